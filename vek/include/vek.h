@@ -1,0 +1,129 @@
+/*
+ * vek.h - the C interface of libvek, the image library.
+ *
+ * Every function is exported by name with C linkage, so that another build
+ * of the library (or a small library placed in front of it) can stand in.
+ */
+#ifndef VEK_H
+#define VEK_H
+
+#include <stddef.h>
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+#define VEK_API __attribute__((visibility("default")))
+
+/* Depth codes: the element size in bits, the sign in the top bit. */
+#define VEK_DEPTH_SIGN 0x80000000
+#define VEK_DEPTH_1U   1
+#define VEK_DEPTH_8U   8
+#define VEK_DEPTH_16U  16
+#define VEK_DEPTH_32F  32
+#define VEK_DEPTH_8S   ((int)(VEK_DEPTH_SIGN | 8))
+#define VEK_DEPTH_16S  ((int)(VEK_DEPTH_SIGN | 16))
+#define VEK_DEPTH_32S  ((int)(VEK_DEPTH_SIGN | 32))
+
+#define VEK_DATA_ORDER_PIXEL 0
+#define VEK_DATA_ORDER_PLANE 1
+
+#define VEK_ORIGIN_TL 0
+#define VEK_ORIGIN_BL 1
+
+#define VEK_ALIGN_4BYTES  4
+#define VEK_ALIGN_8BYTES  8
+#define VEK_ALIGN_16BYTES 16
+#define VEK_ALIGN_32BYTES 32
+#define VEK_ALIGN_DWORD   VEK_ALIGN_4BYTES
+#define VEK_ALIGN_QWORD   VEK_ALIGN_8BYTES
+
+#define VEK_BORDER_CONSTANT  0
+#define VEK_BORDER_REPLICATE 1
+#define VEK_BORDER_REFLECT   2
+#define VEK_BORDER_WRAP      3
+
+#define VEK_SIDE_TOP_INDEX    0
+#define VEK_SIDE_BOTTOM_INDEX 1
+#define VEK_SIDE_LEFT_INDEX   2
+#define VEK_SIDE_RIGHT_INDEX  3
+#define VEK_SIDE_TOP    (1 << VEK_SIDE_TOP_INDEX)
+#define VEK_SIDE_BOTTOM (1 << VEK_SIDE_BOTTOM_INDEX)
+#define VEK_SIDE_LEFT   (1 << VEK_SIDE_LEFT_INDEX)
+#define VEK_SIDE_RIGHT  (1 << VEK_SIDE_RIGHT_INDEX)
+#define VEK_SIDE_ALL    (VEK_SIDE_TOP | VEK_SIDE_BOTTOM | VEK_SIDE_LEFT | VEK_SIDE_RIGHT)
+
+/* Tile callback modes. */
+#define VEK_GET_TILE_TO_READ  1
+#define VEK_GET_TILE_TO_WRITE 2
+#define VEK_RELEASE_TILE      4
+
+/* vekDeallocate flags. */
+#define VEK_IMAGE_HEADER 1
+#define VEK_IMAGE_DATA   2
+#define VEK_IMAGE_ROI    4
+#define VEK_IMAGE_TILE   8
+#define VEK_IMAGE_MASK   16
+#define VEK_IMAGE_ALL    (VEK_IMAGE_HEADER | VEK_IMAGE_DATA | VEK_IMAGE_ROI | \
+                          VEK_IMAGE_TILE | VEK_IMAGE_MASK)
+
+/* Error modes. */
+#define VEK_ERRMODE_LEAF   0
+#define VEK_ERRMODE_REPORT 1
+#define VEK_ERRMODE_SILENT 2
+
+struct _VekImage;
+
+/* Region of interest; coi 0 means all channels, else the 1-based channel. */
+typedef struct _VekROI {
+    int coi;
+    int xOffset;
+    int yOffset;
+    int width;
+    int height;
+} VekROI;
+
+typedef void (*VekCallBack)(const struct _VekImage* img, int xIndex,
+                            int yIndex, int mode);
+
+typedef struct _VekTileInfo {
+    VekCallBack callBack;
+    void* id;
+    char* tileData;
+    int width;
+    int height;
+} VekTileInfo;
+
+typedef struct _VekImage {
+    int nSize;
+    int ID;
+    int nChannels;
+    int alphaChannel;
+    int depth;
+    char colorModel[4];
+    char channelSeq[4];
+    int dataOrder;
+    int origin;
+    int align;
+    int width;
+    int height;
+    struct _VekROI* roi;
+    struct _VekImage* maskROI;
+    void* imageId;
+    struct _VekTileInfo* tileInfo;
+    int imageSize;
+    char* imageData;
+    int widthStep;
+    int BorderMode[4];
+    int BorderConst[4];
+    char* imageDataOrigin;
+} VekImage;
+
+/* Library functions are declared below by family. */
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* VEK_H */
