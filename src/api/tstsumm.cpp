@@ -1,0 +1,9 @@
+/*
+ * tstsumm.cpp - result tables and the test-presence table.
+ */
+#include "tstcsv.h"
+
+void tstWriteSummaryCsv(FILE* stream)
+{
+    (void)stream;
+}
