@@ -122,6 +122,88 @@ typedef struct _VekImage {
 
 /* Library functions are declared below by family. */
 
+/* ---- Error protocol ------------------------------------------------------
+ * Every refused call sets a negative status and passes it to the handler,
+ * whose result becomes the status.  -1 and -8 are backtrace entries;
+ * -5 and everything from -9 down mean a bad argument. */
+
+typedef int (*VekErrorCallBack)(int status, const char* funcName,
+                                const char* context, const char* file,
+                                int line);
+
+VEK_API int         vekGetErrStatus(void);
+VEK_API void        vekSetErrStatus(int status);
+VEK_API int         vekGetErrMode(void);
+VEK_API void        vekSetErrMode(int mode);
+VEK_API const char* vekErrorStr(int status);
+VEK_API int         vekError(int status, const char* funcName,
+                             const char* context, const char* file, int line);
+/* Installs handler (NULL restores the standard one) and returns the previous. */
+VEK_API VekErrorCallBack vekRedirectError(VekErrorCallBack handler);
+
+/* Standard handlers: print nothing, print to stderr, show a message box
+ * (on this system the box is the standard error stream). */
+VEK_API int vekNulDevReport(int status, const char* funcName,
+                            const char* context, const char* file, int line);
+VEK_API int vekStdErrReport(int status, const char* funcName,
+                            const char* context, const char* file, int line);
+VEK_API int vekGuiBoxReport(int status, const char* funcName,
+                            const char* context, const char* file, int line);
+
+/* ---- Version ------------------------------------------------------------ */
+
+typedef struct _VekLibVersion {
+    int         major;
+    int         minor;
+    int         build;
+    const char* Name;
+    const char* Version;
+    const char* InternalVersion;
+    const char* BuildDate;
+    const char* CallConv;
+} VekLibVersion;
+
+VEK_API const VekLibVersion* vekGetLibVersion(void);
+
+/* ---- Image headers and data -------------------------------------------- */
+
+VEK_API VekImage* vekCreateImageHeader(int nChannels, int alphaChannel,
+                                       int depth, const char* colorModel,
+                                       const char* channelSeq, int dataOrder,
+                                       int origin, int align, int width,
+                                       int height, VekROI* roi,
+                                       VekImage* maskROI, void* imageId,
+                                       VekTileInfo* tileInfo);
+VEK_API void vekAllocateImage(VekImage* image, int doFill, int fillValue);
+VEK_API void vekAllocateImageFP(VekImage* image, int doFill, float fillValue);
+VEK_API void vekDeallocate(VekImage* image, int flag);
+VEK_API void vekDeallocateHeader(VekImage* image);
+VEK_API void vekDeallocateImage(VekImage* image);
+/* 0 for a header the library accepts, else the (negative) status it raised. */
+VEK_API int  vekCheckImageHeader(const VekImage* image);
+
+VEK_API VekROI* vekCreateROI(int coi, int xOffset, int yOffset, int width,
+                             int height);
+VEK_API void    vekSetROI(VekROI* roi, int coi, int xOffset, int yOffset,
+                          int width, int height);
+VEK_API void    vekDeleteROI(VekROI* roi);
+
+VEK_API VekTileInfo* vekCreateTileInfo(VekCallBack callBack, void* id,
+                                       int width, int height);
+VEK_API void         vekDeleteTileInfo(VekTileInfo* tileInfo);
+
+/* ---- Memory ------------------------------------------------------------- */
+
+/* Blocks aligned to 32 bytes; counts are element counts except for
+ * vekMalloc, which takes bytes.  Any block goes back through vekFree. */
+VEK_API void*    vekMalloc(int length);
+VEK_API uint8_t* vekbMalloc(int length);
+VEK_API int16_t* vekwMalloc(int length);
+VEK_API int32_t* vekiMalloc(int length);
+VEK_API float*   veksMalloc(int length);
+VEK_API double*  vekdMalloc(int length);
+VEK_API void     vekFree(void* ptr);
+
 #ifdef __cplusplus
 }
 #endif
