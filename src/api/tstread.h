@@ -1,17 +1,141 @@
 /*
  * tstread.h - parameter reads, read commands, navigation and definitions.
+ *
+ * A read takes its value, in this order, from a definition of the
+ * parameter's name (-D, or an assignment typed earlier in the same test),
+ * from the test's section of the parameters file once "*<" has switched
+ * that on, or from a prompt, which the -B batch string answers when it is
+ * given. Every read returns 1 when it stored a value and 0 when the
+ * operator left the prompt without one or navigated (tstGetNavStatus then
+ * tells where to).
+ *
+ * Names are passed with a leading marker ('&', or a blank) that is not part
+ * of the parameter's name; text reads take the name whole. Choices are one
+ * text whose first character separates them: "/Y/N".
  */
 #ifndef TSTREAD_H
 #define TSTREAD_H
 
 #include <stdint.h>
 
+#include "tstcore.h"
+
+/* Read types; the words shown in the prompt are in the same order. */
+#define TST_TYPE_FLOAT  0
+#define TST_TYPE_SCPLX  1
+#define TST_TYPE_DOUBLE 2
+#define TST_TYPE_DCPLX  3
+#define TST_TYPE_SHORT  4
+#define TST_TYPE_WCPLX  5
+#define TST_TYPE_INT    6
+#define TST_TYPE_ICPLX  7
+#define TST_TYPE_LONG   8
+#define TST_TYPE_TEXT   9
+#define TST_TYPE_SELECT 10
+#define TST_TYPE_BITS   11
+
+/* Read states (tstGetReadState): what the latest read did. */
+#define TST_READ_NONE      (-2)  /* nothing assigned (yet) */
+#define TST_READ_NOFILE    (-3)  /* the parameters file gave no usable value */
+#define TST_READ_EMPTY     (-1)  /* empty answer, no default */
+#define TST_READ_DEFAULT   0
+#define TST_READ_ANSWER    1
+#define TST_READ_DEFINED   2     /* a definition made in this test */
+#define TST_READ_FILE      3
+#define TST_READ_OPTION    4     /* a -D definition */
+
+/* How many times a prompt may get the same unattended answer (the batch
+   string, or the end of console input) without a value before the read
+   gives up as if "!e" had been typed. */
+#define TST_READ_TRIES 3
+
+/* One record per parameter read in the current test, in the order of first
+   reading; a later read of the same name updates it. */
+typedef struct _TstParam {
+    struct _TstParam* next;
+    char* name;
+    char* value;     /* the text last assigned */
+    int type;
+    char* choices;   /* select and bits */
+    int size;        /* text: the buffer's size */
+    char* help;
+    void* ptr;       /* the caller's variable */
+} TstParam;
+
+/* A definition: -D ones last for the whole test; typed ones serve the
+   first read of their name and are then removed. */
+typedef struct _TstDefine {
+    struct _TstDefine* next;
+    char* name;
+    char* value;
+    int lasting;
+} TstDefine;
+
 /* Read-source state; the driver sets it back to -2 before every test. */
 void tstSetReadState(int state);
 int tstGetReadState(void);
 int tstGetNavStatus(void);
 
+/* Before each test: the -D value as a command list whose definitions last
+   the whole test. 1 when there is no -D value, else as ParseInput. */
 int tstApplyDefines(void);
+/* After each test: frees parameter records and definitions and switches
+   reading from the parameters file off. */
 void tstEndDefines(void);
+
+int tstReadInt(int* value, const char* name, const char* def,
+               const char* help);
+int tstReadLong(int32_t* value, const char* name, const char* def,
+                const char* help);
+/* Stores the low 16 bits of the number read. */
+int tstReadShort(short* value, const char* name, const char* def,
+                 const char* help);
+int tstReadFloat(float* value, const char* name, const char* def,
+                 const char* help);
+int tstReadDouble(double* value, const char* name, const char* def,
+                  const char* help);
+/* At most size - 1 characters, always terminated. */
+int tstReadText(char* buffer, int size, const char* name, const char* def,
+                const char* help);
+/* The 0-based index of the choice equal to the answer (case counts). */
+int tstReadSelect(int* index, const char* name, const char* choices,
+                  const char* def, const char* help);
+/* Bit i for each named choice i, the names separated by the choices'
+   separator. */
+int tstReadBits(int* mask, const char* name, const char* choices,
+                const char* def, const char* help);
+
+/* Element i is read as "name[i]"; stops at the first read that returns 0.
+   0 for a count of 0 or a NULL array. */
+int tstReadIntArray(int* values, const char* name, int count,
+                    const char* def, const char* help);
+int tstReadLongArray(int32_t* values, const char* name, int count,
+                     const char* def, const char* help);
+int tstReadShortArray(short* values, const char* name, int count,
+                      const char* def, const char* help);
+int tstReadFloatArray(float* values, const char* name, int count,
+                      const char* def, const char* help);
+int tstReadDoubleArray(double* values, const char* name, int count,
+                       const char* def, const char* help);
+
+/* A "Pause" prompt whose answer is interpreted as commands but sets no
+   value. 1 to go on, 0 on quit or navigation or an empty answer without a
+   default. */
+int tstPause(const char* def, const char* help);
+
+/* The common core of the reads; choices for select and bits, size for
+   text. */
+int tstReadValue(void* value, const char* name, int type, const char* choices,
+                 int size, const char* def, const char* help);
+
+/* Interprets one answer line as ';'-separated read commands for the read
+   of key. 0 when a command navigated or memory ran out, else 1. */
+int ParseInput(void* value, const char* key, const char* line, int type,
+               const char* choices, int size, const char* help, int lasting);
+
+/* The "?" commands: x is the character after the '?' ('\0', '?', 'h', 'l'
+   or 'L'). */
+void tstShowTestSource(TstTest* test, int x, const char* name,
+                       const char* def, const char* help);
 
 #endif
