@@ -1,36 +1,70 @@
 /*
- * tstcsv.cpp - the performance file's header, rows and footer.
+ * tstcsv.cpp - the performance file: the header block that describes the
+ * processor, the system and the library, the rows, and the footer block.
  */
 #include "tstcsv.h"
+#include "tstclock.h"
+#include "plcpu.h"
+#include "vek.h"
 
 #include <stdarg.h>
 #include <string.h>
-
-FILE* tstCsvFile = NULL;
-FILE* tstSummaryCsvFile = NULL;
 
 FILE* tstCsvStream(void) { return tstCsvFile; }
 FILE* tstSummaryCsvStream(void) { return tstSummaryCsvFile; }
 
 /* "Www Mmm dd yyyy\n" and "hh:mm:ss\n" of a calendar time. */
-static void csvDateTime(time_t t, char* date, char* clock)
+static void csvDateTime(time_t t, char date[32], char clock[32])
 {
     struct tm tmv;
     localtime_r(&t, &tmv);
-    char cal[32];
+    char cal[64];
     asctime_r(&tmv, cal); /* "Www Mmm dd hh:mm:ss yyyy\n" */
-    snprintf(date, 32, "%.11s%.4s\n", cal, cal + 20);
+    cal[strcspn(cal, "\n")] = '\0';
+    snprintf(date, 32, "%.11s%s\n", cal, cal + 20);
     snprintf(clock, 32, "%.8s\n", cal + 11);
+}
+
+static const char* text(const char* s)
+{
+    return s ? s : "";
 }
 
 time_t tstCsvHeader(FILE* stream, int parts)
 {
     time_t now = time(NULL);
     if (!stream) return now;
+    fprintf(stream, "Header_Begin\n");
+    if (parts & TST_CSV_PROCESSOR) {
+        TstCpuInfo cpu;
+        tstCpuInfo(&cpu);
+        fprintf(stream, "Cpu Family,%d\n", cpu.family);
+        fprintf(stream, "Cpu Stepping,%d\n", cpu.stepping);
+        fprintf(stream, "Cpu Model,%d\n", cpu.model);
+        fprintf(stream, "Support MMX(TM) technology,%s\n",
+                cpu.mmx ? "Yes" : "No");
+        fprintf(stream, "Cpu Frequency,%d\n", cpu.mhz);
+    }
+    if (parts & TST_CSV_SYSTEM) fprintf(stream, "OS,%s\n", platSystemText());
+    if (parts & TST_CSV_LIBRARY) {
+        const VekLibVersion* v = vekGetLibVersion();
+        fprintf(stream, "Lib Name,%s\n", text(v ? v->Name : NULL));
+        fprintf(stream, "Lib Version,%s\n", text(v ? v->Version : NULL));
+        fprintf(stream, "Lib CallConv,%s\n", text(v ? v->CallConv : NULL));
+        fprintf(stream, "Lib Build Date,%s\n", text(v ? v->BuildDate : NULL));
+    }
+    if (parts & TST_CSV_UNITS) {
+        fprintf(stream, "Sign ms,1.e-3 sec\n");
+        fprintf(stream, "Sign cl_ppch,clocks per pixel & channel\n");
+        fprintf(stream,
+                "Sign cl_ppch_i,clocks per pixel & channel & iteration\n");
+        fprintf(stream,
+                "Sign cl_ppch_kp,clocks per pixel & channel & kernel point\n");
+    }
+    /* the date of the header, taken after the clock was measured */
+    now = time(NULL);
     char date[32], clock[32];
     csvDateTime(now, date, clock);
-    fprintf(stream, "Header_Begin\n");
-    (void)parts;
     fprintf(stream, "Start_Date,%s", date);
     fprintf(stream, "Start_Time,%s", clock);
     fprintf(stream, "Header_End\n");
@@ -57,8 +91,9 @@ int tstWriteCsv(const char* field, ...)
     if (!tstCsvFile || !field) return 0;
     va_list ap;
     va_start(ap, field);
-    for (const char* f = field; f; f = va_arg(ap, const char*)) {
-        if (f != field) fputc(',', tstCsvFile);
+    int first = 1;
+    for (const char* f = field; f; f = va_arg(ap, const char*), first = 0) {
+        if (!first) fputc(',', tstCsvFile);
         fputs(*f ? f : "-", tstCsvFile);
     }
     va_end(ap);

@@ -14,8 +14,8 @@
 #define TST_CSV_UNITS     8
 #define TST_CSV_ALL       7
 
-/* The open performance file (-C) and test-presence table (-A); the driver
- * opens and closes them and sets these, NULL while closed. */
+/* The open performance file (-C) and test-presence table (-A); the option
+ * code opens them and the end of the run closes them. NULL while closed. */
 extern FILE* tstCsvFile;
 extern FILE* tstSummaryCsvFile;
 
