@@ -192,12 +192,17 @@ VEK_API VekTileInfo* vekCreateTileInfo(VekCallBack callBack, void* id,
                                        int width, int height);
 VEK_API void         vekDeleteTileInfo(VekTileInfo* tileInfo);
 
+/* ---- Setting and copying regions ---------------------------------------- */
+
+VEK_API void vekSet(VekImage* image, int value);
+VEK_API void vekSetFP(VekImage* image, float value);
+VEK_API void vekCopy(const VekImage* srcImage, VekImage* dstImage);
+
 /* ---- Memory ------------------------------------------------------------- */
 
 /* Blocks aligned to 32 bytes; counts are element counts except for
  * vekMalloc, which takes bytes.  Any block goes back through vekFree. */
 VEK_API void*    vekMalloc(int length);
-VEK_API uint8_t* vekbMalloc(int length);
 VEK_API int16_t* vekwMalloc(int length);
 VEK_API int32_t* vekiMalloc(int length);
 VEK_API float*   veksMalloc(int length);

@@ -1,0 +1,47 @@
+/*
+ * image.h - what every library function checks in an image argument, and
+ * the region and channels an image offers to an operation.
+ */
+#ifndef VEK_SRC_IMAGE_H
+#define VEK_SRC_IMAGE_H
+
+#include <vector>
+
+#include "vek.h"
+#include "error.h"
+
+namespace vk {
+
+/* The fields that describe the layout: nChannels (1 for 1u), alphaChannel,
+ * depth, dataOrder, origin, align, width, height.  name is the argument's
+ * name in messages ("srcImage").  Raises -5 and returns false on the first
+ * bad field. */
+bool checkLayout(Call& call, const VekImage* img, const char* name);
+
+/* The whole header as a function that reads or writes the pixels needs it:
+ * the layout; pixel data (imageData, widthStep and imageSize large enough for
+ * the layout) or tiles (a callback, tile sides positive multiples of 8, and
+ * no imageData), not both; the ROI (coi 0..nChannels, positive sizes,
+ * offsets not negative); a 1u mask image checked the same way.  A mask of
+ * another depth is not refused: it selects nothing. */
+bool checkImage(Call& call, const VekImage* img, const char* name);
+
+struct Rect {
+    int x, y;      /* first column and row, in image coordinates */
+    int w, h;      /* size; 0 when the region lies outside the image */
+};
+
+/* The image's ROI clipped to the image, or the whole image. */
+Rect regionOf(const VekImage* img);
+
+/* Channels an element-wise operation walks, 0-based: the channel of
+ * interest alone, or every channel but the alpha channel. */
+std::vector<int> walkedChannels(const VekImage* img);
+
+/* The number of walkedChannels: 1 with a COI, else nChannels less the
+ * alpha channel.  Two images are channel-compatible when these agree. */
+int effectiveChannels(const VekImage* img);
+
+} // namespace vk
+
+#endif

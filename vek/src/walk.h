@@ -1,0 +1,284 @@
+/*
+ * walk.h - the element walker every element-wise library function uses.
+ *
+ * A Walk takes the operand images of one call (sources and destinations,
+ * at most kMaxOperands), checks each header as it is added, and visits the
+ * run: the rectangle that all operands cover from their own ROI origins,
+ * clipped to every image, and - for each operand whose mask selects - to
+ * that mask's region.  Visiting rules:
+ *
+ *  - Region.  Column x and row y of the run are, in every operand, the
+ *    element at (roi->xOffset + x, roi->yOffset + y) (from (0, 0) without a
+ *    ROI).  ROIs that reach past the image are clipped, never refused; a
+ *    run of no elements does nothing and raises nothing.
+ *  - Masks.  By default every operand's maskROI selects; masksOf() names
+ *    the operands whose masks count (the compositing functions honour only
+ *    the destination's).  A mask is a one-channel 1u image: the pixel at
+ *    run position (x, y) is selected when the mask's bit at (its ROI's
+ *    xOffset + x, yOffset + y) is set, or at (x, y) when the mask has no
+ *    ROI; the run is cut to the mask's region (its ROI clipped to it, or
+ *    the whole mask).  A mask of another depth selects nothing.  Pixels
+ *    that are not selected are not visited, so they keep their values.
+ *  - Channels (elements() only).  Each operand walks its channel of
+ *    interest alone, or else every channel but its alpha channel; the
+ *    q-th walked channel of every operand form one element, and the run
+ *    has as many elements per pixel as the operand with the fewest walked
+ *    channels.  So the alpha channel is never written without a COI.
+ *  - Tiles.  Tiled operands are read and written through the tile access
+ *    layer (tiles.h); the run is cut where any operand's tiles change, so
+ *    each piece needs one tile per operand and mask.
+ *  - Depths.  Every depth, 1u included, in pixel and plane order.
+ *
+ * A rule reads sources as double (in) or as integers (bits: 8u/16u without
+ * sign, 8s/16s/32s with sign, 32f as its bit pattern, 1u 0 or 1) and writes
+ * with the function's own rule: set() saturates to the destination's depth
+ * and truncates toward zero (32f stores the float); setBits() stores the low
+ * bits.  Rounding other than truncation is the rule's to do before set().
+ *
+ * Example: an element-wise function with one source is its checks and its
+ * per-element rule:
+ *
+ *     VEK_API void vekAbs(const VekImage* src, VekImage* dst)
+ *     {
+ *         vk::Call call("vekAbs");
+ *         vk::Walk walk(call);
+ *         if (walk.source(src, "srcImage") < 0 || walk.dest(dst, "dstImage") < 0
+ *             || !walk.sameDepth() || !walk.sameOrder() || !walk.sameChannels())
+ *             return;
+ *         walk.elements([](vk::Elem& e) { e.set(std::fabs(e.in(0))); });
+ *     }
+ *
+ * Functions that work on whole pixels (colour models, compositing) use
+ * pixels() and read and write absolute channels (0-based) of each operand:
+ *
+ *     walk.pixels([&](vk::Pix& p) {
+ *         double a = p.in(0, alphaA);
+ *         for (int c = 0; c < 3; c++) p.set(2, c, p.in(0, c) * a / 255);
+ *     });
+ *
+ * Neighbourhood and geometric functions walk their destination with
+ * pixels() and read sources at any position through vk::PixelReader
+ * (pixel.h) built on walk.tiles().
+ *
+ * A refused call raises -5 through the Call and leaves every image as it
+ * was; a failing tile callback raises -7 and stops the walk; every tile is
+ * released before the function returns.
+ */
+#ifndef VEK_SRC_WALK_H
+#define VEK_SRC_WALK_H
+
+#include <cstdint>
+#include <vector>
+
+#include "vek.h"
+#include "error.h"
+#include "image.h"
+#include "layout.h"
+#include "tiles.h"
+
+namespace vk {
+
+constexpr int kMaxOperands = 6;
+
+struct Operand {
+    const VekImage* img;
+    const char* name;
+    bool write;
+    Rect region;                /* clipped ROI in image coordinates */
+    std::vector<int> channels;  /* walked channels, 0-based */
+    bool paired;                /* takes part in elements() channel pairing */
+};
+
+/* One operand's element at the current pixel. */
+struct Slot {
+    char* p;         /* first byte of channel 0 of the pixel */
+    int64_t cstep;   /* bytes from one channel to the next */
+    int depth;
+    uint8_t bit;     /* 1u: the pixel's bit in *p */
+};
+
+/* A selected pixel, for pixels() rules.  k indexes operands in the order
+ * they were added; c is an absolute channel (0-based). */
+class Pix {
+public:
+    int x, y;   /* run column and row */
+
+    double in(int k, int c) const
+    { const Slot& s = slot[k]; return loadValue(s.p + c * s.cstep, s.bit, s.depth); }
+    int64_t bits(int k, int c) const
+    { const Slot& s = slot[k]; return loadBits(s.p + c * s.cstep, s.bit, s.depth); }
+    void set(int k, int c, double v) const
+    { const Slot& s = slot[k]; storeValue(s.p + c * s.cstep, s.bit, s.depth, v); }
+    void setBits(int k, int c, int64_t v) const
+    { const Slot& s = slot[k]; storeBits(s.p + c * s.cstep, s.bit, s.depth, v); }
+
+    Slot slot[kMaxOperands];
+};
+
+/* A selected element, for elements() rules: channel position q of the
+ * pixel; in(k) reads operand k's q-th walked channel; set() writes the
+ * walk's destination (the first operand added with dest()). */
+class Elem {
+public:
+    int x, y, q;
+
+    double in(int k) const { return pix.in(k, ch[k][q]); }
+    int64_t bits(int k) const { return pix.bits(k, ch[k][q]); }
+    double out() const { return pix.in(dst, ch[dst][q]); }
+    void set(double v) const { pix.set(dst, ch[dst][q], v); }
+    void setBits(int64_t v) const { pix.setBits(dst, ch[dst][q], v); }
+    void set(int k, double v) const { pix.set(k, ch[k][q], v); }
+    void setBits(int k, int64_t v) const { pix.setBits(k, ch[k][q], v); }
+
+    Pix pix;
+    const int* ch[kMaxOperands];
+    int dst;
+};
+
+class Walk {
+public:
+    explicit Walk(Call& call) : call_(call), tiles_(call) {}
+    Walk(const Walk&) = delete;
+    Walk& operator=(const Walk&) = delete;
+
+    /* Adds an operand after checking its header (image.h checkImage);
+     * returns its index, or -1 when it was refused (-5 raised). */
+    int source(const VekImage* img, const char* name);
+    int dest(VekImage* img, const char* name);
+
+    /* Refusals between operands, each raising -5: depths differ; data
+     * orders differ where one operand has more than one channel; effective
+     * channel counts differ (a COI counts as one channel, else nChannels
+     * less the alpha channel). */
+    bool sameDepth();
+    bool sameOrder();
+    bool sameChannels();
+
+    /* Bit k set: operand k's mask selects.  Default: every operand's. */
+    void masksOf(unsigned operands) { maskOps_ = operands; }
+
+    Operand& op(int k) { return ops_[k]; }
+    int count() const { return nOps_; }
+    Tiles& tiles() { return tiles_; }
+    Call& call() { return call_; }
+
+    template <class Rule> void pixels(Rule rule);
+    template <class Rule> void elements(Rule rule);
+
+private:
+    struct View {
+        const VekImage* img;
+        int ox, oy;          /* the operand's (or mask's) run origin in the image */
+        bool write;
+        char* base;          /* image data, or the current tile */
+        int step;
+        int64_t plane;
+        int lx, ly;          /* the current piece's first element in base */
+        char* row;
+    };
+
+    int add(const VekImage* img, const char* name, bool write);
+    bool plan();
+    bool openPiece(int x0, int y0);
+    bool openView(View& v, int x0, int y0, int mode);
+
+    void startRow(int i)
+    {
+        for (int k = 0; k < nViews_; k++)
+            views_[k].row = views_[k].base + (int64_t)(views_[k].ly + i) * views_[k].step;
+    }
+
+    bool selected(int j) const
+    {
+        for (int m = nOps_; m < nViews_; m++) {
+            int col = views_[m].lx + j;
+            if (!(views_[m].row[col >> 3] & (0x80 >> (col & 7)))) return false;
+        }
+        return true;
+    }
+
+    void locate(Pix& p, int j) const
+    {
+        for (int k = 0; k < nOps_; k++) {
+            const View& v = views_[k];
+            const VekImage* img = v.img;
+            Slot& s = p.slot[k];
+            int col = v.lx + j;
+            s.depth = img->depth;
+            if (img->depth == VEK_DEPTH_1U) {
+                s.p = v.row + (col >> 3);
+                s.bit = (uint8_t)(0x80 >> (col & 7));
+                s.cstep = 0;
+            } else if (img->dataOrder == VEK_DATA_ORDER_PIXEL) {
+                int e = depthBytes(img->depth);
+                s.p = v.row + (int64_t)col * img->nChannels * e;
+                s.cstep = e;
+                s.bit = 0;
+            } else {
+                s.p = v.row + (int64_t)col * depthBytes(img->depth);
+                s.cstep = v.plane;
+                s.bit = 0;
+            }
+        }
+    }
+
+    Call& call_;
+    Tiles tiles_;
+    Operand ops_[kMaxOperands];
+    int nOps_ = 0;
+    int dst_ = -1;
+    unsigned maskOps_ = ~0u;
+    View views_[2 * kMaxOperands];   /* operands, then selecting masks */
+    int nViews_ = 0;
+    int width_ = 0, height_ = 0;
+    std::vector<int> xs_, ys_;       /* piece borders across and down the run */
+};
+
+template <class Rule>
+void Walk::pixels(Rule rule)
+{
+    if (call_.failed || !plan()) return;
+    Pix p;
+    for (size_t by = 0; by + 1 < ys_.size(); by++) {
+        for (size_t bx = 0; bx + 1 < xs_.size(); bx++) {
+            int x0 = xs_[bx], x1 = xs_[bx + 1], y0 = ys_[by], y1 = ys_[by + 1];
+            if (!openPiece(x0, y0)) return;
+            for (int y = y0; y < y1; y++) {
+                startRow(y - y0);
+                for (int x = x0; x < x1; x++) {
+                    if (!selected(x - x0)) continue;
+                    locate(p, x - x0);
+                    p.x = x;
+                    p.y = y;
+                    rule(p);
+                }
+            }
+            tiles_.unpinAll();
+        }
+    }
+}
+
+template <class Rule>
+void Walk::elements(Rule rule)
+{
+    if (call_.failed) return;
+    Elem e;
+    size_t n = SIZE_MAX;
+    for (int k = 0; k < nOps_; k++) {
+        e.ch[k] = ops_[k].channels.data();
+        if (ops_[k].paired && ops_[k].channels.size() < n) n = ops_[k].channels.size();
+    }
+    e.dst = dst_ < 0 ? 0 : dst_;
+    int elementsPerPixel = n == SIZE_MAX ? 0 : (int)n;
+    if (elementsPerPixel == 0) return;
+    pixels([&](Pix& p) {
+        e.pix = p;
+        e.x = p.x;
+        e.y = p.y;
+        for (e.q = 0; e.q < elementsPerPixel; e.q++) rule(e);
+    });
+}
+
+} // namespace vk
+
+#endif
