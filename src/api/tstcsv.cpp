@@ -14,15 +14,15 @@ FILE* tstCsvStream(void) { return tstCsvFile; }
 FILE* tstSummaryCsvStream(void) { return tstSummaryCsvFile; }
 
 /* "Www Mmm dd yyyy\n" and "hh:mm:ss\n" of a calendar time. */
-static void csvDateTime(time_t t, char date[32], char clock[32])
+static void csvDateTime(time_t t, char date[64], char clock[64])
 {
     struct tm tmv;
     localtime_r(&t, &tmv);
     char cal[64];
     asctime_r(&tmv, cal); /* "Www Mmm dd hh:mm:ss yyyy\n" */
     cal[strcspn(cal, "\n")] = '\0';
-    snprintf(date, 32, "%.11s%s\n", cal, cal + 20);
-    snprintf(clock, 32, "%.8s\n", cal + 11);
+    snprintf(date, 64, "%.11s%s\n", cal, cal + 20);
+    snprintf(clock, 64, "%.8s\n", cal + 11);
 }
 
 static const char* text(const char* s)
@@ -63,7 +63,7 @@ time_t tstCsvHeader(FILE* stream, int parts)
     }
     /* the date of the header, taken after the clock was measured */
     now = time(NULL);
-    char date[32], clock[32];
+    char date[64], clock[64];
     csvDateTime(now, date, clock);
     fprintf(stream, "Start_Date,%s", date);
     fprintf(stream, "Start_Time,%s", clock);
@@ -76,7 +76,7 @@ void tstCsvFooter(FILE* stream, time_t start)
 {
     if (!stream) return;
     time_t now = time(NULL);
-    char date[32], clock[32];
+    char date[64], clock[64];
     csvDateTime(now, date, clock);
     fprintf(stream, "Footer_Begin\n");
     fprintf(stream, "End_Date,%s", date);

@@ -570,7 +570,12 @@ static std::string readAnswer(int* unattended)
     char buf[TST_TEXT_SIZE];
     const char* got = tstReadLine(buf);
     *unattended = tstGetKey('B') != NULL || got == NULL;
-    return got ? std::string(got) : std::string();
+    if (!got) {
+        /* nothing was typed to end the prompt's line */
+        tstPrintf("\n");
+        return std::string();
+    }
+    return got;
 }
 
 /* Counts one more unattended answer that gave nothing; after

@@ -1,0 +1,567 @@
+// Parameter reads: the read commands, definitions, the parameters file as a
+// source, navigation, and the give-up of an unattended prompt.
+#include <gtest/gtest.h>
+
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tstcore.h"
+#include "tstini.h"
+#include "tstread.h"
+
+namespace {
+
+std::string slurp(const std::string& path)
+{
+    std::ifstream f(path);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+// Every read runs as inside a test F.C.B whose parameters file lives in a
+// directory of its own; what the reads print is taken from the listing.
+class ReadTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char dirTemplate[] = "/tmp/tstreadXXXXXX";
+        dir = mkdtemp(dirTemplate);
+        iniPath = dir + "/suite.ini";
+        tstIniFileName = strdup(iniPath.c_str());
+        free(tstSectionName);
+        tstSectionName = strdup("F.C.B");
+        tstSetPageLength(0);
+        listing = tmpfile();
+        tstListFile = listing;
+        tstSetKey('B', NULL);
+        tstSetKey('D', NULL);
+        tstCurrentTest = NULL;
+        tstNavStatus = 0;
+        tstErrMode = 1;
+        tstSetReadState(TST_READ_NONE);
+        answersFile = dir + "/answers";
+        Answers({});
+    }
+
+    void TearDown() override
+    {
+        tstEndDefines();
+        tstFreeIni();
+        tstSetKey('B', NULL);
+        tstSetKey('D', NULL);
+        tstListFile = NULL;
+        fclose(listing);
+        free(tstIniFileName);
+        tstIniFileName = NULL;
+        std::string cmd = "rm -rf '" + dir + "'";
+        ASSERT_EQ(0, system(cmd.c_str()));
+    }
+
+    // The console's lines, read in turn by prompts without -B.
+    void Answers(const std::vector<std::string>& lines)
+    {
+        std::ofstream f(answersFile);
+        for (const auto& l : lines) f << l << "\n";
+        f.close();
+        ASSERT_TRUE(freopen(answersFile.c_str(), "r", stdin));
+    }
+
+    void Ini(const std::string& text)
+    {
+        std::ofstream f(iniPath);
+        f << text;
+    }
+
+    std::string Output()
+    {
+        fflush(listing);
+        rewind(listing);
+        std::string s;
+        char buf[4096];
+        size_t n;
+        while ((n = fread(buf, 1, sizeof buf, listing)) > 0) s.append(buf, n);
+        fseek(listing, 0, SEEK_END);
+        return s;
+    }
+
+    std::string dir, iniPath, answersFile;
+    FILE* listing = NULL;
+};
+
+// One read and what it must give, from the batch string alone.
+struct ReadCase {
+    const char* title;
+    int type;
+    const char* name;
+    const char* choices;  // select and bits
+    int size;             // text
+    const char* def;
+    const char* batch;
+    int ret;
+    const char* value;    // the variable afterwards, as text
+    int state;
+    int nav;
+    const char* printed;  // a text the read must print, or NULL
+};
+
+std::string valueText(int type, const void* v)
+{
+    char buf[64];
+    switch (type) {
+    case TST_TYPE_INT:
+    case TST_TYPE_SELECT:
+    case TST_TYPE_BITS: snprintf(buf, sizeof buf, "%d", *(const int*)v); break;
+    case TST_TYPE_LONG: snprintf(buf, sizeof buf, "%d", *(const int32_t*)v); break;
+    case TST_TYPE_SHORT: snprintf(buf, sizeof buf, "%d", *(const short*)v); break;
+    case TST_TYPE_FLOAT: snprintf(buf, sizeof buf, "%g", *(const float*)v); break;
+    case TST_TYPE_DOUBLE: snprintf(buf, sizeof buf, "%g", *(const double*)v); break;
+    case TST_TYPE_TEXT: return (const char*)v;
+    default: return "";
+    }
+    return buf;
+}
+
+class ReadCaseTest : public ReadTest,
+                     public ::testing::WithParamInterface<ReadCase> {};
+
+TEST_P(ReadCaseTest, BatchAnswer)
+{
+    const ReadCase& c = GetParam();
+    tstSetKey('B', c.batch);
+    union {
+        int i;
+        int32_t l;
+        short s;
+        float f;
+        double d;
+        char text[64];
+    } v;
+    memset(&v, 0, sizeof v);
+    int ret = tstReadValue(&v, c.name, c.type, c.choices, c.size, c.def,
+                           "the help");
+    EXPECT_EQ(c.ret, ret);
+    EXPECT_EQ(c.value, valueText(c.type, &v));
+    EXPECT_EQ(c.state, tstGetReadState());
+    EXPECT_EQ(c.nav, tstGetNavStatus());
+    if (c.printed) {
+        EXPECT_NE(std::string::npos, Output().find(c.printed)) << Output();
+    }
+}
+
+const ReadCase readCases[] = {
+    {"int", TST_TYPE_INT, "&n", NULL, 0, "3", "5", 1, "5", 1, 0,
+     "Enter n, int, [3] > "},
+    {"int_default", TST_TYPE_INT, "&n", NULL, 0, "3", "", 1, "3", 1, 0, NULL},
+    {"int_trailing", TST_TYPE_INT, "&n", NULL, 0, NULL, "12abc", 1, "12", 1, 0,
+     NULL},
+    {"empty_no_default", TST_TYPE_INT, "&n", NULL, 0, NULL, "", 0, "0", -1, 0,
+     "Enter n, int > "},
+    {"long", TST_TYPE_LONG, "&n", NULL, 0, NULL, "-123456", 1, "-123456", 1, 0,
+     "Enter n, long"},
+    {"short_low_bits", TST_TYPE_SHORT, "&n", NULL, 0, NULL, "70000", 1, "4464",
+     1, 0, "Enter n, short"},
+    {"float", TST_TYPE_FLOAT, "&x", NULL, 0, NULL, "2.5", 1, "2.5", 1, 0,
+     "Enter x, float"},
+    {"double", TST_TYPE_DOUBLE, "&x", NULL, 0, NULL, "-1e-3", 1, "-0.001", 1, 0,
+     "Enter x, double"},
+    {"blank_marker", TST_TYPE_INT, " n", NULL, 0, NULL, "4", 1, "4", 1, 0,
+     "Enter n, int"},
+    {"text_whole", TST_TYPE_TEXT, "name", NULL, 64, "x", "a=b c", 1, "a=b c", 1,
+     0, "Enter name, text, [x] > "},
+    {"text_cut", TST_TYPE_TEXT, "name", NULL, 4, NULL, "abcdef", 1, "abc", 1, 0,
+     NULL},
+    {"select", TST_TYPE_SELECT, "&yes", "/Y/N", 0, "Y", "N", 1, "1", 1, 0,
+     "Select yes, Y/N, [Y] > "},
+    {"select_case_counts", TST_TYPE_SELECT, "&yes", "/Y/N", 0, NULL, "y", 0,
+     "0", -2, TST_NAV_NEXT, "Read: Illegal format"},
+    {"bits_first_and_third", TST_TYPE_BITS, "&f", "/a/b/c", 0, NULL, "a/c", 1,
+     "5", 1, 0, "Set bits of f, a/b/c > "},
+    {"bits_plus", TST_TYPE_BITS, "&d", "+1u+8u+16u", 0, "8u", "1u+16u", 1, "5",
+     1, 0, NULL},
+    {"bits_unknown_name", TST_TYPE_BITS, "&d", "+1u+8u", 0, NULL, "1u+2u", 0,
+     "0", -2, TST_NAV_NEXT, "Read: Illegal format"},
+    {"letters_name_nothing", TST_TYPE_INT, "&n", NULL, 0, NULL, "abc", 0, "0",
+     -2, TST_NAV_NEXT, "?-w-TST-Read: Source undefined\n"},
+    {"lone_sign", TST_TYPE_INT, "&n", NULL, 0, NULL, "-", 0, "0", -2,
+     TST_NAV_NEXT, "?-w-TST-Read: Illegal format\n"},
+    {"complex_type_takes_nothing", TST_TYPE_SCPLX, "&c", NULL, 0, NULL, "1", 0,
+     "", -2, TST_NAV_NEXT, "Enter c, SCplx"},
+    {"empty_default_gives_up", TST_TYPE_TEXT, "t", NULL, 64, "", "", 0, "", -2,
+     TST_NAV_NEXT, "giving up as with \"!e\""},
+    {"help_only_gives_up", TST_TYPE_INT, "&n", NULL, 0, "3", "?", 0, "0", -2,
+     TST_NAV_NEXT, "  n - the help\n  default = [3]\n  cmd=[;!e;!q;"},
+    {"definition_of_other_gives_up", TST_TYPE_INT, "&n", NULL, 0, NULL, "m=1",
+     0, "0", -2, TST_NAV_NEXT, "gives n no value"},
+    {"value_then_navigate", TST_TYPE_INT, "&n", NULL, 0, NULL, "5;!e", 0, "5",
+     1, TST_NAV_NEXT, NULL},
+};
+
+INSTANTIATE_TEST_SUITE_P(Reads, ReadCaseTest, ::testing::ValuesIn(readCases),
+                         [](const auto& info) { return info.param.title; });
+
+struct NavCase {
+    const char* answer;
+    int nav;
+};
+
+class NavTest : public ReadTest, public ::testing::WithParamInterface<NavCase> {};
+
+// A read that navigates returns 0, stores nothing and sets the code.
+TEST_P(NavTest, ReadReturnsZeroAndSetsCode)
+{
+    tstSetKey('B', GetParam().answer);
+    int n = 42;
+    EXPECT_EQ(0, tstReadInt(&n, "&n", "3", "h"));
+    EXPECT_EQ(42, n);
+    EXPECT_EQ(GetParam().nav, tstGetNavStatus());
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, NavTest,
+                         ::testing::Values(NavCase{"!e", TST_NAV_NEXT},
+                                           NavCase{"!p", TST_NAV_PREVIOUS},
+                                           NavCase{"!q", TST_NAV_CANCEL},
+                                           NavCase{"!r", TST_NAV_RETRY},
+                                           NavCase{"!t", TST_NAV_TOP}));
+
+TEST_F(ReadTest, AnswerCopiesAnotherParameter)
+{
+    int n = 0, k = 0;
+    tstSetKey('B', "5");
+    ASSERT_EQ(1, tstReadInt(&n, "&n", NULL, "h"));
+    tstSetKey('B', "n");
+    ASSERT_EQ(1, tstReadInt(&k, "&k", NULL, "h"));
+    EXPECT_EQ(5, k);
+
+    char text[16];
+    tstSetKey('B', "abc");
+    ASSERT_EQ(1, tstReadText(text, sizeof text, "t", NULL, "h"));
+    tstSetKey('B', "t");
+    EXPECT_EQ(0, tstReadInt(&k, "&k", NULL, "h"));
+    EXPECT_NE(std::string::npos,
+              Output().find("?-w-TST-Read: Incompatible src and dst types"));
+}
+
+TEST_F(ReadTest, AssignmentToEarlierParameterChangesItsVariable)
+{
+    int n = 0, k = 0;
+    tstSetKey('B', "5");
+    ASSERT_EQ(1, tstReadInt(&n, "&n", NULL, "h"));
+    tstSetKey('B', "2;n=9");
+    ASSERT_EQ(1, tstReadInt(&k, "&k", NULL, "h"));
+    EXPECT_EQ(2, k);
+    EXPECT_EQ(9, n);
+}
+
+TEST_F(ReadTest, TypedDefinitionServesNextReadOnce)
+{
+    int n = 0, m = 0;
+    tstSetKey('B', "5;m=7");
+    ASSERT_EQ(1, tstReadInt(&n, "&n", NULL, "h"));
+    EXPECT_EQ(5, n);
+    tstSetKey('B', "");
+    ASSERT_EQ(1, tstReadInt(&m, "&m", NULL, "h"));
+    EXPECT_EQ(7, m);
+    EXPECT_EQ(TST_READ_DEFINED, tstGetReadState());
+    EXPECT_EQ(std::string::npos, Output().find("Enter m"));
+    // used up: the next read of m prompts
+    EXPECT_EQ(0, tstReadInt(&m, "&m", NULL, "h"));
+    EXPECT_NE(std::string::npos, Output().find("Enter m"));
+}
+
+TEST_F(ReadTest, OptionDefinitionLastsWithoutPrompt)
+{
+    tstSetKey('D', "tstSilentMode=N;x=2.5;y=1");
+    ASSERT_EQ(1, tstApplyDefines());
+    for (int i = 0; i < 2; i++) {
+        int silent = 0;
+        ASSERT_EQ(1, tstReadSelect(&silent, "&tstSilentMode", "/Y/N", "Y", "h"));
+        EXPECT_EQ(1, silent);
+        EXPECT_EQ(TST_READ_OPTION, tstGetReadState());
+    }
+    double x = 0;
+    ASSERT_EQ(1, tstReadDouble(&x, "&x", "1", "h"));
+    EXPECT_EQ(2.5, x);
+    EXPECT_EQ(std::string::npos, Output().find("Select"));
+    // a definition typed later shadows a lasting one, once
+    tstSetKey('B', "3;y=7");
+    int other = 0, y = 0;
+    ASSERT_EQ(1, tstReadInt(&other, "&other", NULL, "h"));
+    ASSERT_EQ(1, tstReadInt(&y, "&y", NULL, "h"));
+    EXPECT_EQ(7, y);
+    EXPECT_EQ(TST_READ_DEFINED, tstGetReadState());
+    ASSERT_EQ(1, tstReadInt(&y, "&y", NULL, "h"));
+    EXPECT_EQ(1, y);
+    EXPECT_EQ(TST_READ_OPTION, tstGetReadState());
+    tstEndDefines();
+    // the end of the test frees them
+    tstSetKey('B', "!e");
+    EXPECT_EQ(0, tstReadDouble(&x, "&x", "1", "h"));
+}
+
+TEST_F(ReadTest, ApplyDefinesWithoutValueDoesNothing)
+{
+    EXPECT_EQ(1, tstApplyDefines());
+    tstSetKey('D', "");
+    EXPECT_EQ(1, tstApplyDefines());
+    // a plain value in the -D list is stored nowhere
+    tstSetKey('D', "5");
+    EXPECT_EQ(1, tstApplyDefines());
+    tstSetKey('D', "!q");
+    EXPECT_EQ(0, tstApplyDefines());
+    EXPECT_EQ(TST_NAV_CANCEL, tstGetNavStatus());
+}
+
+TEST_F(ReadTest, FileSwitchReadsTheTestSection)
+{
+    Ini("[F.C.B]\nn=9 // nine\n[F.C.B.qz]\nn=11\nb=12\n");
+    int n = 0;
+    tstSetKey('D', "*<");
+    ASSERT_EQ(1, tstApplyDefines());
+    ASSERT_EQ(1, tstReadInt(&n, "&n", "3", "h"));
+    EXPECT_EQ(9, n);
+    EXPECT_EQ(TST_READ_FILE, tstGetReadState());
+    EXPECT_NE(std::string::npos, Output().find("From file: n=9\n"));
+
+    // a key the section lacks: the prompt says so with "?> "
+    tstSetKey('B', "");
+    ASSERT_EQ(1, tstReadInt(&n, "&missing", "4", "h"));
+    EXPECT_NE(std::string::npos, Output().find("Enter missing, int, [4]?> "));
+}
+
+TEST_F(ReadTest, DefinitionsOverrideTheFile)
+{
+    Ini("[F.C.B]\nn=9\n");
+    tstSetKey('D', "*<;n=4");
+    ASSERT_EQ(1, tstApplyDefines());
+    int n = 0;
+    ASSERT_EQ(1, tstReadInt(&n, "&n", "3", "h"));
+    EXPECT_EQ(4, n);
+    EXPECT_EQ(TST_READ_OPTION, tstGetReadState());
+}
+
+TEST_F(ReadTest, ReadFromExtendedSectionAtThePrompt)
+{
+    Ini("[F.C.B.qz]\na=11   // comment\nb=12\n");
+    int a = 0, b = 0;
+    tstSetKey('B', "*<[.qz]");
+    ASSERT_EQ(1, tstReadInt(&a, "&a", NULL, "h"));
+    EXPECT_EQ(11, a);
+    EXPECT_EQ(TST_READ_FILE, tstGetReadState());
+    EXPECT_NE(std::string::npos, Output().find("Read from file: a=11\n"));
+    // the switch stays on with the last specification
+    tstSetKey('B', "!e");
+    ASSERT_EQ(1, tstReadInt(&b, "&b", NULL, "h"));
+    EXPECT_EQ(12, b);
+    EXPECT_NE(std::string::npos, Output().find("From file: b=12\n"));
+}
+
+TEST_F(ReadTest, DefinitionReadsFromFileAtItsRead)
+{
+    Ini("[zem]\nk=21\n");
+    tstSetKey('D', "k<[zem]");
+    ASSERT_EQ(1, tstApplyDefines());
+    int k = 0;
+    ASSERT_EQ(1, tstReadInt(&k, "&k", NULL, "h"));
+    EXPECT_EQ(21, k);
+    EXPECT_EQ(TST_READ_OPTION, tstGetReadState());
+}
+
+TEST_F(ReadTest, WriteCommandWritesKeyWithHelp)
+{
+    int k = 0;
+    tstSetKey('B', ";>");
+    ASSERT_EQ(1, tstReadInt(&k, "&k", "3", "first line\nsecond line"));
+    EXPECT_EQ(3, k);
+    EXPECT_EQ("\n[F.C.B]\n\nk=3" + std::string(21, ' ') + "//first line\n",
+              slurp(iniPath));
+}
+
+struct WriteCase {
+    const char* answer;
+    const char* file;     // relative to the test's directory, "" the ini
+    const char* expected;
+};
+
+class WriteTest : public ReadTest,
+                  public ::testing::WithParamInterface<WriteCase> {};
+
+TEST_P(WriteTest, WritesWhereTheSpecificationSays)
+{
+    std::string answer = GetParam().answer;
+    size_t at = answer.find("@");
+    if (at != std::string::npos) answer.replace(at, 1, dir + "/");
+    tstSetKey('B', answer.c_str());
+    int k = 0;
+    ASSERT_EQ(1, tstReadInt(&k, "&k", NULL, "h"));
+    std::string file = *GetParam().file ? dir + "/" + GetParam().file : iniPath;
+    EXPECT_NE(std::string::npos, slurp(file).find(GetParam().expected))
+        << slurp(file);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Specifications, WriteTest,
+    ::testing::Values(
+        WriteCase{"5;>[.qz]", "", "[F.C.B.qz]\n\nk=5"},
+        WriteCase{"5;>[zem]", "", "[zem]\n\nk=5"},
+        WriteCase{"5;>[]kk", "", "[F.C.B]\n\nkk=5"},
+        WriteCase{"5;>@other.ini[zem]", "other.ini", "[zem]\n\nk=5"},
+        WriteCase{"5;*>[s]", "", "[s]\n\nk=5"}));
+
+TEST_F(ReadTest, WriteAllParameters)
+{
+    int a = 0, b = 0;
+    tstSetKey('B', "1");
+    ASSERT_EQ(1, tstReadInt(&a, "&a", NULL, "help a"));
+    tstSetKey('B', "2;*>");
+    ASSERT_EQ(1, tstReadInt(&b, "&b", NULL, "help b"));
+    std::string ini = slurp(iniPath);
+    EXPECT_NE(std::string::npos, ini.find("a=1" + std::string(21, ' ') + "//help a"));
+    EXPECT_NE(std::string::npos, ini.find("b=2" + std::string(21, ' ') + "//help b"));
+}
+
+TEST_F(ReadTest, WriteWithoutValueWritesNothing)
+{
+    int k = 0;
+    tstSetKey('B', "x;>");
+    EXPECT_EQ(0, tstReadInt(&k, "&k", NULL, "h"));
+    EXPECT_NE(0, access(iniPath.c_str(), F_OK));
+}
+
+TEST_F(ReadTest, ArrayReadsEachElement)
+{
+    tstSetKey('D', "arr[1]=5");
+    ASSERT_EQ(1, tstApplyDefines());
+    tstSetKey('B', "");
+    int v[3] = {0, 0, 0};
+    ASSERT_EQ(1, tstReadIntArray(v, "&arr", 3, "1", "h"));
+    EXPECT_EQ(1, v[0]);
+    EXPECT_EQ(5, v[1]);
+    EXPECT_EQ(1, v[2]);
+    EXPECT_NE(std::string::npos, Output().find("Enter arr[2], int, [1] > "));
+
+    double d[2] = {0, 0};
+    tstSetKey('B', "!e");
+    EXPECT_EQ(0, tstReadDoubleArray(d, "&d", 2, "1", "h"));
+    EXPECT_EQ(0, tstReadIntArray(v, "&arr", 0, "1", "h"));
+    EXPECT_EQ(0, tstReadIntArray(NULL, "&arr", 3, "1", "h"));
+}
+
+TEST_F(ReadTest, PauseTakesCommandsButNoValue)
+{
+    tstSetKey('B', "");
+    EXPECT_EQ(0, tstPause(NULL, "Press key to continue"));
+    EXPECT_NE(std::string::npos, Output().find("Pause, Press key to continue > "));
+    EXPECT_EQ(1, tstPause("go", "Press key to continue"));
+
+    tstSetKey('B', "!q");
+    EXPECT_EQ(0, tstPause(NULL, "Press key to continue"));
+    EXPECT_EQ(TST_NAV_CANCEL, tstGetNavStatus());
+
+    tstSetKey('B', "7;x=1");
+    EXPECT_EQ(1, tstPause(NULL, "Press key to continue"));
+    int x = 0;
+    tstSetKey('B', "");
+    ASSERT_EQ(1, tstReadInt(&x, "&x", NULL, "h"));
+    EXPECT_EQ(1, x);
+}
+
+// The console: each prompt reads the next line; a wrong answer asks again.
+TEST_F(ReadTest, ConsoleAnswersAskAgainUntilAValue)
+{
+    Answers({"abc", "!x", "?", "7"});
+    int n = 0;
+    ASSERT_EQ(1, tstReadInt(&n, "&n", "3", "count of things"));
+    EXPECT_EQ(7, n);
+    std::string out = Output();
+    size_t prompts = 0;
+    for (size_t p = 0; (p = out.find("Enter n, int, [3] > ", p)) != std::string::npos; p++)
+        prompts++;
+    EXPECT_EQ(4u, prompts);
+    EXPECT_NE(std::string::npos, out.find("  n - count of things\n"));
+}
+
+TEST_F(ReadTest, EndOfConsoleInputTakesDefaultOrGivesUp)
+{
+    Answers({});
+    int n = 0;
+    ASSERT_EQ(1, tstReadInt(&n, "&n", "3", "h"));
+    EXPECT_EQ(3, n);
+    char t[8];
+    EXPECT_EQ(0, tstReadText(t, sizeof t, "t", "", "h"));
+    EXPECT_EQ(TST_NAV_NEXT, tstGetNavStatus());
+    EXPECT_NE(std::string::npos, Output().find("end of input"));
+}
+
+// The source commands read the test's own file at its recorded path.
+class SourceTest : public ReadTest {
+protected:
+    void SetUp() override
+    {
+        ReadTest::SetUp();
+        source = dir + "/body.cpp";
+        std::ofstream f(source);
+        f << "void tstRegX(void)\n"
+             "{\n"
+             "    tstRegisterTest(...);\n"
+             "}\n"
+             "\n"
+             "/* What the test does. */\n"
+             "int body(void)\n"
+             "{\n"
+             "    if (1) { return 1; }\n"
+             "}\n";
+        f.close();
+        test = TstTest{NULL, "vekX", "Test X", "Algorithm", NULL, 0,
+                       "body", source.c_str(), 3, 0, 0, TST_UNDEF};
+        tstCurrentTest = &test;
+    }
+    void TearDown() override
+    {
+        tstCurrentTest = NULL;
+        ReadTest::TearDown();
+    }
+    std::string source;
+    TstTest test;
+};
+
+TEST_F(SourceTest, HelpPrintsTheCommentAfterTheRegistration)
+{
+    Answers({"?h", "1"});
+    int n;
+    ASSERT_EQ(1, tstReadInt(&n, "&n", NULL, "h"));
+    EXPECT_NE(std::string::npos, Output().find(" What the test does. \n"));
+}
+
+TEST_F(SourceTest, ListingPrintsTheBlockWithLineNumbers)
+{
+    Answers({"?l", "1"});
+    int n;
+    ASSERT_EQ(1, tstReadInt(&n, "&n", NULL, "h"));
+    EXPECT_NE(std::string::npos,
+              Output().find("{\n  9     if (1) { return 1; }\n 10 }\n"))
+        << Output();
+}
+
+TEST_F(SourceTest, WholeFileAndMissingFile)
+{
+    Answers({"?L", "1"});
+    int n;
+    ASSERT_EQ(1, tstReadInt(&n, "&n", NULL, "h"));
+    EXPECT_NE(std::string::npos, Output().find("void tstRegX(void)\n{\n"));
+
+    test.testFile = "/nonexistent/x.cpp";
+    Answers({"?h", "1"});
+    ASSERT_EQ(1, tstReadInt(&n, "&n", NULL, "h"));
+    EXPECT_NE(std::string::npos, Output().find("File /nonexistent/x.cpp not found\n"));
+}
+
+}  // namespace
