@@ -17,12 +17,14 @@ namespace vk {
 
 namespace {
 
-bool refuse(Call& call, const char* name, const char* what)
+bool refuseAt(Call& call, const char* name, const char* what, int line)
 {
     std::string context = std::string(name) + what;
-    call.raise(kStsBadArg, context.c_str(), __FILE__, __LINE__);
+    call.raise(kStsBadArg, context.c_str(), __FILE__, line);
     return false;
 }
+
+#define refuse(call, name, what) refuseAt((call), (name), (what), __LINE__)
 
 bool checkData(Call& call, const VekImage* img, const char* name)
 {
