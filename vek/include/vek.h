@@ -209,6 +209,37 @@ VEK_API float*   veksMalloc(int length);
 VEK_API double*  vekdMalloc(int length);
 VEK_API void     vekFree(void* ptr);
 
+/* ---- Noise ---------------------------------------------------------------
+ * An initialiser fills a VekNoiseParam; vekNoiseImage adds noise of that
+ * distribution to every selected element of the image's ROI (the channel of
+ * interest, or every channel but the alpha channel), on every depth but 1u.
+ * Integer depths take the sum rounded to the nearest integer and saturated;
+ * 32f takes it as a float.  The noise is a function of the seed and of the
+ * element's place in the ROI, so one record gives the same noise on every
+ * call.  The integer uniform initialiser draws integers from low to high,
+ * both included; the FP one draws from [low, high). */
+
+#define VEK_NOISE_UNIFORM  1
+#define VEK_NOISE_GAUSSIAN 2
+
+typedef struct _VekNoiseParam {
+    int          noise;   /* VEK_NOISE_UNIFORM, VEK_NOISE_GAUSSIAN; 0 unusable */
+    int          isFP;    /* filled by an FP initialiser */
+    unsigned int seed;
+    double       first;   /* low, or mean */
+    double       second;  /* high, or standard deviation */
+} VekNoiseParam;
+
+VEK_API void vekNoiseUniformInit(VekNoiseParam* param, unsigned int seed, int low,
+                                 int high);
+VEK_API void vekNoiseUniformInitFP(VekNoiseParam* param, unsigned int seed, float low,
+                                   float high);
+VEK_API void vekNoiseGaussianInit(VekNoiseParam* param, unsigned int seed, int mean,
+                                  int stDev);
+VEK_API void vekNoiseGaussianInitFP(VekNoiseParam* param, unsigned int seed, float mean,
+                                    float stDev);
+VEK_API void vekNoiseImage(VekImage* image, const VekNoiseParam* param);
+
 #ifdef __cplusplus
 }
 #endif
