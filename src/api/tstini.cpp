@@ -25,8 +25,8 @@ static char* iniLoadedName = NULL;
 static TstIniSection* iniSections = NULL;
 static int iniIncomplete = 0;
 
-/* The specification given last, and where it resolved to. */
-static std::string iniLastSpec;
+/* The place given last, and where it resolved to. */
+static std::string iniLastPlace;
 static std::string iniFile;
 static std::string iniSection;
 
@@ -54,7 +54,7 @@ static void iniFreeDatabase(void)
 void tstFreeIni(void)
 {
     iniFreeDatabase();
-    std::string().swap(iniLastSpec);
+    std::string().swap(iniLastPlace);
     std::string().swap(iniFile);
     std::string().swap(iniSection);
 }
@@ -229,15 +229,15 @@ int tstLoadIni(const char* path)
     return 1;
 }
 
-/* Resolves spec against the current test's section; 0 for unbalanced
+/* Resolves place against the current test's section; 0 for unbalanced
    brackets. */
-static int iniResolve(const char* spec, std::string* file,
+static int iniResolve(const char* place, std::string* file,
                       std::string* section, std::string* key)
 {
-    if (!spec) spec = "";
-    size_t n = strlen(spec) + 1;
+    if (!place) place = "";
+    size_t n = strlen(place) + 1;
     std::string before(n, '\0'), inside(n, '\0'), after(n, '\0');
-    if (StringBracket(spec, '[', ']', &before[0], &inside[0], &after[0]) != 0)
+    if (StringBracket(place, '[', ']', &before[0], &inside[0], &after[0]) != 0)
         return 0;
     before.resize(strlen(before.c_str()));
     inside.resize(strlen(inside.c_str()));
@@ -255,11 +255,11 @@ static int iniResolve(const char* spec, std::string* file,
     return 1;
 }
 
-int tstResolveSection(const char* spec, char* key, int keySize)
+int tstResolveSection(const char* place, char* key, int keySize)
 {
-    iniLastSpec = spec ? spec : "";
+    iniLastPlace = place ? place : "";
     std::string namedKey;
-    if (!iniResolve(spec, &iniFile, &iniSection, &namedKey)) {
+    if (!iniResolve(place, &iniFile, &iniSection, &namedKey)) {
         iniFile.clear();
         iniSection.clear();
         return 0;
@@ -268,9 +268,9 @@ int tstResolveSection(const char* spec, char* key, int keySize)
     return 1;
 }
 
-const char* tstIniLastSpec(void)
+const char* tstIniLastPlace(void)
 {
-    return iniLastSpec.c_str();
+    return iniLastPlace.c_str();
 }
 
 /* The value text of a stored value: the comment cut, blanks trimmed. */
@@ -294,9 +294,9 @@ static const char* iniLookup(const char* file, const char* section,
     return *v ? v : NULL;
 }
 
-const char* tstReadIniKey(const char* spec, char* key, int keySize)
+const char* tstReadIniKey(const char* place, char* key, int keySize)
 {
-    if (!tstResolveSection(spec, key, keySize)) return NULL;
+    if (!tstResolveSection(place, key, keySize)) return NULL;
     return iniLookup(iniFile.c_str(), iniSection.c_str(), key);
 }
 

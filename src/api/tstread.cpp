@@ -327,7 +327,7 @@ static int assignValue(const ReadTarget* t, const char* text, int state)
 }
 
 /* One assignment command for the read of key: "value", "name=value",
-   "name<spec", "*<spec" or "<spec". 0 only when memory ran out. */
+   "name<place", "*<place" or "<place". 0 only when memory ran out. */
 static int assignCommand(void* value, const char* key, const char* cmd,
                          int type, const char* choices, int size,
                          const char* help, int lasting)
@@ -371,7 +371,7 @@ static int assignCommand(void* value, const char* key, const char* cmd,
         char name[TST_TEXT_SIZE];
         StringCopy(name, other ? left.c_str() : key, sizeof name);
         if (!hasVariable(&t)) {
-            /* "*<spec" in the -D list or a pause: only remember spec */
+            /* "*<place" in the -D list or a pause: only remember place */
             tstResolveSection(right.c_str(), name, sizeof name);
             return 1;
         }
@@ -407,7 +407,7 @@ static int assignCommand(void* value, const char* key, const char* cmd,
     return assignValue(&t, r, TST_READ_ANSWER);
 }
 
-/* ">spec" writes the current parameter, "*>spec" every parameter of the
+/* ">place" writes the current parameter, "*>place" every parameter of the
    test. */
 static void writeCommand(const char* cmd)
 {
@@ -635,8 +635,8 @@ int tstReadValue(void* value, const char* name, int type, const char* choices,
     if (readFromFile) {
         char fileKey[TST_TEXT_SIZE];
         StringCopy(fileKey, key.c_str(), sizeof fileKey);
-        std::string spec = tstIniLastSpec();
-        const char* v = tstReadIniKey(spec.c_str(), fileKey, sizeof fileKey);
+        std::string place = tstIniLastPlace();
+        const char* v = tstReadIniKey(place.c_str(), fileKey, sizeof fileKey);
         if (v) {
             std::string found = v;
             tstPrintf("From file: %s=%s\n", fileKey, found.c_str());

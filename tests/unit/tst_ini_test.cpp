@@ -1,4 +1,4 @@
-// The parameters file: lookup through file specifications, the rewrite
+// The parameters file: lookup through file places, the rewrite
 // after a change, and files that cannot be read or rewritten.
 #include <gtest/gtest.h>
 
@@ -57,12 +57,12 @@ protected:
         ASSERT_EQ(0, system(cmd.c_str()));
     }
 
-    // The value under spec, or "<none>".
-    std::string Read(const char* spec, const char* key)
+    // The value under place, or "<none>".
+    std::string Read(const char* place, const char* key)
     {
         char k[256];
         snprintf(k, sizeof k, "%s", key);
-        const char* v = tstReadIniKey(spec, k, sizeof k);
+        const char* v = tstReadIniKey(place, k, sizeof k);
         return v ? v : "<none>";
     }
 
@@ -82,7 +82,7 @@ protected:
 struct LookupCase {
     const char* title;
     const char* file;
-    const char* spec;
+    const char* place;
     const char* key;
     const char* value;
 };
@@ -93,7 +93,7 @@ class LookupTest : public IniTest,
 TEST_P(LookupTest, FindsValue)
 {
     spit(iniPath, GetParam().file);
-    EXPECT_EQ(GetParam().value, Read(GetParam().spec, GetParam().key));
+    EXPECT_EQ(GetParam().value, Read(GetParam().place, GetParam().key));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -118,16 +118,16 @@ INSTANTIATE_TEST_SUITE_P(
                    "<none>"}),
     [](const auto& info) { return info.param.title; });
 
-TEST_F(IniTest, SpecificationNamesFileAndKey)
+TEST_F(IniTest, PlaceNamesFileAndKey)
 {
     std::string other = dir + "/a.ini";
     spit(other, "[zem]\nx=4\n");
-    std::string spec = other + "[zem]x";
+    std::string place = other + "[zem]x";
     char key[32] = "k";
-    EXPECT_EQ(1, tstResolveSection(spec.c_str(), key, sizeof key));
+    EXPECT_EQ(1, tstResolveSection(place.c_str(), key, sizeof key));
     EXPECT_STREQ("x", key);
-    EXPECT_EQ(spec, tstIniLastSpec());
-    EXPECT_EQ("4", Read(spec.c_str(), "k"));
+    EXPECT_EQ(place, tstIniLastPlace());
+    EXPECT_EQ("4", Read(place.c_str(), "k"));
     EXPECT_EQ(0, tstResolveSection("a[b", key, sizeof key));
 }
 

@@ -357,11 +357,29 @@ TEST_F(ReadTest, ReadFromExtendedSectionAtThePrompt)
     EXPECT_EQ(11, a);
     EXPECT_EQ(TST_READ_FILE, tstGetReadState());
     EXPECT_NE(std::string::npos, Output().find("Read from file: a=11\n"));
-    // the switch stays on with the last specification
+    // the switch stays on with the last place
     tstSetKey('B', "!e");
     ASSERT_EQ(1, tstReadInt(&b, "&b", NULL, "h"));
     EXPECT_EQ(12, b);
     EXPECT_NE(std::string::npos, Output().find("From file: b=12\n"));
+}
+
+TEST_F(ReadTest, PlainFileReadLeavesTheSwitchOff)
+{
+    Ini("[zem]\nk=21\nj=22\n");
+    int k = 0, j = 0;
+    tstSetKey('B', "<[zem]");
+    ASSERT_EQ(1, tstReadInt(&k, "&k", NULL, "h"));
+    EXPECT_EQ(21, k);
+    EXPECT_EQ(TST_READ_FILE, tstGetReadState());
+    tstSetKey('B', "5");
+    ASSERT_EQ(1, tstReadInt(&j, "&j", NULL, "h"));
+    EXPECT_EQ(5, j);
+    EXPECT_EQ(std::string::npos, Output().find("From file: j"));
+    // a key the place lacks leaves the read without a value
+    tstSetKey('B', "<[zem]missing");
+    EXPECT_EQ(0, tstReadInt(&j, "&j", NULL, "h"));
+    EXPECT_NE(std::string::npos, Output().find("Enter j, int?> "));
 }
 
 TEST_F(ReadTest, DefinitionReadsFromFileAtItsRead)
@@ -394,7 +412,7 @@ struct WriteCase {
 class WriteTest : public ReadTest,
                   public ::testing::WithParamInterface<WriteCase> {};
 
-TEST_P(WriteTest, WritesWhereTheSpecificationSays)
+TEST_P(WriteTest, WritesWhereThePlaceSays)
 {
     std::string answer = GetParam().answer;
     size_t at = answer.find("@");
@@ -408,7 +426,7 @@ TEST_P(WriteTest, WritesWhereTheSpecificationSays)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Specifications, WriteTest,
+    Places, WriteTest,
     ::testing::Values(
         WriteCase{"5;>[.qz]", "", "[F.C.B.qz]\n\nk=5"},
         WriteCase{"5;>[zem]", "", "[zem]\n\nk=5"},
@@ -549,6 +567,14 @@ TEST_F(SourceTest, ListingPrintsTheBlockWithLineNumbers)
     EXPECT_NE(std::string::npos,
               Output().find("{\n  9     if (1) { return 1; }\n 10 }\n"))
         << Output();
+}
+
+TEST_F(SourceTest, HeaderBoxOfTheTest)
+{
+    Answers({"??", "1"});
+    int n;
+    ASSERT_EQ(1, tstReadInt(&n, "&n", NULL, "h"));
+    EXPECT_NE(std::string::npos, Output().find("<t>est      : Test X"));
 }
 
 TEST_F(SourceTest, WholeFileAndMissingFile)
