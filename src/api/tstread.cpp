@@ -24,6 +24,10 @@ static int readFromFile = 0;           /* "*<" given in this test */
 static TstParam* readCurrent = NULL;   /* target of ">" */
 /* The default of the read in progress, for the "?" command. */
 static const char* readDefault = NULL;
+/* The latest read's value came from a source that would give it again:
+   a -D definition, the parameters file, the batch string or the end of
+   console input. */
+static int readRepeats = 0;
 
 static const char* const typeWords[] = {
     "float", "SCplx", "double", "DCplx", "short", "WCplx",
@@ -616,6 +620,7 @@ int tstReadValue(void* value, const char* name, int type, const char* choices,
                          : type == TST_TYPE_BITS ? "Set bits of "
                                                  : "Enter ";
     readDefault = def;
+    readRepeats = 0;
 
     TstDefine* d = findDefine(key.c_str());
     if (d) {
@@ -627,6 +632,7 @@ int tstReadValue(void* value, const char* name, int type, const char* choices,
             return 0;
         if (tstReadState == TST_READ_ANSWER || tstReadState == TST_READ_FILE) {
             tstReadState = lasting ? TST_READ_OPTION : TST_READ_DEFINED;
+            readRepeats = lasting;
             return 1;
         }
         tstReadState = TST_READ_NONE;
@@ -644,6 +650,7 @@ int tstReadValue(void* value, const char* name, int type, const char* choices,
                 ReadTarget t = ownTarget(value, key.c_str(), type, choices,
                                          size, help);
                 if (!assignValue(&t, found.c_str(), TST_READ_FILE)) return 0;
+                readRepeats = 1;
                 return 1;
             }
         }
@@ -684,11 +691,23 @@ int tstReadValue(void* value, const char* name, int type, const char* choices,
                 return 0;
             if (stateAssigned()) {
                 tstNavStatus = 0;
+                readRepeats = unattended || tstReadState == TST_READ_FILE;
                 return 1;
             }
         }
         if (giveUp(unattended, &tries, key.c_str(), answer)) return 0;
     }
+}
+
+int tstReadRetry(int* tries, const char* name)
+{
+    if (!readRepeats) return 1;
+    if (++*tries < TST_READ_TRIES) return 1;
+    tstPrintf("?-w-TST-Read: %s keeps getting a value it cannot use;"
+              " giving up as with \"!e\"\n",
+              readKey(name, TST_TYPE_INT));
+    tstNavStatus = TST_NAV_NEXT;
+    return 0;
 }
 
 int tstReadInt(int* value, const char* name, const char* def,

@@ -123,6 +123,20 @@ int tstReadDoubleArray(double* values, const char* name, int count,
    default. */
 int tstPause(const char* def, const char* help);
 
+/* For a body that asks again for a value it cannot use: 1 to ask again.
+   When the value came from a source that would give it again (a -D
+   definition, the parameters file, the batch string, the end of console
+   input), the TST_READ_TRIES-th call prints why, sets the navigation code
+   of "!e" and returns 0; the body then ends. Start *tries at 0:
+       int tries = 0;
+       for (;;) {
+           if (!tstReadInt(&n, "&n", "1", "1..9")) return TST_UNDEF;
+           if (n >= 1 && n <= 9) break;
+           if (!tstReadRetry(&tries, "&n")) return TST_UNDEF;
+       }
+*/
+int tstReadRetry(int* tries, const char* name);
+
 /* The common core of the reads; choices for select and bits, size for
    text. */
 int tstReadValue(void* value, const char* name, int type, const char* choices,

@@ -454,6 +454,54 @@ TEST_F(ReadTest, WriteWithoutValueWritesNothing)
     EXPECT_NE(0, access(iniPath.c_str(), F_OK));
 }
 
+// A body that asks again until 1..9; returns the value, or -1 when it gave
+// up.
+int askOneToNine(void)
+{
+    int n = 0, tries = 0;
+    for (;;) {
+        if (!tstReadInt(&n, "&n", "1", "1..9")) return -1;
+        if (n >= 1 && n <= 9) return n;
+        if (!tstReadRetry(&tries, "&n")) return -1;
+    }
+}
+
+struct RetryCase {
+    const char* title;
+    const char* define;                // -D, or NULL
+    const char* batch;                 // -B, or NULL
+    std::vector<std::string> console;  // lines typed
+    const char* ini;                   // parameters file
+    int result;
+};
+
+class RetryTest : public ReadTest, public ::testing::WithParamInterface<RetryCase> {};
+
+TEST_P(RetryTest, BodyAskingAgainEnds)
+{
+    const RetryCase& c = GetParam();
+    Ini(c.ini);
+    tstSetKey('D', c.define);
+    tstSetKey('B', c.batch);
+    Answers(c.console);
+    ASSERT_EQ(1, tstApplyDefines());
+    EXPECT_EQ(c.result, askOneToNine());
+    if (c.result < 0) {
+        EXPECT_EQ(TST_NAV_NEXT, tstGetNavStatus());
+        EXPECT_NE(std::string::npos,
+                  Output().find("n keeps getting a value it cannot use"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sources, RetryTest,
+    ::testing::Values(
+        RetryCase{"definition", "n=0", NULL, {}, "", -1},
+        RetryCase{"batch", NULL, "12", {}, "", -1},
+        RetryCase{"file", "*<", "!e", {}, "[F.C.B]\nn=0\n", -1},
+        RetryCase{"person", NULL, NULL, {"0", "0", "0", "0", "3"}, "", 3}),
+    [](const auto& info) { return info.param.title; });
+
 TEST_F(ReadTest, ArrayReadsEachElement)
 {
     tstSetKey('D', "arr[1]=5");
