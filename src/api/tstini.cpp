@@ -215,16 +215,16 @@ int tstLoadIni(const char* path)
         }
         if (!iniSetKey(current, line, value)) { r = -1; break; }
     }
-    if (r == 0 && ferror(f)) r = -1;
+    int readError = ferror(f);
     fclose(f);
     free(line);
-    if (r < 0) {
+    if (r < 0 || readError) {
         iniIncomplete = 1;
         std::string context = "Parameters file " + std::string(path) +
                               " could not be read whole; the rest of it"
                               " is ignored and it will not be rewritten";
-        tstError(TST_ERR_NOMEM, "tstLoadIni", context.c_str(), __FILE__,
-                 __LINE__);
+        tstError(r < 0 ? TST_ERR_NOMEM : TST_ERR_NOFILE, "tstLoadIni",
+                 context.c_str(), __FILE__, __LINE__);
     }
     return 1;
 }
