@@ -240,6 +240,41 @@ VEK_API void vekNoiseGaussianInitFP(VekNoiseParam* param, unsigned int seed, flo
                                     float stDev);
 VEK_API void vekNoiseImage(VekImage* image, const VekNoiseParam* param);
 
+/* ---- Alpha compositing and alpha-scaled products -------------------------
+ * 8u and 16u images; an alpha value a stands for a / max (max 255 or 65535)
+ * and every result is truncated toward zero.  An image's alpha channel, if
+ * any, must be its last channel.  Only the destination's mask selects. */
+
+/* Porter-Duff operations, fa and fb the alphas of A and B. */
+#define VEK_COMPOSITE_OVER 0   /* C = fa*A + (1-fa)*fb*B */
+#define VEK_COMPOSITE_IN   1   /* C = fa*A*fb */
+#define VEK_COMPOSITE_OUT  2   /* C = fa*A*(1-fb) */
+#define VEK_COMPOSITE_ATOP 3   /* C = fa*A*fb + (1-fa)*fb*B */
+#define VEK_COMPOSITE_XOR  4   /* C = fa*A*(1-fb) + (1-fa)*fb*B */
+#define VEK_COMPOSITE_PLUS 5   /* C = fa*A + fb*B */
+
+/* alpha < 0 takes each pixel's alpha channel; otherwise alpha (at most max)
+ * scales the colours and becomes the alpha channel's value. */
+VEK_API void vekPreMultiplyAlpha(VekImage* image, int alpha);
+/* premulAlpha 1: A and B are already premultiplied.  divideMode 1: C is
+ * divided by the result alpha.  A negative aA or aB takes that source's
+ * alpha channel. */
+VEK_API void vekAlphaCompositeC(const VekImage* srcImageA, const VekImage* srcImageB,
+                                VekImage* dstImage, int compositeType, int aA, int aB,
+                                int premulAlpha, int divideMode);
+/* Alphas from alpha images or alpha channels; a NULL alphaImageB with an
+ * alphaImageA takes 1 - fa for B.  The result alpha goes to alphaImageDst,
+ * or to the destination's alpha channel. */
+VEK_API void vekAlphaComposite(const VekImage* srcImageA, const VekImage* srcImageB,
+                               VekImage* dstImage, int compositeType,
+                               const VekImage* alphaImageA, const VekImage* alphaImageB,
+                               VekImage* alphaImageDst, int premulAlpha, int divideMode);
+/* dst = A * B / max, and dst = src * value / max (value as unsigned, at
+ * most max), in integer arithmetic. */
+VEK_API void vekMultiplyScale(const VekImage* srcImageA, const VekImage* srcImageB,
+                              VekImage* dstImage);
+VEK_API void vekMultiplySScale(const VekImage* srcImage, VekImage* dstImage, int value);
+
 #ifdef __cplusplus
 }
 #endif

@@ -1,0 +1,332 @@
+/*
+ * alpha.cpp - premultiplication by alpha, Porter-Duff compositing and the
+ * alpha-scaled products.
+ *
+ * These functions work on 8u and 16u images, where an alpha value a stands
+ * for the fraction a / max (max 255 or 65535).  Every fraction is formed as
+ * a * (1.0 / max) in double precision and every result is truncated toward
+ * zero and saturated, so that results are reproducible to the last unit.
+ * Of the masks only the destination's selects.
+ *
+ * An image's alpha channel, when it has one, is its last channel: the
+ * colour channels come first.  Colour channels pair as the walker pairs
+ * them (the channel of interest alone, or every channel but the alpha
+ * channel); the destination's alpha channel never receives a colour.
+ */
+#include "vek.h"
+#include "walk.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace {
+
+bool refuse(vk::Call& call, const std::string& context)
+{
+    VEK_RAISE(call, vk::kStsBadArg, context.c_str());
+    return false;
+}
+
+/* The operands already share their depth; it must be one with a maximum. */
+bool depthSupported(vk::Call& call, const VekImage* img, const char* name)
+{
+    if (img->depth == VEK_DEPTH_8U || img->depth == VEK_DEPTH_16U) return true;
+    return refuse(call, std::string(name) + "->depth is not 8u or 16u");
+}
+
+bool alphaLast(vk::Call& call, const VekImage* img, const char* name)
+{
+    if (img->alphaChannel == 0 || img->alphaChannel == img->nChannels) return true;
+    return refuse(call, std::string(name) + "->alphaChannel is not the last channel");
+}
+
+bool flag(vk::Call& call, int value, const char* name)
+{
+    if (value == 0 || value == 1) return true;
+    return refuse(call, std::string(name) + " is not 0 or 1");
+}
+
+int depthMax(int depth) { return depth == VEK_DEPTH_8U ? 255 : 65535; }
+
+/* One compositing operation: fa and fb are the fractions of A and B. */
+struct Blend {
+    int type;
+    bool premultiplied;
+    bool divide;
+    double eps;      /* a result alpha at or below this leaves C undivided */
+
+    /* The result alpha. */
+    double alpha(double fa, double fb) const
+    {
+        switch (type) {
+        case VEK_COMPOSITE_OVER: return (1 - fa) * fb + fa;
+        case VEK_COMPOSITE_IN:   return fa * fb;
+        case VEK_COMPOSITE_OUT:  return (1 - fb) * fa;
+        case VEK_COMPOSITE_ATOP: return fa * fb + (1 - fa) * fb;
+        case VEK_COMPOSITE_XOR:  return (1 - fb) * fa + (1 - fa) * fb;
+        case VEK_COMPOSITE_PLUS: return fa + fb;
+        }
+        return 0;
+    }
+
+    /* The colour of one element; ac is alpha(fa, fb), used in divide mode. */
+    double colour(double a, double b, double fa, double fb, double ac) const
+    {
+        if (!premultiplied) {
+            a = a * fa;
+            b = b * fb;
+        }
+        double c = 0;
+        switch (type) {
+        case VEK_COMPOSITE_OVER: c = (1 - fa) * b + a; break;
+        case VEK_COMPOSITE_IN:   c = a * fb; break;
+        case VEK_COMPOSITE_OUT:  c = (1 - fb) * a; break;
+        case VEK_COMPOSITE_ATOP: c = a * fb + (1 - fa) * b; break;
+        case VEK_COMPOSITE_XOR:  c = (1 - fb) * a + (1 - fa) * b; break;
+        case VEK_COMPOSITE_PLUS: c = a + b; break;
+        }
+        if (divide && ac > eps) c = c / ac;
+        return c;
+    }
+};
+
+/* Checks the operation's arguments; the operands' depth sets the maximum. */
+bool makeBlend(vk::Call& call, Blend& blend, int depth, int compositeType,
+               int premulAlpha, int divideMode)
+{
+    if (compositeType < VEK_COMPOSITE_OVER || compositeType > VEK_COMPOSITE_PLUS)
+        return refuse(call, "compositeType is not an operation");
+    if (!flag(call, premulAlpha, "premulAlpha") || !flag(call, divideMode, "divideMode"))
+        return false;
+    double max = depthMax(depth);
+    blend.type = compositeType;
+    blend.premultiplied = premulAlpha != 0;
+    blend.divide = divideMode != 0;
+    blend.eps = (0.5 / max) / max;
+    return true;
+}
+
+/* The colour channels of one compositing call: position q pairs channel
+ * a[q] of A, b[q] of B and d[q] of the destination. */
+struct Pairs {
+    std::vector<int> a, b, d;
+};
+
+Pairs colourPairs(vk::Walk& walk, int opA, int opB, int opD)
+{
+    Pairs pairs;
+    const VekImage* dst = walk.op(opD).img;
+    const std::vector<int>& d = walk.op(opD).channels;
+    for (size_t q = 0; q < d.size(); q++) {
+        if (d[q] == dst->alphaChannel - 1) continue;
+        pairs.a.push_back(walk.op(opA).channels[q]);
+        pairs.b.push_back(walk.op(opB).channels[q]);
+        pairs.d.push_back(d[q]);
+    }
+    return pairs;
+}
+
+/* Adds an alpha image as an operand; returns its index, or -1 when absent
+ * or refused (then the call has failed). */
+int addAlphaImage(vk::Walk& walk, const VekImage* img, bool write, const char* name)
+{
+    if (!img) return -1;
+    return write ? walk.dest(const_cast<VekImage*>(img), name) : walk.source(img, name);
+}
+
+/* Channel of an alpha image that holds the alpha: its alpha channel, or
+ * its first channel when it names none. */
+int alphaImageChannel(const VekImage* img)
+{
+    return img->alphaChannel > 0 ? img->alphaChannel - 1 : 0;
+}
+
+} // namespace
+
+extern "C" {
+
+/* Each colour element of the ROI becomes v * alpha / max; alpha < 0 takes
+ * each pixel's own alpha channel.  With alpha >= 0 (lowered to max) the
+ * alpha channel of every selected pixel becomes alpha, whatever the
+ * channel of interest, so the image is premultiplied by what it says. */
+VEK_API void vekPreMultiplyAlpha(VekImage* image, int alpha)
+{
+    vk::Call call("vekPreMultiplyAlpha");
+    vk::Walk walk(call);
+    if (walk.dest(image, "image") < 0 || !depthSupported(call, image, "image")
+        || !alphaLast(call, image, "image"))
+        return;
+    int ach = image->alphaChannel - 1;
+    if (alpha < 0 && ach < 0) {
+        refuse(call, "alpha < 0 asks for the alpha channel, and image has none");
+        return;
+    }
+    int max = depthMax(image->depth);
+    double inv = 1.0 / max;
+    if (alpha > max) alpha = max;
+    double fixed = alpha * inv;
+    std::vector<int> colours;
+    for (int c : walk.op(0).channels)
+        if (c != ach) colours.push_back(c);
+    walk.pixels([&](vk::Pix& p) {
+        double f = alpha < 0 ? p.in(0, ach) * inv : fixed;
+        for (int c : colours) p.set(0, c, p.in(0, c) * f);
+        if (alpha >= 0 && ach >= 0) p.set(0, ach, alpha);
+    });
+}
+
+/* Composites A and B into the destination with constant alphas aA and aB
+ * (lowered to max); a negative constant takes that source's alpha channel
+ * pixel by pixel.  The destination's alpha channel is not written. */
+VEK_API void vekAlphaCompositeC(const VekImage* srcImageA, const VekImage* srcImageB,
+                                VekImage* dstImage, int compositeType, int aA, int aB,
+                                int premulAlpha, int divideMode)
+{
+    vk::Call call("vekAlphaCompositeC");
+    vk::Walk walk(call);
+    Blend blend;
+    if (walk.source(srcImageA, "srcImageA") < 0 || walk.source(srcImageB, "srcImageB") < 0
+        || walk.dest(dstImage, "dstImage") < 0 || !walk.sameDepth() || !walk.sameOrder()
+        || !walk.sameChannels() || !depthSupported(call, dstImage, "dstImage")
+        || !alphaLast(call, srcImageA, "srcImageA") || !alphaLast(call, srcImageB, "srcImageB")
+        || !alphaLast(call, dstImage, "dstImage")
+        || !makeBlend(call, blend, dstImage->depth, compositeType, premulAlpha, divideMode))
+        return;
+    int achA = srcImageA->alphaChannel - 1, achB = srcImageB->alphaChannel - 1;
+    if ((aA < 0 && achA < 0) || (aB < 0 && achB < 0)) {
+        refuse(call, "a negative constant alpha asks for an alpha channel the source lacks");
+        return;
+    }
+    int max = depthMax(dstImage->depth);
+    double inv = 1.0 / max;
+    double fixedA = (aA > max ? max : aA) * inv;
+    double fixedB = (aB > max ? max : aB) * inv;
+    Pairs pairs = colourPairs(walk, 0, 1, 2);
+    size_t n = pairs.d.size();
+    walk.masksOf(1u << 2);
+    walk.pixels([&](vk::Pix& p) {
+        double fa = aA < 0 ? p.in(0, achA) * inv : fixedA;
+        double fb = aB < 0 ? p.in(1, achB) * inv : fixedB;
+        double ac = blend.divide ? blend.alpha(fa, fb) : 0;
+        for (size_t q = 0; q < n; q++)
+            p.set(2, pairs.d[q], blend.colour(p.in(0, pairs.a[q]), p.in(1, pairs.b[q]), fa, fb, ac));
+    });
+}
+
+/* Composites A and B into the destination with alphas taken per pixel:
+ *  - A's from alphaImageA (its alpha channel, or its first channel when it
+ *    names none), else from A's alpha channel;
+ *  - B's from alphaImageB likewise; else from B's alpha channel when there
+ *    is no alphaImageA; else B's alpha is the complement of A's;
+ *  - the result alpha, max times the operation's alpha, goes to
+ *    alphaImageDst's alpha channel, else to the destination's alpha
+ *    channel when it has one.
+ * Alpha images go through their own ROIs and share the operands' depth;
+ * their masks and channels of interest do not count. */
+VEK_API void vekAlphaComposite(const VekImage* srcImageA, const VekImage* srcImageB,
+                               VekImage* dstImage, int compositeType,
+                               const VekImage* alphaImageA, const VekImage* alphaImageB,
+                               VekImage* alphaImageDst, int premulAlpha, int divideMode)
+{
+    vk::Call call("vekAlphaComposite");
+    vk::Walk walk(call);
+    Blend blend;
+    if (walk.source(srcImageA, "srcImageA") < 0 || walk.source(srcImageB, "srcImageB") < 0
+        || walk.dest(dstImage, "dstImage") < 0 || !walk.sameDepth() || !walk.sameOrder()
+        || !walk.sameChannels())
+        return;
+    int opA = addAlphaImage(walk, alphaImageA, false, "alphaImageA");
+    int opB = addAlphaImage(walk, alphaImageB, false, "alphaImageB");
+    int opD = addAlphaImage(walk, alphaImageDst, true, "alphaImageDst");
+    if (call.failed || !walk.sameDepth() || !depthSupported(call, dstImage, "dstImage")
+        || !alphaLast(call, srcImageA, "srcImageA") || !alphaLast(call, srcImageB, "srcImageB")
+        || !alphaLast(call, dstImage, "dstImage")
+        || !makeBlend(call, blend, dstImage->depth, compositeType, premulAlpha, divideMode))
+        return;
+    if (alphaImageDst && alphaImageDst->alphaChannel == 0) {
+        refuse(call, "alphaImageDst->alphaChannel == 0: the result alpha has no channel");
+        return;
+    }
+
+    /* Where each alpha lives: operand and channel; B's operand -1 is the
+     * complement of A's alpha, the destination's -1 none. */
+    int srcA = 0, chA = 0, srcB = -1, chB = 0, dstA = -1, chD = 0;
+    if (alphaImageA) {
+        srcA = opA;
+        chA = alphaImageChannel(alphaImageA);
+    } else if (srcImageA->alphaChannel > 0) {
+        chA = srcImageA->alphaChannel - 1;
+    } else {
+        refuse(call, "srcImageA has no alpha channel and alphaImageA is NULL");
+        return;
+    }
+    if (alphaImageB) {
+        srcB = opB;
+        chB = alphaImageChannel(alphaImageB);
+    } else if (!alphaImageA && srcImageB->alphaChannel > 0) {
+        srcB = 1;
+        chB = srcImageB->alphaChannel - 1;
+    }
+    if (alphaImageDst) {
+        dstA = opD;
+        chD = alphaImageDst->alphaChannel - 1;
+    } else if (dstImage->alphaChannel > 0) {
+        dstA = 2;
+        chD = dstImage->alphaChannel - 1;
+    }
+
+    int max = depthMax(dstImage->depth);
+    double inv = 1.0 / max;
+    Pairs pairs = colourPairs(walk, 0, 1, 2);
+    size_t n = pairs.d.size();
+    bool needAlpha = blend.divide || dstA >= 0;
+    walk.masksOf(1u << 2);
+    walk.pixels([&](vk::Pix& p) {
+        double a = p.in(srcA, chA);
+        double fa = a * inv;
+        double fb = srcB >= 0 ? p.in(srcB, chB) * inv : (max - a) * inv;
+        double ac = needAlpha ? blend.alpha(fa, fb) : 0;
+        for (size_t q = 0; q < n; q++)
+            p.set(2, pairs.d[q], blend.colour(p.in(0, pairs.a[q]), p.in(1, pairs.b[q]), fa, fb, ac));
+        if (dstA >= 0) p.set(dstA, chD, max * ac);
+    });
+}
+
+/* dst := A * B / max in integer arithmetic, the quotient truncated. */
+VEK_API void vekMultiplyScale(const VekImage* srcImageA, const VekImage* srcImageB,
+                              VekImage* dstImage)
+{
+    vk::Call call("vekMultiplyScale");
+    vk::Walk walk(call);
+    if (walk.source(srcImageA, "srcImageA") < 0 || walk.source(srcImageB, "srcImageB") < 0
+        || walk.dest(dstImage, "dstImage") < 0 || !walk.sameDepth() || !walk.sameOrder()
+        || !walk.sameChannels() || !depthSupported(call, dstImage, "dstImage"))
+        return;
+    uint32_t max = (uint32_t)depthMax(dstImage->depth);
+    walk.masksOf(1u << 2);
+    walk.elements([max](vk::Elem& e) {
+        uint32_t product = (uint32_t)e.bits(0) * (uint32_t)e.bits(1);
+        e.set((double)(product / max));
+    });
+}
+
+/* dst := src * value / max in integer arithmetic; value counts as
+ * unsigned and is lowered to max, so a negative value multiplies by max. */
+VEK_API void vekMultiplySScale(const VekImage* srcImage, VekImage* dstImage, int value)
+{
+    vk::Call call("vekMultiplySScale");
+    vk::Walk walk(call);
+    if (walk.source(srcImage, "srcImage") < 0 || walk.dest(dstImage, "dstImage") < 0
+        || !walk.sameDepth() || !walk.sameOrder() || !walk.sameChannels()
+        || !depthSupported(call, dstImage, "dstImage"))
+        return;
+    uint32_t max = (uint32_t)depthMax(dstImage->depth);
+    uint32_t scale = (uint32_t)value > max ? max : (uint32_t)value;
+    walk.masksOf(1u << 1);
+    walk.elements([max, scale](vk::Elem& e) {
+        e.set((double)((uint32_t)e.bits(0) * scale / max));
+    });
+}
+
+} // extern "C"
