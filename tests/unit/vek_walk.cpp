@@ -1,0 +1,672 @@
+// The element walker, seen through vekSet and vekCopy: ROI clipping,
+// channel of interest and alpha channel, masks, and tiled images served by
+// a small tile store of this file.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <map>
+#include <set>
+#include <tuple>
+#include <vector>
+
+#include "vek.h"
+
+namespace {
+
+const int PIX = VEK_DATA_ORDER_PIXEL, PLANE = VEK_DATA_ORDER_PLANE;
+
+class Walker : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        vekRedirectError(vekNulDevReport);
+        vekSetErrStatus(0);
+    }
+    void TearDown() override
+    {
+        vekRedirectError(nullptr);
+        vekSetErrStatus(0);
+    }
+};
+
+// ---- Images and elements, by the layout rules, independent of the library --
+
+int bitsOf(int depth) { return depth & 0xFF; }
+
+VekImage* makeImage(int nChannels, int alpha, int depth, int order, int align, int width,
+                    int height)
+{
+    VekImage* img = vekCreateImageHeader(nChannels, alpha, depth, "TEST", "test", order,
+                                         VEK_ORIGIN_TL, align, width, height, nullptr,
+                                         nullptr, nullptr, nullptr);
+    if (img) vekAllocateImage(img, 1, 0);
+    return img;
+}
+
+VekImage* makeMask(int width, int height)
+{
+    return makeImage(1, 0, VEK_DEPTH_1U, PIX, 4, width, height);
+}
+
+char* rowOf(const VekImage* img, int y, int c)
+{
+    int planeRow = img->dataOrder == PLANE && img->depth != VEK_DEPTH_1U ? c * img->height : 0;
+    return img->imageData + (int64_t)(planeRow + y) * img->widthStep;
+}
+
+uint32_t get(const VekImage* img, int x, int y, int c)
+{
+    const unsigned char* row = (const unsigned char*)rowOf(img, y, c);
+    if (img->depth == VEK_DEPTH_1U) return (row[x / 8] >> (7 - x % 8)) & 1;
+    int e = bitsOf(img->depth) / 8;
+    int index = img->dataOrder == PIX ? x * img->nChannels + c : x;
+    uint32_t v = 0;
+    std::memcpy(&v, row + index * e, e);
+    return v;
+}
+
+void put(VekImage* img, int x, int y, int c, uint32_t v)
+{
+    unsigned char* row = (unsigned char*)rowOf(img, y, c);
+    if (img->depth == VEK_DEPTH_1U) {
+        unsigned char bit = (unsigned char)(0x80 >> (x % 8));
+        row[x / 8] = (unsigned char)((v & 1) ? row[x / 8] | bit : row[x / 8] & ~bit);
+        return;
+    }
+    int e = bitsOf(img->depth) / 8;
+    int index = img->dataOrder == PIX ? x * img->nChannels + c : x;
+    std::memcpy(row + index * e, &v, e);
+}
+
+int channelsOf(const VekImage* img) { return img->depth == VEK_DEPTH_1U ? 1 : img->nChannels; }
+
+// Distinct-looking bytes over the whole data.
+void scramble(VekImage* img, uint32_t seed)
+{
+    for (int i = 0; i < img->imageSize; i++) {
+        seed = seed * 1103515245u + 12345u;
+        img->imageData[i] = (char)(seed >> 16);
+    }
+}
+
+// Every element of a and b (same layout) agrees; reports the first that does not.
+::testing::AssertionResult sameElements(const VekImage* a, const VekImage* b)
+{
+    for (int c = 0; c < channelsOf(a); c++)
+        for (int y = 0; y < a->height; y++)
+            for (int x = 0; x < a->width; x++)
+                if (get(a, x, y, c) != get(b, x, y, c))
+                    return ::testing::AssertionFailure()
+                           << "element (x " << x << ", y " << y << ", c " << c << "): "
+                           << get(a, x, y, c) << " != " << get(b, x, y, c);
+    return ::testing::AssertionSuccess();
+}
+
+VekImage* cloneImage(const VekImage* src)
+{
+    VekImage* img = makeImage(src->nChannels, src->alphaChannel, src->depth, src->dataOrder,
+                              src->align, src->width, src->height);
+    std::memcpy(img->imageData, src->imageData, src->imageSize);
+    return img;
+}
+
+// ---- A tile store that checks the tile protocol ------------------------------
+
+int gOpenNow = 0, gOpenMost = 0;   // over all stores: tiles open at once
+
+struct Store {
+    int tileWidth, tileHeight, across, down;
+    int tileRow;       // bytes of a tile row before alignment
+    int step;          // aligned tile row
+    int planes;
+    int tileBytes;
+    std::vector<char> data;
+    struct Open { int mode; std::vector<char> copy; };
+    std::map<std::pair<int, int>, Open> open;
+    int errors = 0, takes = 0, releases = 0;
+    int failX = -1, failY = -1;     // this tile is never given
+
+    char* tile(int x, int y) { return data.data() + (size_t)(x + y * across) * tileBytes; }
+};
+
+void storeCallBack(const VekImage* img, int x, int y, int mode)
+{
+    Store* s = (Store*)img->imageId;
+    std::pair<int, int> key(x, y);
+    if (mode == VEK_GET_TILE_TO_READ || mode == VEK_GET_TILE_TO_WRITE) {
+        s->takes++;
+        img->tileInfo->tileData = nullptr;
+        if (x < 0 || y < 0 || x >= s->across || y >= s->down || s->open.count(key)) {
+            s->errors++;
+            return;
+        }
+        if (x == s->failX && y == s->failY) return;
+        Store::Open& o = s->open[key];
+        o.mode = mode;
+        o.copy.assign(s->tile(x, y), s->tile(x, y) + s->tileBytes);
+        img->tileInfo->tileData = o.copy.data();
+        gOpenMost = std::max(gOpenMost, ++gOpenNow);
+        return;
+    }
+    if (mode != VEK_RELEASE_TILE) {
+        s->errors++;
+        return;
+    }
+    s->releases++;
+    auto it = s->open.find(key);
+    if (it == s->open.end()) {
+        s->errors++;
+        return;
+    }
+    if (it->second.mode == VEK_GET_TILE_TO_READ) {
+        if (std::memcmp(it->second.copy.data(), s->tile(x, y), s->tileBytes) != 0) s->errors++;
+    } else {
+        std::memcpy(s->tile(x, y), it->second.copy.data(), s->tileBytes);
+    }
+    s->open.erase(it);
+    gOpenNow--;
+}
+
+// Visits every (tile row, plain row) pair of an image's store: the plain
+// bytes of image row `row` in plane p and their place in tile (tx, ty).
+template <class F>
+void forTileRows(const VekImage* img, Store& s, F f)
+{
+    int plainRow = img->depth == VEK_DEPTH_1U ? (img->width + 7) / 8
+                 : img->width * bitsOf(img->depth) / 8 * (img->dataOrder == PIX ? img->nChannels : 1);
+    for (int ty = 0; ty < s.down; ty++)
+        for (int tx = 0; tx < s.across; tx++)
+            for (int p = 0; p < s.planes; p++)
+                for (int r = 0; r < s.tileHeight && ty * s.tileHeight + r < img->height; r++) {
+                    int offset = tx * s.tileRow;
+                    int bytes = std::min(s.tileRow, plainRow - offset);
+                    char* plain = rowOf(img, ty * s.tileHeight + r, p) + offset;
+                    char* tiled = s.tile(tx, ty) + (p * s.tileHeight + r) * s.step;
+                    f(plain, tiled, bytes);
+                }
+}
+
+// A tiled twin of a plain image: same header, ROI copied, mask shared, pixels in a Store.
+VekImage* tiledTwin(const VekImage* plain, Store& s, int tileWidth, int tileHeight)
+{
+    VekImage* img = vekCreateImageHeader(plain->nChannels, plain->alphaChannel, plain->depth,
+                                         "TEST", "test", plain->dataOrder, plain->origin,
+                                         plain->align, plain->width, plain->height, nullptr,
+                                         plain->maskROI, &s, nullptr);
+    if (plain->roi)
+        img->roi = vekCreateROI(plain->roi->coi, plain->roi->xOffset, plain->roi->yOffset,
+                                plain->roi->width, plain->roi->height);
+    img->tileInfo = vekCreateTileInfo(storeCallBack, nullptr, tileWidth, tileHeight);
+    s.tileWidth = tileWidth;
+    s.tileHeight = tileHeight;
+    s.across = (plain->width + tileWidth - 1) / tileWidth;
+    s.down = (plain->height + tileHeight - 1) / tileHeight;
+    s.tileRow = plain->depth == VEK_DEPTH_1U ? tileWidth / 8
+              : tileWidth * bitsOf(plain->depth) / 8 * (plain->dataOrder == PIX ? plain->nChannels : 1);
+    s.step = (s.tileRow + plain->align - 1) / plain->align * plain->align;
+    s.planes = plain->dataOrder == PLANE && plain->depth != VEK_DEPTH_1U ? plain->nChannels : 1;
+    s.tileBytes = s.step * tileHeight * s.planes;
+    s.data.assign((size_t)s.tileBytes * s.across * s.down, 0);
+    forTileRows(plain, s, [](char* p, char* t, int n) { std::memcpy(t, p, n); });
+    return img;
+}
+
+// The pixels of a tiled twin, written back into a plain image of its layout.
+void untile(const VekImage* tiled, VekImage* plain)
+{
+    Store& s = *(Store*)tiled->imageId;
+    forTileRows(plain, s, [](char* p, char* t, int n) { std::memcpy(p, t, n); });
+}
+
+void freeTwin(VekImage* img)
+{
+    img->maskROI = nullptr;     // the plain image's
+    vekDeallocate(img, VEK_IMAGE_HEADER | VEK_IMAGE_ROI | VEK_IMAGE_TILE);
+}
+
+// ---- ROI clipping ------------------------------------------------------------
+
+struct RoiCase { int depth, x, y, w, h; };
+
+class RoiClipping : public Walker, public ::testing::WithParamInterface<RoiCase> {};
+
+TEST_P(RoiClipping, SetCoversTheRoiInsideTheImageOnly)
+{
+    const RoiCase& c = GetParam();
+    VekImage* img = makeImage(1, 0, c.depth, PIX, 4, 21, 6);
+    img->roi = vekCreateROI(0, c.x, c.y, c.w, c.h);
+    vekSet(img, 1);
+    EXPECT_EQ(vekGetErrStatus(), 0);
+    uint32_t one = c.depth == VEK_DEPTH_32F ? 0x3F800000u : 1u;
+    for (int y = 0; y < img->height; y++)
+        for (int x = 0; x < img->width; x++) {
+            bool inside = x >= c.x && x < c.x + c.w && y >= c.y && y < c.y + c.h;
+            ASSERT_EQ(get(img, x, y, 0), inside ? one : 0u) << "x " << x << " y " << y;
+        }
+    vekDeallocate(img, VEK_IMAGE_ALL);
+}
+
+INSTANTIATE_TEST_SUITE_P(Regions, RoiClipping, ::testing::Values(
+    RoiCase{VEK_DEPTH_8U, 2, 1, 5, 3},
+    RoiCase{VEK_DEPTH_8U, 15, 4, 30, 30},     // past the right and bottom edges
+    RoiCase{VEK_DEPTH_8U, 0, 0, 21, 6},
+    RoiCase{VEK_DEPTH_8U, 21, 0, 5, 5},       // starts past the image: nothing
+    RoiCase{VEK_DEPTH_8U, 0, 6, 5, 5},
+    RoiCase{VEK_DEPTH_1U, 3, 1, 11, 2},       // bits off the byte borders
+    RoiCase{VEK_DEPTH_1U, 13, 5, 100, 100},
+    RoiCase{VEK_DEPTH_16S, 20, 5, 1, 1},
+    RoiCase{VEK_DEPTH_32F, 1, 2, 3, 100}));
+
+TEST_F(Walker, CopyPairsEachImagesRoiFromItsOwnOrigin)
+{
+    VekImage* src = makeImage(2, 0, VEK_DEPTH_16U, PLANE, 8, 12, 9);
+    VekImage* dst = makeImage(2, 0, VEK_DEPTH_16U, PLANE, 8, 10, 7);
+    scramble(src, 7);
+    VekImage* before = cloneImage(dst);
+    src->roi = vekCreateROI(0, 2, 1, 5, 30);    // 5 x 8 inside the source
+    dst->roi = vekCreateROI(0, 6, 2, 10, 10);   // 4 x 5 inside the destination
+    vekCopy(src, dst);
+    EXPECT_EQ(vekGetErrStatus(), 0);
+    for (int c = 0; c < 2; c++)
+        for (int y = 0; y < dst->height; y++)
+            for (int x = 0; x < dst->width; x++) {
+                bool run = x >= 6 && x < 10 && y >= 2 && y < 7;
+                uint32_t want = run ? get(src, x - 6 + 2, y - 2 + 1, c) : get(before, x, y, c);
+                ASSERT_EQ(get(dst, x, y, c), want) << "x " << x << " y " << y << " c " << c;
+            }
+    for (VekImage* img : {src, dst, before}) vekDeallocate(img, VEK_IMAGE_ALL);
+}
+
+// ---- Channel of interest and alpha channel ---------------------------------
+
+struct ChannelCase { int nChannels, alpha, coi, order; std::vector<int> written; };
+
+class SetChannels : public Walker, public ::testing::WithParamInterface<ChannelCase> {};
+
+TEST_P(SetChannels, AlphaIsWrittenOnlyAsTheChannelOfInterest)
+{
+    const ChannelCase& c = GetParam();
+    VekImage* img = makeImage(c.nChannels, c.alpha, VEK_DEPTH_8U, c.order, 4, 5, 3);
+    img->roi = vekCreateROI(c.coi, 0, 0, 5, 3);
+    vekSet(img, 9);
+    EXPECT_EQ(vekGetErrStatus(), 0);
+    for (int ch = 0; ch < c.nChannels; ch++) {
+        bool written = std::count(c.written.begin(), c.written.end(), ch) > 0;
+        for (int y = 0; y < 3; y++)
+            for (int x = 0; x < 5; x++)
+                ASSERT_EQ(get(img, x, y, ch), written ? 9u : 0u) << "channel " << ch;
+    }
+    vekDeallocate(img, VEK_IMAGE_ALL);
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, SetChannels, ::testing::Values(
+    ChannelCase{3, 0, 0, PIX, {0, 1, 2}},
+    ChannelCase{4, 4, 0, PIX, {0, 1, 2}},
+    ChannelCase{4, 4, 0, PLANE, {0, 1, 2}},
+    ChannelCase{4, 4, 4, PIX, {3}},          // the alpha channel as the COI
+    ChannelCase{4, 4, 2, PLANE, {1}},
+    ChannelCase{4, 1, 0, PIX, {1, 2, 3}},    // an alpha channel that comes first
+    ChannelCase{2, 2, 0, PLANE, {0}},
+    ChannelCase{1, 1, 0, PIX, {}}));         // only an alpha channel: nothing
+
+struct PairCase {
+    int srcChannels, srcAlpha, srcCoi, dstChannels, dstAlpha, dstCoi;
+    std::vector<std::pair<int, int>> pairs;   // source channel -> destination channel
+    bool refused;
+};
+
+class CopyChannels : public Walker, public ::testing::WithParamInterface<PairCase> {};
+
+TEST_P(CopyChannels, WalkedChannelsPairInOrder)
+{
+    const PairCase& c = GetParam();
+    VekImage* src = makeImage(c.srcChannels, c.srcAlpha, VEK_DEPTH_8U, PLANE, 4, 3, 2);
+    VekImage* dst = makeImage(c.dstChannels, c.dstAlpha, VEK_DEPTH_8U, PLANE, 4, 3, 2);
+    for (int ch = 0; ch < c.srcChannels; ch++)
+        for (int y = 0; y < 2; y++)
+            for (int x = 0; x < 3; x++) put(src, x, y, ch, 10 * (ch + 1) + x);
+    if (c.srcCoi) src->roi = vekCreateROI(c.srcCoi, 0, 0, 3, 2);
+    if (c.dstCoi) dst->roi = vekCreateROI(c.dstCoi, 0, 0, 3, 2);
+    vekCopy(src, dst);
+    EXPECT_EQ(vekGetErrStatus(), c.refused ? -5 : 0);
+    for (int d = 0; d < c.dstChannels; d++) {
+        int from = -1;
+        for (auto& p : c.pairs) if (p.second == d) from = p.first;
+        for (int x = 0; x < 3; x++)
+            ASSERT_EQ(get(dst, x, 1, d), from < 0 ? 0u : (uint32_t)(10 * (from + 1) + x))
+                << "destination channel " << d;
+    }
+    vekDeallocate(src, VEK_IMAGE_ALL);
+    vekDeallocate(dst, VEK_IMAGE_ALL);
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, CopyChannels, ::testing::Values(
+    PairCase{3, 0, 0, 3, 0, 0, {{0, 0}, {1, 1}, {2, 2}}, false},
+    PairCase{4, 4, 0, 3, 0, 0, {{0, 0}, {1, 1}, {2, 2}}, false},
+    PairCase{3, 0, 0, 4, 4, 0, {{0, 0}, {1, 1}, {2, 2}}, false},
+    PairCase{3, 0, 2, 1, 0, 0, {{1, 0}}, false},            // a COI counts as one channel
+    PairCase{4, 4, 4, 1, 0, 0, {{3, 0}}, false},
+    PairCase{1, 0, 0, 3, 0, 3, {{0, 2}}, false},
+    PairCase{3, 0, 0, 1, 0, 0, {}, true},                    // 3 channels into 1
+    PairCase{4, 4, 0, 4, 0, 0, {}, true}));                  // 3 walked into 4
+
+TEST_F(Walker, CopyRefusesDifferentDepthsAndOrders)
+{
+    struct Case { int srcDepth, dstDepth, srcOrder, dstOrder, channels; int status; };
+    const Case cases[] = {
+        {VEK_DEPTH_8U, VEK_DEPTH_8S, PLANE, PLANE, 3, -5},
+        {VEK_DEPTH_8U, VEK_DEPTH_8U, PLANE, PIX, 3, -5},
+        {VEK_DEPTH_8U, VEK_DEPTH_8U, PLANE, PIX, 1, 0},      // one channel: order means nothing
+        {VEK_DEPTH_32F, VEK_DEPTH_32S, PIX, PIX, 1, -5}};
+    for (const Case& c : cases) {
+        VekImage* src = makeImage(c.channels, 0, c.srcDepth, c.srcOrder, 8, 16, 16);
+        VekImage* dst = makeImage(c.channels, 0, c.dstDepth, c.dstOrder, 8, 16, 16);
+        scramble(src, 3);
+        VekImage* before = cloneImage(dst);
+        vekSetErrStatus(0);
+        vekCopy(src, dst);
+        EXPECT_EQ(vekGetErrStatus(), c.status);
+        if (c.status) EXPECT_TRUE(sameElements(dst, before));
+        else EXPECT_TRUE(sameElements(dst, src));
+        for (VekImage* img : {src, dst, before}) vekDeallocate(img, VEK_IMAGE_ALL);
+    }
+}
+
+TEST_F(Walker, ABadHeaderIsRefusedBeforeAnythingIsWritten)
+{
+    VekImage* src = makeImage(3, 0, VEK_DEPTH_8U, PLANE, 8, 16, 16);
+    VekImage* dst = makeImage(3, 0, VEK_DEPTH_8U, PLANE, 8, 16, 16);
+    scramble(src, 1);
+    src->roi = vekCreateROI(4, 0, 0, 4, 4);     // coi above nChannels
+    vekCopy(src, dst);
+    EXPECT_EQ(vekGetErrStatus(), -5);
+    EXPECT_EQ(get(dst, 0, 0, 0), 0u);
+    vekSetErrStatus(0);
+    vekCopy(nullptr, dst);
+    EXPECT_EQ(vekGetErrStatus(), -5);
+    vekSetErrStatus(0);
+    vekSet(nullptr, 1);
+    EXPECT_EQ(vekGetErrStatus(), -5);
+    vekDeallocate(src, VEK_IMAGE_ALL);
+    vekDeallocate(dst, VEK_IMAGE_ALL);
+}
+
+// ---- Masks -----------------------------------------------------------------
+
+// Mask bit of the pattern used below.
+bool maskBit(int x, int y) { return (x * 7 + y * 3) % 5 < 2; }
+
+struct MaskCase {
+    int maskWidth, maskHeight;
+    bool maskRoi;
+    int mx, my, mw, mh;     // the mask's ROI
+    int expectWidth, expectHeight;   // the run
+};
+
+class MaskSelection : public Walker, public ::testing::WithParamInterface<MaskCase> {};
+
+TEST_P(MaskSelection, SetWritesWhereTheMaskBitIsSetWithinTheMasksRegion)
+{
+    const MaskCase& c = GetParam();
+    VekImage* img = makeImage(1, 0, VEK_DEPTH_8U, PIX, 4, 20, 12);
+    img->roi = vekCreateROI(0, 3, 2, 15, 9);
+    VekImage* mask = makeMask(c.maskWidth, c.maskHeight);
+    for (int y = 0; y < c.maskHeight; y++)
+        for (int x = 0; x < c.maskWidth; x++) put(mask, x, y, 0, maskBit(x, y));
+    if (c.maskRoi) mask->roi = vekCreateROI(1, c.mx, c.my, c.mw, c.mh);
+    img->maskROI = mask;
+    vekSet(img, 5);
+    EXPECT_EQ(vekGetErrStatus(), 0);
+    int ox = c.maskRoi ? c.mx : 0, oy = c.maskRoi ? c.my : 0;
+    for (int y = 0; y < img->height; y++)
+        for (int x = 0; x < img->width; x++) {
+            int rx = x - 3, ry = y - 2;
+            bool selected = rx >= 0 && ry >= 0 && rx < c.expectWidth && ry < c.expectHeight
+                            && maskBit(ox + rx, oy + ry);
+            ASSERT_EQ(get(img, x, y, 0), selected ? 5u : 0u) << "x " << x << " y " << y;
+        }
+    vekDeallocate(img, VEK_IMAGE_ALL);
+}
+
+INSTANTIATE_TEST_SUITE_P(Masks, MaskSelection, ::testing::Values(
+    MaskCase{30, 30, false, 0, 0, 0, 0, 15, 9},       // larger than the ROI
+    MaskCase{10, 5, false, 0, 0, 0, 0, 10, 5},        // the mask cuts the run
+    MaskCase{30, 30, true, 5, 9, 40, 40, 15, 9},      // from the mask's ROI origin
+    MaskCase{30, 30, true, 20, 25, 40, 40, 10, 5},    // its ROI clipped to the mask
+    MaskCase{30, 30, true, 1, 1, 4, 3, 4, 3}));
+
+TEST_F(Walker, AMaskOfAnotherDepthSelectsNothing)
+{
+    VekImage* img = makeImage(1, 0, VEK_DEPTH_8U, PIX, 4, 8, 8);
+    img->maskROI = makeImage(1, 0, VEK_DEPTH_8U, PIX, 4, 8, 8);
+    vekSet(img, 5);
+    EXPECT_EQ(vekGetErrStatus(), 0);
+    EXPECT_EQ(get(img, 0, 0, 0), 0u);
+    vekDeallocate(img, VEK_IMAGE_ALL);
+}
+
+TEST_F(Walker, CopyHonoursTheMasksOfBothImages)
+{
+    VekImage* src = makeImage(3, 0, VEK_DEPTH_8U, PIX, 4, 16, 10);
+    VekImage* dst = makeImage(3, 0, VEK_DEPTH_8U, PIX, 4, 16, 10);
+    scramble(src, 11);
+    VekImage* before = cloneImage(dst);
+    src->maskROI = makeMask(16, 10);
+    dst->maskROI = makeMask(16, 10);
+    dst->maskROI->roi = vekCreateROI(1, 2, 0, 14, 10);
+    for (int y = 0; y < 10; y++)
+        for (int x = 0; x < 16; x++) {
+            put(src->maskROI, x, y, 0, maskBit(x, y));
+            put(dst->maskROI, x, y, 0, (x + y) % 2);
+        }
+    vekCopy(src, dst);
+    EXPECT_EQ(vekGetErrStatus(), 0);
+    for (int c = 0; c < 3; c++)
+        for (int y = 0; y < 10; y++)
+            for (int x = 0; x < 16; x++) {
+                bool selected = x < 14 && maskBit(x, y) && (x + 2 + y) % 2;
+                ASSERT_EQ(get(dst, x, y, c), selected ? get(src, x, y, c) : get(before, x, y, c))
+                    << "x " << x << " y " << y;
+            }
+    for (VekImage* img : {src, dst, before}) vekDeallocate(img, VEK_IMAGE_ALL);
+}
+
+// ---- Tiles ---------------------------------------------------------------------
+
+struct TileCase {
+    int depth, nChannels, alpha, order, align;
+    int srcTileW, srcTileH, dstTileW, dstTileH;
+    bool rois, masks;
+};
+
+class Tiled : public Walker, public ::testing::WithParamInterface<TileCase> {
+protected:
+    void SetUp() override
+    {
+        Walker::SetUp();
+        gOpenNow = gOpenMost = 0;
+    }
+};
+
+// Source, destination and (tiled) masks of one case, plain.
+struct Scene {
+    VekImage* src;
+    VekImage* dst;
+};
+
+Scene makeScene(const TileCase& c)
+{
+    Scene s;
+    s.src = makeImage(c.nChannels, c.alpha, c.depth, c.order, c.align, 37, 29);
+    s.dst = makeImage(c.nChannels, c.alpha, c.depth, c.order, c.align, 41, 27);
+    scramble(s.src, 5);
+    scramble(s.dst, 6);
+    if (c.rois) {
+        s.src->roi = vekCreateROI(0, 3, 5, 30, 30);
+        s.dst->roi = vekCreateROI(0, 9, 2, 40, 40);
+    }
+    if (c.masks) {
+        s.src->maskROI = makeMask(37, 29);
+        s.dst->maskROI = makeMask(41, 27);
+        scramble(s.src->maskROI, 8);
+        scramble(s.dst->maskROI, 9);
+        s.dst->maskROI->roi = vekCreateROI(1, 1, 1, 40, 26);
+    }
+    return s;
+}
+
+void freeScene(Scene& s)
+{
+    vekDeallocate(s.src, VEK_IMAGE_ALL);
+    vekDeallocate(s.dst, VEK_IMAGE_ALL);
+}
+
+TEST_P(Tiled, TiledCopyEqualsThePlainOneAndKeepsTheTileProtocol)
+{
+    const TileCase& c = GetParam();
+    // The expected result: plain into plain.
+    Scene plain = makeScene(c);
+    vekCopy(plain.src, plain.dst);
+    ASSERT_EQ(vekGetErrStatus(), 0);
+
+    // Tiled source, destination or both: the same destination pixels.
+    for (int tiling = 1; tiling <= 3; tiling++) {
+        Scene s = makeScene(c);
+        Store srcStore, dstStore;
+        VekImage* src = (tiling & 1) ? tiledTwin(s.src, srcStore, c.srcTileW, c.srcTileH) : s.src;
+        VekImage* dst = (tiling & 2) ? tiledTwin(s.dst, dstStore, c.dstTileW, c.dstTileH) : s.dst;
+        gOpenNow = gOpenMost = 0;
+        vekCopy(src, dst);
+        EXPECT_EQ(vekGetErrStatus(), 0) << "tiling " << tiling;
+        if (tiling & 2) untile(dst, s.dst);
+        EXPECT_TRUE(sameElements(s.dst, plain.dst)) << "tiling " << tiling;
+        EXPECT_EQ(gOpenNow, 0) << "every tile released";
+        EXPECT_LE(gOpenMost, 9);
+        EXPECT_GT(gOpenMost, 0);
+        EXPECT_EQ(srcStore.errors + dstStore.errors, 0) << "protocol kept, read tiles unchanged";
+        if (tiling & 1) freeTwin(src);
+        if (tiling & 2) freeTwin(dst);
+        freeScene(s);
+    }
+    freeScene(plain);
+}
+
+TEST_P(Tiled, TiledSetEqualsThePlainOne)
+{
+    const TileCase& c = GetParam();
+    Scene plain = makeScene(c);
+    vekSet(plain.dst, -3);
+    Scene s = makeScene(c);
+    Store store;
+    VekImage* dst = tiledTwin(s.dst, store, c.dstTileW, c.dstTileH);
+    vekSet(dst, -3);
+    EXPECT_EQ(vekGetErrStatus(), 0);
+    untile(dst, s.dst);
+    EXPECT_TRUE(sameElements(s.dst, plain.dst));
+    EXPECT_EQ(gOpenNow, 0);
+    EXPECT_EQ(store.errors, 0);
+    freeTwin(dst);
+    freeScene(s);
+    freeScene(plain);
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, Tiled, ::testing::Values(
+    TileCase{VEK_DEPTH_8U, 3, 0, PIX, 4, 8, 8, 16, 24, false, false},
+    TileCase{VEK_DEPTH_8U, 3, 0, PLANE, 8, 16, 8, 8, 16, true, false},
+    TileCase{VEK_DEPTH_1U, 1, 0, PIX, 4, 8, 8, 24, 16, true, true},
+    TileCase{VEK_DEPTH_1U, 1, 0, PLANE, 32, 64, 64, 8, 8, false, true},
+    TileCase{VEK_DEPTH_8S, 4, 4, PIX, 8, 8, 16, 8, 8, true, true},
+    TileCase{VEK_DEPTH_16U, 2, 0, PLANE, 16, 8, 8, 8, 8, true, false},
+    TileCase{VEK_DEPTH_16S, 4, 4, PLANE, 4, 24, 8, 16, 16, false, true},
+    TileCase{VEK_DEPTH_32S, 3, 0, PIX, 32, 8, 8, 64, 64, true, true},
+    TileCase{VEK_DEPTH_32F, 1, 0, PLANE, 8, 16, 16, 8, 24, true, true}));
+
+TEST_F(Walker, TiledMasksSelectLikePlainOnes)
+{
+    TileCase c{VEK_DEPTH_8U, 3, 0, PIX, 4, 8, 8, 8, 8, true, true};
+    Scene plain = makeScene(c);
+    vekCopy(plain.src, plain.dst);
+
+    Scene s = makeScene(c);
+    Store srcStore, dstStore, srcMaskStore, dstMaskStore;
+    VekImage* srcMask = tiledTwin(s.src->maskROI, srcMaskStore, 8, 16);
+    VekImage* dstMask = tiledTwin(s.dst->maskROI, dstMaskStore, 16, 8);
+    VekImage* src = tiledTwin(s.src, srcStore, 8, 8);
+    VekImage* dst = tiledTwin(s.dst, dstStore, 8, 8);
+    src->maskROI = srcMask;
+    dst->maskROI = dstMask;
+    gOpenNow = gOpenMost = 0;
+    vekCopy(src, dst);
+    EXPECT_EQ(vekGetErrStatus(), 0);
+    untile(dst, s.dst);
+    EXPECT_TRUE(sameElements(s.dst, plain.dst));
+    EXPECT_EQ(gOpenNow, 0);
+    EXPECT_LE(gOpenMost, 9);
+    EXPECT_EQ(srcStore.errors + dstStore.errors + srcMaskStore.errors + dstMaskStore.errors, 0);
+    for (VekImage* img : {src, dst, srcMask, dstMask}) freeTwin(img);
+    freeScene(s);
+    freeScene(plain);
+}
+
+TEST_F(Walker, TwoHeadersOverOneStoreShareTheirTiles)
+{
+    // Copying one part of a tiled image into another part of it, through two
+    // headers with different ROIs over the same store.
+    VekImage* plain = makeImage(3, 0, VEK_DEPTH_16U, PLANE, 8, 40, 24);
+    scramble(plain, 21);
+    VekImage* expect = cloneImage(plain);
+    VekImage from = *expect, to = *expect;
+    VekROI fromRoi = {0, 0, 0, 17, 24}, toRoi = {0, 20, 3, 20, 21};
+    from.roi = &fromRoi;
+    to.roi = &toRoi;
+    vekCopy(&from, &to);
+    ASSERT_EQ(vekGetErrStatus(), 0);
+
+    Store store;
+    gOpenNow = gOpenMost = 0;
+    VekImage* a = tiledTwin(plain, store, 8, 8);
+    VekImage b = *a;
+    a->roi = vekCreateROI(0, 0, 0, 17, 24);
+    b.roi = &toRoi;
+    vekCopy(a, &b);
+    EXPECT_EQ(vekGetErrStatus(), 0);
+    untile(a, plain);
+    EXPECT_TRUE(sameElements(plain, expect));
+    EXPECT_EQ(gOpenNow, 0);
+    EXPECT_EQ(store.errors, 0);
+    freeTwin(a);
+    vekDeallocate(plain, VEK_IMAGE_ALL);
+    vekDeallocate(expect, VEK_IMAGE_ALL);
+}
+
+TEST_F(Walker, AMissingTileStopsTheCallWithAnErrorAndReleasesEverything)
+{
+    struct Case { bool failSource; int x, y; };
+    const Case cases[] = {{true, 0, 0}, {true, 2, 1}, {false, 1, 1}};
+    for (const Case& c : cases) {
+        VekImage* src = makeImage(3, 0, VEK_DEPTH_8U, PIX, 4, 37, 29);
+        VekImage* dst = makeImage(3, 0, VEK_DEPTH_8U, PIX, 4, 37, 29);
+        scramble(src, 2);
+        Store srcStore, dstStore;
+        VekImage* a = tiledTwin(src, srcStore, 16, 16);
+        VekImage* b = tiledTwin(dst, dstStore, 16, 16);
+        Store& failing = c.failSource ? srcStore : dstStore;
+        failing.failX = c.x;
+        failing.failY = c.y;
+        gOpenNow = 0;
+        vekSetErrStatus(0);
+        vekCopy(a, b);
+        EXPECT_EQ(vekGetErrStatus(), -7);
+        EXPECT_EQ(gOpenNow, 0);
+        EXPECT_TRUE(srcStore.open.empty() && dstStore.open.empty());
+        EXPECT_EQ(srcStore.errors + dstStore.errors, 0);
+        freeTwin(a);
+        freeTwin(b);
+        vekDeallocate(src, VEK_IMAGE_ALL);
+        vekDeallocate(dst, VEK_IMAGE_ALL);
+    }
+}
+
+} // namespace
