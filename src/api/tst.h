@@ -6,6 +6,9 @@
 
 #include "vek.h"
 #include "tstcore.h"
+#include "tstmem.h"
+#include "tststr.h"
+#include "tstclock.h"
 #include "tstread.h"
 #include "tstini.h"
 #include "tstcsv.h"

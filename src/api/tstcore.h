@@ -1,12 +1,14 @@
 /*
  * tstcore.h - test registration, the driver, options, selection, output,
- * boxes, error reports and the exception guard.
+ * boxes, error reports and the exception guard (Parts 1.101 to 1.107,
+ * 1.111, 1.112).
  */
 #ifndef TSTCORE_H
 #define TSTCORE_H
 
 #include <stdint.h>
 #include <stdio.h>
+#include <time.h>
 
 /* Test results. */
 #define TST_FAIL    0
@@ -29,7 +31,7 @@
 #define TW_LST   0x0400
 #define TW_SUM   0x0200
 
-/* Framework error codes. */
+/* Framework error codes (Part 1.111). */
 #define TST_ERR_BACKTRACE   (-101)
 #define TST_ERR_UNKNOWN     (-102)
 #define TST_ERR_INTERNAL    (-103)
@@ -37,14 +39,30 @@
 #define TST_ERR_BADARG      (-105)
 #define TST_ERR_UNSUPPORTED (-106)
 #define TST_ERR_AUTOTRACE   (-108)
-#define TST_ERR_FILE_OPEN   (-110)
-#define TST_ERR_CORRUPTED   (-116)
+#define TST_ERR_NOFILE      (-110)
+#define TST_ERR_CREATEFILE  (-111)
+#define TST_ERR_NOKEY       (-112)
+#define TST_ERR_NOSECTION   (-113)
+#define TST_ERR_KEYFORMAT   (-114)
+#define TST_ERR_SYNTAX      (-115)
+#define TST_ERR_CORRUPT     (-116)
+/* Older spellings of the draft. */
+#define TST_ERR_FILE_OPEN   TST_ERR_NOFILE
+#define TST_ERR_CORRUPTED   TST_ERR_CORRUPT
 
-/* The suite's own exception codes, raised to the innermost guard. */
-#define TST_EXC_CODE_1 0xE0000001u
-#define TST_EXC_CODE_2 0xE0000002u
-#define TST_EXC_CODE_3 0xE0000003u
-#define TST_EXC_CODE_4 0xE0000004u
+/* The suite's own exception codes, raised to the innermost guard with
+   tstRaiseException (Part 1.112). */
+#define TST_EXC_BADARG       0xE0000001u
+#define TST_EXC_NULLPTR      0xE0000002u
+#define TST_EXC_INCOMPATIBLE 0xE0000003u
+#define TST_EXC_NOMEM        0xE0000004u
+#define TST_EXC_CODE_1 TST_EXC_BADARG
+#define TST_EXC_CODE_2 TST_EXC_NULLPTR
+#define TST_EXC_CODE_3 TST_EXC_INCOMPATIBLE
+#define TST_EXC_CODE_4 TST_EXC_NOMEM
+
+/* Sizes of the framework's text buffers. */
+#define TST_TEXT_SIZE 1024  /* formatted output, console lines, -B, -D */
 
 /* A body takes no argument, or one word when callWithArg is 1. */
 typedef int (*TstBody)(void);
@@ -55,7 +73,7 @@ typedef struct _TstTest {
     const char* funcName;
     const char* testName;
     const char* testClass;
-    TstBody body;
+    TstBody body;          /* a TstBodyArg, cast, when callWithArg is 1 */
     intptr_t bodyArg;
     const char* bodyName;
     const char* testFile;
@@ -65,16 +83,10 @@ typedef struct _TstTest {
     int result;
 } TstTest;
 
+/* ---- Registration (Part 1.101) ---- */
 extern TstTest* tstTestList;
-extern int tstRunFlag;
-extern int tstRerunFlag;
-extern int tstDebugFlag;
-extern TstTest* tstCurrentTest;
-extern int tstTestResult;
-extern int tstNavStatus;
-extern unsigned tstLoopCount;
+extern int tstRunFlag;     /* 0 while registering, TW_RUN during the run */
 
-/* Registration. */
 int tstRegisterTestArg(const char* funcName, const char* testName,
                        const char* testClass, TstBody body, intptr_t bodyArg,
                        const char* bodyName, const char* testFile,
@@ -83,14 +95,66 @@ int tstRegisterTest(const char* funcName, const char* testName,
                     const char* testClass, TstBody body, const char* bodyName,
                     const char* testFile, int testLine);
 
-/* Driver. */
+/* ---- Driver (Part 1.103) ---- */
+typedef int (*TstResultFilter)(int result);
+
+extern TstTest* tstCurrentTest;
+extern int tstTestResult;
+extern int tstNavStatus;
+extern unsigned tstLoopCount;
+/* The test's parameters-file section, funcName.testClass.bodyName, made by
+   tstSetupTest; NULL before the first test. */
+extern char* tstSectionName;
+extern time_t tstRunStartTime;
+extern time_t tstTestStartTime;
+
+/* 1 when any body call yielded TST_FAIL, else 0. */
 int tstMain(int argc, char** argv);
+void tstSetupTest(TstTest* test);
+void tstCleanup(void);
+TstTest* tstPrevTest(TstTest* test);
+TstResultFilter tstSetResultFilter(TstResultFilter filter);
 
-/* Options. */
+/* ---- Options (Part 1.104) ---- */
+extern int tstRerunFlag;
+extern int tstDebugFlag;
+extern unsigned tstRerunCount;
+/* File names (heap texts, defaults made from argv[0]); the parameters
+   file's name, tstIniFileName, is declared in tstini.h. */
+extern char* tstListFileName;
+extern char* tstSumFileName;
+extern char* tstCsvFileName;
+extern char* tstSummaryCsvFileName;
+/* The open files, NULL when absent: listing (-l), .sum (-s), performance
+   file (-C) and test-presence table (-A). */
+extern FILE* tstListFile;
+extern FILE* tstSumFile;
+extern FILE* tstCsvFile;
+extern FILE* tstSummaryCsvFile;
+
+void tstParseCommandLine(int argc, char** argv);
+void tstParseKeys(const char* line);
+int tstApplyKeys(void);
+int tstHelp(int full);
+/* The option's value, the empty marker "" (present without value) or NULL
+   (absent); '-' reads as 'Z'. */
 const char* tstGetKey(int key);
+/* NULL empties the slot, "" stores the empty marker, else a copy. */
 void tstSetKey(int key, const char* text);
+/* Frees every option value (end of run). */
+void tstFreeKeys(void);
 
-/* Output. */
+/* ---- Selection (Part 1.105) ---- */
+int tstSelectTest(TstTest* test);
+int tstMatchList(const char* value, const char* field);
+int tstMatchPattern(const char* pattern, const char* field);
+/* Copies the next token into dst (256 characters) and moves *cursor behind
+   it; 0 and *cursor NULL at the end. NULL delimiters: every character that
+   is not a letter, a digit, '_' or '@' delimits. */
+int tstGetToken(char* dst, const char** cursor, const char* delimiters);
+int tstGetWord(char* dst, const char** cursor);
+
+/* ---- Output (Part 1.106) ---- */
 int tstWrite(int flags, const char* format, ...)
     __attribute__((format(printf, 2, 3)));
 int tstPrintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
@@ -99,13 +163,44 @@ void tstPutc(int c);
 int tstFprintf(FILE* stream, const char* format, ...)
     __attribute__((format(printf, 2, 3)));
 void tstFlush(void);
+/* Reads one console line (or the -B string) into buffer, which holds
+   TST_TEXT_SIZE characters; NULL at the end of console input. */
 char* tstReadLine(char* buffer);
+/* format NULL frees the result message; returns result unchanged. */
 int tstSetResult(int result, const char* format, ...)
     __attribute__((format(printf, 2, 3)));
 void tstAddResultMessage(const char* format, ...)
     __attribute__((format(printf, 1, 2)));
+/* Empties the result-message list (state 0). */
+void tstClearResultMessages(void);
+/* The current result message, or NULL. */
+const char* tstGetResultMessage(void);
+/* Pager: page length (0 no paging) and line counter; setting the length
+   sets the counter to 1. A parameter prompt sets the counter to 1 when no
+   batch string is given (Part 1.108). */
+void tstSetPageLength(int lines);
+int tstGetPageLength(void);
+void tstSetLineCount(int count);
+int tstGetLineCount(void);
 
-/* Error reports. */
+const char* tstFloatToText(float value);
+const char* tstDoubleToText(double value);
+const char* tstShortToText(short value);
+const char* tstLongToText(int32_t value);
+void tstPrintFloatValue(const char* prefix, const char* name, float value);
+void tstPrintDoubleValue(const char* prefix, const char* name, double value);
+void tstPrintFloatArray(const char* prefix, const char* name,
+                        const float* values, int count);
+void tstPrintDoubleArray(const char* prefix, const char* name,
+                         const double* values, int count);
+
+/* ---- Boxes (Part 1.107) ---- */
+void tstPrintTestBox(TstTest* test, int header);
+void tstPrintResult(TstTest* test);
+const char* tstElapsedText(double seconds);
+void tstPutRepeat(int c, int count);
+
+/* ---- Error reports (Part 1.111) ---- */
 extern int tstErrStatus;
 extern int tstErrMode;
 int tstError(int code, const char* funcName, const char* context,
@@ -113,5 +208,36 @@ int tstError(int code, const char* funcName, const char* context,
 const char* tstErrorStr(int code);
 int tstLibErrorHandler(int status, const char* funcName, const char* context,
                        const char* file, int line);
+/* The function name of the latest library error, NULL when none. */
+const char* lastErrorFuncName(void);
+
+/* ---- Processor exceptions (Part 1.112) ---- */
+const char* tstExceptionName(unsigned code);
+/* 1 handle, 0 search on; fatal not 0 ends the program with exit code 13. */
+int tstExceptionFilter(unsigned code, int fatal);
+void excSetText(const char* text);
+const char* excGetText(void);
+void excClearText(void);
+/* Raises an exception with this code to the innermost guard (the
+   RaiseException of the original). Does not return. */
+void tstRaiseException(unsigned code) __attribute__((noreturn));
+/* Runs fn(arg) under a guard whose filter is tstExceptionFilter(code, 0):
+   returns 0 when fn returned, else the code of the named exception caught
+   (its name through excGetText). An unnamed exception goes on to the guards
+   below and, at the last, ends the program with exit code 13. A caught
+   exception skips the destructors of the frames it leaves. */
+unsigned tstGuardedCall(void (*fn)(void* arg), void* arg);
+
+#ifdef __cplusplus
+#include <type_traits>
+/* The same for any callable: unsigned code = tstGuarded([&]{ ... }); */
+template <class F>
+unsigned tstGuarded(F&& f)
+{
+    typedef typename std::remove_reference<F>::type Callable;
+    return tstGuardedCall([](void* p) { (*static_cast<Callable*>(p))(); },
+                          const_cast<void*>(static_cast<const void*>(&f)));
+}
+#endif
 
 #endif

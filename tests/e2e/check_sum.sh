@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# End-to-end check of one vektest run (DESIGN.md, Tests of our own).
+#
+#   check_sum.sh NAME COUNT EXPECT PRELOAD VEKERR -- selection...
+#
+# Runs `./vektest -B "" -m -s NAME.sum selection...` in the current
+# directory (build/), without standard input, and checks:
+#  - the program exits with 0 and prints its banner and "-End testing.";
+#  - NAME.sum holds COUNT result boxes ("any" skips this);
+#  - EXPECT "ok": every result box says OK; EXPECT "fail": at least one
+#    result box says FAIL (a fault library was put in front of libvek);
+#  - VEKERR "no": the output holds no "VEK Error" line.
+# PRELOAD, when not empty, is a shared library put in front of libvek.
+set -u
+name=$1 count=$2 expect=$3 preload=$4 vekerr=$5
+shift 5
+[ "${1:-}" = "--" ] && shift
+
+sum="e2e_${name}.sum"
+out="e2e_${name}.out"
+rm -f "$sum" "$out"
+
+if [ -n "$preload" ]; then
+  LD_PRELOAD="$preload" ./vektest -B "" -m -s "$sum" "$@" </dev/null >"$out" 2>&1
+else
+  ./vektest -B "" -m -s "$sum" "$@" </dev/null >"$out" 2>&1
+fi
+rc=$?
+
+fail=0
+problem() { echo "e2e $name: $*"; fail=1; }
+
+[ "$rc" -eq 0 ] || problem "vektest exited with $rc"
+grep -q -- '^--- Testing ' "$out" || problem "no banner line"
+grep -qx -- '-End testing.' "$out" || problem "no \"-End testing.\" line"
+[ -f "$sum" ] || problem "no $sum"
+
+# A result line: the double side, "<R>esult    : ", the message, the
+# seven-character result word, a blank and the side.
+results=$(grep -a '^║<R>esult    : ' "$sum" 2>/dev/null | sed 's/ ║$//' | awk '{ print substr($0, length($0) - 6) }')
+boxes=$(printf '%s' "$results" | grep -c . || true)
+ok=$(printf '%s\n' "$results" | grep -cx '     OK' || true)
+failed=$(printf '%s\n' "$results" | grep -cx '   FAIL' || true)
+
+if [ "$count" != "any" ] && [ "$boxes" -ne "$count" ]; then
+  problem "$boxes result boxes, expected $count"
+fi
+case "$expect" in
+  ok)   [ "$ok" -eq "$boxes" ] || problem "$((boxes - ok)) of $boxes result boxes do not say OK" ;;
+  fail) [ "$failed" -ge 1 ] || problem "no result box says FAIL" ;;
+esac
+if [ "$vekerr" = "no" ] && grep -q 'VEK Error' "$out"; then
+  problem "the output holds a \"VEK Error\" line:"
+  grep -m 5 'VEK Error' "$out"
+fi
+
+if [ "$fail" -ne 0 ]; then
+  echo "--- results of $sum:"
+  grep -a -B6 '^║<R>esult    : ' "$sum" 2>/dev/null | grep -a -E '<f>unction|<T>est body|<R>esult' | head -60
+  echo "--- tail of the output ($out):"
+  tail -n 30 "$out"
+  exit 1
+fi
+echo "e2e $name: $boxes result boxes, $ok OK, $failed FAIL"
+exit 0

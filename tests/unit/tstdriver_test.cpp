@@ -1,0 +1,516 @@
+/* Parts 1.101, 1.103 and 1.112: registration, the run loop, navigation and
+   processor exceptions in test bodies. Every run is a forked child: the
+   driver installs signal handlers and may end its process. */
+#include "tstcore.h"
+#include "tstclock.h"
+#include "vek.h"
+#include "childrun.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+static const std::vector<std::string> batch = {"./vektest", "-B", "", "-m"};
+
+static std::vector<std::string> withArgs(std::vector<std::string> more)
+{
+    std::vector<std::string> args = batch;
+    args.insert(args.end(), more.begin(), more.end());
+    return args;
+}
+
+static ChildRun runTests(void (*registerBodies)(), std::vector<std::string> more = {},
+                         const std::string& input = "")
+{
+    std::vector<std::string> args = withArgs(more);
+    return runInChild(
+        [&]() {
+            registerBodies();
+            printf("tstMain=%d\n", callMain(tstMain, args));
+            return 0;
+        },
+        input);
+}
+
+/* The result words of the result boxes, in order. */
+static std::vector<std::string> resultWords(const std::string& out)
+{
+    std::vector<std::string> words;
+    const std::string lead = "║<R>esult    : ";
+    for (size_t at = out.find(lead); at != std::string::npos; at = out.find(lead, at + 1)) {
+        size_t end = out.find(" ║\n", at);
+        std::string word = out.substr(end - 7, 7);
+        size_t first = word.find_first_not_of(' ');
+        size_t last = word.find_last_not_of(' ');
+        words.push_back(first == std::string::npos ? "" : word.substr(first, last - first + 1));
+    }
+    return words;
+}
+
+static std::string resultLineOf(const std::string& out, int index)
+{
+    const std::string lead = "║<R>esult    : ";
+    size_t at = out.find(lead);
+    for (int i = 0; i < index && at != std::string::npos; i++) at = out.find(lead, at + 1);
+    if (at == std::string::npos) return "";
+    return out.substr(at, out.find('\n', at) - at);
+}
+
+/* ---- Registration ---- */
+
+static int selfRegistering()
+{
+    if (!tstRegisterTest("vekAdd", "Self", "Algorithm", selfRegistering,
+                         "selfRegistering", __FILE__, __LINE__))
+        return TST_UNDEF;
+    tstPrintf("SELF RAN\n");
+    return TST_OK;
+}
+
+static int withArgument(intptr_t arg)
+{
+    tstPrintf("ARG %ld\n", (long)arg);
+    return TST_OK;
+}
+
+TEST(Registration, SelfRegisteringBodyAppendsOnceThenRuns)
+{
+    ChildRun run = runInChild([]() {
+        selfRegistering();
+        int count = 0;
+        for (TstTest* t = tstTestList; t; t = t->next) count++;
+        printf("count=%d result=%d spare=%d arg=%ld withArg=%d\n", count,
+               tstTestList->result, tstTestList->spare, (long)tstTestList->bodyArg,
+               tstTestList->callWithArg);
+        return callMain(tstMain, batch);
+    });
+    EXPECT_NE(std::string::npos, run.out.find("count=1 result=-1 spare=0 arg=0 withArg=0\n"));
+    EXPECT_EQ(1, countOf(run.out, "SELF RAN\n"));
+    EXPECT_EQ(std::vector<std::string>{"OK"}, resultWords(run.out));
+}
+
+TEST(Registration, AfterTheRunStartsNothingIsAppended)
+{
+    tstRunFlag = TW_RUN;
+    EXPECT_EQ(TW_RUN, tstRegisterTest("f", "t", "c", nullptr, "b", "s", 1));
+    EXPECT_EQ(nullptr, tstTestList);
+    tstRunFlag = 0;
+}
+
+static void registerTwiceWithArgs()
+{
+    TstBody body = (TstBody)(void (*)(void))withArgument;
+    tstRegisterTestArg("vekAbs", "Arg", "Algorithm", body, 42, "withArgument(42)",
+                       __FILE__, __LINE__, 1);
+    tstRegisterTestArg("vekAbs", "Arg", "Algorithm", body, 42, "withArgument(42)",
+                       __FILE__, __LINE__, 1);
+}
+
+TEST(Registration, TwiceRegisteredRunsTwiceWithItsArgument)
+{
+    ChildRun run = runTests(registerTwiceWithArgs);
+    EXPECT_EQ(2, countOf(run.out, "ARG 42\n"));
+    EXPECT_EQ((std::vector<std::string>{"OK", "OK"}), resultWords(run.out));
+}
+
+/* ---- Results and boxes ---- */
+
+static int okBody() { return tstSetResult(TST_OK, "fine"); }
+static int failBody()
+{
+    tstWrite(TW_RUN | TW_CON | TW_SUM, "detail %d\n", 1);
+    return tstSetResult(TST_FAIL, "broken");
+}
+static int warnBody() { return tstSetResult(TST_WARNING, "careful"); }
+static int undefBody() { return TST_UNDEF; }
+static int sevenBody() { return 7; }
+
+static void registerResults()
+{
+    tstRegisterTest("vekA", "ok", "Algorithm", okBody, "okBody", "../src/x/a.cpp", 1);
+    tstRegisterTest("vekB", "fail", "Algorithm", failBody, "failBody", "../src/x/a.cpp", 2);
+    tstRegisterTest("vekC", "warn", "Algorithm", warnBody, "warnBody", "../src/x/a.cpp", 3);
+    tstRegisterTest("vekD", "undef", "Algorithm", undefBody, "undefBody", "../src/x/a.cpp", 4);
+    tstRegisterTest("vekE", "seven", "Algorithm", sevenBody, "sevenBody", "../src/x/a.cpp", 5);
+}
+
+TEST(RunLoop, ResultsBoxesAndClosingLines)
+{
+    ChildRun run = runTests(registerResults);
+    EXPECT_EQ(0, run.exitCode);
+    EXPECT_EQ((std::vector<std::string>{"OK", "FAIL", "WARNING", "7"}), resultWords(run.out));
+    EXPECT_NE(std::string::npos, resultLineOf(run.out, 0).find(": fine  "));
+    EXPECT_NE(std::string::npos, resultLineOf(run.out, 1).find(": broken  "));
+    EXPECT_NE(std::string::npos, run.out.find("║detail 1" + std::string(69, ' ') + "║\n"));
+    EXPECT_EQ(5, countOf(run.out, "┌─"));
+    EXPECT_EQ(4, countOf(run.out, "╔═"));
+    EXPECT_EQ(5, countOf(run.out, "\n-Next test.\n\n"));
+    EXPECT_EQ(5, countOf(run.out, "FP contrl = {Near53InvalidDenormalOverflowUnderflowInexact}\n"));
+    EXPECT_NE(std::string::npos, run.out.find("--- Testing "));
+    EXPECT_NE(std::string::npos, run.out.find("\n-End testing.\n\ntstMain=1\n"));
+    /* the undefined result: header box, no result box, the next test */
+    size_t undef = run.out.find("<f>unction  : vekD");
+    size_t next = run.out.find("<f>unction  : vekE");
+    ASSERT_NE(std::string::npos, undef);
+    EXPECT_EQ(std::string::npos, run.out.substr(undef, next - undef).find("╔"));
+}
+
+TEST(RunLoop, MainReturnsZeroWithoutFailures)
+{
+    ChildRun run = runTests([]() {
+        tstRegisterTest("vekA", "ok", "Algorithm", okBody, "okBody", "a", 1);
+    });
+    EXPECT_NE(std::string::npos, run.out.find("tstMain=0\n"));
+}
+
+TEST(RunLoop, BannerAndBoxesInTheSumFile)
+{
+    std::string dir = makeTempDir();
+    std::string sum = dir + "/run.sum";
+    std::string lst = dir + "/run.lst";
+    ChildRun run = runTests(registerResults, {"-s", sum, "-l", lst});
+    std::string summed = readFile(sum);
+    std::string listed = readFile(lst);
+    EXPECT_EQ(0u, summed.find("--- Testing "));
+    EXPECT_EQ(4, countOf(summed, "╔═"));
+    EXPECT_EQ(0, countOf(summed, "┌─"));
+    EXPECT_EQ(5, countOf(listed, "┌─"));
+    EXPECT_EQ(0, countOf(listed, "╔═"));
+    EXPECT_NE(std::string::npos, listed.find("-End testing."));
+}
+
+TEST(RunLoop, ResultFilterOptionKeepsOnlyFailures)
+{
+    ChildRun run = runTests(registerResults, {"-R", "FAIL"});
+    EXPECT_EQ(std::vector<std::string>{"FAIL"}, resultWords(run.out));
+    EXPECT_EQ(5, countOf(run.out, "┌─"));
+}
+
+static int loopCount = 0;
+static int countingBody()
+{
+    loopCount++;
+    tstPrintf("PASS %d\n", loopCount);
+    return loopCount == 2 ? TST_FAIL : TST_OK;
+}
+
+TEST(RunLoop, LoopOptionCallsTheBodyEachTime)
+{
+    ChildRun run = runTests(
+        []() { tstRegisterTest("vekA", "loop", "Algorithm", countingBody, "countingBody", "a", 1); },
+        {"-L", "3"});
+    EXPECT_NE(std::string::npos, run.out.find("PASS 1\n"));
+    EXPECT_NE(std::string::npos, run.out.find("PASS 3\n"));
+    EXPECT_EQ(3, countOf(run.out, "FP status = "));
+    /* the result is that of the last pass; a failed pass still counts */
+    EXPECT_EQ(std::vector<std::string>{"OK"}, resultWords(run.out));
+    EXPECT_NE(std::string::npos, run.out.find("tstMain=1\n"));
+}
+
+static int setupBody()
+{
+    tstPrintf("SECTION %s ERRMODE %d RAND %d\n", tstSectionName, tstErrMode,
+              tstCurrentTest == tstTestList);
+    tstErrMode = 2;
+    return TST_OK;
+}
+
+TEST(RunLoop, SetupMakesTheSectionNameAndResetsTheErrorState)
+{
+    ChildRun run = runTests([]() {
+        tstRegisterTest("vekF", "setup", "Demo", setupBody, "setupBody", "a", 1);
+        tstRegisterTest("vekG", "setup", "Demo", setupBody, "setupBody", "a", 1);
+    });
+    EXPECT_NE(std::string::npos, run.out.find("SECTION vekF.Demo.setupBody ERRMODE 1 RAND 1\n"));
+    EXPECT_NE(std::string::npos, run.out.find("SECTION vekG.Demo.setupBody ERRMODE 1 RAND 0\n"));
+}
+
+/* ---- Navigation ---- */
+
+static int calls[4];
+
+static int navigates(int index, int status, int times)
+{
+    calls[index]++;
+    tstPrintf("BODY %d\n", index);
+    if (calls[index] <= times) tstNavStatus = status;
+    return TST_OK;
+}
+
+static int nav0Retry() { return navigates(0, TST_NAV_RETRY, 1); }
+static int nav1Previous() { return navigates(1, TST_NAV_PREVIOUS, 1); }
+static int nav0Plain() { return navigates(0, 0, 0); }
+static int nav2Top() { return navigates(2, TST_NAV_TOP, 1); }
+static int nav1Cancel() { return navigates(1, TST_NAV_CANCEL, 1); }
+static int nav1Next() { return navigates(1, TST_NAV_NEXT, 1); }
+static int nav2Plain() { return navigates(2, 0, 0); }
+static int nav0Previous() { return navigates(0, TST_NAV_PREVIOUS, 1); }
+
+static std::string bodyOrder(const std::string& out)
+{
+    std::string order;
+    for (size_t at = out.find("BODY "); at != std::string::npos; at = out.find("BODY ", at + 5))
+        order += out[at + 5];
+    return order;
+}
+
+struct NavCase {
+    const char* name;
+    TstBody bodies[3];
+    const char* order;
+    const char* line;
+};
+
+class NavigationTest : public ::testing::TestWithParam<NavCase> {};
+
+static const NavCase* currentNav;
+
+TEST_P(NavigationTest, MovesTheWalk)
+{
+    currentNav = &GetParam();
+    ChildRun run = runTests([]() {
+        for (int i = 0; i < 3; i++)
+            tstRegisterTest("vekN", "nav", "Algorithm", currentNav->bodies[i], "nav", "a", i);
+    });
+    EXPECT_EQ(GetParam().order, bodyOrder(run.out));
+    EXPECT_EQ(1, countOf(run.out, GetParam().line)) << run.out;
+    EXPECT_NE(std::string::npos, run.out.find("-End testing."));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, NavigationTest,
+    ::testing::Values(
+        NavCase{"retry", {nav0Retry, nav1Next, nav2Plain}, "0012", "\n-Retrying test...\n\n"},
+        NavCase{"previous", {nav0Plain, nav1Previous, nav2Plain}, "01012", "\n-Previous test...\n\n"},
+        NavCase{"previousOfFirst", {nav0Previous, nav1Next, nav2Plain}, "0012", "\n-Previous test...\n\n"},
+        NavCase{"next", {nav0Plain, nav1Next, nav2Plain}, "012", "╝\n-Next test.\n\n"},
+        NavCase{"top", {nav0Plain, nav1Next, nav2Top}, "012012", "\n-Top of list\n\n"},
+        NavCase{"cancel", {nav0Plain, nav1Cancel, nav2Plain}, "01", "\n-Cancel all tests.\n\n"}),
+    [](const ::testing::TestParamInfo<NavCase>& info) { return std::string(info.param.name); });
+
+static int navInFirstPass()
+{
+    calls[3]++;
+    tstPrintf("BODY 3\n");
+    if (calls[3] == 1) tstNavStatus = TST_NAV_NEXT;
+    return TST_OK;
+}
+
+TEST(Navigation, LaterPassesCallNothingAndNavigationActsOnce)
+{
+    ChildRun run = runTests(
+        []() { tstRegisterTest("vekN", "nav", "Algorithm", navInFirstPass, "navInFirstPass", "a", 1); },
+        {"-L", "3"});
+    EXPECT_EQ("3", bodyOrder(run.out));
+    EXPECT_EQ(1, countOf(run.out, "-Next test."));
+    EXPECT_EQ(1, countOf(run.out, "FP contrl"));
+}
+
+/* ---- Processor exceptions ---- */
+
+static int nullRead()
+{
+    volatile int* volatile pointer = nullptr;
+    return *pointer;
+}
+
+static int intDivide()
+{
+    volatile int one = 1, zero = 0;
+    return one / zero;
+}
+
+static int floatDivide()
+{
+    tstFpReset();
+    volatile float one = 1.0f, zero = 0.0f;
+    volatile float quotient = one / zero;
+    return quotient > 0 ? TST_OK : TST_FAIL;
+}
+
+__attribute__((noinline)) static int recurse(int depth)
+{
+    volatile char frame[512];
+    if (depth > (1 << 30)) return 0;
+    frame[0] = (char)depth;
+    frame[511] = (char)depth;
+    return recurse(depth + 1) + frame[0] + frame[511];
+}
+
+static int stackOverflow()
+{
+    return recurse(0);
+}
+
+static int raisesNoMemory()
+{
+    tstRaiseException(TST_EXC_NOMEM);
+}
+
+static int raisesNullPointer()
+{
+    tstRaiseException(TST_EXC_NULLPTR);
+}
+
+static int nextRuns()
+{
+    tstPrintf("NEXT RAN\n");
+    return TST_OK;
+}
+
+struct ExceptionCase {
+    const char* name;
+    TstBody body;
+    const char* message;
+};
+
+class ExceptionTest : public ::testing::TestWithParam<ExceptionCase> {};
+
+static const ExceptionCase* currentException;
+
+TEST_P(ExceptionTest, FailsWithTheNameAndTheNextTestRuns)
+{
+    currentException = &GetParam();
+    ChildRun run = runTests([]() {
+        tstRegisterTest("vekX", "exc", "Algorithm", currentException->body, "faultyBody", "a", 1);
+        tstRegisterTest("vekY", "next", "Algorithm", nextRuns, "nextRuns", "a", 2);
+    });
+    EXPECT_EQ(0, run.exitCode) << run.out;
+    EXPECT_EQ((std::vector<std::string>{"FAIL", "OK"}), resultWords(run.out));
+    std::string message = GetParam().message;
+    EXPECT_NE(std::string::npos,
+              resultLineOf(run.out, 0).find(": " + message + "  "));
+    EXPECT_NE(std::string::npos,
+              run.out.find("\n Error Inside.\n There was the exception \"" + message +
+                           "\"\n in the function \"faultyBody\"\n"
+                           " Note that x87 has been cleared to continue the execution\n"
+                           " and SSX device as well\n"));
+    EXPECT_NE(std::string::npos, run.out.find("FP status = {Ok}"));
+    EXPECT_NE(std::string::npos, run.out.find("NEXT RAN\n"));
+    EXPECT_NE(std::string::npos, run.out.find("tstMain=1\n"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bodies, ExceptionTest,
+    ::testing::Values(ExceptionCase{"nullRead", nullRead, "Access violation"},
+                      ExceptionCase{"intDivide", intDivide, "Integer divide by zero"},
+                      ExceptionCase{"floatDivide", floatDivide, "Float divide by zero"},
+                      ExceptionCase{"stackOverflow", stackOverflow, "Stack overflow"},
+                      ExceptionCase{"noMemory", raisesNoMemory, "No memory to perform test"},
+                      ExceptionCase{"nullPointer", raisesNullPointer,
+                                    "Argument is a null pointer"}),
+    [](const ::testing::TestParamInfo<ExceptionCase>& info) {
+        return std::string(info.param.name);
+    });
+
+static int raisesUnnamed()
+{
+    tstPrintf("BEFORE\n");
+    tstRaiseException(0xE0000005u);
+}
+
+TEST(Exceptions, UnnamedExceptionEndsTheProgramWithThirteen)
+{
+    ChildRun run = runTests([]() {
+        tstRegisterTest("vekX", "exc", "Algorithm", raisesUnnamed, "raisesUnnamed", "a", 1);
+        tstRegisterTest("vekY", "next", "Algorithm", nextRuns, "nextRuns", "a", 2);
+    });
+    EXPECT_EQ(13, run.exitCode);
+    EXPECT_NE(std::string::npos, run.out.find("BEFORE\n"));
+    EXPECT_EQ(std::string::npos, run.out.find("NEXT RAN"));
+    EXPECT_EQ(std::string::npos, run.out.find("tstMain="));
+}
+
+static int faultingFilter(int)
+{
+    volatile int* volatile pointer = nullptr;
+    return *pointer;
+}
+
+static int setsAFaultingFilter()
+{
+    tstSetResultFilter(faultingFilter);
+    return TST_OK;
+}
+
+TEST(Exceptions, ExceptionOutsideTheBodyEndsTheProgramWithThirteen)
+{
+    ChildRun run = runTests([]() {
+        tstRegisterTest("vekX", "exc", "Algorithm", setsAFaultingFilter, "f", "a", 1);
+        tstRegisterTest("vekY", "next", "Algorithm", nextRuns, "nextRuns", "a", 2);
+    });
+    EXPECT_EQ(13, run.exitCode);
+    EXPECT_EQ(std::string::npos, run.out.find("NEXT RAN"));
+}
+
+static void readsNull(void*)
+{
+    volatile int* volatile pointer = nullptr;
+    (void)*pointer;
+}
+
+static void raisesUnnamedIn(void*)
+{
+    tstRaiseException(0xE0000009u);
+}
+
+TEST(Exceptions, GuardedCallOfTestCodeGivesTheCodeAndName)
+{
+    ChildRun run = runInChild([]() {
+        unsigned code = tstGuardedCall(readsNull, nullptr);
+        printf("code=%X name=%s\n", code, excGetText());
+        excClearText();
+        auto inside = [] { printf("inside\n"); };
+        code = tstGuarded(inside);
+        printf("code=%u name=%s\n", code, excGetText() ? excGetText() : "none");
+        code = tstGuarded([] { tstRaiseException(TST_EXC_BADARG); });
+        printf("code=%X name=%s\n", code, excGetText());
+        fflush(stdout);
+        tstGuardedCall(raisesUnnamedIn, nullptr);
+        printf("not reached\n");
+        return 0;
+    });
+    EXPECT_EQ("code=C0000005 name=Access violation\n"
+              "inside\ncode=0 name=none\n"
+              "code=E0000001 name=Bad value of argument\n",
+              run.out);
+    EXPECT_EQ(13, run.exitCode);
+}
+
+TEST(Exceptions, NamesOfTheTwentyTwoCodes)
+{
+    const unsigned codes[] = {0x80000002, 0x80000003, 0x80000004, 0xC0000005, 0xC000001D,
+                              0xC0000025, 0xC000008C, 0xC000008D, 0xC000008E, 0xC000008F,
+                              0xC0000090, 0xC0000091, 0xC0000092, 0xC0000093, 0xC0000094,
+                              0xC0000095, 0xC0000096, 0xC00000FD, 0xE0000001, 0xE0000002,
+                              0xE0000003, 0xE0000004};
+    for (unsigned code : codes) EXPECT_NE(nullptr, tstExceptionName(code)) << std::hex << code;
+    EXPECT_STREQ("Images are not compatible for transform", tstExceptionName(0xE0000003));
+    EXPECT_STREQ("Float stack check", tstExceptionName(0xC0000092));
+    EXPECT_EQ(nullptr, tstExceptionName(0xE0000005));
+    EXPECT_EQ(nullptr, tstExceptionName(0));
+    EXPECT_EQ(0, tstExceptionFilter(0xC0000001, 0));
+    EXPECT_EQ(1, tstExceptionFilter(0xC0000094, 0));
+    EXPECT_STREQ("Integer divide by zero", excGetText());
+    excClearText();
+    EXPECT_EQ(nullptr, excGetText());
+}
+
+/* ---- Runs that end before the tests ---- */
+
+TEST(RunLoop, HelpRunsNoTestAndLeavesTheHandler)
+{
+    ChildRun run = runInChild([]() {
+        tstRegisterTest("vekA", "ok", "Algorithm", okBody, "okBody", "a", 1);
+        VekErrorCallBack before = vekRedirectError(nullptr);
+        vekRedirectError(before);
+        callMain(tstMain, {"./vektest", "-h", "-m"});
+        VekErrorCallBack after = vekRedirectError(before);
+        printf("same=%d\n", before == after);
+        return 0;
+    });
+    EXPECT_EQ(0, countOf(run.out, "<f>unction"));
+    EXPECT_EQ(std::string::npos, run.out.find("--- Testing"));
+    EXPECT_NE(std::string::npos, run.out.find("same=1\n"));
+}
