@@ -570,7 +570,6 @@ static void printPrompt(const char* prefix, const char* key, const char* word,
    batch string, or the end of console input (read as an empty line). */
 static std::string readAnswer(int* unattended)
 {
-    if (!tstGetKey('B')) tstSetLineCount(1);
     char buf[TST_TEXT_SIZE];
     const char* got = tstReadLine(buf);
     *unattended = tstGetKey('B') != NULL || got == NULL;
@@ -635,7 +634,6 @@ int tstReadValue(void* value, const char* name, int type, const char* choices,
             readRepeats = lasting;
             return 1;
         }
-        tstReadState = TST_READ_NONE;
     }
 
     if (readFromFile) {
@@ -659,6 +657,8 @@ int tstReadValue(void* value, const char* name, int type, const char* choices,
 
     int tries = 0;
     for (;;) {
+        /* a person reading the prompt has seen the page */
+        if (!tstGetKey('B')) tstSetLineCount(1);
         printPrompt(prefix, key.c_str(), word, def);
         tstNavStatus = 0;
         readCurrent = NULL;
@@ -810,6 +810,7 @@ int tstPause(const char* def, const char* help)
     readDefault = def;
     int tries = 0;
     for (;;) {
+        if (!tstGetKey('B')) tstSetLineCount(1);
         printPrompt("", "Pause", text, def);
         tstNavStatus = 0;
         readCurrent = NULL;
