@@ -447,6 +447,17 @@ TEST_F(Walker, AMaskOfAnotherDepthSelectsNothing)
     vekDeallocate(img, VEK_IMAGE_ALL);
 }
 
+TEST_F(Walker, ASelectingMaskWithoutPixelsIsRefused)
+{
+    VekImage* img = makeImage(1, 0, VEK_DEPTH_8U, PIX, 4, 8, 8);
+    img->maskROI = vekCreateImageHeader(1, 0, VEK_DEPTH_1U, "G", "G", PIX, 0, 4, 8, 8,
+                                        nullptr, nullptr, nullptr, nullptr);
+    vekSet(img, 5);
+    EXPECT_EQ(vekGetErrStatus(), -5);
+    EXPECT_EQ(get(img, 0, 0, 0), 0u);
+    vekDeallocate(img, VEK_IMAGE_ALL);
+}
+
 TEST_F(Walker, CopyHonoursTheMasksOfBothImages)
 {
     VekImage* src = makeImage(3, 0, VEK_DEPTH_8U, PIX, 4, 16, 10);

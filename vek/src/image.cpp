@@ -104,17 +104,23 @@ bool checkLayout(Call& call, const VekImage* img, const char* name)
                              img->width, img->height, name);
 }
 
-bool checkImage(Call& call, const VekImage* img, const char* name)
+bool checkImageOnly(Call& call, const VekImage* img, const char* name)
 {
-    if (!checkLayout(call, img, name) || !checkData(call, img, name)
-        || !checkRoi(call, img, name))
-        return false;
+    return checkLayout(call, img, name) && checkData(call, img, name)
+        && checkRoi(call, img, name);
+}
+
+bool checkMask(Call& call, const VekImage* img, const char* name)
+{
     const VekImage* mask = img->maskROI;
     if (!mask || mask->depth != VEK_DEPTH_1U) return true;
     std::string maskName = std::string(name) + "->maskROI";
-    return checkLayout(call, mask, maskName.c_str())
-        && checkData(call, mask, maskName.c_str())
-        && checkRoi(call, mask, maskName.c_str());
+    return checkImageOnly(call, mask, maskName.c_str());
+}
+
+bool checkImage(Call& call, const VekImage* img, const char* name)
+{
+    return checkImageOnly(call, img, name) && checkMask(call, img, name);
 }
 
 Rect regionOf(const VekImage* img)

@@ -26,6 +26,12 @@ bool checkLayout(Call& call, const VekImage* img, const char* name);
  * another depth is not refused: it selects nothing. */
 bool checkImage(Call& call, const VekImage* img, const char* name);
 
+/* The same checks without the mask image; checkMask checks img's mask
+ * alone (a mask that is absent or not 1u passes).  Operations check only
+ * the masks that select for them. */
+bool checkImageOnly(Call& call, const VekImage* img, const char* name);
+bool checkMask(Call& call, const VekImage* img, const char* name);
+
 struct Rect {
     int x, y;      /* first column and row, in image coordinates */
     int w, h;      /* size; 0 when the region lies outside the image */

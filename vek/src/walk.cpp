@@ -38,7 +38,7 @@ int Walk::add(const VekImage* img, const char* name, bool write)
         VEK_RAISE(call_, kStsInternal, "too many operands for one walk");
         return -1;
     }
-    if (!checkImage(call_, img, name)) return -1;
+    if (!checkImageOnly(call_, img, name)) return -1;
     Operand& o = ops_[nOps_];
     o.img = img;
     o.name = name;
@@ -106,6 +106,7 @@ bool Walk::plan()
         const VekImage* mask = ops_[k].img->maskROI;
         if (!mask || !((maskOps_ >> k) & 1)) continue;
         if (mask->depth != VEK_DEPTH_1U) return false;
+        if (!checkMask(call_, ops_[k].img, ops_[k].name)) return false;
         Rect r = regionOf(mask);
         views_[nViews_++] = View{mask, r.x, r.y, false, nullptr, 0, 0, 0, 0, nullptr};
         width_ = std::min(width_, r.w);

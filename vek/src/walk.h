@@ -141,8 +141,9 @@ public:
     Walk(const Walk&) = delete;
     Walk& operator=(const Walk&) = delete;
 
-    /* Adds an operand after checking its header (image.h checkImage);
-     * returns its index, or -1 when it was refused (-5 raised). */
+    /* Adds an operand after checking its header (image.h checkImageOnly;
+     * a selecting 1u mask is checked when the walk starts); returns its
+     * index, or -1 when it was refused (-5 raised). */
     int source(const VekImage* img, const char* name);
     int dest(VekImage* img, const char* name);
 
