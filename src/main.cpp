@@ -11,6 +11,7 @@ int main(int argc, char** argv)
        A family that is added puts its call here at its place in that order
        (tstRegCqbcsep2 twice, as calls 44 and 76); the table's calls whose
        files do not exist yet are left out. */
+    tstRegCgaalpha();    /* 6 */
     tstRegCmsfunc();     /* 112, the last */
 
     tstMain(argc, argv);
