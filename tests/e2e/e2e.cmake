@@ -40,3 +40,5 @@ endfunction()
 vektest_e2e(NAME empty COUNT 0 ARGS -c NoSuchClass)
 # The function summary registered last by main.
 vektest_e2e(NAME summary COUNT 1 ARGS -c Summary)
+# The compositing algorithm tests against the library's compositing.
+vektest_e2e(NAME alpha COUNT 5 ARGS -S cgaalpha)
