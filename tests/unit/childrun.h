@@ -73,6 +73,9 @@ inline ChildRun runInChild(const std::function<int()>& fn,
     if (WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
     if (WIFSIGNALED(status)) run.signal = WTERMSIG(status);
     run.out = readFile(outPath);
+    unlink(inPath.c_str());
+    unlink(outPath.c_str());
+    rmdir(dir.c_str());
     return run;
 }
 
