@@ -42,3 +42,7 @@ vektest_e2e(NAME empty COUNT 0 ARGS -c NoSuchClass)
 vektest_e2e(NAME summary COUNT 1 ARGS -c Summary)
 # The compositing algorithm tests against the library's compositing.
 vektest_e2e(NAME alpha COUNT 5 ARGS -S cgaalpha)
+# A 16u constant scaled product in signed arithmetic fails them.  (A fault
+# that honours source A's mask in compositing goes unseen: the tests put the
+# same mask on A and on the destination.)
+vektest_e2e(NAME alpha_sscale16 COUNT 5 ARGS -S cgaalpha PRELOAD fault_alpha_sscale16 EXPECT_FAIL)
