@@ -1,13 +1,13 @@
 /*
- * main.cpp - the program: registers every test file's tests in the fixed
- * order of Part 1.101, then hands the command line to the driver.
+ * main.cpp - the program: registers every test file's tests in their fixed
+ * order, then hands the command line to the driver.
  */
 #include "tstcore.h"
 #include "tstreg.h"
 
 int main(int argc, char** argv)
 {
-    /* Registration calls, in the order of Part 1.101's table of 112 calls.
+    /* Registration calls, in the fixed order of the 112 calls (see tstreg.h).
        A family that is added puts its call here at its place in that order
        (tstRegCqbcsep2 twice, as calls 44 and 76); the table's calls whose
        files do not exist yet are left out. */

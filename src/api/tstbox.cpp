@@ -1,5 +1,5 @@
 /*
- * tstbox.cpp - the header and result boxes of a test (Part 1.107). The box
+ * tstbox.cpp - the header and result boxes of a test. The box
  * characters are code-page-437 glyphs written as UTF-8; widths count
  * glyphs, not bytes.
  */

@@ -1,6 +1,6 @@
 /*
  * tstclock.cpp - processor identification and clock, interval clocks, the
- * performance-counter timer and the floating-point words (Part 1.113).
+ * performance-counter timer and the floating-point words.
  */
 #include "tstclock.h"
 #include "plcpu.h"

@@ -1,13 +1,13 @@
 /*
  * tstclock.h - processor identification and clock, interval clocks, the
- * performance-counter timer and the floating-point words (Part 1.113).
+ * performance-counter timer and the floating-point words.
  */
 #ifndef TSTCLOCK_H
 #define TSTCLOCK_H
 
 #include <stdint.h>
 
-/* Ten words, in the order of Part 1.113. */
+/* Ten words, in this order. */
 typedef struct {
     int family;
     int stepping;
@@ -26,7 +26,7 @@ extern TstCpuInfo tstCpu;
 
 /* Measures the clock (about one second), then reads CPUID. */
 void tstCpuInfo(TstCpuInfo* info);
-/* The nominal clock (Part 1.113's table) within 10 MHz of mhz, else mhz. */
+/* The nominal clock of the known table within 10 MHz of mhz, else mhz. */
 int tstNominalClock(int mhz);
 /* The clock in Hz, measured on the first call and kept. */
 double tstCpuHz(void);

@@ -1,7 +1,6 @@
 /*
  * tstcore.h - test registration, the driver, options, selection, output,
- * boxes, error reports and the exception guard (Parts 1.101 to 1.107,
- * 1.111, 1.112).
+ * boxes, error reports and the exception guard.
  */
 #ifndef TSTCORE_H
 #define TSTCORE_H
@@ -31,7 +30,7 @@
 #define TW_LST   0x0400
 #define TW_SUM   0x0200
 
-/* Framework error codes (Part 1.111). */
+/* Framework error codes. */
 #define TST_ERR_BACKTRACE   (-101)
 #define TST_ERR_UNKNOWN     (-102)
 #define TST_ERR_INTERNAL    (-103)
@@ -51,7 +50,7 @@
 #define TST_ERR_CORRUPTED   TST_ERR_CORRUPT
 
 /* The suite's own exception codes, raised to the innermost guard with
-   tstRaiseException (Part 1.112). */
+   tstRaiseException. */
 #define TST_EXC_BADARG       0xE0000001u
 #define TST_EXC_NULLPTR      0xE0000002u
 #define TST_EXC_INCOMPATIBLE 0xE0000003u
@@ -83,7 +82,7 @@ typedef struct _TstTest {
     int result;
 } TstTest;
 
-/* ---- Registration (Part 1.101) ---- */
+/* ---- Registration ---- */
 extern TstTest* tstTestList;
 extern int tstRunFlag;     /* 0 while registering, TW_RUN during the run */
 
@@ -95,7 +94,7 @@ int tstRegisterTest(const char* funcName, const char* testName,
                     const char* testClass, TstBody body, const char* bodyName,
                     const char* testFile, int testLine);
 
-/* ---- Driver (Part 1.103) ---- */
+/* ---- Driver ---- */
 typedef int (*TstResultFilter)(int result);
 
 extern TstTest* tstCurrentTest;
@@ -115,7 +114,7 @@ void tstCleanup(void);
 TstTest* tstPrevTest(TstTest* test);
 TstResultFilter tstSetResultFilter(TstResultFilter filter);
 
-/* ---- Options (Part 1.104) ---- */
+/* ---- Options ---- */
 extern int tstRerunFlag;
 extern int tstDebugFlag;
 extern unsigned tstRerunCount;
@@ -144,7 +143,7 @@ void tstSetKey(int key, const char* text);
 /* Frees every option value (end of run). */
 void tstFreeKeys(void);
 
-/* ---- Selection (Part 1.105) ---- */
+/* ---- Selection ---- */
 int tstSelectTest(TstTest* test);
 int tstMatchList(const char* value, const char* field);
 int tstMatchPattern(const char* pattern, const char* field);
@@ -154,7 +153,7 @@ int tstMatchPattern(const char* pattern, const char* field);
 int tstGetToken(char* dst, const char** cursor, const char* delimiters);
 int tstGetWord(char* dst, const char** cursor);
 
-/* ---- Output (Part 1.106) ---- */
+/* ---- Output ---- */
 int tstWrite(int flags, const char* format, ...)
     __attribute__((format(printf, 2, 3)));
 int tstPrintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
@@ -177,7 +176,7 @@ void tstClearResultMessages(void);
 const char* tstGetResultMessage(void);
 /* Pager: page length (0 no paging) and line counter; setting the length
    sets the counter to 1. A parameter prompt sets the counter to 1 when no
-   batch string is given (Part 1.108). */
+   batch string is given. */
 void tstSetPageLength(int lines);
 int tstGetPageLength(void);
 void tstSetLineCount(int count);
@@ -194,13 +193,13 @@ void tstPrintFloatArray(const char* prefix, const char* name,
 void tstPrintDoubleArray(const char* prefix, const char* name,
                          const double* values, int count);
 
-/* ---- Boxes (Part 1.107) ---- */
+/* ---- Boxes ---- */
 void tstPrintTestBox(TstTest* test, int header);
 void tstPrintResult(TstTest* test);
 const char* tstElapsedText(double seconds);
 void tstPutRepeat(int c, int count);
 
-/* ---- Error reports (Part 1.111) ---- */
+/* ---- Error reports ---- */
 extern int tstErrStatus;
 extern int tstErrMode;
 int tstError(int code, const char* funcName, const char* context,
@@ -211,7 +210,7 @@ int tstLibErrorHandler(int status, const char* funcName, const char* context,
 /* The function name of the latest library error, NULL when none. */
 const char* lastErrorFuncName(void);
 
-/* ---- Processor exceptions (Part 1.112) ---- */
+/* ---- Processor exceptions ---- */
 const char* tstExceptionName(unsigned code);
 /* 1 handle, 0 search on; fatal not 0 ends the program with exit code 13. */
 int tstExceptionFilter(unsigned code, int fatal);

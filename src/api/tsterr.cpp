@@ -1,5 +1,5 @@
 /*
- * tsterr.cpp - error reports (Part 1.111): tstError for the framework's own
+ * tsterr.cpp - error reports: tstError for the framework's own
  * errors and tstLibErrorHandler for the library's, in one layout.
  */
 #include "tstcore.h"

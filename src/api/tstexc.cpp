@@ -1,5 +1,5 @@
 /*
- * tstexc.cpp - processor exceptions in test bodies (Part 1.112): the names
+ * tstexc.cpp - processor exceptions in test bodies: the names
  * of the 22 codes, the filter of the guards, the current exception text,
  * and the guarded call that test code uses for calls of its own.
  */

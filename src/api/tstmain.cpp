@@ -1,5 +1,5 @@
 /*
- * tstmain.cpp - the driver and its run loop (Part 1.103).
+ * tstmain.cpp - the driver and its run loop.
  *
  * The whole run is under an outer guard that ends the program with exit
  * code 13 on any exception; each body call is under an inner guard that
@@ -65,7 +65,7 @@ void tstSetupTest(TstTest* test)
     tstSrand(1);
 }
 
-/* The start and end hooks of the run do nothing (Part 1.103). */
+/* The start and end hooks of the run do nothing. */
 static void startHook(void) {}
 static void endHook(void) {}
 

@@ -1,6 +1,6 @@
 /*
  * tstmem.cpp - allocators that report exhausted memory, and guarded blocks
- * (Part 1.110).
+ *.
  *
  * A guarded block of n elements of size s, in 32-bit words:
  *   count - 1 low pairs (pattern ^ 0xAAAAAAAA, pattern)

@@ -1,6 +1,6 @@
 /*
  * tstmem.h - allocators that report exhausted memory as framework errors,
- * and guarded blocks (Part 1.110).
+ * and guarded blocks.
  */
 #ifndef TSTMEM_H
 #define TSTMEM_H

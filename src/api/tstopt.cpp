@@ -1,5 +1,5 @@
 /*
- * tstopt.cpp - command line and options (Part 1.104): default file names
+ * tstopt.cpp - command line and options: default file names
  * from the program's path, the option lexer, the key table, applying the
  * options and the help texts.
  */

@@ -1,5 +1,5 @@
 /*
- * tstout.cpp - output channels (Part 1.106): the counted console with its
+ * tstout.cpp - output channels: the counted console with its
  * "--More-- " pager, the listing echo, the result message and the test's
  * result-message list, console input, value texts and printers.
  */

@@ -9,7 +9,7 @@
 #include <stdio.h>
 #include <time.h>
 
-/* A node of the result-message list (Part 1.106). */
+/* A node of the result-message list. */
 typedef struct _TstMessage {
     struct _TstMessage* next;
     char* text;

@@ -1,5 +1,5 @@
 /*
- * tstreg.cpp - test registration (Part 1.101).
+ * tstreg.cpp - test registration.
  */
 #include "tstcore.h"
 

@@ -1,6 +1,6 @@
 /*
  * tstreg.h - the registration functions of the test files, in the order in
- * which main calls them (Part 1.101). A family declares nothing else here;
+ * which main calls them. A family declares nothing else here;
  * main.cpp calls the ones that exist.
  */
 #ifndef TSTREG_H
@@ -117,7 +117,7 @@ void tstRegCvanoise(void);
 void tstRegPerf(void);
 void tstRegCmdemo(void);
 void tstRegCmsfunc(void);
-/* Not called by main (Part 1.115): the result-summary test. */
+/* Not called by main: the result-summary test. */
 void tstRegCmsres(void);
 
 #endif

@@ -1,5 +1,5 @@
 /*
- * tstsel.cpp - test selection (Part 1.105): the options -f, -t, -c, -S, -T
+ * tstsel.cpp - test selection: the options -f, -t, -c, -S, -T
  * and -x against the fields of a test record, patterns, and the "?"
  * listings.
  */

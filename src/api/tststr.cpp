@@ -1,5 +1,5 @@
 /*
- * tststr.cpp - text and range utilities (Part 1.116).
+ * tststr.cpp - text and range utilities.
  */
 #include "tststr.h"
 #include "tstcore.h"

@@ -1,5 +1,5 @@
 /*
- * tststr.h - text and range utilities (Part 1.116).
+ * tststr.h - text and range utilities.
  */
 #ifndef TSTSTR_H
 #define TSTSTR_H

@@ -1,4 +1,4 @@
-/* Part 1.107: test boxes. */
+/* Test boxes. */
 #include "tstcore.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-/* Part 1.113: processor clock, interval clocks and floating-point words. */
+/* Processor clock, interval clocks and floating-point words. */
 #include "tstclock.h"
 
 #include <gtest/gtest.h>

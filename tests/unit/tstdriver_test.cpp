@@ -1,4 +1,4 @@
-/* Parts 1.101, 1.103 and 1.112: registration, the run loop, navigation and
+/* Registration, the run loop, navigation and
    processor exceptions in test bodies. Every run is a forked child: the
    driver installs signal handlers and may end its process. */
 #include "tstcore.h"

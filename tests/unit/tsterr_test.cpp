@@ -1,4 +1,4 @@
-/* Part 1.111: error reports. */
+/* Error reports. */
 #include "tstcore.h"
 #include "vek.h"
 #include "childrun.h"

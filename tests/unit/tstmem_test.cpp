@@ -1,4 +1,4 @@
-/* Part 1.110: guarded memory and allocators. */
+/* Guarded memory and allocators. */
 #include "tstcore.h"
 #include "tstmem.h"
 

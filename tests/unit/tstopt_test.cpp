@@ -1,4 +1,4 @@
-/* Part 1.104: command line and options. */
+/* Command line and options. */
 #include "tstcore.h"
 #include "tstini.h"
 #include "childrun.h"

@@ -1,4 +1,4 @@
-/* Part 1.106: output channels. */
+/* Output channels. */
 #include "tstcore.h"
 #include "childrun.h"
 

@@ -1,4 +1,4 @@
-/* Part 1.105: test selection. */
+/* Test selection. */
 #include "tstcore.h"
 #include "childrun.h"
 

@@ -1,4 +1,4 @@
-/* Part 1.116: text and range utilities. */
+/* Text and range utilities. */
 #include "tststr.h"
 #include "tstmem.h"
 
