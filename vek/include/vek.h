@@ -275,6 +275,122 @@ VEK_API void vekMultiplyScale(const VekImage* srcImageA, const VekImage* srcImag
                               VekImage* dstImage);
 VEK_API void vekMultiplySScale(const VekImage* srcImage, VekImage* dstImage, int value);
 
+/* ---- Conversions, scaling and test pictures -------------------------------
+ * vekConvert copies the whole source image (whatever ROI, channel of interest
+ * or mask either image has) into a destination of the same size, following
+ * both headers: data order, alignment, origin (rows are flipped when the
+ * origins differ) and depth.  Between integer depths values saturate at the
+ * destination's limits; into 1u an element becomes 1 when it is above 0, taken
+ * from the source's channel of interest (or its only channel).  Otherwise the
+ * two images have the same nChannels; 1u converts only into 1u, and 32f only
+ * into 32f (bit for bit). */
+VEK_API void vekConvert(const VekImage* srcImage, VekImage* dstImage);
+
+/* A 1u image into an integer image of the same size: 0 bits become
+ * zeroScale, 1 bits oneScale, both within the destination depth's range;
+ * every walked channel of the destination's ROI is written. */
+VEK_API void vekBitonalToGray(const VekImage* srcImage, VekImage* dstImage,
+                              int zeroScale, int oneScale);
+
+/* Between two integer depths of the same data order: the source depth's
+ * range is mapped onto the destination's (by multiplication when widening,
+ * by shifts when narrowing), so the smallest value goes to the smallest. */
+VEK_API void vekScale(const VekImage* srcImage, VekImage* dstImage);
+
+/* Between an integer image and a 32f image: the integer depth's range maps
+ * linearly onto [minVal, maxVal]; from 32f, values outside the range
+ * saturate.  minVal must be below maxVal. */
+VEK_API void vekScaleFP(const VekImage* srcImage, VekImage* dstImage,
+                        float minVal, float maxVal);
+
+/* A new one-channel image of the depth (1u included) holding the Jaehne
+ * pattern: concentric rings whose frequency grows from 0 at the centre to
+ * half a cycle per pixel at the middle of the longer side.  The values span
+ * the depth's range (32f: 0 to 1).  NULL after an error. */
+VEK_API VekImage* vekCreateImageJaehne(int depth, int width, int height);
+
+/* Stores mode (VEK_BORDER_*) and constVal in BorderMode and BorderConst of
+ * every side named by border (VEK_SIDE_* bits).  The header is only a
+ * holder here: its other fields are not checked. */
+VEK_API void vekSetBorderMode(VekImage* image, int mode, int border, int constVal);
+
+/* A new image with the header, ROI, mask (cloned too) and pixels of image;
+ * a tiled image gives an image with pixel data of its own.  Its parts are
+ * freed as those of any image.  NULL after an error. */
+VEK_API VekImage* vekCloneImage(const VekImage* image);
+
+/* ---- Device-independent bitmaps ------------------------------------------
+ * A DIB is a BITMAPINFOHEADER, its colour table (or three bit-field masks)
+ * and the pixel rows; the "Sep" forms take the header with its table and
+ * the pixel rows as two blocks.  Images are 8u or 16u with 1, 3 or 4
+ * channels (an alpha channel, if any, last), or 1u; their channelSeq "RGB",
+ * "RGBA" puts red first, "G" and "GRAY" take the grey value, any other the
+ * DIB's blue, green, red order. */
+
+#ifndef VEK_BITMAPINFOHEADER_DEFINED
+#define VEK_BITMAPINFOHEADER_DEFINED
+typedef struct tagBITMAPINFOHEADER {
+    uint32_t biSize;
+    int32_t  biWidth;
+    int32_t  biHeight;        /* negative: the first row is the top one */
+    uint16_t biPlanes;
+    uint16_t biBitCount;
+    uint32_t biCompression;
+    uint32_t biSizeImage;
+    int32_t  biXPelsPerMeter;
+    int32_t  biYPelsPerMeter;
+    uint32_t biClrUsed;       /* 0: the default count */
+    uint32_t biClrImportant;
+} BITMAPINFOHEADER;
+#endif
+
+#define VEK_BI_RGB       0
+#define VEK_BI_RLE8      1
+#define VEK_BI_RLE4      2
+#define VEK_BI_BITFIELDS 3
+
+#define VEK_DITHER_NONE    1
+#define VEK_DITHER_FS      2
+#define VEK_DITHER_JJH     4
+#define VEK_DITHER_STUCKEY 8
+#define VEK_DITHER_BAYER   16
+
+#define VEK_PALCONV_NONE     0
+#define VEK_PALCONV_POPULATE 1
+#define VEK_PALCONV_MEDCUT   2
+
+/* Fills the image from an uncompressed DIB no larger than the image; the
+ * picture lands in the image's top rows (by its origin) and left columns. */
+VEK_API void vekConvertFromDIB(const BITMAPINFOHEADER* dib, VekImage* image);
+VEK_API void vekConvertFromDIBSep(const BITMAPINFOHEADER* dibHeader,
+                                  const char* dibData, VekImage* image);
+
+/* Writes the image into a DIB of its size whose header, bit count and
+ * colour table the caller has set; with 8 bits or fewer a pixel takes the
+ * nearest table entry.  Only VEK_DITHER_NONE (0 counts as none) and
+ * VEK_PALCONV_NONE are carried out; the other codes are refused. */
+VEK_API void vekConvertToDIB(const VekImage* srcImage, BITMAPINFOHEADER* dib,
+                             int dither, int paletteConversion);
+VEK_API void vekConvertToDIBSep(const VekImage* srcImage, BITMAPINFOHEADER* dibHeader,
+                                char* dibData, int dither, int paletteConversion);
+
+/* ---- Norms and extremes ---------------------------------------------------
+ * vekNorm measures imageA, or imageA - imageB, over the walked elements of the
+ * images' ROIs (channel of interest, or every channel but the alpha channel;
+ * masks select).  With VEK_NORM_RELATIVE the norm of the difference is
+ * divided by the norm of imageB (plus DBL_EPSILON, so equal images give 0).
+ * A refused call returns -1. */
+#define VEK_NORM_C        1
+#define VEK_NORM_L1       2
+#define VEK_NORM_L2       4
+#define VEK_NORM_RELATIVE 8
+
+VEK_API double vekNorm(const VekImage* imageA, const VekImage* imageB, int normType);
+
+/* The smallest and largest walked element of a 32f image (NaNs skipped; 0 and
+ * 0 when nothing is walked).  Returns 0, or the negative status it raised. */
+VEK_API int vekMinMaxFP(const VekImage* image, float* minVal, float* maxVal);
+
 #ifdef __cplusplus
 }
 #endif
