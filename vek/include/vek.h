@@ -198,6 +198,45 @@ VEK_API void vekSet(VekImage* image, int value);
 VEK_API void vekSetFP(VekImage* image, float value);
 VEK_API void vekCopy(const VekImage* srcImage, VekImage* dstImage);
 
+/* ---- Arithmetic and logic ------------------------------------------------
+ * Element by element over the ROIs (the channel of interest, or every
+ * channel but the alpha channel), where the masks of all operands select;
+ * the operands share depth, data order and channel count, and the source may
+ * be the destination.  Arithmetic saturates to the depth (32f does not); on
+ * 1u the scalar of AddS, SubtractS and MultiplyS counts by its lowest bit.
+ * Logic and shifts treat elements as 32-bit integers and store the low bits.
+ * Depths: AddS, SubtractS, MultiplyS, the logic and the shifts take the
+ * integer depths (all but 32f); the FP functions 32f alone; Abs 8s, 16s, 32s
+ * and 32f; Square, Add, Subtract and Multiply all seven. */
+
+VEK_API void vekAddS(const VekImage* srcImage, VekImage* dstImage, int value);
+/* flip 0: src - value; otherwise value - src. */
+VEK_API void vekSubtractS(const VekImage* srcImage, VekImage* dstImage, int value, int flip);
+VEK_API void vekMultiplyS(const VekImage* srcImage, VekImage* dstImage, int value);
+VEK_API void vekAddSFP(const VekImage* srcImage, VekImage* dstImage, float value);
+VEK_API void vekSubtractSFP(const VekImage* srcImage, VekImage* dstImage, float value,
+                            int flip);
+VEK_API void vekMultiplySFP(const VekImage* srcImage, VekImage* dstImage, float value);
+VEK_API void vekAbs(const VekImage* srcImage, VekImage* dstImage);
+VEK_API void vekSquare(const VekImage* srcImage, VekImage* dstImage);
+VEK_API void vekAdd(const VekImage* srcImageA, const VekImage* srcImageB, VekImage* dstImage);
+VEK_API void vekSubtract(const VekImage* srcImageA, const VekImage* srcImageB,
+                         VekImage* dstImage);
+VEK_API void vekMultiply(const VekImage* srcImageA, const VekImage* srcImageB,
+                         VekImage* dstImage);
+
+VEK_API void vekNot(const VekImage* srcImage, VekImage* dstImage);
+VEK_API void vekAndS(const VekImage* srcImage, VekImage* dstImage, int value);
+VEK_API void vekOrS(const VekImage* srcImage, VekImage* dstImage, int value);
+VEK_API void vekXorS(const VekImage* srcImage, VekImage* dstImage, int value);
+/* A shift of 32 or more: LShiftS gives 0; RShiftS gives 0, or -1 for the
+ * negative elements of a signed depth, whose shift is arithmetic. */
+VEK_API void vekLShiftS(const VekImage* srcImage, VekImage* dstImage, unsigned int shift);
+VEK_API void vekRShiftS(const VekImage* srcImage, VekImage* dstImage, unsigned int shift);
+VEK_API void vekAnd(const VekImage* srcImageA, const VekImage* srcImageB, VekImage* dstImage);
+VEK_API void vekOr(const VekImage* srcImageA, const VekImage* srcImageB, VekImage* dstImage);
+VEK_API void vekXor(const VekImage* srcImageA, const VekImage* srcImageB, VekImage* dstImage);
+
 /* ---- Memory ------------------------------------------------------------- */
 
 /* Blocks aligned to 32 bytes; counts are element counts except for

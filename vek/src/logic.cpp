@@ -1,0 +1,131 @@
+/*
+ * logic.cpp - element-wise bit operations and shifts.
+ *
+ * They work on the integer depths.  An element takes part as a 32-bit
+ * integer (8u and 16u zero-extended, 8s and 16s sign-extended, 1u 0 or 1)
+ * and the result's low bits are stored, so nothing saturates: a 1u result is
+ * the lowest bit.  The masks of all operands select.
+ */
+#include "vek.h"
+#include "walk.h"
+
+#include <cstdint>
+#include <string>
+
+namespace {
+
+bool integerDepth(vk::Call& call, const VekImage* img, const char* name)
+{
+    if (img->depth != VEK_DEPTH_32F) return true;
+    std::string context = std::string(name) + "->depth is 32f, not an integer depth";
+    VEK_RAISE(call, vk::kStsBadArg, context.c_str());
+    return false;
+}
+
+bool monadic(vk::Walk& walk, const VekImage* src, VekImage* dst)
+{
+    return walk.source(src, "srcImage") >= 0 && walk.dest(dst, "dstImage") >= 0
+        && walk.sameDepth() && walk.sameOrder() && walk.sameChannels()
+        && integerDepth(walk.call(), src, "srcImage");
+}
+
+bool dyadic(vk::Walk& walk, const VekImage* a, const VekImage* b, VekImage* dst)
+{
+    return walk.source(a, "srcImageA") >= 0 && walk.source(b, "srcImageB") >= 0
+        && walk.dest(dst, "dstImage") >= 0 && walk.sameDepth() && walk.sameOrder()
+        && walk.sameChannels() && integerDepth(walk.call(), a, "srcImageA");
+}
+
+} // namespace
+
+extern "C" {
+
+VEK_API void vekNot(const VekImage* srcImage, VekImage* dstImage)
+{
+    vk::Call call("vekNot");
+    vk::Walk walk(call);
+    if (!monadic(walk, srcImage, dstImage)) return;
+    walk.elements([](vk::Elem& e) { e.setBits(~e.bits(0)); });
+}
+
+/* The value is used whole, also on 1u: AndS with 2 clears every bit. */
+VEK_API void vekAndS(const VekImage* srcImage, VekImage* dstImage, int value)
+{
+    vk::Call call("vekAndS");
+    vk::Walk walk(call);
+    if (!monadic(walk, srcImage, dstImage)) return;
+    walk.elements([value](vk::Elem& e) { e.setBits(e.bits(0) & value); });
+}
+
+VEK_API void vekOrS(const VekImage* srcImage, VekImage* dstImage, int value)
+{
+    vk::Call call("vekOrS");
+    vk::Walk walk(call);
+    if (!monadic(walk, srcImage, dstImage)) return;
+    walk.elements([value](vk::Elem& e) { e.setBits(e.bits(0) | value); });
+}
+
+VEK_API void vekXorS(const VekImage* srcImage, VekImage* dstImage, int value)
+{
+    vk::Call call("vekXorS");
+    vk::Walk walk(call);
+    if (!monadic(walk, srcImage, dstImage)) return;
+    walk.elements([value](vk::Elem& e) { e.setBits(e.bits(0) ^ value); });
+}
+
+/* A shift of 32 or more clears every element. */
+VEK_API void vekLShiftS(const VekImage* srcImage, VekImage* dstImage, unsigned int shift)
+{
+    vk::Call call("vekLShiftS");
+    vk::Walk walk(call);
+    if (!monadic(walk, srcImage, dstImage)) return;
+    if (shift >= 32) {
+        walk.elements([](vk::Elem& e) { e.setBits(0); });
+        return;
+    }
+    walk.elements([shift](vk::Elem& e) { e.setBits((uint32_t)e.bits(0) << shift); });
+}
+
+/* Signed depths shift arithmetically (a shift of 32 or more leaves -1 in
+ * negative elements and 0 in the others); unsigned depths shift in zeros. */
+VEK_API void vekRShiftS(const VekImage* srcImage, VekImage* dstImage, unsigned int shift)
+{
+    vk::Call call("vekRShiftS");
+    vk::Walk walk(call);
+    if (!monadic(walk, srcImage, dstImage)) return;
+    bool arithmetic = (dstImage->depth & VEK_DEPTH_SIGN) != 0;
+    /* A 32-bit integer shifted by 31 is its sign alone. */
+    unsigned n = shift >= 32 ? 31 : shift;
+    if (arithmetic)
+        walk.elements([n](vk::Elem& e) { e.setBits((int32_t)e.bits(0) >> n); });
+    else if (shift >= 32)
+        walk.elements([](vk::Elem& e) { e.setBits(0); });
+    else
+        walk.elements([n](vk::Elem& e) { e.setBits((uint32_t)e.bits(0) >> n); });
+}
+
+VEK_API void vekAnd(const VekImage* srcImageA, const VekImage* srcImageB, VekImage* dstImage)
+{
+    vk::Call call("vekAnd");
+    vk::Walk walk(call);
+    if (!dyadic(walk, srcImageA, srcImageB, dstImage)) return;
+    walk.elements([](vk::Elem& e) { e.setBits(e.bits(0) & e.bits(1)); });
+}
+
+VEK_API void vekOr(const VekImage* srcImageA, const VekImage* srcImageB, VekImage* dstImage)
+{
+    vk::Call call("vekOr");
+    vk::Walk walk(call);
+    if (!dyadic(walk, srcImageA, srcImageB, dstImage)) return;
+    walk.elements([](vk::Elem& e) { e.setBits(e.bits(0) | e.bits(1)); });
+}
+
+VEK_API void vekXor(const VekImage* srcImageA, const VekImage* srcImageB, VekImage* dstImage)
+{
+    vk::Call call("vekXor");
+    vk::Walk walk(call);
+    if (!dyadic(walk, srcImageA, srcImageB, dstImage)) return;
+    walk.elements([](vk::Elem& e) { e.setBits(e.bits(0) ^ e.bits(1)); });
+}
+
+} // extern "C"
