@@ -1,0 +1,131 @@
+/*
+ * convert.cpp - whole-image layout and depth conversion, and 1u to grey.
+ */
+#include "vek.h"
+#include "pixel.h"
+#include "walk.h"
+
+#include <string>
+
+namespace {
+
+/* Makes operand k of the walk cover its whole image, every channel, with no
+ * mask: a whole-image conversion ignores ROIs, channels of interest and
+ * masks. */
+void wholeImage(vk::Walk& walk, int k)
+{
+    vk::Operand& o = walk.op(k);
+    o.region = vk::Rect{0, 0, o.img->width, o.img->height};
+    o.channels.clear();
+    for (int c = 0; c < o.img->nChannels; c++) o.channels.push_back(c);
+}
+
+bool refuse(vk::Call& call, const char* context)
+{
+    VEK_RAISE(call, vk::kStsBadArg, context);
+    return false;
+}
+
+/* The pairs of headers vekConvert accepts. */
+bool convertible(vk::Call& call, const VekImage* src, const VekImage* dst)
+{
+    if (src->width != dst->width) return refuse(call, "srcImage->width != dstImage->width");
+    if (src->height != dst->height) return refuse(call, "srcImage->height != dstImage->height");
+    if (src->depth == VEK_DEPTH_1U && dst->depth != VEK_DEPTH_1U)
+        return refuse(call, "a 1u srcImage converts only into a 1u dstImage");
+    if ((src->depth == VEK_DEPTH_32F) != (dst->depth == VEK_DEPTH_32F))
+        return refuse(call, "32f converts only into 32f");
+    if (dst->depth == VEK_DEPTH_1U) {
+        bool coi = src->roi && src->roi->coi > 0;
+        if (src->nChannels > 1 && !coi)
+            return refuse(call, "srcImage has several channels and no channel of interest "
+                                "for a 1u dstImage");
+        return true;
+    }
+    if (src->nChannels != dst->nChannels)
+        return refuse(call, "srcImage->nChannels != dstImage->nChannels");
+    return true;
+}
+
+} // namespace
+
+extern "C" {
+
+VEK_API void vekConvert(const VekImage* srcImage, VekImage* dstImage)
+{
+    vk::Call call("vekConvert");
+    vk::Walk walk(call);
+    if (walk.source(srcImage, "srcImage") < 0 || walk.dest(dstImage, "dstImage") < 0
+        || !convertible(call, srcImage, dstImage))
+        return;
+    wholeImage(walk, 0);
+    wholeImage(walk, 1);
+    walk.masksOf(0);
+
+    /* The destination is walked; its pixels read the source through the
+     * reader, whose row is mirrored when the origins differ. */
+    vk::PixelReader src(walk.tiles(), srcImage);
+    bool flip = srcImage->origin != dstImage->origin;
+    int last = srcImage->height - 1;
+    int depth = dstImage->depth;
+    int nChannels = dstImage->nChannels;
+    int bitChannel = srcImage->roi && srcImage->roi->coi > 0 ? srcImage->roi->coi - 1 : 0;
+
+    if (depth == VEK_DEPTH_1U) {
+        walk.pixels([&](vk::Pix& p) {
+            double v = src.at(p.x, flip ? last - p.y : p.y, bitChannel);
+            p.setBits(1, 0, v > 0 ? 1 : 0);
+        });
+    } else if (depth == VEK_DEPTH_32F) {
+        walk.pixels([&](vk::Pix& p) {
+            int y = flip ? last - p.y : p.y;
+            for (int c = 0; c < nChannels; c++) {
+                float f = (float)src.at(p.x, y, c);
+                int32_t bits;
+                std::memcpy(&bits, &f, 4);
+                p.setBits(1, c, bits);
+            }
+        });
+    } else {
+        walk.pixels([&](vk::Pix& p) {
+            int y = flip ? last - p.y : p.y;
+            for (int c = 0; c < nChannels; c++) p.set(1, c, src.at(p.x, y, c));
+        });
+    }
+}
+
+VEK_API void vekBitonalToGray(const VekImage* srcImage, VekImage* dstImage,
+                              int zeroScale, int oneScale)
+{
+    vk::Call call("vekBitonalToGray");
+    vk::Walk walk(call);
+    if (walk.source(srcImage, "srcImage") < 0 || walk.dest(dstImage, "dstImage") < 0) return;
+    if (srcImage->depth != VEK_DEPTH_1U) {
+        refuse(call, "srcImage->depth is not 1u");
+        return;
+    }
+    int depth = dstImage->depth;
+    if (depth == VEK_DEPTH_1U || depth == VEK_DEPTH_32F) {
+        refuse(call, "dstImage->depth is not an integer depth of 8 bits or more");
+        return;
+    }
+    if (srcImage->width != dstImage->width || srcImage->height != dstImage->height) {
+        refuse(call, "srcImage and dstImage differ in size");
+        return;
+    }
+    if (zeroScale < vk::depthMin(depth) || zeroScale > vk::depthMax(depth)) {
+        refuse(call, "zeroScale is outside the range of dstImage->depth");
+        return;
+    }
+    if (oneScale < vk::depthMin(depth) || oneScale > vk::depthMax(depth)) {
+        refuse(call, "oneScale is outside the range of dstImage->depth");
+        return;
+    }
+    const std::vector<int>& channels = walk.op(1).channels;
+    walk.pixels([&](vk::Pix& p) {
+        int64_t v = p.bits(0, 0) ? oneScale : zeroScale;
+        for (int c : channels) p.setBits(1, c, v);
+    });
+}
+
+} // extern "C"

@@ -1,0 +1,119 @@
+/*
+ * scale.cpp - mapping one depth's range onto another's.
+ */
+#include "vek.h"
+#include "walk.h"
+
+#include <cmath>
+
+namespace {
+
+bool refuse(vk::Call& call, const char* context)
+{
+    VEK_RAISE(call, vk::kStsBadArg, context);
+    return false;
+}
+
+bool isSigned(int depth) { return (depth & VEK_DEPTH_SIGN) != 0; }
+
+/* Integer depths of 8 bits or more. */
+bool scalable(int depth) { return depth != VEK_DEPTH_1U && depth != VEK_DEPTH_32F; }
+
+/* The two images of a scaling: checked, added to the walk, and of the same
+ * data order and number of walked channels. */
+bool addPair(vk::Walk& walk, const VekImage* src, VekImage* dst)
+{
+    return walk.source(src, "srcImage") >= 0 && walk.dest(dst, "dstImage") >= 0
+        && walk.sameOrder() && walk.sameChannels();
+}
+
+} // namespace
+
+extern "C" {
+
+/* Widening maps x to (x - srcMin) * F + dstMin with F = (2^dstBits - 1) /
+ * (2^srcBits - 1), exact in 64 bits.  Narrowing takes the top bits in 32-bit
+ * arithmetic: ((x - ((x - c) >> a)) >> z) + b, where a is the destination's
+ * width, z the difference of the widths, c centres a 16u source, and b moves
+ * between signed and unsigned ranges (stored in the destination's width). */
+VEK_API void vekScale(const VekImage* srcImage, VekImage* dstImage)
+{
+    vk::Call call("vekScale");
+    vk::Walk walk(call);
+    if (!addPair(walk, srcImage, dstImage)) return;
+    int sd = srcImage->depth, dd = dstImage->depth;
+    if (!scalable(sd) || !scalable(dd)) {
+        refuse(call, "vekScale takes integer depths of 8 bits or more");
+        return;
+    }
+    if (sd == dd) {
+        refuse(call, "srcImage->depth == dstImage->depth");
+        return;
+    }
+    int sb = vk::depthBits(sd), db = vk::depthBits(dd);
+    if (db >= sb) {
+        int64_t factor = (((int64_t)1 << db) - 1) / (((int64_t)1 << sb) - 1);
+        int64_t srcMin = (int64_t)vk::depthMin(sd), dstMin = (int64_t)vk::depthMin(dd);
+        walk.elements([=](vk::Elem& e) { e.setBits((e.bits(0) - srcMin) * factor + dstMin); });
+        return;
+    }
+    int a = db, z = sb - db;
+    int32_t c = sd == VEK_DEPTH_16U ? 32768 : 0;
+    int32_t b = isSigned(sd) != isSigned(dd) ? (int32_t)1 << (db - 1) : 0;
+    walk.elements([=](vk::Elem& e) {
+        int32_t x = (int32_t)e.bits(0);
+        e.setBits(((x - ((x - c) >> a)) >> z) + b);
+    });
+}
+
+/* Integer to 32f: offset + x * scale with scale = (max - min) / (2^bits - 1)
+ * and offset putting the depth's smallest value on min.  32f to integer:
+ * below min the smallest value, above max the largest, in between
+ * s * v + o truncated, where s = N / (max - min) and o = smallest - s * min
+ * are rounded to single precision (N = 2^bits - 1, 2^32 for 32s); results
+ * that rounding carries past the depth's limits saturate. */
+VEK_API void vekScaleFP(const VekImage* srcImage, VekImage* dstImage, float minVal,
+                        float maxVal)
+{
+    vk::Call call("vekScaleFP");
+    vk::Walk walk(call);
+    if (!addPair(walk, srcImage, dstImage)) return;
+    int sd = srcImage->depth, dd = dstImage->depth;
+    bool toFloat = dd == VEK_DEPTH_32F;
+    if ((sd == VEK_DEPTH_32F) == toFloat) {
+        refuse(call, "exactly one of srcImage and dstImage must be 32f");
+        return;
+    }
+    int id = toFloat ? sd : dd;
+    if (!scalable(id)) {
+        refuse(call, "the integer image of vekScaleFP is 1u");
+        return;
+    }
+    if (!(minVal < maxVal)) {
+        refuse(call, "minVal is not below maxVal");
+        return;
+    }
+    double lo = vk::depthMin(id), hi = vk::depthMax(id);
+    double range = (double)maxVal - (double)minVal;
+    if (toFloat) {
+        double scale = range / (hi - lo);
+        double offset = minVal - lo * scale;
+        walk.elements([=](vk::Elem& e) { e.set(offset + e.in(0) * scale); });
+        return;
+    }
+    double n = id == VEK_DEPTH_32S ? 4294967296.0 : hi - lo;
+    float singleRange = maxVal - minVal;
+    double q = n / singleRange;
+    double s = (float)q;
+    double o = (float)(lo - q * minVal);
+    walk.elements([=](vk::Elem& e) {
+        float v = (float)e.in(0);
+        double r;
+        if (v < minVal) r = lo;
+        else if (v > maxVal || std::isnan(v)) r = hi;
+        else r = s * v + o;
+        e.set(r);
+    });
+}
+
+} // extern "C"
