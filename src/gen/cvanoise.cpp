@@ -939,24 +939,26 @@ int cvRandUniOverlap(void)
 /* ---- Serial correlation ----------------------------------------------------- */
 
 /* Correlation of each value with the next one, the last paired with the
-   first; the number of values goes to *n. */
+   first; the number of values goes to *n. The sums are taken of u less the
+   first u: with the last value paired with the first, n P - S^2 and
+   n Q - S^2 do not change under such a shift, and equal values then give
+   D = 0 exactly instead of a rounding residue. */
 double cvRandSerialCoef(VekImage* image, double c, double d, double* n)
 {
     double s = 0, q = 0, p = 0;
-    double first = 0, previous = 0;
+    double shift = 0, previous = 0;
     long count = 0;
     walkValues(image, [&](double v) {
         double u = (v - c) / d;
-        if (count == 0)
-            first = u;
-        else
-            p += previous * u;
+        if (count == 0) shift = u;
+        u -= shift;
+        if (count > 0) p += previous * u;
         s += u;
         q += u * u;
         previous = u;
         ++count;
     });
-    if (count > 0) p += previous * first;
+    /* The first shifted value is 0, and so its product with the last. */
     double values = (double)count;
     *n = values;
     double denominator = values * q - s * s;
