@@ -209,9 +209,10 @@ static void alphaFillFromPattern(VekImage* image, int keep)
 
 /* ---- ROI series ------------------------------------------------------------ */
 
-/* Index 0: no ROI. Then the whole image, and the whole width shifted one
-   and two columns right, so reaching past the right edge. -1 when the
-   index gives no region, and the image is left as it was. */
+/* Index 0: no ROI. Indices 1 to 3, the ones the tests use: the whole
+   image, then the whole width shifted one and two columns right, so
+   reaching past the right edge. -1 when the index gives no region; the
+   image is then left as it was. */
 static int alphaSetRoiByIndex(VekImage* image, VekROI* roi, int index)
 {
     if (index == 0) {
