@@ -1,0 +1,176 @@
+// Mapping one depth's range onto another's: integer pairs exactly, integer
+// and 32f both ways, regions and channels, tiles, and the refused pairings.
+#include "vek_testimg.h"
+
+#include <cmath>
+
+namespace {
+
+using namespace testimg;
+
+class Scale : public VekTest {};
+
+struct ScaleCase {
+    int from;
+    double value;
+    int to;
+    double expected;
+};
+
+class IntegerScale : public Scale, public ::testing::WithParamInterface<ScaleCase> {};
+
+TEST_P(IntegerScale, MapsTheRangeExactly)
+{
+    const ScaleCase& k = GetParam();
+    VekImage* src = image(3, k.from, 4, 2, L);
+    VekImage* dst = image(3, k.to, 4, 2, L);
+    put(src, 1, 1, 2, k.value);
+    vekScale(src, dst);
+    EXPECT_EQ(0, vekGetErrStatus());
+    EXPECT_EQ(k.expected, get(dst, 1, 1, 2));
+    release({src, dst});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pairs, IntegerScale,
+    ::testing::Values(
+        ScaleCase{U8, 0, S8, -128}, ScaleCase{U8, 255, U16, 65535}, ScaleCase{U8, 1, U16, 257},
+        ScaleCase{U8, 0, S16, -32768}, ScaleCase{U8, 0, S32, -2147483648.0},
+        ScaleCase{U8, 255, S32, 2147483647}, ScaleCase{S8, -128, U8, 0},
+        ScaleCase{S8, 127, U16, 65535}, ScaleCase{S8, -1, S16, -129},
+        ScaleCase{S8, -128, S32, -2147483648.0}, ScaleCase{S8, 127, S32, 2147483647},
+        ScaleCase{U16, 0, U8, 0}, ScaleCase{U16, 32767, U8, 128}, ScaleCase{U16, 32768, U8, 128},
+        ScaleCase{U16, 65535, U8, 255}, ScaleCase{U16, 0, S8, -128}, ScaleCase{U16, 65535, S8, 127},
+        ScaleCase{U16, 0, S16, -32768}, ScaleCase{U16, 65535, S32, 2147483647},
+        ScaleCase{S16, -32768, U8, 0}, ScaleCase{S16, -1, U8, 128}, ScaleCase{S16, 128, U8, 128},
+        ScaleCase{S16, 32767, U8, 255}, ScaleCase{S16, -32768, S8, -128},
+        ScaleCase{S16, 32767, S8, 127}, ScaleCase{S16, 0, U16, 32768},
+        ScaleCase{S16, -32768, S32, -2147483648.0}, ScaleCase{S16, 32767, S32, 2147483647},
+        ScaleCase{S32, -2147483648.0, U8, 0}, ScaleCase{S32, -32000, U8, 127},
+        ScaleCase{S32, 32000, U8, 128}, ScaleCase{S32, 2147483647, U8, 255},
+        ScaleCase{S32, -2147483648.0, S8, -128}, ScaleCase{S32, 16777216, S16, 255},
+        ScaleCase{S32, 2147483647, U16, 65535}, ScaleCase{S32, -2147483648.0, U16, 0}));
+
+// A channel of interest on each side, ROIs at other places, a tiled source.
+TEST_F(Scale, FollowsRegionsChannelsAndTiles)
+{
+    VekImage* src = image(3, 0, U8, P, TL, 4, 15, 14);
+    VekImage* dst = image(3, 0, U16, P, TL, 4, 13, 12);
+    fill(src);
+    src->roi = vekCreateROI(1, 2, 1, 9, 8);
+    dst->roi = vekCreateROI(2, 3, 2, 7, 6);
+    TileStore tiles(src, 8, 8);
+    tiles.tiled()->roi = src->roi;
+    vekScale(tiles.tiled(), dst);
+    tiles.tiled()->roi = nullptr;
+    EXPECT_EQ(0, vekGetErrStatus());
+    EXPECT_EQ(0, tiles.open());
+    for (int y = 0; y < 12; y++)
+        for (int x = 0; x < 13; x++)
+            for (int c = 0; c < 3; c++) {
+                bool inside = c == 1 && x >= 3 && x < 10 && y >= 2 && y < 8;
+                double expected = inside ? get(src, x - 1, y - 1, 0) * 257 : 0;
+                ASSERT_EQ(expected, get(dst, x, y, c)) << x << "," << y << "," << c;
+            }
+    release({src, dst});
+}
+
+struct FloatCase {
+    int from;
+    double value;
+    int to;
+    float min, max;
+    double expected;
+};
+
+class FloatScale : public Scale, public ::testing::WithParamInterface<FloatCase> {};
+
+TEST_P(FloatScale, MapsTheIntegerRangeOntoTheFloatRange)
+{
+    const FloatCase& k = GetParam();
+    VekImage* src = image(1, k.from, 3, 3);
+    VekImage* dst = image(1, k.to, 3, 3);
+    put(src, 2, 2, 0, k.value);
+    vekScaleFP(src, dst, k.min, k.max);
+    EXPECT_EQ(0, vekGetErrStatus());
+    if (k.to == F32) EXPECT_NEAR(k.expected, get(dst, 2, 2), 1e-6);
+    else EXPECT_EQ(k.expected, get(dst, 2, 2));
+    release({src, dst});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pairs, FloatScale,
+    ::testing::Values(FloatCase{U8, 0, F32, 0.25f, 0.75f, 0.25}, FloatCase{U8, 255, F32, 0.25f, 0.75f, 0.75},
+                      FloatCase{S8, -128, F32, -1, 1, -1}, FloatCase{S8, 127, F32, -1, 1, 1},
+                      FloatCase{U16, 65535, F32, 0, 1, 1}, FloatCase{S16, -32768, F32, -0.5f, 0.5f, -0.5},
+                      FloatCase{S32, -2147483648.0, F32, 0, 1, 0}, FloatCase{S32, 2147483647, F32, 0, 1, 1},
+                      FloatCase{F32, -0.6, U8, -0.5f, 1, 0}, FloatCase{F32, 2, U8, -0.5f, 1, 255},
+                      FloatCase{F32, -0.5, U8, -0.5f, 1, 0}, FloatCase{F32, 1, U8, -0.5f, 1, 255},
+                      FloatCase{F32, -0.5, S8, -0.5f, 1, -128}, FloatCase{F32, 3, S8, -0.5f, 1, 127},
+                      FloatCase{F32, -9, S16, 0, 1, -32768}, FloatCase{F32, 9, S16, 0, 1, 32767},
+                      FloatCase{F32, -9, U16, 0, 1, 0}, FloatCase{F32, 9, U16, 0, 1, 65535},
+                      FloatCase{F32, 0.5, U16, 0, 1, 32767},
+                      FloatCase{F32, -9, S32, 0, 1, -2147483648.0},
+                      FloatCase{F32, 9, S32, 0, 1, 2147483647},
+                      // Rounding carries the top of the range past the limit: saturated.
+                      FloatCase{F32, 1, S32, 0, 1, 2147483647}));
+
+// With an alpha channel on the source only, the walked channels pair up.
+TEST_F(Scale, FloatScaleSkipsTheAlphaChannel)
+{
+    VekImage* src = image(4, 4, U8, P, TL, 4, 2, 1);
+    VekImage* dst = image(3, 0, F32, P, TL, 4, 2, 1);
+    for (int c = 0; c < 4; c++) put(src, 1, 0, c, c == 3 ? 0 : 255);
+    vekScaleFP(src, dst, 0, 1);
+    EXPECT_EQ(0, vekGetErrStatus());
+    for (int c = 0; c < 3; c++) EXPECT_EQ(1.0, get(dst, 1, 0, c));
+    release({src, dst});
+}
+
+struct ScaleRefusal {
+    bool fp;
+    int from, to, fromOrder, toOrder;
+    float min, max;
+};
+
+class ScaleRefusals : public Scale, public ::testing::WithParamInterface<ScaleRefusal> {};
+
+TEST_P(ScaleRefusals, RaiseABadArgument)
+{
+    const ScaleRefusal& k = GetParam();
+    VekImage* src = image(k.from == U1 ? 1 : 3, k.from, 16, 16, k.fromOrder);
+    VekImage* dst = image(k.to == U1 ? 1 : 3, k.to, 16, 16, k.toOrder);
+    if (k.fp) vekScaleFP(src, dst, k.min, k.max);
+    else vekScale(src, dst);
+    EXPECT_EQ(-5, vekGetErrStatus());
+    release({src, dst});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ScaleRefusals,
+    ::testing::Values(ScaleRefusal{false, U8, U8, L, L, 0, 1}, ScaleRefusal{false, U8, S8, L, P, 0, 1},
+                      ScaleRefusal{false, U8, F32, L, L, 0, 1}, ScaleRefusal{false, F32, S8, L, L, 0, 1},
+                      ScaleRefusal{true, S8, U8, L, L, 0, 1}, ScaleRefusal{true, F32, F32, L, L, 0, 1},
+                      ScaleRefusal{true, F32, U8, L, P, 0, 1}, ScaleRefusal{true, U8, F32, L, L, 1, 0},
+                      ScaleRefusal{true, F32, U8, L, L, 0.5f, 0.5f}));
+
+TEST_F(Scale, RefusesBitsOnEitherSide)
+{
+    VekImage* bits = image(1, U1, 16, 16);
+    VekImage* other = image(1, S8, 16, 16);
+    VekImage* real = image(1, F32, 16, 16);
+    vekScale(other, bits);
+    EXPECT_EQ(-5, vekGetErrStatus());
+    vekSetErrStatus(0);
+    vekScale(bits, other);
+    EXPECT_EQ(-5, vekGetErrStatus());
+    vekSetErrStatus(0);
+    vekScaleFP(bits, real, 0, 1);
+    EXPECT_EQ(-5, vekGetErrStatus());
+    vekSetErrStatus(0);
+    vekScaleFP(real, bits, 0, 1);
+    EXPECT_EQ(-5, vekGetErrStatus());
+    release({bits, other, real});
+}
+
+} // namespace
