@@ -250,11 +250,29 @@ TEST_P(BitonalRefusals, RaiseABadArgument)
 INSTANTIATE_TEST_SUITE_P(
     Cases, BitonalRefusals,
     ::testing::Values(GreyRefusal{U8, U8, 0, 0, 16}, GreyRefusal{U1, U1, 0, 0, 16},
+                      GreyRefusal{U1, U1, 1, 1, 16}, GreyRefusal{U1, U1, 0, 2, 16},
                       GreyRefusal{U1, U8, 0, 0, 15}, GreyRefusal{U1, S8, 128, 0, 16},
                       GreyRefusal{U1, S8, 0, -129, 16}, GreyRefusal{U1, U8, 256, 0, 16},
                       GreyRefusal{U1, U8, 0, -258, 16}, GreyRefusal{U1, S16, 32768, 0, 16},
                       GreyRefusal{U1, S16, 0, -32896, 16}, GreyRefusal{U1, U16, 65536, 0, 16},
                       GreyRefusal{U1, U16, 0, -65792, 16}, GreyRefusal{U1, F32, 0, 1, 16}));
+
+TEST_F(Convert, BitonalToGrayIntoBitsCopiesOrInverts)
+{
+    VekImage* src = image(1, U1, 9, 2);
+    VekImage* copy = image(1, U1, 9, 2);
+    VekImage* inverse = image(1, U1, 9, 2);
+    fill(src);
+    vekBitonalToGray(src, copy, 0, 1);
+    vekBitonalToGray(src, inverse, 1, 0);
+    EXPECT_EQ(0, vekGetErrStatus());
+    for (int y = 0; y < 2; y++)
+        for (int x = 0; x < 9; x++) {
+            EXPECT_EQ(get(src, x, y), get(copy, x, y));
+            EXPECT_EQ(1 - get(src, x, y), get(inverse, x, y));
+        }
+    release({src, copy, inverse});
+}
 
 // ---- The Jaehne picture --------------------------------------------------
 

@@ -327,7 +327,8 @@ VEK_API void vekConvert(const VekImage* srcImage, VekImage* dstImage);
 
 /* A 1u image into an integer image of the same size: 0 bits become
  * zeroScale, 1 bits oneScale, both within the destination depth's range;
- * every walked channel of the destination's ROI is written. */
+ * every walked channel of the destination's ROI is written.  A 1u
+ * destination takes only 0 and 1 (a copy) or 1 and 0 (an inversion). */
 VEK_API void vekBitonalToGray(const VekImage* srcImage, VekImage* dstImage,
                               int zeroScale, int oneScale);
 

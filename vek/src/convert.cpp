@@ -105,8 +105,14 @@ VEK_API void vekBitonalToGray(const VekImage* srcImage, VekImage* dstImage,
         return;
     }
     int depth = dstImage->depth;
-    if (depth == VEK_DEPTH_1U || depth == VEK_DEPTH_32F) {
-        refuse(call, "dstImage->depth is not an integer depth of 8 bits or more");
+    if (depth == VEK_DEPTH_32F) {
+        refuse(call, "dstImage->depth is 32f");
+        return;
+    }
+    /* Into 1u only a copy or an inversion keeps the picture. */
+    if (depth == VEK_DEPTH_1U && !(zeroScale == 0 && oneScale == 1)
+        && !(zeroScale == 1 && oneScale == 0)) {
+        refuse(call, "a 1u dstImage takes zeroScale and oneScale 0 and 1");
         return;
     }
     if (srcImage->width != dstImage->width || srcImage->height != dstImage->height) {
