@@ -439,6 +439,8 @@ INSTANTIATE_TEST_SUITE_P(Calls, Refused, ::testing::Values(
     RefusedCase{"null record", [](VekImage* img, VekNoiseParam*) { vekNoiseImage(img, nullptr); }},
     RefusedCase{"record never initialised",
                 [](VekImage* img, VekNoiseParam* p) { p->noise = 0; vekNoiseImage(img, p); }},
+    RefusedCase{"record changed after initialising",
+                [](VekImage* img, VekNoiseParam* p) { p->first = 300; vekNoiseImage(img, p); }},
     RefusedCase{"null image", [](VekImage*, VekNoiseParam* p) { vekNoiseImage(nullptr, p); }},
     RefusedCase{"image without data", [](VekImage* img, VekNoiseParam* p) {
         char* data = img->imageData;

@@ -67,6 +67,19 @@ void fill(VekNoiseParam* param, int noise, bool fp, unsigned int seed, double fi
     param->second = second;
 }
 
+/* What the initialisers can have left in a record; anything else is a
+ * record that was never initialised or was changed since. */
+bool usable(const VekNoiseParam* p)
+{
+    double a = p->first, b = p->second;
+    if (!std::isfinite(a) || !std::isfinite(b)) return false;
+    if (p->noise == VEK_NOISE_GAUSSIAN) return b >= 0;
+    if (p->noise != VEK_NOISE_UNIFORM) return false;
+    if (p->isFP) return a < b;
+    return a == std::trunc(a) && b == std::trunc(b) && a >= INT32_MIN && b <= INT32_MAX
+           && a <= b;
+}
+
 } // namespace
 
 extern "C" {
@@ -119,7 +132,7 @@ VEK_API void vekNoiseImage(VekImage* image, const VekNoiseParam* param)
         VEK_RAISE(call, vk::kStsBadArg, "param == NULL");
         return;
     }
-    if (param->noise != VEK_NOISE_UNIFORM && param->noise != VEK_NOISE_GAUSSIAN) {
+    if (!usable(param)) {
         VEK_RAISE(call, vk::kStsBadArg, "param is not initialised");
         return;
     }
