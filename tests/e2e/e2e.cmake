@@ -46,3 +46,12 @@ vektest_e2e(NAME alpha COUNT 5 ARGS -S cgaalpha)
 # that honours source A's mask in compositing goes unseen: the tests put the
 # same mask on A and on the destination.)
 vektest_e2e(NAME alpha_sscale16 COUNT 5 ARGS -S cgaalpha PRELOAD fault_alpha_sscale16 EXPECT_FAIL)
+# The eleven noise-generator tests on two seeds of the suite's generator.
+vektest_e2e(NAME noise COUNT 11 ARGS -D "seed=12345" -f vekNoiseImage)
+vektest_e2e(NAME noise_seed777 COUNT 11 ARGS -D "seed=777" -f vekNoiseImage)
+# A 15-bit uniform generator repeats its first value early; a Gaussian with
+# 1.3 times the deviation misses the normal moments.
+vektest_e2e(NAME noise_uniform15 COUNT 1 ARGS -D "seed=12345" -T cvRandUniFirstMatch
+            PRELOAD fault_noise_uniform15 EXPECT_FAIL)
+vektest_e2e(NAME noise_gauss13 COUNT 1 ARGS -D "seed=12345" -T cvRandGaussMu
+            PRELOAD fault_noise_gauss13 EXPECT_FAIL)
