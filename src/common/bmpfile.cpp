@@ -301,10 +301,8 @@ int bmpReadSplit(const char* name, BmpSplit* split)
         fclose(f);
         return 0;
     }
-    // Uncompressed rows are read in full whatever biSizeImage says.
-    uint64_t need = uncompressed(ih.biCompression)
-                        ? mulSat(sizes.rowBytes, sizes.rows)
-                        : sizes.imageBytes;
+    // For uncompressed rows imageBytes covers every row (bmpDibSizes).
+    uint64_t need = sizes.imageBytes;
     if (need > length - off) {
         bmpSetErrorText("%s holds %llu bytes of bits at offset %u, its header "
                   "needs %llu (%d x %d pixels at %u bits)",
@@ -318,7 +316,14 @@ int bmpReadSplit(const char* name, BmpSplit* split)
     split->headerBytes = off - BMP_FILE_HEADER_SIZE;
     split->pixelBytes = need;
     split->tableEntries = sizes.tableEntries;
-    split->header = (BITMAPINFOHEADER*)malloc((size_t)split->headerBytes);
+    // A pixel index may reach past a short colour table; the area has room
+    // for the whole table of the bit count, zeros where the file has none.
+    uint64_t area = split->headerBytes;
+    if (ih.biBitCount <= 8) {
+        uint64_t full = BMP_INFO_HEADER_SIZE + 4 * ((uint64_t)1 << ih.biBitCount);
+        if (area < full) area = full;
+    }
+    split->header = (BITMAPINFOHEADER*)calloc(1, (size_t)area);
     split->bits = (char*)malloc(need ? (size_t)need : 1);
     if (!split->header || !split->bits) {
         bmpSetErrorText("no memory for the %llu + %llu bytes of %s",

@@ -83,7 +83,9 @@ BITMAPINFOHEADER* readBmpFile(const char* name);
    the info header with its colour table, and the pixel bits. */
 typedef struct {
     BITMAPFILEHEADER file;
-    BITMAPINFOHEADER* header;   /* info header and table; headerBytes */
+    BITMAPINFOHEADER* header;   /* info header and table: headerBytes
+                                   read, room for the whole table of a bit
+                                   count up to 8 */
     char* bits;                 /* pixelBytes */
     uint64_t headerBytes;
     uint64_t pixelBytes;

@@ -1,0 +1,50 @@
+# Fuzzing of the BMP readers. With clang the target is a libFuzzer program
+# under the address and undefined-behaviour sanitizers; without it, the
+# same source runs a deterministic mutation loop over the seed pictures.
+# Either runs as the ctest bmpfile_fuzz for VEKTEST_FUZZ_SECONDS.
+set(VEKTEST_FUZZ_SECONDS 20 CACHE STRING "Seconds the ctest bmpfile_fuzz runs")
+find_program(VEKTEST_CLANGXX NAMES clang++)
+
+set(fuzz_src ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/bmpfile_fuzz.cpp)
+set(fuzz_lib ${CMAKE_SOURCE_DIR}/src/common/bmpfile.cpp)
+set(fuzz_bin ${CMAKE_BINARY_DIR}/bmpfile_fuzz)
+set(fuzz_seeds ${CMAKE_BINARY_DIR}/bmpfuzz-seeds)
+
+if(VEKTEST_CLANGXX)
+  add_custom_command(
+    OUTPUT ${fuzz_bin}
+    COMMAND ${VEKTEST_CLANGXX} -std=c++17 -g -O1
+            -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined
+            -I${CMAKE_SOURCE_DIR}/src/common ${fuzz_src} ${fuzz_lib} -o ${fuzz_bin}
+    DEPENDS ${fuzz_src} ${fuzz_lib} ${CMAKE_SOURCE_DIR}/src/common/bmpfile.h
+    COMMENT "Building the BMP reader's libFuzzer target"
+    VERBATIM)
+  add_custom_target(bmpfile_fuzz_bin ALL DEPENDS ${fuzz_bin})
+  add_dependencies(bmpfile_fuzz_bin testpictures)
+  add_test(NAME bmpfile_fuzz
+           COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=1
+                   ${fuzz_bin} -max_total_time=${VEKTEST_FUZZ_SECONDS} -max_len=4096
+                   -seed=1 -print_final_stats=1 ${fuzz_seeds})
+else()
+  add_executable(bmpfile_fuzz_bin ${fuzz_src} ${fuzz_lib})
+  target_compile_definitions(bmpfile_fuzz_bin PRIVATE BMPFUZZ_STANDALONE)
+  target_include_directories(bmpfile_fuzz_bin PRIVATE ${CMAKE_SOURCE_DIR}/src/common)
+  set_target_properties(bmpfile_fuzz_bin PROPERTIES OUTPUT_NAME bmpfile_fuzz)
+  add_dependencies(bmpfile_fuzz_bin testpictures)
+  add_test(NAME bmpfile_fuzz
+           COMMAND bmpfile_fuzz_bin ${VEKTEST_FUZZ_SECONDS}
+                   ${CMAKE_SOURCE_DIR}/testdata/498.bmp ${CMAKE_SOURCE_DIR}/testdata/bear.bmp
+                   ${CMAKE_SOURCE_DIR}/testdata/g256.bmp)
+endif()
+
+# The seeds are small pictures of three bit counts; the fuzzer adds what it
+# finds to the same directory, which lives in the build tree only.
+add_custom_command(
+  TARGET bmpfile_fuzz_bin POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${fuzz_seeds}
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/testdata/498.bmp
+          ${CMAKE_SOURCE_DIR}/testdata/bear.bmp ${CMAKE_SOURCE_DIR}/testdata/g256.bmp
+          ${fuzz_seeds}
+  VERBATIM)
+set_tests_properties(bmpfile_fuzz PROPERTIES
+  TIMEOUT 600 WORKING_DIRECTORY ${CMAKE_BINARY_DIR} LABELS fuzz)
