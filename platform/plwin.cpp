@@ -1,0 +1,78 @@
+/*
+ * plwin.cpp - the backend switch of the windowing layer and its headless
+ * backend.
+ */
+#include "plwin.h"
+
+#include <stdio.h>
+
+#include <atomic>
+
+static int headlessAvailable(void)
+{
+    return 0;
+}
+
+static int headlessRunWindow(PlatWindow* window, char* errorText)
+{
+    (void)window;
+    snprintf(errorText, PLAT_WIN_TEXT, "no display");
+    return -1;
+}
+
+static void headlessEndWindow(PlatWindow* window)
+{
+    (void)window;
+}
+
+/* Nobody can answer, so the box takes the answer that gives up: Cancel
+   where the box has one, else OK. */
+static int headlessMessageBox(const char* text, const char* caption, int type,
+                              PlatBox* box)
+{
+    (void)box;
+    fflush(stdout);
+    fprintf(stderr, "%s: %s\n", caption ? caption : "", text ? text : "");
+    fflush(stderr);
+    switch (type & PLAT_MB_BUTTONS) {
+    case PLAT_MB_OKCANCEL:
+    case PLAT_MB_YESNOCANCEL:
+    case PLAT_MB_RETRYCANCEL:
+        return PLAT_IDCANCEL;
+    default:
+        return PLAT_IDOK;
+    }
+}
+
+static void headlessCancelBox(PlatBox* box)
+{
+    (void)box;
+}
+
+static int headlessMetric(int which)
+{
+    (void)which;
+    return 0;
+}
+
+static const PlatWinBackend headless = {
+    headlessAvailable, headlessRunWindow, headlessEndWindow,
+    headlessMessageBox, headlessCancelBox, headlessMetric,
+};
+
+static std::atomic<const PlatWinBackend*> current{&headless};
+
+const PlatWinBackend* platWinBackend(void)
+{
+    return current.load();
+}
+
+const PlatWinBackend* platWinSetBackend(const PlatWinBackend* backend)
+{
+    return current.exchange(backend ? backend : &headless);
+}
+
+const PlatWinBackend* platWinHeadless(void)
+{
+    return &headless;
+}

@@ -1,0 +1,29 @@
+/*
+ * cmdshow.h - the settings of the demonstration display, kept for the
+ * whole run: which planes of an image are shown, whether windows go side
+ * by side, and how long to wait after a data set. The demonstration set-up
+ * and the algorithm tests' settings reader write them; the last writer
+ * wins.
+ */
+#ifndef CMDSHOW_H
+#define CMDSHOW_H
+
+/* Show-object flags. */
+#define SHOW_OBJECT_IMAGE 1
+#define SHOW_OBJECT_ALPHA 2
+#define SHOW_OBJECT_MASK  4
+
+void setShowObject(int flags);
+int getShowObject(void);
+/* 1: every window goes to the side-by-side area. */
+void setShowSideBySide(int on);
+int getShowSideBySide(void);
+/* Milliseconds to wait after a data set that went well; -1 until the
+   windows are closed. */
+void setShowWait(int ms);
+int getShowWait(void);
+/* The same after a failure, for the message box. */
+void setShowWaitError(int ms);
+int getShowWaitError(void);
+
+#endif
