@@ -73,7 +73,8 @@ int tvekError(int code, const char* funcName, const char* message,
               const char* file, int line)
 {
     if (!message) message = "";
-    composeText(errorText, funcName && *funcName ? funcName : NULL, message);
+    if (funcName == TVEK_NO_HEAD || (funcName && !*funcName)) funcName = NULL;
+    composeText(errorText, funcName, message);
     return tstError(code, funcName, message, file, line);
 }
 
