@@ -1,0 +1,9 @@
+# With a vekConvert that ignores the destination's alignment in front of
+# libvek, the builder's test of images copied into another alignment must
+# fail.
+add_test(NAME fault_convert_align
+         COMMAND heap_image_build --gtest_filter=*Alignment*)
+set_tests_properties(fault_convert_align PROPERTIES
+  ENVIRONMENT "LD_PRELOAD=$<TARGET_FILE:fault_convert_align>"
+  WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
+  WILL_FAIL TRUE)
