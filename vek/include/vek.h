@@ -431,6 +431,104 @@ VEK_API double vekNorm(const VekImage* imageA, const VekImage* imageB, int normT
  * 0 when nothing is walked).  Returns 0, or the negative status it raised. */
 VEK_API int vekMinMaxFP(const VekImage* image, float* minVal, float* maxVal);
 
+/* ---- Spectrum products ----------------------------------------------------
+ * dst = A * B, element by element, for spectra in the packed real-complex
+ * layout of the real 2-D transform (over the ROIs: the channel of interest,
+ * or every channel but the alpha channel; A or B may be the destination).
+ * Depths 8s, 16s, 32s and 32f; integer products saturate and are truncated
+ * toward zero.  Masks and tiled images are refused. */
+VEK_API void vekMpyRCPack2D(const VekImage* srcImageA, const VekImage* srcImageB,
+                            VekImage* dstImage);
+
+/* ---- Single pixels ---------------------------------------------------------
+ * Pixel (x, y) of the whole image, y counted from the image's origin (row
+ * height - 1 - y in memory for a bottom-left origin), tiled images through
+ * their tiles; ROI and mask play no part.  The buffer holds one element of
+ * the depth per channel, alpha included; for 1u one byte whose bit 0 is the
+ * pixel. */
+VEK_API void vekGetPixel(const VekImage* image, int x, int y, void* pixel);
+VEK_API void vekPutPixel(VekImage* image, int x, int y, const void* pixel);
+
+/* ---- User processes --------------------------------------------------------
+ * A function of the caller's applied over the ROIs, channels of interest and
+ * masks, as the arithmetic walks them; the source may be the destination.
+ * vekUserProcess (integer depths) and vekUserProcessFP (all depths) call the
+ * function per value and store its result saturated to the depth (truncated
+ * toward zero; 32f as a float); the images share depth, data order and
+ * channel count.  vekUserProcessPixel calls it per pixel with buffers of the
+ * whole source and destination pixel (one element of the depth per channel,
+ * alpha included; 1u one byte) and stores the destination buffer back; the
+ * images may differ in depth and layout.  A vekError raised by the function
+ * stops the call with that status. */
+typedef int (*VekUserFunc)(int value);
+typedef float (*VekUserFuncFP)(float value);
+typedef void (*VekUserFuncPixel)(VekImage* srcImage, void* srcPixel, VekImage* dstImage,
+                                 void* dstPixel);
+
+VEK_API void vekUserProcess(const VekImage* srcImage, VekImage* dstImage, VekUserFunc userFunc);
+VEK_API void vekUserProcessFP(const VekImage* srcImage, VekImage* dstImage,
+                              VekUserFuncFP userFunc);
+VEK_API void vekUserProcessPixel(const VekImage* srcImage, VekImage* dstImage,
+                                 VekUserFuncPixel userFunc);
+
+/* ---- Convolution kernels ---------------------------------------------------
+ * A kernel holds its own copy of nCols x nRows values, row by row from the
+ * top; the anchor lies inside it.  nShiftR shifts each integer sum right.
+ * The Get functions copy the values into the block *values designates (the
+ * caller's, of nCols x nRows values).  Delete takes NULL as no kernel. */
+typedef struct _VekConvKernel {
+    int  nCols;
+    int  nRows;
+    int  anchorX;
+    int  anchorY;
+    int* values;
+    int  nShiftR;
+} VekConvKernel;
+
+typedef struct _VekConvKernelFP {
+    int    nCols;
+    int    nRows;
+    int    anchorX;
+    int    anchorY;
+    float* values;
+} VekConvKernelFP;
+
+VEK_API VekConvKernel* vekCreateConvKernel(int nCols, int nRows, int anchorX, int anchorY,
+                                           const int* values, int nShiftR);
+/* The values as signed bytes. */
+VEK_API VekConvKernel* vekCreateConvKernelChar(int nCols, int nRows, int anchorX, int anchorY,
+                                               const char* values, int nShiftR);
+VEK_API VekConvKernelFP* vekCreateConvKernelFP(int nCols, int nRows, int anchorX, int anchorY,
+                                               const float* values);
+VEK_API void vekGetConvKernel(const VekConvKernel* kernel, int* nCols, int* nRows,
+                              int* anchorX, int* anchorY, int** values, int* nShiftR);
+VEK_API void vekGetConvKernelFP(const VekConvKernelFP* kernel, int* nCols, int* nRows,
+                                int* anchorX, int* anchorY, float** values);
+VEK_API void vekDeleteConvKernel(VekConvKernel* kernel);
+VEK_API void vekDeleteConvKernelFP(VekConvKernelFP* kernel);
+
+/* ---- Colour twists ---------------------------------------------------------
+ * Sixteen ints, a 3 x 4 matrix row by row in the first twelve, and the
+ * scaling value (0..31), the right shift of each twisted sum.  Callers may
+ * hold records of this layout themselves.  Delete takes NULL as no twist. */
+typedef struct _VekColorTwist {
+    int data[16];
+    int scalingValue;
+} VekColorTwist;
+
+VEK_API VekColorTwist* vekCreateColorTwist(const int* data, int scalingValue);
+VEK_API void vekSetColorTwist(VekColorTwist* cTwist, const int* data, int scalingValue);
+VEK_API void vekDeleteColorTwist(VekColorTwist* cTwist);
+
+/* ---- Warp geometry ---------------------------------------------------------
+ * Coefficients and quadrangles as arrays of doubles: affine [2][3] (x' = c00 x
+ * + c01 y + c02, y' = c10 x + c11 y + c12); a quadrangle [4][2], corners as
+ * (x, y).  vekGetAffineQuad gives where the map places the corners of the
+ * image's ROI (first to last column and row): first row's first and last
+ * column, then last row's last and first column.  Only the header is read. */
+VEK_API void vekGetAffineQuad(const VekImage* image, const double coeffs[2][3],
+                              double quad[4][2]);
+
 #ifdef __cplusplus
 }
 #endif
