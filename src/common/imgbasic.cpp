@@ -1,0 +1,218 @@
+/*
+ * imgbasic.cpp - random fill, difference count, header agreement and ROI
+ * geometry of library images.
+ */
+#include "imgbasic.h"
+#include "cm_cmp.h"
+
+#include <math.h>
+#include <stdint.h>
+#include <string.h>
+
+/* Bits of one value, the sign bit removed; 0 for a code of no depth. */
+static int depthBits(int depth)
+{
+    switch (depth) {
+    case VEK_DEPTH_1U: return 1;
+    case VEK_DEPTH_8U: case VEK_DEPTH_8S: return 8;
+    case VEK_DEPTH_16U: case VEK_DEPTH_16S: return 16;
+    case VEK_DEPTH_32S: case VEK_DEPTH_32F: return 32;
+    }
+    return 0;
+}
+
+static void storeRandom(char* p, int depth)
+{
+    switch (depth) {
+    case VEK_DEPTH_8U:  *(uint8_t*)p = (uint8_t)tvekRandomInt(0, 255); break;
+    case VEK_DEPTH_8S:  *(int8_t*)p = (int8_t)tvekRandomInt(-128, 127); break;
+    case VEK_DEPTH_16U: *(uint16_t*)p = (uint16_t)tvekRandomInt(0, 32000); break;
+    case VEK_DEPTH_16S: *(int16_t*)p = (int16_t)tvekRandomInt(-32000, 32000); break;
+    case VEK_DEPTH_32S: *(int32_t*)p = tvekRandomInt(-32000, 32000); break;
+    case VEK_DEPTH_32F:
+        *(float*)p = (float)(tvekRandomInt(-32000, 32000) / 32700.0 * 32000.0);
+        break;
+    }
+}
+
+int fillImageRandom(VekImage* image)
+{
+    if (!image || !image->imageData) return -1;
+    int bits = depthBits(image->depth);
+    if (bits == 0) return -1;
+    bool plane = image->dataOrder == VEK_DATA_ORDER_PLANE;
+    if (bits == 1 && !plane) return -1;
+
+    int w = image->width, h = image->height, nc = image->nChannels;
+    int bytes = bits / 8;
+    if (plane) {
+        for (int p = 0; p < nc; ++p)
+            for (int y = 0; y < h; ++y) {
+                char* row = image->imageData + (intptr_t)image->widthStep * (y + p * h);
+                for (int x = 0; x < w; ++x) {
+                    if (bits == 1) {
+                        if (tvekRandomInt(0, 1))
+                            row[x >> 3] = (char)(row[x >> 3] | (0x80 >> (x & 7)));
+                    } else {
+                        storeRandom(row + (intptr_t)x * bytes, image->depth);
+                    }
+                }
+            }
+    } else {
+        for (int c = 0; c < nc; ++c)
+            for (int y = 0; y < h; ++y) {
+                char* row = image->imageData + (intptr_t)image->widthStep * y;
+                for (int x = 0; x < w; ++x)
+                    storeRandom(row + ((intptr_t)x * nc + c) * bytes, image->depth);
+            }
+    }
+    return 0;
+}
+
+int checkImageHeaders(const VekImage* a, const VekImage* b)
+{
+    if (!a || !b) return -1;
+    if (a->nChannels != b->nChannels || a->depth != b->depth ||
+        a->dataOrder != b->dataOrder || a->origin != b->origin || a->align != b->align)
+        return -1;
+    return 0;
+}
+
+int getRoiGeometry(const VekImage* image, int* rowBytes, int* rows, int* channels)
+{
+    if (!image) return -1;
+    int bits = depthBits(image->depth);
+    bool plane = image->dataOrder == VEK_DATA_ORDER_PLANE;
+    if (bits == 1 && !plane) return -1;
+    const VekROI* roi = image->roi;
+
+    int firstChannel = 1, lastChannel = image->nChannels;
+    int firstRow = 0, lastRow = image->height - 1;
+    int firstCol = 0, lastCol = image->width - 1;
+    if (roi) {
+        if (roi->coi < 0 || roi->coi > image->nChannels) return -1;
+        if (roi->coi != 0) firstChannel = lastChannel = roi->coi;
+        firstRow = roi->yOffset;
+        firstCol = roi->xOffset;
+        int64_t endRow = (int64_t)roi->yOffset + roi->height - 1;
+        int64_t endCol = (int64_t)roi->xOffset + roi->width - 1;
+        if (endRow < lastRow) lastRow = (int)endRow;
+        if (endCol < lastCol) lastCol = (int)endCol;
+        if (lastRow < 0 || lastCol < 0) return -1;
+    }
+    /* A ROI that starts above or left of the image starts at its edge, so
+       that no offset points before the data. */
+    if (firstRow < 0) firstRow = 0;
+    if (firstCol < 0) firstCol = 0;
+
+    if (bits == 1) {
+        if (!roi) {
+            *rowBytes = image->width;
+            *rows = image->height;
+            *channels = 0;
+            return 0;
+        }
+        *rowBytes = lastCol - firstCol + 1;
+        *rows = lastRow - firstRow + 1;
+        *channels = firstCol % 8;
+        return firstCol / 8 + image->widthStep * firstRow;
+    }
+    if (bits == 0 || image->align < 1) return -1;
+
+    int elem = bits / 8;
+    int64_t rowBits = (int64_t)bits * image->width * (plane ? 1 : image->nChannels);
+    int64_t unit = 8 * (int64_t)image->align;
+    int64_t length = (rowBits + unit - 1) / unit * unit / 8;
+    int cols = lastCol - firstCol + 1;
+
+    *channels = lastChannel - firstChannel + 1;
+    *rows = lastRow - firstRow + 1;
+    int64_t offset;
+    if (plane) {
+        *rowBytes = elem * cols;
+        offset = length * image->height * (firstChannel - 1) + length * firstRow +
+                 (int64_t)elem * firstCol;
+    } else {
+        *rowBytes = elem * cols * image->nChannels;
+        offset = length * firstRow + (int64_t)elem * firstCol * image->nChannels +
+                 (int64_t)elem * (firstChannel - 1);
+    }
+    return (int)offset;
+}
+
+/* Two values of one depth are equal; 32f by their integer parts. */
+static bool sameValue(const char* p, const char* q, int depth)
+{
+    switch (depth) {
+    case VEK_DEPTH_8U: case VEK_DEPTH_8S:
+        return *(const uint8_t*)p == *(const uint8_t*)q;
+    case VEK_DEPTH_16U: case VEK_DEPTH_16S:
+        return *(const uint16_t*)p == *(const uint16_t*)q;
+    case VEK_DEPTH_32S:
+        return *(const int32_t*)p == *(const int32_t*)q;
+    case VEK_DEPTH_32F:
+        /* NaN compares unequal, so it counts as a difference. */
+        return trunc((double)*(const float*)p) == trunc((double)*(const float*)q);
+    }
+    return true;
+}
+
+static int bitAt(const char* row, int index)
+{
+    return (row[index >> 3] >> (7 - (index & 7))) & 1;
+}
+
+int countDifferentValues(VekImage* a, VekImage* b)
+{
+    if (!a || !b || !a->imageData || !b->imageData) return -1;
+    if (checkImageHeaders(a, b) != 0) return -1;
+    if (a->depth == VEK_DEPTH_1U) {
+        a->dataOrder = VEK_DATA_ORDER_PLANE;
+        b->dataOrder = VEK_DATA_ORDER_PLANE;
+    }
+
+    int rowBytesA, rowsA, channelsA, rowBytesB, rowsB, channelsB;
+    int offA = getRoiGeometry(a, &rowBytesA, &rowsA, &channelsA);
+    int offB = getRoiGeometry(b, &rowBytesB, &rowsB, &channelsB);
+    if (offA < 0 || offB < 0) return -1;
+    int rowBytes = rowBytesA < rowBytesB ? rowBytesA : rowBytesB;
+    int rows = rowsA < rowsB ? rowsA : rowsB;
+    const char* baseA = a->imageData + offA;
+    const char* baseB = b->imageData + offB;
+    int count = 0;
+
+    if (a->depth == VEK_DEPTH_1U) {
+        /* For 1u the geometry gives pixels and the first bit's position. */
+        for (int r = 0; r < rows; ++r) {
+            const char* rowA = baseA + (intptr_t)r * a->widthStep;
+            const char* rowB = baseB + (intptr_t)r * b->widthStep;
+            for (int k = 0; k < rowBytes; ++k)
+                if (bitAt(rowA, channelsA + k) != bitAt(rowB, channelsB + k)) ++count;
+        }
+        return count;
+    }
+
+    int bits = depthBits(a->depth);
+    if (bits == 0) return 0;
+    int elem = bits / 8;
+    int values = rowBytes / elem;
+    if (a->dataOrder == VEK_DATA_ORDER_PLANE) {
+        for (int c = 0; c < channelsA; ++c)
+            for (int r = 0; r < rows; ++r) {
+                const char* rowA = baseA + (intptr_t)a->widthStep * (r + (intptr_t)c * a->height);
+                const char* rowB = baseB + (intptr_t)b->widthStep * (r + (intptr_t)c * b->height);
+                for (int k = 0; k < values; ++k)
+                    if (!sameValue(rowA + k * elem, rowB + k * elem, a->depth)) ++count;
+            }
+    } else {
+        int step = a->nChannels > 0 ? a->nChannels : 1;
+        for (int c = 0; c < channelsA; ++c)
+            for (int r = 0; r < rows; ++r) {
+                const char* rowA = baseA + (intptr_t)r * a->widthStep;
+                const char* rowB = baseB + (intptr_t)r * b->widthStep;
+                for (int k = c; k < values; k += step)
+                    if (!sameValue(rowA + k * elem, rowB + k * elem, a->depth)) ++count;
+            }
+    }
+    return count;
+}

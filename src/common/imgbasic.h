@@ -1,0 +1,52 @@
+/*
+ * imgbasic.h - image operations that many test families share: a random
+ * fill by depth, a count of the channel values in which two images
+ * differ, a test that two headers share their layout, and where an
+ * image's region of interest lies in its data.
+ *
+ * They work on library images through their header fields and imageData,
+ * in every depth and both data orders (1u in plane order only, its pixels
+ * 8 to a byte, the first in the most significant bit).
+ */
+#ifndef IMGBASIC_H
+#define IMGBASIC_H
+
+#include "vek.h"
+
+/* Random values of the depth into every channel value of the whole image,
+   its ROI not looked at: 1u 0..1 (OR-ed in, a set bit stays set), 8u
+   0..255, 16u 0..32000, 8s -128..127, 16s and 32s -32000..32000, 32f
+   -32000..32000 scaled by 32000 / 32700. The draws come plane by plane in
+   plane order and channel by channel in pixel order, so one seed gives one
+   image. 0, or -1 with nothing written for an absent image or data, a 1u
+   image in pixel order or an unknown depth. */
+int fillImageRandom(VekImage* image);
+
+/* The number of channel values (bits for 1u) in which a and b differ over
+   their common region: each from its own ROI origin, the smaller ROI width
+   and height, a's channels (its channel of interest alone when it has
+   one). 32f values compare by their integer parts, so 1.25 equals 1.75;
+   a NaN counts as a difference. -1 for an absent image or data, headers
+   that disagree (checkImageHeaders) or a ROI getRoiGeometry refuses.
+   A 1u image is set to plane order in the caller's header. */
+int countDifferentValues(VekImage* a, VekImage* b);
+
+/* 0 when nChannels, depth, dataOrder, origin and align agree (size and ROI
+   are not compared), else -1; -1 for an absent image. */
+int checkImageHeaders(const VekImage* a, const VekImage* b);
+
+/* The byte offset of the ROI's first value in imageData (its channel of
+   interest included), or -1. Outside 1u: *rowBytes the bytes of one ROI
+   row inside the image (all channels in pixel order), *rows the ROI rows
+   inside the image, *channels 1 with a channel of interest, else
+   nChannels. The offset follows from the row length the header's width,
+   depth and alignment give, not from widthStep. 1u (plane order only):
+   *rowBytes and *rows in pixels, *channels the bit position of the ROI's
+   first pixel in its byte. The ROI is cut at the image's edges; -1 for an
+   absent image, a 1u image in pixel order, a ROI whose last row or column
+   lies before the image, a channel of interest outside 1..nChannels or an
+   alignment below 1. */
+int getRoiGeometry(const VekImage* image, int* rowBytes, int* rows,
+                   int* channels);
+
+#endif

@@ -1,0 +1,34 @@
+/*
+ * cm_numbers.h - zoom and decimation fractions and lists of numbers read
+ * from short texts.
+ */
+#ifndef CM_NUMBERS_H
+#define CM_NUMBERS_H
+
+/* Words separated by blanks, commas, semicolons, colons, equals signs or
+   slashes: "x" with two numbers sets *xu and *xl, "y" with two *yu and *yl,
+   "xu", "xl", "yu", "yl" with one that one. 1; or 0 after a report (-115)
+   at a word that is none of these or a number that is 0 or missing, what
+   was set before staying set. Fractions the text does not name keep the
+   caller's values. */
+int tvekCreateFractions(const char* definition, int* xu, int* xl, int* yu, int* yl);
+
+/* Integers separated by blanks or any of ",;:=/x" ("3x3,5x5" is 3, 3, 5,
+   5) into values, at most max of them; the count. Entries beyond the count
+   keep their values. */
+int tvekReadNumbers(const char* text, int* values, int max);
+/* At most capacity - 1 numbers, every one above 0, then a closing 0; the
+   largest number, or 0 after a report (-115) of a number that is not above
+   0 or a capacity below 1. */
+int tvekSetNumbersMax(const char* text, int* values, int capacity);
+/* Reals separated by blanks or any of ",;:=/"; the count, or 0 when the
+   text holds more than max. Entries beyond the count keep their values. */
+int tvekReadFloats(const char* text, float* values, int max);
+int tvekReadDoubles(const char* text, double* values, int max);
+
+/* The start of the run of digits and blanks that ends the text. */
+const char* tvekTrailingDigits(const char* text);
+/* 1 when value is one of the entries of list before its 0 entry. */
+int tvekIsInList(int value, const int* list);
+
+#endif
