@@ -1,0 +1,116 @@
+// Fractions and number lists read from short texts, with their reports of
+// bad words.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "cm_misc.h"
+#include "cm_numbers.h"
+#include "tst.h"
+
+namespace {
+
+class Numbers : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        tstErrMode = 1;
+        tstErrStatus = 0;
+        tvekClearErrorText();
+    }
+};
+
+struct FractionCase {
+    const char* definition;
+    int result;
+    int xu, xl, yu, yl;   // after the call; the caller starts with 7, 8, 9, 10
+    const char* error;    // "" when nothing is reported
+};
+
+class Fractions : public Numbers, public ::testing::WithParamInterface<FractionCase> {};
+
+TEST_P(Fractions, SetWhatTheTextNames)
+{
+    const FractionCase& c = GetParam();
+    int xu = 7, xl = 8, yu = 9, yl = 10;
+    EXPECT_EQ(c.result, tvekCreateFractions(c.definition, &xu, &xl, &yu, &yl));
+    EXPECT_EQ(c.xu, xu);
+    EXPECT_EQ(c.xl, xl);
+    EXPECT_EQ(c.yu, yu);
+    EXPECT_EQ(c.yl, yl);
+    EXPECT_STREQ(c.error, tvekGetErrorText());
+    EXPECT_EQ(c.error[0] ? -115 : 0, tstErrStatus);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Definitions, Fractions,
+    ::testing::Values(
+        FractionCase{"x=1/2,y=3/4", 1, 1, 2, 3, 4, ""},
+        FractionCase{"X:-1:3", 1, -1, 3, 9, 10, ""},
+        FractionCase{"yl=5 xu=6", 1, 6, 8, 9, 5, ""},
+        FractionCase{"", 1, 7, 8, 9, 10, ""},
+        FractionCase{"xu=2,x=0/4", 0, 2, 8, 9, 10,
+                     "tvekCreateFractions: Bad lexem in Fractions definition: 0."},
+        FractionCase{"y=1/2,z=3", 0, 7, 8, 1, 2,
+                     "tvekCreateFractions: Bad lexem in Fractions definition: z."},
+        FractionCase{"x=3", 0, 3, 8, 9, 10,
+                     "tvekCreateFractions: Bad lexem in Fractions definition: x."}));
+
+TEST(ReadNumbers, PairsOfSizesAndTheLimit)
+{
+    int v[6] = {-1, -1, -1, -1, -1, -1};
+    EXPECT_EQ(4, tvekReadNumbers("3x3,5x5", v, 6));
+    EXPECT_EQ(std::vector<int>({3, 3, 5, 5, -1, -1}), std::vector<int>(v, v + 6));
+    int w[4] = {-1, -1, -1, -1};
+    EXPECT_EQ(3, tvekReadNumbers("1 2;3:4=5", w, 3));
+    EXPECT_EQ(std::vector<int>({1, 2, 3, -1}), std::vector<int>(w, w + 4));
+    EXPECT_EQ(0, tvekReadNumbers(" ,;", w, 3));
+}
+
+TEST(ReadReals, CountOrZeroWhenTooMany)
+{
+    std::string text;
+    for (int i = 0; i < 17; ++i) text += std::to_string(i) + ".5,";
+    float f[17];
+    EXPECT_EQ(0, tvekReadFloats(text.c_str(), f, 16));
+    EXPECT_EQ(17, tvekReadFloats(text.c_str(), f, 17));
+    EXPECT_EQ(16.5f, f[16]);
+
+    double d[3] = {0, 0, 9};
+    EXPECT_EQ(2, tvekReadDoubles("0.25 / -1e2", d, 3));
+    EXPECT_EQ(0.25, d[0]);
+    EXPECT_EQ(-100.0, d[1]);
+    EXPECT_EQ(9.0, d[2]);
+}
+
+TEST_F(Numbers, SetNumbersMaxClosesTheListWithZero)
+{
+    int v[5] = {-1, -1, -1, -1, -1};
+    EXPECT_EQ(128, tvekSetNumbersMax("64,128x32", v, 5));
+    EXPECT_EQ(std::vector<int>({64, 128, 32, 0, -1}), std::vector<int>(v, v + 5));
+    // Room for two numbers and the closing 0.
+    EXPECT_EQ(9, tvekSetNumbersMax("4 9 16", v, 3));
+    EXPECT_EQ(std::vector<int>({4, 9, 0}), std::vector<int>(v, v + 3));
+    EXPECT_STREQ("", tvekGetErrorText());
+
+    EXPECT_EQ(0, tvekSetNumbersMax("4,0,2", v, 5));
+    EXPECT_EQ(-115, tstErrStatus);
+    EXPECT_STREQ("tvekSetNumbersMax: Bad number in Numbers definition: 4,0,2.",
+                 tvekGetErrorText());
+}
+
+TEST(TextHelpers, TrailingDigitsAndLists)
+{
+    const char* text = "size 12 3";
+    EXPECT_STREQ(" 12 3", tvekTrailingDigits(text));
+    EXPECT_STREQ("", tvekTrailingDigits("abc"));
+    EXPECT_STREQ("42", tvekTrailingDigits("42"));
+
+    const int list[] = {4, 8, 16, 0};
+    EXPECT_EQ(1, tvekIsInList(8, list));
+    EXPECT_EQ(0, tvekIsInList(5, list));
+    EXPECT_EQ(0, tvekIsInList(0, list));
+}
+
+}  // namespace
