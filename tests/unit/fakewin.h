@@ -21,6 +21,9 @@
 struct FakeWindow {
     PlatWindow* plat;
     std::string caption;       /* as the window read it when it started */
+    int x;
+    int y;
+    const void* dib;           /* the bitmap of its first paint */
     int clientWidth;
     int clientHeight;
     int closePending = 0;      /* the user pressed OK */
@@ -151,6 +154,9 @@ static int fakeRunWindow(PlatWindow* plat, char* errorText)
     FakeWindow* w = new FakeWindow;
     w->plat = plat;
     w->caption = plat->caption;
+    w->x = plat->x;
+    w->y = plat->y;
+    w->dib = plat->picture(plat);
     w->clientWidth = plat->clientWidth;
     w->clientHeight = plat->clientHeight;
     {
