@@ -55,3 +55,8 @@ vektest_e2e(NAME noise_uniform15 COUNT 1 ARGS -D "seed=12345" -T cvRandUniFirstM
             PRELOAD fault_noise_uniform15 EXPECT_FAIL)
 vektest_e2e(NAME noise_gauss13 COUNT 1 ARGS -D "seed=12345" -T cvRandGaussMu
             PRELOAD fault_noise_gauss13 EXPECT_FAIL)
+# The product of packed spectra.  The test passes a relative C norm up to
+# 2.0, so of a last column paired wrongly it sees only the in-place runs of
+# 32s and 32f, where the column is formed again from the products.
+vektest_e2e(NAME mpy COUNT 1 ARGS -T "t_MpyRCPack2D*")
+vektest_e2e(NAME mpy_lastcol COUNT 1 ARGS -T "t_MpyRCPack2D*" PRELOAD fault_mpy_lastcol EXPECT_FAIL)
