@@ -45,9 +45,10 @@ const Region kRegions[] = {
     {1, 1, {2}},
 };
 
-// A layout of the three images: the spectra go to channel `chan` and, without
-// a channel of interest, to every other walked channel scaled by (c + 1), so
-// each channel's product is the hand-worked one times (c + 1)^2.
+// A layout of the three images.  The spectra go to every walked channel c
+// (the channel of interest, or all but alpha) scaled by (c + 1), so that
+// channel's product is the hand-worked one times (c + 1)^2; the other
+// elements hold kOutside and must keep it.
 struct Layout {
     int depth, order, nChannels, alpha, coi;
 };

@@ -44,7 +44,7 @@ public:
             VEK_RAISE(call_, vk::kStsBackTrace, "the user function failed");
             return;
         }
-        if (!call_.failed) vekSetErrStatus(saved_);
+        vekSetErrStatus(saved_);
     }
 
 private:
