@@ -60,3 +60,6 @@ vektest_e2e(NAME noise_gauss13 COUNT 1 ARGS -D "seed=12345" -T cvRandGaussMu
 # 32s and 32f, where the column is formed again from the products.
 vektest_e2e(NAME mpy COUNT 1 ARGS -T "t_MpyRCPack2D*")
 vektest_e2e(NAME mpy_lastcol COUNT 1 ARGS -T "t_MpyRCPack2D*" PRELOAD fault_mpy_lastcol EXPECT_FAIL)
+# The spectrum product with the typed sizes' defaults: 64 x 64 images and a
+# 30 x 25 ROI at (5, 16).
+vektest_e2e(NAME mpy_typed COUNT 1 ARGS -D "Random_Param=N" -T "t_MpyRCPack2D*")
