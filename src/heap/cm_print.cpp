@@ -3,6 +3,7 @@
  */
 #include "cm_print.h"
 #include "cm_misc.h"
+#include "tstcore.h"
 
 #include <math.h>
 #include <stdarg.h>
@@ -325,6 +326,167 @@ const char* tvekTextCombineMode(int mode)
     static const char* const names[] = {"sum", "sumsq", "sumsqroot", "max", "min"};
     return temp(32, "%s", mode >= 0 && mode <= 4 ? names[mode] : "??");
 }
+
+/* ---- Kernels ---- */
+
+template <class K>
+static const K* kernelAt(K* const* kernels, int i)
+{
+    return kernels ? kernels[i] : NULL;
+}
+
+template <class K>
+static const char* kernelSize(const char* funcName, K* const* kernels, const char* twoD,
+                              const char* separable)
+{
+    if (!funcName) return "";
+    const K* first = kernelAt(kernels, 0);
+    if (strcmp(funcName, twoD) == 0)
+        return temp(1024, "%dx%d", first ? first->nCols : 0, first ? first->nRows : 0);
+    if (strcmp(funcName, separable) == 0) {
+        const K* second = kernelAt(kernels, 1);
+        return temp(1024, "%dx%d", first ? first->nCols : 0, second ? second->nRows : 0);
+    }
+    return "";
+}
+
+const char* tvekTextKernelSize(const char* funcName, VekConvKernel* const* kernels)
+{
+    return kernelSize(funcName, kernels, "vekConvolve2D", "vekConvolveSep2D");
+}
+
+const char* tvekTextKernelSizeFP(const char* funcName, VekConvKernelFP* const* kernels)
+{
+    return kernelSize(funcName, kernels, "vekConvolve2DFP", "vekConvolveSep2DFP");
+}
+
+static int shifted(const VekConvKernel* k) { return k->nShiftR != 0; }
+static int shifted(const VekConvKernelFP*) { return 0; }
+
+/* "n/wxh/wxh... mode" for a 2-D set; shift marks only where kernels have
+   shifts. */
+template <class K>
+static const char* kernelList(K* const* kernels, int n, int combineMode)
+{
+    char* text = tvekTempString(1024);
+    if (!text) return NULL;
+    size_t used = snprintf(text, 1025, "%d", n);
+    for (int i = 0; i < n && used < 1024; ++i) {
+        const K* k = kernelAt(kernels, i);
+        if (k)
+            used += snprintf(text + used, 1025 - used, "/%dx%d%s", k->nCols, k->nRows,
+                             shifted(k) ? "sh" : "");
+        else
+            used += snprintf(text + used, 1025 - used, "/null");
+    }
+    if (n > 1 && used < 1024)
+        snprintf(text + used, 1025 - used, " %s", orNull(tvekTextCombineMode(combineMode)));
+    return text;
+}
+
+const char* tvekTextKernels(const char* funcName, VekConvKernel* const* kernels, int n,
+                            int combineMode)
+{
+    if (!funcName) return "";
+    if (strcmp(funcName, "vekConvolve2D") == 0) return kernelList(kernels, n, combineMode);
+    if (strcmp(funcName, "vekConvolveSep2D") == 0) {
+        const VekConvKernel* x = kernelAt(kernels, 0);
+        const VekConvKernel* y = kernelAt(kernels, 1);
+        char xs[32] = "null", ys[32] = "null";
+        if (x) snprintf(xs, sizeof xs, "%d%s", x->nCols, shifted(x) ? "sh" : "");
+        if (y) snprintf(ys, sizeof ys, "%d%s", y->nRows, shifted(y) ? "sh" : "");
+        return temp(1024, "%s/%s", xs, ys);
+    }
+    return "";
+}
+
+const char* tvekTextKernelsFP(const char* funcName, VekConvKernelFP* const* kernels, int n,
+                              int combineMode)
+{
+    if (!funcName) return "";
+    if (strcmp(funcName, "vekConvolve2DFP") == 0) return kernelList(kernels, n, combineMode);
+    if (strcmp(funcName, "vekConvolveSep2DFP") == 0) {
+        const VekConvKernelFP* x = kernelAt(kernels, 0);
+        const VekConvKernelFP* y = kernelAt(kernels, 1);
+        char xs[32] = "null", ys[32] = "null";
+        if (x) snprintf(xs, sizeof xs, "%d", x->nCols);
+        if (y) snprintf(ys, sizeof ys, "%d", y->nRows);
+        return temp(1024, "%sx%s", xs, ys);
+    }
+    return "";
+}
+
+#define KERNEL_FLAGS (TW_RUN | TW_CON | TW_LST)
+
+static void listValue(const VekConvKernel* k, int i) { tstWrite(KERNEL_FLAGS, " %3d", k->values[i]); }
+static void listValue(const VekConvKernelFP* k, int i) { tstWrite(KERNEL_FLAGS, " %11.2e", k->values[i]); }
+
+template <class K>
+static void listValues(const K* k)
+{
+    if (!k || !k->values) return;
+    for (int r = 0; r < k->nRows; ++r) {
+        tstWrite(KERNEL_FLAGS, "        ");
+        for (int c = 0; c < k->nCols; ++c) listValue(k, r * k->nCols + c);
+        tstWrite(KERNEL_FLAGS, "\n");
+    }
+}
+
+void tvekListKernels(const char* funcName, VekConvKernel* const* kernels, int n)
+{
+    if (!funcName) return;
+    char fields[128];
+    if (strcmp(funcName, "vekConvolve2D") == 0) {
+        for (int i = 0; i < n; ++i) {
+            const VekConvKernel* k = kernelAt(kernels, i);
+            if (k)
+                snprintf(fields, sizeof fields, "nCols=%d nRows=%d anchorX=%d anchorY=%d nShiftR=%d",
+                         k->nCols, k->nRows, k->anchorX, k->anchorY, k->nShiftR);
+            tstWrite(KERNEL_FLAGS, "kernel %d: %s\n", i + 1, k ? fields : "null");
+            listValues(k);
+        }
+    } else if (strcmp(funcName, "vekConvolveSep2D") == 0) {
+        const VekConvKernel* x = kernelAt(kernels, 0);
+        const VekConvKernel* y = kernelAt(kernels, 1);
+        if (x)
+            snprintf(fields, sizeof fields, "nCols=%d anchorX=%d nShiftR=%d", x->nCols,
+                     x->anchorX, x->nShiftR);
+        tstWrite(KERNEL_FLAGS, "xKernel: %s\n", x ? fields : "null");
+        listValues(x);
+        if (y)
+            snprintf(fields, sizeof fields, "nRows=%d anchorY=%d nShiftR=%d", y->nRows,
+                     y->anchorY, y->nShiftR);
+        tstWrite(KERNEL_FLAGS, "yKernel: %s\n", y ? fields : "null");
+        listValues(y);
+    }
+}
+
+void tvekListKernelsFP(const char* funcName, VekConvKernelFP* const* kernels, int n)
+{
+    if (!funcName) return;
+    char fields[128];
+    if (strcmp(funcName, "vekConvolve2DFP") == 0) {
+        for (int i = 0; i < n; ++i) {
+            const VekConvKernelFP* k = kernelAt(kernels, i);
+            if (k)
+                snprintf(fields, sizeof fields, "nCols=%d nRows=%d anchorX=%d anchorY=%d",
+                         k->nCols, k->nRows, k->anchorX, k->anchorY);
+            tstWrite(KERNEL_FLAGS, "kernel %d: %s\n", i + 1, k ? fields : "null");
+            listValues(k);
+        }
+    } else if (strcmp(funcName, "vekConvolveSep2DFP") == 0) {
+        const VekConvKernelFP* x = kernelAt(kernels, 0);
+        const VekConvKernelFP* y = kernelAt(kernels, 1);
+        if (x) snprintf(fields, sizeof fields, "nCols=%d anchorX=%d", x->nCols, x->anchorX);
+        tstWrite(KERNEL_FLAGS, "xKernel: %s\n", x ? fields : "null");
+        listValues(x);
+        if (y) snprintf(fields, sizeof fields, "nRows=%d anchorY=%d", y->nRows, y->anchorY);
+        tstWrite(KERNEL_FLAGS, "yKernel: %s\n", y ? fields : "null");
+        listValues(y);
+    }
+}
+
+/* ---- Geometry ---- */
 
 const char* tvekTextInterpolation(int interpolate)
 {

@@ -67,6 +67,19 @@ const char* tvekTextDctFlagsTo(unsigned flags, int dstDepth);
 /* index 0..10; any other gives "???". */
 const char* tvekTextFixedFilter(int index);
 const char* tvekTextCombineMode(int mode);
+/* Kernels of "vekConvolve2D" (kernels[0..n-1]) and "vekConvolveSep2D"
+   (kernels[0] the x kernel, kernels[1] the y kernel); "" for other
+   names. */
+const char* tvekTextKernelSize(const char* funcName, VekConvKernel* const* kernels);
+const char* tvekTextKernels(const char* funcName, VekConvKernel* const* kernels, int n,
+                            int combineMode);
+/* The same for "vekConvolve2DFP" and "vekConvolveSep2DFP". */
+const char* tvekTextKernelSizeFP(const char* funcName, VekConvKernelFP* const* kernels);
+const char* tvekTextKernelsFP(const char* funcName, VekConvKernelFP* const* kernels, int n,
+                              int combineMode);
+/* Each kernel's fields and values, to the console and the listing. */
+void tvekListKernels(const char* funcName, VekConvKernel* const* kernels, int n);
+void tvekListKernelsFP(const char* funcName, VekConvKernelFP* const* kernels, int n);
 const char* tvekTextInterpolation(int interpolate);
 const char* tvekTextWarpFlag(int warpFlag);
 const char* tvekTextWarpInterp(int warpFlag, int interpolate);

@@ -201,6 +201,55 @@ TEST_F(PrintFixture, TransformsFiltersAndGeometry)
     });
 }
 
+TEST_F(PrintFixture, KernelSetsByFunction)
+{
+    static int values[9] = {1, -2, 3, 4, 5, 6, 7, 8, 9};
+    static float fvalues[3] = {0.5f, 1.0f, -2.0f};
+    static VekConvKernel k3 = {3, 3, 1, 1, values, 0};
+    static VekConvKernel k3sh = {3, 3, 1, 1, values, 2};
+    static VekConvKernel row = {5, 1, 2, 0, values, 1};
+    static VekConvKernel column = {1, 3, 0, 1, values, 0};
+    static VekConvKernelFP f3 = {3, 3, 1, 1, NULL};
+    static VekConvKernelFP frow = {3, 1, 1, 0, fvalues};
+    static VekConvKernelFP fcolumn = {1, 3, 0, 1, fvalues};
+    static VekConvKernel* pair[] = {&k3, &k3sh};
+    static VekConvKernel* separable[] = {&row, &column};
+    static VekConvKernel* halfNull[] = {&row, NULL};
+    static VekConvKernelFP* fpair[] = {&f3, NULL};
+    static VekConvKernelFP* fseparable[] = {&frow, &fcolumn};
+    run({
+        {"2D", [] { return tvekTextKernels("vekConvolve2D", pair, 2, 1); }, "2/3x3/3x3sh sumsq"},
+        {"2D one", [] { return tvekTextKernels("vekConvolve2D", pair, 1, 1); }, "1/3x3"},
+        {"sep", [] { return tvekTextKernels("vekConvolveSep2D", separable, 2, 0); }, "5sh/3"},
+        {"sep null", [] { return tvekTextKernels("vekConvolveSep2D", halfNull, 2, 0); }, "5sh/null"},
+        {"other", [] { return tvekTextKernels("vekBlur", pair, 2, 0); }, ""},
+        {"2D size", [] { return tvekTextKernelSize("vekConvolve2D", pair); }, "3x3"},
+        {"sep size", [] { return tvekTextKernelSize("vekConvolveSep2D", separable); }, "5x3"},
+        {"sep size null", [] { return tvekTextKernelSize("vekConvolveSep2D", halfNull); }, "5x0"},
+        {"FP", [] { return tvekTextKernelsFP("vekConvolve2DFP", fpair, 2, 3); }, "2/3x3/null max"},
+        {"FP sep", [] { return tvekTextKernelsFP("vekConvolveSep2DFP", fseparable, 2, 0); }, "3x3"},
+        {"FP size", [] { return tvekTextKernelSizeFP("vekConvolveSep2DFP", fseparable); }, "3x3"},
+    });
+
+    testing::internal::CaptureStdout();
+    tstRunFlag = TW_RUN;
+    static VekConvKernel small = {2, 1, 0, 0, values, 1};
+    static VekConvKernel* one[] = {&small, NULL};
+    tvekListKernels("vekConvolve2D", one, 2);
+    tvekListKernelsFP("vekConvolveSep2DFP", fseparable, 2);
+    tstRunFlag = 0;
+    EXPECT_EQ("kernel 1: nCols=2 nRows=1 anchorX=0 anchorY=0 nShiftR=1\n"
+              "           1  -2\n"
+              "kernel 2: null\n"
+              "xKernel: nCols=3 anchorX=1\n"
+              "            5.00e-01    1.00e+00   -2.00e+00\n"
+              "yKernel: nRows=3 anchorY=1\n"
+              "            5.00e-01\n"
+              "            1.00e+00\n"
+              "           -2.00e+00\n",
+              testing::internal::GetCapturedStdout());
+}
+
 TEST_F(PrintFixture, CompositingColourConversionAndStatistics)
 {
     VekImage* bl = keep(header(VEK_DEPTH_8U, 3, 0, 0, 1, 8, 8, 8));
