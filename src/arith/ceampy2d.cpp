@@ -184,15 +184,13 @@ static int mpyReadSizes(void)
             !tstReadInt(&mpyYOffset, "&yOff", "16", "yOffset for imageA"))
             return 0;
         /* The reference does not clip: the ROI must lie inside. */
-        const char* bad = mpyWidth < 1                                   ? "&width"
-                          : mpyHeight < 1                                ? "&height"
-                          : mpyRoiWidth < 1                              ? "&wRoi"
-                          : mpyRoiHeight < 1                             ? "&hRoi"
-                          : mpyXOffset < 0                               ? "&xOff"
-                          : mpyYOffset < 0                               ? "&yOff"
-                          : (int64_t)mpyXOffset + mpyRoiWidth > mpyWidth   ? "&wRoi"
-                          : (int64_t)mpyYOffset + mpyRoiHeight > mpyHeight ? "&hRoi"
-                                                                         : NULL;
+        const char* bad = NULL;
+        if (mpyWidth < 1) bad = "&width";
+        else if (mpyHeight < 1) bad = "&height";
+        else if (mpyRoiWidth < 1 || (int64_t)mpyXOffset + mpyRoiWidth > mpyWidth) bad = "&wRoi";
+        else if (mpyRoiHeight < 1 || (int64_t)mpyYOffset + mpyRoiHeight > mpyHeight) bad = "&hRoi";
+        if (mpyXOffset < 0) bad = "&xOff";
+        else if (mpyYOffset < 0) bad = "&yOff";
         if (!bad) return 1;
         tstWrite(MPY_OUT,
                  "\n  The ROI %dx%d at (%d,%d) does not lie inside images of %dx%d\n",
