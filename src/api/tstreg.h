@@ -119,5 +119,9 @@ void tstRegCmdemo(void);
 void tstRegCmsfunc(void);
 /* Not called by main: the result-summary test. */
 void tstRegCmsres(void);
+/* Not called by main either: the user-process tests; our own test program
+   registers and runs them. */
+void tstRegCmauser(void);
+void tstRegCbauser(void);
 
 #endif

@@ -1,0 +1,342 @@
+/*
+ * usersupp.cpp - comparison with the first difference kept, random test
+ * images, value conversion with an added amount, and image descriptions
+ * for the user-process tests.
+ */
+#include "usersupp.h"
+
+#include <math.h>
+#include <stdint.h>
+#include <stdio.h>
+#include <string.h>
+#include <time.h>
+
+#include "cm_print.h"
+#include "tstcore.h"
+#include "tstrand.h"
+
+#define USER_FLAGS (TW_RUN | TW_CON | TW_LST)
+
+TUserMismatch t_mismatch;
+
+int t_headers_agree(VekImage* a, VekImage* b)
+{
+    return a->nChannels == b->nChannels && a->alphaChannel == b->alphaChannel &&
+           a->width == b->width && a->height == b->height && a->dataOrder == b->dataOrder &&
+           (a->roi != NULL) == (b->roi != NULL);
+}
+
+/* Element (x, y) of channel c, counted in elements of the whole image. */
+static const char* elementAt(const VekImage* image, int x, int y, int c, int bytes)
+{
+    size_t step = (size_t)image->widthStep;
+    if (image->dataOrder == VEK_DATA_ORDER_PLANE)
+        return image->imageData + (size_t)c * step * image->height + (size_t)y * step +
+               (size_t)x * bytes;
+    return image->imageData + (size_t)y * step + ((size_t)x * image->nChannels + c) * bytes;
+}
+
+static int64_t readInteger(const char* p, int depth)
+{
+    switch (depth) {
+    case VEK_DEPTH_8U:  return *(const uint8_t*)p;
+    case VEK_DEPTH_8S:  return *(const int8_t*)p;
+    case VEK_DEPTH_16U: { uint16_t v; memcpy(&v, p, 2); return v; }
+    case VEK_DEPTH_16S: { int16_t v; memcpy(&v, p, 2); return v; }
+    case VEK_DEPTH_32S: { int32_t v; memcpy(&v, p, 4); return v; }
+    default:            return 0;
+    }
+}
+
+static int elementBytes(int depth)
+{
+    return (int)(((unsigned)depth & 0x7FFFFFFFu) / 8);
+}
+
+/* The position of element (x, c) within its row, as the record keeps it. */
+static int rowIndex(const VekImage* image, int x, int c)
+{
+    return image->dataOrder == VEK_DATA_ORDER_PLANE ? x : x * image->nChannels + c;
+}
+
+int t_images_are_equal(VekImage* a, VekImage* b, int tolerance)
+{
+    if (!t_headers_agree(a, b)) return 0;
+    switch (a->depth) {
+    case VEK_DEPTH_8U:
+    case VEK_DEPTH_8S:
+    case VEK_DEPTH_16U:
+    case VEK_DEPTH_16S:
+    case VEK_DEPTH_32S:
+        break;
+    default:
+        tstWrite(USER_FLAGS, "\ndefault t_images_are_equal\n");
+        return 0;
+    }
+    /* Reading b by a's depth would run past a smaller b. */
+    if (b->depth != a->depth) return 0;
+    int bytes = elementBytes(a->depth);
+    for (int c = 0; c < a->nChannels; ++c)
+        for (int y = 0; y < a->height; ++y)
+            for (int x = 0; x < a->width; ++x) {
+                int64_t va = readInteger(elementAt(a, x, y, c, bytes), a->depth);
+                int64_t vb = readInteger(elementAt(b, x, y, c, bytes), b->depth);
+                int64_t d = va > vb ? va - vb : vb - va;
+                if (d <= tolerance) continue;
+                t_mismatch.index = rowIndex(a, x, c);
+                t_mismatch.height = a->height;
+                t_mismatch.width = a->width;
+                t_mismatch.first = (int)va;
+                t_mismatch.second = (int)vb;
+                t_mismatch.image = a;
+                return 0;
+            }
+    return 1;
+}
+
+int t_fimages_are_equal(VekImage* a, VekImage* b, float tolerance)
+{
+    if (!t_headers_agree(a, b)) return 0;
+    if (a->depth != VEK_DEPTH_32F || b->depth != VEK_DEPTH_32F) return 0;
+    for (int c = 0; c < a->nChannels; ++c)
+        for (int y = 0; y < a->height; ++y)
+            for (int x = 0; x < a->width; ++x) {
+                float va, vb;
+                memcpy(&va, elementAt(a, x, y, c, 4), 4);
+                memcpy(&vb, elementAt(b, x, y, c, 4), 4);
+                if (fabsf(va - vb) <= tolerance) continue;
+                t_mismatch.index = rowIndex(a, x, c);
+                t_mismatch.height = a->height;
+                t_mismatch.width = a->width;
+                memcpy(&t_mismatch.first, &va, 4);
+                memcpy(&t_mismatch.second, &vb, 4);
+                t_mismatch.image = b;
+                return 0;
+            }
+    return 1;
+}
+
+char* t_mismatch_text(const TUserMismatch* record, char* buffer)
+{
+    snprintf(buffer, T_MESSAGE_SIZE, " index=%d, %d!=%d, size=[%dx%d], depth=%s, order=%s\n",
+             record->index, record->first, record->second, record->height, record->width,
+             record->image ? t_depth_text(record->image) : "",
+             record->image ? t_order_text(record->image) : "");
+    return buffer;
+}
+
+char* t_fmismatch_text(const TUserMismatch* record, char* buffer)
+{
+    float first, second;
+    memcpy(&first, &record->first, 4);
+    memcpy(&second, &record->second, 4);
+    snprintf(buffer, T_MESSAGE_SIZE, " index=%d, %f!=%f, size=[%dx%d], depth=%s, order=%s\n",
+             record->index, first, second, record->height, record->width,
+             record->image ? t_depth_text(record->image) : "",
+             record->image ? t_order_text(record->image) : "");
+    return buffer;
+}
+
+const char* t_depth_text(const VekImage* image)
+{
+    switch (image->depth) {
+    case VEK_DEPTH_8U:  return "08u";
+    case VEK_DEPTH_8S:  return "08s";
+    case VEK_DEPTH_16U: return "16u";
+    case VEK_DEPTH_16S: return "16s";
+    case VEK_DEPTH_32S: return "32s";
+    case VEK_DEPTH_32F: return "32f";
+    default:            return "";
+    }
+}
+
+const char* t_order_text(const VekImage* image)
+{
+    return image->dataOrder == VEK_DATA_ORDER_PLANE ? "plane" : "pixel";
+}
+
+const char* t_roi_text(const VekImage* image)
+{
+    return image->roi ? "ROI" : "NROI";
+}
+
+const char* t_mask_text(const VekImage* image)
+{
+    return image->maskROI ? " MASK" : "NMASK";
+}
+
+const char* t_mask_roi_text(const VekImage* image)
+{
+    return image->maskROI && image->maskROI->roi ? " MROI" : "NMROI";
+}
+
+const char* t_tiling_text(const VekImage* image)
+{
+    return image->tileInfo ? " T" : "NT";
+}
+
+int t_coi(const VekImage* image)
+{
+    return image->roi ? image->roi->coi : 0;
+}
+
+void t_describe_image(VekImage* image, const char* name)
+{
+    tstWrite(USER_FLAGS, " %s: %3s  %3s %3s %4s(coi%1d),%4s,%4s,%2s \n", name,
+             t_depth_text(image), t_order_text(image), tvekTextChannels(image),
+             t_roi_text(image), t_coi(image), t_mask_text(image), t_mask_roi_text(image),
+             t_tiling_text(image));
+}
+
+int t_fill_max(int depth)
+{
+    switch (depth) {
+    case VEK_DEPTH_8U:  return 255;
+    case VEK_DEPTH_8S:  return 127;
+    case VEK_DEPTH_16U:
+    case VEK_DEPTH_16S:
+    case VEK_DEPTH_32S: return 32767;
+    default:            return 0;
+    }
+}
+
+VekImage* t_create_image(int depth, int channels, int order, const char* colourModel,
+                         const char* channelSeq, int origin, int alignment, int width,
+                         int height, int fill)
+{
+    vekSetErrStatus(0);
+    VekImage* image = vekCreateImageHeader(channels, channels == 4 ? 4 : 0, depth, colourModel,
+                                           channelSeq, order, origin, alignment, width, height,
+                                           NULL, NULL, NULL, NULL);
+    if (!image) return NULL;
+    if (vekGetErrStatus() != 0) {
+        vekDeallocate(image, VEK_IMAGE_ALL);
+        return NULL;
+    }
+    if (depth == VEK_DEPTH_32F)
+        vekAllocateImageFP(image, 1, 0.0f);
+    else
+        vekAllocateImage(image, 1, 0);
+    if (vekGetErrStatus() != 0 || !image->imageData) {
+        vekDeallocate(image, VEK_IMAGE_ALL);
+        return NULL;
+    }
+    if (fill) {
+        unsigned seed = (unsigned)time(NULL);
+        if (depth == VEK_DEPTH_32F)
+            t_fill_random_fp(image, seed, -32767, 32767);
+        else
+            t_fill_random(image, seed, t_fill_max(depth));
+    }
+    return image;
+}
+
+/* Calls put(element, value) for every element of the whole image: plane
+   by plane in plane order, channel by channel in pixel order, then row by
+   row and column by column. */
+template <typename Put>
+static void eachElement(VekImage* image, int bytes, Put put)
+{
+    for (int c = 0; c < image->nChannels; ++c)
+        for (int y = 0; y < image->height; ++y)
+            for (int x = 0; x < image->width; ++x)
+                put(const_cast<char*>(elementAt(image, x, y, c, bytes)));
+}
+
+void t_fill_random(VekImage* image, unsigned seed, int max)
+{
+    int depth = image->depth;
+    int bytes = elementBytes(depth);
+    int isSigned = (depth & VEK_DEPTH_SIGN) != 0;
+    if (depth == VEK_DEPTH_1U || depth == VEK_DEPTH_32F || bytes < 1 || bytes > 4) return;
+    tstSrand(seed);
+    eachElement(image, bytes, [&](char* p) {
+        int32_t v = (int32_t)((double)tstRand() / 32767 * max);
+        if (isSigned) v -= max / 2;
+        if (bytes == 1) {
+            *(uint8_t*)p = (uint8_t)v;
+        } else if (bytes == 2) {
+            uint16_t s = (uint16_t)v;
+            memcpy(p, &s, 2);
+        } else {
+            memcpy(p, &v, 4);
+        }
+    });
+}
+
+void t_fill_random_fp(VekImage* image, unsigned seed, int low, int high)
+{
+    if (image->depth != VEK_DEPTH_32F) return;
+    float f = (float)((double)(high - low) / 32767);
+    tstSrand(seed);
+    eachElement(image, 4, [&](char* p) {
+        float v = (float)tstRand() * f + (float)low;
+        memcpy(p, &v, 4);
+    });
+}
+
+void t_convert_add(const void* from, void* to, int fromDepth, int toDepth, int add)
+{
+    const char* p = (const char*)from;
+    double value;
+    switch (fromDepth) {
+    case VEK_DEPTH_8U:
+    case VEK_DEPTH_8S:
+    case VEK_DEPTH_16U:
+    case VEK_DEPTH_16S:
+    case VEK_DEPTH_32S:
+        value = (double)readInteger(p, fromDepth);
+        break;
+    case VEK_DEPTH_32F: {
+        float f;
+        memcpy(&f, p, 4);
+        value = f;
+        break;
+    }
+    default:
+        return;
+    }
+    value += add;
+    if (toDepth == VEK_DEPTH_32F) {
+        float f = (float)value;
+        memcpy(to, &f, 4);
+        return;
+    }
+    double lo, hi;
+    switch (toDepth) {
+    case VEK_DEPTH_8U:  lo = 0; hi = 255; break;
+    case VEK_DEPTH_8S:  lo = -128; hi = 127; break;
+    case VEK_DEPTH_16U: lo = 0; hi = 65535; break;
+    case VEK_DEPTH_16S: lo = -32768; hi = 32767; break;
+    case VEK_DEPTH_32S: lo = -2147483648.0; hi = 2147483647.0; break;
+    default:            return;
+    }
+    /* A NaN has no integer; it is stored as 0. */
+    if (isnan(value)) value = 0;
+    if (value < lo) value = lo;
+    if (value > hi) value = hi;
+    int64_t v = (int64_t)value;
+    char* q = (char*)to;
+    switch (toDepth) {
+    case VEK_DEPTH_8U:
+    case VEK_DEPTH_8S:
+        *(uint8_t*)q = (uint8_t)v;
+        break;
+    case VEK_DEPTH_16U:
+    case VEK_DEPTH_16S: {
+        uint16_t s = (uint16_t)v;
+        memcpy(q, &s, 2);
+        break;
+    }
+    default: {
+        int32_t w = (int32_t)v;
+        memcpy(q, &w, 4);
+        break;
+    }
+    }
+}
+
+int t_rand_int(int a, int b)
+{
+    return (int)(a + ((int64_t)tstRand() * ((int64_t)b - a + 1)) / 32768);
+}
