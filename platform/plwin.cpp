@@ -60,10 +60,16 @@ static const PlatWinBackend headless = {
     headlessMessageBox, headlessCancelBox, headlessMetric,
 };
 
-static std::atomic<const PlatWinBackend*> current{&headless};
+/* NULL until the first use chooses, or a caller installs, a backend. */
+static std::atomic<const PlatWinBackend*> current{nullptr};
 
 const PlatWinBackend* platWinBackend(void)
 {
+    const PlatWinBackend* backend = current.load();
+    if (backend) return backend;
+    const PlatWinBackend* chosen = platWinX11();
+    if (!chosen) chosen = &headless;
+    current.compare_exchange_strong(backend, chosen);
     return current.load();
 }
 

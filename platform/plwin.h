@@ -5,12 +5,14 @@
  * The window module (tstwin.h) runs every picture window and every message
  * box on a thread of its own and calls the backend from that thread; the
  * backend's run functions block until their window or box is gone. The
- * module never kills a thread: it asks a window to end (platWinEnd) or a
- * box to cancel (platWinCancelBox) and then waits for the thread.
+ * module never kills a thread: it asks a window to end (endWindow) or a
+ * box to cancel (cancelBox) and then waits for the thread.
  *
- * The default backend is headless: no display, so no window runs and a
- * message box writes its caption and text to standard error and answers
- * at once. Tests install a backend of their own with platWinSetBackend.
+ * With a display (DISPLAY set and reachable) the backend is X11 (plx11.cpp):
+ * each window or box has a connection of its own on its thread. Without
+ * one it is headless: no window runs, and a message box writes its caption
+ * and text to standard error and answers at once. Tests install a backend
+ * of their own with platWinSetBackend.
  */
 #ifndef PLWIN_H
 #define PLWIN_H
@@ -41,6 +43,31 @@
 /* Size of the text a backend gives for a failure. */
 #define PLAT_WIN_TEXT 1024
 
+/* The client area of a window being painted: pixels 0x00RRGGBB, row 0 at
+   the top. Only for the length of one paint. */
+typedef struct _PlatCanvas {
+    int width;
+    int height;
+    uint32_t* pixels;
+    /* Draws text with its top-left corner at (x, y); lines break at '\n'. */
+    void (*text)(struct _PlatCanvas* canvas, int x, int y, const char* text);
+    void* backendData;
+} PlatCanvas;
+
+#define PLAT_RGB(r, g, b) \
+    ((uint32_t)(((unsigned)(r) & 0xFF) << 16 | ((unsigned)(g) & 0xFF) << 8 | \
+                ((unsigned)(b) & 0xFF)))
+
+/* A small modal dialog that shows lines of text over its owner window.
+   Its size is in dialog units: a quarter of the font's average character
+   width across, an eighth of its height down. */
+typedef struct _PlatTextDialog {
+    char title[256];
+    char text[1024];
+    int width;
+    int height;
+} PlatTextDialog;
+
 /* One picture window as the module hands it to the backend. The module
    owns it and keeps it alive until the window's thread has ended; caption
    and dib stay valid that long. */
@@ -66,6 +93,15 @@ typedef struct _PlatWindow {
     std::atomic<int> endRequested;
     intptr_t handle;       /* the backend's own, 0 until started */
     void* backendData;     /* the backend's own */
+    /* Optional, for a window that draws itself: called in place of
+       picture() at every paint, with the client area filled with the
+       dialog colour. */
+    void (*paint)(struct _PlatWindow* window, PlatCanvas* canvas) = nullptr;
+    /* Optional: the right button was pressed in the window. Returning 1
+       with dialog filled has the backend run that dialog modally over the
+       window, on the window's thread, until Enter, Escape, its close box
+       or the right button ends it. */
+    int (*rightClick)(struct _PlatWindow* window, PlatTextDialog* dialog) = nullptr;
 } PlatWindow;
 
 /* A message box being shown; the backend may keep what it needs in it so
@@ -101,5 +137,23 @@ const PlatWinBackend* platWinBackend(void);
 const PlatWinBackend* platWinSetBackend(const PlatWinBackend* backend);
 /* The headless backend. */
 const PlatWinBackend* platWinHeadless(void);
+/* The X11 backend when a display can be opened (DISPLAY), else NULL. Until
+   a backend is installed, platWinBackend takes this one when there is a
+   display and the headless one otherwise. */
+const PlatWinBackend* platWinX11(void);
+
+/* Colour of a dialog's face, and the painting the window module's picture
+   windows share with any backend. */
+#define PLAT_DIALOG_COLOUR PLAT_RGB(0xF0, 0xF0, 0xF0)
+void platCanvasFill(PlatCanvas* canvas, uint32_t colour);
+/* Drawing outside the canvas is clipped. */
+void platCanvasSetPixel(PlatCanvas* canvas, int x, int y, uint32_t colour);
+/* A diagonal cross hatch over the whole canvas, lines on gaps. */
+void platCanvasHatch(PlatCanvas* canvas, uint32_t line, uint32_t gap);
+/* Draws a packed bitmap (a 40-byte header, biClrUsed palette entries of 4
+   bytes, then the pixel rows) with its top-left corner at (0, 0): 1, 4, 8,
+   16, 24 or 32 bits per pixel, uncompressed; 0 when it is of another
+   kind and nothing was drawn. */
+int platCanvasDib(PlatCanvas* canvas, const void* dib);
 
 #endif

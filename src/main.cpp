@@ -12,6 +12,7 @@ int main(int argc, char** argv)
        (tstRegCqbcsep2 twice, as calls 44 and 76); the table's calls whose
        files do not exist yet are left out. */
     tstRegCgaalpha();    /* 6 */
+    tstRegCgdalpha();    /* 7 */
     tstRegCeampy2d();    /* 82 */
     tstRegCvanoise();    /* 109 */
     tstRegCmsfunc();     /* 112, the last */

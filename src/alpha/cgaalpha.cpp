@@ -15,6 +15,7 @@
 #include "tstreg.h"
 #include "pixelaccess.h"
 #include "alpharef.h"
+#include "alphatab.h"
 
 #include <stdio.h>
 #include <string.h>
@@ -41,12 +42,6 @@ static int alphaChoice[ALPHA_CHOICES];
 static int alphaFrom[ALPHA_CHOICES];
 static int alphaTo[ALPHA_CHOICES];
 
-typedef struct {
-    int value;
-    const char* name;
-    const char* text;
-} AlphaChoiceRow;
-
 static const AlphaChoiceRow alphaOriginTable[] = {
     {VEK_ORIGIN_TL, "ORIGIN_TL", ""},
     {VEK_ORIGIN_BL, "ORIGIN_BL", ""},
@@ -63,7 +58,7 @@ static const AlphaChoiceRow alphaDepthTable[] = {
     {VEK_DEPTH_8U, "DEPTH_8U", ""},
     {VEK_DEPTH_16U, "DEPTH_16U", ""},
 };
-static const AlphaChoiceRow alphaCompositeTable[] = {
+const AlphaChoiceRow alphaCompositeTable[ALPHA_COMPOSITE_TYPES] = {
     {VEK_COMPOSITE_OVER, "OVER", "C=aA*A+(1-aA)*aB*B"},
     {VEK_COMPOSITE_IN, "IN", "C=aA*A*aB"},
     {VEK_COMPOSITE_OUT, "OUT", "C=aA*A*(1-aB)"},
@@ -146,7 +141,7 @@ static int alphaMax(int depth)
 
 /* The sweep from max down: -1 stands for the image's own alpha, -2 ends.
    Started from max + 1 with steps 4 it gives max, about half, 0, -1, -2. */
-static int alphaNextValue(int depth, int previous, int steps)
+int alphaNextValue(int depth, int previous, int steps)
 {
     int max = alphaMax(depth);
     if (previous > max) return max;
