@@ -42,6 +42,8 @@ vektest_e2e(NAME empty COUNT 0 ARGS -c NoSuchClass)
 vektest_e2e(NAME summary COUNT 1 ARGS -c Summary)
 # The compositing algorithm tests against the library's compositing.
 vektest_e2e(NAME alpha COUNT 5 ARGS -S cgaalpha)
+# The compositing demonstrations run through without windows.
+vektest_e2e(NAME alpha_demo COUNT 2 ARGS -T "Demo_AlphaComposite*")
 # A 16u constant scaled product in signed arithmetic fails them.  (A fault
 # that honours source A's mask in compositing goes unseen: the tests put the
 # same mask on A and on the destination.)

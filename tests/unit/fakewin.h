@@ -33,6 +33,14 @@ struct FakeWindow {
     int paints = 0;
     const void* painted = nullptr;
     int running = 1;
+    /* Windows that paint themselves: the client area of the last paint
+       (0x00RRGGBB, row 0 at the top) and the texts drawn on it. */
+    std::vector<uint32_t> canvas;
+    std::vector<std::string> texts;
+    int rightPending = 0;
+    int rightAnswered = 0;
+    int dialogShown = 0;       /* rightClick asked for a dialog */
+    PlatTextDialog dialog;
 };
 
 struct FakeBox {
@@ -102,6 +110,20 @@ struct FakeScreen {
         return w->closeAccepted;
     }
 
+    /* The user right-clicks the window; returns once it has answered: 1
+       when it asked for a dialog (in the window's dialog). */
+    int rightClick(const std::string& caption)
+    {
+        std::unique_lock<std::mutex> guard(lock);
+        FakeWindow* w = find(caption);
+        if (!w) return -1;
+        int answered = w->rightAnswered;
+        w->rightPending = 1;
+        changed.notify_all();
+        changed.wait(guard, [&] { return w->rightAnswered > answered; });
+        return w->dialogShown;
+    }
+
     /* The window repaints; returns the bitmap it was given. */
     const void* repaint(const std::string& caption)
     {
@@ -169,16 +191,44 @@ static int fakeRunWindow(PlatWindow* plat, char* errorText)
     std::unique_lock<std::mutex> guard(s.lock);
     for (;;) {
         s.changed.wait(guard, [&] {
-            return plat->endRequested || w->closePending || w->paintPending;
+            return plat->endRequested || w->closePending || w->paintPending ||
+                   w->rightPending;
         });
         if (plat->endRequested) break;
         if (w->paintPending) {
             w->paintPending = 0;
             guard.unlock();
             const void* picture = plat->picture(plat);
+            std::vector<uint32_t> pixels((size_t)w->clientWidth * (size_t)w->clientHeight);
+            std::vector<std::string> texts;
+            if (plat->paint) {
+                PlatCanvas canvas;
+                canvas.width = w->clientWidth;
+                canvas.height = w->clientHeight;
+                canvas.pixels = pixels.data();
+                canvas.text = [](PlatCanvas* c, int, int, const char* text) {
+                    ((std::vector<std::string>*)c->backendData)->push_back(text);
+                };
+                canvas.backendData = &texts;
+                platCanvasFill(&canvas, PLAT_DIALOG_COLOUR);
+                plat->paint(plat, &canvas);
+            }
             guard.lock();
             w->painted = picture;
+            w->canvas = pixels;
+            w->texts = texts;
             ++w->paints;
+            s.changed.notify_all();
+        }
+        if (w->rightPending) {
+            w->rightPending = 0;
+            guard.unlock();
+            PlatTextDialog dialog = PlatTextDialog();
+            int shown = plat->rightClick ? plat->rightClick(plat, &dialog) : 0;
+            guard.lock();
+            w->dialog = dialog;
+            w->dialogShown = shown;
+            ++w->rightAnswered;
             s.changed.notify_all();
         }
         if (w->closePending) {
