@@ -11,7 +11,10 @@
 #    result box says FAIL (a fault library was put in front of libvek);
 #  - VEKERR "no": the output holds no "VEK Error" line.
 # PRELOAD, when not empty, is a shared library put in front of libvek.
+# VEKTEST_PROGRAM, when set, names the program to run in place of
+# ./vektest (a test program of ours with the same command line).
 set -u
+program=${VEKTEST_PROGRAM:-./vektest}
 name=$1 count=$2 expect=$3 preload=$4 vekerr=$5
 shift 5
 [ "${1:-}" = "--" ] && shift
@@ -21,16 +24,16 @@ out="e2e_${name}.out"
 rm -f "$sum" "$out"
 
 if [ -n "$preload" ]; then
-  LD_PRELOAD="$preload" ./vektest -B "" -m -s "$sum" "$@" </dev/null >"$out" 2>&1
+  LD_PRELOAD="$preload" "$program" -B "" -m -s "$sum" "$@" </dev/null >"$out" 2>&1
 else
-  ./vektest -B "" -m -s "$sum" "$@" </dev/null >"$out" 2>&1
+  "$program" -B "" -m -s "$sum" "$@" </dev/null >"$out" 2>&1
 fi
 rc=$?
 
 fail=0
 problem() { echo "e2e $name: $*"; fail=1; }
 
-[ "$rc" -eq 0 ] || problem "vektest exited with $rc"
+[ "$rc" -eq 0 ] || problem "$program exited with $rc"
 grep -q -- '^--- Testing ' "$out" || problem "no banner line"
 grep -qx -- '-End testing.' "$out" || problem "no \"-End testing.\" line"
 [ -f "$sum" ] || problem "no $sum"

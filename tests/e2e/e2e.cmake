@@ -2,18 +2,20 @@
 #
 #   vektest_e2e(NAME <name> COUNT <n|any> ARGS <selection...>
 #               [PRELOAD <fault library target>] [EXPECT_FAIL]
-#               [VEK_ERRORS_ALLOWED])
+#               [VEK_ERRORS_ALLOWED] [PROGRAM <test program target>])
 #
 # Runs `vektest -B "" -m -s e2e_<name>.sum <selection...>` from build/ and
 # checks the run's .sum file: COUNT result boxes, every one OK (or, with
 # EXPECT_FAIL, at least one FAIL), and no "VEK Error" line in the output
 # unless VEK_ERRORS_ALLOWED (for tests that make invalid calls on purpose).
 # PRELOAD puts a fault library of tests/faults/ in front of libvek; such a
-# run normally goes with EXPECT_FAIL.
+# run normally goes with EXPECT_FAIL. PROGRAM runs a test program of ours
+# built in build/ in place of vektest.
 set(VEKTEST_E2E_CHECK ${CMAKE_CURRENT_LIST_DIR}/check_sum.sh)
 
 function(vektest_e2e)
-  cmake_parse_arguments(E2E "EXPECT_FAIL;VEK_ERRORS_ALLOWED" "NAME;COUNT;PRELOAD" "ARGS" ${ARGN})
+  cmake_parse_arguments(E2E "EXPECT_FAIL;VEK_ERRORS_ALLOWED" "NAME;COUNT;PRELOAD;PROGRAM" "ARGS"
+                        ${ARGN})
   if(NOT E2E_NAME OR NOT DEFINED E2E_COUNT)
     message(FATAL_ERROR "vektest_e2e: NAME and COUNT are required")
   endif()
@@ -29,8 +31,13 @@ function(vektest_e2e)
   if(E2E_PRELOAD)
     set(preload "$<TARGET_FILE:${E2E_PRELOAD}>")
   endif()
+  set(program ./vektest)
+  if(E2E_PROGRAM)
+    set(program "$<TARGET_FILE:${E2E_PROGRAM}>")
+  endif()
   add_test(NAME e2e_${E2E_NAME}
-           COMMAND bash ${VEKTEST_E2E_CHECK} ${E2E_NAME} ${E2E_COUNT} ${expect}
+           COMMAND ${CMAKE_COMMAND} -E env "VEKTEST_PROGRAM=${program}"
+                   bash ${VEKTEST_E2E_CHECK} ${E2E_NAME} ${E2E_COUNT} ${expect}
                    "${preload}" ${vekerr} -- ${E2E_ARGS}
            WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
   set_tests_properties(e2e_${E2E_NAME} PROPERTIES TIMEOUT 1800)
