@@ -20,9 +20,7 @@ void dctErrAccumulate(dctErrorStats* stats, const short* ref, const float* val, 
     for (int i = 0; i < n; ++i) {
         double d = (double)val[i] - ref[i];
         double d2 = d * d;
-        if (d2 > stats->peak * stats->peak || isnan(d)) {
-            if (!isnan(stats->peak)) stats->peak = d;
-        }
+        if (isnan(d) || d2 > stats->peak * stats->peak) stats->peak = d;
         stats->sq += d2;
         stats->sum += d;
         if (i < k) {
