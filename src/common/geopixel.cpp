@@ -12,6 +12,7 @@
 #include "cm_tile.h"
 #include "tstcore.h"
 #include "tstrand.h"
+#include "tstview.h"
 
 void geoAllocateImage(VekImage* image, int doFill, double value)
 {
@@ -347,4 +348,17 @@ int geoCompareImages(VekImage* a, VekImage* b, int relative, double tolerance,
     if (plainB && plainB != b) tvekDeleteImage(plainB);
     *maxError = largest;
     return count;
+}
+
+void geoShowImage(VekImage* image, const char* title)
+{
+    if (!image) return;
+    if (!image->tileInfo) {
+        tstVekViewer(image, title, TST_VIEWER_WAIT);
+        return;
+    }
+    VekImage* plain = tvekCreateNonTiledImage(image);
+    if (!plain) return;
+    tstVekViewer(plain, title, TST_VIEWER_WAIT);
+    tvekDeleteImage(plain);
 }

@@ -447,4 +447,20 @@ TEST_F(Geo, ImageValuesInTheDepthsFormat)
               GetCapturedStdout());
 }
 
+// ---- Showing ----
+
+TEST_F(Geo, ShowingInABatchRunReturnsAtOnce)
+{
+    VekImage* plain = make(VEK_DEPTH_8U, 3, PX, 20, 12);
+    ASSERT_TRUE(plain);
+    VekImage* image = tiled(plain, 8, 8);
+    ASSERT_TRUE(image);
+    tstSetKey('B', "");
+    geoShowImage(nullptr, "none");
+    geoShowImage(plain, "plain");
+    geoShowImage(image, "tiled");
+    tstSetKey('B', nullptr);
+    EXPECT_EQ(0, tstErrStatus);
+}
+
 }  // namespace
