@@ -373,7 +373,10 @@ static void eventLoop(X11Conn* c, const std::atomic<int>* stop, Handler handle)
             if (*stop) return;
         }
         if (c->dead) return;
+        /* A flush may read events into the queue, which the socket then
+           no longer shows. */
         XFlush(c->dpy);
+        if (XEventsQueued(c->dpy, QueuedAlready) > 0) continue;
         struct pollfd fds[2];
         fds[0].fd = ConnectionNumber(c->dpy);
         fds[0].events = POLLIN;
