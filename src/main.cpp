@@ -14,6 +14,8 @@ int main(int argc, char** argv)
     tstRegCgaalpha();    /* 6 */
     tstRegCgdalpha();    /* 7 */
     tstRegCeampy2d();    /* 82 */
+    tstRegCmaadyad();    /* 89 */
+    tstRegCmaamona();    /* 90 */
     tstRegCvanoise();    /* 109 */
     tstRegCmsfunc();     /* 112, the last */
 

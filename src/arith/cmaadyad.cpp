@@ -28,7 +28,6 @@
 #include <string.h>
 
 /* The demonstration display's: shows an image as its flags say. */
-int showObject(const char* name, VekImage* image, int place);
 
 /* ---- Module state ---------------------------------------------------------- */
 

@@ -3,6 +3,11 @@
  */
 #include "cmdshow.h"
 
+#include <stdio.h>
+
+#include "vek.h"
+#include "cm_show.h"
+
 static int showObjectFlags = 0;
 static int showSideBySide = 0;
 /* The waits start as their parameters' defaults: until the user closes
@@ -18,3 +23,26 @@ void setShowWait(int ms) { showWait = ms; }
 int getShowWait(void) { return showWait; }
 void setShowWaitError(int ms) { showWaitError = ms; }
 int getShowWaitError(void) { return showWaitError; }
+
+int showObject(const char* name, VekImage* image, int place)
+{
+    if (!image || showObjectFlags == 0) return 0;
+    if (showSideBySide) place = 100;
+    char title[256];
+    int opened = 0;
+    if ((showObjectFlags & SHOW_OBJECT_MASK) && image->maskROI) {
+        snprintf(title, sizeof title, "%s maskROI", name);
+        opened += tvekShowImage(image->maskROI, title, place);
+    }
+    if ((showObjectFlags & SHOW_OBJECT_ALPHA) && image->alphaChannel) {
+        VekImage* gray = tvekAlphaToGray(image);
+        if (gray) {
+            snprintf(title, sizeof title, "%s alphaChannel", name);
+            opened += tvekShowImage(gray, title, place);
+            vekDeallocate(gray, VEK_IMAGE_ALL);
+        }
+    }
+    if ((showObjectFlags & SHOW_OBJECT_IMAGE) && image->alphaChannel != 1)
+        opened += tvekShowImage(image, name, place);
+    return opened;
+}

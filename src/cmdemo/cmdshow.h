@@ -26,4 +26,13 @@ int getShowWait(void);
 void setShowWaitError(int ms);
 int getShowWaitError(void);
 
+/* Shows image in viewer windows by the show-object flags: its mask as
+   "<name> maskROI", its alpha channel as a grey image "<name>
+   alphaChannel", the image itself as name unless its alpha channel is 1.
+   place goes to tvekShowImage, or 100 (side by side) when that setting is
+   on. Returns the number of windows opened; nothing for flags 0 or a NULL
+   image. */
+struct _VekImage;
+int showObject(const char* name, struct _VekImage* image, int place);
+
 #endif

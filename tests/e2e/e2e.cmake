@@ -72,3 +72,20 @@ vektest_e2e(NAME mpy_lastcol COUNT 1 ARGS -T "t_MpyRCPack2D*" PRELOAD fault_mpy_
 # The spectrum product with the typed sizes' defaults: 64 x 64 images and a
 # 30 x 25 ROI at (5, 16).
 vektest_e2e(NAME mpy_typed COUNT 1 ARGS -D "Random_Param=N" -T "t_MpyRCPack2D*")
+
+# The arithmetic and logic algorithm tests against the library's own
+# arithmetic, with their default data sets and with other pictures, tilings
+# and masks given through definitions. (CMake splits a ";" inside an
+# argument, so each selection is its own option; vektest joins them.)
+vektest_e2e(NAME arith COUNT 20 ARGS -T t_AlgoMonadic -T t_AlgoDyadic)
+vektest_e2e(NAME arith_random COUNT 20 ARGS -D autoData=n -D Picture=random -D PictureA=random
+            -D PictureB=random -D _tilingFlags=nn,tt -T t_AlgoMonadic -T t_AlgoDyadic)
+vektest_e2e(NAME arith_smooth COUNT 20 ARGS -D autoData=n -D Picture=smooth -D PictureA=smooth
+            -D _maskFlags=y -T t_AlgoMonadic -T t_AlgoDyadic)
+# An 8u AddS that wraps, an Add that ignores source B's mask, a logical 8s
+# RShiftS and a Not that writes the alpha channel without a channel of
+# interest each fail their test.
+vektest_e2e(NAME arith_addswrap COUNT 1 ARGS -T t_AlgoMonadic -f vekAddS PRELOAD fault_arith_addswrap EXPECT_FAIL)
+vektest_e2e(NAME arith_dyadmask COUNT 1 ARGS -T t_AlgoDyadic -f vekAdd PRELOAD fault_arith_dyadmask EXPECT_FAIL)
+vektest_e2e(NAME arith_rshift8s COUNT 1 ARGS -T t_AlgoMonadic -f vekRShiftS PRELOAD fault_arith_rshift8s EXPECT_FAIL)
+vektest_e2e(NAME arith_alpha COUNT 1 ARGS -T t_AlgoMonadic -f vekNot PRELOAD fault_arith_alpha EXPECT_FAIL)
