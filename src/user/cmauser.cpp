@@ -29,9 +29,6 @@
 #include <stdlib.h>
 #include <string.h>
 
-/* The demonstration display's: shows an image as its show settings ask. */
-int showObject(const char* name, VekImage* image, int place);
-
 /* ---- Formulas --------------------------------------------------------------- */
 
 typedef enum { FORMULA_ADDS33, FORMULA_SUBS33, FORMULA_SQUARE } UserFormula;

@@ -1,0 +1,17 @@
+# vektest_user: the user-process tests in a program of their own, built
+# next to vektest so that it finds libvek and ../testdata/ the same way.
+add_executable(vektest_user ${CMAKE_CURRENT_LIST_DIR}/main.cpp)
+target_link_libraries(vektest_user PRIVATE vektestlib)
+set_target_properties(vektest_user PROPERTIES BUILD_RPATH "$ORIGIN" INSTALL_RPATH "$ORIGIN")
+target_link_options(vektest_user PRIVATE "-Wl,--enable-new-dtags")
+
+if(COMMAND vektest_e2e)
+  # The three tests against scalar addition, and the three on the data-set
+  # harness with their default data sets.
+  vektest_e2e(NAME user_cbauser COUNT 3 PROGRAM vektest_user ARGS -S cbauser)
+  vektest_e2e(NAME user_cmauser COUNT 3 PROGRAM vektest_user ARGS -S cmauser)
+  # A vekUserProcess that stores its function's results without saturating
+  # fails both of its tests.
+  vektest_e2e(NAME user_nosat COUNT 2 PROGRAM vektest_user ARGS -f vekUserProcess
+              PRELOAD fault_user_nosat EXPECT_FAIL)
+endif()
