@@ -4,26 +4,17 @@
  */
 #include "alpharef.h"
 
+#include "pixelaccess.h"
+
 #include <stdint.h>
 #include <string.h>
-
-/* widthStep in elements of the depth (bits for 1u). */
-static int rowStep(const VekImage* image)
-{
-    switch (image->depth & 0xFF) {
-    case 1: return image->widthStep * 8;
-    case 16: return image->widthStep / 2;
-    case 32: return image->widthStep / 4;
-    default: return image->widthStep;
-    }
-}
 
 void refRowCursorInit(refCursor* cursor, const VekImage* image,
                       const VekROI* roi, int channel)
 {
     cursor->data = image->imageData;
     cursor->depth = image->depth;
-    cursor->rowStep = rowStep(image);
+    cursor->rowStep = pxRowStep(image);
     if (image->dataOrder == VEK_DATA_ORDER_PLANE) {
         cursor->channelStep = image->height * cursor->rowStep;
         cursor->pixelStep = 1;
@@ -44,77 +35,19 @@ static int cursorIndex(const refCursor* cursor, int x, int y)
 
 static int refGet(const refCursor* cursor, int x, int y)
 {
-    int index = cursorIndex(cursor, x, y);
-    const char* data = cursor->data;
-    switch (cursor->depth) {
-    case VEK_DEPTH_1U:
-        return (((unsigned char)data[index >> 3]) >> (7 - (index & 7))) & 1;
-    case VEK_DEPTH_8U:
-        return ((const uint8_t*)data)[index];
-    case VEK_DEPTH_8S:
-        return ((const int8_t*)data)[index];
-    case VEK_DEPTH_16U: {
-        uint16_t v;
-        memcpy(&v, data + 2 * (intptr_t)index, sizeof v);
-        return v;
-    }
-    case VEK_DEPTH_16S: {
-        int16_t v;
-        memcpy(&v, data + 2 * (intptr_t)index, sizeof v);
-        return v;
-    }
-    case VEK_DEPTH_32S: {
-        int32_t v;
-        memcpy(&v, data + 4 * (intptr_t)index, sizeof v);
-        return v;
-    }
-    default:
+    int value;
+    if (!pxLoadElement(cursor->data, cursor->depth,
+                       cursorIndex(cursor, x, y), &value))
         return -1;
-    }
-}
-
-static int64_t clamp64(int64_t value, int64_t lo, int64_t hi)
-{
-    return value < lo ? lo : value > hi ? hi : value;
+    return value;
 }
 
 /* Stores value saturated to the cursor's depth; other depths are left
    alone. */
 static void refPut(const refCursor* cursor, int x, int y, int64_t value)
 {
-    int index = cursorIndex(cursor, x, y);
-    char* data = cursor->data;
-    switch (cursor->depth) {
-    case VEK_DEPTH_1U: {
-        unsigned char bit = (unsigned char)(0x80 >> (index & 7));
-        unsigned char byte = (unsigned char)data[index >> 3];
-        data[index >> 3] = (char)(clamp64(value, 0, 1) ? byte | bit : byte & ~bit);
-        break;
-    }
-    case VEK_DEPTH_8U:
-        ((uint8_t*)data)[index] = (uint8_t)clamp64(value, 0, 255);
-        break;
-    case VEK_DEPTH_8S:
-        ((int8_t*)data)[index] = (int8_t)clamp64(value, -128, 127);
-        break;
-    case VEK_DEPTH_16U: {
-        uint16_t v = (uint16_t)clamp64(value, 0, 65535);
-        memcpy(data + 2 * (intptr_t)index, &v, sizeof v);
-        break;
-    }
-    case VEK_DEPTH_16S: {
-        int16_t v = (int16_t)clamp64(value, -32768, 32767);
-        memcpy(data + 2 * (intptr_t)index, &v, sizeof v);
-        break;
-    }
-    case VEK_DEPTH_32S: {
-        int32_t v = (int32_t)clamp64(value, INT32_MIN, INT32_MAX);
-        memcpy(data + 4 * (intptr_t)index, &v, sizeof v);
-        break;
-    }
-    default:
-        break;
-    }
+    pxStoreElement(cursor->data, cursor->depth, cursorIndex(cursor, x, y),
+                   value);
 }
 
 /* Truncates toward zero. The value is limited first: divide mode can

@@ -10,8 +10,7 @@
 
 const char* const pxColorNames[4] = {"RGB", "BGR", "RGBA", "BGRA"};
 
-/* widthStep in elements of the depth (bits for 1u). */
-static int rowStep(const VekImage* image)
+int pxRowStep(const VekImage* image)
 {
     switch (image->depth & 0xFF) {
     case 1: return image->widthStep * 8;
@@ -23,85 +22,100 @@ static int rowStep(const VekImage* image)
 
 int pxPixelIndex(const VekImage* image, int x, int y, int channel)
 {
-    int step = rowStep(image);
+    int step = pxRowStep(image);
     if (image->dataOrder == VEK_DATA_ORDER_PLANE)
         return x + (channel - 1) * image->height * step + y * step;
     return x * image->nChannels + (channel - 1) + y * step;
 }
 
-int pxGetValue(const VekImage* image, int x, int y, int channel)
+bool pxLoadElement(const char* data, int depth, int index, int* value)
 {
-    int index = pxPixelIndex(image, x, y, channel);
-    const char* data = image->imageData;
-    switch (image->depth) {
+    switch (depth) {
     case VEK_DEPTH_1U:
-        return (((unsigned char)data[index >> 3]) >> (7 - (index & 7))) & 1;
+        *value = (((unsigned char)data[index >> 3]) >> (7 - (index & 7))) & 1;
+        return true;
     case VEK_DEPTH_8U:
-        return ((const uint8_t*)data)[index];
+        *value = ((const uint8_t*)data)[index];
+        return true;
     case VEK_DEPTH_8S:
-        return ((const int8_t*)data)[index];
+        *value = ((const int8_t*)data)[index];
+        return true;
     case VEK_DEPTH_16U: {
         uint16_t v;
         memcpy(&v, data + 2 * (intptr_t)index, sizeof v);
-        return v;
+        *value = v;
+        return true;
     }
     case VEK_DEPTH_16S: {
         int16_t v;
         memcpy(&v, data + 2 * (intptr_t)index, sizeof v);
-        return v;
+        *value = v;
+        return true;
     }
     case VEK_DEPTH_32S: {
         int32_t v;
         memcpy(&v, data + 4 * (intptr_t)index, sizeof v);
-        return v;
+        *value = v;
+        return true;
     }
     default:
-        return 0;
+        return false;
     }
 }
 
-static int clampInt(int value, int lo, int hi)
+static int64_t clamp64(int64_t value, int64_t lo, int64_t hi)
 {
     return value < lo ? lo : value > hi ? hi : value;
 }
 
-void pxSetValue(VekImage* image, int x, int y, int channel, int value)
+void pxStoreElement(char* data, int depth, int index, int64_t value)
 {
-    int index = pxPixelIndex(image, x, y, channel);
-    char* data = image->imageData;
-    switch (image->depth) {
+    switch (depth) {
     case VEK_DEPTH_1U: {
         unsigned char bit = (unsigned char)(0x80 >> (index & 7));
-        if (clampInt(value, 0, 1))
-            data[index >> 3] = (char)((unsigned char)data[index >> 3] | bit);
-        else
-            data[index >> 3] = (char)((unsigned char)data[index >> 3] & ~bit);
+        unsigned char byte = (unsigned char)data[index >> 3];
+        data[index >> 3] = (char)(clamp64(value, 0, 1) ? byte | bit : byte & ~bit);
         break;
     }
     case VEK_DEPTH_8U:
-        ((uint8_t*)data)[index] = (uint8_t)clampInt(value, 0, 255);
+        ((uint8_t*)data)[index] = (uint8_t)clamp64(value, 0, 255);
         break;
     case VEK_DEPTH_8S:
-        ((int8_t*)data)[index] = (int8_t)clampInt(value, -128, 127);
+        ((int8_t*)data)[index] = (int8_t)clamp64(value, -128, 127);
         break;
     case VEK_DEPTH_16U: {
-        uint16_t v = (uint16_t)clampInt(value, 0, 65535);
+        uint16_t v = (uint16_t)clamp64(value, 0, 65535);
         memcpy(data + 2 * (intptr_t)index, &v, sizeof v);
         break;
     }
     case VEK_DEPTH_16S: {
-        int16_t v = (int16_t)clampInt(value, -32768, 32767);
+        int16_t v = (int16_t)clamp64(value, -32768, 32767);
         memcpy(data + 2 * (intptr_t)index, &v, sizeof v);
         break;
     }
     case VEK_DEPTH_32S: {
-        int32_t v = value;
+        int32_t v = (int32_t)clamp64(value, INT32_MIN, INT32_MAX);
         memcpy(data + 4 * (intptr_t)index, &v, sizeof v);
         break;
     }
     default:
         break;
     }
+}
+
+int pxGetValue(const VekImage* image, int x, int y, int channel)
+{
+    int value;
+    if (!pxLoadElement(image->imageData, image->depth,
+                       pxPixelIndex(image, x, y, channel), &value))
+        return 0;
+    return value;
+}
+
+void pxSetValue(VekImage* image, int x, int y, int channel, int value)
+{
+    pxStoreElement(image->imageData, image->depth,
+                   pxPixelIndex(image, x, y, channel), value);
 }
 
 int pxGetRoiValue(const VekImage* image, int x, int y, int channel)

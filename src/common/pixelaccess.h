@@ -15,15 +15,25 @@
 #ifndef PIXELACCESS_H
 #define PIXELACCESS_H
 
+#include <stdint.h>
+
 #include "vek.h"
 
 /* "RGB", "BGR", "RGBA", "BGRA": colour model and channel sequence of three-
    and four-channel colour images. */
 extern const char* const pxColorNames[4];
 
+/* widthStep in elements of the depth (bits for 1u). */
+int pxRowStep(const VekImage* image);
 /* Element index of (x, y, channel) in the whole image, its ROI not
    applied; a bit index for 1u images. */
 int pxPixelIndex(const VekImage* image, int x, int y, int channel);
+/* The element at index (a bit index for 1u) of data of the given depth:
+   false, *value untouched, for a depth it does not read (32f). */
+bool pxLoadElement(const char* data, int depth, int index, int* value);
+/* Stores value saturated to the depth's range; other depths are left
+   alone. */
+void pxStoreElement(char* data, int depth, int index, int64_t value);
 int pxGetValue(const VekImage* image, int x, int y, int channel);
 /* Stores value saturated to the depth's range. */
 void pxSetValue(VekImage* image, int x, int y, int channel, int value);
