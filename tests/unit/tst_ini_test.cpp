@@ -16,16 +16,9 @@
 
 #include "tstcore.h"
 #include "tstini.h"
+#include "tst_text.h"
 
 namespace {
-
-std::string slurp(const std::string& path)
-{
-    std::ifstream f(path);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
 
 void spit(const std::string& path, const std::string& text)
 {

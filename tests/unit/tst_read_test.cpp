@@ -16,16 +16,9 @@
 #include "tstcore.h"
 #include "tstini.h"
 #include "tstread.h"
+#include "tst_text.h"
 
 namespace {
-
-std::string slurp(const std::string& path)
-{
-    std::ifstream f(path);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
 
 // Every read runs as inside a test F.C.B whose parameters file lives in a
 // directory of its own; what the reads print is taken from the listing.

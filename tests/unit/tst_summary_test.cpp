@@ -15,28 +15,9 @@
 #include "tstcore.h"
 #include "tstcsv.h"
 #include "tstsumm.h"
+#include "tst_text.h"
 
 namespace {
-
-std::string slurp(const std::string& path)
-{
-    std::ifstream f(path);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
-
-std::string streamText(FILE* f)
-{
-    fflush(f);
-    rewind(f);
-    std::string s;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, f)) > 0) s.append(buf, n);
-    fseek(f, 0, SEEK_END);
-    return s;
-}
 
 int body(void) { return TST_OK; }
 
