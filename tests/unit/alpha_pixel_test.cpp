@@ -6,46 +6,20 @@
 #include <string>
 #include <vector>
 
+#include "alpha_util.h"
 #include "pixelaccess.h"
 #include "vek.h"
 
 namespace {
 
-class PixelTest : public ::testing::Test {
+class PixelTest : public AlphaImageTest {
 protected:
-    void SetUp() override
-    {
-        vekRedirectError(vekNulDevReport);
-        vekSetErrStatus(0);
-    }
-    void TearDown() override
-    {
-        for (VekImage* image : made) {
-            image->roi = nullptr;
-            image->maskROI = nullptr;
-            pxFreeImage(image);
-        }
-        vekRedirectError(nullptr);
-        vekSetErrStatus(0);
-    }
-
     // Zero-filled, so that what a helper leaves alone reads 0.
     VekImage* image(int nChannels, int depth, int width, int height,
                     int order = VEK_DATA_ORDER_PIXEL, int align = VEK_ALIGN_QWORD)
     {
-        VekImage* img = vekCreateImageHeader(nChannels, 0, depth, "    ", "    ", order,
-                                             VEK_ORIGIN_TL, align, width, height, nullptr,
-                                             nullptr, nullptr, nullptr);
-        EXPECT_NE(img, nullptr);
-        if (depth == VEK_DEPTH_32F)
-            vekAllocateImageFP(img, 1, 0.0f);
-        else
-            vekAllocateImage(img, 1, 0);
-        made.push_back(img);
-        return img;
+        return zeroImage(nChannels, 0, depth, width, height, order, align);
     }
-
-    std::vector<VekImage*> made;
 };
 
 // ---- Values by depth -----------------------------------------------------

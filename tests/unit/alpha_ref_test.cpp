@@ -6,41 +6,22 @@
 #include <vector>
 
 #include "../../src/alpha/alpharef.h"
+#include "alpha_util.h"
 #include "pixelaccess.h"
 #include "vek.h"
 
 namespace {
 
-class RefTest : public ::testing::Test {
+class RefTest : public AlphaImageTest {
 protected:
-    void SetUp() override
-    {
-        vekRedirectError(vekNulDevReport);
-        vekSetErrStatus(0);
-    }
-    void TearDown() override
-    {
-        for (VekImage* image : made) {
-            image->roi = nullptr;
-            image->maskROI = nullptr;
-            pxFreeImage(image);
-        }
-        vekRedirectError(nullptr);
-        vekSetErrStatus(0);
-    }
-
     // Every channel set to its value of `values` (channel 1 first), over the
     // whole image.
     VekImage* image(int depth, int width, int height, std::vector<int> values,
                     int alphaChannel = 0, int order = VEK_DATA_ORDER_PIXEL)
     {
         int nChannels = (int)values.size();
-        VekImage* img = vekCreateImageHeader(nChannels, alphaChannel, depth, "    ", "    ",
-                                             order, VEK_ORIGIN_TL, VEK_ALIGN_QWORD, width,
-                                             height, nullptr, nullptr, nullptr, nullptr);
-        EXPECT_NE(img, nullptr);
-        vekAllocateImage(img, 1, 0);
-        made.push_back(img);
+        VekImage* img =
+            zeroImage(nChannels, alphaChannel, depth, width, height, order, VEK_ALIGN_QWORD);
         for (int c = 1; c <= nChannels; c++)
             for (int y = 0; y < height; y++)
                 for (int x = 0; x < width; x++) pxSetValue(img, x, y, c, values[c - 1]);
@@ -60,8 +41,6 @@ protected:
                 EXPECT_EQ(pxGetValue(img, x, y, c), value)
                     << "x " << x << " y " << y << " c " << c;
     }
-
-    std::vector<VekImage*> made;
 };
 
 // ---- Premultiplication ----------------------------------------------------------
