@@ -11,25 +11,12 @@
 
 #include "cm_kernel.h"
 #include "cm_misc.h"
+#include "heap_def_util.h"
 #include "tst.h"
 
 namespace {
 
-class Kernels : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        tstErrMode = 1;
-        tstErrStatus = 0;
-        vekSetErrStatus(0);
-        tvekClearErrorText();
-    }
-    void TearDown() override
-    {
-        vekSetErrStatus(0);
-        tvekTempStringsFree();
-    }
-};
+class Kernels : public DefinitionTest {};
 
 std::vector<int> valuesOf(const VekConvKernel* k)
 {

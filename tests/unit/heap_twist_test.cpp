@@ -7,25 +7,12 @@
 
 #include "cm_misc.h"
 #include "cm_twist.h"
+#include "heap_def_util.h"
 #include "tst.h"
 
 namespace {
 
-class Twist : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        tstErrMode = 1;
-        tstErrStatus = 0;
-        vekSetErrStatus(0);
-        tvekClearErrorText();
-    }
-    void TearDown() override
-    {
-        vekSetErrStatus(0);
-        tvekTempStringsFree();
-    }
-};
+class Twist : public DefinitionTest {};
 
 const char* const identity = "d=1,0,0,0, 0,1,0,0, 0,0,1,0, 0,0,0,0";
 
