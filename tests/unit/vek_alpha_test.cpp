@@ -16,22 +16,11 @@
 #include <vector>
 
 #include "vek.h"
+#include "vek_quiet.h"
 
 namespace {
 
-class Alpha : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        vekRedirectError(vekNulDevReport);
-        vekSetErrStatus(0);
-    }
-    void TearDown() override
-    {
-        vekRedirectError(nullptr);
-        vekSetErrStatus(0);
-    }
-};
+class Alpha : public VekQuietTest {};
 
 const int P = VEK_DATA_ORDER_PIXEL, L = VEK_DATA_ORDER_PLANE;
 const int U8 = VEK_DEPTH_8U, U16 = VEK_DEPTH_16U;
@@ -46,12 +35,6 @@ VekImage* image(int nChannels, int alpha, int depth, int order, int width, int h
                                          nullptr, nullptr);
     if (img) vekAllocateImage(img, 1, fill);
     return img;
-}
-
-void release(std::initializer_list<VekImage*> images)
-{
-    for (VekImage* img : images)
-        if (img) vekDeallocate(img, VEK_IMAGE_ALL);
 }
 
 char* at(const VekImage* img, int x, int y, int c)

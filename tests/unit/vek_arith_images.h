@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "vek.h"
+#include "vek_quiet.h"
 
 namespace arithtest {
 
@@ -25,19 +26,7 @@ const int D1U = VEK_DEPTH_1U, D8U = VEK_DEPTH_8U, D16U = VEK_DEPTH_16U, D8S = VE
 const int kDepths[] = {D1U, D8U, D16U, D8S, D16S, D32S, D32F};
 
 // Quiet handler and a clear status around every test.
-class Quiet : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        vekRedirectError(vekNulDevReport);
-        vekSetErrStatus(0);
-    }
-    void TearDown() override
-    {
-        vekRedirectError(nullptr);
-        vekSetErrStatus(0);
-    }
-};
+class Quiet : public VekQuietTest {};
 
 inline VekImage* image(int depth, int nChannels = 1, int alpha = 0, int order = PIX,
                        int width = 4, int height = 2)
@@ -49,12 +38,6 @@ inline VekImage* image(int depth, int nChannels = 1, int alpha = 0, int order = 
     if (depth == D32F) vekAllocateImageFP(img, 1, 0.0f);
     else vekAllocateImage(img, 1, 0);
     return img;
-}
-
-inline void release(std::initializer_list<VekImage*> images)
-{
-    for (VekImage* img : images)
-        if (img) vekDeallocate(img, VEK_IMAGE_ALL);
 }
 
 inline char* elementAt(const VekImage* img, int x, int y, int c, uint8_t* bit)

@@ -7,22 +7,11 @@
 #include <string>
 
 #include "vek.h"
+#include "vek_quiet.h"
 
 namespace {
 
-class Silent : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        vekRedirectError(vekNulDevReport);
-        vekSetErrStatus(0);
-    }
-    void TearDown() override
-    {
-        vekRedirectError(nullptr);
-        vekSetErrStatus(0);
-    }
-};
+class Silent : public VekQuietTest {};
 
 VekImage* header(int nChannels, int alpha, int depth, int order, int align, int width,
                  int height)

@@ -12,22 +12,11 @@
 #include <vector>
 
 #include "vek.h"
+#include "vek_quiet.h"
 
 namespace {
 
-class Noise : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        vekRedirectError(vekNulDevReport);
-        vekSetErrStatus(0);
-    }
-    void TearDown() override
-    {
-        vekRedirectError(nullptr);
-        vekSetErrStatus(0);
-    }
-};
+class Noise : public VekQuietTest {};
 
 const int P = VEK_DATA_ORDER_PIXEL, L = VEK_DATA_ORDER_PLANE;
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "vek.h"
+#include "vek_quiet.h"
 
 namespace testimg {
 
@@ -24,19 +25,7 @@ const int U1 = VEK_DEPTH_1U, U8 = VEK_DEPTH_8U, S8 = VEK_DEPTH_8S, U16 = VEK_DEP
           S16 = VEK_DEPTH_16S, S32 = VEK_DEPTH_32S, F32 = VEK_DEPTH_32F;
 
 // Silences the library's reports and starts every test with status 0.
-class VekTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        vekRedirectError(vekNulDevReport);
-        vekSetErrStatus(0);
-    }
-    void TearDown() override
-    {
-        vekRedirectError(nullptr);
-        vekSetErrStatus(0);
-    }
-};
+class VekTest : public VekQuietTest {};
 
 inline VekImage* image(int nChannels, int alpha, int depth, int order, int origin, int align,
                        int width, int height, const char* seq = "BGR")
@@ -51,12 +40,6 @@ inline VekImage* image(int nChannels, int alpha, int depth, int order, int origi
 inline VekImage* image(int nChannels, int depth, int width, int height, int order = P)
 {
     return image(nChannels, 0, depth, order, TL, 4, width, height);
-}
-
-inline void release(std::initializer_list<VekImage*> images)
-{
-    for (VekImage* img : images)
-        if (img) vekDeallocate(img, VEK_IMAGE_ALL);
 }
 
 // Element (x, y, c) with y the row in memory.

@@ -12,24 +12,13 @@
 #include <vector>
 
 #include "vek.h"
+#include "vek_quiet.h"
 
 namespace {
 
 const int PIX = VEK_DATA_ORDER_PIXEL, PLANE = VEK_DATA_ORDER_PLANE;
 
-class Walker : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        vekRedirectError(vekNulDevReport);
-        vekSetErrStatus(0);
-    }
-    void TearDown() override
-    {
-        vekRedirectError(nullptr);
-        vekSetErrStatus(0);
-    }
-};
+class Walker : public VekQuietTest {};
 
 // ---- Images and elements, by the layout rules, independent of the library --
 
