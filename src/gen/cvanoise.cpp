@@ -314,6 +314,16 @@ static void seedRun(int seed)
              seed);
 }
 
+/* Reads the parameters and seeds the generator. 0 when the body is to
+   return -1. */
+static int startRun(int kind, NoiseRun* run)
+{
+    int seed;
+    if (!readParameters(kind, run, &seed)) return 0;
+    seedRun(seed);
+    return 1;
+}
+
 static void setLine(int set)
 {
     tstWrite(OUT_RUN, "set%03d\t", set + 1);
@@ -386,6 +396,19 @@ static VekImage* noisyImage(int set, int kind, bool zero, NoiseInit init, double
     return cvRandPlainImage(image);
 }
 
+/* Normal noise of the given mean and standard deviation, a float one for
+   32f; the normalisation is c = mean, d = sd. */
+static void gaussianInit(VekNoiseParam* param, int depth, double mean, double sd, double* c,
+                         double* d)
+{
+    if (depth == VEK_DEPTH_32F)
+        vekNoiseGaussianInitFP(param, (unsigned)tstRand(), (float)mean, (float)sd);
+    else
+        vekNoiseGaussianInit(param, (unsigned)tstRand(), (int)mean, (int)sd);
+    *c = mean;
+    *d = sd;
+}
+
 /* Uniform noise over the depth's whole range. */
 static void initFullUniform(VekNoiseParam* param, int depth, double* c, double* d)
 {
@@ -449,9 +472,7 @@ static void initMatchGauss(VekNoiseParam* param, int, double*, double*)
 static int firstMatchTest(NoiseInit init)
 {
     NoiseRun run;
-    int seed;
-    if (!readParameters(KIND_MATCH, &run, &seed)) return TST_UNDEF;
-    seedRun(seed);
+    if (!startRun(KIND_MATCH, &run)) return TST_UNDEF;
     for (int set = run.first; set <= run.last; ++set) {
         setLine(set);
         int matches = 0;
@@ -533,12 +554,7 @@ static void initGaussFixed(VekNoiseParam* param, int depth, double* c, double* d
     case VEK_DEPTH_32S: mean = 0;     sd = 507319548; break;
     default:            mean = 0.0;   sd = 120.0; break;
     }
-    if (depth == VEK_DEPTH_32F)
-        vekNoiseGaussianInitFP(param, (unsigned)tstRand(), (float)mean, (float)sd);
-    else
-        vekNoiseGaussianInit(param, (unsigned)tstRand(), (int)mean, (int)sd);
-    *c = mean;
-    *d = sd;
+    gaussianInit(param, depth, mean, sd, c, d);
 }
 
 static void initUniformRandom(VekNoiseParam* param, int depth, double* c, double* d)
@@ -582,21 +598,14 @@ static void initGaussRandom(VekNoiseParam* param, int depth, double* c, double* 
     double k = range * 0.5 / 6;
     double mean = (r1 / 16383.5 - 1) * k + range * 0.5 + base;
     double sd = (r2 / 32767) * k + k;
-    if (depth == VEK_DEPTH_32F)
-        vekNoiseGaussianInitFP(param, (unsigned)tstRand(), (float)mean, (float)sd);
-    else
-        vekNoiseGaussianInit(param, (unsigned)tstRand(), (int)mean, (int)sd);
-    *c = mean;
-    *d = sd;
+    gaussianInit(param, depth, mean, sd, c, d);
 }
 
 static int momentTest(NoiseInit init, const MomentBounds* bounds)
 {
     static const char* const labels[4] = { "Mean", "Mu2", "Mu4", "Mu6" };
     NoiseRun run;
-    int seed;
-    if (!readParameters(KIND_MOMENTS, &run, &seed)) return TST_UNDEF;
-    seedRun(seed);
+    if (!startRun(KIND_MOMENTS, &run)) return TST_UNDEF;
     bool full = false;
     for (int set = run.first; set <= run.last && !full; ++set) {
         setLine(set);
@@ -743,12 +752,7 @@ static void initChi2Gauss(VekNoiseParam* param, int depth, double* c, double* d)
     case VEK_DEPTH_16S: mean = 0;     sd = 7740; break;
     case VEK_DEPTH_32S: mean = 0;     sd = 507319548; break;
     }
-    if (depth == VEK_DEPTH_32F)
-        vekNoiseGaussianInitFP(param, (unsigned)tstRand(), (float)mean, (float)sd);
-    else
-        vekNoiseGaussianInit(param, (unsigned)tstRand(), (int)mean, (int)sd);
-    *c = mean;
-    *d = sd;
+    gaussianInit(param, depth, mean, sd, c, d);
 }
 
 /* 4 batches of 10 trials per set; a set fails when more than 2 batches
@@ -756,9 +760,7 @@ static void initChi2Gauss(VekNoiseParam* param, int depth, double* c, double* d)
 static int chi2Test(int kind, bool gauss)
 {
     NoiseRun run;
-    int seed;
-    if (!readParameters(kind, &run, &seed)) return TST_UNDEF;
-    seedRun(seed);
+    if (!startRun(kind, &run)) return TST_UNDEF;
     for (int set = run.first; set <= run.last; ++set) {
         setLine(set);
         int failedBatches = 0;
@@ -836,9 +838,7 @@ int cvRandUniPi(void)
                          "Algorithm", cvRandUniPi, "cvRandUniPi", __FILE__, __LINE__))
         return TST_UNDEF;
     NoiseRun run;
-    int seed;
-    if (!readParameters(KIND_MOMENTS, &run, &seed)) return TST_UNDEF;
-    seedRun(seed);
+    if (!startRun(KIND_MOMENTS, &run)) return TST_UNDEF;
     for (int set = run.first; set <= run.last; ++set) {
         setLine(set);
         double c, d;
@@ -973,9 +973,7 @@ int cvRandUniSerialCorr(void)
                          __LINE__))
         return TST_UNDEF;
     NoiseRun run;
-    int seed;
-    if (!readParameters(KIND_MOMENTS, &run, &seed)) return TST_UNDEF;
-    seedRun(seed);
+    if (!startRun(KIND_MOMENTS, &run)) return TST_UNDEF;
     for (int set = run.first; set <= run.last; ++set) {
         setLine(set);
         double sum = 0, n = 0;
