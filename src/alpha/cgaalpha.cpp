@@ -496,7 +496,9 @@ static int Tst_PreMultiplyAlpha(void)
 
 /* ---- Compositing with constant alphas -------------------------------------- */
 
-static int compositeCCreate(AlphaImages* im, const AlphaCase* c)
+/* Sources A and B, the reference and library results and the mask, for
+   the tests with two source images; the reference keeps its data. */
+static int twoSourceCreate(AlphaImages* im, const AlphaCase* c)
 {
     im->A = alphaCreateData(c, c->width, c->height + 1);
     im->B = alphaCreateData(c, c->width + 1, c->height);
@@ -546,7 +548,7 @@ static int Tst_AlphaCompositeC(void)
         return TST_OK;
     /* Every composite type with constant alphas (or the sources' own alpha
        channels), premultiplied input and divide mode; tolerance 3. */
-    static const AlphaTest test = {1, 1, compositeCCreate, compositeCRuns};
+    static const AlphaTest test = {1, 1, twoSourceCreate, compositeCRuns};
     return alphaRunTest(&test);
 }
 
@@ -625,18 +627,6 @@ static int Tst_AlphaComposite(void)
 
 /* ---- Alpha-scaled products ------------------------------------------------- */
 
-static int multiplyCreate(AlphaImages* im, const AlphaCase* c)
-{
-    im->A = alphaCreateData(c, c->width, c->height + 1);
-    im->B = alphaCreateData(c, c->width + 1, c->height);
-    im->ref = alphaCreateData(c, c->width, c->height);
-    im->lib = alphaCreateData(c, c->width, c->height);
-    im->mask = alphaCreateMask(c);
-    VekImage* order[] = {im->A, im->B, im->ref, im->lib, im->mask};
-    int keep[] = {0, 0, 1, 0, 0};
-    return alphaFillInOrder(order, keep, ALPHA_COUNT(order));
-}
-
 static int multiplyRuns(AlphaImages* im, const AlphaCase* c)
 {
     alphaFillFromPattern(im->ref, 1);
@@ -660,7 +650,7 @@ static int Tst_MultiplyScale(void)
                          __FILE__, __LINE__))
         return TST_OK;
     /* The product of two images scaled by the depth's maximum; exact. */
-    static const AlphaTest test = {0, 0, multiplyCreate, multiplyRuns};
+    static const AlphaTest test = {0, 0, twoSourceCreate, multiplyRuns};
     return alphaRunTest(&test);
 }
 
