@@ -7,6 +7,8 @@
 #include "pixelaccess.h"
 
 #include <stdint.h>
+
+#include <initializer_list>
 #include <string.h>
 
 void refRowCursorInit(refCursor* cursor, const VekImage* image,
@@ -59,26 +61,9 @@ static void refPutDouble(const refCursor* cursor, int x, int y, double value)
     refPut(cursor, x, y, (int64_t)value);
 }
 
-void refClipRoiSize(const VekImage* image, const VekROI* roi, int* width,
-                    int* height)
-{
-    int w = image->width;
-    int h = image->height;
-    if (roi) {
-        if (roi->width < w - roi->xOffset) w = roi->width;
-        else w -= roi->xOffset;
-        if (roi->height < h - roi->yOffset) h = roi->height;
-        else h -= roi->yOffset;
-    }
-    if (*width > w) *width = w;
-    if (*height > h) *height = h;
-    if (*width < 0) *width = 0;
-    if (*height < 0) *height = 0;
-}
-
 static void clipBy(const VekImage* image, int* w, int* h)
 {
-    if (image) refClipRoiSize(image, image->roi, w, h);
+    if (image) pxClipRoiSize(image, image->roi, w, h);
 }
 
 /* The destination's mask: element (x, y) is computed unless the mask's
@@ -93,6 +78,19 @@ static void maskInit(refMask* mask, const VekImage* dst)
     mask->present = dst->maskROI != NULL;
     if (mask->present)
         refRowCursorInit(&mask->cursor, dst->maskROI, dst->maskROI->roi, 1);
+}
+
+/* The region worked on: dst's region clipped by the regions of the other
+   images (NULLs passed over) and of dst's mask; dst's mask. */
+static void workRegion(const VekImage* dst, std::initializer_list<const VekImage*> others,
+                       int* w, int* h, refMask* mask)
+{
+    *w = dst->width;
+    *h = dst->height;
+    clipBy(dst, w, h);
+    for (const VekImage* image : others) clipBy(image, w, h);
+    clipBy(dst->maskROI, w, h);
+    maskInit(mask, dst);
 }
 
 static int selected(const refMask* mask, int x, int y)
@@ -128,11 +126,9 @@ void refPreMultiplyAlpha(VekImage* image, int alpha)
 {
     int max = compositeMax(image);
     double inv = 1.0 / max;
-    int w = image->width, h = image->height;
-    clipBy(image, &w, &h);
-    clipBy(image->maskROI, &w, &h);
+    int w, h;
     refMask mask;
-    maskInit(&mask, image);
+    workRegion(image, {}, &w, &h, &mask);
 
     int coi = coiOf(image);
     int first = coi ? coi : 1, last = coi ? coi : image->nChannels;
@@ -204,13 +200,9 @@ void refAlphaCompositeC(const VekImage* srcA, const VekImage* srcB,
     int max = compositeMax(dst);
     double inv = 1.0 / max;
     double eps = (0.5 / max) / max;
-    int w = dst->width, h = dst->height;
-    clipBy(dst, &w, &h);
-    clipBy(srcA, &w, &h);
-    clipBy(srcB, &w, &h);
-    clipBy(dst->maskROI, &w, &h);
+    int w, h;
     refMask mask;
-    maskInit(&mask, dst);
+    workRegion(dst, {srcA, srcB}, &w, &h, &mask);
 
     if (aA > max) aA = max;
     if (aB > max) aB = max;
@@ -265,16 +257,9 @@ void refAlphaComposite(const VekImage* srcA, const VekImage* srcB,
     int max = compositeMax(dst);
     double inv = 1.0 / max;
     double eps = (0.5 / max) / max;
-    int w = dst->width, h = dst->height;
-    clipBy(dst, &w, &h);
-    clipBy(srcA, &w, &h);
-    clipBy(srcB, &w, &h);
-    clipBy(alphaImageA, &w, &h);
-    clipBy(alphaImageB, &w, &h);
-    clipBy(alphaImageDst, &w, &h);
-    clipBy(dst->maskROI, &w, &h);
+    int w, h;
     refMask mask;
-    maskInit(&mask, dst);
+    workRegion(dst, {srcA, srcB, alphaImageA, alphaImageB, alphaImageDst}, &w, &h, &mask);
 
     refCursor alphaA, alphaB, alphaD;
     if (alphaImageA)
@@ -339,13 +324,9 @@ void refMultiplyScale(const VekImage* srcA, const VekImage* srcB,
                       VekImage* dst)
 {
     uint32_t max = (uint32_t)scaleMax(dst);
-    int w = dst->width, h = dst->height;
-    clipBy(dst, &w, &h);
-    clipBy(srcA, &w, &h);
-    clipBy(srcB, &w, &h);
-    clipBy(dst->maskROI, &w, &h);
+    int w, h;
     refMask mask;
-    maskInit(&mask, dst);
+    workRegion(dst, {srcA, srcB}, &w, &h, &mask);
 
     int coi = coiOf(dst);
     int first = coi ? coi : 1, last = coi ? coi : dst->nChannels;
@@ -369,12 +350,9 @@ void refMultiplySScale(const VekImage* src, VekImage* dst, unsigned value)
 {
     uint32_t max = (uint32_t)scaleMax(dst);
     if (value > max) value = max;
-    int w = dst->width, h = dst->height;
-    clipBy(dst, &w, &h);
-    clipBy(src, &w, &h);
-    clipBy(dst->maskROI, &w, &h);
+    int w, h;
     refMask mask;
-    maskInit(&mask, dst);
+    workRegion(dst, {src}, &w, &h, &mask);
 
     int coi = coiOf(dst);
     int first = coi ? coi : 1, last = coi ? coi : dst->nChannels;

@@ -33,11 +33,6 @@ typedef struct {
 void refRowCursorInit(refCursor* cursor, const VekImage* image,
                       const VekROI* roi, int channel);
 
-/* Limits *width and *height to the image's region under roi (the whole
-   image when roi is NULL), never below 0. */
-void refClipRoiSize(const VekImage* image, const VekROI* roi, int* width,
-                    int* height);
-
 /* alpha < 0 takes each pixel's own alpha channel; otherwise alpha (at most
    the depth's maximum) scales the colour channels and is written to the
    alpha channel, when the image has one. */
