@@ -600,6 +600,47 @@ static int giveUp(int unattended, int* tries, const char* key,
     return 1;
 }
 
+/* Prompts once and reads the answer (*answer as given, *unattended as
+   readAnswer sets it). 1: *line is to be parsed, the default put in front
+   of an empty or ';' answer. 0: the read ends, on an empty answer without a
+   default or a navigating "!" command. -1: prompt again, after an empty
+   answer to an empty default, a "!" that goes nowhere or a "?" help
+   request. With states set, the read state records an empty or defaulted
+   answer. */
+static int promptAnswer(const char* prefix, const char* key, const char* word,
+                        const char* def, const char* help, int states,
+                        std::string* answer, std::string* line, int* unattended)
+{
+    /* a person reading the prompt has seen the page */
+    if (!tstGetKey('B')) tstSetLineCount(1);
+    printPrompt(prefix, key, word, def);
+    tstNavStatus = 0;
+    readCurrent = NULL;
+    *answer = readAnswer(unattended);
+    *line = *answer;
+
+    if (line->empty() || (*line)[0] == ';') {
+        if (!def) {
+            if (states) tstReadState = TST_READ_EMPTY;
+            if (line->empty()) return 0;
+        } else if (!*def) {
+            if (line->empty()) return -1;
+        } else {
+            if (states) tstReadState = TST_READ_DEFAULT;
+            *line = def + *line;
+        }
+    }
+    if ((*line)[0] == '!') {
+        tstNavStatus = navCode((*line)[1]);
+        return tstNavStatus ? 0 : -1;
+    }
+    if ((*line)[0] == '?') {
+        tstShowTestSource(tstCurrentTest, (*line)[1], key, def, help);
+        return -1;
+    }
+    return 1;
+}
+
 static int stateAssigned(void)
 {
     return tstReadState >= TST_READ_ANSWER && tstReadState <= TST_READ_OPTION;
@@ -657,35 +698,12 @@ int tstReadValue(void* value, const char* name, int type, const char* choices,
 
     int tries = 0;
     for (;;) {
-        /* a person reading the prompt has seen the page */
-        if (!tstGetKey('B')) tstSetLineCount(1);
-        printPrompt(prefix, key.c_str(), word, def);
-        tstNavStatus = 0;
-        readCurrent = NULL;
+        std::string answer, line;
         int unattended;
-        std::string answer = readAnswer(&unattended);
-        std::string line = answer;
-        int again = 0;
-
-        if (line.empty() || line[0] == ';') {
-            if (!def) {
-                tstReadState = TST_READ_EMPTY;
-                if (line.empty()) return 0;
-            } else if (!*def) {
-                if (line.empty()) again = 1;
-            } else {
-                tstReadState = TST_READ_DEFAULT;
-                line = def + line;
-            }
-        }
-        if (!again && line[0] == '!') {
-            tstNavStatus = navCode(line[1]);
-            if (tstNavStatus) return 0;
-            again = 1;
-        } else if (!again && line[0] == '?') {
-            tstShowTestSource(tstCurrentTest, line[1], key.c_str(), def, help);
-            again = 1;
-        } else if (!again) {
+        int step = promptAnswer(prefix, key.c_str(), word, def, help, 1, &answer,
+                                &line, &unattended);
+        if (step == 0) return 0;
+        if (step > 0) {
             if (!ParseInput(value, key.c_str(), line.c_str(), type, choices,
                             size, help, 0))
                 return 0;
@@ -810,32 +828,12 @@ int tstPause(const char* def, const char* help)
     readDefault = def;
     int tries = 0;
     for (;;) {
-        if (!tstGetKey('B')) tstSetLineCount(1);
-        printPrompt("", "Pause", text, def);
-        tstNavStatus = 0;
-        readCurrent = NULL;
+        std::string answer, line;
         int unattended;
-        std::string answer = readAnswer(&unattended);
-        std::string line = answer;
-        int again = 0;
-
-        if (line.empty() || line[0] == ';') {
-            if (!def) {
-                if (line.empty()) return 0;
-            } else if (!*def) {
-                if (line.empty()) again = 1;
-            } else {
-                line = def + line;
-            }
-        }
-        if (!again && line[0] == '!') {
-            tstNavStatus = navCode(line[1]);
-            if (tstNavStatus) return 0;
-            again = 1;
-        } else if (!again && line[0] == '?') {
-            tstShowTestSource(tstCurrentTest, line[1], "Pause", def, help);
-            again = 1;
-        } else if (!again) {
+        int step = promptAnswer("", "Pause", text, def, help, 0, &answer, &line,
+                                &unattended);
+        if (step == 0) return 0;
+        if (step > 0) {
             if (!ParseInput(NULL, "", line.c_str(), TST_TYPE_INT, NULL, 0,
                             help, 0))
                 return 0;
