@@ -22,6 +22,7 @@
 #include "cm_ref.h"
 #include "cm_show.h"
 #include "../cmdemo/cmdshow.h"
+#include "cmaacase.h"
 
 #include <stdint.h>
 #include <stdio.h>
@@ -222,26 +223,10 @@ static void dyadFreeImages(void)
     }
 }
 
-static int dyadSelectedOnly(void) { return tvekGetSelectedDataSet() != 0; }
-static int dyadDebug(void) { return tstGetKey('d') != NULL; }
-
 static void dyadList(int flags)
 {
     tvekListDataSet(flags, 0, "", dyadSrcA, "srcImageA", dyadSrcB, "srcImageB", dyadDst,
                     "dstImage");
-}
-
-enum { CASE_STOP, CASE_SKIP, CASE_READY };
-
-/* Reads one image definition and builds the image; NULL in *image skips
-   the case. */
-static int dyadBuild(const char* name, const char* definition, VekImage** image)
-{
-    char answer[DYAD_DEF_SIZE];
-    if (!tvekReadText(answer, DYAD_DEF_SIZE - 1, name, definition, tvekImageDefHelp()))
-        return CASE_STOP;
-    *image = tvekCorrectImage(answer);
-    return *image ? CASE_READY : CASE_SKIP;
 }
 
 static int dyadPrepareCase(const char* depthName, int orderIndex,
@@ -266,21 +251,14 @@ static int dyadPrepareCase(const char* depthName, int orderIndex,
         return CASE_SKIP;
     if (!tvekNextDataSet()) return CASE_SKIP;
 
-    int built = dyadBuild("defSrcImageA", defA, &dyadSrcA);
-    if (built == CASE_READY) built = dyadBuild("defSrcImageB", defB, &dyadSrcB);
-    if (built == CASE_READY) built = dyadBuild("defDstImage", defDst, &dyadDst);
+    int built = aaBuildImage("defSrcImageA", defA, &dyadSrcA);
+    if (built == CASE_READY) built = aaBuildImage("defSrcImageB", defB, &dyadSrcB);
+    if (built == CASE_READY) built = aaBuildImage("defDstImage", defDst, &dyadDst);
     if (built != CASE_READY) return built;
 
-    if (dyadHeading && !dyadSelectedOnly()) {
-        dyadHeading = 0;
-        tstWrite(TW_RUN | TW_CON, " %3s %5s %c%c %4s  ", tvekTextDepth(dyadDst->depth),
-                 tvekTextDataOrder(dyadDst->dataOrder), dyadSrcA->tileInfo ? 't' : 'n',
-                 dyadDst->tileInfo ? 't' : 'n',
-                 dyadSrcA->maskROI || dyadSrcB->maskROI || dyadDst->maskROI ? "mask" : "");
-    }
-    int flags = 0;
-    if (dyadDebug() || dyadSelectedOnly()) flags = TW_RUN | TW_LST;
-    if (dyadSelectedOnly()) flags |= TW_CON;
+    aaHeading(&dyadHeading, dyadSrcA, dyadDst,
+              dyadSrcA->maskROI || dyadSrcB->maskROI || dyadDst->maskROI);
+    int flags = aaListFlags();
     if (flags) dyadList(flags);
     return CASE_READY;
 }
@@ -294,22 +272,12 @@ static int dyadCheckCase(const DyadFunc* func, int* status, double* maxError, in
     if (!dyadSrcARef || !dyadSrcBRef || !dyadDstRef) return 0;
 
     tvekErrorReport report = {};
-    int compared = tvekExpertPair(func->name, func->call, func->ref);
-    int result = TST_FAIL;
-    if (compared) {
-        result = tvekCompareImages(dyadDst, dyadDstRef, 1e-6, &report) == 1 ? TST_OK : TST_FAIL;
-        double error = report.maxError.relDiff * 100.0;
-        if (error > *maxError) *maxError = error;
-    }
+    int compared;
+    int result = aaRunAndCompare(func->name, func->call, func->ref, dyadDst, dyadDstRef,
+                                 &report, &compared, maxError);
 
     if (result == TST_FAIL) {
-        int flags = TW_RUN | TW_SUM;
-        if (!dyadDebug() && !dyadSelectedOnly()) flags |= TW_LST;
-        if (!dyadSelectedOnly()) {
-            flags |= TW_CON;
-            tstWrite(TW_RUN | TW_CON, "\n");
-        }
-        dyadList(flags);
+        dyadList(aaFailFlags());
         tvekPrintResultLine(func->name, result, compared ? &report : NULL);
     }
     if (compared) {
@@ -324,12 +292,7 @@ static int dyadCheckCase(const DyadFunc* func, int* status, double* maxError, in
                        dyadDstRef, "expDstImage");
     }
 
-    if (result == TST_FAIL) ++*failures;
-    tvekCombineStatus(status, result);
-    if (*failures >= tvekGetNumErrors()) {
-        tstWrite(TW_RUN | TW_CON | TW_LST | TW_SUM, "    Too many errors\n");
-        return 0;
-    }
+    if (!aaCountResult(result, status, failures)) return 0;
     dyadFreeImages();
     return 1;
 }

@@ -24,6 +24,7 @@
 #include "cm_ref.h"
 #include "cm_show.h"
 #include "../cmdemo/cmdshow.h"
+#include "cmaacase.h"
 #include "cmaavals.h"
 
 #include <stdint.h>
@@ -266,11 +267,6 @@ static char* monaParameterText(const char* funcName)
     return text;
 }
 
-static int monaSelectedOnly(void) { return tvekGetSelectedDataSet() != 0; }
-static int monaDebug(void) { return tstGetKey('d') != NULL; }
-
-enum { CASE_STOP, CASE_SKIP, CASE_READY };
-
 /* Builds the images of case c; the scalars advance for every data set
    counted, whether or not it is the one selected. */
 static int monaPrepareCase(const char* funcName, const char* depthName, int orderIndex,
@@ -280,7 +276,6 @@ static int monaPrepareCase(const char* funcName, const char* depthName, int orde
     const MonaCase* lay = &monaCases[c];
     char srcDef[MONA_DEF_SIZE];
     char dstDef[MONA_DEF_SIZE];
-    char answer[MONA_DEF_SIZE];
 
     snprintf(srcDef, sizeof srcDef, "%s,%s,%s,%s,%s,pict=%s", depthName,
              orderNames[orderIndex], lay->src, withMask ? lay->srcMask : "",
@@ -293,26 +288,13 @@ static int monaPrepareCase(const char* funcName, const char* depthName, int orde
     monaNextValues(&monaSeq, tvekGetDataSet(), &monaValue, &monaValue2, &monaFloat);
     if (!tvekNextDataSet()) return CASE_SKIP;
 
-    if (!tvekReadText(answer, MONA_DEF_SIZE - 1, "defSrcImage", srcDef, tvekImageDefHelp()))
-        return CASE_STOP;
-    monaSrc = tvekCorrectImage(answer);
-    if (!monaSrc) return CASE_SKIP;
-    if (!tvekReadText(answer, MONA_DEF_SIZE - 1, "defDstImage", dstDef, tvekImageDefHelp()))
-        return CASE_STOP;
-    monaDst = tvekCorrectImage(answer);
-    if (!monaDst) return CASE_SKIP;
+    int built = aaBuildImage("defSrcImage", srcDef, &monaSrc);
+    if (built == CASE_READY) built = aaBuildImage("defDstImage", dstDef, &monaDst);
+    if (built != CASE_READY) return built;
 
     *paramText = monaParameterText(funcName);
-    if (monaHeading && !monaSelectedOnly()) {
-        monaHeading = 0;
-        tstWrite(TW_RUN | TW_CON, " %3s %5s %c%c %4s  ", tvekTextDepth(monaDst->depth),
-                 tvekTextDataOrder(monaDst->dataOrder), monaSrc->tileInfo ? 't' : 'n',
-                 monaDst->tileInfo ? 't' : 'n',
-                 monaSrc->maskROI || monaDst->maskROI ? "mask" : "");
-    }
-    int flags = 0;
-    if (monaDebug() || monaSelectedOnly()) flags = TW_RUN | TW_LST;
-    if (monaSelectedOnly()) flags |= TW_CON;
+    aaHeading(&monaHeading, monaSrc, monaDst, monaSrc->maskROI || monaDst->maskROI);
+    int flags = aaListFlags();
     if (flags)
         tvekListDataSet2(flags, 0, *paramText, monaSrc, "srcImage", monaDst, "dstImage");
     return CASE_READY;
@@ -327,22 +309,12 @@ static int monaCheckCase(const MonaFunc* func, const char* paramText, int* statu
     if (!monaSrcRef || !monaDstRef) return 0;
 
     tvekErrorReport report = {};
-    int compared = tvekExpertPair(func->name, func->call, func->ref);
-    int result = TST_FAIL;
-    if (compared) {
-        result = tvekCompareImages(monaDst, monaDstRef, 1e-6, &report) == 1 ? TST_OK : TST_FAIL;
-        double error = report.maxError.relDiff * 100.0;
-        if (error > *maxError) *maxError = error;
-    }
+    int compared;
+    int result = aaRunAndCompare(func->name, func->call, func->ref, monaDst, monaDstRef,
+                                 &report, &compared, maxError);
 
     if (result == TST_FAIL) {
-        int flags = TW_RUN | TW_SUM;
-        if (!monaDebug() && !monaSelectedOnly()) flags |= TW_LST;
-        if (!monaSelectedOnly()) {
-            flags |= TW_CON;
-            tstWrite(TW_RUN | TW_CON, "\n");
-        }
-        tvekListDataSet2(flags, 0, paramText, monaSrc, "srcImage", monaDst, "dstImage");
+        tvekListDataSet2(aaFailFlags(), 0, paramText, monaSrc, "srcImage", monaDst, "dstImage");
         tvekPrintResultLine(func->name, result, compared ? &report : NULL);
     }
     if (compared) {
@@ -356,12 +328,7 @@ static int monaCheckCase(const MonaFunc* func, const char* paramText, int* statu
                         "expDstImage");
     }
 
-    if (result == TST_FAIL) ++*failures;
-    tvekCombineStatus(status, result);
-    if (*failures >= tvekGetNumErrors()) {
-        tstWrite(TW_RUN | TW_CON | TW_LST | TW_SUM, "    Too many errors\n");
-        return 0;
-    }
+    if (!aaCountResult(result, status, failures)) return 0;
     monaFreeImages();
     return 1;
 }
