@@ -76,6 +76,35 @@ static void demoPanels(VekROI rois[3])
     }
 }
 
+/* The demonstration's picture, grey, and views on its three panels: the
+   sources A and B and the result C. The views keep pointers to rois, so the
+   panels stay where they were opened. */
+typedef struct {
+    VekImage* picture;
+    VekROI rois[3];
+    VekImage* A;
+    VekImage* B;
+    VekImage* C;
+} DemoPanels;
+
+static void demoOpenPanels(DemoPanels* panels, int nChannels)
+{
+    panels->picture = demoCreateImage(DEMO_WIDTH, DEMO_HEIGHT, nChannels);
+    demoPanels(panels->rois);
+    panels->A = pxRoiView(panels->picture, &panels->rois[0]);
+    panels->B = pxRoiView(panels->picture, &panels->rois[1]);
+    panels->C = pxRoiView(panels->picture, &panels->rois[2]);
+    pxFillByFractions(panels->picture, demoGrey);
+}
+
+static void demoClosePanels(DemoPanels* panels)
+{
+    pxFreeImage(panels->picture);
+    vekDeallocateHeader(panels->A);
+    vekDeallocateHeader(panels->B);
+    vekDeallocateHeader(panels->C);
+}
+
 /* The alphas 255, 127 and 0. */
 static int demoFirstAlpha(void)
 {
@@ -93,15 +122,14 @@ static int Demo_AlphaCompositeC(void)
                          Demo_AlphaCompositeC, "Demo_AlphaCompositeC", __FILE__, __LINE__))
         return TST_OK;
 
-    VekImage* picture = demoCreateImage(DEMO_WIDTH, DEMO_HEIGHT, 3);
-    VekROI rois[3];
-    demoPanels(rois);
-    VekImage* A = pxRoiView(picture, &rois[0]);
-    VekImage* B = pxRoiView(picture, &rois[1]);
-    VekImage* C = pxRoiView(picture, &rois[2]);
+    DemoPanels panels;
+    demoOpenPanels(&panels, 3);
+    VekImage* picture = panels.picture;
+    VekImage* A = panels.A;
+    VekImage* B = panels.B;
+    VekImage* C = panels.C;
     const double (*c)[4] = demoColours;
 
-    pxFillByFractions(picture, demoGrey);
     pxFillByGradients(A, c[4], c[2], c[1], c[3]);
     pxFillByGradients(B, c[6], c[3], c[2], c[1]);
     vekAlphaCompositeC(A, B, C, VEK_COMPOSITE_PLUS, 255, 255, 0, 0);
@@ -121,10 +149,7 @@ static int Demo_AlphaCompositeC(void)
         }
     }
 
-    pxFreeImage(picture);
-    vekDeallocateHeader(A);
-    vekDeallocateHeader(B);
-    vekDeallocateHeader(C);
+    demoClosePanels(&panels);
     return TST_OK;
 }
 
@@ -134,17 +159,16 @@ static int Demo_AlphaComposite(void)
                          Demo_AlphaComposite, "Demo_AlphaComposite", __FILE__, __LINE__))
         return TST_OK;
 
-    VekImage* picture = demoCreateImage(DEMO_WIDTH, DEMO_HEIGHT, 4);
+    DemoPanels panels;
+    demoOpenPanels(&panels, 4);
     VekImage* imgA = demoCreateImage(DEMO_PANEL_W, DEMO_PANEL_H, 4);
     VekImage* imgB = demoCreateImage(DEMO_PANEL_W, DEMO_PANEL_H, 4);
-    VekROI rois[3];
-    demoPanels(rois);
-    VekImage* A = pxRoiView(picture, &rois[0]);
-    VekImage* B = pxRoiView(picture, &rois[1]);
-    VekImage* C = pxRoiView(picture, &rois[2]);
+    VekImage* picture = panels.picture;
+    VekImage* A = panels.A;
+    VekImage* B = panels.B;
+    VekImage* C = panels.C;
     const double (*c)[4] = demoColours;
 
-    pxFillByFractions(picture, demoGrey);
     pxFillByGradients(A, c[1], c[1], c[3], c[3]);
     pxFillByGradients(B, c[6], c[4], c[6], c[2]);
     /* Each view is its own alpha source, and the result's alpha goes to
@@ -171,12 +195,9 @@ static int Demo_AlphaComposite(void)
         }
     }
 
-    pxFreeImage(picture);
     pxFreeImage(imgA);
     pxFreeImage(imgB);
-    vekDeallocateHeader(A);
-    vekDeallocateHeader(B);
-    vekDeallocateHeader(C);
+    demoClosePanels(&panels);
     return TST_OK;
 }
 
