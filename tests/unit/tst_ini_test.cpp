@@ -16,6 +16,7 @@
 
 #include "tstcore.h"
 #include "tstini.h"
+#include "tst_inidir.h"
 #include "tst_text.h"
 
 namespace {
@@ -31,12 +32,7 @@ protected:
     void SetUp() override
     {
         char dirTemplate[] = "/tmp/tstiniXXXXXX";
-        dir = mkdtemp(dirTemplate);
-        iniPath = dir + "/suite.ini";
-        tstIniFileName = strdup(iniPath.c_str());
-        free(tstSectionName);
-        tstSectionName = strdup("F.C.B");
-        tstSetPageLength(0);
+        useOwnIniFile(dirTemplate, &dir, &iniPath);
         tstErrMode = 1;
         tstErrStatus = 0;
     }

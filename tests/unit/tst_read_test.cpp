@@ -16,6 +16,7 @@
 #include "tstcore.h"
 #include "tstini.h"
 #include "tstread.h"
+#include "tst_inidir.h"
 #include "tst_text.h"
 
 namespace {
@@ -27,12 +28,7 @@ protected:
     void SetUp() override
     {
         char dirTemplate[] = "/tmp/tstreadXXXXXX";
-        dir = mkdtemp(dirTemplate);
-        iniPath = dir + "/suite.ini";
-        tstIniFileName = strdup(iniPath.c_str());
-        free(tstSectionName);
-        tstSectionName = strdup("F.C.B");
-        tstSetPageLength(0);
+        useOwnIniFile(dirTemplate, &dir, &iniPath);
         listing = tmpfile();
         tstListFile = listing;
         tstSetKey('B', NULL);
