@@ -170,17 +170,11 @@ static double compositeColor(int type, double A, double B, double fa,
     }
 }
 
+/* The result's alpha: the colour rule with the sources' alphas in place of
+   their colours. */
 static double compositeAlpha(int type, double fa, double fb)
 {
-    switch (type) {
-    case VEK_COMPOSITE_OVER: return (1 - fa) * fb + fa;
-    case VEK_COMPOSITE_IN: return fa * fb;
-    case VEK_COMPOSITE_OUT: return (1 - fb) * fa;
-    case VEK_COMPOSITE_ATOP: return fa * fb + (1 - fa) * fb;
-    case VEK_COMPOSITE_XOR: return (1 - fb) * fa + (1 - fa) * fb;
-    case VEK_COMPOSITE_PLUS: return fa + fb;
-    default: return 0;
-    }
+    return compositeColor(type, fa, fb, fa, fb);
 }
 
 /* The compositing coi: a two-channel destination with an alpha channel
