@@ -2,6 +2,7 @@
    (rows bottom first, or top first for a negative height), kinds that are
    not drawn, the diagonal cross hatch and clipping. */
 #include "plwin.h"
+#include "canvas_util.h"
 
 #include <gtest/gtest.h>
 
@@ -15,18 +16,8 @@ namespace {
 
 const uint32_t EMPTY = 0x123456;
 
-struct Canvas {
-    PlatCanvas canvas;
-    std::vector<uint32_t> pixels;
-    Canvas(int width, int height) : pixels((size_t)width * (size_t)height, EMPTY)
-    {
-        canvas.width = width;
-        canvas.height = height;
-        canvas.pixels = pixels.data();
-        canvas.text = nullptr;
-        canvas.backendData = nullptr;
-    }
-    uint32_t at(int x, int y) const { return pixels[(size_t)y * (size_t)canvas.width + (size_t)x]; }
+struct Canvas : TestCanvas {
+    Canvas(int width, int height) : TestCanvas(width, height, EMPTY) {}
 };
 
 void put32(std::vector<unsigned char>& b, size_t at, uint32_t v)

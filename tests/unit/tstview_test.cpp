@@ -6,6 +6,7 @@
 #include "tstcore.h"
 #include "pixelaccess.h"
 #include "fakewin.h"
+#include "canvas_util.h"
 #include "childrun.h"
 
 #include <gtest/gtest.h>
@@ -86,18 +87,8 @@ uint32_t expectedAt(const VekImage* image, int x, int row)
     return c;
 }
 
-struct Canvas {
-    PlatCanvas canvas;
-    std::vector<uint32_t> pixels;
-    Canvas(int width, int height) : pixels((size_t)width * (size_t)height, 0xABCDEF)
-    {
-        canvas.width = width;
-        canvas.height = height;
-        canvas.pixels = pixels.data();
-        canvas.text = nullptr;
-        canvas.backendData = nullptr;
-    }
-    uint32_t at(int x, int y) const { return pixels[(size_t)y * (size_t)canvas.width + (size_t)x]; }
+struct Canvas : TestCanvas {
+    Canvas(int width, int height) : TestCanvas(width, height, 0xABCDEF) {}
 };
 
 class PaintKind : public ::testing::TestWithParam<Kind> {};
