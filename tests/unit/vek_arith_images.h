@@ -9,8 +9,10 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <initializer_list>
 #include <map>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -207,6 +209,36 @@ inline void releaseTwin(VekImage* twin)
     twin->roi = nullptr;
     twin->maskROI = nullptr;
     vekDeallocate(twin, VEK_IMAGE_HEADER | VEK_IMAGE_TILE);
+}
+
+// ---- Refused calls -------------------------------------------------------------
+
+// A call that the library must refuse: the sources are 3-channel 4 x 4
+// images in plane order, the destination a 4 x 4 image of orderD and
+// channelsD.
+struct RefusedCase {
+    const char* what;
+    std::function<void(VekImage*, VekImage*, VekImage*)> call;
+    int depthA, depthB, depthD;
+    int orderD;
+    int channelsD;
+};
+
+inline void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.what; }
+
+// The call sets the status to bad argument and writes nothing.
+inline void expectRefused(const RefusedCase& c)
+{
+    VekImage* a = image(c.depthA, 3, 0, PLANE, 4, 4);
+    VekImage* b = image(c.depthB, 3, 0, PLANE, 4, 4);
+    VekImage* d = image(c.depthD, c.channelsD, 0, c.orderD, 4, 4);
+    fillAll(a, 1);
+    fillAll(b, 1);
+    std::vector<char> before = bytesOf(d);
+    c.call(a, b, d);
+    EXPECT_EQ(vekGetErrStatus(), -5) << c.what;
+    EXPECT_EQ(bytesOf(d), before) << c.what;
+    release({a, b, d});
 }
 
 } // namespace arithtest

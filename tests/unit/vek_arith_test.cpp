@@ -564,32 +564,9 @@ INSTANTIATE_TEST_SUITE_P(Table, Depths, ::testing::Values(
     DepthCase{"vekSubtract", [](VekImage* a, VekImage* b, VekImage* d) { vekSubtract(a, b, d); }, kAll},
     DepthCase{"vekMultiply", [](VekImage* a, VekImage* b, VekImage* d) { vekMultiply(a, b, d); }, kAll}));
 
-struct RefusedCase {
-    const char* what;
-    std::function<void(VekImage*, VekImage*, VekImage*)> call;
-    int depthA, depthB, depthD;
-    int orderD;         // the sources are in plane order
-    int channelsD;      // the sources have 3 channels
-};
-
-void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.what; }
-
 class Refused : public Quiet, public ::testing::WithParamInterface<RefusedCase> {};
 
-TEST_P(Refused, StatusIsBadArgumentAndNothingIsWritten)
-{
-    const RefusedCase& c = GetParam();
-    VekImage* a = image(c.depthA, 3, 0, PLANE, 4, 4);
-    VekImage* b = image(c.depthB, 3, 0, PLANE, 4, 4);
-    VekImage* d = image(c.depthD, c.channelsD, 0, c.orderD, 4, 4);
-    fillAll(a, 1);
-    fillAll(b, 1);
-    std::vector<char> before = bytesOf(d);
-    c.call(a, b, d);
-    EXPECT_EQ(vekGetErrStatus(), -5) << c.what;
-    EXPECT_EQ(bytesOf(d), before) << c.what;
-    release({a, b, d});
-}
+TEST_P(Refused, StatusIsBadArgumentAndNothingIsWritten) { expectRefused(GetParam()); }
 
 auto addS = [](VekImage* a, VekImage*, VekImage* d) { vekAddS(a, d, 0); };
 auto subSFP = [](VekImage* a, VekImage*, VekImage* d) { vekSubtractSFP(a, d, 0.0f, 1); };

@@ -339,32 +339,9 @@ INSTANTIATE_TEST_SUITE_P(Table, Depths, ::testing::Values(
     DepthCase{"vekOr", [](VekImage* a, VekImage* b, VekImage* d) { vekOr(a, b, d); }},
     DepthCase{"vekXor", [](VekImage* a, VekImage* b, VekImage* d) { vekXor(a, b, d); }}));
 
-struct RefusedCase {
-    const char* what;
-    std::function<void(VekImage*, VekImage*, VekImage*)> call;
-    int depthA, depthB, depthD;
-    int orderD;         // the sources are in plane order with 3 channels
-    int channelsD;
-};
-
-void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.what; }
-
 class Refused : public Quiet, public ::testing::WithParamInterface<RefusedCase> {};
 
-TEST_P(Refused, StatusIsBadArgumentAndNothingIsWritten)
-{
-    const RefusedCase& c = GetParam();
-    VekImage* a = image(c.depthA, 3, 0, PLANE, 4, 4);
-    VekImage* b = image(c.depthB, 3, 0, PLANE, 4, 4);
-    VekImage* d = image(c.depthD, c.channelsD, 0, c.orderD, 4, 4);
-    fillAll(a, 1);
-    fillAll(b, 1);
-    std::vector<char> before = bytesOf(d);
-    c.call(a, b, d);
-    EXPECT_EQ(vekGetErrStatus(), -5) << c.what;
-    EXPECT_EQ(bytesOf(d), before) << c.what;
-    release({a, b, d});
-}
+TEST_P(Refused, StatusIsBadArgumentAndNothingIsWritten) { expectRefused(GetParam()); }
 
 auto rshift = [](VekImage* a, VekImage*, VekImage* d) { vekRShiftS(a, d, 1); };
 auto notOf = [](VekImage* a, VekImage*, VekImage* d) { vekNot(a, d); };
