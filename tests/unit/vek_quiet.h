@@ -1,4 +1,4 @@
-// Shared pieces of the unit tests of libvek: a fixture that silences the
+// Shared by the unit tests of libvek: a fixture that silences the
 // library's reports and starts and ends every test with status 0, and the
 // release of the images a test made.
 #ifndef VEK_QUIET_H
