@@ -1,5 +1,5 @@
 /*
- * spectrum.cpp - products of two spectra in the packed real-complex layout
+ * mpyrcpack.cpp - products of two spectra in the packed real-complex layout
  * of the real 2-D transform.
  *
  * The layout, per channel, over a region of W columns and H rows: element 0
