@@ -89,3 +89,9 @@ vektest_e2e(NAME arith_addswrap COUNT 1 ARGS -T t_AlgoMonadic -f vekAddS PRELOAD
 vektest_e2e(NAME arith_dyadmask COUNT 1 ARGS -T t_AlgoDyadic -f vekAdd PRELOAD fault_arith_dyadmask EXPECT_FAIL)
 vektest_e2e(NAME arith_rshift8s COUNT 1 ARGS -T t_AlgoMonadic -f vekRShiftS PRELOAD fault_arith_rshift8s EXPECT_FAIL)
 vektest_e2e(NAME arith_alpha COUNT 1 ARGS -T t_AlgoMonadic -f vekNot PRELOAD fault_arith_alpha EXPECT_FAIL)
+
+# Each test family declares its own runs in a file of its own.
+file(GLOB VEKTEST_E2E_FAMILIES CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/families/*.cmake)
+foreach(f ${VEKTEST_E2E_FAMILIES})
+  include(${f})
+endforeach()

@@ -15,6 +15,7 @@
  */
 #include "vek.h"
 #include "walk.h"
+#include "rowkernel.h"
 
 #include <cstdint>
 #include <string>
@@ -142,6 +143,29 @@ int alphaImageChannel(const VekImage* img)
     return img->alphaChannel > 0 ? img->alphaChannel - 1 : 0;
 }
 
+/* Channel c of pixel i of operand k in a pixel span, and its store
+ * (truncated and saturated). */
+template <class T> inline double get(const vk::Span& s, int k, int i, int c)
+{
+    return (double)vk::at<T>(s, k)[i * s.step[k] + c * s.cstep[k]];
+}
+
+template <class T> inline void put(const vk::Span& s, int k, int i, int c, double v)
+{
+    vk::at<T>(s, k)[i * s.step[k] + c * s.cstep[k]] = vk::satReal<T>(v);
+}
+
+/* Runs rule(span, i, zero of the element type) for every pixel i of the
+ * walk's pixel spans. */
+template <class Rule> void eachPixel(vk::Walk& walk, int depth, Rule rule)
+{
+    walk.spans([&](const vk::Span& s) {
+        vk::byDepth(depth, [&](auto zero) {
+            for (int i = 0; i < s.n; i++) rule(s, i, zero);
+        });
+    }, vk::kSpanPixels);
+}
+
 } // namespace
 
 extern "C" {
@@ -169,10 +193,11 @@ VEK_API void vekPreMultiplyAlpha(VekImage* image, int alpha)
     std::vector<int> colours;
     for (int c : walk.op(0).channels)
         if (c != ach) colours.push_back(c);
-    walk.pixels([&](vk::Pix& p) {
-        double f = alpha < 0 ? p.in(0, ach) * inv : fixed;
-        for (int c : colours) p.set(0, c, p.in(0, c) * f);
-        if (alpha >= 0 && ach >= 0) p.set(0, ach, alpha);
+    eachPixel(walk, image->depth, [&](const vk::Span& s, int i, auto zero) {
+        using T = decltype(zero);
+        double f = alpha < 0 ? get<T>(s, 0, i, ach) * inv : fixed;
+        for (int c : colours) put<T>(s, 0, i, c, get<T>(s, 0, i, c) * f);
+        if (alpha >= 0 && ach >= 0) put<T>(s, 0, i, ach, alpha);
     });
 }
 
@@ -205,12 +230,14 @@ VEK_API void vekAlphaCompositeC(const VekImage* srcImageA, const VekImage* srcIm
     Pairs pairs = colourPairs(walk, 0, 1, 2);
     size_t n = pairs.d.size();
     walk.masksOf(1u << 2);
-    walk.pixels([&](vk::Pix& p) {
-        double fa = aA < 0 ? p.in(0, achA) * inv : fixedA;
-        double fb = aB < 0 ? p.in(1, achB) * inv : fixedB;
+    eachPixel(walk, dstImage->depth, [&](const vk::Span& s, int i, auto zero) {
+        using T = decltype(zero);
+        double fa = aA < 0 ? get<T>(s, 0, i, achA) * inv : fixedA;
+        double fb = aB < 0 ? get<T>(s, 1, i, achB) * inv : fixedB;
         double ac = blend.divide ? blend.alpha(fa, fb) : 0;
         for (size_t q = 0; q < n; q++)
-            p.set(2, pairs.d[q], blend.colour(p.in(0, pairs.a[q]), p.in(1, pairs.b[q]), fa, fb, ac));
+            put<T>(s, 2, i, pairs.d[q],
+                   blend.colour(get<T>(s, 0, i, pairs.a[q]), get<T>(s, 1, i, pairs.b[q]), fa, fb, ac));
     });
 }
 
@@ -282,14 +309,16 @@ VEK_API void vekAlphaComposite(const VekImage* srcImageA, const VekImage* srcIma
     size_t n = pairs.d.size();
     bool needAlpha = blend.divide || dstA >= 0;
     walk.masksOf(1u << 2);
-    walk.pixels([&](vk::Pix& p) {
-        double a = p.in(srcA, chA);
+    eachPixel(walk, dstImage->depth, [&](const vk::Span& s, int i, auto zero) {
+        using T = decltype(zero);
+        double a = get<T>(s, srcA, i, chA);
         double fa = a * inv;
-        double fb = srcB >= 0 ? p.in(srcB, chB) * inv : (max - a) * inv;
+        double fb = srcB >= 0 ? get<T>(s, srcB, i, chB) * inv : (max - a) * inv;
         double ac = needAlpha ? blend.alpha(fa, fb) : 0;
         for (size_t q = 0; q < n; q++)
-            p.set(2, pairs.d[q], blend.colour(p.in(0, pairs.a[q]), p.in(1, pairs.b[q]), fa, fb, ac));
-        if (dstA >= 0) p.set(dstA, chD, max * ac);
+            put<T>(s, 2, i, pairs.d[q],
+                   blend.colour(get<T>(s, 0, i, pairs.a[q]), get<T>(s, 1, i, pairs.b[q]), fa, fb, ac));
+        if (dstA >= 0) put<T>(s, dstA, i, chD, max * ac);
     });
 }
 
@@ -305,9 +334,13 @@ VEK_API void vekMultiplyScale(const VekImage* srcImageA, const VekImage* srcImag
         return;
     uint32_t max = (uint32_t)depthMax(dstImage->depth);
     walk.masksOf(1u << 2);
-    walk.elements([max](vk::Elem& e) {
-        uint32_t product = (uint32_t)e.bits(0) * (uint32_t)e.bits(1);
-        e.set((double)(product / max));
+    walk.spans([max, dstImage](const vk::Span& s) {
+        vk::byDepth(dstImage->depth, [&](auto zero) {
+            using T = decltype(zero);
+            vk::map2<T>(s, 0, 1, 2, [max](T a, T b) {
+                return vk::sat<T>((uint32_t)a * (uint32_t)b / max);
+            });
+        });
     });
 }
 
@@ -324,8 +357,11 @@ VEK_API void vekMultiplySScale(const VekImage* srcImage, VekImage* dstImage, int
     uint32_t max = (uint32_t)depthMax(dstImage->depth);
     uint32_t scale = (uint32_t)value > max ? max : (uint32_t)value;
     walk.masksOf(1u << 1);
-    walk.elements([max, scale](vk::Elem& e) {
-        e.set((double)((uint32_t)e.bits(0) * scale / max));
+    walk.spans([max, scale, dstImage](const vk::Span& s) {
+        vk::byDepth(dstImage->depth, [&](auto zero) {
+            using T = decltype(zero);
+            vk::map1<T>(s, 0, 1, [max, scale](T a) { return vk::sat<T>((uint32_t)a * scale / max); });
+        });
     });
 }
 

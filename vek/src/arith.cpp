@@ -10,6 +10,7 @@
  */
 #include "vek.h"
 #include "walk.h"
+#include "rowkernel.h"
 
 #include <string>
 
@@ -78,6 +79,15 @@ double scalarFor(const VekImage* src, int value)
     return src->depth == VEK_DEPTH_1U ? (value & 1) : value;
 }
 
+/* The scalar as an element of T meets it: beyond +-2^17 every sum or
+ * difference of 8 or 16 bits saturates alike, so it is limited there to
+ * stay in 32 bits; 32s sums run in 64 bits. */
+template <class T> vk::Wide<T> scalarWide(double v)
+{
+    const double limit = sizeof(T) < 4 ? 131072 : 4294967296.0;
+    return (vk::Wide<T>)(v < -limit ? -limit : v > limit ? limit : v);
+}
+
 } // namespace
 
 extern "C" {
@@ -89,7 +99,13 @@ VEK_API void vekAddS(const VekImage* srcImage, VekImage* dstImage, int value)
     vk::Walk walk(call);
     if (!monadic(walk, srcImage, dstImage, kIntegers)) return;
     double v = scalarFor(srcImage, value);
-    walk.elements([v](vk::Elem& e) { e.set(e.in(0) + v); });
+    vk::elementsOrSpans(walk, srcImage->depth, [v](vk::Elem& e) { e.set(e.in(0) + v); },
+        [&](const vk::Span& s, auto zero) {
+            using T = decltype(zero);
+            using W = vk::Wide<T>;
+            const W w = (W)scalarWide<T>(v);
+            vk::map1<T>(s, 0, 1, [w](T a) { return vk::sat<T>((W)a + w); });
+        });
 }
 
 /* dst := src - value, or value - src when flip is not 0. */
@@ -100,9 +116,21 @@ VEK_API void vekSubtractS(const VekImage* srcImage, VekImage* dstImage, int valu
     if (!monadic(walk, srcImage, dstImage, kIntegers)) return;
     double v = scalarFor(srcImage, value);
     if (flip)
-        walk.elements([v](vk::Elem& e) { e.set(v - e.in(0)); });
+        vk::elementsOrSpans(walk, srcImage->depth, [v](vk::Elem& e) { e.set(v - e.in(0)); },
+            [&](const vk::Span& s, auto zero) {
+                using T = decltype(zero);
+                using W = vk::Wide<T>;
+                const W w = (W)scalarWide<T>(v);
+                vk::map1<T>(s, 0, 1, [w](T a) { return vk::sat<T>(w - (W)a); });
+            });
     else
-        walk.elements([v](vk::Elem& e) { e.set(e.in(0) - v); });
+        vk::elementsOrSpans(walk, srcImage->depth, [v](vk::Elem& e) { e.set(e.in(0) - v); },
+            [&](const vk::Span& s, auto zero) {
+                using T = decltype(zero);
+                using W = vk::Wide<T>;
+                const W w = (W)scalarWide<T>(v);
+                vk::map1<T>(s, 0, 1, [w](T a) { return vk::sat<T>((W)a - w); });
+            });
 }
 
 VEK_API void vekMultiplyS(const VekImage* srcImage, VekImage* dstImage, int value)
@@ -111,18 +139,31 @@ VEK_API void vekMultiplyS(const VekImage* srcImage, VekImage* dstImage, int valu
     vk::Walk walk(call);
     if (!monadic(walk, srcImage, dstImage, kIntegers)) return;
     double v = scalarFor(srcImage, value);
-    walk.elements([v](vk::Elem& e) { e.set(e.in(0) * v); });
+    vk::elementsOrSpans(walk, srcImage->depth, [v](vk::Elem& e) { e.set(e.in(0) * v); },
+        [&](const vk::Span& s, auto zero) {
+            using T = decltype(zero);
+            if constexpr (sizeof(T) == 1) {
+                /* Past +-2^16 an 8-bit product saturates alike. */
+                const int32_t w = (int32_t)(v < -65536 ? -65536 : v > 65536 ? 65536 : v);
+                vk::map1<T>(s, 0, 1, [w](T a) { return vk::sat<T>((int32_t)a * w); });
+            } else {
+                const int64_t w = (int64_t)v;
+                vk::map1<T>(s, 0, 1, [w](T a) { return vk::sat<T>((int64_t)a * w); });
+            }
+        });
 }
 
 /* The FP forms take 32f images only and do not saturate: a sum past the
- * float range becomes infinite. */
+ * float range becomes infinite.  A float sum, difference or product rounded
+ * once equals the float of the exact double result. */
 VEK_API void vekAddSFP(const VekImage* srcImage, VekImage* dstImage, float value)
 {
     vk::Call call("vekAddSFP");
     vk::Walk walk(call);
     if (!monadic(walk, srcImage, dstImage, k32f)) return;
-    double v = value;
-    walk.elements([v](vk::Elem& e) { e.set(e.in(0) + v); });
+    walk.spans([value](const vk::Span& s) {
+        vk::map1<float>(s, 0, 1, [value](float a) { return a + value; });
+    });
 }
 
 VEK_API void vekSubtractSFP(const VekImage* srcImage, VekImage* dstImage, float value,
@@ -131,11 +172,14 @@ VEK_API void vekSubtractSFP(const VekImage* srcImage, VekImage* dstImage, float 
     vk::Call call("vekSubtractSFP");
     vk::Walk walk(call);
     if (!monadic(walk, srcImage, dstImage, k32f)) return;
-    double v = value;
     if (flip)
-        walk.elements([v](vk::Elem& e) { e.set(v - e.in(0)); });
+        walk.spans([value](const vk::Span& s) {
+            vk::map1<float>(s, 0, 1, [value](float a) { return value - a; });
+        });
     else
-        walk.elements([v](vk::Elem& e) { e.set(e.in(0) - v); });
+        walk.spans([value](const vk::Span& s) {
+            vk::map1<float>(s, 0, 1, [value](float a) { return a - value; });
+        });
 }
 
 VEK_API void vekMultiplySFP(const VekImage* srcImage, VekImage* dstImage, float value)
@@ -143,8 +187,9 @@ VEK_API void vekMultiplySFP(const VekImage* srcImage, VekImage* dstImage, float 
     vk::Call call("vekMultiplySFP");
     vk::Walk walk(call);
     if (!monadic(walk, srcImage, dstImage, k32f)) return;
-    double v = value;
-    walk.elements([v](vk::Elem& e) { e.set(e.in(0) * v); });
+    walk.spans([value](const vk::Span& s) {
+        vk::map1<float>(s, 0, 1, [value](float a) { return a * value; });
+    });
 }
 
 /* Signed depths and 32f; the most negative integer becomes the maximum
@@ -154,10 +199,16 @@ VEK_API void vekAbs(const VekImage* srcImage, VekImage* dstImage)
     vk::Call call("vekAbs");
     vk::Walk walk(call);
     if (!monadic(walk, srcImage, dstImage, kSigned)) return;
-    walk.elements([](vk::Elem& e) {
-        double s = e.in(0);
-        e.set(s >= 0 ? s : -s);
-    });
+    vk::elementsOrSpans(walk, srcImage->depth,
+        [](vk::Elem& e) {
+            double s = e.in(0);
+            e.set(s >= 0 ? s : -s);
+        },
+        [](const vk::Span& s, auto zero) {
+            using T = decltype(zero);
+            using W = vk::Wide<T>;
+            vk::map1<T>(s, 0, 1, [](T a) { W w = a; return vk::sat<T>(w >= 0 ? w : -w); });
+        });
 }
 
 /* Every depth; 1u keeps its bits. */
@@ -166,10 +217,18 @@ VEK_API void vekSquare(const VekImage* srcImage, VekImage* dstImage)
     vk::Call call("vekSquare");
     vk::Walk walk(call);
     if (!monadic(walk, srcImage, dstImage, kAll)) return;
-    walk.elements([](vk::Elem& e) {
-        double s = e.in(0);
-        e.set(s * s);
-    });
+    vk::elementsOrSpans(walk, srcImage->depth,
+        [](vk::Elem& e) {
+            double s = e.in(0);
+            e.set(s * s);
+        },
+        [](const vk::Span& s, auto zero) {
+            using T = decltype(zero);
+            if constexpr (std::is_floating_point<T>::value)
+                vk::map1<T>(s, 0, 1, [](T a) { return a * a; });
+            else
+                vk::map1<T>(s, 0, 1, [](T a) { return vk::sat<T>((int64_t)a * a); });
+        });
 }
 
 /* The image arithmetic takes every depth; on 1u the sum is the OR of the
@@ -179,7 +238,12 @@ VEK_API void vekAdd(const VekImage* srcImageA, const VekImage* srcImageB, VekIma
     vk::Call call("vekAdd");
     vk::Walk walk(call);
     if (!dyadic(walk, srcImageA, srcImageB, dstImage, kAll)) return;
-    walk.elements([](vk::Elem& e) { e.set(e.in(0) + e.in(1)); });
+    vk::elementsOrSpans(walk, srcImageA->depth, [](vk::Elem& e) { e.set(e.in(0) + e.in(1)); },
+        [](const vk::Span& s, auto zero) {
+            using T = decltype(zero);
+            using W = vk::Wide<T>;
+            vk::map2<T>(s, 0, 1, 2, [](T a, T b) { return vk::sat<T>((W)a + (W)b); });
+        });
 }
 
 VEK_API void vekSubtract(const VekImage* srcImageA, const VekImage* srcImageB,
@@ -188,16 +252,28 @@ VEK_API void vekSubtract(const VekImage* srcImageA, const VekImage* srcImageB,
     vk::Call call("vekSubtract");
     vk::Walk walk(call);
     if (!dyadic(walk, srcImageA, srcImageB, dstImage, kAll)) return;
-    walk.elements([](vk::Elem& e) { e.set(e.in(0) - e.in(1)); });
+    vk::elementsOrSpans(walk, srcImageA->depth, [](vk::Elem& e) { e.set(e.in(0) - e.in(1)); },
+        [](const vk::Span& s, auto zero) {
+            using T = decltype(zero);
+            using W = vk::Wide<T>;
+            vk::map2<T>(s, 0, 1, 2, [](T a, T b) { return vk::sat<T>((W)a - (W)b); });
+        });
 }
 
+/* 16u products need 32 bits without sign, 32s products 64 bits. */
 VEK_API void vekMultiply(const VekImage* srcImageA, const VekImage* srcImageB,
                          VekImage* dstImage)
 {
     vk::Call call("vekMultiply");
     vk::Walk walk(call);
     if (!dyadic(walk, srcImageA, srcImageB, dstImage, kAll)) return;
-    walk.elements([](vk::Elem& e) { e.set(e.in(0) * e.in(1)); });
+    vk::elementsOrSpans(walk, srcImageA->depth, [](vk::Elem& e) { e.set(e.in(0) * e.in(1)); },
+        [](const vk::Span& s, auto zero) {
+            using T = decltype(zero);
+            using W = typename std::conditional<std::is_same<T, uint16_t>::value, uint32_t,
+                                                vk::Wide<T>>::type;
+            vk::map2<T>(s, 0, 1, 2, [](T a, T b) { return vk::sat<T>((W)a * (W)b); });
+        });
 }
 
 } // extern "C"

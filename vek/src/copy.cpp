@@ -3,6 +3,27 @@
  */
 #include "vek.h"
 #include "walk.h"
+#include "rowkernel.h"
+
+#include <type_traits>
+
+namespace {
+
+/* Every walked element of the image becomes v, saturated and truncated as
+ * the depth stores it. */
+void setAll(vk::Walk& walk, int depth, double v)
+{
+    vk::elementsOrSpans(walk, depth, [v](vk::Elem& e) { e.set(v); },
+        [v](const vk::Span& s, auto zero) {
+            using T = decltype(zero);
+            const T t = vk::satReal<T>(v);
+            vk::Ptr<T> p = vk::at<T>(s, 0);
+            const int64_t step = s.step[0];
+            for (int i = 0; i < s.n; i++) p[i * step] = t;
+        });
+}
+
+} // namespace
 
 extern "C" {
 
@@ -14,8 +35,7 @@ VEK_API void vekSet(VekImage* image, int value)
     vk::Call call("vekSet");
     vk::Walk walk(call);
     if (walk.dest(image, "image") < 0) return;
-    double v = value;
-    walk.elements([v](vk::Elem& e) { e.set(v); });
+    setAll(walk, image->depth, value);
 }
 
 VEK_API void vekSetFP(VekImage* image, float value)
@@ -23,8 +43,7 @@ VEK_API void vekSetFP(VekImage* image, float value)
     vk::Call call("vekSetFP");
     vk::Walk walk(call);
     if (walk.dest(image, "image") < 0) return;
-    double v = value;
-    walk.elements([v](vk::Elem& e) { e.set(v); });
+    setAll(walk, image->depth, value);
 }
 
 /* The source ROI's elements into the destination ROI, both masks
@@ -36,7 +55,12 @@ VEK_API void vekCopy(const VekImage* srcImage, VekImage* dstImage)
     if (walk.source(srcImage, "srcImage") < 0 || walk.dest(dstImage, "dstImage") < 0
         || !walk.sameDepth() || !walk.sameOrder() || !walk.sameChannels())
         return;
-    walk.elements([](vk::Elem& e) { e.setBits(e.bits(0)); });
+    vk::elementsOrSpans(walk, srcImage->depth, [](vk::Elem& e) { e.setBits(e.bits(0)); },
+        [](const vk::Span& s, auto zero) {
+            using T = decltype(zero);
+            using B = typename std::conditional<std::is_floating_point<T>::value, int32_t, T>::type;
+            vk::map1<B>(s, 0, 1, [](B a) { return a; });
+        });
 }
 
 } // extern "C"

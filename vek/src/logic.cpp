@@ -8,6 +8,7 @@
  */
 #include "vek.h"
 #include "walk.h"
+#include "rowkernel.h"
 
 #include <cstdint>
 #include <string>
@@ -45,7 +46,11 @@ VEK_API void vekNot(const VekImage* srcImage, VekImage* dstImage)
     vk::Call call("vekNot");
     vk::Walk walk(call);
     if (!monadic(walk, srcImage, dstImage)) return;
-    walk.elements([](vk::Elem& e) { e.setBits(~e.bits(0)); });
+    vk::elementsOrSpans<false>(walk, srcImage->depth, [](vk::Elem& e) { e.setBits(~e.bits(0)); },
+        [](const vk::Span& s, auto zero) {
+            using T = decltype(zero);
+            vk::map1<T>(s, 0, 1, [](T a) { return (T)~a; });
+        });
 }
 
 /* The value is used whole, also on 1u: AndS with 2 clears every bit. */
@@ -54,7 +59,12 @@ VEK_API void vekAndS(const VekImage* srcImage, VekImage* dstImage, int value)
     vk::Call call("vekAndS");
     vk::Walk walk(call);
     if (!monadic(walk, srcImage, dstImage)) return;
-    walk.elements([value](vk::Elem& e) { e.setBits(e.bits(0) & value); });
+    vk::elementsOrSpans<false>(walk, srcImage->depth,
+        [value](vk::Elem& e) { e.setBits(e.bits(0) & value); },
+        [value](const vk::Span& s, auto zero) {
+            using T = decltype(zero);
+            vk::map1<T>(s, 0, 1, [value](T a) { return (T)((int32_t)a & value); });
+        });
 }
 
 VEK_API void vekOrS(const VekImage* srcImage, VekImage* dstImage, int value)
@@ -62,7 +72,12 @@ VEK_API void vekOrS(const VekImage* srcImage, VekImage* dstImage, int value)
     vk::Call call("vekOrS");
     vk::Walk walk(call);
     if (!monadic(walk, srcImage, dstImage)) return;
-    walk.elements([value](vk::Elem& e) { e.setBits(e.bits(0) | value); });
+    vk::elementsOrSpans<false>(walk, srcImage->depth,
+        [value](vk::Elem& e) { e.setBits(e.bits(0) | value); },
+        [value](const vk::Span& s, auto zero) {
+            using T = decltype(zero);
+            vk::map1<T>(s, 0, 1, [value](T a) { return (T)((int32_t)a | value); });
+        });
 }
 
 VEK_API void vekXorS(const VekImage* srcImage, VekImage* dstImage, int value)
@@ -70,7 +85,12 @@ VEK_API void vekXorS(const VekImage* srcImage, VekImage* dstImage, int value)
     vk::Call call("vekXorS");
     vk::Walk walk(call);
     if (!monadic(walk, srcImage, dstImage)) return;
-    walk.elements([value](vk::Elem& e) { e.setBits(e.bits(0) ^ value); });
+    vk::elementsOrSpans<false>(walk, srcImage->depth,
+        [value](vk::Elem& e) { e.setBits(e.bits(0) ^ value); },
+        [value](const vk::Span& s, auto zero) {
+            using T = decltype(zero);
+            vk::map1<T>(s, 0, 1, [value](T a) { return (T)((int32_t)a ^ value); });
+        });
 }
 
 /* A shift of 32 or more clears every element. */
@@ -80,10 +100,19 @@ VEK_API void vekLShiftS(const VekImage* srcImage, VekImage* dstImage, unsigned i
     vk::Walk walk(call);
     if (!monadic(walk, srcImage, dstImage)) return;
     if (shift >= 32) {
-        walk.elements([](vk::Elem& e) { e.setBits(0); });
+        vk::elementsOrSpans<false>(walk, srcImage->depth, [](vk::Elem& e) { e.setBits(0); },
+            [](const vk::Span& s, auto zero) {
+                using T = decltype(zero);
+                vk::map1<T>(s, 0, 1, [](T) { return (T)0; });
+            });
         return;
     }
-    walk.elements([shift](vk::Elem& e) { e.setBits((uint32_t)e.bits(0) << shift); });
+    vk::elementsOrSpans<false>(walk, srcImage->depth,
+        [shift](vk::Elem& e) { e.setBits((uint32_t)e.bits(0) << shift); },
+        [shift](const vk::Span& s, auto zero) {
+            using T = decltype(zero);
+            vk::map1<T>(s, 0, 1, [shift](T a) { return (T)((uint32_t)(int32_t)a << shift); });
+        });
 }
 
 /* Signed depths shift arithmetically (a shift of 32 or more leaves -1 in
@@ -97,11 +126,25 @@ VEK_API void vekRShiftS(const VekImage* srcImage, VekImage* dstImage, unsigned i
     /* A 32-bit integer shifted by 31 is its sign alone. */
     unsigned n = shift >= 32 ? 31 : shift;
     if (arithmetic)
-        walk.elements([n](vk::Elem& e) { e.setBits((int32_t)e.bits(0) >> n); });
+        vk::elementsOrSpans<false>(walk, srcImage->depth,
+            [n](vk::Elem& e) { e.setBits((int32_t)e.bits(0) >> n); },
+            [n](const vk::Span& s, auto zero) {
+                using T = decltype(zero);
+                vk::map1<T>(s, 0, 1, [n](T a) { return (T)((int32_t)a >> n); });
+            });
     else if (shift >= 32)
-        walk.elements([](vk::Elem& e) { e.setBits(0); });
+        vk::elementsOrSpans<false>(walk, srcImage->depth, [](vk::Elem& e) { e.setBits(0); },
+            [](const vk::Span& s, auto zero) {
+                using T = decltype(zero);
+                vk::map1<T>(s, 0, 1, [](T) { return (T)0; });
+            });
     else
-        walk.elements([n](vk::Elem& e) { e.setBits((uint32_t)e.bits(0) >> n); });
+        vk::elementsOrSpans<false>(walk, srcImage->depth,
+            [n](vk::Elem& e) { e.setBits((uint32_t)e.bits(0) >> n); },
+            [n](const vk::Span& s, auto zero) {
+                using T = decltype(zero);
+                vk::map1<T>(s, 0, 1, [n](T a) { return (T)((uint32_t)(int32_t)a >> n); });
+            });
 }
 
 VEK_API void vekAnd(const VekImage* srcImageA, const VekImage* srcImageB, VekImage* dstImage)
@@ -109,7 +152,12 @@ VEK_API void vekAnd(const VekImage* srcImageA, const VekImage* srcImageB, VekIma
     vk::Call call("vekAnd");
     vk::Walk walk(call);
     if (!dyadic(walk, srcImageA, srcImageB, dstImage)) return;
-    walk.elements([](vk::Elem& e) { e.setBits(e.bits(0) & e.bits(1)); });
+    vk::elementsOrSpans<false>(walk, srcImageA->depth,
+        [](vk::Elem& e) { e.setBits(e.bits(0) & e.bits(1)); },
+        [](const vk::Span& s, auto zero) {
+            using T = decltype(zero);
+            vk::map2<T>(s, 0, 1, 2, [](T a, T b) { return (T)(a & b); });
+        });
 }
 
 VEK_API void vekOr(const VekImage* srcImageA, const VekImage* srcImageB, VekImage* dstImage)
@@ -117,7 +165,12 @@ VEK_API void vekOr(const VekImage* srcImageA, const VekImage* srcImageB, VekImag
     vk::Call call("vekOr");
     vk::Walk walk(call);
     if (!dyadic(walk, srcImageA, srcImageB, dstImage)) return;
-    walk.elements([](vk::Elem& e) { e.setBits(e.bits(0) | e.bits(1)); });
+    vk::elementsOrSpans<false>(walk, srcImageA->depth,
+        [](vk::Elem& e) { e.setBits(e.bits(0) | e.bits(1)); },
+        [](const vk::Span& s, auto zero) {
+            using T = decltype(zero);
+            vk::map2<T>(s, 0, 1, 2, [](T a, T b) { return (T)(a | b); });
+        });
 }
 
 VEK_API void vekXor(const VekImage* srcImageA, const VekImage* srcImageB, VekImage* dstImage)
@@ -125,7 +178,12 @@ VEK_API void vekXor(const VekImage* srcImageA, const VekImage* srcImageB, VekIma
     vk::Call call("vekXor");
     vk::Walk walk(call);
     if (!dyadic(walk, srcImageA, srcImageB, dstImage)) return;
-    walk.elements([](vk::Elem& e) { e.setBits(e.bits(0) ^ e.bits(1)); });
+    vk::elementsOrSpans<false>(walk, srcImageA->depth,
+        [](vk::Elem& e) { e.setBits(e.bits(0) ^ e.bits(1)); },
+        [](const vk::Span& s, auto zero) {
+            using T = decltype(zero);
+            vk::map2<T>(s, 0, 1, 2, [](T a, T b) { return (T)(a ^ b); });
+        });
 }
 
 } // extern "C"

@@ -16,6 +16,7 @@
 
 #include "vek.h"
 #include "walk.h"
+#include "rowkernel.h"
 
 namespace {
 
@@ -49,6 +50,34 @@ double gaussian(const Stream& s, uint64_t n)
     const double kTwoPi = 6.283185307179586476925286766559;
     double r = std::sqrt(-2.0 * std::log(openLow(s.word(2 * n))));
     return r * std::cos(kTwoPi * closedLow(s.word(2 * n + 1)));
+}
+
+/* Adds sample(k) to every element of the walk's one operand, k numbering
+ * the elements of the region row by row, pixel by pixel, channel by
+ * channel, so that an element's noise does not depend on how the walk
+ * visits it.  The sum goes to the depth rounded to the nearest integer and
+ * saturated, or to a float. */
+template <class Sample> void addNoise(vk::Walk& walk, Sample sample)
+{
+    const uint64_t width = (uint64_t)walk.op(0).region.w;
+    const uint64_t channels = walk.op(0).channels.size();
+    const int depth = walk.op(0).img->depth;
+    walk.spans([&](const vk::Span& sp) {
+        vk::byDepth(depth, [&](auto zero) {
+            using T = decltype(zero);
+            vk::Ptr<T> p = vk::at<T>(sp, 0);
+            const int64_t step = sp.step[0];
+            const uint64_t k0 = ((uint64_t)sp.y * width + (uint64_t)sp.x) * channels;
+            for (int i = 0; i < sp.n; i++) {
+                uint64_t k = sp.q < 0 ? k0 + i : k0 + (uint64_t)i * channels + sp.q;
+                double v = (double)p[i * step] + sample(k);
+                if constexpr (std::is_floating_point<T>::value)
+                    p[i * step] = (T)v;
+                else
+                    p[i * step] = vk::satReal<T>(std::round(v));
+            }
+        });
+    });
 }
 
 void refuse(vk::Call& call, VekNoiseParam* param, const char* context)
@@ -144,43 +173,31 @@ VEK_API void vekNoiseImage(VekImage* image, const VekNoiseParam* param)
     }
 
     const Stream s = streamOf(param->seed);
-    const uint64_t width = (uint64_t)walk.op(0).region.w;
-    const uint64_t channels = walk.op(0).channels.size();
     const bool fp = image->depth == VEK_DEPTH_32F;
-    auto number = [=](const vk::Elem& e) {
-        return ((uint64_t)e.y * width + (uint64_t)e.x) * channels + (uint64_t)e.q;
-    };
-    /* The sum of element and noise goes to the depth: rounded to the nearest
-     * integer (then saturated by set()), or to a float. */
-    auto add = [fp](const vk::Elem& e, double noise) {
-        double v = e.out() + noise;
-        e.set(fp ? v : std::round(v));
-    };
-
     const double first = param->first, second = param->second;
     if (param->noise == VEK_NOISE_GAUSSIAN) {
-        walk.elements([&](vk::Elem& e) {
-            double g = first + second * gaussian(s, number(e));
-            add(e, fp ? (double)(float)g : g);
+        addNoise(walk, [&](uint64_t k) {
+            double g = first + second * gaussian(s, k);
+            return fp ? (double)(float)g : g;
         });
     } else if (param->isFP) {
         /* 24 random bits, the resolution of a float in [0, 1); a sample that
          * rounds up to high is taken back to the float below it. */
         const float high = (float)second;
         const float top = std::nextafter(high, -INFINITY);
-        walk.elements([&](vk::Elem& e) {
-            double u = (double)(s.word(number(e)) >> 40) * 0x1p-24;
+        addNoise(walk, [&](uint64_t k) {
+            double u = (double)(s.word(k) >> 40) * 0x1p-24;
             float f = (float)(first + u * (second - first));
-            add(e, f < high ? f : top);
+            return (double)(f < high ? f : top);
         });
     } else {
         /* The high 32 bits scaled to the count of integers, which is at most
          * 2^32, so the product fits 64 bits. */
         const int64_t low = (int64_t)first;
         const uint64_t count = (uint64_t)((int64_t)second - low + 1);
-        walk.elements([&](vk::Elem& e) {
-            uint64_t offset = ((s.word(number(e)) >> 32) * count) >> 32;
-            add(e, (double)(low + (int64_t)offset));
+        addNoise(walk, [&](uint64_t k) {
+            uint64_t offset = ((s.word(k) >> 32) * count) >> 32;
+            return (double)(low + (int64_t)offset);
         });
     }
 }

@@ -133,6 +133,22 @@ bool Walk::plan()
     return true;
 }
 
+/* Every operand walks all its channels, in order, in pixel order, with
+ * as many channels as the others: a row's elements lie one after another. */
+bool Walk::mergeable() const
+{
+    for (int k = 0; k < nOps_; k++) {
+        const Operand& o = ops_[k];
+        if (!o.paired || (int)o.channels.size() != o.img->nChannels
+            || o.img->nChannels != ops_[0].img->nChannels)
+            return false;
+        if (o.img->nChannels > 1 && o.img->dataOrder != VEK_DATA_ORDER_PIXEL) return false;
+        for (size_t i = 0; i < o.channels.size(); i++)
+            if (o.channels[i] != (int)i) return false;
+    }
+    return true;
+}
+
 bool Walk::openView(View& v, int x0, int y0, int mode)
 {
     const VekImage* img = v.img;

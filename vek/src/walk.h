@@ -35,8 +35,32 @@
  * and truncates toward zero (32f stores the float); setBits() stores the low
  * bits.  Rounding other than truncation is the rule's to do before set().
  *
- * Example: an element-wise function with one source is its checks and its
- * per-element rule:
+ * Element-wise functions run typed row kernels over spans() (rowkernel.h):
+ * whole runs of one row of one piece, one channel position (a strided run
+ * for a COI or a skipped alpha channel) or every channel of interleaved
+ * pixels at once, each selected run of a masked row on its own.  The rule
+ * is a template over the element type, so each depth gets a tight loop:
+ *
+ *     VEK_API void vekNot(const VekImage* src, VekImage* dst)
+ *     {
+ *         ... checks ...
+ *         vk::elementsOrSpans<false>(walk, src->depth,
+ *             [](vk::Elem& e) { e.setBits(~e.bits(0)); },      // 1u
+ *             [](const vk::Span& s, auto zero) {
+ *                 using T = decltype(zero);
+ *                 vk::map1<T>(s, 0, 1, [](T a) { return (T)~a; });
+ *             });
+ *     }
+ *
+ * Neighbourhood functions walk their destination in spans of one channel
+ * (kSpanChannels) and read, per span, the source rows their window covers
+ * into bordered row buffers through vk::RowReader (rows.h: the four border
+ * modes, tiles), then run a typed kernel over the buffers.  Functions that
+ * work on whole pixels (compositing, colour models) take kSpanPixels.
+ *
+ * The element form below, one element at a time through doubles, is the
+ * reference form and the 1u path.  An element-wise function with one
+ * source is its checks and its per-element rule:
  *
  *     VEK_API void vekAbs(const VekImage* src, VekImage* dst)
  *     {
@@ -56,9 +80,8 @@
  *         for (int c = 0; c < 3; c++) p.set(2, c, p.in(0, c) * a / 255);
  *     });
  *
- * Neighbourhood and geometric functions walk their destination with
- * pixels() and read sources at any position through vk::PixelReader
- * (pixel.h) built on walk.tiles().
+ * Geometric functions that read sources at scattered positions use
+ * vk::PixelReader (pixel.h) built on walk.tiles().
  *
  * A refused call raises -5 through the Call and leaves every image as it
  * was; a failing tile callback raises -7 and stops the walk; every tile is
@@ -115,6 +138,33 @@ public:
     Slot slot[kMaxOperands];
 };
 
+/* A span of the run, for spans() rules: n elements, one after another in
+ * one row of one piece, all selected.  Element i of operand k lies at
+ * p[k] + i * step[k] elements of the operand's depth.  q is the walked
+ * channel position the span carries; where every operand walks all its
+ * channels in pixel order (no COI, no alpha channel) one span carries the
+ * channels of its pixels together and q is -1: element i is then channel
+ * i % channels of pixel x + i / channels. */
+struct Span {
+    int x, y;                    /* run column and row of the first pixel */
+    int q;                       /* walked channel position, -1, or -2 */
+    int n;                       /* elements */
+    char* p[kMaxOperands];
+    int64_t step[kMaxOperands];
+    int64_t cstep[kMaxOperands]; /* kSpanPixels: elements between channels */
+};
+
+/* How spans() cuts a run of selected pixels:
+ *  - kSpanMerge: one span of every channel where the operands allow (see
+ *    Span), else one span per channel position;
+ *  - kSpanChannels: one span per channel position (neighbourhood
+ *    functions, which read a source channel at a time);
+ *  - kSpanPixels: one span of n pixels, q = -2; p[k] is channel 0 of the
+ *    first pixel, channel c of pixel i lies at p[k] + i * step[k] +
+ *    c * cstep[k] elements (for functions that work on whole pixels, such
+ *    as compositing). */
+enum SpanMode { kSpanMerge, kSpanChannels, kSpanPixels };
+
 /* A selected element, for elements() rules: channel position q of the
  * pixel; in(k) reads operand k's q-th walked channel; set() writes the
  * walk's destination (the first operand added with dest()). */
@@ -166,6 +216,12 @@ public:
     template <class Rule> void pixels(Rule rule);
     template <class Rule> void elements(Rule rule);
 
+    /* Visits the run in spans (see Span and SpanMode): row by row, piece by
+     * piece, a row's selected runs of pixels in order and, within one, the
+     * channel positions in order.  Not for 1u operands: functions take 1u
+     * through elements(). */
+    template <class Rule> void spans(Rule rule, SpanMode mode = kSpanMerge);
+
 private:
     struct View {
         const VekImage* img;
@@ -197,6 +253,35 @@ private:
         }
         return true;
     }
+
+    /* The end of the selected run of pixels that starts at j (before n). */
+    int selectedRun(int j, int n) const
+    {
+        if (nViews_ == nOps_) return n;
+        int e = j + 1;
+        while (e < n && selected(e)) e++;
+        return e;
+    }
+
+    /* Operand k's element of channel position q at piece column j: its
+     * address, and its step from one pixel to the next in elements. */
+    char* spanStart(int k, int j, int ch, int64_t* step, int64_t* cstep) const
+    {
+        const View& v = views_[k];
+        const VekImage* img = v.img;
+        int e = depthBytes(img->depth);
+        int64_t col = v.lx + j;
+        if (img->dataOrder == VEK_DATA_ORDER_PIXEL) {
+            *step = img->nChannels;
+            *cstep = 1;
+            return v.row + (col * img->nChannels + ch) * e;
+        }
+        *step = 1;
+        *cstep = v.plane / e;
+        return v.row + ch * v.plane + col * e;
+    }
+
+    bool mergeable() const;
 
     void locate(Pix& p, int j) const
     {
@@ -278,6 +363,62 @@ void Walk::elements(Rule rule)
         e.y = p.y;
         for (e.q = 0; e.q < elementsPerPixel; e.q++) rule(e);
     });
+}
+
+template <class Rule>
+void Walk::spans(Rule rule, SpanMode mode)
+{
+    if (call_.failed) return;
+    for (int k = 0; k < nOps_; k++)
+        if (ops_[k].img->depth == VEK_DEPTH_1U) {
+            VEK_RAISE(call_, kStsInternal, "spans() of a 1u operand");
+            return;
+        }
+    size_t n = SIZE_MAX;
+    for (int k = 0; k < nOps_; k++)
+        if (ops_[k].paired && ops_[k].channels.size() < n) n = ops_[k].channels.size();
+    if (mode != kSpanPixels && (n == SIZE_MAX || n == 0)) return;
+    if (!plan()) return;
+    const int nq = (int)n;
+    const bool whole = mode == kSpanMerge && mergeable();
+    Span s;
+    for (size_t by = 0; by + 1 < ys_.size(); by++) {
+        for (size_t bx = 0; bx + 1 < xs_.size(); bx++) {
+            int x0 = xs_[bx], x1 = xs_[bx + 1], y0 = ys_[by], y1 = ys_[by + 1];
+            int w = x1 - x0;
+            if (!openPiece(x0, y0)) return;
+            for (int y = y0; y < y1; y++) {
+                startRow(y - y0);
+                s.y = y;
+                for (int j = 0; j < w;) {
+                    if (!selected(j)) { j++; continue; }
+                    int e = selectedRun(j, w);
+                    s.x = x0 + j;
+                    if (mode == kSpanPixels || whole) {
+                        s.q = mode == kSpanPixels ? -2 : -1;
+                        s.n = mode == kSpanPixels ? e - j : (e - j) * nq;
+                        for (int k = 0; k < nOps_; k++)
+                            s.p[k] = spanStart(k, j, 0, &s.step[k], &s.cstep[k]);
+                        if (whole)
+                            for (int k = 0; k < nOps_; k++) s.step[k] = 1;
+                        rule(s);
+                    } else {
+                        s.n = e - j;
+                        for (s.q = 0; s.q < nq; s.q++) {
+                            for (int k = 0; k < nOps_; k++) {
+                                const std::vector<int>& ch = ops_[k].channels;
+                                int c = ch[(size_t)s.q < ch.size() ? s.q : ch.size() - 1];
+                                s.p[k] = spanStart(k, j, c, &s.step[k], &s.cstep[k]);
+                            }
+                            rule(s);
+                        }
+                    }
+                    j = e;
+                }
+            }
+            tiles_.unpinAll();
+        }
+    }
 }
 
 } // namespace vk

@@ -1,0 +1,143 @@
+/*
+ * rowkernel.h - typed loops over the walker's spans.
+ *
+ * A span rule is written once as a template over the element type and
+ * called through byDepth(), which picks the type from the image's depth:
+ *
+ *     walk.spans([&](const vk::Span& s) {
+ *         vk::byDepth(depth, [&](auto zero) {
+ *             using T = decltype(zero);
+ *             vk::map2<T>(s, 0, 1, 2, [](T a, T b) { return vk::sat<T>((vk::Wide<T>)a + b); });
+ *         });
+ *     });
+ *
+ * The depth switch runs once per span, never per element; map1 and map2 run
+ * a loop of unit stride where every operand of the span has step 1, which
+ * the compiler turns into vector code, and a strided loop otherwise.
+ * Pixel data may start at any address, so elements are reached through
+ * types of alignment 1 (Ptr<T>).
+ */
+#ifndef VEK_SRC_ROWKERNEL_H
+#define VEK_SRC_ROWKERNEL_H
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <type_traits>
+
+#include "vek.h"
+#include "walk.h"
+
+namespace vk {
+
+template <class T> struct Unaligned {
+    typedef T type __attribute__((aligned(1), may_alias));
+};
+template <class T> using Ptr = typename Unaligned<T>::type*;
+template <class T> using CPtr = const typename Unaligned<T>::type*;
+
+template <class T> Ptr<T> at(const Span& s, int k) { return (Ptr<T>)s.p[k]; }
+
+/* An integer type wide enough for the sum or difference of two elements
+ * of T (and for any product of 8-bit elements); 32f stays float, since a
+ * float sum, difference or product rounded once equals the float of the
+ * exact double result. */
+template <class T> struct WideOf { typedef int32_t type; };
+template <> struct WideOf<int32_t> { typedef int64_t type; };
+template <> struct WideOf<float> { typedef float type; };
+template <class T> using Wide = typename WideOf<T>::type;
+
+/* v saturated to T's range (integers are already whole); floats pass. */
+template <class T, class V> inline T sat(V v)
+{
+    if constexpr (std::is_floating_point<T>::value) {
+        return (T)v;
+    } else {
+        typedef std::numeric_limits<T> L;
+        return v < (V)L::min() ? L::min() : v > (V)L::max() ? L::max() : (T)v;
+    }
+}
+
+/* A double truncated toward zero and saturated to T (NaN gives T's
+ * maximum), the rule of storeValue() in layout.h; floats take the float. */
+template <class T> inline T satReal(double v)
+{
+    if constexpr (std::is_floating_point<T>::value) {
+        return (T)v;
+    } else {
+        typedef std::numeric_limits<T> L;
+        if (v < (double)L::min()) return L::min();
+        if (!(v <= (double)L::max())) return L::max();
+        return (T)v;
+    }
+}
+
+/* Calls fn with a zero of the depth's element type; returns false for 1u
+ * and unknown depths, which have no element type, and for 32f when
+ * kFloat is false (for rules that exist only on integers). */
+template <bool kFloat = true, class Fn> inline bool byDepth(int depth, Fn fn)
+{
+    switch (depth) {
+    case VEK_DEPTH_8U:  fn(uint8_t()); return true;
+    case VEK_DEPTH_8S:  fn(int8_t()); return true;
+    case VEK_DEPTH_16U: fn(uint16_t()); return true;
+    case VEK_DEPTH_16S: fn(int16_t()); return true;
+    case VEK_DEPTH_32S: fn(int32_t()); return true;
+    case VEK_DEPTH_32F:
+        if constexpr (kFloat) {
+            fn(float());
+            return true;
+        }
+        break;
+    }
+    return false;
+}
+
+/* Runs the element rule on 1u operands and the typed span rule, called as
+ * spanRule(span, zero of the element type), on every other depth; the two
+ * rules compute the same results. */
+template <bool kFloat = true, class ElemRule, class SpanRule>
+void elementsOrSpans(Walk& walk, int depth, ElemRule elemRule, SpanRule spanRule)
+{
+    if (depth == VEK_DEPTH_1U)
+        walk.elements(elemRule);
+    else
+        walk.spans([&](const Span& s) {
+            byDepth<kFloat>(depth, [&](auto zero) { spanRule(s, zero); });
+        });
+}
+
+/* Operand d := f(operand a), element by element. */
+template <class T, class TD = T, class F>
+inline void map1(const Span& s, int a, int d, F f)
+{
+    CPtr<T> pa = (CPtr<T>)s.p[a];
+    Ptr<TD> pd = (Ptr<TD>)s.p[d];
+    const int n = s.n;
+    if (s.step[a] == 1 && s.step[d] == 1) {
+        for (int i = 0; i < n; i++) pd[i] = f(pa[i]);
+    } else {
+        const int64_t sa = s.step[a], sd = s.step[d];
+        for (int i = 0; i < n; i++) pd[i * sd] = f(pa[i * sa]);
+    }
+}
+
+/* Operand d := f(operand a, operand b). */
+template <class T, class F>
+inline void map2(const Span& s, int a, int b, int d, F f)
+{
+    CPtr<T> pa = (CPtr<T>)s.p[a];
+    CPtr<T> pb = (CPtr<T>)s.p[b];
+    Ptr<T> pd = (Ptr<T>)s.p[d];
+    const int n = s.n;
+    if (s.step[a] == 1 && s.step[b] == 1 && s.step[d] == 1) {
+        for (int i = 0; i < n; i++) pd[i] = f(pa[i], pb[i]);
+    } else {
+        const int64_t sa = s.step[a], sb = s.step[b], sd = s.step[d];
+        for (int i = 0; i < n; i++) pd[i * sd] = f(pa[i * sa], pb[i * sb]);
+    }
+}
+
+} // namespace vk
+
+#endif

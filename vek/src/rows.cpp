@@ -1,0 +1,125 @@
+/*
+ * rows.cpp - bordered source rows.
+ */
+#include "rows.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "layout.h"
+#include "pixel.h"
+#include "rowkernel.h"
+
+namespace vk {
+
+const char* RowReader::rowOf(int x, int y, int c, int* lx, int* end)
+{
+    const VekImage* img = img_;
+    const char* base;
+    int step;
+    int64_t plane;
+    if (img->tileInfo) {
+        TileLayout t = tileLayout(img);
+        int tx = x / t.width, ty = y / t.height;
+        base = tiles_.take(img, tx, ty, VEK_GET_TILE_TO_READ, false);
+        if (!base) {
+            failed_ = true;
+            return nullptr;
+        }
+        *end = std::min(img->width, (tx + 1) * t.width);
+        *lx = x - tx * t.width;
+        y -= ty * t.height;
+        step = t.step;
+        plane = t.plane;
+    } else {
+        base = img->imageData;
+        step = img->widthStep;
+        plane = (int64_t)img->widthStep * img->height;
+        *end = img->width;
+        *lx = x;
+    }
+    const char* row = base + (int64_t)y * step;
+    if (img->depth == VEK_DEPTH_1U) return row;
+    if (img->dataOrder == VEK_DATA_ORDER_PIXEL) return row + (int64_t)c * depthBytes(img->depth);
+    return row + c * plane;
+}
+
+template <class T, class E>
+bool RowReader::readAs(int y, int x0, int n, int c, T* out)
+{
+    const VekImage* img = img_;
+    const int w = img->width, h = img->height;
+    const int64_t pixelStep = img->dataOrder == VEK_DATA_ORDER_PIXEL ? img->nChannels : 1;
+    int side = y < 0 ? VEK_SIDE_TOP_INDEX : y >= h ? VEK_SIDE_BOTTOM_INDEX : -1;
+    int leftMode, rightMode;
+    T leftConst, rightConst;
+    if (side >= 0) {
+        int mode = img->BorderMode[side];
+        if (mode == VEK_BORDER_CONSTANT) {
+            T v = (T)borderConstant(img, side);
+            std::fill(out, out + n, v);
+            return true;
+        }
+        y = foldCoordinate(y, h, mode);
+        leftMode = rightMode = mode;
+        leftConst = rightConst = 0;
+    } else {
+        leftMode = img->BorderMode[VEK_SIDE_LEFT_INDEX];
+        rightMode = img->BorderMode[VEK_SIDE_RIGHT_INDEX];
+        leftConst = (T)borderConstant(img, VEK_SIDE_LEFT_INDEX);
+        rightConst = (T)borderConstant(img, VEK_SIDE_RIGHT_INDEX);
+    }
+    /* Column lx of a stored row piece. */
+    auto load = [&](int lx, const char* row) -> T {
+        if constexpr (std::is_same<E, bool>::value)
+            return (T)((((const uint8_t*)row)[lx >> 3] >> (7 - (lx & 7))) & 1);
+        else
+            return (T)((CPtr<E>)row)[lx * pixelStep];
+    };
+    int end, lx;
+    for (int i = 0; i < n;) {
+        int x = x0 + i;
+        if (x < 0 || x >= w) {
+            int mode = x < 0 ? leftMode : rightMode;
+            if (mode == VEK_BORDER_CONSTANT) {
+                out[i++] = x < 0 ? leftConst : rightConst;
+                continue;
+            }
+            int xx = foldCoordinate(x, w, mode);
+            const char* row = rowOf(xx, y, c, &lx, &end);
+            if (!row) return false;
+            out[i++] = load(lx, row);
+            continue;
+        }
+        /* A run of columns inside the image and inside one stored piece. */
+        const char* row = rowOf(x, y, c, &lx, &end);
+        if (!row) return false;
+        int stop = std::min(n, i + (end - x));
+        for (; i < stop; i++, x++, lx++) out[i] = load(lx, row);
+    }
+    return true;
+}
+
+template <class T> bool RowReader::read(int y, int x0, int n, int c, T* out)
+{
+    bool ok = false;
+    if (!failed_) {
+        if (img_->depth == VEK_DEPTH_1U)
+            ok = readAs<T, bool>(y, x0, n, c, out);
+        else
+            byDepth(img_->depth, [&](auto zero) { ok = readAs<T, decltype(zero)>(y, x0, n, c, out); });
+    }
+    if (!ok) std::fill(out, out + n, (T)0);
+    return ok;
+}
+
+template bool RowReader::read<uint8_t>(int, int, int, int, uint8_t*);
+template bool RowReader::read<int8_t>(int, int, int, int, int8_t*);
+template bool RowReader::read<uint16_t>(int, int, int, int, uint16_t*);
+template bool RowReader::read<int16_t>(int, int, int, int, int16_t*);
+template bool RowReader::read<int32_t>(int, int, int, int, int32_t*);
+template bool RowReader::read<int64_t>(int, int, int, int, int64_t*);
+template bool RowReader::read<float>(int, int, int, int, float*);
+template bool RowReader::read<double>(int, int, int, int, double*);
+
+} // namespace vk
