@@ -19,6 +19,7 @@
 
 #include <cstdint>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -50,7 +51,9 @@ bool flag(vk::Call& call, int value, const char* name)
 
 int depthMax(int depth) { return depth == VEK_DEPTH_8U ? 255 : 65535; }
 
-/* One compositing operation: fa and fb are the fractions of A and B. */
+/* One compositing operation: fa and fb are the fractions of A and B.  The
+ * operation is a template argument (see byType), so the per-pixel loops
+ * carry no switch. */
 struct Blend {
     int type;
     bool premultiplied;
@@ -58,39 +61,48 @@ struct Blend {
     double eps;      /* a result alpha at or below this leaves C undivided */
 
     /* The result alpha. */
-    double alpha(double fa, double fb) const
+    template <int Type> static double alpha(double fa, double fb)
     {
-        switch (type) {
-        case VEK_COMPOSITE_OVER: return (1 - fa) * fb + fa;
-        case VEK_COMPOSITE_IN:   return fa * fb;
-        case VEK_COMPOSITE_OUT:  return (1 - fb) * fa;
-        case VEK_COMPOSITE_ATOP: return fa * fb + (1 - fa) * fb;
-        case VEK_COMPOSITE_XOR:  return (1 - fb) * fa + (1 - fa) * fb;
-        case VEK_COMPOSITE_PLUS: return fa + fb;
-        }
+        if constexpr (Type == VEK_COMPOSITE_OVER) return (1 - fa) * fb + fa;
+        if constexpr (Type == VEK_COMPOSITE_IN) return fa * fb;
+        if constexpr (Type == VEK_COMPOSITE_OUT) return (1 - fb) * fa;
+        if constexpr (Type == VEK_COMPOSITE_ATOP) return fa * fb + (1 - fa) * fb;
+        if constexpr (Type == VEK_COMPOSITE_XOR) return (1 - fb) * fa + (1 - fa) * fb;
+        if constexpr (Type == VEK_COMPOSITE_PLUS) return fa + fb;
         return 0;
     }
 
     /* The colour of one element; ac is alpha(fa, fb), used in divide mode. */
-    double colour(double a, double b, double fa, double fb, double ac) const
+    template <int Type> double colour(double a, double b, double fa, double fb, double ac) const
     {
         if (!premultiplied) {
             a = a * fa;
             b = b * fb;
         }
         double c = 0;
-        switch (type) {
-        case VEK_COMPOSITE_OVER: c = (1 - fa) * b + a; break;
-        case VEK_COMPOSITE_IN:   c = a * fb; break;
-        case VEK_COMPOSITE_OUT:  c = (1 - fb) * a; break;
-        case VEK_COMPOSITE_ATOP: c = a * fb + (1 - fa) * b; break;
-        case VEK_COMPOSITE_XOR:  c = (1 - fb) * a + (1 - fa) * b; break;
-        case VEK_COMPOSITE_PLUS: c = a + b; break;
-        }
+        if constexpr (Type == VEK_COMPOSITE_OVER) c = (1 - fa) * b + a;
+        if constexpr (Type == VEK_COMPOSITE_IN) c = a * fb;
+        if constexpr (Type == VEK_COMPOSITE_OUT) c = (1 - fb) * a;
+        if constexpr (Type == VEK_COMPOSITE_ATOP) c = a * fb + (1 - fa) * b;
+        if constexpr (Type == VEK_COMPOSITE_XOR) c = (1 - fb) * a + (1 - fa) * b;
+        if constexpr (Type == VEK_COMPOSITE_PLUS) c = a + b;
         if (divide && ac > eps) c = c / ac;
         return c;
     }
 };
+
+/* Calls fn with the operation as a compile-time constant. */
+template <class Fn> void byType(int type, Fn fn)
+{
+    switch (type) {
+    case VEK_COMPOSITE_OVER: fn(std::integral_constant<int, VEK_COMPOSITE_OVER>()); return;
+    case VEK_COMPOSITE_IN:   fn(std::integral_constant<int, VEK_COMPOSITE_IN>()); return;
+    case VEK_COMPOSITE_OUT:  fn(std::integral_constant<int, VEK_COMPOSITE_OUT>()); return;
+    case VEK_COMPOSITE_ATOP: fn(std::integral_constant<int, VEK_COMPOSITE_ATOP>()); return;
+    case VEK_COMPOSITE_XOR:  fn(std::integral_constant<int, VEK_COMPOSITE_XOR>()); return;
+    case VEK_COMPOSITE_PLUS: fn(std::integral_constant<int, VEK_COMPOSITE_PLUS>()); return;
+    }
+}
 
 /* Checks the operation's arguments; the operands' depth sets the maximum. */
 bool makeBlend(vk::Call& call, Blend& blend, int depth, int compositeType,
@@ -156,13 +168,14 @@ template <class T> inline void put(const vk::Span& s, int k, int i, int c, doubl
 }
 
 /* Runs rule(span, i, zero of the element type) for every pixel i of the
- * walk's pixel spans. */
+ * walk's pixel spans; the depth is 8u or 16u. */
 template <class Rule> void eachPixel(vk::Walk& walk, int depth, Rule rule)
 {
     walk.spans([&](const vk::Span& s) {
-        vk::byDepth(depth, [&](auto zero) {
-            for (int i = 0; i < s.n; i++) rule(s, i, zero);
-        });
+        if (depth == VEK_DEPTH_8U)
+            for (int i = 0; i < s.n; i++) rule(s, i, uint8_t());
+        else
+            for (int i = 0; i < s.n; i++) rule(s, i, uint16_t());
     }, vk::kSpanPixels);
 }
 
@@ -230,14 +243,18 @@ VEK_API void vekAlphaCompositeC(const VekImage* srcImageA, const VekImage* srcIm
     Pairs pairs = colourPairs(walk, 0, 1, 2);
     size_t n = pairs.d.size();
     walk.masksOf(1u << 2);
-    eachPixel(walk, dstImage->depth, [&](const vk::Span& s, int i, auto zero) {
-        using T = decltype(zero);
-        double fa = aA < 0 ? get<T>(s, 0, i, achA) * inv : fixedA;
-        double fb = aB < 0 ? get<T>(s, 1, i, achB) * inv : fixedB;
-        double ac = blend.divide ? blend.alpha(fa, fb) : 0;
-        for (size_t q = 0; q < n; q++)
-            put<T>(s, 2, i, pairs.d[q],
-                   blend.colour(get<T>(s, 0, i, pairs.a[q]), get<T>(s, 1, i, pairs.b[q]), fa, fb, ac));
+    byType(compositeType, [&](auto type) {
+        constexpr int Type = decltype(type)::value;
+        eachPixel(walk, dstImage->depth, [&](const vk::Span& s, int i, auto zero) {
+            using T = decltype(zero);
+            double fa = aA < 0 ? get<T>(s, 0, i, achA) * inv : fixedA;
+            double fb = aB < 0 ? get<T>(s, 1, i, achB) * inv : fixedB;
+            double ac = blend.divide ? Blend::alpha<Type>(fa, fb) : 0;
+            for (size_t q = 0; q < n; q++)
+                put<T>(s, 2, i, pairs.d[q],
+                       blend.colour<Type>(get<T>(s, 0, i, pairs.a[q]), get<T>(s, 1, i, pairs.b[q]),
+                                          fa, fb, ac));
+        });
     });
 }
 
@@ -309,16 +326,20 @@ VEK_API void vekAlphaComposite(const VekImage* srcImageA, const VekImage* srcIma
     size_t n = pairs.d.size();
     bool needAlpha = blend.divide || dstA >= 0;
     walk.masksOf(1u << 2);
-    eachPixel(walk, dstImage->depth, [&](const vk::Span& s, int i, auto zero) {
-        using T = decltype(zero);
-        double a = get<T>(s, srcA, i, chA);
-        double fa = a * inv;
-        double fb = srcB >= 0 ? get<T>(s, srcB, i, chB) * inv : (max - a) * inv;
-        double ac = needAlpha ? blend.alpha(fa, fb) : 0;
-        for (size_t q = 0; q < n; q++)
-            put<T>(s, 2, i, pairs.d[q],
-                   blend.colour(get<T>(s, 0, i, pairs.a[q]), get<T>(s, 1, i, pairs.b[q]), fa, fb, ac));
-        if (dstA >= 0) put<T>(s, dstA, i, chD, max * ac);
+    byType(compositeType, [&](auto type) {
+        constexpr int Type = decltype(type)::value;
+        eachPixel(walk, dstImage->depth, [&](const vk::Span& s, int i, auto zero) {
+            using T = decltype(zero);
+            double a = get<T>(s, srcA, i, chA);
+            double fa = a * inv;
+            double fb = srcB >= 0 ? get<T>(s, srcB, i, chB) * inv : (max - a) * inv;
+            double ac = needAlpha ? Blend::alpha<Type>(fa, fb) : 0;
+            for (size_t q = 0; q < n; q++)
+                put<T>(s, 2, i, pairs.d[q],
+                       blend.colour<Type>(get<T>(s, 0, i, pairs.a[q]), get<T>(s, 1, i, pairs.b[q]),
+                                          fa, fb, ac));
+            if (dstA >= 0) put<T>(s, dstA, i, chD, max * ac);
+        });
     });
 }
 

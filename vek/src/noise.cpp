@@ -56,7 +56,7 @@ double gaussian(const Stream& s, uint64_t n)
  * the elements of the region row by row, pixel by pixel, channel by
  * channel, so that an element's noise does not depend on how the walk
  * visits it.  The sum goes to the depth rounded to the nearest integer and
- * saturated, or to a float. */
+ * saturated, or to a float; integer samples add in integer arithmetic. */
 template <class Sample> void addNoise(vk::Walk& walk, Sample sample)
 {
     const uint64_t width = (uint64_t)walk.op(0).region.w;
@@ -68,13 +68,16 @@ template <class Sample> void addNoise(vk::Walk& walk, Sample sample)
             vk::Ptr<T> p = vk::at<T>(sp, 0);
             const int64_t step = sp.step[0];
             const uint64_t k0 = ((uint64_t)sp.y * width + (uint64_t)sp.x) * channels;
+            const uint64_t kstep = sp.q < 0 ? 1 : channels;
+            const uint64_t kfirst = sp.q < 0 ? k0 : k0 + sp.q;
             for (int i = 0; i < sp.n; i++) {
-                uint64_t k = sp.q < 0 ? k0 + i : k0 + (uint64_t)i * channels + sp.q;
-                double v = (double)p[i * step] + sample(k);
+                auto noise = sample(kfirst + i * kstep);
                 if constexpr (std::is_floating_point<T>::value)
-                    p[i * step] = (T)v;
+                    p[i * step] = (T)((double)p[i * step] + (double)noise);
+                else if constexpr (std::is_integral<decltype(noise)>::value)
+                    p[i * step] = vk::sat<T>((int64_t)p[i * step] + noise);
                 else
-                    p[i * step] = vk::satReal<T>(std::round(v));
+                    p[i * step] = vk::satReal<T>(std::round((double)p[i * step] + noise));
             }
         });
     });
@@ -197,7 +200,7 @@ VEK_API void vekNoiseImage(VekImage* image, const VekNoiseParam* param)
         const uint64_t count = (uint64_t)((int64_t)second - low + 1);
         addNoise(walk, [&](uint64_t k) {
             uint64_t offset = ((s.word(k) >> 32) * count) >> 32;
-            return (double)(low + (int64_t)offset);
+            return low + (int64_t)offset;
         });
     }
 }

@@ -107,18 +107,40 @@ void elementsOrSpans(Walk& walk, int depth, ElemRule elemRule, SpanRule spanRule
         });
 }
 
+/* The loops of map1 and map2 for a step K known to the compiler (1 for
+ * contiguous runs; 2 to 4 for one channel of interleaved pixels, which
+ * the compiler can still turn into vector code), or for any step (K 0). */
+template <int K, class T, class TD, class F>
+inline void loop1(CPtr<T> pa, Ptr<TD> pd, int64_t sa, int64_t sd, int n, F f)
+{
+    if constexpr (K > 0)
+        for (int i = 0; i < n; i++) pd[i * K] = f(pa[i * K]);
+    else
+        for (int i = 0; i < n; i++) pd[i * sd] = f(pa[i * sa]);
+}
+
+template <int K, class T, class F>
+inline void loop2(CPtr<T> pa, CPtr<T> pb, Ptr<T> pd, int64_t sa, int64_t sb, int64_t sd,
+                  int n, F f)
+{
+    if constexpr (K > 0)
+        for (int i = 0; i < n; i++) pd[i * K] = f(pa[i * K], pb[i * K]);
+    else
+        for (int i = 0; i < n; i++) pd[i * sd] = f(pa[i * sa], pb[i * sb]);
+}
+
 /* Operand d := f(operand a), element by element. */
 template <class T, class TD = T, class F>
 inline void map1(const Span& s, int a, int d, F f)
 {
     CPtr<T> pa = (CPtr<T>)s.p[a];
     Ptr<TD> pd = (Ptr<TD>)s.p[d];
-    const int n = s.n;
-    if (s.step[a] == 1 && s.step[d] == 1) {
-        for (int i = 0; i < n; i++) pd[i] = f(pa[i]);
-    } else {
-        const int64_t sa = s.step[a], sd = s.step[d];
-        for (int i = 0; i < n; i++) pd[i * sd] = f(pa[i * sa]);
+    const int64_t sa = s.step[a], sd = s.step[d];
+    switch (sa == sd ? sa : 0) {
+    case 1: loop1<1, T, TD>(pa, pd, sa, sd, s.n, f); return;
+    case 3: loop1<3, T, TD>(pa, pd, sa, sd, s.n, f); return;
+    case 4: loop1<4, T, TD>(pa, pd, sa, sd, s.n, f); return;
+    default: loop1<0, T, TD>(pa, pd, sa, sd, s.n, f); return;
     }
 }
 
@@ -129,12 +151,12 @@ inline void map2(const Span& s, int a, int b, int d, F f)
     CPtr<T> pa = (CPtr<T>)s.p[a];
     CPtr<T> pb = (CPtr<T>)s.p[b];
     Ptr<T> pd = (Ptr<T>)s.p[d];
-    const int n = s.n;
-    if (s.step[a] == 1 && s.step[b] == 1 && s.step[d] == 1) {
-        for (int i = 0; i < n; i++) pd[i] = f(pa[i], pb[i]);
-    } else {
-        const int64_t sa = s.step[a], sb = s.step[b], sd = s.step[d];
-        for (int i = 0; i < n; i++) pd[i * sd] = f(pa[i * sa], pb[i * sb]);
+    const int64_t sa = s.step[a], sb = s.step[b], sd = s.step[d];
+    switch (sa == sb && sb == sd ? sa : 0) {
+    case 1: loop2<1, T>(pa, pb, pd, sa, sb, sd, s.n, f); return;
+    case 3: loop2<3, T>(pa, pb, pd, sa, sb, sd, s.n, f); return;
+    case 4: loop2<4, T>(pa, pb, pd, sa, sb, sd, s.n, f); return;
+    default: loop2<0, T>(pa, pb, pd, sa, sb, sd, s.n, f); return;
     }
 }
 

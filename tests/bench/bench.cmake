@@ -1,0 +1,10 @@
+# The speed benchmark of libvek against memcpy; `ctest -L bench` runs it
+# (CI does not). Built only where Google Benchmark is installed.
+find_package(benchmark QUIET)
+if(benchmark_FOUND)
+  add_executable(vek_bench ${CMAKE_CURRENT_LIST_DIR}/vek_bench.cpp)
+  target_link_libraries(vek_bench PRIVATE vek benchmark::benchmark)
+  set_target_properties(vek_bench PROPERTIES BUILD_RPATH "${CMAKE_BINARY_DIR}")
+  add_test(NAME vek_bench COMMAND vek_bench --benchmark_min_time=0.2)
+  set_tests_properties(vek_bench PROPERTIES LABELS bench TIMEOUT 600)
+endif()

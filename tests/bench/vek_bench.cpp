@@ -1,0 +1,278 @@
+// Speed of libvek's element-wise functions against memory: each case times
+// one call on 1920x1080 three-channel images beside a memcpy of as many
+// bytes as the call reads and writes, and reports the ratio.  After the
+// run a table lists every ratio with its bound; the program fails when a
+// ratio exceeds it (3 plain, 5 with a ROI and COI, 8 with a mask, 12 tiled).
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "vek.h"
+
+namespace {
+
+const int W = 1920, H = 1080, C = 3;
+
+VekImage* make(int depth, int alpha = 0)
+{
+    VekImage* img = vekCreateImageHeader(C, alpha, depth, "RGB", "RGB", VEK_DATA_ORDER_PIXEL,
+                                         VEK_ORIGIN_TL, 4, W, H, nullptr, nullptr, nullptr,
+                                         nullptr);
+    if (depth == VEK_DEPTH_32F)
+        vekAllocateImageFP(img, 1, 0.25f);
+    else
+        vekAllocateImage(img, 1, 0);
+    // Varied values, so no kernel meets only zeros.
+    for (int64_t i = 0; i < img->imageSize; i++) img->imageData[i] = (char)(i * 37 % 251);
+    if (depth == VEK_DEPTH_32F)
+        for (int64_t i = 0; i + 4 <= img->imageSize; i += 4) {
+            float f = (float)(i % 1000) * 0.5f;
+            std::memcpy(img->imageData + i, &f, 4);
+        }
+    return img;
+}
+
+// Tiles that live in one buffer: the callback hands out their addresses.
+struct TileStore {
+    int tileW, tileH, across, step;
+    std::vector<char> data;
+};
+
+void tileCallBack(const VekImage* img, int x, int y, int mode)
+{
+    TileStore* s = (TileStore*)img->imageId;
+    if (mode == VEK_RELEASE_TILE) return;
+    img->tileInfo->tileData = s->data.data() + (size_t)(y * s->across + x) * s->step * s->tileH;
+}
+
+VekImage* makeTiled(int depth, TileStore& s, int side)
+{
+    VekImage* img = vekCreateImageHeader(C, 0, depth, "RGB", "RGB", VEK_DATA_ORDER_PIXEL,
+                                         VEK_ORIGIN_TL, 4, W, H, nullptr, nullptr, &s, nullptr);
+    img->tileInfo = vekCreateTileInfo(tileCallBack, nullptr, side, side);
+    s.tileW = s.tileH = side;
+    s.across = (W + side - 1) / side;
+    int down = (H + side - 1) / side;
+    s.step = (side * C * (depth & 0xFF) / 8 + 3) / 4 * 4;
+    s.data.assign((size_t)s.step * side * s.across * down, 1);
+    return img;
+}
+
+struct Verdict {
+    std::string name;
+    double ratio, bound;
+};
+// The benchmark library calls a case several times as it sizes its loop;
+// the last call, the measured one, stands.
+std::vector<Verdict> gVerdicts;
+
+void record(const std::string& name, double ratio, double bound)
+{
+    for (Verdict& v : gVerdicts)
+        if (v.name == name) {
+            v.ratio = ratio;
+            return;
+        }
+    record(name, ratio, bound);
+}
+
+// Seconds per memcpy of `bytes`, best of a few rounds.
+double memcpySeconds(size_t bytes)
+{
+    static std::vector<char> a, b;
+    if (a.size() < bytes) {
+        a.assign(bytes, 1);
+        b.assign(bytes, 2);
+    }
+    double best = 1e9;
+    for (int round = 0; round < 5; round++) {
+        auto t0 = std::chrono::steady_clock::now();
+        for (int i = 0; i < 4; i++) {
+            std::memcpy(b.data(), a.data(), bytes);
+            benchmark::ClobberMemory();
+        }
+        double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / 4;
+        if (s < best) best = s;
+    }
+    return best;
+}
+
+// Times call() under the benchmark loop and sets the ratio counter against
+// a memcpy of `bytes`; the fastest of the loop's iterations counts.
+template <class Call>
+void timeCall(benchmark::State& state, const std::string& name, size_t bytes, double bound,
+              Call call)
+{
+    double best = 1e9;
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        call();
+        benchmark::ClobberMemory();
+        double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        if (s < best) best = s;
+    }
+    double ratio = best / memcpySeconds(bytes);
+    state.counters["ratio"] = ratio;
+    state.counters["bound"] = bound;
+    record(name, ratio, bound);
+}
+
+const char* depthName(int depth)
+{
+    switch (depth) {
+    case VEK_DEPTH_8U: return "8u";
+    case VEK_DEPTH_16U: return "16u";
+    case VEK_DEPTH_32F: return "32f";
+    }
+    return "?";
+}
+
+size_t imageBytes(int depth) { return (size_t)W * H * C * ((depth & 0xFF) / 8); }
+
+void benchAdd(benchmark::State& state, int depth)
+{
+    VekImage *a = make(depth), *b = make(depth), *d = make(depth);
+    timeCall(state, std::string("vekAdd ") + depthName(depth), 3 * imageBytes(depth), 3,
+             [&] { vekAdd(a, b, d); });
+    for (VekImage* img : {a, b, d}) vekDeallocate(img, VEK_IMAGE_ALL);
+}
+
+void benchAddS(benchmark::State& state, int depth)
+{
+    VekImage *a = make(depth), *d = make(depth);
+    timeCall(state, std::string("vekAddS ") + depthName(depth), 2 * imageBytes(depth), 3,
+             [&] { vekAddS(a, d, 7); });
+    for (VekImage* img : {a, d}) vekDeallocate(img, VEK_IMAGE_ALL);
+}
+
+void benchMultiply(benchmark::State& state, int depth)
+{
+    VekImage *a = make(depth), *b = make(depth), *d = make(depth);
+    timeCall(state, std::string("vekMultiply ") + depthName(depth), 3 * imageBytes(depth), 3,
+             [&] { vekMultiply(a, b, d); });
+    for (VekImage* img : {a, b, d}) vekDeallocate(img, VEK_IMAGE_ALL);
+}
+
+void benchAnd(benchmark::State& state, int depth)
+{
+    VekImage *a = make(depth), *b = make(depth), *d = make(depth);
+    timeCall(state, std::string("vekAnd ") + depthName(depth), 3 * imageBytes(depth), 3,
+             [&] { vekAnd(a, b, d); });
+    for (VekImage* img : {a, b, d}) vekDeallocate(img, VEK_IMAGE_ALL);
+}
+
+void benchNot(benchmark::State& state, int depth)
+{
+    VekImage *a = make(depth), *d = make(depth);
+    timeCall(state, std::string("vekNot ") + depthName(depth), 2 * imageBytes(depth), 3,
+             [&] { vekNot(a, d); });
+    for (VekImage* img : {a, d}) vekDeallocate(img, VEK_IMAGE_ALL);
+}
+
+// Uniform noise added in place: the image is read and written.
+void benchNoise(benchmark::State& state, int depth)
+{
+    VekImage* img = make(depth);
+    VekNoiseParam param;
+    if (depth == VEK_DEPTH_32F)
+        vekNoiseUniformInitFP(&param, 1234, -1.0f, 1.0f);
+    else
+        vekNoiseUniformInit(&param, 1234, -3, 3);
+    timeCall(state, std::string("vekNoiseImage ") + depthName(depth), 2 * imageBytes(depth), 3,
+             [&] { vekNoiseImage(img, &param); });
+    vekDeallocate(img, VEK_IMAGE_ALL);
+}
+
+// A over B by A's alpha channel (the third), premultiplied, into D.
+void benchComposite(benchmark::State& state, int depth)
+{
+    VekImage *a = make(depth, 3), *b = make(depth, 3), *d = make(depth, 3);
+    timeCall(state, std::string("vekAlphaComposite ") + depthName(depth), 3 * imageBytes(depth),
+             3, [&] {
+                 vekAlphaComposite(a, b, d, VEK_COMPOSITE_OVER, nullptr, nullptr, nullptr, 1, 0);
+             });
+    for (VekImage* img : {a, b, d}) vekDeallocate(img, VEK_IMAGE_ALL);
+}
+
+// vekAdd 8u on the channel of interest of a ROI that leaves a margin.
+void benchAddRoiCoi(benchmark::State& state)
+{
+    VekImage *a = make(VEK_DEPTH_8U), *b = make(VEK_DEPTH_8U), *d = make(VEK_DEPTH_8U);
+    const int rw = W - 200, rh = H - 100;
+    for (VekImage* img : {a, b, d}) img->roi = vekCreateROI(2, 100, 50, rw, rh);
+    timeCall(state, "vekAdd 8u ROI+COI", 3 * (size_t)rw * rh, 5, [&] { vekAdd(a, b, d); });
+    for (VekImage* img : {a, b, d}) vekDeallocate(img, VEK_IMAGE_ALL);
+}
+
+// vekAdd 8u where the destination's mask selects runs of 16 pixels in 32.
+void benchAddMask(benchmark::State& state)
+{
+    VekImage *a = make(VEK_DEPTH_8U), *b = make(VEK_DEPTH_8U), *d = make(VEK_DEPTH_8U);
+    VekImage* mask = vekCreateImageHeader(1, 0, VEK_DEPTH_1U, "GRAY", "G", VEK_DATA_ORDER_PIXEL,
+                                          VEK_ORIGIN_TL, 4, W, H, nullptr, nullptr, nullptr,
+                                          nullptr);
+    vekAllocateImage(mask, 1, 0);
+    for (int64_t i = 0; i < mask->imageSize; i++)
+        mask->imageData[i] = (char)((i / 2) % 2 ? 0xFF : 0x00);
+    d->maskROI = mask;
+    timeCall(state, "vekAdd 8u mask", 3 * imageBytes(VEK_DEPTH_8U), 8, [&] { vekAdd(a, b, d); });
+    d->maskROI = nullptr;
+    for (VekImage* img : {a, b, d, mask}) vekDeallocate(img, VEK_IMAGE_ALL);
+}
+
+// vekAdd 8u with every operand in 64x64 tiles.
+void benchAddTiled(benchmark::State& state)
+{
+    TileStore sa, sb, sd;
+    VekImage *a = makeTiled(VEK_DEPTH_8U, sa, 64), *b = makeTiled(VEK_DEPTH_8U, sb, 64),
+             *d = makeTiled(VEK_DEPTH_8U, sd, 64);
+    timeCall(state, "vekAdd 8u tiled 64x64", 3 * imageBytes(VEK_DEPTH_8U), 12,
+             [&] { vekAdd(a, b, d); });
+    for (VekImage* img : {a, b, d}) vekDeallocate(img, VEK_IMAGE_ALL);
+}
+
+void registerAll()
+{
+    const int depths[] = {VEK_DEPTH_8U, VEK_DEPTH_16U, VEK_DEPTH_32F};
+    for (int depth : depths) {
+        std::string dn = depthName(depth);
+        benchmark::RegisterBenchmark(("vekAdd/" + dn).c_str(), benchAdd, depth);
+        benchmark::RegisterBenchmark(("vekMultiply/" + dn).c_str(), benchMultiply, depth);
+        benchmark::RegisterBenchmark(("vekNoiseImage/" + dn).c_str(), benchNoise, depth);
+        if (depth != VEK_DEPTH_32F) {
+            // The scalar and logic forms take integers, compositing 8u and 16u.
+            benchmark::RegisterBenchmark(("vekAddS/" + dn).c_str(), benchAddS, depth);
+            benchmark::RegisterBenchmark(("vekAnd/" + dn).c_str(), benchAnd, depth);
+            benchmark::RegisterBenchmark(("vekNot/" + dn).c_str(), benchNot, depth);
+            benchmark::RegisterBenchmark(("vekAlphaComposite/" + dn).c_str(), benchComposite,
+                                         depth);
+        }
+    }
+    benchmark::RegisterBenchmark("vekAdd/8u/roi_coi", benchAddRoiCoi);
+    benchmark::RegisterBenchmark("vekAdd/8u/mask", benchAddMask);
+    benchmark::RegisterBenchmark("vekAdd/8u/tiled64", benchAddTiled);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    registerAll();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    int over = 0;
+    std::printf("\n%-28s %8s %6s\n", "case", "ratio", "bound");
+    for (const Verdict& v : gVerdicts) {
+        bool bad = !(v.ratio <= v.bound);
+        over += bad;
+        std::printf("%-28s %8.2f %6.0f%s\n", v.name.c_str(), v.ratio, v.bound,
+                    bad ? "  OVER" : "");
+    }
+    std::printf("%d of %zu cases over their bound\n", over, gVerdicts.size());
+    return over ? 1 : 0;
+}
