@@ -162,6 +162,11 @@ void tstPutc(int c);
 int tstFprintf(FILE* stream, const char* format, ...)
     __attribute__((format(printf, 2, 3)));
 void tstFlush(void);
+/* Flushes an output file (listing, .sum, performance file, test table) and
+   says on stderr, once per file, when a write has failed. 1 on failure. */
+int tstCheckOutput(FILE* file);
+/* Closes an output file, saying so when its last writes or the close fail. */
+int tstCloseOutput(FILE* file);
 /* Reads one console line (or the -B string) into buffer, which holds
    TST_TEXT_SIZE characters; NULL at the end of console input. */
 char* tstReadLine(char* buffer);
