@@ -90,6 +90,11 @@ int tstRegisterTestArg(const char* funcName, const char* testName,
                        const char* testClass, TstBody body, intptr_t bodyArg,
                        const char* bodyName, const char* testFile,
                        int testLine, int callWithArg);
+/* Records, as bodyLine, the line after which a body's heading comment and
+   then the body follow. A registration passes it as its line, so that the
+   read commands "?h" and "?l" show that comment and that body. */
+#define TST_BODY_LINE(body) enum { body##Line = __LINE__ }
+
 int tstRegisterTest(const char* funcName, const char* testName,
                     const char* testClass, TstBody body, const char* bodyName,
                     const char* testFile, int testLine);

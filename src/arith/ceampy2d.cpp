@@ -252,6 +252,11 @@ static int mpyRunLayout(void)
     return 1;
 }
 
+TST_BODY_LINE(t_MpyRCPack2D);
+/* The product of two packed spectra against the reference product, over
+   every layout of depths, channels and channels of interest, with random
+   or typed image sizes and ROI; judged by the relative C norm, in place
+   and out of place. */
 static int t_MpyRCPack2D(intptr_t arg)
 {
     (void)arg;
@@ -284,7 +289,7 @@ static int tstRegMpyRCPack2D(void)
 {
     return tstRegisterTestArg("vekMpyRCPack2D", "vekMpyRCPack2D", "Algorithm",
                               (TstBody)(void (*)(void))t_MpyRCPack2D, 0, "t_MpyRCPack2D(0)",
-                              __FILE__, __LINE__, 1);
+                              __FILE__, t_MpyRCPack2DLine, 1);
 }
 
 void tstRegCeampy2d(void)
