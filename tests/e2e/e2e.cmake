@@ -134,7 +134,7 @@ vektest_says(NAME nav_define_retry TEXT "would bring the run back to this test a
              ARGS -B "" -D "!r" -m -f vekMpyRCPack2D)
 # A summary that cannot be written is said on stderr.
 vektest_says(NAME sum_unwritable TEXT "cannot write the summary file /dev/full: "
-             ARGS -B "" -m -s /dev/full -S cgaalpha)
+             ARGS -B "" -m -s /dev/full -T Tst_MultiplySScale)
 # A typed ROI that its offsets put outside the images blames the offset.
 vektest_says(NAME mpy_roi_offset TEXT "xOff keeps getting a value it cannot use"
              ARGS -B "" -m -s says_mpy_roi_offset.sum

@@ -316,6 +316,9 @@ void loadEndlessLine(void)
 // could not be read is not thrown away by a rewrite.
 TEST(IniLongLine, LineThatDoesNotFitIsReportedNotFatal)
 {
+#ifdef VEKTEST_SANITIZED
+    GTEST_SKIP() << "an address-space limit leaves the sanitizer no room for its shadow memory";
+#endif
     EXPECT_EXIT(loadEndlessLine(), ::testing::ExitedWithCode(0),
                 "loaded=1 status=-104 rewrite=-1");
 }
