@@ -36,6 +36,8 @@ thread_local int guardDepth;
 thread_local bool threadReady;
 /* The lowest address this thread's stack may grow to; 0 when unknown. */
 thread_local uintptr_t stackLow;
+/* The alternate signal stack this thread set up, NULL when none. */
+thread_local void* altStack;
 
 const int kSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP};
 const int kSignalCount = sizeof kSignals / sizeof kSignals[0];
@@ -165,14 +167,16 @@ void prepareThread()
     static std::once_flag limitOnce;
     std::call_once(limitOnce, setKnownStackLimit);
 
-    /* The alternate stack is kept for the thread's life. */
+    /* The alternate stack lives while the thread has a guard; releaseThread
+       frees it when the outermost guard is removed. */
     size_t size = 256 * 1024;
     if (size < (size_t)SIGSTKSZ * 4) size = (size_t)SIGSTKSZ * 4;
     stack_t alt;
     memset(&alt, 0, sizeof alt);
     alt.ss_sp = malloc(size);
     alt.ss_size = size;
-    if (alt.ss_sp) sigaltstack(&alt, nullptr);
+    if (alt.ss_sp && sigaltstack(&alt, nullptr) == 0) altStack = alt.ss_sp;
+    else free(alt.ss_sp);
 
     pthread_attr_t attr;
     if (pthread_getattr_np(pthread_self(), &attr) == 0) {
@@ -183,6 +187,28 @@ void prepareThread()
         pthread_attr_destroy(&attr);
     }
     threadReady = true;
+}
+
+/* Undoes prepareThread once no guard is left on the thread. */
+void releaseThread()
+{
+    if (altStack) {
+        stack_t off;
+        memset(&off, 0, sizeof off);
+        off.ss_flags = SS_DISABLE;
+        if (sigaltstack(&off, nullptr) == 0) {
+            free(altStack);
+            altStack = nullptr;
+        }
+    }
+    threadReady = false;
+}
+
+/* Removes the innermost guard. */
+void popGuard(PlatGuard* guard)
+{
+    guardTop = guard->prev;
+    if (--guardDepth == 0) releaseThread();
 }
 
 } // namespace
@@ -217,13 +243,17 @@ unsigned platTry(void (*fn)(void* arg), void* arg, PlatExcFilter filter)
     guardTop = &guard;
     guardDepth++;
     if (sigsetjmp(guard.env, 1) == 0) {
-        fn(arg);
-        guardTop = guard.prev;
-        guardDepth--;
+        /* a C++ exception passes through, but not past a stale guard */
+        try {
+            fn(arg);
+        } catch (...) {
+            popGuard(&guard);
+            throw;
+        }
+        popGuard(&guard);
         return 0;
     }
-    guardTop = guard.prev;
-    guardDepth--;
+    popGuard(&guard);
     unsigned code = guard.code;
     if (filter && filter(code)) return code;
     platRaise(code);

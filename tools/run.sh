@@ -5,5 +5,5 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVEKTEST_BUILD_TESTS=OFF >/dev/null
 cmake --build build -j"$(nproc)" --target vektest
-cd build
+cd build/bin
 ./vektest -B "" -m -s vektest.sum "$@"

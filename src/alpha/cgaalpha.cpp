@@ -482,14 +482,15 @@ static int premulRuns(AlphaImages* im, const AlphaCase* c)
     return 1;
 }
 
+TST_BODY_LINE(Tst_PreMultiplyAlpha);
+/* Premultiplication by constant alphas from max down to 0 and, for
+   images with an alpha channel, by the image's own alpha; tolerance 1. */
 static int Tst_PreMultiplyAlpha(void)
 {
     if (!tstRegisterTest("vekPreMultiplyAlpha", "Test of Alpha Composite",
                          "Algorithm", Tst_PreMultiplyAlpha,
-                         "Tst_PreMultiplyAlpha", __FILE__, __LINE__))
+                         "Tst_PreMultiplyAlpha", __FILE__, Tst_PreMultiplyAlphaLine))
         return TST_OK;
-    /* Premultiplication by constant alphas from max down to 0 and, for
-       images with an alpha channel, by the image's own alpha; tolerance 1. */
     static const AlphaTest test = {0, 1, premulCreate, premulRuns};
     return alphaRunTest(&test);
 }
@@ -540,14 +541,15 @@ static int compositeCRuns(AlphaImages* im, const AlphaCase* c)
     return 1;
 }
 
+TST_BODY_LINE(Tst_AlphaCompositeC);
+/* Every composite type with constant alphas (or the sources' own alpha
+   channels), premultiplied input and divide mode; tolerance 3. */
 static int Tst_AlphaCompositeC(void)
 {
     if (!tstRegisterTest("vekAlphaCompositeC", "Test of Alpha Composite",
                          "Algorithm", Tst_AlphaCompositeC,
-                         "Tst_AlphaCompositeC", __FILE__, __LINE__))
+                         "Tst_AlphaCompositeC", __FILE__, Tst_AlphaCompositeCLine))
         return TST_OK;
-    /* Every composite type with constant alphas (or the sources' own alpha
-       channels), premultiplied input and divide mode; tolerance 3. */
     static const AlphaTest test = {1, 1, twoSourceCreate, compositeCRuns};
     return alphaRunTest(&test);
 }
@@ -612,15 +614,16 @@ static int compositeRuns(AlphaImages* im, const AlphaCase* c)
     return 1;
 }
 
+TST_BODY_LINE(Tst_AlphaComposite);
+/* Every composite type with alphas from alpha images or alpha channels,
+   the result alpha to an alpha image or the destination's alpha
+   channel; tolerance 3 for the colours and for the result alpha. */
 static int Tst_AlphaComposite(void)
 {
     if (!tstRegisterTest("vekAlphaComposite", "Test of Alpha Composite",
                          "Algorithm", Tst_AlphaComposite, "Tst_AlphaComposite",
-                         __FILE__, __LINE__))
+                         __FILE__, Tst_AlphaCompositeLine))
         return TST_OK;
-    /* Every composite type with alphas from alpha images or alpha channels,
-       the result alpha to an alpha image or the destination's alpha
-       channel; tolerance 3 for the colours and for the result alpha. */
     static const AlphaTest test = {1, 1, compositeCreate, compositeRuns};
     return alphaRunTest(&test);
 }
@@ -643,13 +646,14 @@ static int multiplyRuns(AlphaImages* im, const AlphaCase* c)
     return 1;
 }
 
+TST_BODY_LINE(Tst_MultiplyScale);
+/* The product of two images scaled by the depth's maximum; exact. */
 static int Tst_MultiplyScale(void)
 {
     if (!tstRegisterTest("vekMultiplyScale", "Test of Multiply Scale",
                          "Algorithm", Tst_MultiplyScale, "Tst_MultiplyScale",
-                         __FILE__, __LINE__))
+                         __FILE__, Tst_MultiplyScaleLine))
         return TST_OK;
-    /* The product of two images scaled by the depth's maximum; exact. */
     static const AlphaTest test = {0, 0, twoSourceCreate, multiplyRuns};
     return alphaRunTest(&test);
 }
@@ -687,14 +691,15 @@ static int multiplySRuns(AlphaImages* im, const AlphaCase* c)
     return 1;
 }
 
+TST_BODY_LINE(Tst_MultiplySScale);
+/* An image times a constant scaled by the depth's maximum, for the
+   constants max, about half of it and 0; exact. */
 static int Tst_MultiplySScale(void)
 {
     if (!tstRegisterTest("vekMultiplySScale", "Test of Multiply Scale",
                          "Algorithm", Tst_MultiplySScale, "Tst_MultiplySScale",
-                         __FILE__, __LINE__))
+                         __FILE__, Tst_MultiplySScaleLine))
         return TST_OK;
-    /* An image times a constant scaled by the depth's maximum, for the
-       constants max, about half of it and 0; exact. */
     static const AlphaTest test = {0, 0, multiplySCreate, multiplySRuns};
     return alphaRunTest(&test);
 }

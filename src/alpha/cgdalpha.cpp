@@ -116,10 +116,13 @@ static int demoNextAlpha(int alpha)
     return alphaNextValue(VEK_DEPTH_8U, alpha, 4);
 }
 
+TST_BODY_LINE(Demo_AlphaCompositeC);
+/* Shows constant-alpha compositing of a generated picture in viewer
+   windows, one panel per composite type, stepping the alphas of A and B. */
 static int Demo_AlphaCompositeC(void)
 {
     if (!tstRegisterTest("vekAlphaCompositeC", "Demo test of Alpha Composite", "Demo",
-                         Demo_AlphaCompositeC, "Demo_AlphaCompositeC", __FILE__, __LINE__))
+                         Demo_AlphaCompositeC, "Demo_AlphaCompositeC", __FILE__, Demo_AlphaCompositeCLine))
         return TST_OK;
 
     DemoPanels panels;
@@ -153,10 +156,13 @@ static int Demo_AlphaCompositeC(void)
     return TST_OK;
 }
 
+TST_BODY_LINE(Demo_AlphaComposite);
+/* Shows compositing with alpha channels of a generated picture in viewer
+   windows, one panel per composite type. */
 static int Demo_AlphaComposite(void)
 {
     if (!tstRegisterTest("vekAlphaComposite", "Demo test of Alpha Composite", "Demo",
-                         Demo_AlphaComposite, "Demo_AlphaComposite", __FILE__, __LINE__))
+                         Demo_AlphaComposite, "Demo_AlphaComposite", __FILE__, Demo_AlphaCompositeLine))
         return TST_OK;
 
     DemoPanels panels;

@@ -90,6 +90,11 @@ int tstRegisterTestArg(const char* funcName, const char* testName,
                        const char* testClass, TstBody body, intptr_t bodyArg,
                        const char* bodyName, const char* testFile,
                        int testLine, int callWithArg);
+/* Records, as bodyLine, the line after which a body's heading comment and
+   then the body follow. A registration passes it as its line, so that the
+   read commands "?h" and "?l" show that comment and that body. */
+#define TST_BODY_LINE(body) enum { body##Line = __LINE__ }
+
 int tstRegisterTest(const char* funcName, const char* testName,
                     const char* testClass, TstBody body, const char* bodyName,
                     const char* testFile, int testLine);
@@ -162,6 +167,11 @@ void tstPutc(int c);
 int tstFprintf(FILE* stream, const char* format, ...)
     __attribute__((format(printf, 2, 3)));
 void tstFlush(void);
+/* Flushes an output file (listing, .sum, performance file, test table) and
+   says on stderr, once per file, when a write has failed. 1 on failure. */
+int tstCheckOutput(FILE* file);
+/* Closes an output file, saying so when its last writes or the close fail. */
+int tstCloseOutput(FILE* file);
 /* Reads one console line (or the -B string) into buffer, which holds
    TST_TEXT_SIZE characters; NULL at the end of console input. */
 char* tstReadLine(char* buffer);

@@ -3,6 +3,7 @@
  * processor, the system and the library, the rows, and the footer block.
  */
 #include "tstcsv.h"
+#include "tstcore.h"
 #include "tstclock.h"
 #include "plcpu.h"
 #include "vek.h"
@@ -98,5 +99,5 @@ int tstWriteCsv(const char* field, ...)
     }
     va_end(ap);
     fputc('\n', tstCsvFile);
-    return fflush(tstCsvFile);
+    return tstCheckOutput(tstCsvFile) ? EOF : 0;
 }

@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <string>
+#include <vector>
 
 char* tstIniFileName = NULL;
 
@@ -349,11 +350,34 @@ int tstWriteIni(const char* path)
     return fclose(f) == 0;
 }
 
-/* Writes the database to a new file beside path and renames it over path,
-   so that a run that dies half-way leaves the old file whole. */
-static int iniRewrite(const char* path)
+/* The file a chain of symbolic links ends in (path itself when it is no
+   link), so that a rewrite replaces that file and keeps the links. */
+static std::string followLinks(const char* path)
 {
-    std::string tmp = std::string(path) + ".XXXXXX";
+    std::string at = path;
+    for (int hops = 0; hops < 40; hops++) {
+        struct stat st;
+        if (lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) break;
+        std::vector<char> target((size_t)(st.st_size > 0 ? st.st_size : 255) + 1);
+        ssize_t n = readlink(at.c_str(), target.data(), target.size());
+        if (n < 0 || (size_t)n >= target.size()) break;
+        std::string next(target.data(), (size_t)n);
+        size_t slash = at.rfind('/');
+        if (next[0] != '/' && slash != std::string::npos)
+            next = at.substr(0, slash + 1) + next;
+        at = next;
+    }
+    return at;
+}
+
+/* Writes the database to a new file beside the file path names and renames
+   it over that file, so that a run that dies half-way leaves the old file
+   whole. */
+static int iniRewrite(const char* linkPath)
+{
+    std::string target = followLinks(linkPath);
+    const char* path = target.c_str();
+    std::string tmp = target + ".XXXXXX";
     int fd = mkstemp(&tmp[0]);
     if (fd < 0) return 0;
     struct stat st;

@@ -20,6 +20,8 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <exception>
+
 TstTest* tstCurrentTest = NULL;
 int tstTestResult = TST_UNDEF;
 int tstNavStatus = 0;
@@ -77,7 +79,7 @@ static void freeName(char** name)
 
 static void closeFile(FILE** file)
 {
-    if (*file) fclose(*file);
+    tstCloseOutput(*file);
     *file = NULL;
 }
 
@@ -121,24 +123,37 @@ static int fatalFilter(unsigned code)
     return tstExceptionFilter(code, 1);
 }
 
+/* The name of a C++ exception that left the body, empty when none did. */
+static char cppExceptionName[TST_TEXT_SIZE];
+
 static void callBody(void* arg)
 {
     TstTest* test = (TstTest*)arg;
     tstFpReset();
     tstSetResult(TST_OK, "%s", "");
     if (tstCpu.sse) tstSseReset();
-    if (test->callWithArg)
-        tstTestResult = ((TstBodyArg)(void (*)(void))test->body)(test->bodyArg);
-    else
-        tstTestResult = test->body();
+    cppExceptionName[0] = 0;
+    /* The suite and the library are C++: an exception out of the body must
+       fail the test like a processor exception, not end the run. */
+    try {
+        if (test->callWithArg)
+            tstTestResult = ((TstBodyArg)(void (*)(void))test->body)(test->bodyArg);
+        else
+            tstTestResult = test->body();
+    } catch (const std::exception& e) {
+        snprintf(cppExceptionName, sizeof cppExceptionName, "C++ exception: %s",
+                 e.what());
+    } catch (...) {
+        snprintf(cppExceptionName, sizeof cppExceptionName, "C++ exception");
+    }
 }
 
 /* One pass of the body under the inner guard, and the words after it. */
 static void runPass(TstTest* test)
 {
     unsigned code = platTry(callBody, test, bodyFilter);
-    if (code) {
-        const char* name = excGetText();
+    if (code || cppExceptionName[0]) {
+        const char* name = code ? excGetText() : cppExceptionName;
         platFpuClearFlags();
         if (tstCpu.sse) platMxcsrSet(0x1F80);
         tstTestResult = tstSetResult(TST_FAIL, "%s", name);
@@ -147,7 +162,8 @@ static void runPass(TstTest* test)
         tstPrintf(" in the function \"%s\"\n", test->bodyName ? test->bodyName : "");
         tstPrintf(" Note that x87 has been cleared to continue the execution\n");
         if (tstCpu.sse) tstPrintf(" and SSX device as well\n");
-        excClearText();
+        if (code) excClearText();
+        cppExceptionName[0] = 0;
     }
     char control[128], status[128];
     tstFpStatusText(status);
@@ -161,6 +177,7 @@ static void runPass(TstTest* test)
 static void runTests(void)
 {
     TstTest* test = tstTestList;
+    tstForgetNavigations();
     while (test) {
         tstCurrentTest = test;
         if (!tstSelectTest(test)) {

@@ -198,6 +198,9 @@ static void setName(char** name, char* value)
     *name = value;
 }
 
+/* The command line did not fit and the run is refused. */
+static int lineTooLong = 0;
+
 void tstParseCommandLine(int argc, char** argv)
 {
     /* The base: the program's path less the extension of its base name
@@ -221,14 +224,28 @@ void tstParseCommandLine(int argc, char** argv)
     setName(&tstCsvFileName, joinName(base, ".csv"));
     setName(&tstSummaryCsvFileName, joinName(directory, "summary.csv"));
 
+    /* The options are taken as one line of at most TST_TEXT_SIZE - 1
+       characters. A longer line would lose what follows the cut, so the run
+       is refused instead. */
     char line[TST_TEXT_SIZE];
     int length = 0;
     line[0] = '\0';
+    lineTooLong = 0;
     for (int i = 1; i < argc; i++) {
         int room = TST_TEXT_SIZE - 1 - length;
-        if (room <= 0) break;
-        int n = snprintf(line + length, room + 1, " %s", argv[i]);
-        length += n < room ? n : room;
+        int n = snprintf(line + length, room + 1, " %s", argv[i] ? argv[i] : "");
+        if (n > room) {
+            const char* arg = argv[i] ? argv[i] : "";
+            char start[24];
+            StringCopy(start, arg, sizeof start);
+            tstPrintf("?-f-TST-Command line: longer than %d characters; it would"
+                      " be cut in argument %d (\"%s%s\"), so the run is refused\n",
+                      TST_TEXT_SIZE - 1, i, start,
+                      strlen(arg) >= sizeof start ? "..." : "");
+            lineTooLong = 1;
+            return;
+        }
+        length += n;
     }
     tstParseKeys(line);
 
@@ -272,6 +289,7 @@ static unsigned readUnsigned(const char* text, unsigned otherwise)
 
 int tstApplyKeys(void)
 {
+    if (lineTooLong) return 0;
     const char* more = tstGetKey('m');
     tstSetPageLength(more ? (int)readUnsigned(more, 0) : 24);
 

@@ -8,9 +8,12 @@
 #include "plcon.h"
 #include "plexc.h"
 
+#include <errno.h>
 #include <stdarg.h>
 #include <stdlib.h>
 #include <string.h>
+
+#include <vector>
 
 FILE* tstListFile = NULL;
 FILE* tstSumFile = NULL;
@@ -177,10 +180,92 @@ int tstFprintf(FILE* stream, const char* format, ...)
     return length;
 }
 
+/* ---- Write failures of the output files ---- */
+
+/* Open output files whose failure has been reported: once per file. */
+static std::vector<FILE*> failedFiles;
+
+/* The file's role and name, for the message. */
+static void describeFile(FILE* file, const char** role, const char** name)
+{
+    const struct {
+        FILE* file;
+        const char* role;
+        const char* name;
+    } files[] = {
+        {tstSumFile, "summary file", tstSumFileName},
+        {tstListFile, "listing", tstListFileName},
+        {tstCsvFile, "performance file", tstCsvFileName},
+        {tstSummaryCsvFile, "test table", tstSummaryCsvFileName},
+    };
+    *role = "output file";
+    *name = "";
+    for (const auto& f : files)
+        if (f.file == file) {
+            *role = f.role;
+            *name = f.name ? f.name : "";
+            return;
+        }
+}
+
+static void printFailure(FILE* file, int error)
+{
+    const char *role, *name;
+    describeFile(file, &role, &name);
+    fflush(stdout);
+    fprintf(stderr, "?-e-TST-Output: cannot write the %s %s: %s\n", role, name,
+            error ? strerror(error) : "write error");
+    fflush(stderr);
+}
+
+static void reportFailure(FILE* file, int error)
+{
+    for (FILE* f : failedFiles)
+        if (f == file) return;
+    failedFiles.push_back(file);
+    printFailure(file, error);
+}
+
+int tstCheckOutput(FILE* file)
+{
+    if (!file) return 0;
+    errno = 0;
+    if (fflush(file) == 0 && !ferror(file)) return 0;
+    int error = errno;
+    if (!error) {
+        /* an earlier write failed: try the rest again to learn why */
+        clearerr(file);
+        errno = 0;
+        if (fflush(file) != 0) error = errno;
+    }
+    reportFailure(file, error);
+    return 1;
+}
+
+int tstCloseOutput(FILE* file)
+{
+    if (!file) return 0;
+    int failed = tstCheckOutput(file);
+    for (size_t i = 0; i < failedFiles.size(); i++)
+        if (failedFiles[i] == file) failedFiles.erase(failedFiles.begin() + i);
+    const char *role, *name;
+    describeFile(file, &role, &name);
+    errno = 0;
+    if (fclose(file) != 0 && !failed) {
+        int error = errno;
+        fflush(stdout);
+        fprintf(stderr, "?-e-TST-Output: cannot close the %s %s: %s\n", role, name,
+                strerror(error));
+        fflush(stderr);
+        failed = 1;
+    }
+    return failed;
+}
+
 void tstFlush(void)
 {
-    if (tstListFile) fflush(tstListFile);
-    if (tstSumFile) fflush(tstSumFile);
+    tstCheckOutput(tstListFile);
+    if (tstSumFile != tstListFile) tstCheckOutput(tstSumFile);
     fflush(stderr);
     fflush(stdout);
 }

@@ -28,6 +28,13 @@ static const char* readDefault = NULL;
    a -D definition, the parameters file, the batch string or the end of
    console input. */
 static int readRepeats = 0;
+/* The answer being parsed came from no person: the batch string, a -D
+   definition or the end of console input. */
+static int readUnattended = 0;
+/* Tests that an unattended answer has already sent elsewhere in this run.
+   The same answer comes again when the walk returns to such a test, so a
+   second navigation would loop forever. */
+static std::vector<TstTest*> navigatedTests;
 
 static const char* const typeWords[] = {
     "float", "SCplx", "double", "DCplx", "short", "WCplx",
@@ -57,6 +64,30 @@ static int navCode(int x)
     case 't': return TST_NAV_TOP;
     }
     return 0;
+}
+
+void tstForgetNavigations(void)
+{
+    navigatedTests.clear();
+}
+
+/* The navigation "!x" asks for. An unattended answer may retry, go back or
+   go to the top once per test; the second time the read gives up as with
+   "!e". */
+static int takeNavigation(int x)
+{
+    int code = navCode(x);
+    if (!readUnattended || !tstCurrentTest) return code;
+    if (code != TST_NAV_RETRY && code != TST_NAV_PREVIOUS && code != TST_NAV_TOP)
+        return code;
+    for (TstTest* t : navigatedTests)
+        if (t == tstCurrentTest) {
+            tstPrintf("?-w-TST-Read: the answer \"!%c\" would bring the run back"
+                      " to this test again; giving up as with \"!e\"\n", x);
+            return TST_NAV_NEXT;
+        }
+    navigatedTests.push_back(tstCurrentTest);
+    return code;
 }
 
 /* The parameter's name without its marker. */
@@ -463,7 +494,7 @@ int ParseInput(void* value, const char* key, const char* line, int type,
         while (*c == ' ') c++;
         if (!*c) continue;
         if (c[0] == '!') {
-            tstNavStatus = navCode(c[1]);
+            tstNavStatus = takeNavigation(c[1]);
             if (tstNavStatus) return 0;
         } else if (c[0] == '?') {
             tstShowTestSource(tstCurrentTest, c[1], key, readDefault, help);
@@ -631,7 +662,9 @@ static int promptAnswer(const char* prefix, const char* key, const char* word,
         }
     }
     if ((*line)[0] == '!') {
-        tstNavStatus = navCode((*line)[1]);
+        readUnattended = *unattended;
+        tstNavStatus = takeNavigation((*line)[1]);
+        readUnattended = 0;
         return tstNavStatus ? 0 : -1;
     }
     if ((*line)[0] == '?') {
@@ -704,9 +737,11 @@ int tstReadValue(void* value, const char* name, int type, const char* choices,
                                 &line, &unattended);
         if (step == 0) return 0;
         if (step > 0) {
-            if (!ParseInput(value, key.c_str(), line.c_str(), type, choices,
-                            size, help, 0))
-                return 0;
+            readUnattended = unattended;
+            int parsed = ParseInput(value, key.c_str(), line.c_str(), type,
+                                    choices, size, help, 0);
+            readUnattended = 0;
+            if (!parsed) return 0;
             if (stateAssigned()) {
                 tstNavStatus = 0;
                 readRepeats = unattended || tstReadState == TST_READ_FILE;
@@ -834,9 +869,11 @@ int tstPause(const char* def, const char* help)
                                 &unattended);
         if (step == 0) return 0;
         if (step > 0) {
-            if (!ParseInput(NULL, "", line.c_str(), TST_TYPE_INT, NULL, 0,
-                            help, 0))
-                return 0;
+            readUnattended = unattended;
+            int parsed = ParseInput(NULL, "", line.c_str(), TST_TYPE_INT, NULL,
+                                    0, help, 0);
+            readUnattended = 0;
+            if (!parsed) return 0;
             tstNavStatus = 0;
             return 1;
         }
@@ -851,7 +888,10 @@ int tstApplyDefines(void)
     char line[TST_TEXT_SIZE];
     StringCopy(line, d, sizeof line);
     readDefault = NULL;
-    return ParseInput(NULL, "", line, TST_TYPE_INT, NULL, 0, NULL, 1);
+    readUnattended = 1;
+    int parsed = ParseInput(NULL, "", line, TST_TYPE_INT, NULL, 0, NULL, 1);
+    readUnattended = 0;
+    return parsed;
 }
 
 void tstEndDefines(void)

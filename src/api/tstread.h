@@ -75,6 +75,9 @@ typedef struct _TstDefine {
 void tstSetReadState(int state);
 int tstGetReadState(void);
 int tstGetNavStatus(void);
+/* At the start of a run: no test has been sent elsewhere by an unattended
+   answer yet. */
+void tstForgetNavigations(void);
 
 /* Before each test: the -D value as a command list whose definitions last
    the whole test. 1 when there is no -D value, else as ParseInput. */

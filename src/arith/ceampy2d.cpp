@@ -184,13 +184,15 @@ static int mpyReadSizes(void)
             !tstReadInt(&mpyYOffset, "&yOff", "16", "yOffset for imageA"))
             return 0;
         /* The reference does not clip: the ROI must lie inside. */
+        /* Blame the size when it alone is too large, else the offset that
+           puts the ROI outside. */
         const char* bad = NULL;
         if (mpyWidth < 1) bad = "&width";
         else if (mpyHeight < 1) bad = "&height";
-        else if (mpyRoiWidth < 1 || (int64_t)mpyXOffset + mpyRoiWidth > mpyWidth) bad = "&wRoi";
-        else if (mpyRoiHeight < 1 || (int64_t)mpyYOffset + mpyRoiHeight > mpyHeight) bad = "&hRoi";
-        if (mpyXOffset < 0) bad = "&xOff";
-        else if (mpyYOffset < 0) bad = "&yOff";
+        else if (mpyRoiWidth < 1 || mpyRoiWidth > mpyWidth) bad = "&wRoi";
+        else if (mpyRoiHeight < 1 || mpyRoiHeight > mpyHeight) bad = "&hRoi";
+        else if (mpyXOffset < 0 || (int64_t)mpyXOffset + mpyRoiWidth > mpyWidth) bad = "&xOff";
+        else if (mpyYOffset < 0 || (int64_t)mpyYOffset + mpyRoiHeight > mpyHeight) bad = "&yOff";
         if (!bad) return 1;
         tstWrite(MPY_OUT,
                  "\n  The ROI %dx%d at (%d,%d) does not lie inside images of %dx%d\n",
@@ -250,6 +252,11 @@ static int mpyRunLayout(void)
     return 1;
 }
 
+TST_BODY_LINE(t_MpyRCPack2D);
+/* The product of two packed spectra against the reference product, over
+   every layout of depths, channels and channels of interest, with random
+   or typed image sizes and ROI; judged by the relative C norm, in place
+   and out of place. */
 static int t_MpyRCPack2D(intptr_t arg)
 {
     (void)arg;
@@ -282,7 +289,7 @@ static int tstRegMpyRCPack2D(void)
 {
     return tstRegisterTestArg("vekMpyRCPack2D", "vekMpyRCPack2D", "Algorithm",
                               (TstBody)(void (*)(void))t_MpyRCPack2D, 0, "t_MpyRCPack2D(0)",
-                              __FILE__, __LINE__, 1);
+                              __FILE__, t_MpyRCPack2DLine, 1);
 }
 
 void tstRegCeampy2d(void)

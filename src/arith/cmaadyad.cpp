@@ -308,6 +308,9 @@ static int dyadReadPicture(char* picture, const char* name, const char* help)
     return 1;
 }
 
+TST_BODY_LINE(t_AlgoDyadic);
+/* One dyadic arithmetic or logic function against its reference on the
+   data sets: depths, data orders, masks, tilings and picture pairs as read. */
 static int t_AlgoDyadic(intptr_t arg)
 {
     const char* funcName = (const char*)arg;
@@ -379,7 +382,7 @@ static int t_AlgoDyadic(intptr_t arg)
 #define DYAD_REGISTER(name)                                                           \
     tstRegisterTestArg(name, "Algorithm Test for Arithmetic and Logic Dyadic Functions", \
                        "Algorithm", (TstBody)(void (*)(void))t_AlgoDyadic, (intptr_t)name,  \
-                       "t_AlgoDyadic(\"" name "\")", __FILE__, __LINE__, 1)
+                       "t_AlgoDyadic(\"" name "\")", __FILE__, t_AlgoDyadicLine, 1)
 
 void tstRegCmaadyad(void)
 {

@@ -335,6 +335,9 @@ static int monaCheckCase(const MonaFunc* func, const char* paramText, int* statu
 
 /* ---- The body ------------------------------------------------------------------ */
 
+TST_BODY_LINE(t_AlgoMonadic);
+/* One monadic arithmetic or logic function against its reference on the
+   data sets: depths, data orders, masks, tilings and pictures as read. */
 static int t_AlgoMonadic(intptr_t arg)
 {
     const char* funcName = (const char*)arg;
@@ -417,7 +420,7 @@ static int t_AlgoMonadic(intptr_t arg)
 #define MONA_REGISTER(name)                                                           \
     tstRegisterTestArg(name, "Algorithm Test for Arithmetic and Logic Monadic Functions", \
                        "Algorithm", (TstBody)(void (*)(void))t_AlgoMonadic, (intptr_t)name,  \
-                       "t_AlgoMonadic(\"" name "\")", __FILE__, __LINE__, 1)
+                       "t_AlgoMonadic(\"" name "\")", __FILE__, t_AlgoMonadicLine, 1)
 
 void tstRegCmaamona(void)
 {

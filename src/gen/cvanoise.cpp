@@ -492,22 +492,26 @@ static int firstMatchTest(NoiseInit init)
     return finishRun(&run);
 }
 
+TST_BODY_LINE(cvRandUniFirstMatch);
+/* Finds first match of value in series of pseudorandom numbers. */
 int cvRandUniFirstMatch(void)
 {
     if (!tstRegisterTest("vekNoiseImage",
                          "Finds first match of value in series of pseudorandom numbers",
                          "Algorithm", cvRandUniFirstMatch, "cvRandUniFirstMatch",
-                         __FILE__, __LINE__))
+                         __FILE__, cvRandUniFirstMatchLine))
         return TST_UNDEF;
     return firstMatchTest(initMatchUniform);
 }
 
+TST_BODY_LINE(cvRandGaussFirstMatch);
+/* Finds first match of value in series of pseudorandom numbers. */
 int cvRandGaussFirstMatch(void)
 {
     if (!tstRegisterTest("vekNoiseImage",
                          "Finds first match of value in series of pseudorandom numbers",
                          "Algorithm", cvRandGaussFirstMatch, "cvRandGaussFirstMatch",
-                         __FILE__, __LINE__))
+                         __FILE__, cvRandGaussFirstMatchLine))
         return TST_UNDEF;
     return firstMatchTest(initMatchGauss);
 }
@@ -626,38 +630,46 @@ static int momentTest(NoiseInit init, const MomentBounds* bounds)
     return finishRun(&run);
 }
 
+TST_BODY_LINE(cvRandUniMu);
+/* Checks the moments of uniform distribution. */
 int cvRandUniMu(void)
 {
     if (!tstRegisterTest("vekNoiseImage", "Checks the moments of uniform distribution",
-                         "Algorithm", cvRandUniMu, "cvRandUniMu", __FILE__, __LINE__))
+                         "Algorithm", cvRandUniMu, "cvRandUniMu", __FILE__, cvRandUniMuLine))
         return TST_UNDEF;
     return momentTest(initFullUniform, &uniformFixed);
 }
 
+TST_BODY_LINE(cvRandGaussMu);
+/* Checks the moments of normal distribution. */
 int cvRandGaussMu(void)
 {
     if (!tstRegisterTest("vekNoiseImage", "Checks the moments of normal distribution",
-                         "Algorithm", cvRandGaussMu, "cvRandGaussMu", __FILE__, __LINE__))
+                         "Algorithm", cvRandGaussMu, "cvRandGaussMu", __FILE__, cvRandGaussMuLine))
         return TST_UNDEF;
     return momentTest(initGaussFixed, &normal);
 }
 
+TST_BODY_LINE(cvRandUniMuRand);
+/* Checks the moments of uniform distribution U[rand, rand). */
 int cvRandUniMuRand(void)
 {
     if (!tstRegisterTest("vekNoiseImage",
                          "Checks the moments of uniform distribution U[rand, rand)",
                          "Algorithm", cvRandUniMuRand, "cvRandUniMuRand", __FILE__,
-                         __LINE__))
+                         cvRandUniMuRandLine))
         return TST_UNDEF;
     return momentTest(initUniformRandom, &uniformRandom);
 }
 
+TST_BODY_LINE(cvRandGaussMuRand);
+/* Checks the moments of normal distribution N[rand, rand). */
 int cvRandGaussMuRand(void)
 {
     if (!tstRegisterTest("vekNoiseImage",
                          "Checks the moments of normal distribution N[rand, rand)",
                          "Algorithm", cvRandGaussMuRand, "cvRandGaussMuRand", __FILE__,
-                         __LINE__))
+                         cvRandGaussMuRandLine))
         return TST_UNDEF;
     return momentTest(initGaussRandom, &normal);
 }
@@ -788,22 +800,26 @@ static int chi2Test(int kind, bool gauss)
     return finishRun(&run);
 }
 
+TST_BODY_LINE(cvRandUniChi2Percent);
+/* Checks trials number out of range 95% and 5% probability level. */
 int cvRandUniChi2Percent(void)
 {
     if (!tstRegisterTest("vekNoiseImage",
                          "Checks trials number out of range 95% and 5% probability level",
                          "Algorithm", cvRandUniChi2Percent, "cvRandUniChi2Percent",
-                         __FILE__, __LINE__))
+                         __FILE__, cvRandUniChi2PercentLine))
         return TST_UNDEF;
     return chi2Test(KIND_MOMENTS, false);
 }
 
+TST_BODY_LINE(cvRandGaussChi2Percent);
+/* Checks trials number out of range 95% and 5% probability level. */
 int cvRandGaussChi2Percent(void)
 {
     if (!tstRegisterTest("vekNoiseImage",
                          "Checks trials number out of range 95% and 5% probability level",
                          "Algorithm", cvRandGaussChi2Percent, "cvRandGaussChi2Percent",
-                         __FILE__, __LINE__))
+                         __FILE__, cvRandGaussChi2PercentLine))
         return TST_UNDEF;
     return chi2Test(KIND_GAUSS, true);
 }
@@ -832,10 +848,12 @@ double cvRandPiFraction(VekImage* image, int dim, double d, double c)
 
 #define PI_VALUE 3.141592653589793
 
+TST_BODY_LINE(cvRandUniPi);
+/* Computes PI-value in 2, 3 and 4 dimension space. */
 int cvRandUniPi(void)
 {
     if (!tstRegisterTest("vekNoiseImage", "Computes PI-value in 2, 3 and 4 dimension space",
-                         "Algorithm", cvRandUniPi, "cvRandUniPi", __FILE__, __LINE__))
+                         "Algorithm", cvRandUniPi, "cvRandUniPi", __FILE__, cvRandUniPiLine))
         return TST_UNDEF;
     NoiseRun run;
     if (!startRun(KIND_MOMENTS, &run)) return TST_UNDEF;
@@ -898,12 +916,14 @@ int cvRandEmptyCells(VekImage* image, double c, double d, char* grid)
 #define EMPTY_EXPECTED 141909
 #define EMPTY_BOUND    580
 
+TST_BODY_LINE(cvRandUniOverlap);
+/* Overlapping-points test of uniformly distributed numbers. */
 int cvRandUniOverlap(void)
 {
     if (!tstRegisterTest("vekNoiseImage",
                          "Overlapping-points test of uniformly distributed numbers",
                          "Algorithm", cvRandUniOverlap, "cvRandUniOverlap", __FILE__,
-                         __LINE__))
+                         cvRandUniOverlapLine))
         return TST_UNDEF;
     NoiseRun run;
     int seed;
@@ -965,12 +985,14 @@ double cvRandSerialCoef(VekImage* image, double c, double d, double* n)
     return fabs(denominator) > 1e-24 ? (values * p - s * s) / denominator : 0.0;
 }
 
+TST_BODY_LINE(cvRandUniSerialCorr);
+/* Checks serial correlation of the uniformly distributed numbers. */
 int cvRandUniSerialCorr(void)
 {
     if (!tstRegisterTest("vekNoiseImage",
                          "Checks serial correlation of the uniformly distributed numbers",
                          "Algorithm", cvRandUniSerialCorr, "cvRandUniSerialCorr", __FILE__,
-                         __LINE__))
+                         cvRandUniSerialCorrLine))
         return TST_UNDEF;
     NoiseRun run;
     if (!startRun(KIND_MOMENTS, &run)) return TST_UNDEF;

@@ -31,15 +31,7 @@
 #include <stddef.h>
 #include <stdint.h>
 
-/* The summary tests are not selected by a library function: their
-   function name is "***", and their class "Summary" keeps them out of
-   every table, including their own. Their bodies take no parameters, so
-   they run unattended. */
-void tstRegCmsfunc(void)
-{
-    tstRegisterTest("***", "VEK Test System Function Summary", "Summary", tvekFuncSummary, "tvekFuncSummary", __FILE__, __LINE__);
-}
-
+TST_BODY_LINE(tvekFuncSummary);
 /* Function Summary
    For every function of the library, the number of tests of each class
    that the suite registered, whatever their results; a test that names
@@ -258,4 +250,13 @@ TstNameNode* tvekFuncSummaryList(void)
          i++)
         list = tstNameListAdd(list, libraryFunctions[i]);
     return list;
+}
+
+/* The summary tests are not selected by a library function: their
+   function name is "***", and their class "Summary" keeps them out of
+   every table, including their own. Their bodies take no parameters, so
+   they run unattended. */
+void tstRegCmsfunc(void)
+{
+    tstRegisterTest("***", "VEK Test System Function Summary", "Summary", tvekFuncSummary, "tvekFuncSummary", __FILE__, tvekFuncSummaryLine);
 }

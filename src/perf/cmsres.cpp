@@ -24,17 +24,18 @@
 #include "tstreg.h"
 #include "tstsumm.h"
 
-/* Its result is the run's: FAIL when any test failed, WARNING when any
-   warned, OK when any passed, UNDEF when nothing ran. */
-void tstRegCmsres(void)
-{
-    tstRegisterTest("***", "VEK Test System Result Summary", "Summary", tvekTestSummary, "tvekTestSummary", __FILE__, __LINE__);
-}
-
+TST_BODY_LINE(tvekTestSummary);
 /* Result Summary
    One line per test that ran before it: class, function, result, source
    file and body, then the counts of OK, FAIL, WARNING and UNDEF. */
 int tvekTestSummary(void)
 {
     return tstResultSummary(tstTestList, NULL);
+}
+
+/* Its result is the run's: FAIL when any test failed, WARNING when any
+   warned, OK when any passed, UNDEF when nothing ran. */
+void tstRegCmsres(void)
+{
+    tstRegisterTest("***", "VEK Test System Result Summary", "Summary", tvekTestSummary, "tvekTestSummary", __FILE__, tvekTestSummaryLine);
 }

@@ -543,26 +543,34 @@ static int runUserTest(const UserTest* test)
     return result;
 }
 
+TST_BODY_LINE(tUser);
+/* vekUserProcess with a function that adds a constant, against vekAddS. */
 static int tUser(void)
 {
     if (!tstRegisterTest("vekUserProcess", "vekUserProcess compares with vekAddS", "Algorithm",
-                         tUser, "tUser", __FILE__, __LINE__))
+                         tUser, "tUser", __FILE__, tUserLine))
         return 0;
     return runUserTest(&testUser);
 }
 
+TST_BODY_LINE(tUserFP);
+/* vekUserProcessFP with a function that adds a constant, against vekAddS
+   or vekAddSFP. */
 static int tUserFP(void)
 {
     if (!tstRegisterTest("vekUserProcessFP", "compares with vekAddS or vekAddSFP", "Algorithm",
-                         tUserFP, "tUserFP", __FILE__, __LINE__))
+                         tUserFP, "tUserFP", __FILE__, tUserFPLine))
         return 0;
     return runUserTest(&testUserFP);
 }
 
+TST_BODY_LINE(tUserPixel);
+/* vekUserProcessPixel with a function that adds a constant to each
+   pixel, against vekAddS or vekAddSFP. */
 static int tUserPixel(void)
 {
     if (!tstRegisterTest("vekUserProcessPixel", "compares with vekAddS or vekAddSFP",
-                         "Algorithm", tUserPixel, "tUserPixel", __FILE__, __LINE__))
+                         "Algorithm", tUserPixel, "tUserPixel", __FILE__, tUserPixelLine))
         return 0;
     return runUserTest(&testUserPixel);
 }

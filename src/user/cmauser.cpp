@@ -688,6 +688,10 @@ static int readLists(UserLists* lists)
 
 /* ---- The body --------------------------------------------------------------------------------------- */
 
+TST_BODY_LINE(t_AlgoUser);
+/* One vekUserProcess function against its reference on the data sets:
+   depths, data orders, channels, ROIs, masks, in-place runs, tilings and
+   sizes as read. */
 static int t_AlgoUser(intptr_t arg)
 {
     const char* funcName = (const char*)arg;
@@ -736,7 +740,7 @@ static void registerUser(const char* funcName, const char* bodyName, int line)
 
 void tstRegCmauser(void)
 {
-    registerUser("vekUserProcess", "t_AlgoUser(\"vekUserProcess\")", __LINE__);
-    registerUser("vekUserProcessFP", "t_AlgoUser(\"vekUserProcessFP\")", __LINE__);
-    registerUser("vekUserProcessPixel", "t_AlgoUser(\"vekUserProcessPixel\")", __LINE__);
+    registerUser("vekUserProcess", "t_AlgoUser(\"vekUserProcess\")", t_AlgoUserLine);
+    registerUser("vekUserProcessFP", "t_AlgoUser(\"vekUserProcessFP\")", t_AlgoUserLine);
+    registerUser("vekUserProcessPixel", "t_AlgoUser(\"vekUserProcessPixel\")", t_AlgoUserLine);
 }

@@ -13,17 +13,17 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" OR CMAKE_CXX_COMPILER_ID MATCHES "Clang"
     target_link_options(kernel_print_asan PRIVATE -fsanitize=address)
   endif()
   target_link_libraries(kernel_print_asan PRIVATE vektestlib GTest::gtest GTest::gtest_main)
-  set_target_properties(kernel_print_asan PROPERTIES BUILD_RPATH "${CMAKE_BINARY_DIR}")
+  set_target_properties(kernel_print_asan PROPERTIES BUILD_RPATH "${VEKTEST_RUN_DIR}")
 
   add_test(NAME kernel_print_asan COMMAND kernel_print_asan
-           WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+           WORKING_DIRECTORY ${VEKTEST_RUN_DIR})
   set_tests_properties(kernel_print_asan PROPERTIES
     ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1:verify_asan_link_order=0")
 
   if(TARGET fault_kernel_ownarray)
     add_test(NAME fault_kernel_ownarray COMMAND kernel_print_asan
              --gtest_filter=*ReadBackValuesOutliveTheKernel*
-             WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+             WORKING_DIRECTORY ${VEKTEST_RUN_DIR})
     set_tests_properties(fault_kernel_ownarray PROPERTIES
       ENVIRONMENT "LD_PRELOAD=$<TARGET_FILE:fault_kernel_ownarray>;ASAN_OPTIONS=detect_leaks=0:verify_asan_link_order=0"
       PASS_REGULAR_EXPRESSION "AddressSanitizer: heap-use-after-free")

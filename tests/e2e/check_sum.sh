@@ -4,7 +4,7 @@
 #   check_sum.sh NAME COUNT EXPECT PRELOAD VEKERR -- selection...
 #
 # Runs `./vektest -B "" -m -s NAME.sum selection...` in the current
-# directory (build/), without standard input, and checks:
+# directory (<build>/bin), without standard input, and checks:
 #  - the program exits with 0 and prints its banner and "-End testing.";
 #  - NAME.sum holds COUNT result boxes ("any" skips this);
 #  - EXPECT "ok": every result box says OK; EXPECT "fail": at least one
@@ -13,6 +13,8 @@
 # PRELOAD, when not empty, is a shared library put in front of libvek.
 # VEKTEST_PROGRAM, when set, names the program to run in place of
 # ./vektest (a test program of ours with the same command line).
+# VEKTEST_EXPECT_TEXT, when not empty, is a text the output or NAME.sum
+# must hold.
 set -u
 program=${VEKTEST_PROGRAM:-./vektest}
 name=$1 count=$2 expect=$3 preload=$4 vekerr=$5
@@ -52,6 +54,10 @@ case "$expect" in
   ok)   [ "$ok" -eq "$boxes" ] || problem "$((boxes - ok)) of $boxes result boxes do not say OK" ;;
   fail) [ "$failed" -ge 1 ] || problem "no result box says FAIL" ;;
 esac
+text=${VEKTEST_EXPECT_TEXT:-}
+if [ -n "$text" ] && ! grep -qaF -- "$text" "$out" "$sum" 2>/dev/null; then
+  problem "neither the output nor $sum holds \"$text\""
+fi
 if [ "$vekerr" = "no" ] && grep -q 'VEK Error' "$out"; then
   problem "the output holds a \"VEK Error\" line:"
   grep -m 5 'VEK Error' "$out"

@@ -2,20 +2,29 @@
 #
 #   vektest_e2e(NAME <name> COUNT <n|any> ARGS <selection...>
 #               [PRELOAD <fault library target>] [EXPECT_FAIL]
-#               [VEK_ERRORS_ALLOWED] [PROGRAM <test program target>])
+#               [VEK_ERRORS_ALLOWED] [PROGRAM <test program target>]
+#               [EXPECT_TEXT <text>] [LABELS <label...>])
 #
-# Runs `vektest -B "" -m -s e2e_<name>.sum <selection...>` from build/ and
+# Runs `vektest -B "" -m -s e2e_<name>.sum <selection...>` from <build>/bin and
 # checks the run's .sum file: COUNT result boxes, every one OK (or, with
 # EXPECT_FAIL, at least one FAIL), and no "VEK Error" line in the output
 # unless VEK_ERRORS_ALLOWED (for tests that make invalid calls on purpose).
 # PRELOAD puts a fault library of tests/faults/ in front of libvek; such a
 # run normally goes with EXPECT_FAIL. PROGRAM runs a test program of ours
-# built in build/ in place of vektest.
+# built in <build>/bin in place of vektest. EXPECT_TEXT is a text the output
+# or the .sum must hold. LABELS: `full` marks a long default run that CI
+# leaves to `ctest -L full`.
+#
+#   vektest_says(NAME <name> TEXT <regex> ARGS <arguments...>)
+#
+# Runs `vektest <arguments...>` from <build>/bin without standard input and
+# passes when it ends within a minute with the text in its output (standard
+# output and error together).
 set(VEKTEST_E2E_CHECK ${CMAKE_CURRENT_LIST_DIR}/check_sum.sh)
 
 function(vektest_e2e)
-  cmake_parse_arguments(E2E "EXPECT_FAIL;VEK_ERRORS_ALLOWED" "NAME;COUNT;PRELOAD;PROGRAM" "ARGS"
-                        ${ARGN})
+  cmake_parse_arguments(E2E "EXPECT_FAIL;VEK_ERRORS_ALLOWED"
+                        "NAME;COUNT;PRELOAD;PROGRAM;EXPECT_TEXT" "ARGS;LABELS" ${ARGN})
   if(NOT E2E_NAME OR NOT DEFINED E2E_COUNT)
     message(FATAL_ERROR "vektest_e2e: NAME and COUNT are required")
   endif()
@@ -37,10 +46,23 @@ function(vektest_e2e)
   endif()
   add_test(NAME e2e_${E2E_NAME}
            COMMAND ${CMAKE_COMMAND} -E env "VEKTEST_PROGRAM=${program}"
+                   "VEKTEST_EXPECT_TEXT=${E2E_EXPECT_TEXT}"
                    bash ${VEKTEST_E2E_CHECK} ${E2E_NAME} ${E2E_COUNT} ${expect}
                    "${preload}" ${vekerr} -- ${E2E_ARGS}
-           WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+           WORKING_DIRECTORY ${VEKTEST_RUN_DIR})
   set_tests_properties(e2e_${E2E_NAME} PROPERTIES TIMEOUT 1800)
+  if(E2E_LABELS)
+    set_tests_properties(e2e_${E2E_NAME} PROPERTIES LABELS "${E2E_LABELS}")
+  endif()
+endfunction()
+
+function(vektest_says)
+  cmake_parse_arguments(SAYS "" "NAME;TEXT" "ARGS" ${ARGN})
+  add_test(NAME says_${SAYS_NAME}
+           COMMAND bash -c "exec ./vektest \"$@\" </dev/null 2>&1" vektest ${SAYS_ARGS}
+           WORKING_DIRECTORY ${VEKTEST_RUN_DIR})
+  set_tests_properties(says_${SAYS_NAME} PROPERTIES TIMEOUT 60
+                       PASS_REGULAR_EXPRESSION "${SAYS_TEXT}")
 endfunction()
 
 # The empty selection: the driver still prints its banner and closing line.
@@ -54,10 +76,18 @@ vektest_e2e(NAME alpha_demo COUNT 2 ARGS -T "Demo_AlphaComposite*")
 # A 16u constant scaled product in signed arithmetic fails them.  (A fault
 # that honours source A's mask in compositing goes unseen: the tests put the
 # same mask on A and on the destination.)
-vektest_e2e(NAME alpha_sscale16 COUNT 5 ARGS -S cgaalpha PRELOAD fault_alpha_sscale16 EXPECT_FAIL)
-# The eleven noise-generator tests on two seeds of the suite's generator.
-vektest_e2e(NAME noise COUNT 11 ARGS -D "seed=12345" -f vekNoiseImage)
-vektest_e2e(NAME noise_seed777 COUNT 11 ARGS -D "seed=777" -f vekNoiseImage)
+vektest_e2e(NAME alpha_sscale16 COUNT 1 ARGS -T Tst_MultiplySScale PRELOAD fault_alpha_sscale16
+            EXPECT_FAIL)
+# A compositing call that throws a C++ exception fails its test with the
+# exception named; the tests after it still run and the .sum ends whole.
+vektest_e2e(NAME alpha_throw COUNT 5 ARGS -S cgaalpha PRELOAD fault_alpha_throw EXPECT_FAIL
+            EXPECT_TEXT "C++ exception")
+# The eleven noise-generator tests on two seeds of the suite's generator:
+# every data set in the full runs, one data set each in CI.
+vektest_e2e(NAME noise COUNT 11 ARGS -D "seed=12345" -f vekNoiseImage LABELS full)
+vektest_e2e(NAME noise_seed777 COUNT 11 ARGS -D "seed=777" -f vekNoiseImage LABELS full)
+vektest_e2e(NAME noise_short COUNT 11 ARGS -D seed=12345 -D setNumber=1 -f vekNoiseImage)
+vektest_e2e(NAME noise_seed777_short COUNT 11 ARGS -D seed=777 -D setNumber=2 -f vekNoiseImage)
 # A 15-bit uniform generator repeats its first value early; a Gaussian with
 # 1.3 times the deviation misses the normal moments.
 vektest_e2e(NAME noise_uniform15 COUNT 1 ARGS -D "seed=12345" -T cvRandUniFirstMatch
@@ -76,8 +106,10 @@ vektest_e2e(NAME mpy_typed COUNT 1 ARGS -D "Random_Param=N" -T "t_MpyRCPack2D*")
 # The arithmetic and logic algorithm tests against the library's own
 # arithmetic, with their default data sets and with other pictures, tilings
 # and masks given through definitions. (CMake splits a ";" inside an
-# argument, so each selection is its own option; vektest joins them.)
-vektest_e2e(NAME arith COUNT 20 ARGS -T t_AlgoMonadic -T t_AlgoDyadic)
+# argument, so each selection is its own option; vektest joins them.) CI
+# runs the default data sets on two tilings of the four.
+vektest_e2e(NAME arith COUNT 20 ARGS -T t_AlgoMonadic -T t_AlgoDyadic LABELS full)
+vektest_e2e(NAME arith_short COUNT 20 ARGS -D _tilingFlags=nn,tt -T t_AlgoMonadic -T t_AlgoDyadic)
 vektest_e2e(NAME arith_random COUNT 20 ARGS -D autoData=n -D Picture=random -D PictureA=random
             -D PictureB=random -D _tilingFlags=nn,tt -T t_AlgoMonadic -T t_AlgoDyadic)
 vektest_e2e(NAME arith_smooth COUNT 20 ARGS -D autoData=n -D Picture=smooth -D PictureA=smooth
@@ -89,6 +121,25 @@ vektest_e2e(NAME arith_addswrap COUNT 1 ARGS -T t_AlgoMonadic -f vekAddS PRELOAD
 vektest_e2e(NAME arith_dyadmask COUNT 1 ARGS -T t_AlgoDyadic -f vekAdd PRELOAD fault_arith_dyadmask EXPECT_FAIL)
 vektest_e2e(NAME arith_rshift8s COUNT 1 ARGS -T t_AlgoMonadic -f vekRShiftS PRELOAD fault_arith_rshift8s EXPECT_FAIL)
 vektest_e2e(NAME arith_alpha COUNT 1 ARGS -T t_AlgoMonadic -f vekNot PRELOAD fault_arith_alpha EXPECT_FAIL)
+
+# Runs without a person end by themselves: a navigating batch answer or
+# definition moves the walk once per test, then the read gives up.
+vektest_says(NAME nav_batch_retry TEXT "would bring the run back to this test again"
+             ARGS -B "!r" -m -f vekMpyRCPack2D)
+vektest_says(NAME nav_batch_previous TEXT "would bring the run back to this test again"
+             ARGS -B "!p" -m -f vekMpyRCPack2D)
+vektest_says(NAME nav_batch_top TEXT "would bring the run back to this test again"
+             ARGS -B "!t" -m -f vekMpyRCPack2D)
+vektest_says(NAME nav_define_retry TEXT "would bring the run back to this test again"
+             ARGS -B "" -D "!r" -m -f vekMpyRCPack2D)
+# A summary that cannot be written is said on stderr.
+vektest_says(NAME sum_unwritable TEXT "cannot write the summary file /dev/full: "
+             ARGS -B "" -m -s /dev/full -T Tst_MultiplySScale)
+# A typed ROI that its offsets put outside the images blames the offset.
+vektest_says(NAME mpy_roi_offset TEXT "xOff keeps getting a value it cannot use"
+             ARGS -B "" -m -s says_mpy_roi_offset.sum
+             -D "Random_Param=N" -D "width=8" -D "height=8" -D "wRoi=4" -D "hRoi=4"
+             -D "xOff=6" -D "yOff=6" -f vekMpyRCPack2D)
 
 # Each test family declares its own runs in a file of its own.
 file(GLOB VEKTEST_E2E_FAMILIES CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/families/*.cmake)

@@ -5,5 +5,5 @@ add_test(NAME fault_convert_align
          COMMAND heap_image_build --gtest_filter=*Alignment*)
 set_tests_properties(fault_convert_align PROPERTIES
   ENVIRONMENT "LD_PRELOAD=$<TARGET_FILE:fault_convert_align>"
-  WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
+  WORKING_DIRECTORY ${VEKTEST_RUN_DIR}
   WILL_FAIL TRUE)

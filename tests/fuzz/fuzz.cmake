@@ -7,8 +7,8 @@ find_program(VEKTEST_CLANGXX NAMES clang++)
 
 set(fuzz_src ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/bmpfile_fuzz.cpp)
 set(fuzz_lib ${CMAKE_SOURCE_DIR}/src/common/bmpfile.cpp)
-set(fuzz_bin ${CMAKE_BINARY_DIR}/bmpfile_fuzz)
-set(fuzz_seeds ${CMAKE_BINARY_DIR}/bmpfuzz-seeds)
+set(fuzz_bin ${VEKTEST_RUN_DIR}/bmpfile_fuzz)
+set(fuzz_seeds ${VEKTEST_RUN_DIR}/bmpfuzz-seeds)
 
 if(VEKTEST_CLANGXX)
   add_custom_command(
@@ -33,8 +33,8 @@ else()
   add_dependencies(bmpfile_fuzz_bin testpictures)
   add_test(NAME bmpfile_fuzz
            COMMAND bmpfile_fuzz_bin ${VEKTEST_FUZZ_SECONDS}
-                   ${CMAKE_SOURCE_DIR}/testdata/498.bmp ${CMAKE_SOURCE_DIR}/testdata/bear.bmp
-                   ${CMAKE_SOURCE_DIR}/testdata/g256.bmp)
+                   ${VEKTEST_TESTDATA_DIR}/498.bmp ${VEKTEST_TESTDATA_DIR}/bear.bmp
+                   ${VEKTEST_TESTDATA_DIR}/g256.bmp)
 endif()
 
 # The seeds are small pictures of three bit counts; the fuzzer adds what it
@@ -42,9 +42,9 @@ endif()
 add_custom_command(
   TARGET bmpfile_fuzz_bin POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E make_directory ${fuzz_seeds}
-  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/testdata/498.bmp
-          ${CMAKE_SOURCE_DIR}/testdata/bear.bmp ${CMAKE_SOURCE_DIR}/testdata/g256.bmp
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${VEKTEST_TESTDATA_DIR}/498.bmp
+          ${VEKTEST_TESTDATA_DIR}/bear.bmp ${VEKTEST_TESTDATA_DIR}/g256.bmp
           ${fuzz_seeds}
   VERBATIM)
 set_tests_properties(bmpfile_fuzz PROPERTIES
-  TIMEOUT 600 WORKING_DIRECTORY ${CMAKE_BINARY_DIR} LABELS fuzz)
+  TIMEOUT 600 WORKING_DIRECTORY ${VEKTEST_RUN_DIR} LABELS fuzz)

@@ -111,6 +111,9 @@ size_t heapInUse()
 
 TEST_F(MiscFixture, InitSettingsFreesTheTemporaryStrings)
 {
+#ifdef VEKTEST_SANITIZED
+    GTEST_SKIP() << "the sanitizer's allocator keeps no malloc statistics";
+#endif
     size_t before = heapInUse();
     for (int i = 0; i < TVEK_TEMP_STRINGS; ++i) ASSERT_NE(nullptr, tvekTempString(1000));
     ASSERT_GT(heapInUse(), before + 1000 * 1000);
@@ -120,6 +123,9 @@ TEST_F(MiscFixture, InitSettingsFreesTheTemporaryStrings)
 
 TEST_F(MiscFixture, TemporaryRingRecyclesItsOldestSlot)
 {
+#ifdef VEKTEST_SANITIZED
+    GTEST_SKIP() << "the sanitizer's allocator keeps no malloc statistics";
+#endif
     size_t before = heapInUse();
     for (int i = 0; i < 3 * TVEK_TEMP_STRINGS; ++i) {
         char* text = tvekTempString(500);

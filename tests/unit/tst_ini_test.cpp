@@ -238,6 +238,27 @@ TEST_F(IniTest, RewriteReplacesTheFileWhole)
     EXPECT_EQ(1, FilesInDir());
 }
 
+// A parameters file reached through a chain of symbolic links, the last one
+// relative: the file at its end gets the new contents, beside it, and every
+// link stays a link.
+TEST_F(IniTest, RewriteThroughSymbolicLinksKeepsTheLinks)
+{
+    ASSERT_EQ(0, mkdir((dir + "/real").c_str(), 0755));
+    std::string target = dir + "/real/params.ini";
+    spit(target, "[S]\na=1\n");
+    ASSERT_EQ(0, symlink("real/params.ini", (dir + "/middle.ini").c_str()));
+    unlink(iniPath.c_str());
+    ASSERT_EQ(0, symlink((dir + "/middle.ini").c_str(), iniPath.c_str()));
+    ASSERT_EQ(0, tstUpdateIni("S", "b", "2", NULL));
+    struct stat st;
+    ASSERT_EQ(0, lstat(iniPath.c_str(), &st));
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    ASSERT_EQ(0, lstat((dir + "/middle.ini").c_str(), &st));
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_EQ("\n[S]\n\na=1\nb=2\n", slurp(target));
+    EXPECT_EQ(3, FilesInDir());  // the two links and real/
+}
+
 TEST_F(IniTest, MissingDirectoryIsReportedAndKeptInMemory)
 {
     std::string path = dir + "/nodir/suite.ini";
@@ -295,6 +316,9 @@ void loadEndlessLine(void)
 // could not be read is not thrown away by a rewrite.
 TEST(IniLongLine, LineThatDoesNotFitIsReportedNotFatal)
 {
+#ifdef VEKTEST_SANITIZED
+    GTEST_SKIP() << "an address-space limit leaves the sanitizer no room for its shadow memory";
+#endif
     EXPECT_EXIT(loadEndlessLine(), ::testing::ExitedWithCode(0),
                 "loaded=1 status=-104 rewrite=-1");
 }

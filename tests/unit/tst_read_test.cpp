@@ -16,6 +16,7 @@
 #include "tstcore.h"
 #include "tstini.h"
 #include "tstread.h"
+#include "tstreg.h"
 #include "tst_inidir.h"
 #include "tst_text.h"
 
@@ -587,6 +588,58 @@ protected:
     std::string source;
     TstTest test;
 };
+
+// Every registration of the program records a line after which "?h" finds
+// the body's own heading comment and "?l" the body itself, whatever way the
+// test is registered (by its body, by a registration function or a table).
+TEST_F(ReadTest, EveryRegisteredTestShowsItsHeadingAndItsBody)
+{
+    TstTest* saved = tstTestList;
+    tstTestList = NULL;
+    for (void (*reg)(void) : {tstRegCgaalpha, tstRegCgdalpha, tstRegCeampy2d, tstRegCmaadyad,
+                              tstRegCmaamona, tstRegCvanoise, tstRegCmsfunc, tstRegCmsres,
+                              tstRegCbauser, tstRegCmauser})
+        reg();
+    int count = 0;
+    for (TstTest* t = tstTestList; t; t = t->next, count++) {
+        std::string name = t->bodyName;
+        name = name.substr(0, name.find('('));
+        std::ifstream in(t->testFile);
+        ASSERT_TRUE(in.good()) << t->testFile;
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+        // the body: its signature, "{" on the next line, and the line after
+        size_t sig = 0;
+        while (sig < lines.size() && !(lines[sig].find("int " + name + "(") != std::string::npos &&
+                                       lines[sig].back() == ')'))
+            sig++;
+        ASSERT_LT(sig + 2, lines.size()) << name;
+        ASSERT_EQ("{", lines[sig + 1]) << name;
+        // its heading: the comment that ends on the line above the signature
+        ASSERT_NE(std::string::npos, lines[sig - 1].find("*/")) << name;
+        size_t top = sig - 1;
+        while (lines[top].find("/*") == std::string::npos) top--;
+        std::string heading = lines[top].substr(lines[top].find("/*") + 2);
+        heading = heading.substr(0, heading.find("*/"));
+
+        size_t before = Output().size();
+        tstShowTestSource(t, 'h', "n", NULL, NULL);
+        std::string h = Output().substr(before);
+        EXPECT_EQ(0u, h.find(heading)) << name << ": " << h;
+        before += h.size();
+        tstShowTestSource(t, 'l', "n", NULL, NULL);
+        std::string l = Output().substr(before);
+        EXPECT_EQ(0u, l.find("{\n")) << name << ": " << l.substr(0, 200);
+        EXPECT_NE(std::string::npos, l.find(" " + lines[sig + 2] + "\n")) << name;
+    }
+    EXPECT_GT(count, 40);
+    while (tstTestList) {
+        TstTest* next = tstTestList->next;
+        free(tstTestList);
+        tstTestList = next;
+    }
+    tstTestList = saved;
+}
 
 TEST_F(SourceTest, HelpPrintsTheCommentAfterTheRegistration)
 {

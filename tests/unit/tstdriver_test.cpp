@@ -3,13 +3,19 @@
    driver installs signal handlers and may end its process. */
 #include "tstcore.h"
 #include "tstclock.h"
+#include "tstread.h"
 #include "vek.h"
 #include "childrun.h"
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
+#include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "plexc.h"
 
 static const std::vector<std::string> batch = {"./vektest", "-B", "", "-m"};
 
@@ -307,6 +313,70 @@ TEST(Navigation, LaterPassesCallNothingAndNavigationActsOnce)
     EXPECT_EQ(1, countOf(run.out, "FP contrl"));
 }
 
+/* An unattended answer (the batch string or a definition) navigates once
+   per test; the next time the read gives up as with "!e". A person at the
+   console keeps every navigation. */
+static int readingCalls = 0;
+static int readingBody()
+{
+    readingCalls++;
+    tstPrintf("READING %d\n", readingCalls);
+    int n = 0;
+    if (!tstReadInt(&n, "&n", "1", "a number")) return TST_UNDEF;
+    return TST_OK;
+}
+
+static void registerReading()
+{
+    tstRegisterTest("vekR", "read", "Algorithm", readingBody, "readingBody", "a", 1);
+    tstRegisterTest("vekS", "next", "Algorithm", okBody, "okBody", "a", 2);
+}
+
+struct UnattendedCase {
+    const char* name;
+    std::vector<std::string> args;
+    int bodyCalls;
+    int warnings;  /* a definition answers the second test's setup too */
+};
+
+class UnattendedNavigation : public ::testing::TestWithParam<UnattendedCase> {};
+
+TEST_P(UnattendedNavigation, EndsWithOneWarning)
+{
+    ChildRun run = runTests(registerReading, GetParam().args);
+    EXPECT_EQ(GetParam().warnings,
+              countOf(run.out, "would bring the run back to this test again;"
+                               " giving up as with \"!e\"\n"))
+        << run.out.substr(0, 3000);
+    EXPECT_EQ(GetParam().bodyCalls, countOf(run.out, "READING "));
+    EXPECT_NE(std::string::npos, run.out.find("-End testing."));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, UnattendedNavigation,
+    ::testing::Values(UnattendedCase{"batchRetry", {"-B", "!r"}, 2, 1},
+                      UnattendedCase{"batchPrevious", {"-B", "!p"}, 2, 1},
+                      UnattendedCase{"batchTop", {"-B", "!t"}, 2, 1},
+                      UnattendedCase{"batchAfterAValue", {"-B", "3;!r"}, 2, 1},
+                      UnattendedCase{"definedRetry", {"-D", "!r"}, 0, 2}),
+    [](const ::testing::TestParamInfo<UnattendedCase>& info) {
+        return std::string(info.param.name);
+    });
+
+TEST(Navigation, ThePersonAtTheConsoleRetriesAsOftenAsAsked)
+{
+    ChildRun run = runInChild(
+        []() {
+            registerReading();
+            callMain(tstMain, {"./vektest", "-m"});
+            return 0;
+        },
+        "!r\n!r\n!r\n5\n");
+    EXPECT_EQ(4, countOf(run.out, "READING "));
+    EXPECT_EQ(3, countOf(run.out, "-Retrying test..."));
+    EXPECT_EQ(std::string::npos, run.out.find("?-w-TST-"));
+}
+
 /* ---- Processor exceptions ---- */
 
 static int nullRead()
@@ -351,6 +421,16 @@ static int raisesNoMemory()
 static int raisesNullPointer()
 {
     tstRaiseException(TST_EXC_NULLPTR);
+}
+
+static int throwsStd()
+{
+    throw std::runtime_error("boom");
+}
+
+static int throwsInt()
+{
+    throw 42;
 }
 
 static int nextRuns()
@@ -399,7 +479,9 @@ INSTANTIATE_TEST_SUITE_P(
                       ExceptionCase{"stackOverflow", stackOverflow, "Stack overflow"},
                       ExceptionCase{"noMemory", raisesNoMemory, "No memory to perform test"},
                       ExceptionCase{"nullPointer", raisesNullPointer,
-                                    "Argument is a null pointer"}),
+                                    "Argument is a null pointer"},
+                      ExceptionCase{"cppStd", throwsStd, "C++ exception: boom"},
+                      ExceptionCase{"cppInt", throwsInt, "C++ exception"}),
     [](const ::testing::TestParamInfo<ExceptionCase>& info) {
         return std::string(info.param.name);
     });
@@ -497,7 +579,70 @@ TEST(Exceptions, NamesOfTheTwentyTwoCodes)
     EXPECT_EQ(nullptr, excGetText());
 }
 
+static void checksAltStack(void*)
+{
+    stack_t now;
+    sigaltstack(nullptr, &now);
+    printf("inside=%d\n", (now.ss_flags & SS_DISABLE) ? 0 : 1);
+}
+
+TEST(Exceptions, AlternateStackLivesWhileAGuardDoes)
+{
+    ChildRun run = runInChild([]() {
+        for (int i = 0; i < 2; i++) {
+            platTry(checksAltStack, nullptr, nullptr);
+            stack_t after;
+            sigaltstack(nullptr, &after);
+            printf("after=%d\n", (after.ss_flags & SS_DISABLE) ? 0 : 1);
+        }
+        return 0;
+    });
+    EXPECT_EQ(2, countOf(run.out, "inside=1\n"));
+    EXPECT_EQ(2, countOf(run.out, "after=0\n"));
+}
+
+/* ---- Output files that cannot be written ---- */
+
+static void registerChatty()
+{
+    for (int i = 0; i < 3; i++)
+        tstRegisterTest("vekA", "ok", "Algorithm", okBody, "okBody", "a", i);
+}
+
+TEST(OutputFiles, WriteFailuresAreSaidOncePerFileAndTheRunGoesOn)
+{
+    ChildRun run = runTests(registerChatty, {"-s", "/dev/full", "-l", "/dev/full"});
+    EXPECT_EQ(1, countOf(run.out, "?-e-TST-Output: cannot write the summary file /dev/full: "
+                                  "No space left on device\n"))
+        << run.out;
+    EXPECT_EQ(1, countOf(run.out, "?-e-TST-Output: cannot write the listing /dev/full: "
+                                  "No space left on device\n"));
+    EXPECT_EQ((std::vector<std::string>{"OK", "OK", "OK"}), resultWords(run.out));
+    EXPECT_NE(std::string::npos, run.out.find("-End testing."));
+}
+
+TEST(OutputFiles, AFileThatCannotBeOpenedStaysSilent)
+{
+    ChildRun run = runTests(registerChatty, {"-s", "/nonexistent/dir/x.sum"});
+    EXPECT_EQ(std::string::npos, run.out.find("?-e-TST-Output"));
+    EXPECT_NE(std::string::npos, run.out.find("-End testing."));
+}
+
 /* ---- Runs that end before the tests ---- */
+
+TEST(RunLoop, ACommandLineTooLongIsRefusedNotCut)
+{
+    std::string longValue = "x=" + std::string(3000, 'y');
+    ChildRun run = runTests(registerChatty, {"-D", longValue, "-S", "nosuch"});
+    EXPECT_NE(std::string::npos,
+              run.out.find("?-f-TST-Command line: longer than 1023 characters; it would be cut"
+                           " in argument 5 (\"x=yyyyyyyyyyyyyyyyyyyyy...\"), so the run is"
+                           " refused\n"))
+        << run.out.substr(0, 2000);
+    EXPECT_EQ(0, countOf(run.out, "<f>unction"));
+    EXPECT_EQ(std::string::npos, run.out.find("--- Testing"));
+}
+
 
 TEST(RunLoop, HelpRunsNoTestAndLeavesTheHandler)
 {

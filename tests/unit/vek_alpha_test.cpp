@@ -334,6 +334,26 @@ INSTANTIATE_TEST_SUITE_P(Table, AlphaSources, ::testing::Values(
     SourceCase{"an alpha destination image keeps the destination's alpha", false, false,
                true, 44, 56}));
 
+// An alpha destination that names no alpha channel takes the result alpha in
+// its channel 1; its other channels keep their values.
+TEST_F(Alpha, AlphaDestinationWithoutAlphaChannelTakesItInChannelOne)
+{
+    for (int order : {P, L}) {
+        VekImage* a = image(4, 4, U8, order, 2, 1);
+        VekImage* b = image(4, 4, U8, order, 2, 1);
+        VekImage* d = image(4, 4, U8, order, 2, 1);
+        fill(a, {200, 200, 200, 170});
+        fill(b, {77, 77, 77, 85});
+        fill(d, {1, 2, 3, 4});
+        VekImage* alphaD = image(3, 0, U8, order, 2, 1, 9);
+        vekAlphaComposite(a, b, d, IN, nullptr, nullptr, alphaD, 0, 0);
+        EXPECT_EQ(vekGetErrStatus(), 0);
+        EXPECT_EQ(pixel(d, 1, 0), (std::vector<int>{44, 44, 44, 4}));
+        EXPECT_EQ(pixel(alphaD, 1, 0), (std::vector<int>{56, 9, 9}));
+        release({a, b, d, alphaD});
+    }
+}
+
 // ---- Regions, masks and channels of interest ----------------------------------------
 
 TEST_F(Alpha, RoisReachingPastTheImageAreClipped)
@@ -467,6 +487,32 @@ INSTANTIATE_TEST_SUITE_P(Table, ChannelOfInterest, ::testing::Values(
     CoiCase{"scaled product without coi keeps the alpha channel", 0,
             [](VekImage* a, VekImage*, VekImage* d) { vekMultiplySScale(a, d, 255); },
             {200, 200, 200, 4}}));
+
+// A COI on the destination alone: the sources, which have no ROI, take it.
+TEST_F(Alpha, SourcesWithoutRoiTakeTheDestinationsCoi)
+{
+    for (int order : {P, L}) {
+        for (int constant : {0, 1}) {
+            VekImage* a = image(4, 4, U8, order, 2, 2);
+            VekImage* b = image(4, 4, U8, order, 2, 2);
+            VekImage* d = image(4, 4, U8, order, 2, 2);
+            fill(a, {200, 200, 200, 170});
+            fill(b, {90, 90, 90, 85});
+            fill(d, {1, 2, 3, 4});
+            d->roi = vekCreateROI(2, 0, 0, 2, 2);
+            if (constant)
+                vekAlphaCompositeC(a, b, d, OVER, 170, 85, 0, 0);
+            else
+                vekAlphaComposite(a, b, d, OVER, nullptr, nullptr, nullptr, 0, 0);
+            EXPECT_EQ(vekGetErrStatus(), 0);
+            // over, alpha 7/9: channel 2 only, the result alpha when it is
+            // written from the alpha channels
+            EXPECT_EQ(pixel(d, 1, 1), (std::vector<int>{1, 143, 3, constant ? 4 : 198}))
+                << "constant " << constant << ", order " << order;
+            release({a, b, d});
+        }
+    }
+}
 
 // ---- Tiles --------------------------------------------------------------------------
 
@@ -652,10 +698,6 @@ INSTANTIATE_TEST_SUITE_P(Table, Refused, ::testing::Values(
     }},
     RefusedCase{"composite: alphaImageDst of another depth", [](Images& m) {
         m.alphaD->depth = U8;
-        composite(m);
-    }},
-    RefusedCase{"composite: alphaImageDst without an alpha channel", [](Images& m) {
-        m.alphaD->alphaChannel = 0;
         composite(m);
     }},
     RefusedCase{"composite: alphaImageDst alpha channel 5 of 4", [](Images& m) {

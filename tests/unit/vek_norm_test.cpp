@@ -48,6 +48,32 @@ INSTANTIATE_TEST_SUITE_P(
                       NormCase{VEK_NORM_L2 | VEK_NORM_RELATIVE, true,
                                std::sqrt(13.0) / (std::sqrt(3.0) + DBL_EPSILON)}));
 
+// A NaN anywhere in a 32f operand makes every norm NaN, wherever it lies
+// among larger and smaller values, so that a check judging through the norm
+// fails.
+class NaNNorm : public Norm, public ::testing::WithParamInterface<int> {};
+
+TEST_P(NaNNorm, IsNaN)
+{
+    for (int at = 0; at < 4; at++) {
+        VekImage* a = image(1, F32, 2, 2);
+        VekImage* b = image(1, F32, 2, 2);
+        double av[4] = {3, -4, 0, 1};
+        for (int i = 0; i < 4; i++) put(a, i % 2, i / 2, 0, i == at ? NAN : av[i]);
+        int type = GetParam();
+        bool relative = (type & VEK_NORM_RELATIVE) != 0;
+        EXPECT_TRUE(std::isnan(vekNorm(a, relative ? b : nullptr, type))) << "NaN at " << at;
+        EXPECT_TRUE(std::isnan(vekNorm(b, a, type))) << "NaN at " << at;
+        EXPECT_EQ(0, vekGetErrStatus());
+        release({a, b});
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Types, NaNNorm,
+                         ::testing::Values(VEK_NORM_C, VEK_NORM_L1, VEK_NORM_L2,
+                                           VEK_NORM_C | VEK_NORM_RELATIVE,
+                                           VEK_NORM_L2 | VEK_NORM_RELATIVE));
+
 // The relative norm of an image against itself is 0 on every depth, over
 // ROIs that reach past the image, and with a zero image.
 class SelfNorm : public Norm, public ::testing::WithParamInterface<int> {};

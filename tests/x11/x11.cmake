@@ -4,11 +4,11 @@ find_package(X11)
 if(X11_FOUND)
   add_executable(x11_windows_test ${CMAKE_CURRENT_LIST_DIR}/x11_windows_test.cpp)
   target_link_libraries(x11_windows_test PRIVATE vektestlib X11::X11 GTest::gtest)
-  target_compile_definitions(x11_windows_test PRIVATE VEKTEST_BINARY_DIR="${CMAKE_BINARY_DIR}")
-  set_target_properties(x11_windows_test PROPERTIES BUILD_RPATH "${CMAKE_BINARY_DIR}")
+  target_compile_definitions(x11_windows_test PRIVATE VEKTEST_BINARY_DIR="${VEKTEST_RUN_DIR}")
+  set_target_properties(x11_windows_test PROPERTIES BUILD_RPATH "${VEKTEST_RUN_DIR}")
   # The demonstrations' run needs the program.
   add_dependencies(x11_windows_test vektest)
-  gtest_discover_tests(x11_windows_test WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
+  gtest_discover_tests(x11_windows_test WORKING_DIRECTORY ${VEKTEST_RUN_DIR}
                        DISCOVERY_TIMEOUT 60
                        PROPERTIES TIMEOUT 300 SKIP_RETURN_CODE 77)
 endif()

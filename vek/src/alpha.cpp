@@ -140,6 +140,27 @@ Pairs colourPairs(vk::Walk& walk, int opA, int opB, int opD)
     return pairs;
 }
 
+/* The channel check of the compositing calls.  Under a destination COI a
+ * source without a ROI, or with a ROI without a COI, takes the
+ * destination's COI; then every operand walks as many channels. */
+bool compositeChannels(vk::Call& call, vk::Walk& walk, int opA, int opB, int opD)
+{
+    const VekImage* dst = walk.op(opD).img;
+    int coi = dst->roi ? dst->roi->coi : 0;
+    for (int k : {opA, opB}) {
+        vk::Operand& o = walk.op(k);
+        if (coi > 0 && (!o.img->roi || o.img->roi->coi == 0)) {
+            if (coi > o.img->nChannels)
+                return refuse(call, std::string(o.name) + " has no channel of the COI");
+            o.channels = {coi - 1};
+        }
+        if (o.channels.size() != walk.op(opD).channels.size())
+            return refuse(call, std::string("the channels of ") + o.name + " and "
+                                + walk.op(opD).name + " differ");
+    }
+    return true;
+}
+
 /* Adds an alpha image as an operand; returns its index, or -1 when absent
  * or refused (then the call has failed). */
 int addAlphaImage(vk::Walk& walk, const VekImage* img, bool write, const char* name)
@@ -226,7 +247,7 @@ VEK_API void vekAlphaCompositeC(const VekImage* srcImageA, const VekImage* srcIm
     Blend blend;
     if (walk.source(srcImageA, "srcImageA") < 0 || walk.source(srcImageB, "srcImageB") < 0
         || walk.dest(dstImage, "dstImage") < 0 || !walk.sameDepth() || !walk.sameOrder()
-        || !walk.sameChannels() || !depthSupported(call, dstImage, "dstImage")
+        || !compositeChannels(call, walk, 0, 1, 2) || !depthSupported(call, dstImage, "dstImage")
         || !alphaLast(call, srcImageA, "srcImageA") || !alphaLast(call, srcImageB, "srcImageB")
         || !alphaLast(call, dstImage, "dstImage")
         || !makeBlend(call, blend, dstImage->depth, compositeType, premulAlpha, divideMode))
@@ -264,8 +285,8 @@ VEK_API void vekAlphaCompositeC(const VekImage* srcImageA, const VekImage* srcIm
  *  - B's from alphaImageB likewise; else from B's alpha channel when there
  *    is no alphaImageA; else B's alpha is the complement of A's;
  *  - the result alpha, max times the operation's alpha, goes to
- *    alphaImageDst's alpha channel, else to the destination's alpha
- *    channel when it has one.
+ *    alphaImageDst's alpha channel (its first channel when it names none),
+ *    else to the destination's alpha channel when it has one.
  * Alpha images go through their own ROIs and share the operands' depth;
  * their masks and channels of interest do not count. */
 VEK_API void vekAlphaComposite(const VekImage* srcImageA, const VekImage* srcImageB,
@@ -278,7 +299,7 @@ VEK_API void vekAlphaComposite(const VekImage* srcImageA, const VekImage* srcIma
     Blend blend;
     if (walk.source(srcImageA, "srcImageA") < 0 || walk.source(srcImageB, "srcImageB") < 0
         || walk.dest(dstImage, "dstImage") < 0 || !walk.sameDepth() || !walk.sameOrder()
-        || !walk.sameChannels())
+        || !compositeChannels(call, walk, 0, 1, 2))
         return;
     int opA = addAlphaImage(walk, alphaImageA, false, "alphaImageA");
     int opB = addAlphaImage(walk, alphaImageB, false, "alphaImageB");
@@ -288,10 +309,6 @@ VEK_API void vekAlphaComposite(const VekImage* srcImageA, const VekImage* srcIma
         || !alphaLast(call, dstImage, "dstImage")
         || !makeBlend(call, blend, dstImage->depth, compositeType, premulAlpha, divideMode))
         return;
-    if (alphaImageDst && alphaImageDst->alphaChannel == 0) {
-        refuse(call, "alphaImageDst->alphaChannel == 0: the result alpha has no channel");
-        return;
-    }
 
     /* Where each alpha lives: operand and channel; B's operand -1 is the
      * complement of A's alpha, the destination's -1 none. */
@@ -314,7 +331,7 @@ VEK_API void vekAlphaComposite(const VekImage* srcImageA, const VekImage* srcIma
     }
     if (alphaImageDst) {
         dstA = opD;
-        chD = alphaImageDst->alphaChannel - 1;
+        chD = alphaImageChannel(alphaImageDst);
     } else if (dstImage->alphaChannel > 0) {
         dstA = 2;
         chD = dstImage->alphaChannel - 1;

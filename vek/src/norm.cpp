@@ -32,7 +32,8 @@ VEK_API double vekNorm(const VekImage* imageA, const VekImage* imageB, int normT
     double diff = 0, base = 0;
     auto add = [kind](double& sum, double v) {
         v = std::fabs(v);
-        if (kind == VEK_NORM_C) sum = std::fmax(sum, v);
+        /* a NaN stays, as it does in the sums (fmax would drop it) */
+        if (kind == VEK_NORM_C) sum = std::isnan(v) || v > sum ? v : sum;
         else if (kind == VEK_NORM_L1) sum += v;
         else sum += v * v;
     };
