@@ -10,8 +10,9 @@
 // could move the truncation.)  32f values are expected within 1e-5.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
-#include <vector>
+#include <string>
 
 #include "vek.h"
 #include "vek_testimg.h"
@@ -31,6 +32,15 @@ VekImage* colourImage(int depth, int order, const char* seq, int width, int heig
                       int origin = TL, int nChannels = 3)
 {
     return image(nChannels, 0, depth, order, origin, 4, width, height, seq);
+}
+
+// A test name from a row's text: letters and digits kept, the rest '_'.
+std::string nameOf(const char* what)
+{
+    std::string name(what);
+    for (char& ch : name)
+        if (!std::isalnum((unsigned char)ch)) ch = '_';
+    return name;
 }
 
 void fillWith(VekImage* img, const double* v)
@@ -211,7 +221,10 @@ TEST_P(ColourValues, ConvertsAsTheFormulasSay)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, ColourValues, ::testing::ValuesIn(kValues));
+INSTANTIATE_TEST_SUITE_P(Table, ColourValues, ::testing::ValuesIn(kValues),
+                         [](const ::testing::TestParamInfo<ValueCase>& i) {
+                             return nameOf(i.param.what);
+                         });
 
 // ---- Refused calls --------------------------------------------------------------
 
@@ -266,7 +279,10 @@ TEST_P(ColourRefused, RaisesAndLeavesTheDestination)
     release({src, dst});
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, ColourRefused, ::testing::ValuesIn(kRefused));
+INSTANTIATE_TEST_SUITE_P(Table, ColourRefused, ::testing::ValuesIn(kRefused),
+                         [](const ::testing::TestParamInfo<RefusedCase>& i) {
+                             return nameOf(i.param.what);
+                         });
 
 // ---- The YUV pair between data orders ----------------------------------------------
 
