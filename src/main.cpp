@@ -13,6 +13,8 @@ int main(int argc, char** argv)
        files do not exist yet are left out. */
     tstRegCgaalpha();    /* 6 */
     tstRegCgdalpha();    /* 7 */
+    tstRegCjaccvrs();    /* 41 */
+    tstRegCjacolor();    /* 42 */
     tstRegCeampy2d();    /* 82 */
     tstRegCmaadyad();    /* 89 */
     tstRegCmaamona();    /* 90 */

@@ -359,6 +359,36 @@ VEK_API void vekSetBorderMode(VekImage* image, int mode, int border, int constVa
  * freed as those of any image.  NULL after an error. */
 VEK_API VekImage* vekCloneImage(const VekImage* image);
 
+/* ---- Colour models ---------------------------------------------------------
+ * Conversions between RGB and HSV, HLS, XYZ, YUV, YCrCb and LUV, and from
+ * PhotoYCC to RGB.  Both images have three channels, one depth and one
+ * origin; whole pixels are converted over the common ROI, under the masks,
+ * and the destination's walked channels (its channel of interest alone, or
+ * all three) are written.  The RGB side holds R in channel 0 and B in
+ * channel 2 when its channelSeq begins with 'R', else the reverse; the XYZ
+ * pair always takes R from channel 0.  The other side holds its model's
+ * channels in the model's order (H,S,V; H,L,S; X,Y,Z; Y,U,V; Y,Cb,Cr;
+ * L,u,v; Y,C1,C2), whatever its channelSeq.  Integer results are truncated
+ * and saturated to the depth; hue is stored as H * M / 360 with M the
+ * depth's full scale, and 32s enters HSV, HLS and XYZ shifted by 2^31.
+ * Depths: HSV and HLS 8u, 16u, 32s; XYZ, YUV and YCrCb 8u, 16u, 32s, 32f;
+ * LUV 32f; YCC 8u.  Data orders must agree, with one exception at 8u:
+ * vekRGB2YUV from a pixel-order source into a plane-order destination and
+ * vekYUV2RGB from a plane-order source into a pixel-order destination. */
+VEK_API void vekRGB2HSV(const VekImage* srcImage, VekImage* dstImage);
+VEK_API void vekHSV2RGB(const VekImage* srcImage, VekImage* dstImage);
+VEK_API void vekRGB2HLS(const VekImage* srcImage, VekImage* dstImage);
+VEK_API void vekHLS2RGB(const VekImage* srcImage, VekImage* dstImage);
+VEK_API void vekRGB2XYZ(const VekImage* srcImage, VekImage* dstImage);
+VEK_API void vekXYZ2RGB(const VekImage* srcImage, VekImage* dstImage);
+VEK_API void vekRGB2YUV(const VekImage* srcImage, VekImage* dstImage);
+VEK_API void vekYUV2RGB(const VekImage* srcImage, VekImage* dstImage);
+VEK_API void vekRGB2YCrCb(const VekImage* srcImage, VekImage* dstImage);
+VEK_API void vekYCrCb2RGB(const VekImage* srcImage, VekImage* dstImage);
+VEK_API void vekRGB2LUV(const VekImage* srcImage, VekImage* dstImage);
+VEK_API void vekLUV2RGB(const VekImage* srcImage, VekImage* dstImage);
+VEK_API void vekYCC2RGB(const VekImage* srcImage, VekImage* dstImage);
+
 /* ---- Device-independent bitmaps ------------------------------------------
  * A DIB is a BITMAPINFOHEADER, its colour table (or three bit-field masks)
  * and the pixel rows; the "Sep" forms take the header with its table and

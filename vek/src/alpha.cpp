@@ -176,30 +176,6 @@ int alphaImageChannel(const VekImage* img)
     return img->alphaChannel > 0 ? img->alphaChannel - 1 : 0;
 }
 
-/* Channel c of pixel i of operand k in a pixel span, and its store
- * (truncated and saturated). */
-template <class T> inline double get(const vk::Span& s, int k, int i, int c)
-{
-    return (double)vk::at<T>(s, k)[i * s.step[k] + c * s.cstep[k]];
-}
-
-template <class T> inline void put(const vk::Span& s, int k, int i, int c, double v)
-{
-    vk::at<T>(s, k)[i * s.step[k] + c * s.cstep[k]] = vk::satReal<T>(v);
-}
-
-/* Runs rule(span, i, zero of the element type) for every pixel i of the
- * walk's pixel spans; the depth is 8u or 16u. */
-template <class Rule> void eachPixel(vk::Walk& walk, int depth, Rule rule)
-{
-    walk.spans([&](const vk::Span& s) {
-        if (depth == VEK_DEPTH_8U)
-            for (int i = 0; i < s.n; i++) rule(s, i, uint8_t());
-        else
-            for (int i = 0; i < s.n; i++) rule(s, i, uint16_t());
-    }, vk::kSpanPixels);
-}
-
 } // namespace
 
 extern "C" {
@@ -227,11 +203,11 @@ VEK_API void vekPreMultiplyAlpha(VekImage* image, int alpha)
     std::vector<int> colours;
     for (int c : walk.op(0).channels)
         if (c != ach) colours.push_back(c);
-    eachPixel(walk, image->depth, [&](const vk::Span& s, int i, auto zero) {
+    vk::eachPixel(walk, image->depth, [&](const vk::Span& s, int i, auto zero) {
         using T = decltype(zero);
-        double f = alpha < 0 ? get<T>(s, 0, i, ach) * inv : fixed;
-        for (int c : colours) put<T>(s, 0, i, c, get<T>(s, 0, i, c) * f);
-        if (alpha >= 0 && ach >= 0) put<T>(s, 0, i, ach, alpha);
+        double f = alpha < 0 ? vk::pixGet<T>(s, 0, i, ach) * inv : fixed;
+        for (int c : colours) vk::pixPut<T>(s, 0, i, c, vk::pixGet<T>(s, 0, i, c) * f);
+        if (alpha >= 0 && ach >= 0) vk::pixPut<T>(s, 0, i, ach, alpha);
     });
 }
 
@@ -266,14 +242,14 @@ VEK_API void vekAlphaCompositeC(const VekImage* srcImageA, const VekImage* srcIm
     walk.masksOf(1u << 2);
     byType(compositeType, [&](auto type) {
         constexpr int Type = decltype(type)::value;
-        eachPixel(walk, dstImage->depth, [&](const vk::Span& s, int i, auto zero) {
+        vk::eachPixel(walk, dstImage->depth, [&](const vk::Span& s, int i, auto zero) {
             using T = decltype(zero);
-            double fa = aA < 0 ? get<T>(s, 0, i, achA) * inv : fixedA;
-            double fb = aB < 0 ? get<T>(s, 1, i, achB) * inv : fixedB;
+            double fa = aA < 0 ? vk::pixGet<T>(s, 0, i, achA) * inv : fixedA;
+            double fb = aB < 0 ? vk::pixGet<T>(s, 1, i, achB) * inv : fixedB;
             double ac = blend.divide ? Blend::alpha<Type>(fa, fb) : 0;
             for (size_t q = 0; q < n; q++)
-                put<T>(s, 2, i, pairs.d[q],
-                       blend.colour<Type>(get<T>(s, 0, i, pairs.a[q]), get<T>(s, 1, i, pairs.b[q]),
+                vk::pixPut<T>(s, 2, i, pairs.d[q],
+                       blend.colour<Type>(vk::pixGet<T>(s, 0, i, pairs.a[q]), vk::pixGet<T>(s, 1, i, pairs.b[q]),
                                           fa, fb, ac));
         });
     });
@@ -345,17 +321,17 @@ VEK_API void vekAlphaComposite(const VekImage* srcImageA, const VekImage* srcIma
     walk.masksOf(1u << 2);
     byType(compositeType, [&](auto type) {
         constexpr int Type = decltype(type)::value;
-        eachPixel(walk, dstImage->depth, [&](const vk::Span& s, int i, auto zero) {
+        vk::eachPixel(walk, dstImage->depth, [&](const vk::Span& s, int i, auto zero) {
             using T = decltype(zero);
-            double a = get<T>(s, srcA, i, chA);
+            double a = vk::pixGet<T>(s, srcA, i, chA);
             double fa = a * inv;
-            double fb = srcB >= 0 ? get<T>(s, srcB, i, chB) * inv : (max - a) * inv;
+            double fb = srcB >= 0 ? vk::pixGet<T>(s, srcB, i, chB) * inv : (max - a) * inv;
             double ac = needAlpha ? Blend::alpha<Type>(fa, fb) : 0;
             for (size_t q = 0; q < n; q++)
-                put<T>(s, 2, i, pairs.d[q],
-                       blend.colour<Type>(get<T>(s, 0, i, pairs.a[q]), get<T>(s, 1, i, pairs.b[q]),
+                vk::pixPut<T>(s, 2, i, pairs.d[q],
+                       blend.colour<Type>(vk::pixGet<T>(s, 0, i, pairs.a[q]), vk::pixGet<T>(s, 1, i, pairs.b[q]),
                                           fa, fb, ac));
-            if (dstA >= 0) put<T>(s, dstA, i, chD, max * ac);
+            if (dstA >= 0) vk::pixPut<T>(s, dstA, i, chD, max * ac);
         });
     });
 }

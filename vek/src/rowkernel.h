@@ -160,6 +160,30 @@ inline void map2(const Span& s, int a, int b, int d, F f)
     }
 }
 
+/* Pixel spans (kSpanPixels): channel c (absolute, 0-based) of pixel i of
+ * operand k, and its store, truncated toward zero and saturated to T. */
+template <class T> inline double pixGet(const Span& s, int k, int i, int c)
+{
+    return (double)at<T>(s, k)[i * s.step[k] + c * s.cstep[k]];
+}
+
+template <class T> inline void pixPut(const Span& s, int k, int i, int c, double v)
+{
+    at<T>(s, k)[i * s.step[k] + c * s.cstep[k]] = satReal<T>(v);
+}
+
+/* Runs rule(span, i, zero of the element type) for every pixel i of the
+ * walk's pixel spans: the depth is picked once per span, so a rule that
+ * works on whole pixels is a typed loop per depth. */
+template <class Rule> void eachPixel(Walk& walk, int depth, Rule rule)
+{
+    walk.spans([&](const Span& s) {
+        byDepth(depth, [&](auto zero) {
+            for (int i = 0; i < s.n; i++) rule(s, i, zero);
+        });
+    }, kSpanPixels);
+}
+
 } // namespace vk
 
 #endif
