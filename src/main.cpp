@@ -13,7 +13,10 @@ int main(int argc, char** argv)
        files do not exist yet are left out. */
     tstRegCgaalpha();    /* 6 */
     tstRegCgdalpha();    /* 7 */
+    tstRegCoacvrt();     /* 45 */
     tstRegCeampy2d();    /* 82 */
+    tstRegCeascale();    /* 86 */
+    tstRegCeasclfp();    /* 88 */
     tstRegCmaadyad();    /* 89 */
     tstRegCmaamona();    /* 90 */
     tstRegCvanoise();    /* 109 */
