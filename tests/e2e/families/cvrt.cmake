@@ -16,3 +16,7 @@ vektest_e2e(NAME cvrt_scalefp_lowbyte COUNT 1 ARGS -T t_ScaleFP
             PRELOAD fault_scalefp_lowbyte EXPECT_FAIL)
 vektest_e2e(NAME cvrt_scale_tiledst COUNT 1 ARGS -T t_Scale
             PRELOAD fault_scale_tiledst EXPECT_FAIL)
+# Going on after the mismatch ("Y") runs the tiled blocks too, and the test
+# still ends with "error".
+vektest_e2e(NAME cvrt_wrap16s_goon COUNT 1 ARGS -D Continuation=Y -T CoaTstConvert
+            PRELOAD fault_convert_wrap16s EXPECT_FAIL)
