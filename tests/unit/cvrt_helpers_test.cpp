@@ -28,9 +28,9 @@ struct RangeCase {
 };
 void PrintTo(const RangeCase& c, std::ostream* os) { *os << c.name; }
 
-class RandomRange : public CvrtHelpers, public ::testing::WithParamInterface<RangeCase> {};
+class RandomInRange : public CvrtHelpers, public ::testing::WithParamInterface<RangeCase> {};
 
-TEST_P(RandomRange, StaysInItsRangeAndDrawsAsTheFilterTests)
+TEST_P(RandomInRange, StaysInItsRangeAndDrawsAsTheFilterTests)
 {
     const RangeCase& c = GetParam();
     tstSrand(7);
@@ -46,7 +46,7 @@ TEST_P(RandomRange, StaysInItsRangeAndDrawsAsTheFilterTests)
     for (int v : drawn) ASSERT_EQ(v, fltRandomInRange(c.low, c.high));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, RandomRange,
+INSTANTIATE_TEST_SUITE_P(Cases, RandomInRange,
                          ::testing::Values(RangeCase{"equalBounds", 4, 4, 4, 4},
                                            RangeCase{"lowAboveHigh", 5, 3, 3, 3},
                                            RangeCase{"oneValue", 0, 1, 0, 0},
@@ -65,9 +65,9 @@ struct RoiCase {
 };
 void PrintTo(const RoiCase& c, std::ostream* os) { *os << c.name; }
 
-class CommonRoi : public CvrtHelpers, public ::testing::WithParamInterface<RoiCase> {};
+class CommonRoiSize : public CvrtHelpers, public ::testing::WithParamInterface<RoiCase> {};
 
-TEST_P(CommonRoi, TakesTheSmallerClippedExtent)
+TEST_P(CommonRoiSize, TakesTheSmallerClippedExtent)
 {
     const RoiCase& c = GetParam();
     ImagePtr a = makeImage(U8, 1, c.wa, c.ha);
@@ -81,7 +81,7 @@ TEST_P(CommonRoi, TakesTheSmallerClippedExtent)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, CommonRoi,
+    Cases, CommonRoiSize,
     ::testing::Values(
         RoiCase{"noRois", 20, 10, false, 0, 0, 0, 0, 15, 12, false, 0, 0, 0, 0, 15, 10},
         // A ROI past the right and bottom edges is cut there: 30 - 22 and 20 - 15.
