@@ -15,7 +15,10 @@ int main(int argc, char** argv)
     tstRegCgdalpha();    /* 7 */
     tstRegCjaccvrs();    /* 41 */
     tstRegCjacolor();    /* 42 */
+    tstRegCoacvrt();     /* 45 */
     tstRegCeampy2d();    /* 82 */
+    tstRegCeascale();    /* 86 */
+    tstRegCeasclfp();    /* 88 */
     tstRegCmaadyad();    /* 89 */
     tstRegCmaamona();    /* 90 */
     tstRegCvanoise();    /* 109 */

@@ -64,7 +64,6 @@ INSTANTIATE_TEST_SUITE_P(
                       LayoutCase{U16, 4, kPixelTop, kPlaneTop16},
                       LayoutCase{S16, 3, kPixelBottom32, kPlaneBottom},
                       LayoutCase{S32, 3, kPlaneBottom, kPixelTop},
-                      LayoutCase{F32, 3, kPixelTop, kPlaneBottom},
                       LayoutCase{U8, 1, kPixelTop, kPlaneBottom},
                       LayoutCase{U1, 1, kPixelTop, kPlaneBottom},
                       LayoutCase{U1, 1, kPixelBottom32, kPlaneTop16}));
@@ -193,7 +192,9 @@ INSTANTIATE_TEST_SUITE_P(
                       Refusal{"coi into one channel", 3, U8, 1, U8, 1, 16, 16},
                       Refusal{"1u into 8u", 1, U1, 1, U8, -1, 16, 16},
                       Refusal{"32f into 8u", 1, F32, 1, U8, -1, 16, 16},
-                      Refusal{"8u into 32f", 1, U8, 1, F32, -1, 16, 16}),
+                      Refusal{"8u into 32f", 1, U8, 1, F32, -1, 16, 16},
+                      // 32f is not among the conversion's depths at all.
+                      Refusal{"32f into 32f", 3, F32, 3, F32, -1, 16, 16}),
     [](const ::testing::TestParamInfo<Refusal>& i) { return "case" + std::to_string(i.index); });
 
 TEST_F(Convert, RefusesAMissingImage)

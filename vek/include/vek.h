@@ -321,8 +321,8 @@ VEK_API void vekMultiplySScale(const VekImage* srcImage, VekImage* dstImage, int
  * origins differ) and depth.  Between integer depths values saturate at the
  * destination's limits; into 1u an element becomes 1 when it is above 0, taken
  * from the source's channel of interest (or its only channel).  Otherwise the
- * two images have the same nChannels; 1u converts only into 1u, and 32f only
- * into 32f (bit for bit). */
+ * two images have the same nChannels; 1u converts only into 1u.  The depths
+ * are 1u, 8u, 8s, 16u, 16s and 32s; 32f is refused. */
 VEK_API void vekConvert(const VekImage* srcImage, VekImage* dstImage);
 
 /* A 1u image into an integer image of the same size: 0 bits become

@@ -3,6 +3,8 @@
  */
 #include "vek.h"
 #include "pixel.h"
+#include "rowkernel.h"
+#include "rows.h"
 #include "walk.h"
 
 #include <string>
@@ -33,8 +35,8 @@ bool convertible(vk::Call& call, const VekImage* src, const VekImage* dst)
     if (src->height != dst->height) return refuse(call, "srcImage->height != dstImage->height");
     if (src->depth == VEK_DEPTH_1U && dst->depth != VEK_DEPTH_1U)
         return refuse(call, "a 1u srcImage converts only into a 1u dstImage");
-    if ((src->depth == VEK_DEPTH_32F) != (dst->depth == VEK_DEPTH_32F))
-        return refuse(call, "32f converts only into 32f");
+    if (src->depth == VEK_DEPTH_32F || dst->depth == VEK_DEPTH_32F)
+        return refuse(call, "vekConvert takes 1u and the integer depths, not 32f");
     if (dst->depth == VEK_DEPTH_1U) {
         bool coi = src->roi && src->roi->coi > 0;
         if (src->nChannels > 1 && !coi)
@@ -62,36 +64,49 @@ VEK_API void vekConvert(const VekImage* srcImage, VekImage* dstImage)
     wholeImage(walk, 1);
     walk.masksOf(0);
 
-    /* The destination is walked; its pixels read the source through the
-     * reader, whose row is mirrored when the origins differ. */
+    /* Rows are mirrored when the origins differ. */
     vk::PixelReader src(walk.tiles(), srcImage);
     bool flip = srcImage->origin != dstImage->origin;
     int last = srcImage->height - 1;
     int depth = dstImage->depth;
-    int nChannels = dstImage->nChannels;
     int bitChannel = srcImage->roi && srcImage->roi->coi > 0 ? srcImage->roi->coi - 1 : 0;
 
+    /* Into 1u pixel by pixel, from the source's channel of interest. */
     if (depth == VEK_DEPTH_1U) {
         walk.pixels([&](vk::Pix& p) {
             double v = src.at(p.x, flip ? last - p.y : p.y, bitChannel);
             p.setBits(1, 0, v > 0 ? 1 : 0);
         });
-    } else if (depth == VEK_DEPTH_32F) {
-        walk.pixels([&](vk::Pix& p) {
-            int y = flip ? last - p.y : p.y;
-            for (int c = 0; c < nChannels; c++) {
-                float f = (float)src.at(p.x, y, c);
-                int32_t bits;
-                std::memcpy(&bits, &f, 4);
-                p.setBits(1, c, bits);
-            }
-        });
-    } else {
-        walk.pixels([&](vk::Pix& p) {
-            int y = flip ? last - p.y : p.y;
-            for (int c = 0; c < nChannels; c++) p.set(1, c, src.at(p.x, y, c));
-        });
+        return;
     }
+
+    /* Integer depths: each element saturated to the destination's range.
+     * With equal origins the two images' rows pair up as the walk visits
+     * them; otherwise each destination row piece reads its mirrored source
+     * row. */
+    const int sd = srcImage->depth;
+    if (!flip) {
+        walk.spans([&](const vk::Span& s) {
+            vk::byDepths<false>(sd, depth, [&](auto zs, auto zd) {
+                using TS = decltype(zs);
+                using TD = decltype(zd);
+                vk::map1<TS, TD>(s, 0, 1, [](TS x) { return vk::sat<TD>((int64_t)x); });
+            });
+        });
+        return;
+    }
+    vk::RowReader rows(walk.tiles(), srcImage);
+    std::vector<int64_t> row;
+    walk.spans([&](const vk::Span& s) {
+        row.resize(s.n);
+        rows.read(last - s.y, s.x, s.n, walk.op(0).channels[s.q], row.data());
+        vk::byDepth<false>(depth, [&](auto zero) {
+            using TD = decltype(zero);
+            vk::Ptr<TD> d = vk::at<TD>(s, 1);
+            const int64_t step = s.step[1];
+            for (int i = 0; i < s.n; i++) d[i * step] = vk::sat<TD>(row[i]);
+        });
+    }, vk::kSpanChannels);
 }
 
 VEK_API void vekBitonalToGray(const VekImage* srcImage, VekImage* dstImage,

@@ -93,6 +93,18 @@ template <bool kFloat = true, class Fn> inline bool byDepth(int depth, Fn fn)
     return false;
 }
 
+/* Calls fn with zeros of two depths' element types (a source's and a
+ * destination's), for rules between depths; false when either depth has
+ * no element type (or is 32f while kFloat is false). */
+template <bool kFloat = true, class Fn> inline bool byDepths(int depthA, int depthB, Fn fn)
+{
+    bool found = false;
+    byDepth<kFloat>(depthA, [&](auto a) {
+        found = byDepth<kFloat>(depthB, [&](auto b) { fn(a, b); });
+    });
+    return found;
+}
+
 /* Runs the element rule on 1u operands and the typed span rule, called as
  * spanRule(span, zero of the element type), on every other depth; the two
  * rules compute the same results. */

@@ -3,6 +3,7 @@
  */
 #include "vek.h"
 #include "walk.h"
+#include "rowkernel.h"
 
 #include <cmath>
 
@@ -52,17 +53,29 @@ VEK_API void vekScale(const VekImage* srcImage, VekImage* dstImage)
     }
     int sb = vk::depthBits(sd), db = vk::depthBits(dd);
     if (db >= sb) {
-        int64_t factor = (((int64_t)1 << db) - 1) / (((int64_t)1 << sb) - 1);
-        int64_t srcMin = (int64_t)vk::depthMin(sd), dstMin = (int64_t)vk::depthMin(dd);
-        walk.elements([=](vk::Elem& e) { e.setBits((e.bits(0) - srcMin) * factor + dstMin); });
+        const int64_t factor = (((int64_t)1 << db) - 1) / (((int64_t)1 << sb) - 1);
+        const int64_t srcMin = (int64_t)vk::depthMin(sd), dstMin = (int64_t)vk::depthMin(dd);
+        walk.spans([&](const vk::Span& s) {
+            vk::byDepths<false>(sd, dd, [&](auto zs, auto zd) {
+                using TS = decltype(zs);
+                using TD = decltype(zd);
+                vk::map1<TS, TD>(s, 0, 1, [=](TS x) { return (TD)((x - srcMin) * factor + dstMin); });
+            });
+        });
         return;
     }
-    int a = db, z = sb - db;
-    int32_t c = sd == VEK_DEPTH_16U ? 32768 : 0;
-    int32_t b = isSigned(sd) != isSigned(dd) ? (int32_t)1 << (db - 1) : 0;
-    walk.elements([=](vk::Elem& e) {
-        int32_t x = (int32_t)e.bits(0);
-        e.setBits(((x - ((x - c) >> a)) >> z) + b);
+    const int a = db, z = sb - db;
+    const int32_t c = sd == VEK_DEPTH_16U ? 32768 : 0;
+    const int32_t b = isSigned(sd) != isSigned(dd) ? (int32_t)1 << (db - 1) : 0;
+    walk.spans([&](const vk::Span& s) {
+        vk::byDepths<false>(sd, dd, [&](auto zs, auto zd) {
+            using TS = decltype(zs);
+            using TD = decltype(zd);
+            vk::map1<TS, TD>(s, 0, 1, [=](TS v) {
+                int32_t x = v;
+                return (TD)(((x - ((x - c) >> a)) >> z) + b);
+            });
+        });
     });
 }
 
@@ -93,26 +106,34 @@ VEK_API void vekScaleFP(const VekImage* srcImage, VekImage* dstImage, float minV
         refuse(call, "minVal is not below maxVal");
         return;
     }
-    double lo = vk::depthMin(id), hi = vk::depthMax(id);
+    const double lo = vk::depthMin(id), hi = vk::depthMax(id);
     double range = (double)maxVal - (double)minVal;
     if (toFloat) {
-        double scale = range / (hi - lo);
-        double offset = minVal - lo * scale;
-        walk.elements([=](vk::Elem& e) { e.set(offset + e.in(0) * scale); });
+        const double scale = range / (hi - lo);
+        const double offset = minVal - lo * scale;
+        walk.spans([&](const vk::Span& s) {
+            vk::byDepth<false>(sd, [&](auto zero) {
+                using TS = decltype(zero);
+                vk::map1<TS, float>(s, 0, 1, [=](TS x) { return (float)(offset + x * scale); });
+            });
+        });
         return;
     }
     double n = id == VEK_DEPTH_32S ? 4294967296.0 : hi - lo;
     float singleRange = maxVal - minVal;
     double q = n / singleRange;
-    double s = (float)q;
-    double o = (float)(lo - q * minVal);
-    walk.elements([=](vk::Elem& e) {
-        float v = (float)e.in(0);
-        double r;
-        if (v < minVal) r = lo;
-        else if (v > maxVal || std::isnan(v)) r = hi;
-        else r = s * v + o;
-        e.set(r);
+    const double s = (float)q;
+    const double o = (float)(lo - q * minVal);
+    walk.spans([&](const vk::Span& span) {
+        vk::byDepth<false>(dd, [&](auto zero) {
+            using TD = decltype(zero);
+            const TD low = (TD)lo, high = (TD)hi;
+            vk::map1<float, TD>(span, 0, 1, [=](float v) {
+                if (v < minVal) return low;
+                if (v > maxVal || std::isnan(v)) return high;
+                return vk::satReal<TD>(s * v + o);
+            });
+        });
     });
 }
 
