@@ -13,7 +13,10 @@ int main(int argc, char** argv)
        files do not exist yet are left out. */
     tstRegCgaalpha();    /* 6 */
     tstRegCgdalpha();    /* 7 */
+    tstRegCdamirro();    /* 9 */
+    tstRegCfathres();    /* 15 */
     tstRegCeampy2d();    /* 82 */
+    tstRegCeamirro();    /* 84 */
     tstRegCmaadyad();    /* 89 */
     tstRegCmaamona();    /* 90 */
     tstRegCvanoise();    /* 109 */
