@@ -235,6 +235,8 @@ INSTANTIATE_TEST_SUITE_P(
                          [](VekImage* s, VekImage*) { s->roi = vekCreateROI(1, 0, 0, 6, 4); }},
         RefusedThreshold{"channel counts differ", U8, U8,
                          [](VekImage* s, VekImage*) { s->alphaChannel = 0; s->nChannels = 3; }},
+        RefusedThreshold{"alpha channel not last", U8, U8,
+                         [](VekImage* s, VekImage* d) { s->alphaChannel = d->alphaChannel = 2; }},
         RefusedThreshold{"width 0", U8, U8, [](VekImage* s, VekImage*) { s->width = 0; }}));
 
 } // namespace
