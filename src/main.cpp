@@ -13,10 +13,13 @@ int main(int argc, char** argv)
        files do not exist yet are left out. */
     tstRegCgaalpha();    /* 6 */
     tstRegCgdalpha();    /* 7 */
+    tstRegCdamirro();    /* 9 */
+    tstRegCfathres();    /* 15 */
     tstRegCjaccvrs();    /* 41 */
     tstRegCjacolor();    /* 42 */
     tstRegCoacvrt();     /* 45 */
     tstRegCeampy2d();    /* 82 */
+    tstRegCeamirro();    /* 84 */
     tstRegCeascale();    /* 86 */
     tstRegCeasclfp();    /* 88 */
     tstRegCmaadyad();    /* 89 */

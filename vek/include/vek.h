@@ -559,6 +559,28 @@ VEK_API void vekDeleteColorTwist(VekColorTwist* cTwist);
 VEK_API void vekGetAffineQuad(const VekImage* image, const double coeffs[2][3],
                               double quad[4][2]);
 
+/* ---- Threshold -------------------------------------------------------------
+ * Each visited destination value becomes its depth's maximum where the
+ * source value is at least threshold (compared as 32-bit signed integers,
+ * unsigned sources widened without sign), else its minimum.  Channels: the
+ * channel of interest alone, else every channel, the alpha channel included;
+ * the two counts must agree.  Sources 8u, 8s, 16u, 16s, 32s; destinations of
+ * those depths or 1u (1 where the value reaches the threshold).  The extent
+ * is the smaller width and height of the two clipped ROIs; both masks
+ * select; data orders (of images of several channels) and origins agree. */
+VEK_API void vekThreshold(const VekImage* srcImage, VekImage* dstImage, int threshold);
+
+/* ---- Mirror ----------------------------------------------------------------
+ * The source ROI mirrored into the destination ROI: flipAxis 0 reverses the
+ * rows, 1 the columns, -1 both; the block is the smaller width and height of
+ * the two clipped ROIs.  Every depth; same depth and data order; the channel
+ * of interest, or the channels but the alpha channel, pair in order (a COI
+ * counts as one channel, else nChannels less the alpha channel, and the two
+ * counts must agree).  Destination pixel p takes the source pixel mirrored
+ * onto it where the source's mask selects that pixel and the destination's
+ * mask selects p.  The source may be the destination; tiled images too. */
+VEK_API void vekMirror(const VekImage* srcImage, VekImage* dstImage, int flipAxis);
+
 #ifdef __cplusplus
 }
 #endif

@@ -93,8 +93,8 @@ bool Walk::plan()
 {
     nViews_ = 0;
     if (nOps_ == 0) return false;
-    width_ = ops_[0].region.w;
-    height_ = ops_[0].region.h;
+    width_ = std::min(ops_[0].region.w, limitW_);
+    height_ = std::min(ops_[0].region.h, limitH_);
     for (int k = 0; k < nOps_; k++) {
         const Operand& o = ops_[k];
         views_[nViews_++] = View{o.img, o.region.x, o.region.y, o.write,

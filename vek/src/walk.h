@@ -208,6 +208,11 @@ public:
     /* Bit k set: operand k's mask selects.  Default: every operand's. */
     void masksOf(unsigned operands) { maskOps_ = operands; }
 
+    /* Cuts the run to at most w columns and h rows from its origin, for
+     * functions whose extent also depends on images that are not operands
+     * (a mirror reads its source apart from the walk). */
+    void limit(int w, int h) { limitW_ = w; limitH_ = h; }
+
     Operand& op(int k) { return ops_[k]; }
     int count() const { return nOps_; }
     Tiles& tiles() { return tiles_; }
@@ -317,6 +322,7 @@ private:
     View views_[2 * kMaxOperands];   /* operands, then selecting masks */
     int nViews_ = 0;
     int width_ = 0, height_ = 0;
+    int limitW_ = INT32_MAX, limitH_ = INT32_MAX;
     std::vector<int> xs_, ys_;       /* piece borders across and down the run */
 };
 
