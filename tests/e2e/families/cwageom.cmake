@@ -11,6 +11,10 @@ vektest_e2e(NAME cwageom_rotateshift COUNT 1 ARGS -D tstPrintMode=S -T tstGetRot
 vektest_e2e(NAME cwageom_perspective2 COUNT 1 ARGS -D tstPrintMode=S
             -T tstCmpAffinePerspectiveTransform PRELOAD fault_geom_perspective2 EXPECT_FAIL)
 
+# A bound of NaN fails the comparison like any other difference.
+vektest_e2e(NAME cwageom_nanbound COUNT 1 ARGS -D tstPrintMode=S -T tstCmpAffineBilinearBound
+            PRELOAD fault_geom_nanbound EXPECT_FAIL)
+
 # A rotation shift that reads through a null pointer: the test prints the two
 # exception lines on the standard output, ends FAIL naming the exception,
 # and the next selected test still runs and passes.
