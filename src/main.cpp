@@ -11,6 +11,7 @@ int main(int argc, char** argv)
        A family that is added puts its call here at its place in that order
        (tstRegCqbcsep2 twice, as calls 44 and 76); the table's calls whose
        files do not exist yet are left out. */
+    tstRegCwageom();     /* 1 */
     tstRegCgaalpha();    /* 6 */
     tstRegCgdalpha();    /* 7 */
     tstRegCdamirro();    /* 9 */

@@ -551,13 +551,71 @@ VEK_API void vekSetColorTwist(VekColorTwist* cTwist, const int* data, int scalin
 VEK_API void vekDeleteColorTwist(VekColorTwist* cTwist);
 
 /* ---- Warp geometry ---------------------------------------------------------
- * Coefficients and quadrangles as arrays of doubles: affine [2][3] (x' = c00 x
- * + c01 y + c02, y' = c10 x + c11 y + c12); a quadrangle [4][2], corners as
- * (x, y).  vekGetAffineQuad gives where the map places the corners of the
- * image's ROI (first to last column and row): first row's first and last
- * column, then last row's last and first column.  Only the header is read. */
+ * Coefficients and quadrangles as arrays of doubles, row by row:
+ *   affine [2][3]       x' = c00 x + c01 y + c02, y' = c10 x + c11 y + c12;
+ *   bilinear [2][4]     x' = c00 x y + c01 x + c02 y + c03, y' likewise
+ *                       with row 1 (a row (0, a, b, c) is the affine row);
+ *   perspective [3][3]  x' = (c00 x + c01 y + c02) / (c20 x + c21 y + c22),
+ *                       y' likewise with row 1.
+ * A quadrangle [4][2] holds corners as (x, y); a bounding rectangle [2][2]
+ * holds (least x, least y) and (greatest x, greatest y).
+ * The region is the image's ROI clipped to the image, or the whole image;
+ * the ...ROI forms take the region from a bare record (offsets and size,
+ * coi unused).  Its corners, from first to last column and row, are taken
+ * in the order: first row's first and last column, then last row's last
+ * and first column.  The Quad functions give where the map places them,
+ * the Bound functions the rectangle around those four points, the
+ * Transform functions the map that places them on the given quadrangle.
+ * A Transform accepts a convex quadrangle of either orientation and
+ * refuses one with three corners on a line, a nonconvex or a crossed one,
+ * and a region less than 2 pixels wide or high.  Perspective coefficients
+ * come back scaled so that the denominator is 1 at the region's first
+ * corner: c22 is 1 for a region that starts at the origin and for every
+ * affine map (third row (0, 0, 1)).  Only the header is read, never a
+ * pixel. */
 VEK_API void vekGetAffineQuad(const VekImage* image, const double coeffs[2][3],
                               double quad[4][2]);
+VEK_API void vekGetBilinearQuad(const VekImage* image, const double coeffs[2][4],
+                                double quad[4][2]);
+VEK_API void vekGetPerspectiveQuad(const VekImage* image, const double coeffs[3][3],
+                                   double quad[4][2]);
+VEK_API void vekGetAffineBound(const VekImage* image, const double coeffs[2][3],
+                               double rect[2][2]);
+VEK_API void vekGetBilinearBound(const VekImage* image, const double coeffs[2][4],
+                                 double rect[2][2]);
+VEK_API void vekGetPerspectiveBound(const VekImage* image, const double coeffs[3][3],
+                                    double rect[2][2]);
+VEK_API void vekGetAffineTransform(const VekImage* image, double coeffs[2][3],
+                                   const double quad[4][2]);
+VEK_API void vekGetBilinearTransform(const VekImage* image, double coeffs[2][4],
+                                     const double quad[4][2]);
+VEK_API void vekGetPerspectiveTransform(const VekImage* image, double coeffs[3][3],
+                                        const double quad[4][2]);
+
+VEK_API void vekGetAffineQuadROI(const VekROI* roi, const double coeffs[2][3],
+                                 double quad[4][2]);
+VEK_API void vekGetBilinearQuadROI(const VekROI* roi, const double coeffs[2][4],
+                                   double quad[4][2]);
+VEK_API void vekGetPerspectiveQuadROI(const VekROI* roi, const double coeffs[3][3],
+                                      double quad[4][2]);
+VEK_API void vekGetAffineBoundROI(const VekROI* roi, const double coeffs[2][3],
+                                  double rect[2][2]);
+VEK_API void vekGetBilinearBoundROI(const VekROI* roi, const double coeffs[2][4],
+                                    double rect[2][2]);
+VEK_API void vekGetPerspectiveBoundROI(const VekROI* roi, const double coeffs[3][3],
+                                       double rect[2][2]);
+VEK_API void vekGetAffineTransformROI(const VekROI* roi, double coeffs[2][3],
+                                      const double quad[4][2]);
+VEK_API void vekGetBilinearTransformROI(const VekROI* roi, double coeffs[2][4],
+                                        const double quad[4][2]);
+VEK_API void vekGetPerspectiveTransformROI(const VekROI* roi, double coeffs[3][3],
+                                           const double quad[4][2]);
+
+/* Adds to *xShift and *yShift the shifts that turn the rotation by angle
+ * degrees about the origin, x' = x cos a + y sin a, y' = -x sin a + y cos a,
+ * into one about (xCenter, yCenter).  Any angle, several turns included. */
+VEK_API void vekGetRotateShift(double xCenter, double yCenter, double angle,
+                               double* xShift, double* yShift);
 
 /* ---- Threshold -------------------------------------------------------------
  * Each visited destination value becomes its depth's maximum where the

@@ -26,7 +26,9 @@ bool refuseAt(Call& call, const char* name, const char* what, int line)
 
 #define refuse(call, name, what) refuseAt((call), (name), (what), __LINE__)
 
-bool checkData(Call& call, const VekImage* img, const char* name)
+/* sizes false skips the two checks of widthStep and imageSize against the
+ * layout, for functions that read no pixel. */
+bool checkData(Call& call, const VekImage* img, const char* name, bool sizes)
 {
     const VekTileInfo* tiles = img->tileInfo;
     if (tiles) {
@@ -41,6 +43,7 @@ bool checkData(Call& call, const VekImage* img, const char* name)
     if (!img->imageData) return refuse(call, name, "->imageData == NULL");
     if (img->widthStep <= 0) return refuse(call, name, "->widthStep <= 0");
     if (img->imageSize <= 0) return refuse(call, name, "->imageSize <= 0");
+    if (!sizes) return true;
     if (img->widthStep < rowBytes(img->width, img->depth, img->nChannels, img->dataOrder))
         return refuse(call, name, "->widthStep is too small for the row");
     int64_t need = (int64_t)img->widthStep * img->height
@@ -106,7 +109,13 @@ bool checkLayout(Call& call, const VekImage* img, const char* name)
 
 bool checkImageOnly(Call& call, const VekImage* img, const char* name)
 {
-    return checkLayout(call, img, name) && checkData(call, img, name)
+    return checkLayout(call, img, name) && checkData(call, img, name, true)
+        && checkRoi(call, img, name);
+}
+
+bool checkHeader(Call& call, const VekImage* img, const char* name)
+{
+    return checkLayout(call, img, name) && checkData(call, img, name, false)
         && checkRoi(call, img, name);
 }
 

@@ -32,6 +32,12 @@ bool checkImage(Call& call, const VekImage* img, const char* name);
 bool checkImageOnly(Call& call, const VekImage* img, const char* name);
 bool checkMask(Call& call, const VekImage* img, const char* name);
 
+/* checkImageOnly for a function that reads the header's geometry and no
+ * pixel: it leaves out the checks of widthStep against the row's bytes and
+ * of imageSize against widthStep x height x planes, so that a header whose
+ * width and height were changed after its data was laid out still passes. */
+bool checkHeader(Call& call, const VekImage* img, const char* name);
+
 struct Rect {
     int x, y;      /* first column and row, in image coordinates */
     int w, h;      /* size; 0 when the region lies outside the image */

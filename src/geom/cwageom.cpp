@@ -1,0 +1,1095 @@
+/*
+ * cwageom.cpp - the warp-geometry tests: the library's rotation shift, the
+ * bound, quadrangle and transform functions of its affine, bilinear and
+ * perspective warps with their ROI forms, and the suite's own fixed-point
+ * interpolation formulas.
+ *
+ * Every body reads the print mode "&tstPrintMode" first: S prints nothing
+ * through tstWrite, E the reports of failed trials, F every report. Library
+ * calls run in guarded regions: a processor exception that the filter names
+ * prints two lines straight on the standard output (in every mode), sets the
+ * result message naming it and ends the test FAIL; one the filter does not
+ * name goes on to the driver.
+ *
+ * The coordinate-mapping tests work on a probe header that has no pixels:
+ * its data pointers hold a placeholder and its width and height change from
+ * trial to trial while its row step and size stay those of 100 x 100, so a
+ * library that reads a pixel or checks the header's data sizes shows up.
+ */
+#include "tst.h"
+#include "tstreg.h"
+#include "geopixel.h"
+#include "cwageom.h"
+
+#include <math.h>
+#include <stdint.h>
+#include <stdio.h>
+#include <stdlib.h>
+
+/* ---- Body frame ------------------------------------------------------------ */
+
+#define GEO_FLAGS_ALL   (TW_RUN | TW_CON | TW_LST)
+#define GEO_FLAGS_QUIET TW_LST  /* no class bit: writes nothing */
+#define GEO_HEADER_FIELDS (GEO_FIELD_WIDTH | GEO_FIELD_HEIGHT | GEO_FIELD_ROI)
+
+enum { GEO_MODE_S, GEO_MODE_E, GEO_MODE_F };
+
+/* 1, or 0 when the operator left the prompt. */
+static int geoReadPrintMode(int* mode, int* flags)
+{
+    if (!tstReadSelect(mode, "&tstPrintMode", "/S/E/F", "E",
+                       "\n\tS: print no to console\n\tE: print fails only to console"
+                       "\n\tF: print all to console"))
+        return 0;
+    *flags = *mode == GEO_MODE_S ? GEO_FLAGS_QUIET : GEO_FLAGS_ALL;
+    return 1;
+}
+
+static int geoFinish(int result)
+{
+    if (result) tstSetResult(TST_OK, "Test OK");
+    else tstSetResult(TST_FAIL, "Test FAIL");
+    return result;
+}
+
+/* A difference that is not a number fails like one that is too large. */
+static int geoDiffers(double a, double b, double eps)
+{
+    return !(fabs(a - b) <= eps);
+}
+
+static int geoSameValues(const double* a, const double* b, int count, double eps)
+{
+    for (int i = 0; i < count; i++)
+        if (geoDiffers(a[i], b[i], eps)) return 0;
+    return 1;
+}
+
+/* Runs f in a guarded region. Returns NULL when it returned, else the text
+   of the exception caught, after the two lines every mode shows. */
+template <class F>
+static const char* geoGuard(F&& f)
+{
+    if (!tstGuarded(f)) return NULL;
+    const char* text = excGetText();
+    if (!text) text = "";
+    tstFlush();
+    printf("\n Error Inside.\n");
+    printf(" There was the exception \"%s\"\n", text);
+    fflush(stdout);
+    excClearText();
+    return text;
+}
+
+/* ---- Probe header ------------------------------------------------------------ */
+
+/* A 100 x 100 8u header without pixels whose data pointers hold the
+   placeholder 252; NULL (after a line) when the library gives none. */
+static VekImage* geoMakeProbe(void)
+{
+    VekImage* probe = vekCreateImageHeader(1, 0, VEK_DEPTH_8U, "    ", "    ",
+                                           VEK_DATA_ORDER_PIXEL, VEK_ORIGIN_TL, 4, 100, 100,
+                                           NULL, NULL, (void*)"image", NULL);
+    if (!probe) {
+        tstWrite(GEO_FLAGS_ALL, "vekCreateImageHeader gave no probe header\n");
+        return NULL;
+    }
+    probe->imageData = (char*)(uintptr_t)252;
+    probe->imageDataOrigin = (char*)(uintptr_t)252;
+    return probe;
+}
+
+/* Header only: the data pointers lead nowhere. */
+static void geoFreeProbe(VekImage* probe)
+{
+    vekDeallocate(probe, 1);
+}
+
+/* Trial i's size, and on odd trials a ROI of at least 2 x 2 inside it. */
+static void geoProbeGeometry(VekImage* probe, VekROI* roi, int trial)
+{
+    probe->width = geoRandomInt(2, 200);
+    probe->height = geoRandomInt(2, 200);
+    if (trial % 2) {
+        probe->roi = roi;
+        roi->coi = 1;
+        roi->xOffset = geoRandomInt(0, probe->width - 2);
+        roi->yOffset = geoRandomInt(0, probe->height - 2);
+        roi->width = geoRandomInt(2, probe->width - roi->xOffset);
+        roi->height = geoRandomInt(2, probe->height - roi->yOffset);
+    } else {
+        probe->roi = NULL;
+    }
+}
+
+static void geoRandomAffine(double c[2][3])
+{
+    c[0][0] = geoRandomDouble(-10, 10);
+    c[0][1] = geoRandomDouble(-10, 10);
+    c[0][2] = geoRandomDouble(-100, 100);
+    c[1][0] = geoRandomDouble(-10, 10);
+    c[1][1] = geoRandomDouble(-10, 10);
+    c[1][2] = geoRandomDouble(-100, 100);
+}
+
+static void geoRandomParallelogram(double q[4][2])
+{
+    q[0][0] = geoRandomDouble(-10, 10);
+    q[0][1] = geoRandomDouble(-10, 10);
+    q[1][0] = geoRandomDouble(100, 200);
+    q[1][1] = geoRandomDouble(-10, 10);
+    q[2][0] = geoRandomDouble(100, 200);
+    q[2][1] = geoRandomDouble(100, 200);
+    q[3][0] = q[0][0] + q[2][0] - q[1][0];
+    q[3][1] = q[0][1] + q[2][1] - q[1][1];
+}
+
+static void geoRandomNearSquare(double q[4][2])
+{
+    q[0][0] = geoRandomDouble(0, 10);
+    q[0][1] = geoRandomDouble(0, 10);
+    q[1][0] = geoRandomDouble(50, 60);
+    q[1][1] = geoRandomDouble(0, 10);
+    q[2][0] = geoRandomDouble(50, 60);
+    q[2][1] = geoRandomDouble(50, 60);
+    q[3][0] = geoRandomDouble(0, 10);
+    q[3][1] = geoRandomDouble(50, 60);
+}
+
+static void geoBilinearOf(const double a[2][3], double b[2][4])
+{
+    for (int r = 0; r < 2; r++) {
+        b[r][0] = 0;
+        for (int k = 0; k < 3; k++) b[r][k + 1] = a[r][k];
+    }
+}
+
+static void geoPerspectiveOf(const double a[2][3], double p[3][3])
+{
+    for (int r = 0; r < 2; r++)
+        for (int k = 0; k < 3; k++) p[r][k] = a[r][k];
+    p[2][0] = 0;
+    p[2][1] = 0;
+    p[2][2] = 1;
+}
+
+/* ---- Rotation shift ---------------------------------------------------------- */
+
+/* Adds the shifts that keep (xCenter, yCenter) fixed under x' = x c + y s +
+   xShift, y' = -x s + y c + yShift. */
+static void rotateShiftReference(double xCenter, double yCenter, double angle, double* xShift,
+                                 double* yShift)
+{
+    double a = angle / 180;
+    a = a * 3.141592653589793;
+    double c = cos(a), s = sin(a);
+    *xShift = ((xCenter - xCenter * c) - yCenter * s) + *xShift;
+    *yShift = ((xCenter * s + yCenter) - yCenter * c) + *yShift;
+}
+
+static int tstGetRotateShift(void)
+{
+    const double eps = 1e-11;
+    int mode, flags;
+    if (!geoReadPrintMode(&mode, &flags)) return TST_UNDEF;
+    int result = 1;
+
+    /* Six centres and initial shifts each, none of them zero, and the
+       angles of two turns either way. */
+    for (double xCenter = -100; xCenter <= 100; xCenter += 40)
+    for (double yCenter = -100; yCenter <= 100; yCenter += 40)
+    for (double xShift0 = -100; xShift0 <= 100; xShift0 += 40)
+    for (double yShift0 = -100; yShift0 <= 100; yShift0 += 40)
+    for (double angle = -721; angle <= 721; angle += 1) {
+        double xShiftRef = xShift0, yShiftRef = yShift0;
+        rotateShiftReference(xCenter, yCenter, angle, &xShiftRef, &yShiftRef);
+        double xShiftLib = xShift0, yShiftLib = yShift0;
+        const char* exc = geoGuard([&] {
+            vekGetRotateShift(xCenter, yCenter, angle, &xShiftLib, &yShiftLib);
+        });
+        if (exc) {
+            geoPrintSeparator(flags);
+            tstSetResult(TST_FAIL, "vekGetRotateShift caused exception: %s", exc);
+            tstWrite(flags, "angle = %g  xCenter = %g  yCenter = %g\n", angle, xCenter, yCenter);
+            tstWrite(flags, "xShift = %g  yShift = %g\n", xShiftLib, yShiftLib);
+            tstWrite(flags, "eps = %g\n", eps);
+            tstWrite(flags, "vekGetRotateShift caused exception: %s\n", exc);
+            return TST_FAIL;
+        }
+        int failed = geoDiffers(xShiftLib, xShiftRef, eps) || geoDiffers(yShiftLib, yShiftRef, eps);
+        if (mode == GEO_MODE_F || failed) {
+            geoPrintSeparator(flags);
+            tstWrite(flags, "angle = %g  xCenter = %g  yCenter = %g\n", angle, xCenter, yCenter);
+            tstWrite(flags, "TST xShift = %g  VEK xShift = %g\n", xShiftRef, xShiftLib);
+            tstWrite(flags, "TST yShift = %g  VEK yShift = %g\n", yShiftRef, yShiftLib);
+            tstWrite(flags, "eps = %g\n", eps);
+        }
+        if (failed) {
+            result = 0;
+            tstWrite(flags, "test FAIL\n\n");
+        } else if (mode == GEO_MODE_F) {
+            tstWrite(flags, "test OK\n\n");
+        }
+    }
+    return geoFinish(result);
+}
+
+/* ---- Coordinate-mapping consistency ------------------------------------------ */
+
+/* Every array a trial may use; each test names its own subset. */
+typedef struct {
+    double ca[2][3], cb[2][4], cp[3][3];    /* a family's coefficients (c1 when chained) */
+    double ca2[2][3], cb2[2][4], cp2[3][3]; /* the chained tests' c2 */
+    double r1[2][2], r2[2][2];              /* bounds: affine, then the other family */
+    double q1[4][2], q2[4][2];              /* affine or input quadrangle, then the other */
+} GeoMapArrays;
+
+enum { GEO_DRAW_AFFINE, GEO_DRAW_PARALLELOGRAM, GEO_DRAW_NEAR_SQUARE };
+enum { GEO_DERIVE_NONE, GEO_DERIVE_BILINEAR, GEO_DERIVE_PERSPECTIVE };
+
+typedef void (*GeoMapCalls)(VekImage* probe, GeoMapArrays* a);
+
+typedef struct {
+    double eps;
+    int draw, derive;
+    /* A cross-family test has two regions of one call each; a chained test
+       one region of three calls (second NULL). */
+    GeoMapCalls region[2];
+    int (*same)(const GeoMapArrays* a, double eps);
+    void (*print)(const GeoMapArrays* a, int flags);
+    /* The result message of an exception in region 1 or 2 is "<name>
+       caused exception: <text>"; its line, the same with a newline, comes
+       before or after the eps line. */
+    const char* excName[2];
+    int excLineFirst[2];
+} GeoMapTest;
+
+static void printAffine(const double c[2][3], int indent, int flags)
+{
+    const char* pad = indent ? "                   " : "";
+    tstWrite(flags, "%sca00=%13.8f ca01=%13.8f ca02=%13.8f\n", pad, c[0][0], c[0][1], c[0][2]);
+    tstWrite(flags, "%sca10=%13.8f ca11=%13.8f ca12=%13.8f\n", pad, c[1][0], c[1][1], c[1][2]);
+}
+
+static void printBilinear(const double c[2][4], int flags)
+{
+    tstWrite(flags, "cb00=%13.8f cb01=%13.8f cb02=%13.8f cb03=%13.8f\n",
+             c[0][0], c[0][1], c[0][2], c[0][3]);
+    tstWrite(flags, "cb10=%13.8f cb11=%13.8f cb12=%13.8f cb13=%13.8f\n",
+             c[1][0], c[1][1], c[1][2], c[1][3]);
+}
+
+static void printPerspective(const double c[3][3], int flags)
+{
+    for (int r = 0; r < 3; r++)
+        tstWrite(flags, "cp%d0=%13.8f cp%d1=%13.8f cp%d2=%13.8f\n", r, c[r][0], r, c[r][1], r,
+                 c[r][2]);
+}
+
+static void printRect(const char* name, const double r[2][2], int flags)
+{
+    for (int i = 0; i < 2; i++)
+        tstWrite(flags, "%s%d0=%13.8f %s%d1=%13.8f\n", name, i, r[i][0], name, i, r[i][1]);
+}
+
+static void printQuad(const char* name, const double q[4][2], int flags)
+{
+    for (int i = 0; i < 4; i++)
+        tstWrite(flags, "%s%d0=%13.8f %s%d1=%13.8f\n", name, i, q[i][0], name, i, q[i][1]);
+}
+
+/* "q1 = (...)" and three indented corners. */
+static void printChainQuad(const char* name, const double q[4][2], int flags)
+{
+    tstWrite(flags, "%s = (%15.10f %15.10f)\n", name, q[0][0], q[0][1]);
+    for (int i = 1; i < 4; i++) tstWrite(flags, "     (%15.10f %15.10f)\n", q[i][0], q[i][1]);
+}
+
+static void printChainRows(const char* name, const double* c, int rows, int cols, int flags)
+{
+    for (int r = 0; r < rows; r++) {
+        const double* v = c + r * cols;
+        if (cols == 3)
+            tstWrite(flags, "%s(%15.10f %15.10f %15.10f)\n", r ? "     " : name, v[0], v[1], v[2]);
+        else
+            tstWrite(flags, "%s(%15.10f %15.10f %15.10f %15.10f)\n", r ? "     " : name, v[0],
+                     v[1], v[2], v[3]);
+    }
+}
+
+static void printAffineBilinearBound(const GeoMapArrays* a, int flags)
+{
+    tstWrite(flags, "coefficient for Affine transform:\n");
+    printAffine(a->ca, 1, flags);
+    tstWrite(flags, "coefficient for Bilinear transform:\n");
+    printBilinear(a->cb, flags);
+    tstWrite(flags, "bounding rectangle for Affine transform:\n");
+    printRect("ra", a->r1, flags);
+    tstWrite(flags, "bounding rectangle for Bilinear transform:\n");
+    printRect("rb", a->r2, flags);
+}
+
+static void printAffinePerspectiveBound(const GeoMapArrays* a, int flags)
+{
+    tstWrite(flags, "coefficient for Affine transform:\n");
+    printAffine(a->ca, 0, flags);
+    tstWrite(flags, "coefficient for Perspective transform:\n");
+    printPerspective(a->cp, flags);
+    tstWrite(flags, "bounding rectangle for Affine transform:\n");
+    printRect("ra", a->r1, flags);
+    tstWrite(flags, "bounding rectangle for Perspective transform:\n");
+    printRect("rp", a->r2, flags);
+}
+
+static void printAffineBilinearQuad(const GeoMapArrays* a, int flags)
+{
+    tstWrite(flags, "coefficient for Affine transform:\n");
+    printAffine(a->ca, 1, flags);
+    tstWrite(flags, "coefficient for Bilinear transform:\n");
+    printBilinear(a->cb, flags);
+    tstWrite(flags, "Quadrangle for Affine transform:\n");
+    printQuad("qa", a->q1, flags);
+    tstWrite(flags, "Quadrangle for Bilinear transform:\n");
+    printQuad("qb", a->q2, flags);
+}
+
+static void printAffinePerspectiveQuad(const GeoMapArrays* a, int flags)
+{
+    tstWrite(flags, "coefficient for Affine transform:\n");
+    printAffine(a->ca, 0, flags);
+    tstWrite(flags, "coefficient for Perspective transform:\n");
+    printPerspective(a->cp, flags);
+    tstWrite(flags, "Quadrangle for Affine transform:\n");
+    printQuad("qa", a->q1, flags);
+    tstWrite(flags, "Quadrangle for Perspective transform:\n");
+    printQuad("qb", a->q2, flags);
+}
+
+static void printAffineBilinearTransform(const GeoMapArrays* a, int flags)
+{
+    tstWrite(flags, "Quadrangle for transform:\n");
+    printQuad("q", a->q1, flags);
+    tstWrite(flags, "coefficient for Affine transform:\n");
+    printAffine(a->ca, 1, flags);
+    tstWrite(flags, "coefficient for Bilinear transform:\n");
+    printBilinear(a->cb, flags);
+}
+
+static void printAffinePerspectiveTransform(const GeoMapArrays* a, int flags)
+{
+    tstWrite(flags, "Quadrangle for transform:\n");
+    printQuad("q", a->q1, flags);
+    tstWrite(flags, "coefficient for Affine transform:\n");
+    printAffine(a->ca, 1, flags);
+    tstWrite(flags, "coefficient for Perspective transform:\n");
+    printPerspective(a->cp, flags);
+}
+
+static void printAffineQuadTransform(const GeoMapArrays* a, int flags)
+{
+    tstWrite(flags, "coefficient for Affine transform:\n");
+    printChainRows("c1 = ", &a->ca[0][0], 2, 3, flags);
+    tstWrite(flags, "quadrangle after vekGetAffineQuad(c1):\n");
+    printChainQuad("q1", a->q1, flags);
+    tstWrite(flags, "coefficient for Affine transform after vekGetAffineTransform(q1):\n");
+    printChainRows("c2 = ", &a->ca2[0][0], 2, 3, flags);
+    tstWrite(flags, "quadrangle after vekGetAffineQuad(c2):\n");
+    printChainQuad("q2", a->q2, flags);
+}
+
+static void printBilinearQuadTransform(const GeoMapArrays* a, int flags)
+{
+    tstWrite(flags, "quadrangle for vekGetBilinearTransform:\n");
+    printChainQuad("q1", a->q1, flags);
+    tstWrite(flags, "coefficient after vekGetBilinearTransform(q1):\n");
+    printChainRows("c1 = ", &a->cb[0][0], 2, 4, flags);
+    tstWrite(flags, "quadrangle after vekGetBilinearQuad(c1):\n");
+    printChainQuad("q2", a->q2, flags);
+    tstWrite(flags, "coefficient after vekGetBilinearTransform(q2):\n");
+    printChainRows("c2 = ", &a->cb2[0][0], 2, 4, flags);
+}
+
+static void printPerspectiveQuadTransform(const GeoMapArrays* a, int flags)
+{
+    tstWrite(flags, "quadrangle for vekGetPerspectiveTransform:\n");
+    printChainQuad("q1", a->q1, flags);
+    tstWrite(flags, "coefficient after vekGetPerspectiveTransform(q1):\n");
+    printChainRows("c1 = ", &a->cp[0][0], 3, 3, flags);
+    tstWrite(flags, "quadrangle after vekGetPerspectiveQuad(c1):\n");
+    printChainQuad("q2", a->q2, flags);
+    tstWrite(flags, "coefficient after vekGetPerspectiveTransform(q2):\n");
+    printChainRows("c2 = ", &a->cp2[0][0], 3, 3, flags);
+}
+
+/* The library calls of each test, each after clearing the status. */
+
+static void callAffineBound(VekImage* p, GeoMapArrays* a)
+{
+    vekSetErrStatus(0);
+    vekGetAffineBound(p, a->ca, a->r1);
+}
+static void callBilinearBound(VekImage* p, GeoMapArrays* a)
+{
+    vekSetErrStatus(0);
+    vekGetBilinearBound(p, a->cb, a->r2);
+}
+static void callPerspectiveBound(VekImage* p, GeoMapArrays* a)
+{
+    vekSetErrStatus(0);
+    vekGetPerspectiveBound(p, a->cp, a->r2);
+}
+static void callAffineQuad(VekImage* p, GeoMapArrays* a)
+{
+    vekSetErrStatus(0);
+    vekGetAffineQuad(p, a->ca, a->q1);
+}
+static void callBilinearQuad(VekImage* p, GeoMapArrays* a)
+{
+    vekSetErrStatus(0);
+    vekGetBilinearQuad(p, a->cb, a->q2);
+}
+static void callPerspectiveQuad(VekImage* p, GeoMapArrays* a)
+{
+    vekSetErrStatus(0);
+    vekGetPerspectiveQuad(p, a->cp, a->q2);
+}
+static void callAffineTransform(VekImage* p, GeoMapArrays* a)
+{
+    vekSetErrStatus(0);
+    vekGetAffineTransform(p, a->ca, a->q1);
+}
+static void callBilinearTransform(VekImage* p, GeoMapArrays* a)
+{
+    vekSetErrStatus(0);
+    vekGetBilinearTransform(p, a->cb, a->q1);
+}
+static void callPerspectiveTransform(VekImage* p, GeoMapArrays* a)
+{
+    vekSetErrStatus(0);
+    vekGetPerspectiveTransform(p, a->cp, a->q1);
+}
+static void callAffineChain(VekImage* p, GeoMapArrays* a)
+{
+    vekSetErrStatus(0);
+    vekGetAffineQuad(p, a->ca, a->q1);
+    vekSetErrStatus(0);
+    vekGetAffineTransform(p, a->ca2, a->q1);
+    vekSetErrStatus(0);
+    vekGetAffineQuad(p, a->ca2, a->q2);
+}
+static void callBilinearChain(VekImage* p, GeoMapArrays* a)
+{
+    vekSetErrStatus(0);
+    vekGetBilinearTransform(p, a->cb, a->q1);
+    vekSetErrStatus(0);
+    vekGetBilinearQuad(p, a->cb, a->q2);
+    vekSetErrStatus(0);
+    vekGetBilinearTransform(p, a->cb2, a->q2);
+}
+static void callPerspectiveChain(VekImage* p, GeoMapArrays* a)
+{
+    vekSetErrStatus(0);
+    vekGetPerspectiveTransform(p, a->cp, a->q1);
+    vekSetErrStatus(0);
+    vekGetPerspectiveQuad(p, a->cp, a->q2);
+    vekSetErrStatus(0);
+    vekGetPerspectiveTransform(p, a->cp2, a->q2);
+}
+
+/* The value pairs of each test, in order. */
+
+static int sameBounds(const GeoMapArrays* a, double eps)
+{
+    return geoSameValues(&a->r1[0][0], &a->r2[0][0], 4, eps);
+}
+static int sameQuads(const GeoMapArrays* a, double eps)
+{
+    return geoSameValues(&a->q1[0][0], &a->q2[0][0], 8, eps);
+}
+static int sameAffineBilinear(const GeoMapArrays* a, double eps)
+{
+    const double expected[8] = {0, a->ca[0][0], a->ca[0][1], a->ca[0][2],
+                                0, a->ca[1][0], a->ca[1][1], a->ca[1][2]};
+    return geoSameValues(expected, &a->cb[0][0], 8, eps);
+}
+static int sameAffinePerspective(const GeoMapArrays* a, double eps)
+{
+    const double expected[9] = {a->ca[0][0], a->ca[0][1], a->ca[0][2],
+                                a->ca[1][0], a->ca[1][1], a->ca[1][2], 0, 0, 1};
+    return geoSameValues(expected, &a->cp[0][0], 9, eps);
+}
+static int sameAffineChain(const GeoMapArrays* a, double eps)
+{
+    return sameQuads(a, eps) && geoSameValues(&a->ca[0][0], &a->ca2[0][0], 6, eps);
+}
+static int sameBilinearChain(const GeoMapArrays* a, double eps)
+{
+    return sameQuads(a, eps) && geoSameValues(&a->cb[0][0], &a->cb2[0][0], 8, eps);
+}
+static int samePerspectiveChain(const GeoMapArrays* a, double eps)
+{
+    return sameQuads(a, eps) && geoSameValues(&a->cp[0][0], &a->cp2[0][0], 9, eps);
+}
+
+static const GeoMapTest geoAffineBilinearBound = {
+    1e-13, GEO_DRAW_AFFINE, GEO_DERIVE_BILINEAR, {callAffineBound, callBilinearBound},
+    sameBounds, printAffineBilinearBound,
+    {"vekGetAffineBound", "vekGetBilinearBound"},
+    {1, 0}};
+static const GeoMapTest geoAffinePerspectiveBound = {
+    1e-13, GEO_DRAW_AFFINE, GEO_DERIVE_PERSPECTIVE, {callAffineBound, callPerspectiveBound},
+    sameBounds, printAffinePerspectiveBound,
+    {"vekGetAffineBound", "vekGetPerspectiveBound"},
+    {0, 0}};
+static const GeoMapTest geoAffineBilinearQuad = {
+    1e-13, GEO_DRAW_AFFINE, GEO_DERIVE_BILINEAR, {callAffineQuad, callBilinearQuad},
+    sameQuads, printAffineBilinearQuad,
+    {"vekGetAffineQuad", "vekGetBilinearQuad"},
+    {0, 0}};
+static const GeoMapTest geoAffinePerspectiveQuad = {
+    1e-13, GEO_DRAW_AFFINE, GEO_DERIVE_PERSPECTIVE, {callAffineQuad, callPerspectiveQuad},
+    sameQuads, printAffinePerspectiveQuad,
+    {"vekGetAffineQuad", "vekGetPerspectiveQuad"},
+    {0, 0}};
+static const GeoMapTest geoAffineBilinearTransform = {
+    1e-8, GEO_DRAW_PARALLELOGRAM, GEO_DERIVE_NONE, {callAffineTransform, callBilinearTransform},
+    sameAffineBilinear, printAffineBilinearTransform,
+    {"vekGetAffineTransform", "vekGetBilinearTransform"},
+    {0, 0}};
+static const GeoMapTest geoAffinePerspectiveTransform = {
+    1e-8, GEO_DRAW_PARALLELOGRAM, GEO_DERIVE_NONE,
+    {callAffineTransform, callPerspectiveTransform}, sameAffinePerspective,
+    printAffinePerspectiveTransform,
+    {"vekGetAffineTransform", "vekGetPerspectiveTransform"},
+    {0, 0}};
+static const GeoMapTest geoAffineQuadTransform = {
+    1e-8, GEO_DRAW_AFFINE, GEO_DERIVE_NONE, {callAffineChain, NULL}, sameAffineChain,
+    printAffineQuadTransform, {"vekGetAffine???", NULL}, {1, 1}};
+static const GeoMapTest geoBilinearQuadTransform = {
+    1e-6, GEO_DRAW_NEAR_SQUARE, GEO_DERIVE_NONE, {callBilinearChain, NULL}, sameBilinearChain,
+    printBilinearQuadTransform, {"vekGetBilinear???", NULL}, {1, 1}};
+static const GeoMapTest geoPerspectiveQuadTransform = {
+    1e-6, GEO_DRAW_NEAR_SQUARE, GEO_DERIVE_NONE, {callPerspectiveChain, NULL},
+    samePerspectiveChain, printPerspectiveQuadTransform,
+    {"vekGetPerspective???", NULL}, {1, 1}};
+
+/* The trial loop that the nine tests share. */
+static int geoRunMapping(const GeoMapTest* test)
+{
+    int mode, flags;
+    if (!geoReadPrintMode(&mode, &flags)) return TST_UNDEF;
+    int result = 1;
+    VekImage* probe = geoMakeProbe();
+    if (!probe) return TST_UNDEF;
+    VekROI roi = {0, 0, 0, 0, 0};
+    GeoMapArrays a = {};
+
+    for (int trial = 0; trial < 100000; trial++) {
+        geoProbeGeometry(probe, &roi, trial);
+        switch (test->draw) {
+        case GEO_DRAW_AFFINE: geoRandomAffine(a.ca); break;
+        case GEO_DRAW_PARALLELOGRAM: geoRandomParallelogram(a.q1); break;
+        default: geoRandomNearSquare(a.q1); break;
+        }
+        if (test->derive == GEO_DERIVE_BILINEAR) geoBilinearOf(a.ca, a.cb);
+        if (test->derive == GEO_DERIVE_PERSPECTIVE) geoPerspectiveOf(a.ca, a.cp);
+
+        for (int r = 0; r < 2 && test->region[r]; r++) {
+            GeoMapCalls calls = test->region[r];
+            const char* exc = geoGuard([&] { calls(probe, &a); });
+            if (!exc) continue;
+            geoPrintSeparator(flags);
+            const char* name = test->excName[r];
+            tstSetResult(TST_FAIL, "%s caused exception: %s", name, exc);
+            geoPrintHeader(probe, "image", flags, GEO_HEADER_FIELDS);
+            test->print(&a, flags);
+            if (test->excLineFirst[r]) {
+                tstWrite(flags, "%s caused exception: %s\n", name, exc);
+                tstWrite(flags, "eps = %g\n", test->eps);
+            } else {
+                tstWrite(flags, "eps = %g\n", test->eps);
+                tstWrite(flags, "%s caused exception: %s\n", name, exc);
+            }
+            geoFreeProbe(probe);
+            return TST_FAIL;
+        }
+        if (vekGetErrStatus() < 0) {
+            geoFreeProbe(probe);
+            return TST_FAIL;
+        }
+        int failed = !test->same(&a, test->eps);
+        if (mode == GEO_MODE_F || failed) {
+            geoPrintSeparator(flags);
+            geoPrintHeader(probe, "image", flags, GEO_HEADER_FIELDS);
+            test->print(&a, flags);
+            tstWrite(flags, "eps = %g\n", test->eps);
+        }
+        if (failed) {
+            result = 0;
+            tstWrite(flags, "test FAIL\n\n");
+        } else if (mode == GEO_MODE_F) {
+            tstWrite(flags, "test OK\n\n");
+        }
+    }
+    geoFreeProbe(probe);
+    return geoFinish(result);
+}
+
+static int tstCmpAffineBilinearBound(void) { return geoRunMapping(&geoAffineBilinearBound); }
+static int tstCmpAffinePerspectiveBound(void) { return geoRunMapping(&geoAffinePerspectiveBound); }
+static int tstCmpAffineBilinearQuad(void) { return geoRunMapping(&geoAffineBilinearQuad); }
+static int tstCmpAffinePerspectiveQuad(void) { return geoRunMapping(&geoAffinePerspectiveQuad); }
+static int tstCmpAffineBilinearTransform(void)
+{
+    return geoRunMapping(&geoAffineBilinearTransform);
+}
+static int tstCmpAffinePerspectiveTransform(void)
+{
+    return geoRunMapping(&geoAffinePerspectiveTransform);
+}
+static int tstCmpAffineQuadTransform(void) { return geoRunMapping(&geoAffineQuadTransform); }
+static int tstCmpBilinearQuadTransform(void) { return geoRunMapping(&geoBilinearQuadTransform); }
+static int tstCmpPerspectiveQuadTransform(void)
+{
+    return geoRunMapping(&geoPerspectiveQuadTransform);
+}
+
+/* ---- Interpolation formulas ----------------------------------------------------- */
+
+double bilinearFloat(int p00, int p01, int p10, int p11, double fx, double fy)
+{
+    double top = (double)(p01 - p00) * fx + p00;
+    double bottom = (double)(p11 - p10) * fx + p10;
+    return top + (bottom - top) * fy;
+}
+
+double bilinearFixed(int p00, int p01, int p10, int p11, double fx, double fy)
+{
+    int ix = (int)(fx * 65536), iy = (int)(fy * 65536);
+    int P00 = p00 * 64, P01 = p01 * 64, P10 = p10 * 64, P11 = p11 * 64;
+    int top = P00 + (((P01 - P00) * ix) >> 16);
+    int bottom = P10 + (((P11 - P10) * ix) >> 16);
+    int v = top + (((bottom - top) * iy) >> 16);
+    return v / 64.0;
+}
+
+double linearFloat(int p0, int p1, double t)
+{
+    return (double)(p1 - p0) * t + p0;
+}
+
+double linearFixed(int p0, int p1, double t)
+{
+    int it = (int)(t * 65536);
+    int P0 = p0 * 64, P1 = p1 * 64;
+    return (P0 + (((P1 - P0) * it) >> 16)) / 64.0;
+}
+
+/* The cubic through (-1, s0), (0, s1), (1, s2), (2, s3) at t. */
+static double cubicValue(double s0, double s1, double s2, double s3, double t)
+{
+    double c3 = (s3 - s0) * (1.0 / 6.0) + (s1 - s2) * 0.5;
+    double c2 = (s0 + s2) * 0.5 - s1;
+    double c1 = s0 * (-1.0 / 3.0) - s1 * 0.5 + s2 - s3 * (1.0 / 6.0);
+    double c0 = s1;
+    return c3 * t * t * t + c2 * t * t + c1 * t + c0;
+}
+
+double cubicFloat(int s0, int s1, int s2, int s3, double t)
+{
+    return cubicValue(s0, s1, s2, s3, t);
+}
+
+double bicubicFloat(const int p[16], double fx, double fy)
+{
+    double r[4];
+    for (int i = 0; i < 4; i++) r[i] = cubicValue(p[4 * i], p[4 * i + 1], p[4 * i + 2], p[4 * i + 3], fx);
+    return cubicValue(r[0], r[1], r[2], r[3], fy);
+}
+
+/* Half away from zero; 0 goes through the negative branch. */
+static int roundWeight(double w)
+{
+    return w > 0 ? (int)(w + 0.5) : (int)(w - 0.5);
+}
+
+static int cubicWeightedSum(double s0, double s1, double s2, double s3, double t, int steps)
+{
+    int n = (int)((t + 1) * steps + 0.5);
+    double q = (double)n / steps - 1;
+    double q2 = q * q, q3 = q2 * q;
+    int w0 = roundWeight((-q3 / 6 + q2 / 2 - q / 3) * 16384);
+    int w1 = roundWeight((q3 / 2 - q2 - q / 2 + 1) * 16384);
+    int w2 = roundWeight((-q3 / 2 + q2 / 2 + q) * 16384);
+    int w3 = roundWeight((q3 / 6 - q / 6) * 16384);
+    return w0 * (int)s0 + w1 * (int)s1 + w2 * (int)s2 + w3 * (int)s3;
+}
+
+int cubicRowFixed(double s0, double s1, double s2, double s3, double t, int steps)
+{
+    return cubicWeightedSum(s0, s1, s2, s3, t, steps) >> 8;
+}
+
+int cubicColumnFixed(double s0, double s1, double s2, double s3, double t, int steps)
+{
+    return cubicWeightedSum(s0, s1, s2, s3, t, steps);
+}
+
+double bicubicFixed(const int p[16], double fx, double fy)
+{
+    int s[4];
+    for (int i = 0; i < 4; i++)
+        s[i] = cubicRowFixed(p[4 * i], p[4 * i + 1], p[4 * i + 2], p[4 * i + 3], fx, 512);
+    return cubicColumnFixed(s[0], s[1], s[2], s[3], fy, 512) / 1048576.0;
+}
+
+double cubicFixed(int s0, int s1, int s2, int s3, double t)
+{
+    int it = (int)(t * 65536);
+    int c3 = (((s3 - s0) * 699050) >> 18) + (s1 - s2) * 8;
+    int c2 = (s0 + s2) * 8 - s1 * 16;
+    int c1 = ((s0 * (-1398101) - s3 * 699050) >> 18) + s2 * 16 - s1 * 8;
+    int a = ((c3 * it) >> 16) + c2;
+    int b = ((a * it) >> 16) + c1;
+    int v = ((b * it) >> 16) + s1 * 16;
+    return v / 16.0;
+}
+
+/* ---- Interpolation test ------------------------------------------------------------ */
+
+static int geoRoundResult(double r)
+{
+    return (int)(r + 0.5 + 1e-7);
+}
+
+static int geoClamp255(int v)
+{
+    return v < 0 ? 0 : v > 255 ? 255 : v;
+}
+
+/* One phase's running figures. */
+typedef struct {
+    double maxDiff;
+    int count;
+    int failed;
+    double d, i;  /* the failing case's results */
+} GeoPhase;
+
+/* Judges one case; 0 when the phase must stop. */
+static int geoJudge(GeoPhase* ph, double d, double i, int cubic, int limit)
+{
+    double diff = fabs(d - i);
+    if (diff > ph->maxDiff) ph->maxDiff = diff;
+    int rd = geoRoundResult(d), ri = geoRoundResult(i);
+    if (cubic) {
+        rd = geoClamp255(rd);
+        ri = geoClamp255(ri);
+    }
+    if (rd != ri) ph->count++;
+    if (abs(rd - ri) > limit) {
+        ph->failed = 1;
+        ph->d = d;
+        ph->i = i;
+        return 0;
+    }
+    return 1;
+}
+
+static void geoPhaseStart(GeoPhase* ph, const char* heading)
+{
+    tstWrite(GEO_FLAGS_ALL, "%s", heading);
+    ph->maxDiff = 0;
+    ph->count = 0;
+    ph->failed = 0;
+}
+
+static void geoPhaseFailLines(const GeoPhase* ph, const int* p, int rows, int cols,
+                              double fx, double fy, int flags)
+{
+    tstWrite(flags, "test FAIL: rounded difference > 1\n");
+    for (int r = 0; r < rows; r++) {
+        if (cols == 2) tstWrite(flags, "%3d %3d\n", p[2 * r], p[2 * r + 1]);
+        else tstWrite(flags, "%3d %3d %3d %3d\n", p[4 * r], p[4 * r + 1], p[4 * r + 2], p[4 * r + 3]);
+    }
+    tstWrite(flags, "dx=%g dy=%g\n", fx, fy);
+    tstWrite(flags, "dres=%g ires=%g\n", ph->d, ph->i);
+}
+
+/* The closing lines of a phase; 0 when it failed. */
+static int geoPhaseEnd(const GeoPhase* ph, int cases, const int* p, int cubic, double fx,
+                       double fy, int flags)
+{
+    tstWrite(GEO_FLAGS_ALL, "max difference from float version is  %g\n", ph->maxDiff);
+    if (ph->failed) geoPhaseFailLines(ph, p, cubic ? 4 : 2, cubic ? 4 : 2, fx, fy, flags);
+    if (cubic || !ph->failed)
+        tstWrite(GEO_FLAGS_ALL, "the number of rounded different pixels is %g%%\n",
+                 ph->count * 100.0 / cases);
+    geoPrintSeparator(GEO_FLAGS_ALL);
+    return !ph->failed;
+}
+
+static double geoRandomCubicFraction(void)
+{
+    return geoRandomInt(0, 1) == 1 ? geoRandomDouble(-1, 0) : geoRandomDouble(1, 2);
+}
+
+static int tstInterpolate(void)
+{
+    int mode, flags;
+    if (!geoReadPrintMode(&mode, &flags)) return TST_UNDEF;
+    int result = 1;
+    GeoPhase ph;
+    int p[16] = {};
+    double fx = 0, fy = 0;
+
+    /* Extreme samples on a grid of fractions: the products must not
+       overflow. */
+    geoPhaseStart(&ph, "linear interpolate test on overflow\n");
+    for (int k = 0; k < 16 && !ph.failed; k++) {
+        p[0] = k & 8 ? 255 : 0;
+        p[1] = k & 4 ? 255 : 0;
+        p[2] = k & 2 ? 255 : 0;
+        p[3] = k & 1 ? 255 : 0;
+        for (int ky = 0; ky <= 100 && !ph.failed; ky++) {
+            fy = ky / 100.0;
+            for (int kx = 0; kx <= 100; kx++) {
+                fx = kx / 100.0;
+                if (!geoJudge(&ph, bilinearFloat(p[0], p[1], p[2], p[3], fx, fy),
+                              bilinearFixed(p[0], p[1], p[2], p[3], fx, fy), 0, 1))
+                    break;
+            }
+        }
+    }
+    result &= geoPhaseEnd(&ph, 163216, p, 0, fx, fy, flags);
+
+    geoPhaseStart(&ph, "common linear interpolate test\n");
+    for (int n = 0; n < 1000000; n++) {
+        for (int k = 0; k < 4; k++) p[k] = geoRandomInt(0, 255);
+        fx = geoRandomDouble(0, 1);
+        fy = geoRandomDouble(0, 1);
+        if (!geoJudge(&ph, bilinearFloat(p[0], p[1], p[2], p[3], fx, fy),
+                      bilinearFixed(p[0], p[1], p[2], p[3], fx, fy), 0, 1))
+            break;
+    }
+    result &= geoPhaseEnd(&ph, 1000000, p, 0, fx, fy, flags);
+
+    geoPhaseStart(&ph, "common center cubic interpolate test\n");
+    for (int n = 0; n < 1000000; n++) {
+        for (int k = 0; k < 16; k++) p[k] = geoRandomInt(0, 255);
+        fx = geoRandomDouble(0, 1);
+        fy = geoRandomDouble(0, 1);
+        if (!geoJudge(&ph, bicubicFloat(p, fx, fy), bicubicFixed(p, fx, fy), 1, 1)) break;
+    }
+    result &= geoPhaseEnd(&ph, 1000000, p, 1, fx, fy, flags);
+
+    /* Beyond the central cell the cubic extrapolates: two units allowed. */
+    geoPhaseStart(&ph, "common border cubic interpolate test\n");
+    for (int n = 0; n < 1000000; n++) {
+        for (int k = 0; k < 16; k++) p[k] = geoRandomInt(0, 255);
+        fx = geoRandomCubicFraction();
+        fy = geoRandomCubicFraction();
+        if (!geoJudge(&ph, bicubicFloat(p, fx, fy), bicubicFixed(p, fx, fy), 1, 2)) break;
+    }
+    result &= geoPhaseEnd(&ph, 1000000, p, 1, fx, fy, flags);
+
+    return geoFinish(result);
+}
+
+/* ---- ROI forms ------------------------------------------------------------------------ */
+
+static int tstCmpQuadBoundTransformROI(void)
+{
+    const double eps = 1e-10;
+    int mode, flags;
+    if (!geoReadPrintMode(&mode, &flags)) return TST_UNDEF;
+    int result = 1;
+    VekImage* probe = geoMakeProbe();
+    if (!probe) return TST_UNDEF;
+    VekROI roi = {0, 0, 0, 0, 0};
+    double A[2][3], B[2][4], P[3][3], Q[4][2];
+    double ca1[2][3], ca2[2][3], cb1[2][4], cb2[2][4], cp1[3][3], cp2[3][3];
+    double q1[4][2], q2[4][2], r1[2][2], r2[2][2];
+
+    for (int trial = 0; trial < 1000; trial++) {
+        geoProbeGeometry(probe, &roi, trial);
+        if (trial % 2 == 0) {
+            roi.xOffset = 0;
+            roi.yOffset = 0;
+            roi.width = probe->width;
+            roi.height = probe->height;
+        }
+        geoRandomAffine(A);
+        geoRandomNearSquare(Q);
+        geoBilinearOf(A, B);
+        geoPerspectiveOf(A, P);
+
+        /* Header form, then ROI form, then the outputs compared; the chain
+           stops at the first check that differs. */
+        int same = 1;
+        vekGetPerspectiveTransform(probe, cp1, Q);
+        vekGetPerspectiveTransformROI(&roi, cp2, Q);
+        same = geoSameValues(&cp1[0][0], &cp2[0][0], 9, eps);
+        if (same) {
+            vekGetPerspectiveQuad(probe, P, q1);
+            vekGetPerspectiveQuadROI(&roi, P, q2);
+            same = geoSameValues(&q1[0][0], &q2[0][0], 8, eps);
+        }
+        if (same) {
+            vekGetPerspectiveBound(probe, P, r1);
+            vekGetPerspectiveBoundROI(&roi, P, r2);
+            same = geoSameValues(&r1[0][0], &r2[0][0], 4, eps);
+        }
+        if (same) {
+            vekGetBilinearTransform(probe, cb1, Q);
+            vekGetBilinearTransformROI(&roi, cb2, Q);
+            same = geoSameValues(&cb1[0][0], &cb2[0][0], 8, eps);
+        }
+        if (same) {
+            vekGetBilinearQuad(probe, B, q1);
+            vekGetBilinearQuadROI(&roi, B, q2);
+            same = geoSameValues(&q1[0][0], &q2[0][0], 8, eps);
+        }
+        if (same) {
+            vekGetBilinearBound(probe, B, r1);
+            vekGetBilinearBoundROI(&roi, B, r2);
+            same = geoSameValues(&r1[0][0], &r2[0][0], 4, eps);
+        }
+        if (same) {
+            geoRandomParallelogram(Q);
+            vekGetAffineTransform(probe, ca1, Q);
+            vekGetAffineTransformROI(&roi, ca2, Q);
+            same = geoSameValues(&ca1[0][0], &ca2[0][0], 6, eps);
+        }
+        if (same) {
+            vekGetAffineQuad(probe, A, q1);
+            vekGetAffineQuadROI(&roi, A, q2);
+            same = geoSameValues(&q1[0][0], &q2[0][0], 8, eps);
+        }
+        if (same) {
+            vekGetAffineBound(probe, A, r1);
+            vekGetAffineBoundROI(&roi, A, r2);
+            same = geoSameValues(&r1[0][0], &r2[0][0], 4, eps);
+        }
+        if (same && vekGetErrStatus() < 0) {
+            geoFreeProbe(probe);
+            return TST_FAIL;
+        }
+        if (!same) {
+            tstWrite(flags, "test FAIL\n\n");
+            geoFreeProbe(probe);
+            return TST_FAIL;
+        }
+        if (mode == GEO_MODE_F) tstWrite(flags, "test OK\n\n");
+    }
+    geoFreeProbe(probe);
+    return geoFinish(result);
+}
+
+/* ---- Registration ---------------------------------------------------------------------- */
+
+static void tstRegGetRotateShift(void)
+{
+    tstRegisterTest("vekGetRotateShift", "check vekGetRotateShift", "Algorithm",
+                    tstGetRotateShift, "tstGetRotateShift", __FILE__, __LINE__);
+}
+
+static void tstRegCmpAffineBilinearBound(void)
+{
+    tstRegisterTest("vekGetAffineBound, vekGetBilinearBound",
+                    "compare vekGetAffineBound with vekGetBilinearBound", "Algorithm",
+                    tstCmpAffineBilinearBound, "tstCmpAffineBilinearBound", __FILE__, __LINE__);
+}
+
+static void tstRegCmpAffinePerspectiveBound(void)
+{
+    tstRegisterTest("vekGetAffineBound, vekGetPerspectiveBound",
+                    "compare vekGetAffineBound with vekGetPerspectiveBound", "Algorithm",
+                    tstCmpAffinePerspectiveBound, "tstCmpAffinePerspectiveBound", __FILE__,
+                    __LINE__);
+}
+
+static void tstRegCmpAffineBilinearQuad(void)
+{
+    tstRegisterTest("vekGetAffineQuad, vekGetBilinearQuad",
+                    "compare vekGetAffineQuad with vekGetBilinearQuad", "Algorithm",
+                    tstCmpAffineBilinearQuad, "tstCmpAffineBilinearQuad", __FILE__, __LINE__);
+}
+
+static void tstRegCmpAffinePerspectiveQuad(void)
+{
+    tstRegisterTest("vekGetAffineQuad, vekGetPerspectiveQuad",
+                    "compare vekGetAffineQuad with vekGetPerspectiveQuad", "Algorithm",
+                    tstCmpAffinePerspectiveQuad, "tstCmpAffinePerspectiveQuad", __FILE__,
+                    __LINE__);
+}
+
+static void tstRegCmpAffineBilinearTransform(void)
+{
+    tstRegisterTest("vekGetAffineTransform, vekGetBilinearTransform",
+                    "compare vekGetAffineTransform with vekGetBilinearTransform", "Algorithm",
+                    tstCmpAffineBilinearTransform, "tstCmpAffineBilinearTransform", __FILE__,
+                    __LINE__);
+}
+
+static void tstRegCmpAffinePerspectiveTransform(void)
+{
+    tstRegisterTest("vekGetAffineTransform, vekGetPerspectiveTransform",
+                    "compare vekGetAffineTransform with vekGetPerspectiveTransform", "Algorithm",
+                    tstCmpAffinePerspectiveTransform, "tstCmpAffinePerspectiveTransform",
+                    __FILE__, __LINE__);
+}
+
+static void tstRegCmpAffineQuadTransform(void)
+{
+    tstRegisterTest("vekGetAffineQuad, vekGetAffineTransform",
+                    "check vekGetAffineQuad and vekGetAffineTransform", "Algorithm",
+                    tstCmpAffineQuadTransform, "tstCmpAffineQuadTransform", __FILE__, __LINE__);
+}
+
+static void tstRegCmpBilinearQuadTransform(void)
+{
+    tstRegisterTest("vekGetBilinearQuad, vekGetBilinearTransform",
+                    "check vekGetBilinearQuad and vekGetBilinearTransform", "Algorithm",
+                    tstCmpBilinearQuadTransform, "tstCmpBilinearQuadTransform", __FILE__,
+                    __LINE__);
+}
+
+static void tstRegCmpPerspectiveQuadTransform(void)
+{
+    tstRegisterTest("vekGetPerspectiveQuad, vekGetPerspectiveTransform",
+                    "check vekGetPerspectiveQuad and vekGetPerspectiveTransform", "Algorithm",
+                    tstCmpPerspectiveQuadTransform, "tstCmpPerspectiveQuadTransform", __FILE__,
+                    __LINE__);
+}
+
+static void tstRegInterpolate(void)
+{
+    tstRegisterTest("Warp,Rotate,Shear,Remap", "check integer interpolate", "Algorithm",
+                    tstInterpolate, "tstInterpolate", __FILE__, __LINE__);
+}
+
+static void tstRegCmpQuadBoundTransformROI(void)
+{
+    tstRegisterTest("vekGetQuadBoundTransform, vekGetQuadBoundTransformROI",
+                    "cmp vekGetQuadBoundTransform and vekGetQuadBoundTransformROI", "Algorithm",
+                    tstCmpQuadBoundTransformROI, "tstCmpQuadBoundTransformROI", __FILE__,
+                    __LINE__);
+}
+
+/* The module's rows in their order; the warps (rows 11 to 15 and 18) and
+   the remap (row 17) join at their places. */
+void tstRegCwageom(void)
+{
+    tstRegGetRotateShift();               /* 1 */
+    tstRegCmpAffineBilinearBound();       /* 2 */
+    tstRegCmpAffinePerspectiveBound();    /* 3 */
+    tstRegCmpAffineBilinearQuad();        /* 4 */
+    tstRegCmpAffinePerspectiveQuad();     /* 5 */
+    tstRegCmpAffineBilinearTransform();   /* 6 */
+    tstRegCmpAffinePerspectiveTransform(); /* 7 */
+    tstRegCmpAffineQuadTransform();       /* 8 */
+    tstRegCmpBilinearQuadTransform();     /* 9 */
+    tstRegCmpPerspectiveQuadTransform();  /* 10 */
+    tstRegInterpolate();                  /* 16 */
+    tstRegCmpQuadBoundTransformROI();     /* 19 */
+}
