@@ -28,5 +28,5 @@ grep -a '<R>esult' $sum | head -1 | grep -q 'vekGetRotateShift caused exception:
 grep -a '<R>esult' $sum | sed -n 2p | grep -q 'Test OK *OK' || { echo 'the next test did not pass'; exit 1; }
 echo 'e2e cwageom_exception: the frame caught it'
 " _ ${VEKTEST_E2E_CHECK} $<TARGET_FILE:fault_geom_rotatecrash>
-         WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+         WORKING_DIRECTORY ${VEKTEST_RUN_DIR})
 set_tests_properties(e2e_cwageom_exception PROPERTIES TIMEOUT 300)
