@@ -13,6 +13,7 @@ int main(int argc, char** argv)
        files do not exist yet are left out. */
     tstRegCgaalpha();    /* 6 */
     tstRegCgdalpha();    /* 7 */
+    tstRegCvadib();      /* 51 */
     tstRegCeampy2d();    /* 82 */
     tstRegCmaadyad();    /* 89 */
     tstRegCmaamona();    /* 90 */
