@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ostream>
 #include <vector>
 
 #include "../../src/cvrt/dibref.h"
@@ -153,6 +154,8 @@ struct CutCase {
     std::vector<std::vector<int>> pixels;     // channel values per pixel
     std::vector<std::vector<int>> table;      // expected entries, blue green red
 };
+
+void PrintTo(const CutCase& k, std::ostream* os) { *os << k.what; }
 
 class MedianCut : public ::testing::TestWithParam<CutCase> {};
 
