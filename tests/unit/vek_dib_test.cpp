@@ -1,8 +1,10 @@
 // Pixels between device-independent bitmaps and images: every bit count
 // into the image layouts, the split form against the packed one, the way
-// back, and the refused headers and images.
+// back, the refused headers and images, the median-cut table, and images
+// laid over a DIB's own pixels.
 #include "vek_testimg.h"
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -214,6 +216,168 @@ TEST_F(Dib, RefusesBadHeadersAndImages)
     vekConvertToDIB(img, h, VEK_DITHER_NONE, 12);
     EXPECT_EQ(-5, vekGetErrStatus());
     release({img});
+}
+
+// The median cut over a grey image of 3 pixels of 40, 1 of 100 and 2 of 200
+// for a 1-bit DIB: the running count passes half (3) at 100 with 3 before
+// it, so 100 goes up; the upper entry is the integer mean (100 + 400) / 3.
+// Then a colour image whose first cut meets half exactly before a slice.
+TEST_F(Dib, MedianCutOfTwoEntries)
+{
+    struct { int nChannels; const char* seq; int levels[6][3]; int table[2][3]; } cases[] = {
+        {1, "GRAY", {{40}, {40}, {40}, {100}, {200}, {200}}, {{40, 40, 40}, {166, 166, 166}}},
+        // (R, G, B); red is the longest side; 4-level bins keep these values.
+        {3, "RGB", {{0, 0, 0}, {0, 0, 0}, {40, 0, 0}, {200, 100, 0}, {200, 100, 0}, {200, 104, 0}},
+         {{0, 0, 0}, {0, 0, 0}}},
+    };
+    // The colour case: half = 3 is reached after R 0 (2) + R 40 (1); the
+    // slice R 200 goes up.  Lower box: (0,0,0) x2, (40,0,0): red 40 / 3 = 13.
+    // Upper: green (100 + 100 + 104) / 3 = 101, red 200.
+    cases[1].table[0][0] = 13, cases[1].table[0][1] = 0, cases[1].table[0][2] = 0;
+    cases[1].table[1][0] = 200, cases[1].table[1][1] = 101, cases[1].table[1][2] = 0;
+    for (const auto& k : cases) {
+        VekImage* img = image(k.nChannels, 0, U8, P, TL, 4, 6, 1, k.seq);
+        for (int x = 0; x < 6; x++)
+            for (int c = 0; c < k.nChannels; c++) put(img, x, 0, c, k.levels[x][c]);
+        PackedDib dib(1, 6, 1, 2);
+        vekConvertToDIB(img, dib.header(), VEK_DITHER_NONE, VEK_PALCONV_MEDCUT);
+        EXPECT_EQ(0, vekGetErrStatus());
+        EXPECT_EQ(2u, dib.header()->biClrUsed);
+        for (int i = 0; i < 2; i++) {
+            const uint8_t* e = dib.table() + 4 * i;
+            EXPECT_EQ(k.table[i][2], e[0]) << k.seq << " entry " << i << " blue";
+            EXPECT_EQ(k.table[i][1], e[1]) << k.seq << " entry " << i << " green";
+            EXPECT_EQ(k.table[i][0], e[2]) << k.seq << " entry " << i << " red";
+            EXPECT_EQ(0, e[3]);
+        }
+        release({img});
+    }
+}
+
+// A grey image of 200 levels fits an 8-bit table: the table is those
+// levels in increasing order, biClrUsed 200, and the pixels follow the 200
+// entries, each the index of its level.  A 16u image counts by its high byte.
+TEST_F(Dib, MedianCutOfManyGreyLevelsIntoEightBits)
+{
+    for (int depth : {U8, U16}) {
+        VekImage* img = image(1, 0, depth, P, BL, 4, 20, 10, "GRAY");
+        for (int y = 0; y < 10; y++)
+            for (int x = 0; x < 20; x++) {
+                int level = 255 - (y * 20 + x);             // 56 .. 255
+                put(img, x, y, 0, depth == U16 ? level << 8 | 0x7F : level);
+            }
+        PackedDib dib(8, 20, 10, 256);
+        vekConvertToDIB(img, dib.header(), VEK_DITHER_NONE, VEK_PALCONV_MEDCUT);
+        EXPECT_EQ(0, vekGetErrStatus());
+        ASSERT_EQ(200u, dib.header()->biClrUsed);
+        for (int i = 0; i < 200; i++)
+            for (int k = 0; k < 3; k++) ASSERT_EQ(56 + i, dib.table()[4 * i + k]) << i;
+        const uint8_t* pixels = dib.table() + 4 * 200;
+        for (int y = 0; y < 10; y++)       // both keep the bottom row first
+            for (int x = 0; x < 20; x++) {
+                int level = 255 - (y * 20 + x);
+                ASSERT_EQ(level - 56, pixels[y * 20 + x]) << x << "," << y;
+            }
+        release({img});
+    }
+}
+
+// More bins than entries: every entry is made, the 1u image takes black and
+// white whatever the bit count, and a table the DIB holds stays for NONE and
+// POPULATE (header and table byte for byte); POPULATE without a table is not
+// carried out yet.
+TEST_F(Dib, PaletteConversions)
+{
+    VekImage* colour = image(3, 0, U8, P, TL, 4, 64, 8, "BGR");
+    for (int y = 0; y < 8; y++)
+        for (int x = 0; x < 64; x++)
+            for (int c = 0; c < 3; c++) put(colour, x, y, c, (x * 4 + y * 29 * (c + 1)) & 0xFF);
+    PackedDib many(4, 64, 8, 16);
+    vekConvertToDIB(colour, many.header(), VEK_DITHER_NONE, VEK_PALCONV_MEDCUT);
+    EXPECT_EQ(0, vekGetErrStatus());
+    EXPECT_EQ(16u, many.header()->biClrUsed);
+
+    VekImage* bit = image(1, 0, U1, P, TL, 4, 64, 8, "GRAY");
+    PackedDib bw(8, 64, 8, 256);
+    vekConvertToDIB(bit, bw.header(), VEK_DITHER_NONE, VEK_PALCONV_MEDCUT);
+    EXPECT_EQ(2u, bw.header()->biClrUsed);
+    EXPECT_EQ(0, bw.table()[0]);
+    EXPECT_EQ(255, bw.table()[4]);
+
+    for (int conversion : {VEK_PALCONV_NONE, VEK_PALCONV_POPULATE}) {
+        PackedDib kept(4, 64, 8, 16);
+        for (int i = 0; i < 16; i++) kept.entry(i, 17 * i, 3 * i, 255 - i);
+        std::vector<uint8_t> before((uint8_t*)kept.header(), kept.row(0));
+        vekConvertToDIB(colour, kept.header(), VEK_DITHER_NONE, conversion);
+        EXPECT_EQ(0, vekGetErrStatus());
+        EXPECT_EQ(before, std::vector<uint8_t>((uint8_t*)kept.header(), kept.row(0))) << conversion;
+    }
+    PackedDib bare(4, 64, 8, 0);
+    vekConvertToDIB(colour, bare.header(), VEK_DITHER_NONE, VEK_PALCONV_POPULATE);
+    EXPECT_EQ(-6, vekGetErrStatus());
+    release({colour, bit});
+}
+
+// The four DIBs an image can lie over, and a 4-bit DIB that is copied.
+TEST_F(Dib, TranslateSharesOrCopies)
+{
+    struct { int bits, entries, height, nChannels, depth; const char* seq; } cases[] = {
+        {1, 2, 3, 1, U1, "GRAY"}, {8, 256, -3, 1, U8, "GRAY"},
+        {24, 0, 3, 3, U8, "BGR"}, {32, 0, -3, 4, U8, "BGRA"},
+    };
+    for (const auto& k : cases) {
+        PackedDib dib(k.bits, 5, k.height, k.entries);
+        if (k.bits == 1) dib.entry(1, 255, 255, 255);
+        for (int i = 0; i < k.entries && k.bits == 8; i++) dib.entry(i, i, i, i);
+        int clone = 7;
+        VekImage* img = vekTranslateDIB(dib.header(), &clone);
+        ASSERT_NE(nullptr, img) << k.bits;
+        EXPECT_EQ(0, clone);
+        EXPECT_EQ((char*)dib.row(0), img->imageData);
+        EXPECT_EQ(dib.rowBytes, img->widthStep);
+        EXPECT_EQ(k.nChannels, img->nChannels);
+        EXPECT_EQ(k.depth, img->depth);
+        EXPECT_EQ(std::string(k.seq), std::string(img->channelSeq, strnlen(img->channelSeq, 4)));
+        EXPECT_EQ(k.height > 0 ? BL : TL, img->origin);
+        EXPECT_EQ(5, img->width);
+        EXPECT_EQ(3, img->height);
+        EXPECT_EQ(0, vekCheckImageHeader(img));
+        vekDeallocate(img, VEK_IMAGE_ALL);   // leaves the DIB's pixels alone
+    }
+
+    PackedDib four(4, 3, 2, 16);
+    four.entry(5, 1, 2, 3);
+    four.row(1)[0] = 0x05;                     // top row: pixel 0 index 0, pixel 1 index 5
+    int clone = 0;
+    VekImage* copy = vekTranslateDIB(four.header(), &clone);
+    ASSERT_NE(nullptr, copy);
+    EXPECT_NE(0, clone);
+    EXPECT_EQ(3, copy->nChannels);
+    int top = copy->origin == BL ? 1 : 0;
+    EXPECT_EQ(1, get(copy, 1, top, 0));
+    EXPECT_EQ(3, get(copy, 1, top, 2));
+    vekDeallocate(copy, VEK_IMAGE_ALL);
+    EXPECT_EQ(0, vekGetErrStatus());
+}
+
+TEST_F(Dib, TranslateRefuses)
+{
+    int clone = 1;
+    struct { const char* what; void (*set)(BITMAPINFOHEADER*); bool nullDib, nullClone; } cases[] = {
+        {"dib", [](BITMAPINFOHEADER*) {}, true, false},
+        {"cloneData", [](BITMAPINFOHEADER*) {}, false, true},
+        {"biSize", [](BITMAPINFOHEADER* d) { d->biSize = 41; }, false, false},
+        {"biPlanes", [](BITMAPINFOHEADER* d) { d->biPlanes = 2; }, false, false},
+        {"RLE4 of 1 bit", [](BITMAPINFOHEADER* d) { d->biCompression = VEK_BI_RLE4; }, false, false},
+    };
+    for (const auto& k : cases) {
+        PackedDib bad(1, 10, 10, 2);
+        k.set(bad.header());
+        vekSetErrStatus(0);
+        VekImage* img = vekTranslateDIB(k.nullDib ? nullptr : bad.header(), k.nullClone ? nullptr : &clone);
+        EXPECT_EQ(nullptr, img) << k.what;
+        EXPECT_EQ(-5, vekGetErrStatus()) << k.what;
+    }
 }
 
 } // namespace

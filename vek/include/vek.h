@@ -429,16 +429,33 @@ typedef struct tagBITMAPINFOHEADER {
 #define VEK_PALCONV_POPULATE 1
 #define VEK_PALCONV_MEDCUT   2
 
+/* A new image of the DIB's picture.  Over the DIB's own pixels, with
+ * *cloneData 0, for a 1-bit DIB of black and white (1u), an 8-bit DIB of
+ * the 256 grey levels (8u), and 24-bit and 32-bit BI_RGB DIBs (8u "BGR",
+ * and "BGRA" with the fourth byte as alpha channel 4): row 0 is the first
+ * stored row (origin bottom-left for a positive biHeight) and widthStep the
+ * DIB's row size; free only the header (and its parts), the pixels are the
+ * DIB's.  Any other uncompressed DIB gives a copy in 8u "BGR" ("BGRA" when
+ * its pixels have an alpha field) with *cloneData 1, freed as any image.
+ * NULL after an error. */
+VEK_API VekImage* vekTranslateDIB(BITMAPINFOHEADER* dib, int* cloneData);
+
 /* Fills the image from an uncompressed DIB no larger than the image; the
  * picture lands in the image's top rows (by its origin) and left columns. */
 VEK_API void vekConvertFromDIB(const BITMAPINFOHEADER* dib, VekImage* image);
 VEK_API void vekConvertFromDIBSep(const BITMAPINFOHEADER* dibHeader,
                                   const char* dibData, VekImage* image);
 
-/* Writes the image into a DIB of its size whose header, bit count and
- * colour table the caller has set; with 8 bits or fewer a pixel takes the
- * nearest table entry.  Only VEK_DITHER_NONE (0 counts as none) and
- * VEK_PALCONV_NONE are carried out; the other codes are refused. */
+/* Writes the image into a DIB of its size whose header and bit count the
+ * caller has set; with 8 bits or fewer a pixel takes the nearest table
+ * entry (the lowest index among equals).  The table: VEK_PALCONV_NONE and
+ * VEK_PALCONV_POPULATE keep the one the DIB holds (biClrUsed not 0, or
+ * VEK_PALCONV_NONE); VEK_PALCONV_MEDCUT writes the image's median-cut table
+ * and sets biClrUsed to its entries, the pixels then following them in a
+ * packed DIB (the block needs room for 1 << biBitCount entries).  A 1u
+ * image gets black and white.  Only VEK_DITHER_NONE (0 counts as none) is
+ * carried out; the other dither codes, and VEK_PALCONV_POPULATE for a DIB
+ * without a table, are refused as unsupported. */
 VEK_API void vekConvertToDIB(const VekImage* srcImage, BITMAPINFOHEADER* dib,
                              int dither, int paletteConversion);
 VEK_API void vekConvertToDIBSep(const VekImage* srcImage, BITMAPINFOHEADER* dibHeader,

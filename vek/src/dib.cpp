@@ -7,12 +7,21 @@
  * field), bytes for 24 bits.  Picture row 0 is the top row: the last stored
  * row of a DIB with a positive height, the last row in memory of an image
  * with bottom-left origin.
+ *
+ * Writing a DIB of 8 bits or fewer can build its colour table first: the
+ * median cut (VEK_PALCONV_MEDCUT) below.  A table the DIB holds already is
+ * kept for VEK_PALCONV_NONE and VEK_PALCONV_POPULATE.
  */
 #include "vek.h"
+#include "layout.h"
+#include "memory.h"
+#include "palette.h"
 #include "walk.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -29,6 +38,7 @@ struct Dib {
     int entries;
     Field blue, green, red, alpha;
     int64_t rowBytes;
+    uint32_t tableGiven;    /* biClrUsed as the caller set it */
 };
 
 struct Colour {
@@ -92,9 +102,10 @@ bool parseHeader(vk::Call& call, const BITMAPINFOHEADER* h, Dib& d)
     d.topDown = h->biHeight < 0;
     d.rowBytes = ((int64_t)d.bits * d.width + 31) / 32 * 4;
     d.table = (const uint8_t*)h + 40;
+    d.tableGiven = h->biClrUsed;
     d.entries = (int)h->biClrUsed;
     if (d.entries == 0 && d.bits <= 8) d.entries = 1 << d.bits;
-    if (d.bits <= 8 && d.entries > (1 << d.bits)) d.entries = 1 << d.bits;
+    if (d.bits <= 8 && (d.entries < 0 || d.entries > (1 << d.bits))) d.entries = 1 << d.bits;
     d.alpha = Field{0, 0, 0};
     if (h->biCompression == VEK_BI_BITFIELDS) {
         d.red = fieldOf(read32(d.table));
@@ -254,10 +265,9 @@ int pictureRow(const VekImage* img, const Dib& d, int y)
     return img->origin == VEK_ORIGIN_BL ? d.height - 1 - y : y;
 }
 
-void fromDib(const char* func, const BITMAPINFOHEADER* header, const char* pixels,
+void fromDib(vk::Call& call, const BITMAPINFOHEADER* header, const char* pixels,
              VekImage* image)
 {
-    vk::Call call(func);
     Dib d;
     if (!parseHeader(call, header, d)) return;
     if (!pixels) {
@@ -288,7 +298,7 @@ void fromDib(const char* func, const BITMAPINFOHEADER* header, const char* pixel
 
 /* The codes of the library; those it does not carry out are refused as
  * unsupported rather than as bad. */
-bool checkDitherAndPalette(vk::Call& call, int dither, int paletteConversion)
+bool checkDitherAndPalette(vk::Call& call, const Dib& d, int dither, int paletteConversion)
 {
     switch (dither) {
     case 0: case VEK_DITHER_NONE: break;
@@ -298,29 +308,41 @@ bool checkDitherAndPalette(vk::Call& call, int dither, int paletteConversion)
         return refuse(call, vk::kStsBadArg, "dither is not a dither code");
     }
     switch (paletteConversion) {
-    case VEK_PALCONV_NONE: return true;
-    case VEK_PALCONV_POPULATE: case VEK_PALCONV_MEDCUT:
-        return refuse(call, vk::kStsBadFunc, "palette conversion is not supported");
+    case VEK_PALCONV_NONE: case VEK_PALCONV_MEDCUT: return true;
+    case VEK_PALCONV_POPULATE:
+        if (d.bits <= 8 && d.tableGiven == 0)
+            return refuse(call, vk::kStsBadFunc, "a popularity table is not supported");
+        return true;
     }
     return refuse(call, vk::kStsBadArg, "paletteConversion is not a palette conversion code");
 }
 
-void toDib(const char* func, const VekImage* image, BITMAPINFOHEADER* header, char* pixels,
-           int dither, int paletteConversion)
+/* packed: the pixels follow the colour table, which the median cut may
+ * make shorter or longer; otherwise they are pixels. */
+void toDib(const char* func, const VekImage* image, BITMAPINFOHEADER* header, bool packed,
+           char* pixels, int dither, int paletteConversion)
 {
     vk::Call call(func);
     Dib d;
     if (!parseHeader(call, header, d)) return;
-    if (!pixels) {
+    if (!packed && !pixels) {
         refuse(call, vk::kStsBadArg, "dibData == NULL");
         return;
     }
     vk::Walk walk(call);
     if (walk.source(image, "srcImage") < 0 || !checkImageForDib(call, image, "srcImage", d)
-        || !checkDitherAndPalette(call, dither, paletteConversion))
+        || !checkDitherAndPalette(call, d, dither, paletteConversion))
         return;
-    pictureRegion(walk, 0, d);
     Sequence seq = sequenceOf(image);
+    if (paletteConversion == VEK_PALCONV_MEDCUT && d.bits <= 8) {
+        uint8_t* table = (uint8_t*)header + 40;
+        int n = vk::medianCutTable(call, image, seq == kRedFirst, d.bits, table);
+        if (n < 0) return;
+        header->biClrUsed = (uint32_t)n;
+        d.entries = n;
+    }
+    if (packed) pixels = (char*)packedPixels(header);
+    pictureRegion(walk, 0, d);
     int depth = image->depth, nChannels = image->nChannels;
     uint8_t* bits = (uint8_t*)pixels;
     walk.pixels([&](vk::Pix& p) {
@@ -339,32 +361,137 @@ void toDib(const char* func, const VekImage* image, BITMAPINFOHEADER* header, ch
     });
 }
 
+/* Whether an image can lie over the DIB's own pixels: a black and white
+ * 1-bit DIB (1u), an 8-bit DIB of the 256 grey levels (8u), or a 24-bit or
+ * 32-bit BI_RGB DIB (8u channels in the DIB's blue, green, red order). */
+bool sharable(const BITMAPINFOHEADER* h, const Dib& d)
+{
+    if (h->biCompression != VEK_BI_RGB) return false;
+    if (d.bits == 24 || d.bits == 32) return true;
+    if (d.bits == 1) {
+        if (d.entries != 2) return false;
+        const uint8_t* t = d.table;
+        return t[0] == 0 && t[1] == 0 && t[2] == 0 && t[4] == 255 && t[5] == 255 && t[6] == 255;
+    }
+    if (d.bits == 8) {
+        if (d.entries != 256) return false;
+        for (int i = 0; i < 256; i++)
+            if (d.table[4 * i] != i || d.table[4 * i + 1] != i || d.table[4 * i + 2] != i)
+                return false;
+        return true;
+    }
+    return false;
+}
+
+VekImage* newHeader(vk::Call& call, int nChannels, int alphaChannel, int depth,
+                    const char* colorModel, const char* channelSeq, int origin, int width,
+                    int height)
+{
+    VekImage* image = (VekImage*)vk::allocate(call, sizeof(VekImage));
+    if (!image) return nullptr;
+    std::memset(image, 0, sizeof(VekImage));
+    image->nSize = sizeof(VekImage);
+    image->nChannels = nChannels;
+    image->alphaChannel = alphaChannel;
+    image->depth = depth;
+    std::memcpy(image->colorModel, colorModel, std::min<size_t>(4, std::strlen(colorModel)));
+    std::memcpy(image->channelSeq, channelSeq, std::min<size_t>(4, std::strlen(channelSeq)));
+    image->dataOrder = VEK_DATA_ORDER_PIXEL;
+    image->origin = origin;
+    image->align = VEK_ALIGN_DWORD;
+    image->width = width;
+    image->height = height;
+    return image;
+}
+
+VekImage* translate(const BITMAPINFOHEADER* header, int* cloneData)
+{
+    vk::Call call("vekTranslateDIB");
+    Dib d;
+    if (!parseHeader(call, header, d)) return nullptr;
+    if (!cloneData) {
+        refuse(call, vk::kStsBadArg, "cloneData == NULL");
+        return nullptr;
+    }
+    int origin = d.topDown ? VEK_ORIGIN_TL : VEK_ORIGIN_BL;
+    if (d.rowBytes * d.height > INT32_MAX) {
+        refuse(call, vk::kStsBadArg, "the DIB is larger than 2 GB");
+        return nullptr;
+    }
+    char* pixels = (char*)packedPixels(header);
+    if (sharable(header, d)) {
+        VekImage* image;
+        if (d.bits == 1) image = newHeader(call, 1, 0, VEK_DEPTH_1U, "GRAY", "GRAY", origin, d.width, d.height);
+        else if (d.bits == 8) image = newHeader(call, 1, 0, VEK_DEPTH_8U, "GRAY", "GRAY", origin, d.width, d.height);
+        else if (d.bits == 24) image = newHeader(call, 3, 0, VEK_DEPTH_8U, "RGB", "BGR", origin, d.width, d.height);
+        else image = newHeader(call, 4, 4, VEK_DEPTH_8U, "RGBA", "BGRA", origin, d.width, d.height);
+        if (!image) return nullptr;
+        /* Row 0 is the first stored row; the data is the caller's, so the
+         * image has no data origin of its own to free. */
+        image->widthStep = (int)d.rowBytes;
+        image->imageSize = (int)(d.rowBytes * d.height);
+        image->imageData = pixels;
+        image->imageDataOrigin = nullptr;
+        *cloneData = 0;
+        return image;
+    }
+    /* Any other DIB becomes a copy: 8u blue, green, red, and the alpha
+     * field as a fourth channel where the DIB has one. */
+    bool alpha = d.alpha.mask != 0;
+    VekImage* image = alpha ? newHeader(call, 4, 4, VEK_DEPTH_8U, "RGBA", "BGRA", origin, d.width, d.height)
+                            : newHeader(call, 3, 0, VEK_DEPTH_8U, "RGB", "BGR", origin, d.width, d.height);
+    if (!image) return nullptr;
+    int64_t step = vk::widthStepOf(image->width, image->depth, image->nChannels,
+                                   image->dataOrder, image->align);
+    char* data = (char*)vk::allocate(call, step * image->height);
+    if (!data) {
+        vk::release(image);
+        return nullptr;
+    }
+    image->widthStep = (int)step;
+    image->imageSize = (int)(step * image->height);
+    image->imageData = image->imageDataOrigin = data;
+    fromDib(call, header, pixels, image);
+    if (call.failed) {
+        vekDeallocate(image, VEK_IMAGE_ALL);
+        return nullptr;
+    }
+    *cloneData = 1;
+    return image;
+}
+
 } // namespace
 
 extern "C" {
 
+VEK_API VekImage* vekTranslateDIB(BITMAPINFOHEADER* dib, int* cloneData)
+{
+    return translate(dib, cloneData);
+}
+
 VEK_API void vekConvertFromDIB(const BITMAPINFOHEADER* dib, VekImage* image)
 {
-    fromDib("vekConvertFromDIB", dib, dib ? packedPixels(dib) : nullptr, image);
+    vk::Call call("vekConvertFromDIB");
+    fromDib(call, dib, dib ? packedPixels(dib) : nullptr, image);
 }
 
 VEK_API void vekConvertFromDIBSep(const BITMAPINFOHEADER* dibHeader, const char* dibData,
                                   VekImage* image)
 {
-    fromDib("vekConvertFromDIBSep", dibHeader, dibData, image);
+    vk::Call call("vekConvertFromDIBSep");
+    fromDib(call, dibHeader, dibData, image);
 }
 
 VEK_API void vekConvertToDIB(const VekImage* srcImage, BITMAPINFOHEADER* dib, int dither,
                              int paletteConversion)
 {
-    toDib("vekConvertToDIB", srcImage, dib, dib ? (char*)packedPixels(dib) : nullptr, dither,
-          paletteConversion);
+    toDib("vekConvertToDIB", srcImage, dib, true, nullptr, dither, paletteConversion);
 }
 
 VEK_API void vekConvertToDIBSep(const VekImage* srcImage, BITMAPINFOHEADER* dibHeader,
                                 char* dibData, int dither, int paletteConversion)
 {
-    toDib("vekConvertToDIBSep", srcImage, dibHeader, dibData, dither, paletteConversion);
+    toDib("vekConvertToDIBSep", srcImage, dibHeader, false, dibData, dither, paletteConversion);
 }
 
 } // extern "C"
