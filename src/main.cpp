@@ -13,6 +13,9 @@ int main(int argc, char** argv)
        files do not exist yet are left out. */
     tstRegCgaalpha();    /* 6 */
     tstRegCgdalpha();    /* 7 */
+    tstRegCqacsep2();    /* 68 */
+    tstRegCqafxfil();    /* 70 */
+    tstRegCqablur();     /* 74 */
     tstRegCeampy2d();    /* 82 */
     tstRegCmaadyad();    /* 89 */
     tstRegCmaamona();    /* 90 */
