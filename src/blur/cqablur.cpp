@@ -87,8 +87,9 @@ static int tBlur(intptr_t arg)
     g.roiX = fltRandomInRange(0, g.dstWidth - g.roiWidth);
     g.roiY = fltRandomInRange(0, g.dstHeight - g.roiHeight);
 
-    if (which < 0 || which > 6) return TST_OK;
-    int result = tBlurDepth(blurDepths[which], &g, nRows, nCols, anchorX, anchorY);
+    int result = TST_OK;
+    if (which >= 0 && which <= 6)
+        result = tBlurDepth(blurDepths[which], &g, nRows, nCols, anchorX, anchorY);
     fltFrameVerdict(result, 0);
     return result;
 }

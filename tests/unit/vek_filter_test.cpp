@@ -275,19 +275,29 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- In place and tiled ------------------------------------------------------------
 
-// Blurring an image into itself gives what a separate destination gets.
+// Blurring an image into itself gives what a separate destination gets,
+// plain and in 8 x 8 tiles.
 TEST_F(VekTest, BlurInPlace)
 {
-    VekImage* a = image(3, U8, 9, 7);
-    VekImage* b = image(3, U8, 9, 7);
+    VekImage* a = image(3, U8, 19, 17);
+    VekImage* b = image(3, U8, 19, 17);
+    VekImage* t = image(3, U8, 19, 17);
     fill(a);
     fill(b);
-    VekImage* d = image(3, U8, 9, 7);
+    fill(t);
+    VekImage* d = image(3, U8, 19, 17);
     vekBlur(a, d, 3, 3, 1, 1);
     vekBlur(b, b, 3, 3, 1, 1);
+    {
+        TileStore store(t, 8, 8);
+        vekBlur(store.tiled(), store.tiled(), 3, 3, 1, 1);
+        EXPECT_EQ(store.open(), 0);
+        store.flush();
+    }
     EXPECT_EQ(vekGetErrStatus(), 0);
     EXPECT_EQ(values(b), values(d));
-    release({a, b, d});
+    EXPECT_EQ(values(t), values(d));
+    release({a, b, t, d});
 }
 
 // A 5 x 5 filter from a source in 16 x 8 tiles into a destination in 8 x 16

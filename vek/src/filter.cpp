@@ -13,8 +13,9 @@
  * its border modes, positions outside its ROI but inside the image are its
  * own pixels.  1u images go pixel by pixel through pixels().
  *
- * An in-place call (the destination's pixels overlap the source's) reads a
- * private copy of the source, so no window sees a value written by the call.
+ * An in-place call (the destination's pixels overlap the source's, or both
+ * are tiles of one store) reads a private copy of the source, so no window
+ * sees a value written by the call.
  */
 #include "vek.h"
 #include "walk.h"
@@ -173,15 +174,28 @@ private:
 };
 
 /* The source as the call reads it: a private copy of its pixels when the
- * destination's pixels overlap them. */
+ * destination's pixels overlap them, or when both are tiles of one store. */
 struct Source {
     VekImage header;
     std::vector<char> data;
+    VekImage* clone = nullptr;
+    ~Source()
+    {
+        if (clone) vekDeallocate(clone, VEK_IMAGE_ALL);
+    }
 };
 
 const VekImage* readableSource(const VekImage* src, const VekImage* dst, Source& copy)
 {
-    if (!src || !dst || src->tileInfo || dst->tileInfo || !src->imageData || !dst->imageData
+    if (!src || !dst) return src;
+    if (src->tileInfo && dst->tileInfo) {
+        const void* a = src->imageId ? src->imageId : (const void*)src->tileInfo;
+        const void* b = dst->imageId ? dst->imageId : (const void*)dst->tileInfo;
+        if (a != b || src->tileInfo->callBack != dst->tileInfo->callBack) return src;
+        copy.clone = vekCloneImage(src);
+        return copy.clone ? copy.clone : src;
+    }
+    if (src->tileInfo || dst->tileInfo || !src->imageData || !dst->imageData
         || src->imageSize <= 0 || dst->imageSize <= 0)
         return src;
     const char* a = src->imageData;
