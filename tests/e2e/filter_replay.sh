@@ -5,7 +5,7 @@
 #
 # Runs the selection (one test) with a time seed ("WasTime" 0) and the
 # fault library PRELOAD in front of libvek until a run fails (a time seed
-# may draw a kernel the fault does not change; five tries), reads its line
+# may draw a kernel the fault does not change; ten tries), reads its line
 # "Test <name> failed. WasTime = <seed>, count = <c>", and runs the test
 # again with "WasTime" <seed> and "N_Func_Call" <c> - 1. The replay must
 # fail at the same count as its first compared case (the c - 1 skipped
@@ -22,14 +22,14 @@ run() {  # run OUT defines...
 }
 
 line=""
-for try in 1 2 3 4 5; do
+for try in 1 2 3 4 5 6 7 8 9 10; do
   run e2e_filter_replay_first -D "WasTime=0" "$@"
   line=$(grep -a -m1 '^Test .* failed\. WasTime = ' e2e_filter_replay_first.out)
   [ -n "$line" ] && break
   sleep 1
 done
 if [ -z "$line" ]; then
-  echo "filter_replay: no failing run in five time seeds"
+  echo "filter_replay: no failing run in ten time seeds"
   exit 1
 fi
 seed=$(printf '%s\n' "$line" | sed 's/.*WasTime = \([0-9]*\), count = .*/\1/')

@@ -26,8 +26,9 @@ vektest_e2e(NAME cqablur_sense COUNT 7 ARGS -D "WasTime=12345" -T tBlur
 vektest_e2e(NAME cqacsep2_shift COUNT 1 ARGS -D "WasTime=31" -T tSep2d -t Depth=8U
             PRELOAD fault_filter_sepshift EXPECT_FAIL)
 
-# A failing case found with a time seed is replayed from its failure line.
+# A failing case found with a time seed is replayed from its failure line
+# (1u compares bit for bit: only a kernel centred both ways hides the fault).
 add_test(NAME e2e_cqablur_replay
          COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/../filter_replay.sh
-                 $<TARGET_FILE:fault_filter_blursense> -- -T tBlur -t Depth=8U
+                 $<TARGET_FILE:fault_filter_blursense> -- -T tBlur -t Depth=1U
          WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
