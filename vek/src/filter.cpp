@@ -174,7 +174,8 @@ private:
 };
 
 /* The source as the call reads it: a private copy of its pixels when the
- * destination's pixels overlap them, or when both are tiles of one store. */
+ * destination's pixels overlap them, or when both are tiles of one store
+ * (NULL when that copy could not be made; the error was raised). */
 struct Source {
     VekImage header;
     std::vector<char> data;
@@ -193,7 +194,7 @@ const VekImage* readableSource(const VekImage* src, const VekImage* dst, Source&
         const void* b = dst->imageId ? dst->imageId : (const void*)dst->tileInfo;
         if (a != b || src->tileInfo->callBack != dst->tileInfo->callBack) return src;
         copy.clone = vekCloneImage(src);
-        return copy.clone ? copy.clone : src;
+        return copy.clone;
     }
     if (src->tileInfo || dst->tileInfo || !src->imageData || !dst->imageData
         || src->imageSize <= 0 || dst->imageSize <= 0)
@@ -211,18 +212,23 @@ const VekImage* readableSource(const VekImage* src, const VekImage* dst, Source&
 /* Windows larger than this are refused as too large to hold. */
 const int64_t kMaxWindow = INT32_MAX / 16;
 
-/* Walks src into dst with the window; the checks the three functions share
- * (headers, equal depths) come first. */
+/* Walks src into dst with the window, after the checks the three functions
+ * share (headers, equal depths) and the function's own. */
 void filter(vk::Call& call, const VekImage* srcImage, VekImage* dstImage, const Window& win,
             const Finish& fin, int (*extraCheck)(vk::Call&, const VekImage*, const VekImage*))
 {
+    {
+        vk::Walk check(call);
+        if (check.source(srcImage, "srcImage") < 0 || check.dest(dstImage, "dstImage") < 0
+            || !check.sameDepth())
+            return;
+        if (extraCheck && !extraCheck(call, srcImage, dstImage)) return;
+    }
     Source copy;
     const VekImage* src = readableSource(srcImage, dstImage, copy);
+    if (!src) return;
     vk::Walk walk(call);
-    if (walk.source(src, "srcImage") < 0 || walk.dest(dstImage, "dstImage") < 0
-        || !walk.sameDepth())
-        return;
-    if (extraCheck && !extraCheck(call, src, dstImage)) return;
+    if (walk.source(src, "srcImage") < 0 || walk.dest(dstImage, "dstImage") < 0) return;
     Filter f(walk, src, win, fin);
     f.run(dstImage->depth);
 }
