@@ -19,8 +19,9 @@ foreach(run "777;seed777;8" "31;seed31;11" "0;timeseed;6")
 endforeach()
 
 # A blur window in the convolution's sense of the anchor fails every blur
-# test on seed 12345 (a 4-row kernel); a separable convolution that shifts
-# after the row pass fails on seed 31 (shiftX 1).
+# test on seed 12345 (3 x 2, anchor (1, 1)); a separable convolution that shifts
+# after the row pass fails on seed 31 (shiftX 1, row values 1 3 2 4; seed 777
+# shifts by 1 too, but its row values 2 8 6 make every row sum even).
 vektest_e2e(NAME cqablur_sense COUNT 7 ARGS -D "WasTime=12345" -T tBlur
             PRELOAD fault_filter_blursense EXPECT_FAIL)
 vektest_e2e(NAME cqacsep2_shift COUNT 1 ARGS -D "WasTime=31" -T tSep2d -t Depth=8U
