@@ -76,7 +76,7 @@ TEST_P(Fixed, CentreValue)
 const double k2e9 = 2000000000.0;
 
 INSTANTIATE_TEST_SUITE_P(
-    Vek, Fixed,
+    vekFilter, Fixed,
     ::testing::Values(
         // Kernels as they stand, not mirrored: right minus left, top minus bottom.
         FixedCase{"prewitt V: 3 x (right - left)", VEK_PREWITT_3x3_V, S16, 0, 0,
@@ -144,7 +144,7 @@ TEST_P(Blur, Window)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Vek, Blur,
+    vekFilter, Blur,
     ::testing::Values(
         // Columns x - (nCols - 1 - anchorX) to x + anchorX: x to x + 1.
         BlurCase{"two columns, anchor 1", U8, 2, 1, 1, 0, {{0, 0, 90}}, {0, 45, 45, 0, 0}},
@@ -211,7 +211,7 @@ TEST_P(SepOneKernel, ConvolvesWithTheOther)
     vekDeleteConvKernel(k);
 }
 
-INSTANTIATE_TEST_SUITE_P(Vek, SepOneKernel,
+INSTANTIATE_TEST_SUITE_P(vekFilter, SepOneKernel,
                          ::testing::Values(SepCase{"row kernel, anchor 0", true, 0, {3, 2, 1, 0, 0}},
                                            SepCase{"row kernel, anchor 2", true, 2, {0, 0, 3, 2, 1}},
                                            SepCase{"column kernel, anchor 1", false, 1,
@@ -262,7 +262,7 @@ TEST_P(Area, WrittenElements)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Vek, Area,
+    vekFilter, Area,
     ::testing::Values(
         AreaCase{"every channel", 0, 0, false,
                  {1, 1, 1, 1, 1, 1, 0, 0, 0, 1, 1, 1, 1, 1, 1, 0, 0, 0, 1, 1, 1, 1, 1, 1, 0, 0, 0}},
@@ -376,7 +376,7 @@ using K = VekConvKernel*;
 using I = VekImage*;
 
 INSTANTIATE_TEST_SUITE_P(
-    Vek, Refused,
+    vekFilter, Refused,
     ::testing::Values(
         RefusedCase{"blur nRows < 0", [](I s, I d, K, K) { vekBlur(s, d, 3, -1, 1, 1); }},
         RefusedCase{"blur nCols < 0", [](I s, I d, K, K) { vekBlur(s, d, -1, 3, 1, 1); }},
