@@ -20,6 +20,9 @@ int main(int argc, char** argv)
     tstRegCjacolor();    /* 42 */
     tstRegCoacvrt();     /* 45 */
     tstRegCvadib();      /* 51 */
+    tstRegCqacsep2();    /* 68 */
+    tstRegCqafxfil();    /* 70 */
+    tstRegCqablur();     /* 74 */
     tstRegCeampy2d();    /* 82 */
     tstRegCeamirro();    /* 84 */
     tstRegCeascale();    /* 86 */

@@ -554,6 +554,56 @@ VEK_API void vekGetConvKernelFP(const VekConvKernelFP* kernel, int* nCols, int* 
 VEK_API void vekDeleteConvKernel(VekConvKernel* kernel);
 VEK_API void vekDeleteConvKernelFP(VekConvKernelFP* kernel);
 
+/* ---- Neighbourhood filters -------------------------------------------------
+ * Over the part that both ROIs (each clipped to its image) and both masks'
+ * regions cover, written only where every mask is set; in the channel of
+ * interest alone (the alpha channel too), else in every channel but the
+ * alpha channel.  Output (x, y) and source positions count from each
+ * image's ROI origin; source pixels outside its ROI but inside the image
+ * are read as they are, positions outside the image by its border modes.
+ * Results are truncated toward zero and saturated to the depth; 32f stores
+ * the float.  The source may be the destination. */
+
+/* The mean of the nCols x nRows neighbourhood whose rows run from
+ * y - (nRows - 1 - anchorY) to y + anchorY and whose columns run from
+ * x - (nCols - 1 - anchorX) to x + anchorX.  1u takes 1 at a mean of 0.5 or
+ * more.  Every depth; source and destination of one depth. */
+VEK_API void vekBlur(const VekImage* srcImage, VekImage* dstImage, int nCols, int nRows,
+                     int anchorX, int anchorY);
+
+/* The 2-D convolution with the kernel that xKernel followed by yKernel make
+ * together: output (x, y) sums source (x + j - anchorX, y + i - anchorY) x
+ * K(i, j), where for a row kernel xKernel and a column kernel yKernel
+ * K(i, j) = xKernel(j) x yKernel(i) with the anchor (xKernel's anchorX,
+ * yKernel's anchorY); two kernels of other shapes are taken as they are.
+ * The sum is kept in 64 bits, shifted right arithmetically by the sum of
+ * the kernels' nShiftR once, then saturated (1u: 1 when it is at least 1).
+ * A NULL kernel counts as the identity when the other kernel lies in its
+ * own direction (an xKernel of one row, a yKernel of one column); otherwise,
+ * and when both are NULL, the call is refused.  Depths 1u to 32s; the
+ * images agree in depth, origin, data order and channel count. */
+VEK_API void vekConvolveSep2D(const VekImage* srcImage, VekImage* dstImage,
+                              const VekConvKernel* xKernel, const VekConvKernel* yKernel);
+
+/* The fixed filters: square kernels anchored at their centre and applied as
+ * they stand (output (x, y) sums source (x + j - a, y + i - a) x K(i, j)). */
+#define VEK_PREWITT_3x3_V  0   /* -1 0 1 / -1 0 1 / -1 0 1 */
+#define VEK_PREWITT_3x3_H  1   /* 1 1 1 / 0 0 0 / -1 -1 -1 */
+#define VEK_SOBEL_3x3_V    2   /* -1 0 1 / -2 0 2 / -1 0 1 */
+#define VEK_SOBEL_3x3_H    3   /* 1 2 1 / 0 0 0 / -1 -2 -1 */
+#define VEK_LAPLACIAN_3x3  4   /* -1 -1 -1 / -1 8 -1 / -1 -1 -1 */
+#define VEK_LAPLACIAN_5x5  5   /* -1 -3 -4 -3 -1 / -3 0 6 0 -3 / -4 6 20 6 -4 / ... */
+#define VEK_GAUSSIAN_3x3   6   /* 1 2 1 / 2 4 2 / 1 2 1, divided by 16 */
+#define VEK_GAUSSIAN_5x5   7   /* 2 7 12 7 2 / 7 31 52 31 7 / 12 52 127 52 12 / ..., by 571 */
+#define VEK_HIPASS_3x3     8   /* -1 -1 -1 / -1 8 -1 / -1 -1 -1 */
+#define VEK_HIPASS_5x5     9   /* every value -1, the centre 24 */
+#define VEK_SHARPEN_3x3    10  /* -1 -1 -1 / -1 16 -1 / -1 -1 -1, divided by 8 */
+
+/* The filter's sum, divided with truncation where the filter says so (1u:
+ * 1 when the quotient is at least 0.5).  Every depth; source and destination
+ * of one depth.  Returns 0, or the negative status of a refused call. */
+VEK_API int vekFixedFilter(const VekImage* srcImage, VekImage* dstImage, int filter);
+
 /* ---- Colour twists ---------------------------------------------------------
  * Sixteen ints, a 3 x 4 matrix row by row in the first twelve, and the
  * scaling value (0..31), the right shift of each twisted sum.  Callers may
