@@ -32,4 +32,4 @@ vektest_e2e(NAME cqacsep2_shift COUNT 1 ARGS -D "WasTime=31" -T tSep2d -t Depth=
 add_test(NAME e2e_cqablur_replay
          COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/../filter_replay.sh
                  $<TARGET_FILE:fault_filter_blursense> -- -T tBlur -t Depth=1U
-         WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+         WORKING_DIRECTORY ${VEKTEST_RUN_DIR})
