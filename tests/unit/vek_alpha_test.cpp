@@ -566,7 +566,7 @@ TEST_F(Alpha, TiledDestinationAndAlphaDestination)
     release({a, b, alphaA, d, alphaD});
 }
 
-// ---- Refused calls ------------------------------------------------------------------
+// ---- AlphaRefused calls ------------------------------------------------------------------
 
 // The images of a call: A, B and the destination, four channels with the
 // alpha in the fourth, 16u; alpha images likewise.  Their data has room for
@@ -585,9 +585,9 @@ struct RefusedCase {
     std::function<void(Images& m)> call;
 };
 
-class Refused : public Alpha, public ::testing::WithParamInterface<RefusedCase> {};
+class AlphaRefused : public Alpha, public ::testing::WithParamInterface<RefusedCase> {};
 
-TEST_P(Refused, StatusNegativeAndImagesKeepTheirValues)
+TEST_P(AlphaRefused, StatusNegativeAndImagesKeepTheirValues)
 {
     const RefusedCase& c = GetParam();
     Images m;
@@ -618,7 +618,7 @@ void compositeC(Images& m, int type = OVER, int aA = 0, int aB = 0, int premul =
     vekAlphaCompositeC(m.a, m.b, m.d, type, aA, aB, premul, divide);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, Refused, ::testing::Values(
+INSTANTIATE_TEST_SUITE_P(Table, AlphaRefused, ::testing::Values(
     RefusedCase{"scale: signed depths", [](Images& m) {
         m.a->depth = m.b->depth = m.d->depth = VEK_DEPTH_8S;
         vekMultiplyScale(m.a, m.b, m.d);

@@ -336,7 +336,7 @@ TEST_F(VekTest, FixedFilterTiled)
     }
 }
 
-// ---- Refused calls -------------------------------------------------------------------
+// ---- FilterRefused calls -------------------------------------------------------------------
 
 struct RefusedCase {
     const char* what;
@@ -350,11 +350,11 @@ struct RefusedCase {
 
 void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.what; }
 
-class Refused : public VekTest, public ::testing::WithParamInterface<RefusedCase> {};
+class FilterRefused : public VekTest, public ::testing::WithParamInterface<RefusedCase> {};
 
 // Bad argument, nothing written.  The kernels: col 1 x 5 anchored (0, 2),
 // row 6 x 1 anchored (3, 0).
-TEST_P(Refused, BadArgument)
+TEST_P(FilterRefused, BadArgument)
 {
     const RefusedCase& c = GetParam();
     const int v[] = {1, 2, 3, 4, 5, 6};
@@ -376,7 +376,7 @@ using K = VekConvKernel*;
 using I = VekImage*;
 
 INSTANTIATE_TEST_SUITE_P(
-    vekFilter, Refused,
+    vekFilter, FilterRefused,
     ::testing::Values(
         RefusedCase{"blur nRows < 0", [](I s, I d, K, K) { vekBlur(s, d, 3, -1, 1, 1); }},
         RefusedCase{"blur nCols < 0", [](I s, I d, K, K) { vekBlur(s, d, -1, 3, 1, 1); }},

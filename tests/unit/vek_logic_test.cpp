@@ -46,9 +46,9 @@ void PrintTo(const ScalarCase& c, std::ostream* os)
     *os << "op " << c.op << ", depth " << c.depth << ": " << c.s << " and " << c.value;
 }
 
-class Scalar : public Quiet, public ::testing::WithParamInterface<ScalarCase> {};
+class LogicScalar : public Quiet, public ::testing::WithParamInterface<ScalarCase> {};
 
-TEST_P(Scalar, LowBitsOfTheIntegerResult)
+TEST_P(LogicScalar, LowBitsOfTheIntegerResult)
 {
     const ScalarCase& c = GetParam();
     for (int order : {PIX, PLANE}) {
@@ -66,7 +66,7 @@ TEST_P(Scalar, LowBitsOfTheIntegerResult)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Not, Scalar, ::testing::Values(
+INSTANTIATE_TEST_SUITE_P(Not, LogicScalar, ::testing::Values(
     ScalarCase{NOT, D8U, 0x0F, 0, 0xF0},
     ScalarCase{NOT, D8S, 5, 0, -6},
     ScalarCase{NOT, D16U, 0, 0, 65535},
@@ -76,7 +76,7 @@ INSTANTIATE_TEST_SUITE_P(Not, Scalar, ::testing::Values(
     ScalarCase{NOT, D1U, 0, 0, 1},
     ScalarCase{NOT, D1U, 1, 0, 0}));
 
-INSTANTIATE_TEST_SUITE_P(AndOrXorS, Scalar, ::testing::Values(
+INSTANTIATE_TEST_SUITE_P(AndOrXorS, LogicScalar, ::testing::Values(
     ScalarCase{ANDS, D8U, 0xF3, 0x3C, 0x30},
     ScalarCase{ANDS, D8U, 200, -1, 200},
     ScalarCase{ANDS, D8S, -1, 0x7F, 127},
@@ -98,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(AndOrXorS, Scalar, ::testing::Values(
     ScalarCase{XORS, D1U, 1, 1, 0},
     ScalarCase{XORS, D1U, 1, 2, 1}));
 
-INSTANTIATE_TEST_SUITE_P(LShiftS, Scalar, ::testing::Values(
+INSTANTIATE_TEST_SUITE_P(LShiftS, LogicScalar, ::testing::Values(
     ScalarCase{LSHIFT, D8U, 0x81, 1, 0x02},
     ScalarCase{LSHIFT, D8U, 1, 7, 128},
     ScalarCase{LSHIFT, D8U, 1, 8, 0},
@@ -112,7 +112,7 @@ INSTANTIATE_TEST_SUITE_P(LShiftS, Scalar, ::testing::Values(
     ScalarCase{LSHIFT, D1U, 1, 0, 1},
     ScalarCase{LSHIFT, D1U, 1, 1, 0}));
 
-INSTANTIATE_TEST_SUITE_P(RShiftS, Scalar, ::testing::Values(
+INSTANTIATE_TEST_SUITE_P(RShiftS, LogicScalar, ::testing::Values(
     ScalarCase{RSHIFT, D8S, -128, 1, -64},      // arithmetic on signed depths
     ScalarCase{RSHIFT, D8S, -1, 7, -1},
     ScalarCase{RSHIFT, D8S, -5, 31, -1},
@@ -148,9 +148,9 @@ void PrintTo(const DyadicCase& c, std::ostream* os)
     *os << "op " << c.op << ", depth " << c.depth << ": " << c.a << " and " << c.b;
 }
 
-class Dyadic : public Quiet, public ::testing::WithParamInterface<DyadicCase> {};
+class LogicDyadic : public Quiet, public ::testing::WithParamInterface<DyadicCase> {};
 
-TEST_P(Dyadic, BitsOfBothSources)
+TEST_P(LogicDyadic, BitsOfBothSources)
 {
     const DyadicCase& c = GetParam();
     VekImage* a = image(c.depth, 1, 0, PIX, 9, 2);
@@ -169,7 +169,7 @@ TEST_P(Dyadic, BitsOfBothSources)
     release({a, b, d});
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, Dyadic, ::testing::Values(
+INSTANTIATE_TEST_SUITE_P(Table, LogicDyadic, ::testing::Values(
     DyadicCase{AND, D8U, 0xF0, 0x3C, 0x30},
     DyadicCase{AND, D8S, -1, -128, -128},
     DyadicCase{AND, D16U, 0xFF00, 0x0FF0, 0x0F00},
@@ -246,9 +246,9 @@ struct InPlaceCase {
 
 void PrintTo(const InPlaceCase& c, std::ostream* os) { *os << c.what; }
 
-class InPlace : public Quiet, public ::testing::WithParamInterface<InPlaceCase> {};
+class LogicInPlace : public Quiet, public ::testing::WithParamInterface<InPlaceCase> {};
 
-TEST_P(InPlace, SourceIsTheDestination)
+TEST_P(LogicInPlace, SourceIsTheDestination)
 {
     const InPlaceCase& c = GetParam();
     VekImage* img = image(D8S, 3, 0, PLANE, 5, 4);
@@ -261,7 +261,7 @@ TEST_P(InPlace, SourceIsTheDestination)
     release({img});
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, InPlace, ::testing::Values(
+INSTANTIATE_TEST_SUITE_P(Table, LogicInPlace, ::testing::Values(
     InPlaceCase{"Not", [](VekImage* i) { vekNot(i, i); }, 0, -1},
     InPlaceCase{"RShiftS", [](VekImage* i) { vekRShiftS(i, i, 2); }, -100, -25},
     InPlaceCase{"LShiftS", [](VekImage* i) { vekLShiftS(i, i, 33); }, -100, 0},
@@ -296,7 +296,7 @@ TEST_F(Quiet, TiledShiftGivesThePlainResult)
     release({s, d, expected});
 }
 
-// ---- Depths and refused calls --------------------------------------------------------------
+// ---- LogicDepths and refused calls --------------------------------------------------------------
 
 struct DepthCase {
     const char* name;
@@ -305,9 +305,9 @@ struct DepthCase {
 
 void PrintTo(const DepthCase& c, std::ostream* os) { *os << c.name; }
 
-class Depths : public Quiet, public ::testing::WithParamInterface<DepthCase> {};
+class LogicDepths : public Quiet, public ::testing::WithParamInterface<DepthCase> {};
 
-TEST_P(Depths, IntegerDepthsOnly)
+TEST_P(LogicDepths, IntegerDepthsOnly)
 {
     const DepthCase& c = GetParam();
     for (int depth : kDepths) {
@@ -328,7 +328,7 @@ TEST_P(Depths, IntegerDepthsOnly)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, Depths, ::testing::Values(
+INSTANTIATE_TEST_SUITE_P(Table, LogicDepths, ::testing::Values(
     DepthCase{"vekNot", [](VekImage* a, VekImage*, VekImage* d) { vekNot(a, d); }},
     DepthCase{"vekAndS", [](VekImage* a, VekImage*, VekImage* d) { vekAndS(a, d, 17); }},
     DepthCase{"vekOrS", [](VekImage* a, VekImage*, VekImage* d) { vekOrS(a, d, 17); }},
@@ -339,15 +339,15 @@ INSTANTIATE_TEST_SUITE_P(Table, Depths, ::testing::Values(
     DepthCase{"vekOr", [](VekImage* a, VekImage* b, VekImage* d) { vekOr(a, b, d); }},
     DepthCase{"vekXor", [](VekImage* a, VekImage* b, VekImage* d) { vekXor(a, b, d); }}));
 
-class Refused : public Quiet, public ::testing::WithParamInterface<RefusedCase> {};
+class LogicRefused : public Quiet, public ::testing::WithParamInterface<RefusedCase> {};
 
-TEST_P(Refused, StatusIsBadArgumentAndNothingIsWritten) { expectRefused(GetParam()); }
+TEST_P(LogicRefused, StatusIsBadArgumentAndNothingIsWritten) { expectRefused(GetParam()); }
 
 auto rshift = [](VekImage* a, VekImage*, VekImage* d) { vekRShiftS(a, d, 1); };
 auto notOf = [](VekImage* a, VekImage*, VekImage* d) { vekNot(a, d); };
 auto andOf = [](VekImage* a, VekImage* b, VekImage* d) { vekAnd(a, b, d); };
 
-INSTANTIATE_TEST_SUITE_P(Table, Refused, ::testing::Values(
+INSTANTIATE_TEST_SUITE_P(Table, LogicRefused, ::testing::Values(
     RefusedCase{"RShiftS 8u to 8s", rshift, D8U, D8U, D8S, PLANE, 3},
     RefusedCase{"RShiftS plane to pixel", rshift, D8S, D8S, D8S, PIX, 3},
     RefusedCase{"Not 8u to 8s", notOf, D8U, D8U, D8S, PLANE, 3},

@@ -395,16 +395,16 @@ TEST_F(Noise, TiledImagesGetTheNoiseOfPlainOnes)
     EXPECT_EQ(vekGetErrStatus(), 0);
 }
 
-// ---- Refused calls -----------------------------------------------------------------
+// ---- NoiseRefused calls -----------------------------------------------------------------
 
 struct RefusedCase {
     const char* what;
     void (*call)(VekImage* img, VekNoiseParam* param);
 };
 
-class Refused : public Noise, public ::testing::WithParamInterface<RefusedCase> {};
+class NoiseRefused : public Noise, public ::testing::WithParamInterface<RefusedCase> {};
 
-TEST_P(Refused, TheStatusIsBadArgumentAndTheImageKeepsItsValues)
+TEST_P(NoiseRefused, TheStatusIsBadArgumentAndTheImageKeepsItsValues)
 {
     const RefusedCase& c = GetParam();
     VekImage* img = image(1, 0, VEK_DEPTH_8U, P, 8, 8);
@@ -424,7 +424,7 @@ const float kNaN = std::numeric_limits<float>::quiet_NaN();
 #define INIT_THEN_NOISE(init) \
     [](VekImage* img, VekNoiseParam* p) { init; vekSetErrStatus(0); vekNoiseImage(img, p); }
 
-INSTANTIATE_TEST_SUITE_P(Calls, Refused, ::testing::Values(
+INSTANTIATE_TEST_SUITE_P(Calls, NoiseRefused, ::testing::Values(
     RefusedCase{"null record", [](VekImage* img, VekNoiseParam*) { vekNoiseImage(img, nullptr); }},
     RefusedCase{"record never initialised",
                 [](VekImage* img, VekNoiseParam* p) { p->noise = 0; vekNoiseImage(img, p); }},
