@@ -19,7 +19,10 @@ int main(int argc, char** argv)
     tstRegCjaccvrs();    /* 41 */
     tstRegCjacolor();    /* 42 */
     tstRegCoacvrt();     /* 45 */
+    tstRegCoatwist();    /* 46 */
+    tstRegCldtwist();    /* 47 */
     tstRegCeampy2d();    /* 82 */
+    tstRegCeapixel();    /* 83 */
     tstRegCeamirro();    /* 84 */
     tstRegCeascale();    /* 86 */
     tstRegCeasclfp();    /* 88 */
