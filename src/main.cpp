@@ -19,11 +19,14 @@ int main(int argc, char** argv)
     tstRegCjaccvrs();    /* 41 */
     tstRegCjacolor();    /* 42 */
     tstRegCoacvrt();     /* 45 */
+    tstRegCoatwist();    /* 46 */
+    tstRegCldtwist();    /* 47 */
     tstRegCvadib();      /* 51 */
     tstRegCqacsep2();    /* 68 */
     tstRegCqafxfil();    /* 70 */
     tstRegCqablur();     /* 74 */
     tstRegCeampy2d();    /* 82 */
+    tstRegCeapixel();    /* 83 */
     tstRegCeamirro();    /* 84 */
     tstRegCeascale();    /* 86 */
     tstRegCeasclfp();    /* 88 */

@@ -768,6 +768,90 @@ TEST_F(X11Fixture, DemonstrationsShowEveryPictureToTheOperator)
     EXPECT_EQ(0, countOf(readText(out), "VEK Error"));
 }
 
+/* ---- The colour twist demonstration ---- */
+
+/* After the identity twist the right square repeats the left one on the
+   grey ground (half of 255). Empty when it does. */
+std::string identityPictureFault(const Shot& shot)
+{
+    if (shot.width != 205 || shot.height != 105) return "size";
+    if (shot.at(0, 0) != 0x7F7F7F || shot.at(204, 104) != 0x7F7F7F) return "grey ground";
+    for (int y = 5; y < 100; y += 7)
+        for (int x = 0; x < 95; x += 6)
+            if (shot.at(5 + x, y) != shot.at(105 + x, y))
+                return "right square at x " + std::to_string(x) + " y " + std::to_string(y);
+    return "";
+}
+
+TEST_F(X11Fixture, TwistDemonstrationShowsItsPicturesOneAfterAnother)
+{
+    std::string dir = VEKTEST_BINARY_DIR;
+    std::string sum = dir + "/x11_twist.sum";
+    std::string out = dir + "/x11_twist.out";
+    unlink(sum.c_str());
+    pid_t child = fork();
+    if (child == 0) {
+        if (chdir(dir.c_str()) != 0) _exit(127);
+        int in = open("/dev/null", O_RDONLY);
+        int log = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(in, 0);
+        dup2(log, 1);
+        dup2(log, 2);
+        execl("./vektest", "vektest", "-m", "-s", sum.c_str(), "-S", "cldtwist", (char*)NULL);
+        _exit(127);
+    }
+    ASSERT_GT(child, 0);
+
+    std::vector<std::string> titles;
+    std::string identityFault = "not shown";
+    int status = 0;
+    bool ended = false;
+    auto start = Clock::now();
+    while (!ended && secondsSince(start) < 180) {
+        if (waitpid(child, &status, WNOHANG) == child) {
+            ended = true;
+            break;
+        }
+        std::vector<Window> open = op.windows();
+        int shown = 0;
+        for (Window w : open) {
+            if (!op.mark(w)) continue;
+            std::string title = op.title(w);
+            if (title.empty()) continue;
+            shown++;
+            titles.push_back(title);
+            if (titles.size() == 2) identityFault = pictureFault(op, w, identityPictureFault);
+            op.key(w, XK_Escape);
+        }
+        EXPECT_LE(shown, 1) << "more than one window at a time";
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    if (!ended) {
+        kill(child, SIGKILL);
+        waitpid(child, &status, 0);
+    }
+    ASSERT_TRUE(ended) << "the run did not end; windows seen: " << titles.size();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+    EXPECT_EQ("", identityFault);
+    std::string all;
+    for (const std::string& t : titles) all += "[" + t + "]\n";
+    ASSERT_EQ(4u * 62u, titles.size()) << all;
+    EXPECT_EQ("Vek Twist Color Demo", titles[0]);
+    EXPECT_EQ("Identity Twist Matrix", titles[1]);
+    EXPECT_EQ("R->G->B Colors Rotation", titles[3]);
+    EXPECT_EQ(" 8U Colors Averaging  0", titles[4]);
+    EXPECT_EQ(" 8U Colors Emphasizing 19", titles[32]);
+    EXPECT_EQ(" 8U Colors Averaging  8", titles[41]);
+    EXPECT_EQ("Vek Twist Color Demo", titles[62]);
+    EXPECT_EQ("16U Colors Emphasizing 19", titles[247]);
+
+    EXPECT_EQ(1, countOf(readText(sum), "OK ║"));
+    std::string text = readText(out);
+    EXPECT_EQ(1, countOf(text, "color twist matrix is successfully set"));
+    EXPECT_EQ(0, countOf(text, "VEK Error"));
+}
+
 }  // namespace
 
 int main(int argc, char** argv)

@@ -617,6 +617,16 @@ VEK_API VekColorTwist* vekCreateColorTwist(const int* data, int scalingValue);
 VEK_API void vekSetColorTwist(VekColorTwist* cTwist, const int* data, int scalingValue);
 VEK_API void vekDeleteColorTwist(VekColorTwist* cTwist);
 
+/* 8u or 16u images of three colour channels, or four with alpha channel 4,
+ * in the same depth, data order and origin.  Each colour channel c of a
+ * destination pixel becomes ((sum over j < 3 of data[4c + j] * src[j]
+ * + data[4c + 3]) >> scalingValue) + offset, summed in 64 bits and
+ * saturated to the depth, over the common extent of the two ROIs where the
+ * destination's mask selects.  The channels of interest do not count; an
+ * alpha channel is not written.  The record is read at every call. */
+VEK_API void vekApplyColorTwist(const VekImage* srcImage, VekImage* dstImage,
+                                const VekColorTwist* cTwist, int offset);
+
 /* ---- Warp geometry ---------------------------------------------------------
  * Coefficients and quadrangles as arrays of doubles, row by row:
  *   affine [2][3]       x' = c00 x + c01 y + c02, y' = c10 x + c11 y + c12;

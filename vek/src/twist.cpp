@@ -1,16 +1,19 @@
 /*
- * twist.cpp - integer colour-twist records.
+ * twist.cpp - integer colour twists: the records and their application.
  *
  * A twist is sixteen ints - a 3 x 4 matrix row by row in the first twelve -
  * and a scaling value, the number of bits each twisted sum is shifted right.
  * Callers may keep records of this layout themselves and rewrite them in
- * place, so the record holds nothing else.
+ * place, so the record holds nothing else and is read afresh at every call.
  */
 #include "vek.h"
 #include "error.h"
 #include "memory.h"
+#include "rowkernel.h"
+#include "walk.h"
 
 #include <cstring>
+#include <type_traits>
 
 namespace {
 
@@ -21,6 +24,33 @@ bool checkTwist(vk::Call& call, const int* data, int scalingValue)
     else if (scalingValue < 0 || scalingValue > 31) bad = "scalingValue is not 0..31";
     if (bad) VEK_RAISE(call, vk::kStsBadArg, bad);
     return !bad;
+}
+
+bool refuse(vk::Call& call, const char* context)
+{
+    VEK_RAISE(call, vk::kStsBadArg, context);
+    return false;
+}
+
+/* The twist works on three colour channels: an image has them alone, or
+ * with the alpha channel as the fourth. */
+bool colourLayout(vk::Call& call, const VekImage* img, const char* bad)
+{
+    if ((img->nChannels == 3 && img->alphaChannel == 0)
+        || (img->nChannels == 4 && img->alphaChannel == 4))
+        return true;
+    return refuse(call, bad);
+}
+
+/* Channel c of the destination pixel: the c-th row of the matrix applied to
+ * the source's three colour values plus the row's constant, summed in 64
+ * bits (a unit-gain 16u twist reaches about 1.4e14), shifted right by the
+ * scaling value, and only then moved by the offset and saturated. */
+template <class T>
+inline T twistOne(const int* d, int shift, int64_t offset, int64_t s0, int64_t s1, int64_t s2)
+{
+    int64_t acc = (int64_t)d[0] * s0 + (int64_t)d[1] * s1 + (int64_t)d[2] * s2 + d[3];
+    return vk::sat<T>((acc >> shift) + offset);
 }
 
 } // namespace
@@ -54,6 +84,59 @@ VEK_API void vekSetColorTwist(VekColorTwist* cTwist, const int* data, int scalin
 VEK_API void vekDeleteColorTwist(VekColorTwist* cTwist)
 {
     vk::release(cTwist);
+}
+
+/* Twists the three colour channels of every selected source pixel into the
+ * destination: the common extent of the two ROIs, each from its own origin,
+ * where the destination's mask selects.  Channels of interest play no part
+ * and an alpha channel keeps its value.  The source may be the destination:
+ * a pixel is read whole before it is written. */
+VEK_API void vekApplyColorTwist(const VekImage* srcImage, VekImage* dstImage,
+                                const VekColorTwist* cTwist, int offset)
+{
+    vk::Call call("vekApplyColorTwist");
+    vk::Walk walk(call);
+    if (walk.source(srcImage, "srcImage") < 0 || walk.dest(dstImage, "dstImage") < 0) return;
+    if (!cTwist) {
+        refuse(call, "cTwist == NULL");
+        return;
+    }
+    if (!walk.sameDepth() || !walk.sameOrder()) return;
+    if (srcImage->depth != VEK_DEPTH_8U && srcImage->depth != VEK_DEPTH_16U) {
+        refuse(call, "srcImage->depth is not 8u or 16u");
+        return;
+    }
+    if (srcImage->origin != dstImage->origin) {
+        refuse(call, "dstImage->origin != srcImage->origin");
+        return;
+    }
+    if (!colourLayout(call, srcImage, "srcImage is not 3 channels, or 4 with alpha channel 4")
+        || !colourLayout(call, dstImage, "dstImage is not 3 channels, or 4 with alpha channel 4"))
+        return;
+    const int shift = cTwist->scalingValue;
+    if (shift < 0 || shift > 31) {
+        refuse(call, "cTwist->scalingValue is not 0..31");
+        return;
+    }
+    int d[12];
+    std::memcpy(d, cTwist->data, sizeof d);
+    const int64_t off = offset;
+    walk.masksOf(1u << 1);
+    vk::eachPixel(walk, srcImage->depth, [&](const vk::Span& s, int i, auto zero) {
+        using T = decltype(zero);
+        if constexpr (std::is_same<T, uint8_t>::value || std::is_same<T, uint16_t>::value) {
+            vk::CPtr<T> a = (vk::CPtr<T>)s.p[0] + i * s.step[0];
+            vk::Ptr<T> b = vk::at<T>(s, 1) + i * s.step[1];
+            const int64_t ca = s.cstep[0], cb = s.cstep[1];
+            int64_t v0 = a[0], v1 = a[ca], v2 = a[2 * ca];
+            T r0 = twistOne<T>(d, shift, off, v0, v1, v2);
+            T r1 = twistOne<T>(d + 4, shift, off, v0, v1, v2);
+            T r2 = twistOne<T>(d + 8, shift, off, v0, v1, v2);
+            b[0] = r0;
+            b[cb] = r1;
+            b[2 * cb] = r2;
+        }
+    });
 }
 
 } // extern "C"
