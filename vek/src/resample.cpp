@@ -37,6 +37,7 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -181,27 +182,25 @@ struct Finish {
     double lo, hi;
 };
 
-/* One destination value from the source rows of its row taps: rows[j] holds
- * source row ay.idx[ay.first[y] + j] from column x0. */
+/* One destination value of kernel M from the source rows of its row taps:
+ * rows[j] holds source row ay.idx[ay.first[y] + j] from column x0.  The
+ * kernel is a template argument, so a span's loop has no switch in it. */
+template <int M>
 inline double sample(const Axis& ax, const Axis& ay, int x, int y,
                      const std::vector<double>* rows, int x0, const Finish& fin)
 {
     const int fx = ax.first[x], nx = ax.cnt[x];
     const int fy = ay.first[y], ny = ay.cnt[y];
     double v = 0;
-    switch (ax.mode) {
-    case kNearest:
+    if constexpr (M == kNearest) {
         if (nx && ny) v = rows[0][ax.idx[fx] - x0];
-        break;
-    case kLinear: {
+    } else if constexpr (M == kLinear) {
         const double tx = ax.t[x], ty = ay.t[y];
         const int c0 = ax.idx[fx] - x0, c1 = ax.idx[fx + 1] - x0;
         double h0 = (1 - tx) * rows[0][c0] + tx * rows[0][c1];
         double h1 = (1 - tx) * rows[1][c0] + tx * rows[1][c1];
         v = h0 * (1 - ty) + ty * h1;
-        break;
-    }
-    case kCubic: {
+    } else if constexpr (M == kCubic) {
         const double tx = ax.t[x];
         double h[4];
         for (int j = 0; j < 4; j++) {
@@ -210,9 +209,7 @@ inline double sample(const Axis& ax, const Axis& ay, int x, int y,
         }
         v = cubicAt(h[0], h[1], h[2], h[3], ay.t[y]);
         if (fin.clampCubic) v = v < fin.lo ? fin.lo : v > fin.hi ? fin.hi : v;
-        break;
-    }
-    default: {
+    } else {
         double sum = 0, total = 0;
         for (int j = 0; j < ny; j++) {
             const double* r = rows[j].data() - x0;
@@ -227,10 +224,19 @@ inline double sample(const Axis& ax, const Axis& ay, int x, int y,
             }
         }
         v = total != 0 ? sum / total : 0;
-        break;
-    }
     }
     return fin.integer ? v + 0.5 : v;
+}
+
+/* Calls fn with the kernel as a compile-time constant. */
+template <class Fn> inline void byMode(int mode, Fn fn)
+{
+    switch (mode) {
+    case kNearest: fn(std::integral_constant<int, kNearest>()); break;
+    case kLinear: fn(std::integral_constant<int, kLinear>()); break;
+    case kCubic: fn(std::integral_constant<int, kCubic>()); break;
+    default: fn(std::integral_constant<int, kSuper>()); break;
+    }
 }
 
 /* Reads the source rows of destination row y over the columns that
@@ -272,7 +278,10 @@ void run(vk::Walk& walk, const VekImage* src, const VekImage* dst, const Plan& p
             for (size_t q = 0; q < dch.size(); q++) {
                 if (!readRows(reader, p.ax, p.ay, px.x, px.x, px.y, p.srcChannels[q], rows.data(), &x0))
                     return;
-                double v = sample(p.ax, p.ay, px.x, px.y, rows.data(), x0, p.fin);
+                double v = 0;
+                byMode(p.ax.mode, [&](auto m) {
+                    v = sample<decltype(m)::value>(p.ax, p.ay, px.x, px.y, rows.data(), x0, p.fin);
+                });
                 px.setBits(0, dch[q], (int64_t)v);
             }
         });
@@ -286,8 +295,11 @@ void run(vk::Walk& walk, const VekImage* src, const VekImage* dst, const Plan& p
             using T = decltype(zero);
             vk::Ptr<T> d = vk::at<T>(s, 0);
             const int64_t step = s.step[0];
-            for (int i = 0; i < s.n; i++)
-                d[i * step] = vk::satReal<T>(sample(p.ax, p.ay, s.x + i, s.y, rows.data(), x0, p.fin));
+            byMode(p.ax.mode, [&](auto m) {
+                constexpr int M = decltype(m)::value;
+                for (int i = 0; i < s.n; i++)
+                    d[i * step] = vk::satReal<T>(sample<M>(p.ax, p.ay, s.x + i, s.y, rows.data(), x0, p.fin));
+            });
         });
     }, vk::kSpanChannels);
 }
