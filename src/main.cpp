@@ -12,6 +12,7 @@ int main(int argc, char** argv)
        (tstRegCqbcsep2 twice, as calls 44 and 76); the table's calls whose
        files do not exist yet are left out. */
     tstRegCwageom();     /* 1 */
+    tstRegCmadecim();    /* 5 */
     tstRegCgaalpha();    /* 6 */
     tstRegCgdalpha();    /* 7 */
     tstRegCdamirro();    /* 9 */
@@ -25,6 +26,7 @@ int main(int argc, char** argv)
     tstRegCqacsep2();    /* 68 */
     tstRegCqafxfil();    /* 70 */
     tstRegCqablur();     /* 74 */
+    tstRegCtaresf();     /* 78 */
     tstRegCeampy2d();    /* 82 */
     tstRegCeapixel();    /* 83 */
     tstRegCeamirro();    /* 84 */

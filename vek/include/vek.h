@@ -716,6 +716,42 @@ VEK_API void vekThreshold(const VekImage* srcImage, VekImage* dstImage, int thre
  * mask selects p.  The source may be the destination; tiled images too. */
 VEK_API void vekMirror(const VekImage* srcImage, VekImage* dstImage, int flipAxis);
 
+/* ---- Decimate and resize ---------------------------------------------------
+ * Interpolation codes of the resampling functions. */
+#define VEK_INTER_NN             0
+#define VEK_INTER_LINEAR         1
+#define VEK_INTER_CUBIC          2
+#define VEK_INTER_SUPER_SAMPLING 3
+
+/* The source ROI shrunk into the destination ROI by xDst/xSrc across and
+ * yDst/ySrc down (each fraction in (0, 1]).  Destination column k of its
+ * ROI reads source position k * xSrc / xDst from the source ROI's origin
+ * (rows alike): nearest takes the next sample at a fraction of 0.5 or more
+ * (0 past the image's last column or row); linear and cubic neighbourhoods
+ * are moved inside the source image; cubic results are clamped to the
+ * depth's range (32f to [0, 1]); super-sampling averages with area weights;
+ * integer results are the sample + 0.5 truncated.  The extent is the
+ * destination's clipped ROI limited to trunc(source extent * dst / src +
+ * 0.0001) per axis.  Every channel, the alpha channel included, or the
+ * channel of interest onto the channel of interest.  1u, 8u, 16u, 32f;
+ * same depth and data order; tiled images too. */
+VEK_API void vekDecimate(const VekImage* srcImage, VekImage* dstImage, int xDst, int xSrc,
+                         int yDst, int ySrc, int interpolate);
+
+/* The source ROI resized into the destination ROI by xDst/xSrc and
+ * yDst/ySrc (any positive terms), corner to corner: output column X of the
+ * n = trunc(w * xDst / xSrc) columns of a source ROI w wide reads position
+ * X * (w - 1) / (n - 1) from the ROI's first column (column 0 when n is 1),
+ * rows alike; only the first n columns and rows of the destination's
+ * clipped ROI are written.  Nearest rounds to the nearest sample; linear,
+ * cubic and super-sampling (area weights over the output's footprint)
+ * read inside the source ROI, repeating its edge.  Integer results are the
+ * sample + 0.5 truncated (cubic clamped to the depth first); 32f results
+ * are not clamped.  The channel of interest, or every channel but the
+ * alpha channel, which keeps its values.  1u, 8u, 16u, 32f. */
+VEK_API void vekResize(const VekImage* srcImage, VekImage* dstImage, int xDst, int xSrc,
+                       int yDst, int ySrc, int interpolate);
+
 #ifdef __cplusplus
 }
 #endif

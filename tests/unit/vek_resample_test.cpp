@@ -1,0 +1,263 @@
+// Decimation and resizing: the resize's corner-to-corner positions, what it
+// leaves alone, decimation against the suite's reference resize element for
+// element, ROIs that reach past their image, tiles, and the refused calls.
+#include "vek_testimg.h"
+#include "cm_ref.h"
+
+#include <vector>
+
+namespace {
+
+using namespace testimg;
+
+class Resample : public VekTest {};
+
+// ---- Resize: positions ------------------------------------------------------------
+
+struct RampCase {
+    const char* name;
+    int depth;
+    std::vector<double> src;
+    int xDst, xSrc, interp;
+    std::vector<double> expected;
+};
+
+class ResizeRamp : public Resample, public ::testing::WithParamInterface<RampCase> {};
+
+// A one-row ramp resized across: output column X reads X * (w - 1) / (n - 1).
+TEST_P(ResizeRamp, MapsCornerToCorner)
+{
+    const RampCase& k = GetParam();
+    const int w = (int)k.src.size(), n = (int)k.expected.size();
+    VekImage* src = image(1, k.depth, w, 1);
+    VekImage* dst = image(1, k.depth, n + 2, 1);
+    for (int x = 0; x < w; x++) put(src, x, 0, 0, k.src[x]);
+    for (int x = 0; x < n + 2; x++) put(dst, x, 0, 0, 7);
+    vekResize(src, dst, k.xDst, k.xSrc, 1, 1, k.interp);
+    EXPECT_EQ(0, vekGetErrStatus());
+    for (int x = 0; x < n; x++) EXPECT_EQ(k.expected[x], get(dst, x, 0)) << "column " << x;
+    // Columns past the n outputs keep their values.
+    EXPECT_EQ(7, get(dst, n, 0));
+    EXPECT_EQ(7, get(dst, n + 1, 0));
+    release({src, dst});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Resize, ResizeRamp,
+    ::testing::Values(
+        RampCase{"up_nearest", U8, {0, 30, 60, 90}, 7, 4, VEK_INTER_NN, {0, 30, 30, 60, 60, 90, 90}},
+        RampCase{"up_linear", U8, {0, 30, 60, 90}, 7, 4, VEK_INTER_LINEAR, {0, 15, 30, 45, 60, 75, 90}},
+        RampCase{"down_nearest", U8, {0, 10, 20, 30, 40, 50, 60}, 4, 7, VEK_INTER_NN, {0, 20, 40, 60}},
+        RampCase{"down_linear", U8, {0, 10, 20, 30, 40, 50, 60}, 4, 7, VEK_INTER_LINEAR, {0, 20, 40, 60}},
+        // Integers round half up; 32f keeps the fraction and is not clamped to [0, 1].
+        RampCase{"up_linear_odd", U8, {0, 31, 60, 91}, 7, 4, VEK_INTER_LINEAR, {0, 16, 31, 46, 60, 76, 91}},
+        RampCase{"up_linear_32f", F32, {1, 32, 60, 255}, 7, 4, VEK_INTER_LINEAR, {1, 16.5, 32, 46, 60, 157.5, 255}},
+        // One output reads the ROI's first column.
+        RampCase{"one_output", U8, {40, 80, 120, 160, 200}, 1, 5, VEK_INTER_NN, {40}}),
+    [](const ::testing::TestParamInfo<RampCase>& i) { return std::string(i.param.name); });
+
+// With four channels the alpha channel keeps its values; outside the
+// destination ROI nothing changes; a ROI narrower than the cubic window
+// repeats its edge.
+TEST_F(Resample, ResizeWritesOnlyTheRoiAndNotTheAlphaChannel)
+{
+    for (int order : {P, L}) {
+        VekImage* src = image(4, 4, U8, order, TL, 4, 12, 10);
+        VekImage* dst = image(4, 4, U8, order, TL, 4, 20, 16);
+        fill(src);
+        for (int c = 0; c < 4; c++)
+            for (int y = 0; y < 16; y++)
+                for (int x = 0; x < 20; x++) put(dst, x, y, c, 1);
+        src->roi = vekCreateROI(0, 3, 2, 2, 3);      // narrower than the cubic window
+        dst->roi = vekCreateROI(0, 5, 4, 6, 7);
+        vekResize(src, dst, 3, 1, 2, 1, VEK_INTER_CUBIC);   // n = 6 across, 6 down
+        EXPECT_EQ(0, vekGetErrStatus());
+        for (int y = 0; y < 16; y++)
+            for (int x = 0; x < 20; x++) {
+                bool in = x >= 5 && x < 11 && y >= 4 && y < 10;
+                EXPECT_EQ(1, get(dst, x, y, 3)) << x << "," << y;
+                for (int c = 0; c < 3; c++) {
+                    if (!in) {
+                        EXPECT_EQ(1, get(dst, x, y, c)) << x << "," << y << "," << c;
+                        continue;
+                    }
+                    // Inside, every value lies between the ROI's extremes.
+                    double lo = 255, hi = 0;
+                    for (int sy = 2; sy < 5; sy++)
+                        for (int sx = 3; sx < 5; sx++) {
+                            lo = std::min(lo, get(src, sx, sy, c));
+                            hi = std::max(hi, get(src, sx, sy, c));
+                        }
+                    EXPECT_GE(get(dst, x, y, c), lo - 40);
+                    EXPECT_LE(get(dst, x, y, c), hi + 40);
+                }
+            }
+        release({src, dst});
+    }
+}
+
+TEST_F(Resample, ResizeOfNoOutputWritesNothing)
+{
+    VekImage* src = image(1, U8, 12, 12);
+    VekImage* dst = image(1, U8, 6, 6);
+    fill(src);
+    src->roi = vekCreateROI(0, 0, 0, 5, 12);   // 5 * 1 / 10 = 0 columns
+    vekResize(src, dst, 1, 10, 1, 1, VEK_INTER_LINEAR);
+    EXPECT_EQ(0, vekGetErrStatus());
+    for (int y = 0; y < 6; y++)
+        for (int x = 0; x < 6; x++) EXPECT_EQ(0, get(dst, x, y));
+    release({src, dst});
+}
+
+// ---- Decimate against the reference resize ----------------------------------------
+
+struct DecimCase {
+    const char* name;
+    int depth, channels, order;
+    int srcW, dstW;
+    int interp;
+    int srcRoi[5], dstRoi[5];   // coi, x, y, w, h; w 0: no ROI
+};
+
+class DecimateRef : public Resample, public ::testing::WithParamInterface<DecimCase> {};
+
+TEST_P(DecimateRef, EqualsTheReferenceResize)
+{
+    const DecimCase& k = GetParam();
+    int alpha = k.channels == 4 ? 4 : 0;
+    VekImage* src = image(k.channels, alpha, k.depth, k.order, BL, 8, k.srcW, k.srcW);
+    VekImage* dst = image(k.channels, alpha, k.depth, k.order, BL, 8, k.dstW, k.dstW);
+    VekImage* expert = image(k.channels, alpha, k.depth, k.order, BL, 8, k.dstW, k.dstW);
+    fill(src);
+    for (VekImage* d : {dst, expert})
+        for (int c = 0; c < k.channels; c++)
+            for (int y = 0; y < k.dstW; y++)
+                for (int x = 0; x < k.dstW; x++) put(d, x, y, c, k.depth == U1 ? 1 : 3);
+    if (k.srcRoi[3]) src->roi = vekCreateROI(k.srcRoi[0], k.srcRoi[1], k.srcRoi[2], k.srcRoi[3], k.srcRoi[4]);
+    if (k.dstRoi[3]) {
+        dst->roi = vekCreateROI(k.dstRoi[0], k.dstRoi[1], k.dstRoi[2], k.dstRoi[3], k.dstRoi[4]);
+        expert->roi = vekCreateROI(k.dstRoi[0], k.dstRoi[1], k.dstRoi[2], k.dstRoi[3], k.dstRoi[4]);
+    }
+    const int xd = k.dstRoi[3] ? k.dstRoi[3] : k.dstW, xs = k.srcRoi[3] ? k.srcRoi[3] : k.srcW;
+    vekDecimate(src, dst, xd, xs, xd, xs, k.interp);
+    EXPECT_EQ(0, vekGetErrStatus());
+    tvekRefResize(src, expert, xd, xs, xd, xs, k.interp);
+    int differences = 0;
+    for (int c = 0; c < k.channels; c++)
+        for (int y = 0; y < k.dstW; y++)
+            for (int x = 0; x < k.dstW; x++)
+                if (get(dst, x, y, c) != get(expert, x, y, c) && differences++ < 5)
+                    ADD_FAILURE() << "at " << x << "," << y << "," << c << ": " << get(dst, x, y, c)
+                                  << " expected " << get(expert, x, y, c);
+    EXPECT_EQ(0, differences);
+    release({src, dst, expert});
+}
+
+#define NOROI {0, 0, 0, 0, 0}
+INSTANTIATE_TEST_SUITE_P(
+    Decimate, DecimateRef,
+    ::testing::Values(
+        DecimCase{"u8_nn", U8, 1, P, 16, 11, 0, NOROI, NOROI},
+        DecimCase{"u8_nn_tie", U8, 1, P, 12, 8, 0, NOROI, NOROI},   // positions k * 1.5
+        DecimCase{"u8_linear", U8, 3, P, 16, 11, 1, NOROI, NOROI},
+        DecimCase{"u8_cubic", U8, 3, L, 16, 7, 2, NOROI, NOROI},
+        DecimCase{"u8_super", U8, 3, P, 16, 7, 3, NOROI, NOROI},
+        DecimCase{"u8_super_third", U8, 1, P, 18, 12, 3, NOROI, NOROI},
+        DecimCase{"u8_alpha_cubic", U8, 4, P, 16, 9, 2, NOROI, NOROI},
+        DecimCase{"u1_nn", U1, 1, P, 16, 11, 0, NOROI, NOROI},
+        DecimCase{"u1_super", U1, 1, P, 16, 7, 3, NOROI, NOROI},
+        // ROIs reaching past their image, channels of interest that differ.
+        DecimCase{"u8_roi_past_linear", U8, 3, P, 20, 14, 1, {2, 6, 5, 16, 16}, {3, 1, 0, 14, 14}},
+        DecimCase{"u8_roi_past_cubic", U8, 3, L, 20, 14, 2, {0, 5, 6, 16, 16}, {0, 2, 1, 12, 12}},
+        DecimCase{"u8_roi_super", U8, 4, P, 24, 14, 3, {4, 3, 9, 16, 16}, {1, 2, 3, 8, 8}},
+        DecimCase{"u1_roi_nn", U1, 1, P, 24, 14, 0, {0, 9, 3, 16, 16}, {0, 3, 5, 12, 12}},
+        DecimCase{"u1_roi_super", U1, 1, P, 24, 14, 3, {0, 9, 3, 16, 16}, {0, 3, 5, 12, 12}},
+        DecimCase{"f32_cubic", F32, 1, P, 16, 11, 2, NOROI, NOROI},
+        DecimCase{"u16_linear", U16, 3, P, 16, 11, 1, NOROI, NOROI}),
+    [](const ::testing::TestParamInfo<DecimCase>& i) { return std::string(i.param.name); });
+#undef NOROI
+
+// A tiled source and destination give the plain result.
+TEST_F(Resample, DecimateOnTilesEqualsPlain)
+{
+    for (int interp = 0; interp <= 3; interp++) {
+        VekImage* src = image(3, 0, U8, L, BL, 8, 40, 40);
+        VekImage* plain = image(3, 0, U8, L, BL, 8, 24, 24);
+        VekImage* dstPlain = image(3, 0, U8, L, BL, 8, 24, 24);
+        fill(src);
+        vekDecimate(src, plain, 24, 40, 24, 40, interp);
+        {
+            TileStore s(src, 16, 8), d(dstPlain, 8, 16);
+            vekDecimate(s.tiled(), d.tiled(), 24, 40, 24, 40, interp);
+            d.flush();
+        }
+        EXPECT_EQ(0, vekGetErrStatus());
+        for (int c = 0; c < 3; c++)
+            for (int y = 0; y < 24; y++)
+                for (int x = 0; x < 24; x++)
+                    ASSERT_EQ(get(plain, x, y, c), get(dstPlain, x, y, c)) << interp << " at " << x << "," << y;
+        release({src, plain, dstPlain});
+    }
+}
+
+// ---- Refusals -------------------------------------------------------------------------
+
+struct RefusedCase {
+    const char* name;
+    bool decimate;
+    int xDst, xSrc, yDst, ySrc, interp;
+    int dstDepth, dstOrder;
+};
+
+class ResampleRefused : public Resample, public ::testing::WithParamInterface<RefusedCase> {};
+
+TEST_P(ResampleRefused, SetsANegativeStatusAndWritesNothing)
+{
+    const RefusedCase& k = GetParam();
+    VekImage* src = image(3, 0, U8, L, TL, 4, 8, 8);
+    VekImage* dst = image(3, 0, k.dstDepth, k.dstOrder, TL, 4, 8, 8);
+    fill(src);
+    if (k.decimate)
+        vekDecimate(src, dst, k.xDst, k.xSrc, k.yDst, k.ySrc, k.interp);
+    else
+        vekResize(src, dst, k.xDst, k.xSrc, k.yDst, k.ySrc, k.interp);
+    EXPECT_LT(vekGetErrStatus(), 0);
+    for (int y = 0; y < 8; y++) EXPECT_EQ(0, get(dst, 3, y, 1));
+    release({src, dst});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Resample, ResampleRefused,
+    ::testing::Values(
+        RefusedCase{"decimate_x_above_one", true, 2, 1, 1, 2, 0, U8, L},
+        RefusedCase{"decimate_y_above_one", true, 1, 2, 2, 1, 0, U8, L},
+        RefusedCase{"decimate_negative", true, -1, 2, 1, 2, 0, U8, L},
+        RefusedCase{"decimate_zero_src", true, 1, 0, 1, 2, 0, U8, L},
+        RefusedCase{"decimate_interp", true, 1, 2, 1, 2, -1, U8, L},
+        RefusedCase{"decimate_depths", true, 1, 2, 1, 2, 2, S8, L},
+        RefusedCase{"decimate_orders", true, 1, 2, 1, 2, 2, U8, P},
+        RefusedCase{"resize_zero", false, 0, 3, 4, 2, 1, U8, L},
+        RefusedCase{"resize_negative", false, 2, 3, 4, -1, 1, U8, L},
+        RefusedCase{"resize_interp", false, 2, 3, 4, 2, -1, U8, L},
+        RefusedCase{"resize_interp_high", false, 2, 3, 4, 2, 4, U8, L},
+        RefusedCase{"resize_depths", false, 2, 3, 4, 2, 1, S8, L},
+        RefusedCase{"resize_orders", false, 2, 3, 4, 2, 1, U8, P}),
+    [](const ::testing::TestParamInfo<RefusedCase>& i) { return std::string(i.param.name); });
+
+// Depths the functions do not take are refused even when both images agree.
+TEST_F(Resample, RefusesSignedDepths)
+{
+    for (int depth : {S8, S16, S32}) {
+        VekImage* src = image(1, depth, 8, 8);
+        VekImage* dst = image(1, depth, 4, 4);
+        vekDecimate(src, dst, 1, 2, 1, 2, 0);
+        EXPECT_LT(vekGetErrStatus(), 0);
+        vekSetErrStatus(0);
+        vekResize(src, dst, 1, 2, 1, 2, 0);
+        EXPECT_LT(vekGetErrStatus(), 0);
+        vekSetErrStatus(0);
+        release({src, dst});
+    }
+}
+
+} // namespace

@@ -1,0 +1,430 @@
+/*
+ * resample.cpp - decimation and resizing: the source ROI resampled into the
+ * destination ROI by xDst/xSrc across and yDst/ySrc down.
+ *
+ * One resampler serves both functions.  Each axis is turned once into
+ * taps: for every destination column (row) the source columns (rows) it
+ * reads and their fraction or weights.  The destination is then walked in
+ * spans of one channel; for each span the source rows of its row's taps are
+ * read once through RowReader over the columns the span needs, and a typed
+ * loop combines them.  1u images go through pixels(), one pixel at a time
+ * over the same taps.
+ *
+ * What differs between the two functions:
+ *  - vekDecimate: destination column k reads source position
+ *    k * xSrc / xDst from the source ROI's origin; linear and cubic
+ *    neighbourhoods are moved inside the source image (their fraction grows
+ *    past 1 or below 0 as they move); a nearest sample past the image's
+ *    last column or row reads 0; cubic results are clamped to the depth's
+ *    range, 32f to [0, 1]; every channel is resampled, the alpha channel
+ *    included, or the channel of interest alone.
+ *  - vekResize: corner to corner, column X of the n output columns reads
+ *    X * (w - 1) / (n - 1) (column 0 when n is 1); every sample index is
+ *    clamped to the source ROI; 32f results are not clamped; the channel of
+ *    interest, or every channel but the alpha channel, which keeps its
+ *    values.
+ * Kernels are shared: nearest takes the next sample at a fraction of 0.5
+ * or more; linear and cubic interpolate rows first, then columns of the row
+ * results; super-sampling averages with area weights.  Integer depths get
+ * the sample + 0.5 truncated (cubic clamped to the depth first).
+ */
+#include "vek.h"
+#include "walk.h"
+#include "rowkernel.h"
+#include "rows.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+namespace {
+
+enum { kNearest = 0, kLinear = 1, kCubic = 2, kSuper = 3 };
+
+/* The taps of one axis: output o reads idx[first[o] .. first[o] + cnt[o])
+ * with the fraction t[o] (linear, cubic) or, for super-sampling, each tap
+ * the weight w1 * w2 (kept apart so the weight is formed factor by factor,
+ * first the first tap's, then the last tap's).  A nearest output with no
+ * tap reads 0. */
+struct Axis {
+    int mode = kNearest;
+    std::vector<int> first, cnt, idx;
+    std::vector<double> t, w1, w2;
+    int lo(int o) const { return cnt[o] ? idx[first[o]] : INT32_MAX; }
+    int hi(int o) const { return cnt[o] ? idx[first[o] + cnt[o] - 1] : INT32_MIN; }
+};
+
+int clampTo(int v, int lo, int hi) { return v < lo ? lo : v > hi ? hi : v; }
+
+void beginOutput(Axis& a, double t)
+{
+    a.first.push_back((int)a.idx.size());
+    a.cnt.push_back(0);
+    a.t.push_back(t);
+}
+
+void addTap(Axis& a, int i, double w1 = 1.0, double w2 = 1.0)
+{
+    a.idx.push_back(i);
+    a.w1.push_back(w1);
+    a.w2.push_back(w2);
+    a.cnt.back()++;
+}
+
+/* Decimation: m outputs from origin o at step inv = src/dst over an image
+ * of n elements along the axis. */
+Axis decimateAxis(int mode, int o, int m, double inv, int n)
+{
+    Axis a;
+    a.mode = mode;
+    for (int k = 0; k < m; k++) {
+        double s = o + k * inv;
+        int i = (int)s;
+        double f = s - i;
+        switch (mode) {
+        case kNearest: {
+            int j = f >= 0.5 ? i + 1 : i;
+            beginOutput(a, 0);
+            if (j >= 0 && j < n) addTap(a, j);
+            break;
+        }
+        case kLinear:
+            while (i + 1 >= n && i > 0) { i--; f += 1; }
+            beginOutput(a, f);
+            addTap(a, clampTo(i, 0, n - 1));
+            addTap(a, clampTo(i + 1, 0, n - 1));
+            break;
+        case kCubic:
+            while (i - 1 < 0 && i + 2 < n) { i++; f -= 1; }
+            while (i + 2 >= n && i - 1 > 0) { i--; f += 1; }
+            beginOutput(a, f);
+            for (int d = -1; d <= 2; d++) addTap(a, clampTo(i + d, 0, n - 1));
+            break;
+        default: {
+            double end = f + inv;
+            int last = i + (int)end;
+            double lastW = end - (int)end;
+            beginOutput(a, 0);
+            for (int j = i; j <= last; j++) {
+                if (j < 0 || j >= n) continue;
+                addTap(a, j, j == i ? 1 - f : 1.0, j == last ? lastW : 1.0);
+            }
+            break;
+        }
+        }
+    }
+    return a;
+}
+
+/* Resizing corner to corner: m of the n outputs of a source ROI of w
+ * elements from origin o. */
+Axis resizeAxis(int mode, int o, int w, int n, int m)
+{
+    Axis a;
+    a.mode = mode;
+    const double r = n > 1 ? (double)(w - 1) / (n - 1) : 0.0;
+    for (int k = 0; k < m; k++) {
+        double s = k * r;
+        int i = (int)s;
+        double f = s - i;
+        switch (mode) {
+        case kNearest:
+            beginOutput(a, 0);
+            addTap(a, o + std::min((int)(s + 0.5), w - 1));
+            break;
+        case kLinear:
+            beginOutput(a, f);
+            addTap(a, o + clampTo(i, 0, w - 1));
+            addTap(a, o + clampTo(i + 1, 0, w - 1));
+            break;
+        case kCubic:
+            beginOutput(a, f);
+            for (int d = -1; d <= 2; d++) addTap(a, o + clampTo(i + d, 0, w - 1));
+            break;
+        default: {
+            /* The output's footprint: the span between the midpoints to
+             * its neighbours' positions (at least one element wide), on
+             * elements that each cover [j, j + 1); one output covers the
+             * whole ROI. */
+            double b0 = 0, b1 = w;
+            if (n > 1) {
+                double len = std::max(r, 1.0);
+                b0 = s + 0.5 - len / 2;
+                b1 = s + 0.5 + len / 2;
+                b0 = std::max(b0, 0.0);
+                b1 = std::min(b1, (double)w);
+            }
+            beginOutput(a, 0);
+            for (int j = (int)std::floor(b0); j < w && j < b1; j++) {
+                double wt = std::min(b1, j + 1.0) - std::max(b0, (double)j);
+                if (wt > 0) addTap(a, o + j, wt);
+            }
+            break;
+        }
+        }
+    }
+    return a;
+}
+
+inline double cubicAt(double pm, double p0, double p1, double p2, double t)
+{
+    return (6 * p0 + t * (-2 * pm - 3 * p0 + 6 * p1 - p2) + t * t * (3 * pm - 6 * p0 + 3 * p1)
+            + t * t * t * (-pm + 3 * p0 - 3 * p1 + p2)) / 6;
+}
+
+/* How results are finished before the store. */
+struct Finish {
+    bool integer;     /* + 0.5 (truncated by the store) */
+    bool clampCubic;  /* cubic clamped to [lo, hi] */
+    double lo, hi;
+};
+
+/* One destination value of kernel M from the source rows of its row taps:
+ * rows[j] holds source row ay.idx[ay.first[y] + j] from column x0.  The
+ * kernel is a template argument, so a span's loop has no switch in it. */
+template <int M>
+inline double sample(const Axis& ax, const Axis& ay, int x, int y,
+                     const std::vector<double>* rows, int x0, const Finish& fin)
+{
+    const int fx = ax.first[x], nx = ax.cnt[x];
+    const int fy = ay.first[y], ny = ay.cnt[y];
+    double v = 0;
+    if constexpr (M == kNearest) {
+        if (nx && ny) v = rows[0][ax.idx[fx] - x0];
+    } else if constexpr (M == kLinear) {
+        const double tx = ax.t[x], ty = ay.t[y];
+        const int c0 = ax.idx[fx] - x0, c1 = ax.idx[fx + 1] - x0;
+        double h0 = (1 - tx) * rows[0][c0] + tx * rows[0][c1];
+        double h1 = (1 - tx) * rows[1][c0] + tx * rows[1][c1];
+        v = h0 * (1 - ty) + ty * h1;
+    } else if constexpr (M == kCubic) {
+        const double tx = ax.t[x];
+        double h[4];
+        for (int j = 0; j < 4; j++) {
+            const double* r = rows[j].data() - x0;
+            h[j] = cubicAt(r[ax.idx[fx]], r[ax.idx[fx + 1]], r[ax.idx[fx + 2]], r[ax.idx[fx + 3]], tx);
+        }
+        v = cubicAt(h[0], h[1], h[2], h[3], ay.t[y]);
+        if (fin.clampCubic) v = v < fin.lo ? fin.lo : v > fin.hi ? fin.hi : v;
+    } else {
+        double sum = 0, total = 0;
+        for (int j = 0; j < ny; j++) {
+            const double* r = rows[j].data() - x0;
+            for (int i = 0; i < nx; i++) {
+                double w = 1.0;
+                w *= ax.w1[fx + i];
+                w *= ax.w2[fx + i];
+                w *= ay.w1[fy + j];
+                w *= ay.w2[fy + j];
+                sum += r[ax.idx[fx + i]] * w;
+                total += w;
+            }
+        }
+        v = total != 0 ? sum / total : 0;
+    }
+    return fin.integer ? v + 0.5 : v;
+}
+
+/* Calls fn with the kernel as a compile-time constant. */
+template <class Fn> inline void byMode(int mode, Fn fn)
+{
+    switch (mode) {
+    case kNearest: fn(std::integral_constant<int, kNearest>()); break;
+    case kLinear: fn(std::integral_constant<int, kLinear>()); break;
+    case kCubic: fn(std::integral_constant<int, kCubic>()); break;
+    default: fn(std::integral_constant<int, kSuper>()); break;
+    }
+}
+
+/* Reads the source rows of destination row y over the columns that
+ * destination columns xa..xb need; false when a tile could not be had. */
+bool readRows(vk::RowReader& reader, const Axis& ax, const Axis& ay, int xa, int xb, int y,
+              int channel, std::vector<double>* rows, int* x0)
+{
+    int lo = INT32_MAX, hi = INT32_MIN;
+    for (int x = xa; x <= xb; x++) {
+        lo = std::min(lo, ax.lo(x));
+        hi = std::max(hi, ax.hi(x));
+    }
+    if (lo > hi) { lo = 0; hi = 0; }
+    *x0 = lo;
+    const int n = hi - lo + 1;
+    for (int j = 0; j < ay.cnt[y]; j++) {
+        rows[j].resize(n);
+        if (!reader.read(ay.idx[ay.first[y] + j], lo, n, channel, rows[j].data())) return false;
+    }
+    return true;
+}
+
+struct Plan {
+    Axis ax, ay;
+    Finish fin;
+    std::vector<int> srcChannels;   /* by the destination's channel position */
+};
+
+void run(vk::Walk& walk, const VekImage* src, const VekImage* dst, const Plan& p)
+{
+    vk::RowReader reader(walk.tiles(), src);
+    int maxRows = 0;
+    for (int c : p.ay.cnt) maxRows = std::max(maxRows, c);
+    std::vector<std::vector<double>> rows(std::max(maxRows, 1));
+    const std::vector<int>& dch = walk.op(0).channels;
+    int x0 = 0;
+    if (dst->depth == VEK_DEPTH_1U) {
+        walk.pixels([&](vk::Pix& px) {
+            for (size_t q = 0; q < dch.size(); q++) {
+                if (!readRows(reader, p.ax, p.ay, px.x, px.x, px.y, p.srcChannels[q], rows.data(), &x0))
+                    return;
+                double v = 0;
+                byMode(p.ax.mode, [&](auto m) {
+                    v = sample<decltype(m)::value>(p.ax, p.ay, px.x, px.y, rows.data(), x0, p.fin);
+                });
+                px.setBits(0, dch[q], (int64_t)v);
+            }
+        });
+        return;
+    }
+    walk.spans([&](const vk::Span& s) {
+        if (reader.failed()) return;
+        if (!readRows(reader, p.ax, p.ay, s.x, s.x + s.n - 1, s.y, p.srcChannels[s.q], rows.data(), &x0))
+            return;
+        vk::byDepth(dst->depth, [&](auto zero) {
+            using T = decltype(zero);
+            vk::Ptr<T> d = vk::at<T>(s, 0);
+            const int64_t step = s.step[0];
+            byMode(p.ax.mode, [&](auto m) {
+                constexpr int M = decltype(m)::value;
+                for (int i = 0; i < s.n; i++)
+                    d[i * step] = vk::satReal<T>(sample<M>(p.ax, p.ay, s.x + i, s.y, rows.data(), x0, p.fin));
+            });
+        });
+    }, vk::kSpanChannels);
+}
+
+bool refuse(vk::Call& call, const std::string& context)
+{
+    VEK_RAISE(call, vk::kStsBadArg, context.c_str());
+    return false;
+}
+
+bool alphaLast(vk::Call& call, const VekImage* img, const char* name)
+{
+    if (img->alphaChannel == 0 || img->alphaChannel == img->nChannels) return true;
+    return refuse(call, std::string(name) + "->alphaChannel is not the last channel");
+}
+
+/* The checks both functions share; the walk holds the destination. */
+bool checkPair(vk::Call& call, vk::Walk& walk, const VekImage* src, VekImage* dst, int interpolate)
+{
+    if (!vk::checkImageOnly(call, src, "srcImage")) return false;
+    if (walk.dest(dst, "dstImage") < 0) return false;
+    if (!alphaLast(call, src, "srcImage") || !alphaLast(call, dst, "dstImage")) return false;
+    if (src->depth != dst->depth) return refuse(call, "srcImage->depth != dstImage->depth");
+    switch (src->depth) {
+    case VEK_DEPTH_1U: case VEK_DEPTH_8U: case VEK_DEPTH_16U: case VEK_DEPTH_32F: break;
+    default: return refuse(call, "the depth is not 1u, 8u, 16u or 32f");
+    }
+    if (src->dataOrder != dst->dataOrder && (src->nChannels > 1 || dst->nChannels > 1))
+        return refuse(call, "srcImage->dataOrder != dstImage->dataOrder");
+    if (interpolate < kNearest || interpolate > kSuper)
+        return refuse(call, "interpolate is not 0, 1, 2 or 3");
+    return true;
+}
+
+Finish finishFor(int depth, bool clampCubic)
+{
+    Finish f;
+    f.integer = depth != VEK_DEPTH_32F;
+    f.clampCubic = clampCubic;
+    switch (depth) {
+    case VEK_DEPTH_1U: f.lo = 0; f.hi = 1; break;
+    case VEK_DEPTH_8U: f.lo = 0; f.hi = 255; break;
+    case VEK_DEPTH_16U: f.lo = 0; f.hi = 65535; break;
+    default: f.lo = 0; f.hi = 1; break;
+    }
+    return f;
+}
+
+} // namespace
+
+extern "C" {
+
+/* The source ROI shrunk into the destination ROI by xDst/xSrc and
+ * yDst/ySrc (each fraction in (0, 1]).  Destination column k (from its ROI
+ * origin) reads source position k * xSrc / xDst from the source ROI's
+ * origin, rows alike; the extent is the destination's clipped ROI limited
+ * to trunc(source extent * dst / src + 0.0001) per axis.  Every channel,
+ * the alpha channel included, or the channel of interest onto the channel
+ * of interest. */
+VEK_API void vekDecimate(const VekImage* srcImage, VekImage* dstImage, int xDst, int xSrc,
+                         int yDst, int ySrc, int interpolate)
+{
+    vk::Call call("vekDecimate");
+    vk::Walk walk(call);
+    if (!checkPair(call, walk, srcImage, dstImage, interpolate)) return;
+    if (xDst <= 0 || xSrc <= 0 || yDst <= 0 || ySrc <= 0)
+        { refuse(call, "a fraction is not positive"); return; }
+    if (xDst > xSrc || yDst > ySrc) { refuse(call, "a fraction is above 1"); return; }
+    const int sc = srcImage->roi && srcImage->roi->coi ? 1 : srcImage->nChannels;
+    const int dc = dstImage->roi && dstImage->roi->coi ? 1 : dstImage->nChannels;
+    if (sc != dc) { refuse(call, "the channels of srcImage and dstImage differ"); return; }
+
+    Plan p;
+    std::vector<int>& dch = walk.op(0).channels;
+    dch.clear();
+    for (int c = 0; c < dc; c++) {
+        dch.push_back(dc == 1 && dstImage->roi && dstImage->roi->coi ? dstImage->roi->coi - 1 : c);
+        p.srcChannels.push_back(sc == 1 && srcImage->roi && srcImage->roi->coi ? srcImage->roi->coi - 1 : c);
+    }
+    const vk::Rect rs = vk::regionOf(srcImage), rd = vk::regionOf(dstImage);
+    if (rs.w <= 0 || rs.h <= 0 || rd.w <= 0 || rd.h <= 0) return;
+    const int mx = std::min(rd.w, (int)(rs.w * ((double)xDst / xSrc) + 0.0001));
+    const int my = std::min(rd.h, (int)(rs.h * ((double)yDst / ySrc) + 0.0001));
+    if (mx <= 0 || my <= 0) return;
+    const int ox = srcImage->roi ? srcImage->roi->xOffset : 0;
+    const int oy = srcImage->roi ? srcImage->roi->yOffset : 0;
+    p.ax = decimateAxis(interpolate, ox, mx, (double)xSrc / xDst, srcImage->width);
+    p.ay = decimateAxis(interpolate, oy, my, (double)ySrc / yDst, srcImage->height);
+    p.fin = finishFor(srcImage->depth, true);
+    walk.limit(mx, my);
+    run(walk, srcImage, dstImage, p);
+}
+
+/* The source ROI resized into the destination ROI by xDst/xSrc and
+ * yDst/ySrc, corner to corner: output column X of the
+ * n = trunc(w * xDst / xSrc) columns of a source ROI w wide reads source
+ * position X * (w - 1) / (n - 1) from the ROI's first column (column 0 when
+ * n is 1), rows alike; only the first n columns and rows of the
+ * destination's clipped ROI are written.  Sample indices stay inside the
+ * source ROI (its edge repeats); 32f results are not clamped.  The channel
+ * of interest, or every channel but the alpha channel, which keeps its
+ * values. */
+VEK_API void vekResize(const VekImage* srcImage, VekImage* dstImage, int xDst, int xSrc,
+                       int yDst, int ySrc, int interpolate)
+{
+    vk::Call call("vekResize");
+    vk::Walk walk(call);
+    if (!checkPair(call, walk, srcImage, dstImage, interpolate)) return;
+    if (xDst <= 0 || xSrc <= 0 || yDst <= 0 || ySrc <= 0)
+        { refuse(call, "a fraction term is not positive"); return; }
+    if (vk::effectiveChannels(srcImage) != vk::effectiveChannels(dstImage))
+        { refuse(call, "the channels of srcImage and dstImage differ"); return; }
+
+    Plan p;
+    p.srcChannels = vk::walkedChannels(srcImage);
+    const vk::Rect rs = vk::regionOf(srcImage), rd = vk::regionOf(dstImage);
+    if (rs.w <= 0 || rs.h <= 0 || rd.w <= 0 || rd.h <= 0) return;
+    const int nx = (int)((int64_t)rs.w * xDst / xSrc), ny = (int)((int64_t)rs.h * yDst / ySrc);
+    const int mx = std::min(rd.w, nx), my = std::min(rd.h, ny);
+    if (mx <= 0 || my <= 0) return;
+    p.ax = resizeAxis(interpolate, rs.x, rs.w, nx, mx);
+    p.ay = resizeAxis(interpolate, rs.y, rs.h, ny, my);
+    p.fin = finishFor(srcImage->depth, srcImage->depth != VEK_DEPTH_32F);
+    walk.limit(mx, my);
+    run(walk, srcImage, dstImage, p);
+}
+
+} // extern "C"
