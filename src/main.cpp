@@ -19,6 +19,7 @@ int main(int argc, char** argv)
     tstRegCjaccvrs();    /* 41 */
     tstRegCjacolor();    /* 42 */
     tstRegCoacvrt();     /* 45 */
+    tstRegCnanlf();      /* 63 */
     tstRegCeampy2d();    /* 82 */
     tstRegCeamirro();    /* 84 */
     tstRegCeascale();    /* 86 */
