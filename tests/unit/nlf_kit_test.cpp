@@ -18,6 +18,8 @@ struct RangeCase {
     int a, b;
 };
 
+void PrintTo(const RangeCase& c, std::ostream* os) { *os << c.a << ".." << c.b; }
+
 class NlfRandom : public ::testing::TestWithParam<RangeCase> {};
 
 // Every draw lies in [a, b], also over the whole 32-bit range, and a range
@@ -80,6 +82,11 @@ TEST(NlfWriter, OneBitSetsAndClearsOnlyItsPixels)
 struct PlaceCase {
     int depth, layout;
 };
+
+void PrintTo(const PlaceCase& c, std::ostream* os)
+{
+    *os << "depth " << c.depth << (c.layout ? " pixel order" : " plane order");
+}
 
 class NlfPlace : public ::testing::TestWithParam<PlaceCase> {};
 
