@@ -23,6 +23,7 @@ int main(int argc, char** argv)
     tstRegCoatwist();    /* 46 */
     tstRegCldtwist();    /* 47 */
     tstRegCvadib();      /* 51 */
+    tstRegCnanlf();      /* 63 */
     tstRegCqacsep2();    /* 68 */
     tstRegCqafxfil();    /* 70 */
     tstRegCqablur();     /* 74 */

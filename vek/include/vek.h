@@ -694,6 +694,28 @@ VEK_API void vekGetPerspectiveTransformROI(const VekROI* roi, double coeffs[3][3
 VEK_API void vekGetRotateShift(double xCenter, double yCenter, double angle,
                                double* xShift, double* yShift);
 
+/* ---- Maximum, minimum and median filters ----------------------------------
+ * Destination ROI pixel (i, j) takes the maximum, the minimum or the median
+ * of the nCols x nRows source window whose columns are sx + i - anchorX ..
+ * sx + i - anchorX + nCols - 1 and rows sy + j - anchorY .. + nRows - 1,
+ * (sx, sy) being the source ROI's offset: pixels outside the source ROI but
+ * inside the image are read from the image, and beyond the image each
+ * side's border mode of the source holds (corners follow the top or bottom
+ * side).  The median of N values is element N / 2 (from 0) of their
+ * ascending order, the upper middle one for an even N.  Depths 1u, 8u, 8s,
+ * 16u, 16s and 32s, the same in both images; the channel of interest, or
+ * the channels but the alpha channel, pair in order (a COI counts as one
+ * channel, else nChannels less the alpha channel, and the two counts must
+ * agree).  The extent is the smaller width and height of the two clipped
+ * ROIs; both masks select; nothing else of the destination is written.
+ * Refused: a kernel side below 1, an anchor outside its kernel side. */
+VEK_API void vekMaxFilter(const VekImage* srcImage, VekImage* dstImage, int nCols, int nRows,
+                          int anchorX, int anchorY);
+VEK_API void vekMinFilter(const VekImage* srcImage, VekImage* dstImage, int nCols, int nRows,
+                          int anchorX, int anchorY);
+VEK_API void vekMedianFilter(const VekImage* srcImage, VekImage* dstImage, int nCols,
+                             int nRows, int anchorX, int anchorY);
+
 /* ---- Threshold -------------------------------------------------------------
  * Each visited destination value becomes its depth's maximum where the
  * source value is at least threshold (compared as 32-bit signed integers,

@@ -1,0 +1,94 @@
+/*
+ * nlfkit.h - the kit of the non-linear filter tests: test buffers and the
+ * images they are written into, the planted values' random integer, the
+ * side-by-side dump, and the slots in which a test file keeps its buffers,
+ * images and ROI records.
+ *
+ * Each test file of the maximum, minimum and median filters keeps one
+ * NlfSlots of its own (the slots, the ROI records and the seeded flag belong
+ * to the file) and hands it to the kit.
+ *
+ * A test buffer holds one element per channel, row and column of an image
+ * of nChannels x width x height, channel-major: channel c, row y, column x
+ * at width * (y + c * height) + x, of the depth's element type (one byte
+ * per pixel, 0 or not, for 1u).  The layout flag of the writer, the dump
+ * and the zeroing is the order index of the bodies: 0 plane order, any
+ * other value pixel order.
+ */
+#ifndef NLFKIT_H
+#define NLFKIT_H
+
+#include <stddef.h>
+#include <stdint.h>
+
+#include "vek.h"
+
+typedef struct {
+    void* pattern;      /* the body's source data */
+    void* zero;         /* blanks the destination (or holds a background) */
+    VekImage* src;
+    VekImage* dst;
+    VekROI* srcRoi;     /* the file's ROI records: made once, never freed */
+    VekROI* dstRoi;
+    int seeded;         /* set by the file's first random draw */
+} NlfSlots;
+
+typedef void (*NlfFilter)(const VekImage*, VekImage*, int, int, int, int);
+
+/* Plane order first, then pixel order. */
+extern const int nlfDataOrders[2];
+/* 0 vekMaxFilter, 1 vekMinFilter, 2 vekMedianFilter. */
+extern const NlfFilter nlfFilters[3];
+extern const char* const nlfFilterNames[3];
+
+/* The 18 filter variants: variant n is filter n / 6 at depth n % 6 of
+   1u, 8u, 8s, 16u, 16s, 32s. */
+typedef struct {
+    int depth;
+    int filter;
+} NlfVariant;
+extern const NlfVariant nlfVariants[18];
+
+/* "VEK_DEPTH_8U" and the like, "" for another depth. */
+const char* nlfDepthName(int depth);
+
+/* Bytes of a buffer element: 1 for 1u and 8-bit depths, 2, 4; 0 for a
+   depth outside the six. */
+int nlfElemSize(int depth);
+int64_t nlfBufGet(const void* buffer, int depth, size_t index);
+void nlfBufSet(void* buffer, int depth, size_t index, int64_t value);
+
+/* Element (c, y, x) of the whole image, addressed through its header in the
+   given layout (1u: its bit, most significant first). */
+int64_t nlfGetElem(const VekImage* image, int depth, int layout, int c, int y, int x);
+void nlfPutElem(VekImage* image, int depth, int layout, int c, int y, int x, int64_t value);
+
+/* An integer in [a, b].  The file's first draw seeds the suite's generator
+   from the time. */
+int nlfRandomInt(NlfSlots* slots, int a, int b);
+
+/* Every element of the image from the buffer (the ROI is ignored); for 1u a
+   non-zero byte sets the bit, a zero byte clears it. */
+void nlfWriteImage(VekImage* image, const void* buffer, int depth, int layout);
+/* Both images channel by channel, rows side by side, a pause after each
+   channel. */
+void nlfDumpImages(const VekImage* src, const VekImage* dst, int depth, int layout);
+void nlfZeroImage(VekImage* image, int depth, int layout);
+
+/* The buffer and image slots become null. */
+void nlfResetSlots(NlfSlots* slots);
+/* Releases both images whole (ROI records included) and both buffers. */
+void nlfFreeAll(NlfSlots* slots);
+/* Releases header and data of both images and both buffers; ROI records
+   attached to the headers survive. */
+void nlfFreeImages(NlfSlots* slots);
+/* Makes the file's ROI records on first use; 0 without memory. */
+int nlfMakeRois(NlfSlots* slots);
+
+/* tstReadInt asked again while the value is below bound; 0 when the read
+   gave no value, or when a source that would give the same refused value
+   again has been tried enough (the body then ends as after "!e"). */
+int nlfReadBounded(int* value, const char* name, const char* def, const char* help,
+                   int bound);
+
+#endif

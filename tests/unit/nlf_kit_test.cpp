@@ -1,0 +1,160 @@
+// The kit of the non-linear filter tests: the random integer's range, the
+// writer's bit and channel placement, the zeroing, and the clean-up that
+// keeps the file's ROI records.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "../../src/nlf/nlfkit.h"
+#include "vek.h"
+
+namespace {
+
+struct RangeCase {
+    int a, b;
+};
+
+void PrintTo(const RangeCase& c, std::ostream* os) { *os << c.a << ".." << c.b; }
+
+class NlfRandom : public ::testing::TestWithParam<RangeCase> {};
+
+// Every draw lies in [a, b], also over the whole 32-bit range, and a range
+// of one value gives that value.
+TEST_P(NlfRandom, StaysInRange)
+{
+    const RangeCase& k = GetParam();
+    NlfSlots slots = {};
+    bool below = false, above = false, other = false;
+    for (int i = 0; i < 5000; i++) {
+        int v = nlfRandomInt(&slots, k.a, k.b);
+        ASSERT_GE(v, k.a);
+        ASSERT_LE(v, k.b);
+        below |= v < 0;
+        above |= v > 0;
+        other |= v != k.a;
+    }
+    EXPECT_EQ(1, slots.seeded);
+    if (k.a == k.b) {
+        EXPECT_FALSE(other) << "only " << k.a << " can come";
+    }
+    if (k.a == INT_MIN && k.b == INT_MAX) {
+        EXPECT_TRUE(below && above) << "both signs over the 32-bit range";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Ranges, NlfRandom,
+                         ::testing::Values(RangeCase{0, 0}, RangeCase{1, 1},
+                                           RangeCase{-128, 127}, RangeCase{1, 2147483646},
+                                           RangeCase{INT_MIN, INT_MAX},
+                                           RangeCase{INT_MIN, -1}));
+
+VekImage* header(int nChannels, int depth, int order, int width, int height, VekROI* roi)
+{
+    VekImage* img = vekCreateImageHeader(nChannels, 0, depth, "RGB", "RGB", order,
+                                         VEK_ORIGIN_TL, 4, width, height, roi, nullptr, nullptr,
+                                         nullptr);
+    vekAllocateImage(img, 1, 0);
+    return img;
+}
+
+// A 1u buffer of bytes 0 and 5 sets exactly the bits of the non-zero bytes,
+// most significant first, and leaves the bits past the last pixel alone.
+TEST(NlfWriter, OneBitSetsAndClearsOnlyItsPixels)
+{
+    VekImage* img = header(1, VEK_DEPTH_1U, VEK_DATA_ORDER_PIXEL, 5, 2, nullptr);
+    std::memset(img->imageData, 0xFF, img->imageSize);
+    const uint8_t buf[10] = {5, 0, 5, 0, 0, 0, 5, 5, 0, 5};
+    nlfWriteImage(img, buf, VEK_DEPTH_1U, 1);
+    EXPECT_EQ(0xA7, (uint8_t)img->imageData[0]);
+    EXPECT_EQ(0x6F, (uint8_t)img->imageData[img->widthStep]);
+    for (int y = 0; y < 2; y++)
+        for (int x = 0; x < 5; x++)
+            EXPECT_EQ(buf[y * 5 + x] != 0, nlfGetElem(img, VEK_DEPTH_1U, 1, 0, y, x));
+    nlfZeroImage(img, VEK_DEPTH_1U, 1);
+    EXPECT_EQ(0x07, (uint8_t)img->imageData[0]);
+    vekDeallocate(img, VEK_IMAGE_ALL);
+}
+
+struct PlaceCase {
+    int depth, layout;
+};
+
+void PrintTo(const PlaceCase& c, std::ostream* os)
+{
+    *os << "depth " << c.depth << (c.layout ? " pixel order" : " plane order");
+}
+
+class NlfPlace : public ::testing::TestWithParam<PlaceCase> {};
+
+// Buffer plane c lands on every third element of each row from element c
+// (pixel order), or on plane c (plane order), at the depth's width; the
+// zeroing clears every element.
+TEST_P(NlfPlace, ChannelsLandWhereTheLayoutSays)
+{
+    const PlaceCase& k = GetParam();
+    const int w = 4, h = 3, n = 3;
+    const int order = k.layout ? VEK_DATA_ORDER_PIXEL : VEK_DATA_ORDER_PLANE;
+    VekImage* img = header(n, k.depth, order, w, h, nullptr);
+    const int e = nlfElemSize(k.depth);
+    std::vector<char> buf((size_t)n * w * h * e);
+    for (int c = 0; c < n; c++)
+        for (int y = 0; y < h; y++)
+            for (int x = 0; x < w; x++)
+                nlfBufSet(buf.data(), k.depth, (size_t)w * (y + c * h) + x, -(c * 40 + y * 10 + x));
+    nlfWriteImage(img, buf.data(), k.depth, k.layout);
+    for (int c = 0; c < n; c++)
+        for (int y = 0; y < h; y++)
+            for (int x = 0; x < w; x++) {
+                const char* p = img->imageData + (int64_t)y * img->widthStep;
+                p += k.layout ? (int64_t)(x * n + c) * e
+                              : (int64_t)c * h * img->widthStep + (int64_t)x * e;
+                int64_t v = 0;
+                if (e == 1) v = *(const int8_t*)p;
+                if (e == 2) { int16_t s; std::memcpy(&s, p, 2); v = s; }
+                if (e == 4) { int32_t s; std::memcpy(&s, p, 4); v = s; }
+                EXPECT_EQ(-(c * 40 + y * 10 + x), v) << "c " << c << " y " << y << " x " << x;
+            }
+    nlfZeroImage(img, k.depth, k.layout);
+    for (int y = 0; y < h; y++)
+        for (int x = 0; x < w; x++) EXPECT_EQ(0, nlfGetElem(img, k.depth, k.layout, 2, y, x));
+    vekDeallocate(img, VEK_IMAGE_ALL);
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, NlfPlace,
+                         ::testing::Values(PlaceCase{VEK_DEPTH_8S, 1}, PlaceCase{VEK_DEPTH_8S, 0},
+                                           PlaceCase{VEK_DEPTH_16S, 1},
+                                           PlaceCase{VEK_DEPTH_16S, 0},
+                                           PlaceCase{VEK_DEPTH_32S, 1},
+                                           PlaceCase{VEK_DEPTH_32S, 0}));
+
+// nlfFreeImages empties the slots and leaves a ROI record that a header
+// pointed to usable for the next header.
+TEST(NlfSlotsTest, FreeImagesKeepsTheRoiRecords)
+{
+    NlfSlots slots = {};
+    ASSERT_TRUE(nlfMakeRois(&slots));
+    vekSetROI(slots.srcRoi, 1, 2, 3, 4, 5);
+    slots.src = header(3, VEK_DEPTH_8U, VEK_DATA_ORDER_PIXEL, 8, 8, slots.srcRoi);
+    slots.dst = header(3, VEK_DEPTH_8U, VEK_DATA_ORDER_PIXEL, 8, 8, slots.dstRoi);
+    slots.pattern = malloc(16);
+    slots.zero = malloc(16);
+    nlfFreeImages(&slots);
+    EXPECT_EQ(nullptr, slots.src);
+    EXPECT_EQ(nullptr, slots.dst);
+    EXPECT_EQ(nullptr, slots.pattern);
+    EXPECT_EQ(nullptr, slots.zero);
+    VekImage* next = header(3, VEK_DEPTH_8U, VEK_DATA_ORDER_PIXEL, 8, 8, slots.srcRoi);
+    EXPECT_EQ(1, next->roi->coi);
+    EXPECT_EQ(2, next->roi->xOffset);
+    EXPECT_EQ(5, next->roi->height);
+    next->roi = nullptr;
+    vekDeallocate(next, VEK_IMAGE_ALL);
+    vekDeleteROI(slots.srcRoi);
+    vekDeleteROI(slots.dstRoi);
+}
+
+} // namespace

@@ -1,0 +1,412 @@
+// The maximum, minimum and median filters: where the anchor puts the
+// window, every filter against a window reference of the test's own (border
+// modes per side, ROIs at offsets of their own, channels of interest, 1u to
+// 32s, both orders), the middle element of an even count, tiled and masked
+// images, and refused calls.
+#include "vek_testimg.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace testimg;
+
+enum Kind { kMax, kMin, kMedian };
+
+void filter(Kind k, const VekImage* s, VekImage* d, int nCols, int nRows, int ax, int ay)
+{
+    switch (k) {
+    case kMax: vekMaxFilter(s, d, nCols, nRows, ax, ay); return;
+    case kMin: vekMinFilter(s, d, nCols, nRows, ax, ay); return;
+    case kMedian: vekMedianFilter(s, d, nCols, nRows, ax, ay); return;
+    }
+}
+
+const char* kindName(Kind k) { return k == kMax ? "max" : k == kMin ? "min" : "median"; }
+
+class Rank : public VekTest {};
+
+// ---- Where the anchor puts the window ------------------------------------------
+
+// A single bright pixel in a dark image (maximum), or a dark one in a bright
+// image whose border is replicated or constant 255 (minimum).
+enum Ground { kDarkConst0, kBrightReplicate, kBrightConst255 };
+
+struct AnchorCase {
+    Ground ground;
+    int nCols, nRows, ax, ay;
+};
+
+void PrintTo(const AnchorCase& c, std::ostream* os)
+{
+    *os << (c.ground == kDarkConst0 ? "max" : c.ground == kBrightReplicate ? "min/replicate"
+                                                                            : "min/const255")
+        << " " << c.nCols << "x" << c.nRows << " anchor (" << c.ax << "," << c.ay << ")";
+}
+
+class RankAnchor : public Rank, public ::testing::WithParamInterface<AnchorCase> {};
+
+// The destination shows the planted pixel exactly at the positions whose
+// window, columns x - anchorX .. x - anchorX + nCols - 1 and rows alike,
+// covers it.
+TEST_P(RankAnchor, AnchorPlacesTheWindow)
+{
+    const AnchorCase& k = GetParam();
+    const int w = 8, h = 7, px = 4, py = 3;
+    const bool isMax = k.ground == kDarkConst0;
+    const double ground = isMax ? 10 : 200, spot = isMax ? 200 : 10;
+    VekImage* s = image(1, U8, w, h);
+    VekImage* d = image(1, U8, w, h);
+    for (int y = 0; y < h; y++)
+        for (int x = 0; x < w; x++) put(s, x, y, 0, x == px && y == py ? spot : ground);
+    if (k.ground == kBrightReplicate) vekSetBorderMode(s, VEK_BORDER_REPLICATE, VEK_SIDE_ALL, 0);
+    if (k.ground == kBrightConst255) vekSetBorderMode(s, VEK_BORDER_CONSTANT, VEK_SIDE_ALL, 255);
+    filter(isMax ? kMax : kMin, s, d, k.nCols, k.nRows, k.ax, k.ay);
+    EXPECT_EQ(0, vekGetErrStatus());
+    for (int y = 0; y < h; y++)
+        for (int x = 0; x < w; x++) {
+            bool covers = x - k.ax <= px && px <= x - k.ax + k.nCols - 1 && y - k.ay <= py
+                          && py <= y - k.ay + k.nRows - 1;
+            EXPECT_EQ(covers ? spot : ground, get(d, x, y)) << "at (" << x << "," << y << ")";
+        }
+    release({s, d});
+}
+
+std::vector<AnchorCase> anchorCases()
+{
+    const AnchorCase kernels[] = {{kDarkConst0, 3, 2, 0, 0}, {kDarkConst0, 3, 2, 2, 1},
+                                  {kDarkConst0, 2, 3, 0, 0}, {kDarkConst0, 2, 3, 1, 2}};
+    std::vector<AnchorCase> cases;
+    for (Ground g : {kDarkConst0, kBrightReplicate, kBrightConst255})
+        for (AnchorCase c : kernels) {
+            c.ground = g;
+            cases.push_back(c);
+        }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Kernels, RankAnchor, ::testing::ValuesIn(anchorCases()));
+
+// ---- Against a window reference ------------------------------------------------
+
+int fold(int v, int n, int mode)
+{
+    if (mode == VEK_BORDER_WRAP) return ((v % n) + n) % n;
+    if (mode == VEK_BORDER_REFLECT) {
+        int m = ((v % (2 * n)) + 2 * n) % (2 * n);
+        return m < n ? m : 2 * n - 1 - m;
+    }
+    return v < 0 ? 0 : n - 1;
+}
+
+double borderConst(const VekImage* s, int side)
+{
+    int v = s->BorderConst[side];
+    switch (s->depth) {
+    case U1: return v & 1;
+    case U8: return (uint8_t)v;
+    case S8: return (int8_t)v;
+    case U16: return (uint16_t)v;
+    case S16: return (int16_t)v;
+    }
+    return v;
+}
+
+// Source value at any (x, y): above or below the image that side's mode
+// holds for both coordinates (corners follow the top or bottom), beside it
+// the left or right side's.
+double sourceAt(const VekImage* s, int x, int y, int c)
+{
+    const int w = s->width, h = s->height;
+    if (y < 0 || y >= h) {
+        int side = y < 0 ? 0 : 1, mode = s->BorderMode[side];
+        if (mode == VEK_BORDER_CONSTANT) return borderConst(s, side);
+        y = fold(y, h, mode);
+        if (x < 0 || x >= w) x = fold(x, w, mode);
+        return get(s, x, y, c);
+    }
+    if (x < 0 || x >= w) {
+        int side = x < 0 ? 2 : 3, mode = s->BorderMode[side];
+        if (mode == VEK_BORDER_CONSTANT) return borderConst(s, side);
+        x = fold(x, w, mode);
+    }
+    return get(s, x, y, c);
+}
+
+struct RefCase {
+    Kind kind;
+    int depth, order, nChannels, w, h;
+    int modes[4], consts[4];   // top, bottom, left, right
+    int nCols, nRows, ax, ay;
+    int srcRoi[5], dstRoi[5];  // coi, x, y, width, height; width 0: no ROI
+};
+
+void PrintTo(const RefCase& c, std::ostream* os)
+{
+    *os << kindName(c.kind) << " depth " << c.depth << " order " << c.order << " "
+        << c.nChannels << "ch " << c.w << "x" << c.h << " kernel " << c.nCols << "x" << c.nRows
+        << " at (" << c.ax << "," << c.ay << ")";
+}
+
+// Values over the depth's whole range, its extremes included.
+double randomValue(int depth, uint32_t& seed)
+{
+    seed = seed * 1664525u + 1013904223u;
+    uint32_t r = seed >> 8;
+    switch (depth) {
+    case U1: return r & 1;
+    case U8: return r % 256;
+    case S8: return (int)(r % 256) - 128;
+    case U16: return r % 65536;
+    case S16: return (int)(r % 65536) - 32768;
+    }
+    switch (r % 8) {
+    case 0: return INT_MIN;
+    case 1: return INT_MAX;
+    }
+    return (double)(int32_t)(seed ^ (seed << 7));
+}
+
+class RankReference : public Rank, public ::testing::WithParamInterface<RefCase> {};
+
+// Every destination element of the common extent of the two ROIs (the
+// channel of interest alone where one is set) is the window's maximum,
+// minimum or element N / 2 of the ascending order; nothing else changes.
+TEST_P(RankReference, MatchesWindowReference)
+{
+    const RefCase& k = GetParam();
+    VekImage* s = image(k.nChannels, k.depth, k.w, k.h, k.order);
+    VekImage* d = image(k.nChannels, k.depth, k.w, k.h, k.order);
+    uint32_t seed = 12345;
+    for (int c = 0; c < k.nChannels; c++)
+        for (int y = 0; y < k.h; y++)
+            for (int x = 0; x < k.w; x++) {
+                put(s, x, y, c, randomValue(k.depth, seed));
+                put(d, x, y, c, randomValue(k.depth, seed));
+            }
+    VekImage* before = vekCloneImage(d);
+    for (int side = 0; side < 4; side++)
+        vekSetBorderMode(s, k.modes[side], 1 << side, k.consts[side]);
+    if (k.srcRoi[3]) s->roi = vekCreateROI(k.srcRoi[0], k.srcRoi[1], k.srcRoi[2], k.srcRoi[3], k.srcRoi[4]);
+    if (k.dstRoi[3]) d->roi = vekCreateROI(k.dstRoi[0], k.dstRoi[1], k.dstRoi[2], k.dstRoi[3], k.dstRoi[4]);
+    const int sx = k.srcRoi[3] ? k.srcRoi[1] : 0, sy = k.srcRoi[3] ? k.srcRoi[2] : 0;
+    const int dx = k.dstRoi[3] ? k.dstRoi[1] : 0, dy = k.dstRoi[3] ? k.dstRoi[2] : 0;
+    const int sw = k.srcRoi[3] ? std::min(k.srcRoi[3], k.w - sx) : k.w;
+    const int sh = k.srcRoi[3] ? std::min(k.srcRoi[4], k.h - sy) : k.h;
+    const int dw = k.dstRoi[3] ? std::min(k.dstRoi[3], k.w - dx) : k.w;
+    const int dh = k.dstRoi[3] ? std::min(k.dstRoi[4], k.h - dy) : k.h;
+    const int ew = std::min(sw, dw), eh = std::min(sh, dh);
+    const int scoi = k.srcRoi[3] ? k.srcRoi[0] : 0, dcoi = k.dstRoi[3] ? k.dstRoi[0] : 0;
+
+    filter(k.kind, s, d, k.nCols, k.nRows, k.ax, k.ay);
+    EXPECT_EQ(0, vekGetErrStatus());
+
+    std::vector<double> win;
+    for (int c = 0; c < k.nChannels; c++)
+        for (int y = 0; y < k.h; y++)
+            for (int x = 0; x < k.w; x++) {
+                int i = x - dx, j = y - dy;
+                bool inside = i >= 0 && i < ew && j >= 0 && j < eh && (dcoi == 0 || c == dcoi - 1);
+                double want = get(before, x, y, c);
+                if (inside) {
+                    int sc = scoi ? scoi - 1 : c;
+                    win.clear();
+                    for (int r = 0; r < k.nRows; r++)
+                        for (int q = 0; q < k.nCols; q++)
+                            win.push_back(sourceAt(s, sx + i - k.ax + q, sy + j - k.ay + r, sc));
+                    std::sort(win.begin(), win.end());
+                    want = k.kind == kMax ? win.back()
+                           : k.kind == kMin ? win.front()
+                                            : win[win.size() / 2];
+                }
+                ASSERT_EQ(want, get(d, x, y, c))
+                    << "at (" << x << "," << y << ") channel " << c << (inside ? "" : " outside");
+            }
+    release({s, d, before});
+}
+
+const int C = VEK_BORDER_CONSTANT, R = VEK_BORDER_REPLICATE, F = VEK_BORDER_REFLECT,
+          W = VEK_BORDER_WRAP;
+
+INSTANTIATE_TEST_SUITE_P(
+    Windows, RankReference,
+    ::testing::Values(
+        // Wrap on every side with a kernel of the image less one, 3 channels.
+        RefCase{kMin, U8, P, 3, 7, 6, {W, W, W, W}, {0, 0, 0, 0}, 6, 5, 3, 2, {}, {}},
+        RefCase{kMax, U16, L, 2, 7, 6, {W, W, W, W}, {0, 0, 0, 0}, 6, 5, 5, 4, {}, {}},
+        // Every side its own mode: corners follow the top or bottom side.
+        RefCase{kMax, S16, P, 2, 6, 5, {W, F, C, R}, {0, 0, 7, 0}, 4, 4, 0, 3, {}, {}},
+        RefCase{kMedian, S8, L, 3, 6, 5, {C, R, W, F}, {-5, 0, 9, 0}, 3, 4, 2, 0, {}, {}},
+        // 32s over its whole range: median of even and odd counts.
+        RefCase{kMedian, S32, P, 2, 6, 5, {F, F, F, F}, {}, 4, 2, 1, 1, {}, {}},
+        RefCase{kMedian, S32, L, 1, 6, 5, {R, R, R, R}, {}, 3, 3, 1, 1, {}, {}},
+        RefCase{kMin, S32, P, 1, 6, 5, {C, C, C, C}, {INT_MAX, INT_MAX, INT_MAX, INT_MAX}, 3, 2, 1, 0, {}, {}},
+        // 1u, bits most significant first; a kernel wider than the image.
+        RefCase{kMedian, U1, P, 1, 13, 4, {W, R, F, C}, {1, 1, 1, 1}, 2, 2, 1, 0, {}, {}},
+        RefCase{kMax, U1, L, 1, 11, 5, {C, C, C, C}, {0, 0, 0, 0}, 14, 3, 9, 1, {}, {}},
+        // ROIs at offsets of their own (the window reads outside the source
+        // ROI), channels of interest, and ROIs of different sizes.
+        RefCase{kMax, U8, P, 3, 9, 8, {R, R, R, R}, {}, 3, 3, 1, 1, {0, 2, 1, 5, 4}, {0, 1, 3, 5, 4}},
+        RefCase{kMedian, U16, L, 3, 9, 8, {W, W, W, W}, {}, 4, 3, 2, 1, {2, 0, 2, 6, 5}, {3, 3, 0, 4, 7}},
+        RefCase{kMin, S8, P, 3, 9, 8, {F, F, F, F}, {}, 2, 5, 0, 4, {1, 6, 5, 8, 8}, {3, 0, 0, 1, 1}}));
+
+// ---- The middle of an even count -----------------------------------------------
+
+struct MiddleCase {
+    int depth, nCols, nRows;
+    std::vector<double> values;   // the window, row by row
+    double median;
+};
+
+void PrintTo(const MiddleCase& c, std::ostream* os)
+{
+    *os << "depth " << c.depth << " " << c.nCols << "x" << c.nRows;
+}
+
+class RankMiddle : public Rank, public ::testing::WithParamInterface<MiddleCase> {};
+
+// A window that is the whole image gives element N / 2 of the ascending
+// order at the anchor (0, 0): the upper middle one for an even N.
+TEST_P(RankMiddle, MedianIsElementHalfN)
+{
+    const MiddleCase& k = GetParam();
+    VekImage* s = image(1, k.depth, k.nCols, k.nRows);
+    VekImage* d = image(1, k.depth, k.nCols, k.nRows);
+    for (int i = 0; i < k.nCols * k.nRows; i++) put(s, i % k.nCols, i / k.nCols, 0, k.values[i]);
+    vekMedianFilter(s, d, k.nCols, k.nRows, 0, 0);
+    EXPECT_EQ(0, vekGetErrStatus());
+    EXPECT_EQ(k.median, get(d, 0, 0));
+    release({s, d});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Counts, RankMiddle,
+    ::testing::Values(MiddleCase{U1, 2, 1, {0, 1}, 1}, MiddleCase{U1, 2, 2, {1, 0, 0, 1}, 1},
+                      MiddleCase{U8, 2, 1, {200, 3}, 200},
+                      MiddleCase{S8, 2, 2, {-128, 127, -1, 0}, 0},
+                      MiddleCase{U16, 4, 1, {65535, 1, 2, 3}, 3},
+                      MiddleCase{S16, 3, 1, {-32768, 32767, 5}, 5},
+                      MiddleCase{S32, 2, 2, {INT_MIN, INT_MAX, -1, 0}, 0},
+                      MiddleCase{S32, 2, 3, {INT_MAX, INT_MIN, INT_MAX, INT_MIN, 1, -1}, 1}));
+
+// ---- Tiles and masks -----------------------------------------------------------
+
+class RankKinds : public Rank, public ::testing::WithParamInterface<Kind> {};
+
+// A tiled source and a tiled destination, windows across tile seams and
+// the wrap border, give the plain images' result and release every tile.
+TEST_P(RankKinds, TiledEqualsPlain)
+{
+    const Kind kind = GetParam();
+    VekImage* s = image(3, S16, 21, 19, L);
+    VekImage* plain = image(3, S16, 21, 19, L);
+    VekImage* d = image(3, S16, 21, 19, L);
+    fill(s);
+    vekSetBorderMode(s, VEK_BORDER_WRAP, VEK_SIDE_ALL, 0);
+    filter(kind, s, plain, 5, 4, 2, 3);
+    {
+        TileStore src(s, 8, 8), dst(d, 8, 16);
+        vekSetBorderMode(src.tiled(), VEK_BORDER_WRAP, VEK_SIDE_ALL, 0);
+        filter(kind, src.tiled(), dst.tiled(), 5, 4, 2, 3);
+        EXPECT_EQ(0, vekGetErrStatus());
+        EXPECT_EQ(0, src.open());
+        EXPECT_EQ(0, dst.open());
+        dst.flush();
+    }
+    EXPECT_EQ(0, vekNorm(plain, d, 1));
+    release({s, plain, d});
+}
+
+// Only the pixels that both masks select are written, with the unmasked
+// result.
+TEST_P(RankKinds, MasksSelectPixels)
+{
+    const Kind kind = GetParam();
+    VekImage* s = image(2, U8, 9, 7, P);
+    VekImage* plain = image(2, U8, 9, 7, P);
+    VekImage* d = image(2, U8, 9, 7, P);
+    fill(s);
+    filter(kind, s, plain, 3, 3, 1, 1);
+    VekImage* sm = image(1, U1, 9, 7);
+    VekImage* dm = image(1, U1, 9, 7);
+    for (int y = 0; y < 7; y++)
+        for (int x = 0; x < 9; x++) {
+            put(sm, x, y, 0, (x + y) % 3 != 0);
+            put(dm, x, y, 0, x % 2);
+        }
+    s->maskROI = sm;
+    d->maskROI = dm;
+    filter(kind, s, d, 3, 3, 1, 1);
+    EXPECT_EQ(0, vekGetErrStatus());
+    for (int c = 0; c < 2; c++)
+        for (int y = 0; y < 7; y++)
+            for (int x = 0; x < 9; x++) {
+                bool selected = (x + y) % 3 != 0 && x % 2;
+                EXPECT_EQ(selected ? get(plain, x, y, c) : 0, get(d, x, y, c))
+                    << "at (" << x << "," << y << ") channel " << c;
+            }
+    s->maskROI = d->maskROI = nullptr;
+    release({s, plain, d, sm, dm});
+}
+
+INSTANTIATE_TEST_SUITE_P(Filters, RankKinds, ::testing::Values(kMax, kMin, kMedian),
+                         [](const ::testing::TestParamInfo<Kind>& i) {
+                             return std::string(kindName(i.param));
+                         });
+
+// ---- Refused calls -------------------------------------------------------------
+
+struct RefusedCase {
+    const char* what;
+    int srcDepth, dstDepth, srcChannels, dstChannels, srcOrder, dstOrder;
+    int srcCoi, dstCoi;   // -1: no ROI
+    int nCols, nRows, ax, ay;
+};
+
+void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.what; }
+
+class RankRefused : public Rank, public ::testing::WithParamInterface<RefusedCase> {};
+
+// Each filter raises a negative status and leaves the destination as it
+// was.
+TEST_P(RankRefused, RaisesAndWritesNothing)
+{
+    const RefusedCase& k = GetParam();
+    for (Kind kind : {kMax, kMin, kMedian}) {
+        VekImage* s = image(k.srcChannels, k.srcDepth, 6, 5, k.srcOrder);
+        VekImage* d = image(k.dstChannels, k.dstDepth, 6, 5, k.dstOrder);
+        fill(s);
+        fill(d);
+        VekImage* before = vekCloneImage(d);
+        if (k.srcCoi >= 0) s->roi = vekCreateROI(k.srcCoi, 0, 0, 6, 5);
+        if (k.dstCoi >= 0) d->roi = vekCreateROI(k.dstCoi, 0, 0, 6, 5);
+        vekSetErrStatus(0);
+        filter(kind, s, d, k.nCols, k.nRows, k.ax, k.ay);
+        EXPECT_LT(vekGetErrStatus(), 0) << kindName(kind);
+        EXPECT_EQ(0, std::memcmp(before->imageData, d->imageData, d->imageSize))
+            << kindName(kind);
+        release({s, d, before});
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, RankRefused,
+    ::testing::Values(
+        RefusedCase{"nCols 0", U8, U8, 3, 3, L, L, -1, -1, 0, 3, 0, 1},
+        RefusedCase{"nRows -1", U8, U8, 3, 3, L, L, -1, -1, 2, -1, 1, 0},
+        RefusedCase{"anchorX -1", S16, S16, 1, 1, P, P, -1, -1, 2, 3, -1, 1},
+        RefusedCase{"anchorX at nCols", S16, S16, 3, 3, P, P, -1, -1, 2, 3, 2, 1},
+        RefusedCase{"anchorY at nRows", U1, U1, 1, 1, P, P, -1, -1, 2, 3, 1, 3},
+        RefusedCase{"depths differ", U8, U16, 3, 3, L, L, -1, -1, 2, 3, 1, 1},
+        RefusedCase{"channel counts differ", U8, U8, 3, 2, L, L, -1, -1, 2, 3, 1, 1},
+        RefusedCase{"destination COI, source all", U8, U8, 3, 3, L, L, -1, 2, 2, 3, 1, 1},
+        RefusedCase{"COI above the channels", S32, S32, 3, 3, P, P, 4, 2, 2, 3, 1, 1},
+        RefusedCase{"data orders differ", U8, U8, 3, 3, P, L, -1, -1, 2, 3, 1, 1},
+        RefusedCase{"32f", F32, F32, 1, 1, P, P, -1, -1, 2, 3, 1, 1}));
+
+} // namespace
