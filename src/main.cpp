@@ -12,6 +12,7 @@ int main(int argc, char** argv)
        (tstRegCqbcsep2 twice, as calls 44 and 76); the table's calls whose
        files do not exist yet are left out. */
     tstRegCwageom();     /* 1 */
+    tstRegCeacrcor();    /* 2 */
     tstRegCgaalpha();    /* 6 */
     tstRegCgdalpha();    /* 7 */
     tstRegCdamirro();    /* 9 */
@@ -19,8 +20,10 @@ int main(int argc, char** argv)
     tstRegCjaccvrs();    /* 41 */
     tstRegCjacolor();    /* 42 */
     tstRegCoacvrt();     /* 45 */
+    tstRegCeamomen();    /* 79 */
     tstRegCeampy2d();    /* 82 */
     tstRegCeamirro();    /* 84 */
+    tstRegCeanorm();     /* 85 */
     tstRegCeascale();    /* 86 */
     tstRegCeasclfp();    /* 88 */
     tstRegCmaadyad();    /* 89 */

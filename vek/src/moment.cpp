@@ -103,7 +103,7 @@ bool computeMoments(vk::Call& call, const VekImage* image, VekMomentState* state
         });
     } else {
         walk.spans([&](const vk::Span& s) {
-            double col[4];
+            double col[4] = {0, 0, 0, 0};
             vk::byDepth(depth, [&](auto zero) {
                 rowPowers<decltype(zero)>(s, c, r.x + s.x, 1, col);
             });
@@ -131,7 +131,7 @@ bool computeMoments(vk::Call& call, const VekImage* image, VekMomentState* state
         });
     } else {
         walk.spans([&](const vk::Span& s) {
-            double col[4], ccol[4];
+            double col[4] = {0, 0, 0, 0}, ccol[4] = {0, 0, 0, 0};
             vk::byDepth(depth, [&](auto zero) {
                 using T = decltype(zero);
                 rowPowers<T>(s, c, r.x + s.x, 3, col);
