@@ -13,3 +13,7 @@ vektest_e2e(NAME statist_roimoment COUNT 1 ARGS -T "t_Moments(0)" -S ceamomen
             PRELOAD fault_stat_roimoment EXPECT_FAIL)
 vektest_e2e(NAME statist_nccwindow COUNT 1 ARGS -S ceacrcor PRELOAD fault_stat_nccwindow
             EXPECT_FAIL)
+# The print-outs of norms and differences of two different images, shown
+# and never judged.
+vektest_e2e(NAME statist_norm_print COUNT 1 ARGS -D "Print_Param=Y" -S ceanorm
+            EXPECT_TEXT "L2_relative error")
