@@ -17,3 +17,8 @@ vektest_e2e(NAME statist_nccwindow COUNT 1 ARGS -S ceacrcor PRELOAD fault_stat_n
 # and never judged.
 vektest_e2e(NAME statist_norm_print COUNT 1 ARGS -D "Print_Param=Y" -S ceanorm
             EXPECT_TEXT "L2_relative error")
+# A dialogue configuration whose source and destination work on different
+# channel counts (a channel of interest on the source's ROI only) is a
+# parameter error, not a run with an undefined channel count.
+vektest_says(NAME statist_crosscorr_channels TEXT "Input parameters error"
+             ARGS -B "" -m -D "IniRand=0" -D nChan=3 -D rois=Y -D coi=Y -S ceacrcor)
