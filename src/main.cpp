@@ -12,6 +12,7 @@ int main(int argc, char** argv)
        (tstRegCqbcsep2 twice, as calls 44 and 76); the table's calls whose
        files do not exist yet are left out. */
     tstRegCwageom();     /* 1 */
+    tstRegCeacrcor();    /* 2 */
     tstRegCmadecim();    /* 5 */
     tstRegCgaalpha();    /* 6 */
     tstRegCgdalpha();    /* 7 */
@@ -28,9 +29,11 @@ int main(int argc, char** argv)
     tstRegCqafxfil();    /* 70 */
     tstRegCqablur();     /* 74 */
     tstRegCtaresf();     /* 78 */
+    tstRegCeamomen();    /* 79 */
     tstRegCeampy2d();    /* 82 */
     tstRegCeapixel();    /* 83 */
     tstRegCeamirro();    /* 84 */
+    tstRegCeanorm();     /* 85 */
     tstRegCeascale();    /* 86 */
     tstRegCeasclfp();    /* 88 */
     tstRegCmaadyad();    /* 89 */

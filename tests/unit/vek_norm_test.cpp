@@ -13,11 +13,13 @@ using namespace testimg;
 class Norm : public VekTest {};
 
 // a = {3, -4, 0, 1} and b = {1, -1, 0, 1} in a 2 x 2 one-channel image:
-// a - b = {2, -3, 0, 0}.
+// a - b = {2, -3, 0, 0}.  Masked: a carries a mask that selects the
+// diagonal, pixels 0 and 3: a {3, 1}, b {1, 1}, a - b {2, 0}.
 struct NormCase {
     int type;
     bool withB;
     double expected;
+    bool masked = false;
 };
 
 class NormTypes : public Norm, public ::testing::WithParamInterface<NormCase> {};
@@ -31,6 +33,11 @@ TEST_P(NormTypes, GiveTheHandWorkedValue)
     for (int i = 0; i < 4; i++) {
         put(a, i % 2, i / 2, 0, av[i]);
         put(b, i % 2, i / 2, 0, bv[i]);
+    }
+    if (k.masked) {
+        a->maskROI = image(1, U1, 2, 2);
+        put(a->maskROI, 0, 0, 0, 1);
+        put(a->maskROI, 1, 1, 0, 1);
     }
     EXPECT_DOUBLE_EQ(k.expected, vekNorm(a, k.withB ? b : nullptr, k.type));
     EXPECT_EQ(0, vekGetErrStatus());
@@ -46,7 +53,16 @@ INSTANTIATE_TEST_SUITE_P(
                       NormCase{VEK_NORM_C | VEK_NORM_RELATIVE, true, 3 / (1 + DBL_EPSILON)},
                       NormCase{VEK_NORM_L1 | VEK_NORM_RELATIVE, true, 5 / (3 + DBL_EPSILON)},
                       NormCase{VEK_NORM_L2 | VEK_NORM_RELATIVE, true,
-                               std::sqrt(13.0) / (std::sqrt(3.0) + DBL_EPSILON)}));
+                               std::sqrt(13.0) / (std::sqrt(3.0) + DBL_EPSILON)},
+                      NormCase{VEK_NORM_C, false, 3, true},
+                      NormCase{VEK_NORM_L1, false, 4, true},
+                      NormCase{VEK_NORM_L2, false, std::sqrt(10.0), true},
+                      NormCase{VEK_NORM_C, true, 2, true}, NormCase{VEK_NORM_L1, true, 2, true},
+                      NormCase{VEK_NORM_L2, true, 2, true},
+                      NormCase{VEK_NORM_C | VEK_NORM_RELATIVE, true, 2 / (1 + DBL_EPSILON), true},
+                      NormCase{VEK_NORM_L1 | VEK_NORM_RELATIVE, true, 2 / (2 + DBL_EPSILON), true},
+                      NormCase{VEK_NORM_L2 | VEK_NORM_RELATIVE, true,
+                               2 / (std::sqrt(2.0) + DBL_EPSILON), true}));
 
 // A NaN anywhere in a 32f operand makes every norm NaN, wherever it lies
 // among larger and smaller values, so that a check judging through the norm

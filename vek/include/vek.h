@@ -474,6 +474,54 @@ VEK_API void vekConvertToDIBSep(const VekImage* srcImage, BITMAPINFOHEADER* dibH
 
 VEK_API double vekNorm(const VekImage* imageA, const VekImage* imageB, int normType);
 
+/* ---- Moments ---------------------------------------------------------------
+ * Spatial moments M(m, n) = sum of v * x^m * y^n and central moments
+ * Mu(m, n) = sum of v * (x - xc)^m * (y - yc)^n, for m, n >= 0 and
+ * m + n <= 3, where x and y are image coordinates (not counted from the
+ * ROI) and (xc, yc) the centroid.  The region is the image's ROI clipped
+ * to the image, cut to the size of the mask's region (the mask's bits are
+ * not read); the channel is the ROI's channel of interest (the alpha
+ * channel too), else channel 0.  A multi-channel image whose ROI has coi 0
+ * is refused.  1u counts each set bit as 1.  A mass below DBL_MIN is taken
+ * as the region's pixel count for the centroid; Mu(1, 0) = Mu(0, 1) = 0.
+ * The normalized forms divide by M(0, 0) raised to (m + n + 2) / 2 (0 when
+ * M(0, 0) is 0).  A region without pixels has moments 0.  A refused call
+ * returns -1 (the state is left as it was). */
+typedef struct _VekMomentState {
+    double m[4][4];     /* spatial sums, [m][n] */
+    double mu[4][4];    /* central sums, [m][n] */
+} VekMomentState;
+
+VEK_API void vekMoments(const VekImage* image, VekMomentState* state);
+VEK_API double vekGetSpatialMoment(const VekMomentState* state, int mOrd, int nOrd);
+VEK_API double vekGetNormalizedSpatialMoment(const VekMomentState* state, int mOrd, int nOrd);
+VEK_API double vekGetCentralMoment(const VekMomentState* state, int mOrd, int nOrd);
+VEK_API double vekGetNormalizedCentralMoment(const VekMomentState* state, int mOrd, int nOrd);
+VEK_API double vekSpatialMoment(const VekImage* image, int mOrd, int nOrd);
+VEK_API double vekNormalizedSpatialMoment(const VekImage* image, int mOrd, int nOrd);
+VEK_API double vekCentralMoment(const VekImage* image, int mOrd, int nOrd);
+VEK_API double vekNormalizedCentralMoment(const VekImage* image, int mOrd, int nOrd);
+
+/* ---- Normalized cross-correlation -----------------------------------------
+ * For each position of the region, the template (its ROI clipped to it)
+ * correlated with the source window anchored at the template's
+ * (tw / 2, th / 2):  D = S * Sts / sqrt(Sss * Ttt), 0 where Sss * Ttt is 0,
+ * S the depth's scale (8u 255, 8s 127, 16u 65535, 16s 32767,
+ * 32s 2147483520, 32f the largest float); integers are rounded half away
+ * from zero.  Source values outside the source image (not its ROI) are 0;
+ * border modes play no part.  The region is the smaller clipped ROI extent
+ * of source and destination, cut to each mask's region size; outputs
+ * start at the destination ROI's offset.  With a channel of interest (the
+ * source's, else the destination's, else the template's) that channel of
+ * all three images, else every channel but the source's alpha channel;
+ * the destination's other channels keep their values.  A position where
+ * the source's or the destination's mask bit (counted from each ROI's
+ * origin, the mask read like an operand's) is clear gets 0.  Depths 8u,
+ * 8s, 16u, 16s, 32s, 32f; all three the same depth and channel count;
+ * tiled source and destination. */
+VEK_API void vekNormCrossCorr(const VekImage* tplImage, const VekImage* srcImage,
+                              VekImage* dstImage);
+
 /* The smallest and largest walked element of a 32f image (NaNs skipped; 0 and
  * 0 when nothing is walked).  Returns 0, or the negative status it raised. */
 VEK_API int vekMinMaxFP(const VekImage* image, float* minVal, float* maxVal);
