@@ -12,9 +12,11 @@ int main(int argc, char** argv)
        (tstRegCqbcsep2 twice, as calls 44 and 76); the table's calls whose
        files do not exist yet are left out. */
     tstRegCwageom();     /* 1 */
+    tstRegCeafft2d();    /* 3 */
     tstRegCgaalpha();    /* 6 */
     tstRegCgdalpha();    /* 7 */
     tstRegCdamirro();    /* 9 */
+    tstRegCfafft2d();    /* 14 */
     tstRegCfathres();    /* 15 */
     tstRegCjaccvrs();    /* 41 */
     tstRegCjacolor();    /* 42 */
