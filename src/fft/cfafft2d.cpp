@@ -174,6 +174,8 @@ static int fftPrepareStored(void)
 
 static int fftPrepareRandom(void)
 {
+    /* Sizes whose four arrays no int can count cannot be had. */
+    if ((int64_t)fftWidth * fftHeight > INT32_MAX / 16) return 0;
     int n = fftWidth * fftHeight;
     fftBlock = tstsbAllocate(4 * n);
     if (!fftBlock) return 0;
