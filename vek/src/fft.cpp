@@ -27,6 +27,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -219,9 +220,12 @@ void inverse2D(double* plane, int W, int H, int sign, double scale)
     }
 }
 
-/* The checks and the run shared by both functions: the walked channels of
- * the source region are read, transformed plane by plane, and written to
- * the destination, integers rounded to the nearest and saturated. */
+void run(vk::Walk& walk, const VekImage* src, VekImage* dst, int flags, bool fromImage, int W,
+         int H, int nq);
+
+/* The checks shared by both functions; run() reads the walked channels of
+ * the source region, transforms them plane by plane and writes them to the
+ * destination, integers rounded to the nearest and saturated. */
 void transform(const char* name, const VekImage* src, VekImage* dst, int flags, bool fromImage)
 {
     if (flags & VEK_FFT_Free) {
@@ -261,6 +265,20 @@ void transform(const char* name, const VekImage* src, VekImage* dst, int flags, 
     int nq = (int)std::min(walk.op(0).channels.size(), walk.op(1).channels.size());
     if (W <= 0 || H <= 0 || nq == 0) return;
 
+    try {
+        run(walk, src, dst, flags, fromImage, W, H, nq);
+    } catch (const std::bad_alloc&) {
+        /* The work arrays are had before the destination is written. */
+        VEK_RAISE(call, vk::kStsNoMem, "no memory for the transform");
+    }
+}
+
+/* The transform of the walk's nq walked channels over a W x H region. */
+void run(vk::Walk& walk, const VekImage* src, VekImage* dst, int flags, bool fromImage, int W,
+         int H, int nq)
+{
+    vk::Call& call = walk.call();
+    bool inv = flags & VEK_FFT_Inv;
     const size_t planeSize = (size_t)W * H;
     std::vector<double> data(planeSize * nq);
     walk.spans([&](const vk::Span& s) {
@@ -273,7 +291,7 @@ void transform(const char* name, const VekImage* src, VekImage* dst, int flags, 
     }, vk::kSpanChannels);
     if (call.failed) return;
 
-    int sign = fwd ? -1 : 1;
+    int sign = inv ? 1 : -1;
     double scale = inv && !(flags & VEK_FFT_NoScale) ? 1.0 / ((double)W * H) : 1.0;
     for (int q = 0; q < nq; q++) {
         double* plane = &data[(size_t)q * planeSize];
