@@ -53,15 +53,16 @@ const Size kSizes[] = {
 
 class FftDirect : public VekTest, public ::testing::WithParamInterface<Size> {};
 
-// Within 1e-3 of the largest expected value (the DC term of a forward
-// spectrum of a positive image).
+// Within 1e-6 of the largest expected value (the DC term of a forward
+// spectrum of a positive image): the float the result is stored in, and
+// far inside 1e-3 of the DC term.
 void expectNear(const VekImage* img, const std::vector<double>& want, int W, int H)
 {
     double top = 0;
     for (double v : want) top = std::max(top, std::fabs(v));
     for (int y = 0; y < H; y++)
         for (int x = 0; x < W; x++)
-            ASSERT_NEAR(get(img, x, y), want[y * W + x], 1e-3 * top) << "at " << x << "," << y;
+            ASSERT_NEAR(get(img, x, y), want[y * W + x], 1e-6 * top) << "at " << x << "," << y;
 }
 
 TEST_P(FftDirect, RealFftMatchesDirectSums)
