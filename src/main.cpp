@@ -13,10 +13,12 @@ int main(int argc, char** argv)
        files do not exist yet are left out. */
     tstRegCwageom();     /* 1 */
     tstRegCeacrcor();    /* 2 */
+    tstRegCeafft2d();    /* 3 */
     tstRegCmadecim();    /* 5 */
     tstRegCgaalpha();    /* 6 */
     tstRegCgdalpha();    /* 7 */
     tstRegCdamirro();    /* 9 */
+    tstRegCfafft2d();    /* 14 */
     tstRegCfathres();    /* 15 */
     tstRegCjaccvrs();    /* 41 */
     tstRegCjacolor();    /* 42 */

@@ -535,6 +535,31 @@ VEK_API int vekMinMaxFP(const VekImage* image, float* minVal, float* maxVal);
 VEK_API void vekMpyRCPack2D(const VekImage* srcImageA, const VekImage* srcImageB,
                             VekImage* dstImage);
 
+/* ---- Fourier transforms ----------------------------------------------------
+ * vekRealFft2D transforms the real image srcImage into its spectrum in the
+ * packed layout that vekMpyRCPack2D multiplies; vekCcsFft2D transforms such
+ * a spectrum back into a real image.  flags name one direction:
+ * VEK_FFT_Forw, kernel e^(-2 pi i nk/N), unscaled; VEK_FFT_Inv, kernel
+ * e^(+2 pi i nk/N), divided by W * H unless VEK_FFT_NoScale is added.
+ * VEK_FFT_UseInt and VEK_FFT_UseFloat (not both) are accepted; the work is
+ * done in double either way.  The region is the smaller width and height
+ * of the two clipped ROIs, any size from 1; the channel of interest alone
+ * is transformed (the alpha channel too), else every channel but the alpha
+ * channel, and the two counts must agree.  Any depth but 1u on either side;
+ * integer results are rounded to the nearest and saturated.  Masks are
+ * refused.  VEK_FFT_Free releases the tables the library keeps between
+ * calls and does nothing else: the other arguments are not looked at and
+ * the error status stays as it was. */
+#define VEK_FFT_Forw     1
+#define VEK_FFT_Inv      2
+#define VEK_FFT_NoScale  4
+#define VEK_FFT_UseInt   0x10
+#define VEK_FFT_UseFloat 0x20
+#define VEK_FFT_Free     0x80
+
+VEK_API void vekRealFft2D(const VekImage* srcImage, VekImage* dstImage, int flags);
+VEK_API void vekCcsFft2D(const VekImage* srcImage, VekImage* dstImage, int flags);
+
 /* ---- Single pixels ---------------------------------------------------------
  * Pixel (x, y) of the whole image, y counted from the image's origin (row
  * height - 1 - y in memory for a bottom-left origin), tiled images through
