@@ -2,7 +2,7 @@
 # anchor in front of libvek, the unit test of the window's place must fail
 # (the planted-extreme tests of vektest cannot see it: e2e_cnanlf_mirroranchor).
 add_test(NAME fault_nlf_mirroranchor
-         COMMAND vek_rank_test --gtest_filter=*AnchorPlacesTheWindow*)
+         COMMAND vek_unit --gtest_filter=*AnchorPlacesTheWindow*)
 set_tests_properties(fault_nlf_mirroranchor PROPERTIES
   ENVIRONMENT "LD_PRELOAD=$<TARGET_FILE:fault_nlf_mirroranchor>"
   WORKING_DIRECTORY ${VEKTEST_RUN_DIR}

@@ -196,7 +196,7 @@ TEST_F(Noise, UniformFloatsUseAtLeast24Bits)
     vekDeallocate(img, VEK_IMAGE_ALL);
 }
 
-// ---- Moments -------------------------------------------------------------------
+// ---- NoiseMoments -------------------------------------------------------------------
 
 struct MomentCase {
     int depth;
@@ -205,9 +205,9 @@ struct MomentCase {
     double meanTol, sdTol;    // as fractions of sd
 };
 
-class Moments : public Noise, public ::testing::WithParamInterface<MomentCase> {};
+class NoiseMoments : public Noise, public ::testing::WithParamInterface<MomentCase> {};
 
-TEST_P(Moments, MeanAndDeviationOfALargeImageMatchTheDistribution)
+TEST_P(NoiseMoments, MeanAndDeviationOfALargeImageMatchTheDistribution)
 {
     const MomentCase& c = GetParam();
     VekImage* img = image(1, 0, c.depth, P, 512, 512);
@@ -227,7 +227,7 @@ TEST_P(Moments, MeanAndDeviationOfALargeImageMatchTheDistribution)
 
 // Uniform on n integers: deviation sqrt((n^2 - 1) / 12); on [a, b): (b - a) / sqrt(12).
 // With 2^18 values the mean's own deviation is sd / 512.
-INSTANTIATE_TEST_SUITE_P(Distributions, Moments, ::testing::Values(
+INSTANTIATE_TEST_SUITE_P(Distributions, NoiseMoments, ::testing::Values(
     MomentCase{VEK_DEPTH_8U, {false, false, 0, 255}, 127.5, 73.9003, 0.01, 0.005},
     MomentCase{VEK_DEPTH_16S, {false, false, -32768, 32767}, -0.5, 18918.6, 0.01, 0.005},
     MomentCase{VEK_DEPTH_32S, {false, false, INT32_MIN, INT32_MAX}, -0.5, 1239850262.0, 0.01,
