@@ -12,8 +12,10 @@ int main(int argc, char** argv)
        (tstRegCqbcsep2 twice, as calls 44 and 76); the table's calls whose
        files do not exist yet are left out. */
     tstRegCwageom();     /* 1 */
+    tstRegCs_dct();      /* 4 */
     tstRegCgaalpha();    /* 6 */
     tstRegCgdalpha();    /* 7 */
+    tstRegCbadct2d();    /* 8 */
     tstRegCdamirro();    /* 9 */
     tstRegCfathres();    /* 15 */
     tstRegCjaccvrs();    /* 41 */
