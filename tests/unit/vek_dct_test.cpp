@@ -12,7 +12,7 @@ namespace {
 
 using namespace testimg;
 
-class Dct : public VekTest {};
+class VekDct : public VekTest {};
 
 // ---- IEEE Std 1180-1990 ----------------------------------------------------
 
@@ -91,10 +91,10 @@ struct IeeeCase {
     int L, H, sign;
 };
 
-class DctIeee1180 : public Dct, public ::testing::WithParamInterface<IeeeCase> {};
+class VekDctIeee1180 : public VekDct, public ::testing::WithParamInterface<IeeeCase> {};
 
 // 10000 blocks of one input condition: the five limits of the standard.
-TEST_P(DctIeee1180, InverseMeetsTheLimits)
+TEST_P(VekDctIeee1180, InverseMeetsTheLimits)
 {
     const IeeeCase& k = GetParam();
     const int blocks = 10000;
@@ -132,7 +132,7 @@ TEST_P(DctIeee1180, InverseMeetsTheLimits)
     EXPECT_LE(std::fabs(allErr / (blocks * 64.0)), 0.0015);
 }
 
-INSTANTIATE_TEST_SUITE_P(Conditions, DctIeee1180,
+INSTANTIATE_TEST_SUITE_P(Conditions, VekDctIeee1180,
                          ::testing::Values(IeeeCase{"From256", -256, 255, 1},
                                            IeeeCase{"From256Negated", -256, 255, -1},
                                            IeeeCase{"From5", -5, 5, 1},
@@ -143,7 +143,7 @@ INSTANTIATE_TEST_SUITE_P(Conditions, DctIeee1180,
                              return info.param.name;
                          });
 
-TEST_F(Dct, InverseOfZeroBlockIsZero)
+TEST_F(VekDct, InverseOfZeroBlockIsZero)
 {
     LibraryIdct lib;
     int zero[64] = {0}, out[64];
@@ -199,13 +199,13 @@ struct ValueCase {
     bool forward;
 };
 
-class DctValues : public Dct, public ::testing::WithParamInterface<ValueCase> {};
+class VekDctValues : public VekDct, public ::testing::WithParamInterface<ValueCase> {};
 
 // Every walked channel of the block equals the definition, rounded to
 // nearest and saturated (32f within float rounding); everything outside
 // the block, and the alpha channel, keeps its value; the source is left
 // as it was.
-TEST_P(DctValues, MatchTheDefinition)
+TEST_P(VekDctValues, MatchTheDefinition)
 {
     const ValueCase& k = GetParam();
     VekImage* src = image(k.nChannels, k.alpha, k.srcDepth, k.order, k.origin, 4, k.width, k.height);
@@ -260,7 +260,7 @@ TEST_P(DctValues, MatchTheDefinition)
 const VekROI kNoRoi = {0, 0, 0, 0, 0};
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, DctValues,
+    Cases, VekDctValues,
     ::testing::Values(
         ValueCase{"OneByOne", S16, S16, L, TL, 1, 0, 1, 1, kNoRoi, true},
         ValueCase{"OneRow", S16, S32, L, TL, 1, 0, 9, 1, kNoRoi, true},
@@ -280,7 +280,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Halves are rounded away from zero and nothing is truncated: [1, 2] gives
 // 3/sqrt 2 = 2.12 -> 2 and -1/sqrt 2 = -0.71 -> -1; [1, 1, 1, 1] gives 2.
-TEST_F(Dct, IntegerResultsAreRoundedToNearest)
+TEST_F(VekDct, IntegerResultsAreRoundedToNearest)
 {
     struct Row {
         int w;
@@ -309,10 +309,10 @@ struct RefusedCase {
     int flags;
 };
 
-class DctRefused : public Dct, public ::testing::WithParamInterface<RefusedCase> {};
+class VekDctRefused : public VekDct, public ::testing::WithParamInterface<RefusedCase> {};
 
 // A negative status through the handler, and nothing written.
-TEST_P(DctRefused, LeavesTheDestination)
+TEST_P(VekDctRefused, LeavesTheDestination)
 {
     const RefusedCase& k = GetParam();
     VekImage* a = image(1, U16, 15, 13, L);
@@ -333,7 +333,7 @@ TEST_P(DctRefused, LeavesTheDestination)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, DctRefused,
+    Cases, VekDctRefused,
     ::testing::Values(RefusedCase{"NullSource", 1, 0, VEK_DCT_Forward},
                       RefusedCase{"NullDestination", 0, 1, VEK_DCT_Forward},
                       RefusedCase{"NoDirection", 0, 0, 0},
@@ -346,7 +346,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Free ignores every other argument and leaves the status as it was; the
 // transform works as before afterwards.
-TEST_F(Dct, FreeIgnoresTheOtherArguments)
+TEST_F(VekDct, FreeIgnoresTheOtherArguments)
 {
     vekDCT2D(nullptr, nullptr, 0x1b);
     EXPECT_EQ(0, vekGetErrStatus());
