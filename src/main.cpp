@@ -14,9 +14,11 @@ int main(int argc, char** argv)
     tstRegCwageom();     /* 1 */
     tstRegCeacrcor();    /* 2 */
     tstRegCeafft2d();    /* 3 */
+    tstRegCs_dct();      /* 4 */
     tstRegCmadecim();    /* 5 */
     tstRegCgaalpha();    /* 6 */
     tstRegCgdalpha();    /* 7 */
+    tstRegCbadct2d();    /* 8 */
     tstRegCdamirro();    /* 9 */
     tstRegCfafft2d();    /* 14 */
     tstRegCfathres();    /* 15 */

@@ -123,5 +123,8 @@ void tstRegCmsres(void);
    registers and runs them. */
 void tstRegCmauser(void);
 void tstRegCbauser(void);
+/* Not called by main: the DCT bodies that the DCT file does not register
+   (relative accuracy and timing); our own test program runs them. */
+void tstRegCs_dctExtra(void);
 
 #endif

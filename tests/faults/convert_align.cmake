@@ -2,7 +2,7 @@
 # libvek, the builder's test of images copied into another alignment must
 # fail.
 add_test(NAME fault_convert_align
-         COMMAND heap_image_build --gtest_filter=*Alignment*)
+         COMMAND heap_unit --gtest_filter=*Alignment*)
 set_tests_properties(fault_convert_align PROPERTIES
   ENVIRONMENT "LD_PRELOAD=$<TARGET_FILE:fault_convert_align>"
   WORKING_DIRECTORY ${VEKTEST_RUN_DIR}

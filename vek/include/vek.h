@@ -847,6 +847,29 @@ VEK_API void vekDecimate(const VekImage* srcImage, VekImage* dstImage, int xDst,
 VEK_API void vekResize(const VekImage* srcImage, VekImage* dstImage, int xDst, int xSrc,
                        int yDst, int ySrc, int interpolate);
 
+/* ---- Discrete cosine transform --------------------------------------------
+ * The orthonormal two-dimensional DCT of the source block into the
+ * destination block: F(u,v) = a(u) b(v) sum f(x,y) cos((2x+1)u pi/2H)
+ * cos((2y+1)v pi/2W), a(0) = 1/sqrt(H), a(u) = sqrt(2/H), b likewise with
+ * W; x counts rows (H of them) and y columns (W).  The block is the smaller
+ * width and height of the two clipped ROIs (the whole images without),
+ * any size from 1 x 1.  flags: VEK_DCT_Forward or VEK_DCT_Inverse, exactly
+ * one; VEK_DCT_UseInpBuf allows the library to use the source as work
+ * space (this one never writes it); VEK_DCT_Free releases the tables the
+ * library keeps and ignores every other argument.  Depths 8u, 8s, 16u,
+ * 16s, 32s and 32f in any pair; integer results are rounded to nearest and
+ * saturated, 32f results are stored as computed.  Channels: the channel of
+ * interest, else every channel but the alpha channel, paired in order (the
+ * two counts must agree); unselected channels keep their values.  Masks do
+ * not apply.  Refused: a null image, 1u images, source and destination the
+ * same image, flags naming neither or both directions. */
+#define VEK_DCT_Forward   1
+#define VEK_DCT_Inverse   2
+#define VEK_DCT_Free      8
+#define VEK_DCT_UseInpBuf 0x10
+
+VEK_API void vekDCT2D(const VekImage* srcImage, VekImage* dstImage, int flags);
+
 #ifdef __cplusplus
 }
 #endif
