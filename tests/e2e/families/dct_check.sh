@@ -19,7 +19,7 @@ problem() { echo "dct_check $mode: $*"; fail=1; }
 case "$mode" in
 ieee)
   preload=${2:-}
-  out=dct_ieee.out sum=dct_ieee.sum
+  out=dct_ieee${preload:+_fault}.out sum=dct_ieee${preload:+_fault}.sum
   rm -f "$out" "$sum"
   if [ -n "$preload" ]; then
     LD_PRELOAD="$preload" ./vektest -B "" -m -s "$sum" -T err_ieee_inv_dct </dev/null >"$out" 2>&1
