@@ -16,6 +16,8 @@
 namespace {
 
 const int W = 1920, H = 1080, C = 3;
+// Each case runs this many calls and keeps the fastest.
+const int kIterations = 15;
 
 VekImage* make(int depth, int alpha = 0)
 {
@@ -66,8 +68,7 @@ struct Verdict {
     std::string name;
     double ratio, bound;
 };
-// The benchmark library calls a case several times as it sizes its loop;
-// the last call, the measured one, stands.
+// A case called again (a repetition) replaces its earlier figure.
 std::vector<Verdict> gVerdicts;
 
 void record(const std::string& name, double ratio, double bound)
@@ -77,7 +78,7 @@ void record(const std::string& name, double ratio, double bound)
             v.ratio = ratio;
             return;
         }
-    record(name, ratio, bound);
+    gVerdicts.push_back({name, ratio, bound});
 }
 
 // Seconds per memcpy of `bytes`, best of a few rounds.
@@ -240,21 +241,31 @@ void registerAll()
     const int depths[] = {VEK_DEPTH_8U, VEK_DEPTH_16U, VEK_DEPTH_32F};
     for (int depth : depths) {
         std::string dn = depthName(depth);
-        benchmark::RegisterBenchmark(("vekAdd/" + dn).c_str(), benchAdd, depth);
-        benchmark::RegisterBenchmark(("vekMultiply/" + dn).c_str(), benchMultiply, depth);
-        benchmark::RegisterBenchmark(("vekNoiseImage/" + dn).c_str(), benchNoise, depth);
+        benchmark::RegisterBenchmark(("vekAdd/" + dn).c_str(), benchAdd, depth)
+            ->Iterations(kIterations)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("vekMultiply/" + dn).c_str(), benchMultiply, depth)
+            ->Iterations(kIterations)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("vekNoiseImage/" + dn).c_str(), benchNoise, depth)
+            ->Iterations(kIterations)->Unit(benchmark::kMillisecond);
         if (depth != VEK_DEPTH_32F) {
             // The scalar and logic forms take integers, compositing 8u and 16u.
-            benchmark::RegisterBenchmark(("vekAddS/" + dn).c_str(), benchAddS, depth);
-            benchmark::RegisterBenchmark(("vekAnd/" + dn).c_str(), benchAnd, depth);
-            benchmark::RegisterBenchmark(("vekNot/" + dn).c_str(), benchNot, depth);
+            benchmark::RegisterBenchmark(("vekAddS/" + dn).c_str(), benchAddS, depth)
+            ->Iterations(kIterations)->Unit(benchmark::kMillisecond);
+            benchmark::RegisterBenchmark(("vekAnd/" + dn).c_str(), benchAnd, depth)
+            ->Iterations(kIterations)->Unit(benchmark::kMillisecond);
+            benchmark::RegisterBenchmark(("vekNot/" + dn).c_str(), benchNot, depth)
+            ->Iterations(kIterations)->Unit(benchmark::kMillisecond);
             benchmark::RegisterBenchmark(("vekAlphaComposite/" + dn).c_str(), benchComposite,
-                                         depth);
+                                         depth)
+            ->Iterations(kIterations)->Unit(benchmark::kMillisecond);
         }
     }
-    benchmark::RegisterBenchmark("vekAdd/8u/roi_coi", benchAddRoiCoi);
-    benchmark::RegisterBenchmark("vekAdd/8u/mask", benchAddMask);
-    benchmark::RegisterBenchmark("vekAdd/8u/tiled64", benchAddTiled);
+    benchmark::RegisterBenchmark("vekAdd/8u/roi_coi", benchAddRoiCoi)
+            ->Iterations(kIterations)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("vekAdd/8u/mask", benchAddMask)
+            ->Iterations(kIterations)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("vekAdd/8u/tiled64", benchAddTiled)
+            ->Iterations(kIterations)->Unit(benchmark::kMillisecond);
 }
 
 } // namespace
