@@ -28,6 +28,9 @@ int main(int argc, char** argv)
     tstRegCoatwist();    /* 46 */
     tstRegCldtwist();    /* 47 */
     tstRegCvadib();      /* 51 */
+    tstRegCnacopy();     /* 54 */
+    tstRegCnaexch();     /* 55 */
+    tstRegCnaset();      /* 56 */
     tstRegCnanlf();      /* 63 */
     tstRegCqacsep2();    /* 68 */
     tstRegCqafxfil();    /* 70 */
@@ -42,6 +45,7 @@ int main(int argc, char** argv)
     tstRegCeasclfp();    /* 88 */
     tstRegCmaadyad();    /* 89 */
     tstRegCmaamona();    /* 90 */
+    tstRegCxaset();      /* 91 */
     tstRegCvanoise();    /* 109 */
     tstRegCmsfunc();     /* 112, the last */
 

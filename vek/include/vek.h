@@ -197,6 +197,11 @@ VEK_API void         vekDeleteTileInfo(VekTileInfo* tileInfo);
 VEK_API void vekSet(VekImage* image, int value);
 VEK_API void vekSetFP(VekImage* image, float value);
 VEK_API void vekCopy(const VekImage* srcImage, VekImage* dstImage);
+/* Swaps the elements of the two ROIs over their common size, each counted
+   from its own ROI origin; both images are written (tiles taken for
+   writing), and what lies outside the ROIs or is not selected by a mask
+   keeps its values. */
+VEK_API void vekExchange(VekImage* imageA, VekImage* imageB);
 
 /* ---- Arithmetic and logic ------------------------------------------------
  * Element by element over the ROIs (the channel of interest, or every

@@ -63,4 +63,42 @@ VEK_API void vekCopy(const VekImage* srcImage, VekImage* dstImage)
         });
 }
 
+/* Both operands are written, so tiled ones take their tiles for writing;
+ * elements move as they are stored (32f by bit pattern, 1u bit by bit at
+ * each ROI's own bit offset). */
+VEK_API void vekExchange(VekImage* imageA, VekImage* imageB)
+{
+    vk::Call call("vekExchange");
+    vk::Walk walk(call);
+    if (walk.dest(imageA, "imageA") < 0 || walk.dest(imageB, "imageB") < 0
+        || !walk.sameDepth() || !walk.sameOrder() || !walk.sameChannels())
+        return;
+    vk::elementsOrSpans(walk, imageA->depth,
+        [](vk::Elem& e) {
+            int64_t a = e.bits(0), b = e.bits(1);
+            e.setBits(0, b);
+            e.setBits(1, a);
+        },
+        [](const vk::Span& s, auto zero) {
+            using T = decltype(zero);
+            using B = typename std::conditional<std::is_floating_point<T>::value, int32_t, T>::type;
+            vk::Ptr<B> pa = vk::at<B>(s, 0);
+            vk::Ptr<B> pb = vk::at<B>(s, 1);
+            const int64_t sa = s.step[0], sb = s.step[1];
+            if (sa == 1 && sb == 1) {
+                for (int i = 0; i < s.n; i++) {
+                    B t = pa[i];
+                    pa[i] = pb[i];
+                    pb[i] = t;
+                }
+            } else {
+                for (int i = 0; i < s.n; i++) {
+                    B t = pa[i * sa];
+                    pa[i * sa] = pb[i * sb];
+                    pb[i * sb] = t;
+                }
+            }
+        });
+}
+
 } // extern "C"

@@ -1,0 +1,325 @@
+/*
+ * cnakit.cpp - the kit of the consistency tests on tiled images.
+ */
+#include "cnakit.h"
+
+#include <limits.h>
+#include <math.h>
+#include <stdlib.h>
+#include <string.h>
+#include <time.h>
+
+#include "tst.h"
+#include "tstrand.h"
+#include "tstread.h"
+#include "cm_tile.h"
+
+#define CNA_OUT (TW_RUN | TW_RERUN | TW_DEBUG | TW_CON | TW_LST)
+
+const int cnaDataOrders[2] = {VEK_DATA_ORDER_PLANE, VEK_DATA_ORDER_PIXEL};
+
+static const int cnaSlots[CNA_FORMS] = {3, 4, 3, 3, 4, 4};
+
+int cnaElemSize(int depth)
+{
+    switch (depth) {
+    case VEK_DEPTH_1U: case VEK_DEPTH_8U: case VEK_DEPTH_8S: return 1;
+    case VEK_DEPTH_16U: case VEK_DEPTH_16S: return 2;
+    case VEK_DEPTH_32S: return 4;
+    }
+    return 0;
+}
+
+void cnaDepthRange(int depth, int* low, int* high)
+{
+    switch (depth) {
+    case VEK_DEPTH_1U: *low = 0; *high = 1; return;
+    case VEK_DEPTH_8U: *low = 0; *high = 255; return;
+    case VEK_DEPTH_8S: *low = -128; *high = 127; return;
+    case VEK_DEPTH_16U: *low = 0; *high = 65535; return;
+    case VEK_DEPTH_16S: *low = -32768; *high = 32767; return;
+    }
+    *low = INT_MIN;
+    *high = INT_MAX;
+}
+
+const char* cnaDepthName(int depth)
+{
+    switch (depth) {
+    case VEK_DEPTH_1U: return "VEK_DEPTH_1U";
+    case VEK_DEPTH_8U: return "VEK_DEPTH_8U";
+    case VEK_DEPTH_8S: return "VEK_DEPTH_8S";
+    case VEK_DEPTH_16U: return "VEK_DEPTH_16U";
+    case VEK_DEPTH_16S: return "VEK_DEPTH_16S";
+    case VEK_DEPTH_32S: return "VEK_DEPTH_32S";
+    }
+    return "";
+}
+
+void cnaCopyBorders(const VekImage* from, VekImage* to)
+{
+    if (!from || !to) return;
+    memcpy(to->BorderMode, from->BorderMode, sizeof to->BorderMode);
+    memcpy(to->BorderConst, from->BorderConst, sizeof to->BorderConst);
+}
+
+int cnaRandomFrom(int low, int high, int r)
+{
+    /* high - low of the full 32-bit range does not fit an int: take it in
+       double before it becomes the single-precision step. */
+    float step = (float)(((double)high - (double)low) / TST_RAND_MAX);
+    float v = (float)low + (float)r * step;
+    float t = truncf(v);
+    if (v - t >= 0.5f) v = v + 1.0f;
+    /* v may reach 2^31, which no int holds: clamp before converting. */
+    double d = trunc((double)v);
+    if (d > high) return high;
+    if (d < low) return low;
+    return (int)d;
+}
+
+int cnaRandomInt(CnaState* state, int low, int high)
+{
+    if (!state->seeded) {
+        tstSrand((unsigned)time(NULL));
+        state->seeded = 1;
+    }
+    return cnaRandomFrom(low, high, tstRand());
+}
+
+static int64_t loadAs(const void* p, int depth)
+{
+    switch (depth) {
+    case VEK_DEPTH_1U: case VEK_DEPTH_8U: return *(const uint8_t*)p;
+    case VEK_DEPTH_8S: return *(const int8_t*)p;
+    case VEK_DEPTH_16U: { uint16_t v; memcpy(&v, p, 2); return v; }
+    case VEK_DEPTH_16S: { int16_t v; memcpy(&v, p, 2); return v; }
+    case VEK_DEPTH_32S: { int32_t v; memcpy(&v, p, 4); return v; }
+    }
+    return 0;
+}
+
+static void storeAs(void* p, int depth, int64_t value)
+{
+    switch (cnaElemSize(depth)) {
+    case 1: *(uint8_t*)p = (uint8_t)value; return;
+    case 2: { uint16_t v = (uint16_t)value; memcpy(p, &v, 2); return; }
+    case 4: { uint32_t v = (uint32_t)value; memcpy(p, &v, 4); return; }
+    }
+}
+
+int64_t cnaBufGet(const void* values, int depth, size_t index)
+{
+    return loadAs((const char*)values + index * cnaElemSize(depth), depth);
+}
+
+void cnaBufSet(void* values, int depth, size_t index, int64_t v)
+{
+    storeAs((char*)values + index * cnaElemSize(depth), depth, v);
+}
+
+/* The row of (c, y) and the element's number within it. */
+static char* rowOf(const VekImage* image, int pixelOrder, int c, int y, int x, int64_t* e)
+{
+    char* row = image->imageData + (int64_t)image->widthStep * y;
+    if (!pixelOrder) {
+        *e = x;
+        return row + (int64_t)image->widthStep * image->height * c;
+    }
+    *e = (int64_t)x * image->nChannels + c;
+    return row;
+}
+
+int64_t cnaGetElem(const VekImage* image, int depth, int pixelOrder, int c, int y, int x)
+{
+    int64_t e;
+    const char* row = rowOf(image, pixelOrder, c, y, x, &e);
+    if (depth == VEK_DEPTH_1U) return (((const uint8_t*)row)[e >> 3] >> (7 - (e & 7))) & 1;
+    return loadAs(row + e * cnaElemSize(depth), depth);
+}
+
+void cnaPutElem(VekImage* image, int depth, int pixelOrder, int c, int y, int x, int64_t v)
+{
+    int64_t e;
+    char* row = rowOf(image, pixelOrder, c, y, x, &e);
+    if (depth == VEK_DEPTH_1U) {
+        uint8_t bit = (uint8_t)(0x80 >> (e & 7));
+        uint8_t* b = (uint8_t*)row + (e >> 3);
+        *b = v ? (uint8_t)(*b | bit) : (uint8_t)(*b & ~bit);
+        return;
+    }
+    storeAs(row + e * cnaElemSize(depth), depth, v);
+}
+
+void cnaFillImage(VekImage* image, const void* values, int depth, int pixelOrder)
+{
+    if (!image || !image->imageData || !cnaElemSize(depth)) return;
+    const int w = image->width, h = image->height;
+    for (int c = 0; c < image->nChannels; c++)
+        for (int y = 0; y < h; y++)
+            for (int x = 0; x < w; x++)
+                cnaPutElem(image, depth, pixelOrder, c, y, x,
+                           cnaBufGet(values, depth, ((size_t)c * h + y) * w + x));
+}
+
+int cnaSameImages(const VekImage* ref, const VekImage* image, int depth, int pixelOrder)
+{
+    if (!ref || !image || !ref->imageData || !image->imageData) return 0;
+    if (image->nChannels < ref->nChannels || image->height < ref->height
+        || image->width < ref->width)
+        return 0;
+    int same = 1;
+    for (int c = 0; c < ref->nChannels; c++)
+        for (int y = 0; y < ref->height; y++)
+            for (int x = 0; x < ref->width; x++)
+                if (cnaGetElem(ref, depth, pixelOrder, c, y, x)
+                    != cnaGetElem(image, depth, pixelOrder, c, y, x))
+                    same = 0;
+    return same;
+}
+
+static void dumpElem(int form, int depth, int64_t v)
+{
+    switch (depth) {
+    case VEK_DEPTH_1U: tstWrite(CNA_OUT, "%1u ", (unsigned)v); break;
+    case VEK_DEPTH_8U:
+        if (form == CNA_FORM_ZOOM || form == CNA_FORM_ZOO1)
+            tstWrite(CNA_OUT, "%3u ", (unsigned)v);
+        else
+            tstWrite(CNA_OUT, "%2x ", (unsigned)v);
+        break;
+    case VEK_DEPTH_8S: tstWrite(CNA_OUT, "%3d ", (int)v); break;
+    case VEK_DEPTH_16U: tstWrite(CNA_OUT, "%5u ", (unsigned)v); break;
+    case VEK_DEPTH_16S: tstWrite(CNA_OUT, "%5d ", (int)v); break;
+    case VEK_DEPTH_32S: tstWrite(CNA_OUT, "%10d ", (int)v); break;
+    }
+}
+
+void cnaDumpChannels(const CnaState* state, const VekImage* left, const VekImage* right,
+                     int depth, int pixelOrder)
+{
+    if (!left || !right || !cnaElemSize(depth)) return;
+    for (int c = 0; c < left->nChannels; c++) {
+        if (state->form != CNA_FORM_ZOO1)
+            tstWrite(CNA_OUT, "\n srcImage. chanel N       dstImage  channel %d", c);
+        else if (!pixelOrder || depth == VEK_DEPTH_1U)
+            tstWrite(CNA_OUT, "\n  chanel N         channel %d", c);
+        else
+            tstWrite(CNA_OUT, "\n  chanel N       channel %d", c);
+        for (int y = 0; y < left->height; y++) {
+            tstWrite(CNA_OUT, "\n");
+            for (int x = 0; x < left->width; x++)
+                dumpElem(state->form, depth, cnaGetElem(left, depth, pixelOrder, c, y, x));
+            tstWrite(CNA_OUT, "| ");
+            /* The right image may be smaller: print only what it holds. */
+            if (c < right->nChannels && y < right->height)
+                for (int x = 0; x < right->width; x++)
+                    dumpElem(state->form, depth, cnaGetElem(right, depth, pixelOrder, c, y, x));
+        }
+        if ((pixelOrder && depth == VEK_DEPTH_1U) || (!pixelOrder && depth != VEK_DEPTH_1U))
+            tstWrite(CNA_OUT, "\n");
+        tstPause(NULL, "Press key to continue");
+    }
+}
+
+int cnaDeleteTwin(VekImage** twin, const char* name)
+{
+    int ok = 1;
+    if (*twin && !tvekDeleteImage(*twin)) {
+        tstWrite(CNA_OUT, "\n  %s not delete\n", name);
+        tstPause(NULL, "Press key to continue");
+        ok = 0;
+    }
+    *twin = NULL;
+    return ok;
+}
+
+void cnaClearTestState(CnaState* state)
+{
+    for (int i = 0; i < 4; i++) state->image[i] = NULL;
+    state->srcImage_tile = NULL;
+    state->dstImage_tile = NULL;
+    state->srcValues = NULL;
+    state->dstValues = NULL;
+}
+
+static void freeSlots(CnaState* state)
+{
+    for (int i = 0; i < cnaSlots[state->form]; i++)
+        if (state->image[i]) vekDeallocate(state->image[i], VEK_IMAGE_HEADER | VEK_IMAGE_DATA);
+}
+
+static void freeValues(CnaState* state)
+{
+    free(state->srcValues);
+    free(state->dstValues);
+}
+
+int cnaFreeTestImages(CnaState* state)
+{
+    freeSlots(state);
+    if (state->form == CNA_FORM_ROTAT) {
+        freeValues(state);
+        state->srcValues = state->dstValues = NULL;
+        for (int i = 0; i < 4; i++) state->image[i] = NULL;
+        /* A twin left open stops the release: the caller ends its test. */
+        if (!cnaDeleteTwin(&state->srcImage_tile, "srcImage_tile")
+            || !cnaDeleteTwin(&state->dstImage_tile, "dstImage_tile")) {
+            tstWrite(CNA_OUT, "\n  memory error\n");
+            return 0;
+        }
+    } else {
+        cnaDeleteTwin(&state->srcImage_tile, "srcImage_tile");
+        cnaDeleteTwin(&state->dstImage_tile, "dstImage_tile");
+        freeValues(state);
+    }
+    cnaClearTestState(state);
+    return 1;
+}
+
+int cnaReadBounded(int* value, const char* name, const char* def, const char* help, int bound)
+{
+    int tries = 0;
+    for (;;) {
+        if (!tstReadInt(value, name, def, help)) return 0;
+        if (*value >= bound) return 1;
+        if (!tstReadRetry(&tries, name)) return 0;
+    }
+}
+
+typedef struct {
+    const char* name;
+    const char* def;
+    const char* help;
+    int bound;      /* asked again while the value is below it */
+} CnaParam;
+
+static const CnaParam cnaParams[CNA_ROI_PARAMS] = {
+    {"&wmin", "8", " min width  (>=2)", 2},
+    {"&wmax", "32", " max width  (>=2)", 2},
+    {"&wstep", "20", "increment of width  (>=1)", 1},
+    {"&hmin", "8", " min height  (>=2)", 2},
+    {"&hmax", "32", " max height  (>=2)", 2},
+    {"&hstep", "20", "increment of height (>=1)", 1},
+    {"&nchmin", "1", " min number of channels(>=1)", 1},
+    {"&nchmax", "3", " max number of channels(>=1)", 1},
+    {"&wtilemin", "8", " min width of tile are multiples of 8 (>=8)", 8},
+    {"&wtilemax", "32", " max width  of tile are multiples of 8 (>=8)", 8},
+    {"&pow_wtile", "1", "power of increment for tile's width  (>=1)", 1},
+    {"&htilemin", "8", " min height of tile are multiples of 8 (>=8)", 8},
+    {"&htilemax", "32", " max height of tile are multiples of 8 (>=8)", 8},
+    {"&pow_htile", "1", "power of increment for tile's height  (>=1)", 1},
+    {"&xOffset_src", "1", "the offset from the origin of the ROI(>=0)", 0},
+    {"&yOffset_src", "0", "the offset from the origin of the ROI(>=0)", 0},
+    {"&xOffset_dst", "0", "the offset from the origin of the ROI(>=0)", 0},
+    {"&yOffset_dst", "1", "the offset from the origin of the ROI(>=0)", 0},
+};
+
+int cnaReadParams(int* values, int n)
+{
+    for (int i = 0; i < n; i++)
+        if (!cnaReadBounded(&values[i], cnaParams[i].name, cnaParams[i].def,
+                            cnaParams[i].help, cnaParams[i].bound))
+            return 0;
+    return 1;
+}

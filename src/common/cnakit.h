@@ -1,0 +1,121 @@
+/*
+ * cnakit.h - the kit of the consistency tests on tiled images (copy,
+ * exchange, set, rotate and zoom): random values of a depth's range, value
+ * buffers written into plain images, border settings carried to a tiled
+ * twin, a side-by-side dump of two images, and the release of a test's
+ * images and buffers.
+ *
+ * Each test file keeps one CnaState of its own, made with its file's form
+ * (CNA_FORM_*): the form says how many image slots the file uses, whether
+ * it has tiled twins, how its dump prints and how its release goes.  The
+ * state lives from one run of a body to the next; every body resets it
+ * with cnaClearTestState before use.
+ *
+ * A value buffer holds channel c, row y, column x at
+ * (c * height + y) * width + x, whatever the image's data order: one byte
+ * for 1u (0 clear, anything else set) and the 8-bit depths, two for the
+ * 16-bit ones, four for 32s.  The kit addresses the whole image through
+ * imageData, widthStep, width, height and nChannels only: ROI, tiles and
+ * alignment are not consulted.  pixelOrder is non-zero for pixel-ordered
+ * images; the bodies pass the index of their data-order pass (plane
+ * first).
+ */
+#ifndef CNAKIT_H
+#define CNAKIT_H
+
+#include <stddef.h>
+#include <stdint.h>
+
+#include "vek.h"
+
+/* The files' forms; they differ only as the comments say. */
+enum {
+    CNA_FORM_COPY,      /* cnacopy, cnaset: 3 slots */
+    CNA_FORM_EXCH,      /* cnaexch: 4 slots */
+    CNA_FORM_ROTAT,     /* cnarotat: 3 slots; buffers freed before the twins,
+                           stops at a twin left open and returns 0 */
+    CNA_FORM_ZOOM,      /* cnazoom: 3 slots; 8u dumped in decimal */
+    CNA_FORM_ROT1,      /* cnarot1: 4 slots, no twins */
+    CNA_FORM_ZOO1,      /* cnazoo1: 4 slots, no twins; 8u in decimal and
+                           headers of its own */
+    CNA_FORMS
+};
+
+typedef struct {
+    int form;
+    VekImage* image[4];         /* the file's plain images, slot order */
+    VekImage* srcImage_tile;
+    VekImage* dstImage_tile;
+    void* srcValues;
+    void* dstValues;
+    int seeded;                 /* set by the file's first draw; never reset */
+} CnaState;
+
+/* The two data orders of the bodies' outer pass: plane, then pixel. */
+extern const int cnaDataOrders[2];
+
+/* Bytes of a buffer element: 1 for 1u and the 8-bit depths, 2, 4; 0 for a
+   depth the kit does not handle (32f). */
+int cnaElemSize(int depth);
+/* The range the bodies draw a depth's values from. */
+void cnaDepthRange(int depth, int* low, int* high);
+/* "VEK_DEPTH_8U" and the like, "" for another depth. */
+const char* cnaDepthName(int depth);
+
+void cnaCopyBorders(const VekImage* from, VekImage* to);
+
+/* The next integer of [low, high]: the file's first draw seeds the suite's
+   generator from the clock, so values differ from run to run. */
+int cnaRandomInt(CnaState* state, int low, int high);
+/* The value of [low, high] that the generator's value r (0..32767) gives,
+   in single precision; non-negative values round half up, negative ones
+   are truncated, and the result never leaves the range. */
+int cnaRandomFrom(int low, int high, int r);
+
+/* Element (c, y, x) of the whole image (1u: its bit). */
+int64_t cnaGetElem(const VekImage* image, int depth, int pixelOrder, int c, int y, int x);
+void cnaPutElem(VekImage* image, int depth, int pixelOrder, int c, int y, int x, int64_t v);
+int64_t cnaBufGet(const void* values, int depth, size_t index);
+void cnaBufSet(void* values, int depth, size_t index, int64_t v);
+
+/* Every element of the buffer into the image; 1u leaves the row's other
+   bits alone; a depth the kit does not handle writes nothing. */
+void cnaFillImage(VekImage* image, const void* values, int depth, int pixelOrder);
+/* 1 when every element of ref's channels, rows and columns equals the one
+   of image at the same place, each addressed through its own header. */
+int cnaSameImages(const VekImage* ref, const VekImage* image, int depth, int pixelOrder);
+/* The two images side by side, channel by channel, a pause after each. */
+void cnaDumpChannels(const CnaState* state, const VekImage* left, const VekImage* right,
+                     int depth, int pixelOrder);
+
+/* Releases what the state holds and resets it; 1, or (CNA_FORM_ROTAT) 0
+   when a twin was left with an open tile. */
+int cnaFreeTestImages(CnaState* state);
+/* Forgets what the state holds without releasing it (keeps the form and
+   the seeded flag). */
+void cnaClearTestState(CnaState* state);
+
+/* Deletes a tiled twin when it is set, reporting "not delete" and pausing
+   when a tile was left open, and sets it to null. 0 when a tile was open. */
+int cnaDeleteTwin(VekImage** twin, const char* name);
+
+/* tstReadInt asked again while the value is below bound; 0 when the read
+   gave no value, or when a source that would give the same refused value
+   again has been tried enough (the body then ends as after "!e"). */
+int cnaReadBounded(int* value, const char* name, const char* def, const char* help, int bound);
+
+/* The parameters of the copy, exchange and set bodies, in reading order:
+   the whole-image bodies read the first CNA_TILE_PARAMS, the ROI bodies
+   all CNA_ROI_PARAMS. */
+enum {
+    CNA_WMIN, CNA_WMAX, CNA_WSTEP, CNA_HMIN, CNA_HMAX, CNA_HSTEP, CNA_NCHMIN, CNA_NCHMAX,
+    CNA_WTILEMIN, CNA_WTILEMAX, CNA_POW_WTILE, CNA_HTILEMIN, CNA_HTILEMAX, CNA_POW_HTILE,
+    CNA_TILE_PARAMS,
+    CNA_XSRC = CNA_TILE_PARAMS, CNA_YSRC, CNA_XDST, CNA_YDST,
+    CNA_ROI_PARAMS
+};
+/* 1 when the first n were read, 0 when a read gave none (the body then
+   returns TST_UNDEF). */
+int cnaReadParams(int* values, int n);
+
+#endif

@@ -1,0 +1,239 @@
+/*
+ * cnacopy.cpp - vekCopy on tiled images: a copy with a tiled source, a
+ * tiled destination or both must give exactly the image that the copy
+ * between plain images gives, over the whole destination (inside its ROI
+ * and outside it).
+ *
+ * Parameters that are asked again while below their bound give up when
+ * the refused value comes from a source that would give it again (a -D
+ * definition, the parameters file, the batch string), as if "!e" had been
+ * typed; the body then returns TST_UNDEF.  A tile side that the tile store
+ * refuses (not a multiple of 8) ends the test with TST_FAIL and names the
+ * tile size.
+ */
+#include "tst.h"
+#include "tstreg.h"
+#include "cnakit.h"
+#include "cm_tile.h"
+
+#include <stdio.h>
+#include <stdlib.h>
+
+#define CNA_ERR (TW_RUN | TW_RERUN | TW_DEBUG | TW_CON | TW_LST)
+#define CNA_NOTE (TW_RUN | TW_CON | TW_LST)
+
+static CnaState cna = {CNA_FORM_COPY, {NULL, NULL, NULL, NULL}, NULL, NULL, NULL, NULL, 0};
+/* Kept for the whole run and never freed: the images are released with
+   header and data only. */
+static VekROI* srcROI;
+static VekROI* dstROI;
+
+#define srcImage (cna.image[0])
+#define refImage (cna.image[1])
+#define dstImage (cna.image[2])
+
+static const int copyDepths[6] = {VEK_DEPTH_1U, VEK_DEPTH_8U, VEK_DEPTH_8S,
+                                  VEK_DEPTH_16U, VEK_DEPTH_16S, VEK_DEPTH_32S};
+
+/* Which tile lines a failure report prints. */
+enum { CASE_A, CASE_B, CASE_C };
+static const char* const caseLines[3] = {"\n case src notiled, dst tiled ",
+                                         "\n case src tiled, dst notiled ",
+                                         "\n case src tiled, dst tiled "};
+
+typedef struct {
+    int depth, pass, nch, w, h;
+    int tws, ths, tw, th;
+} CopyCase;
+
+static int copyFailure(const CopyCase* k, int which)
+{
+    tstWrite(CNA_ERR, "error ");
+    tstWrite(CNA_ERR, "%s", caseLines[which]);
+    tstPause(NULL, "Press key to continue");
+    cnaDumpChannels(&cna, refImage, dstImage, k->depth, k->pass);
+    cnaFreeTestImages(&cna);
+    tstWrite(CNA_ERR, "%s", caseLines[which]);
+    tstWrite(CNA_ERR, "\n nChannels=%2d,width=%3d,height=%3d\n", k->nch, k->w, k->h);
+    if (which != CASE_A)
+        tstWrite(CNA_ERR, "\n widthtile_src=%3d,heighttile_src=%3d\n", k->tws, k->ths);
+    if (which != CASE_B)
+        tstWrite(CNA_ERR, "\n widthtile_dst=%3d,heighttile_dst=%3d\n", k->tw, k->th);
+    tstPause(NULL, "Press key to continue");
+    return tstSetResult(TST_FAIL, "nChannels=%2d,width=%3d,height=%3d", k->nch, k->w, k->h);
+}
+
+/* The tile store takes only sides that are multiples of 8. */
+static int noTwin(int tw, int th)
+{
+    tstWrite(CNA_ERR, "\n no tiled image with tiles of %d x %d (sides must be multiples of 8)\n",
+             tw, th);
+    cnaFreeTestImages(&cna);
+    return tstSetResult(TST_FAIL, "no tiled image with tiles of %d x %d", tw, th);
+}
+
+static int noMemory(int nch, int w, int h)
+{
+    tstWrite(CNA_NOTE, "\nno memory for nChannel=%2d,width=%3d,height=%3d\n", nch, w, h);
+    cnaFreeTestImages(&cna);
+    return tstSetResult(TST_FAIL, "no memory for nChannel=%2d,width=%3d,height=%3d\n", nch, w,
+                        h);
+}
+
+static VekImage* makeImage(const CopyCase* k, VekROI* roi)
+{
+    VekImage* img = vekCreateImageHeader(k->nch, 0, k->depth, "RGB", "RGB",
+                                         cnaDataOrders[k->pass], 0, 4, k->w, k->h, roi, NULL,
+                                         NULL, NULL);
+    if (img) vekAllocateImage(img, 1, 0);
+    return img;
+}
+
+/* The whole-image bodies step their tile sides by addition, the ROI
+   bodies by multiplication. */
+static int nextSide(int side, int pow, int roi) { return roi ? side * 8 * pow : side + 8 * pow; }
+
+static int imin(int a, int b) { return a < b ? a : b; }
+static int imax(int a, int b) { return a > b ? a : b; }
+
+/* Copies from src (plain or tiled) into a tiled twin of dstImage of tw x th
+   tiles, turns the twin back into dstImage and compares it with refImage.
+   1 when equal; 0 on a difference (the report is the caller's); -1 when
+   the twin could not be made. */
+static int copyIntoTwin(const VekImage* src, const CopyCase* k)
+{
+    cnaDeleteTwin(&cna.dstImage_tile, "dstImage_tile");
+    cna.dstImage_tile = tvekCreateTiledImage(dstImage, NULL, k->tw, k->th);
+    if (!cna.dstImage_tile) return -1;
+    cnaCopyBorders(dstImage, cna.dstImage_tile);
+    vekCopy(src, cna.dstImage_tile);
+    vekDeallocate(dstImage, VEK_IMAGE_HEADER | VEK_IMAGE_DATA);
+    dstImage = tvekCreateNonTiledImage(cna.dstImage_tile);
+    return cnaSameImages(refImage, dstImage, k->depth, k->pass);
+}
+
+/* One size case: the plain reference, then cases A, B and C. */
+static int copyCase(CopyCase* k, const int* p, int roi)
+{
+    const size_t n = (size_t)k->nch * k->w * k->h;
+    const int e = cnaElemSize(k->depth);
+    cna.srcValues = malloc(n * e);
+    cna.dstValues = cna.srcValues ? calloc(n, e) : NULL;
+    if (!cna.srcValues || !cna.dstValues) return noMemory(k->nch, k->w, k->h);
+    srcImage = makeImage(k, roi ? srcROI : NULL);
+    refImage = makeImage(k, roi ? dstROI : NULL);
+    dstImage = makeImage(k, roi ? dstROI : NULL);
+    int low, high;
+    cnaDepthRange(k->depth, &low, &high);
+    for (size_t i = 0; i < n; i++) cnaBufSet(cna.srcValues, k->depth, i, cnaRandomInt(&cna, low, high));
+    cnaFillImage(srcImage, cna.srcValues, k->depth, k->pass);
+    vekCopy(srcImage, refImage);
+    if (roi) cnaFillImage(dstImage, cna.dstValues, k->depth, k->pass);
+
+    const int thMax = imin(k->h, p[CNA_HTILEMAX]), twMax = imin(k->w, p[CNA_WTILEMAX]);
+    for (k->th = p[CNA_HTILEMIN]; k->th <= thMax; k->th = nextSide(k->th, p[CNA_POW_HTILE], roi))
+        for (k->tw = p[CNA_WTILEMIN]; k->tw <= twMax;
+             k->tw = nextSide(k->tw, p[CNA_POW_WTILE], roi)) {
+            int r = copyIntoTwin(srcImage, k);
+            if (r < 0) return noTwin(k->tw, k->th);
+            if (!r) return copyFailure(k, CASE_A);
+            cnaFillImage(dstImage, cna.dstValues, k->depth, k->pass);
+            cnaDeleteTwin(&cna.dstImage_tile, "dstImage_tile");
+        }
+
+    for (k->ths = p[CNA_HTILEMIN]; k->ths <= thMax;
+         k->ths = nextSide(k->ths, p[CNA_POW_HTILE], roi))
+        for (k->tws = p[CNA_WTILEMIN]; k->tws <= twMax;
+             k->tws = nextSide(k->tws, p[CNA_POW_WTILE], roi)) {
+            cnaDeleteTwin(&cna.srcImage_tile, "srcImage_tile");
+            cna.srcImage_tile = tvekCreateTiledImage(srcImage, NULL, k->tws, k->ths);
+            if (!cna.srcImage_tile) return noTwin(k->tws, k->ths);
+            cnaCopyBorders(srcImage, cna.srcImage_tile);
+            vekCopy(cna.srcImage_tile, dstImage);
+            if (!cnaSameImages(refImage, dstImage, k->depth, k->pass))
+                return copyFailure(k, CASE_B);
+            cnaFillImage(dstImage, cna.dstValues, k->depth, k->pass);
+
+            for (k->th = p[CNA_HTILEMIN]; k->th <= thMax;
+                 k->th = nextSide(k->th, p[CNA_POW_HTILE], roi))
+                for (k->tw = p[CNA_WTILEMIN]; k->tw <= twMax;
+                     k->tw = nextSide(k->tw, p[CNA_POW_WTILE], roi)) {
+                    int r = copyIntoTwin(cna.srcImage_tile, k);
+                    if (r < 0) return noTwin(k->tw, k->th);
+                    if (!r) return copyFailure(k, CASE_C);
+                    cnaFillImage(dstImage, cna.dstValues, k->depth, k->pass);
+                    cnaDeleteTwin(&cna.dstImage_tile, "dstImage_tile");
+                }
+            cnaDeleteTwin(&cna.srcImage_tile, "srcImage_tile");
+        }
+    cnaFreeTestImages(&cna);
+    return TST_OK;
+}
+
+static int copyBody(int depth, int roi)
+{
+    int p[CNA_ROI_PARAMS];
+    if (!cnaReadParams(p, roi ? CNA_ROI_PARAMS : CNA_TILE_PARAMS)) return TST_UNDEF;
+    if (depth == VEK_DEPTH_1U) p[CNA_NCHMAX] = 1;
+    if (roi && (!srcROI || !dstROI)) {
+        if (!srcROI) srcROI = vekCreateROI(0, 0, 0, 1, 1);
+        if (!dstROI) dstROI = vekCreateROI(0, 0, 0, 1, 1);
+        if (!srcROI || !dstROI) return noMemory(0, 0, 0);
+    }
+    cnaClearTestState(&cna);
+    CopyCase k = {depth, 0, 0, 0, 0, 0, 0, 0, 0};
+    for (k.pass = 0; k.pass < 2; k.pass++)
+        for (k.nch = p[CNA_NCHMIN]; k.nch <= p[CNA_NCHMAX]; k.nch++)
+            for (k.w = p[CNA_WMIN]; k.w <= p[CNA_WMAX]; k.w += p[CNA_WSTEP])
+                for (k.h = p[CNA_HMIN]; k.h <= p[CNA_HMAX]; k.h += p[CNA_HSTEP]) {
+                    if (!roi) {
+                        int r = copyCase(&k, p, 0);
+                        if (r != TST_OK) return r;
+                        continue;
+                    }
+                    int xs = p[CNA_XSRC], ys = p[CNA_YSRC], xd = p[CNA_XDST], yd = p[CNA_YDST];
+                    for (int rw = 1; rw <= k.w - imax(xs, xd); rw += 3)
+                        for (int rh = 1; rh <= k.h - imax(ys, yd); rh += 3) {
+                            vekSetROI(srcROI, 0, xs, ys, rw, rh);
+                            vekSetROI(dstROI, 0, xd, yd, rw, rh);
+                            int r = copyCase(&k, p, 1);
+                            if (r != TST_OK) return r;
+                        }
+                }
+    cnaFreeTestImages(&cna);
+    return tstSetResult(TST_OK, "Test is ok");
+}
+
+/* vekCopy between plain and tiled images, whole images. */
+TST_BODY_LINE(t_copy_tile);
+static int t_copy_tile(intptr_t depth) { return copyBody((int)depth, 0); }
+
+/* vekCopy between plain and tiled images, source and destination ROIs of
+   the same size at their own offsets. */
+TST_BODY_LINE(t_copy_tileRoi);
+static int t_copy_tileRoi(intptr_t depth) { return copyBody((int)depth, 1); }
+
+/* Texts of the records, which keep pointers to them. */
+static char copyTexts[12][40];
+
+static void regDepths(TstBodyArg body, const char* bodyName, int line, char (*texts)[40])
+{
+    for (int i = 0; i < 6; i++) {
+        snprintf(texts[i], sizeof texts[i], "%s(%s)", bodyName, cnaDepthName(copyDepths[i]));
+        tstRegisterTestArg("vekCopy", "vekCopy ", "Algorithm", (TstBody)(void (*)(void))body,
+                           copyDepths[i], texts[i], __FILE__, line, 1);
+    }
+}
+
+static void tstRegCopyTile(void) { regDepths(t_copy_tile, "t_copy_tile", t_copy_tileLine, copyTexts); }
+
+static void tstRegCopyTileRoi(void)
+{
+    regDepths(t_copy_tileRoi, "t_copy_tileRoi", t_copy_tileRoiLine, copyTexts + 6);
+}
+
+void tstRegCnacopy(void)
+{
+    tstRegCopyTile();
+    tstRegCopyTileRoi();
+}

@@ -1,0 +1,276 @@
+/*
+ * cnaexch.cpp - vekExchange on tiled images: an exchange in which the
+ * first operand, the second or both are tiled must leave both operands
+ * exactly as the exchange between two plain images leaves them.  Both
+ * operands are compared with their references after every exchange, over
+ * the whole image, so a tiled operand that is read but never written back
+ * fails as surely as a wrong value.
+ *
+ * Parameters that are asked again while below their bound give up when
+ * the refused value comes from a source that would give it again, as if
+ * "!e" had been typed; the body then returns TST_UNDEF.  A tile side that
+ * the tile store refuses (not a multiple of 8) ends the test with TST_FAIL
+ * and names the tile size.
+ */
+#include "tst.h"
+#include "tstreg.h"
+#include "cnakit.h"
+#include "cm_tile.h"
+
+#include <stdio.h>
+#include <stdlib.h>
+
+#define CNA_ERR (TW_RUN | TW_RERUN | TW_DEBUG | TW_CON | TW_LST)
+#define CNA_NOTE (TW_RUN | TW_CON | TW_LST)
+
+static CnaState cna = {CNA_FORM_EXCH, {NULL, NULL, NULL, NULL}, NULL, NULL, NULL, NULL, 0};
+/* Kept for the whole run and never freed: the images are released with
+   header and data only. */
+static VekROI* srcROI;
+static VekROI* dstROI;
+
+#define refSrcImage (cna.image[0])
+#define srcImage (cna.image[1])
+#define refDstImage (cna.image[2])
+#define dstImage (cna.image[3])
+
+static const int exchDepths[6] = {VEK_DEPTH_1U, VEK_DEPTH_8U, VEK_DEPTH_8S,
+                                  VEK_DEPTH_16U, VEK_DEPTH_16S, VEK_DEPTH_32S};
+
+enum { CASE_A, CASE_B, CASE_C };
+static const char* const caseLines[3] = {"\n case src notiled, dst tiled ",
+                                         "\n case src tiled, dst notiled ",
+                                         "\n case src tiled, dst tiled "};
+/* Tile lines of a report: bit 1 the source's, bit 2 the destination's. */
+enum { TILES_SRC = 1, TILES_DST = 2 };
+
+typedef struct {
+    int depth, pass, nch, w, h, roi;
+    int tws, ths, tw, th;
+} ExchCase;
+
+static int exchFailure(const ExchCase* k, int which, int dstCheck)
+{
+    const char* check;
+    int tiles;
+    if (dstCheck) {
+        check = which != CASE_C ? "\n dst not equal " : k->roi ? "\n dst  not equal " : NULL;
+        tiles = which == CASE_A ? TILES_DST : which == CASE_B ? TILES_SRC : TILES_SRC | TILES_DST;
+    } else {
+        check = "\n src not equal ";
+        tiles = which == CASE_B ? TILES_SRC : TILES_DST;
+    }
+    tstWrite(CNA_ERR, "error ");
+    tstWrite(CNA_ERR, "%s", caseLines[which]);
+    if (check) tstWrite(CNA_ERR, "%s", check);
+    tstPause(NULL, "Press key to continue");
+    if (dstCheck)
+        cnaDumpChannels(&cna, refDstImage, dstImage, k->depth, k->pass);
+    else
+        cnaDumpChannels(&cna, refSrcImage, srcImage, k->depth, k->pass);
+    cnaFreeTestImages(&cna);
+    tstWrite(CNA_ERR, "%s", caseLines[which]);
+    tstWrite(CNA_ERR, "\n nChannels=%2d,width=%3d,height=%3d\n", k->nch, k->w, k->h);
+    if (tiles & TILES_SRC)
+        tstWrite(CNA_ERR, "\n widthtile_src=%3d,heighttile_src=%3d\n", k->tws, k->ths);
+    if (tiles & TILES_DST)
+        tstWrite(CNA_ERR, "\n widthtile_dst=%3d,heighttile_dst=%3d\n", k->tw, k->th);
+    tstPause(NULL, "Press key to continue");
+    return tstSetResult(TST_FAIL, "nChannels=%2d,width=%3d,height=%3d", k->nch, k->w, k->h);
+}
+
+/* The tile store takes only sides that are multiples of 8. */
+static int noTwin(int tw, int th)
+{
+    tstWrite(CNA_ERR, "\n no tiled image with tiles of %d x %d (sides must be multiples of 8)\n",
+             tw, th);
+    cnaFreeTestImages(&cna);
+    return tstSetResult(TST_FAIL, "no tiled image with tiles of %d x %d", tw, th);
+}
+
+static int noMemory(int nch, int w, int h)
+{
+    tstWrite(CNA_NOTE, "\nno memory for nChannel=%2d,width=%3d,height=%3d\n", nch, w, h);
+    cnaFreeTestImages(&cna);
+    return tstSetResult(TST_FAIL, "no memory for nChannel=%2d,width=%3d,height=%3d\n", nch, w,
+                        h);
+}
+
+static VekImage* makeImage(const ExchCase* k, VekROI* roi)
+{
+    VekImage* img = vekCreateImageHeader(k->nch, 0, k->depth, "RGB", "RGB",
+                                         cnaDataOrders[k->pass], 0, 4, k->w, k->h, roi, NULL,
+                                         NULL, NULL);
+    if (img) vekAllocateImage(img, 1, 0);
+    return img;
+}
+
+static int nextSide(int side, int pow, int roi) { return roi ? side * 8 * pow : side + 8 * pow; }
+static int imin(int a, int b) { return a < b ? a : b; }
+static int imax(int a, int b) { return a > b ? a : b; }
+
+/* The two checks after an exchange, destination first; TST_OK when both
+   pass, else the failure's result.  Both work images are then restored. */
+static int checks(const ExchCase* k, int which)
+{
+    if (!cnaSameImages(refDstImage, dstImage, k->depth, k->pass)) return exchFailure(k, which, 1);
+    if (!cnaSameImages(refSrcImage, srcImage, k->depth, k->pass)) return exchFailure(k, which, 0);
+    cnaFillImage(srcImage, cna.srcValues, k->depth, k->pass);
+    cnaFillImage(dstImage, cna.dstValues, k->depth, k->pass);
+    return TST_OK;
+}
+
+/* Replaces a plain work image by the plain image made back from its twin. */
+static void fromTwin(VekImage** plain, const VekImage* twin)
+{
+    vekDeallocate(*plain, VEK_IMAGE_HEADER | VEK_IMAGE_DATA);
+    *plain = tvekCreateNonTiledImage(twin);
+}
+
+static int exchCase(ExchCase* k, const int* p)
+{
+    const size_t n = (size_t)k->nch * k->w * k->h;
+    const int e = cnaElemSize(k->depth);
+    const int roi = k->roi;
+    cna.srcValues = malloc(n * e);
+    cna.dstValues = cna.srcValues ? malloc(n * e) : NULL;
+    if (!cna.srcValues || !cna.dstValues) return noMemory(k->nch, k->w, k->h);
+    refSrcImage = makeImage(k, roi ? srcROI : NULL);
+    srcImage = makeImage(k, roi ? srcROI : NULL);
+    refDstImage = makeImage(k, roi ? dstROI : NULL);
+    dstImage = makeImage(k, roi ? dstROI : NULL);
+    int low, high;
+    cnaDepthRange(k->depth, &low, &high);
+    for (size_t i = 0; i < n; i++) {
+        cnaBufSet(cna.srcValues, k->depth, i, cnaRandomInt(&cna, low, high));
+        cnaBufSet(cna.dstValues, k->depth, i, cnaRandomInt(&cna, low, high));
+    }
+    cnaFillImage(refSrcImage, cna.srcValues, k->depth, k->pass);
+    cnaFillImage(srcImage, cna.srcValues, k->depth, k->pass);
+    cnaFillImage(refDstImage, cna.dstValues, k->depth, k->pass);
+    cnaFillImage(dstImage, cna.dstValues, k->depth, k->pass);
+    vekExchange(refSrcImage, refDstImage);
+
+    const int thMax = imin(k->h, p[CNA_HTILEMAX]), twMax = imin(k->w, p[CNA_WTILEMAX]);
+    int r;
+    for (k->th = p[CNA_HTILEMIN]; k->th <= thMax; k->th = nextSide(k->th, p[CNA_POW_HTILE], roi))
+        for (k->tw = p[CNA_WTILEMIN]; k->tw <= twMax;
+             k->tw = nextSide(k->tw, p[CNA_POW_WTILE], roi)) {
+            cnaDeleteTwin(&cna.dstImage_tile, "dstImage_tile");
+            cna.dstImage_tile = tvekCreateTiledImage(dstImage, NULL, k->tw, k->th);
+            if (!cna.dstImage_tile) return noTwin(k->tw, k->th);
+            cnaCopyBorders(dstImage, cna.dstImage_tile);
+            vekExchange(srcImage, cna.dstImage_tile);
+            fromTwin(&dstImage, cna.dstImage_tile);
+            if ((r = checks(k, CASE_A)) != TST_OK) return r;
+            cnaDeleteTwin(&cna.dstImage_tile, "dstImage_tile");
+        }
+
+    for (k->ths = p[CNA_HTILEMIN]; k->ths <= thMax;
+         k->ths = nextSide(k->ths, p[CNA_POW_HTILE], roi))
+        for (k->tws = p[CNA_WTILEMIN]; k->tws <= twMax;
+             k->tws = nextSide(k->tws, p[CNA_POW_WTILE], roi)) {
+            cnaDeleteTwin(&cna.srcImage_tile, "srcImage_tile");
+            cna.srcImage_tile = tvekCreateTiledImage(srcImage, NULL, k->tws, k->ths);
+            if (!cna.srcImage_tile) return noTwin(k->tws, k->ths);
+            /* All four plain images carry the same border settings. */
+            cnaCopyBorders(refSrcImage, cna.srcImage_tile);
+            vekExchange(cna.srcImage_tile, dstImage);
+            fromTwin(&srcImage, cna.srcImage_tile);
+            if ((r = checks(k, CASE_B)) != TST_OK) return r;
+
+            for (k->th = p[CNA_HTILEMIN]; k->th <= thMax;
+                 k->th = nextSide(k->th, p[CNA_POW_HTILE], roi))
+                for (k->tw = p[CNA_WTILEMIN]; k->tw <= twMax;
+                     k->tw = nextSide(k->tw, p[CNA_POW_WTILE], roi)) {
+                    cnaDeleteTwin(&cna.dstImage_tile, "dstImage_tile");
+                    cna.dstImage_tile = tvekCreateTiledImage(dstImage, NULL, k->tw, k->th);
+                    if (!cna.dstImage_tile) return noTwin(k->tw, k->th);
+                    cnaDeleteTwin(&cna.srcImage_tile, "srcImage_tile");
+                    cna.srcImage_tile = tvekCreateTiledImage(srcImage, NULL, k->tws, k->ths);
+                    if (!cna.srcImage_tile) return noTwin(k->tws, k->ths);
+                    cnaCopyBorders(dstImage, cna.dstImage_tile);
+                    cnaCopyBorders(srcImage, cna.srcImage_tile);
+                    vekExchange(cna.srcImage_tile, cna.dstImage_tile);
+                    fromTwin(&dstImage, cna.dstImage_tile);
+                    fromTwin(&srcImage, cna.srcImage_tile);
+                    if ((r = checks(k, CASE_C)) != TST_OK) return r;
+                    cnaDeleteTwin(&cna.dstImage_tile, "dstImage_tile");
+                }
+            cnaDeleteTwin(&cna.srcImage_tile, "srcImage_tile");
+        }
+    cnaFreeTestImages(&cna);
+    return TST_OK;
+}
+
+static int exchBody(int depth, int roi)
+{
+    int p[CNA_ROI_PARAMS];
+    if (!cnaReadParams(p, roi ? CNA_ROI_PARAMS : CNA_TILE_PARAMS)) return TST_UNDEF;
+    if (depth == VEK_DEPTH_1U) p[CNA_NCHMAX] = 1;
+    if (roi && (!srcROI || !dstROI)) {
+        if (!srcROI) srcROI = vekCreateROI(0, 0, 0, 1, 1);
+        if (!dstROI) dstROI = vekCreateROI(0, 0, 0, 1, 1);
+        if (!srcROI || !dstROI) return noMemory(0, 0, 0);
+    }
+    cnaClearTestState(&cna);
+    ExchCase k = {depth, 0, 0, 0, 0, roi, 0, 0, 0, 0};
+    for (k.pass = 0; k.pass < 2; k.pass++)
+        for (k.nch = p[CNA_NCHMIN]; k.nch <= p[CNA_NCHMAX]; k.nch++)
+            for (k.w = p[CNA_WMIN]; k.w <= p[CNA_WMAX]; k.w += p[CNA_WSTEP])
+                for (k.h = p[CNA_HMIN]; k.h <= p[CNA_HMAX]; k.h += p[CNA_HSTEP]) {
+                    if (!roi) {
+                        int r = exchCase(&k, p);
+                        if (r != TST_OK) return r;
+                        continue;
+                    }
+                    int xs = p[CNA_XSRC], ys = p[CNA_YSRC], xd = p[CNA_XDST], yd = p[CNA_YDST];
+                    for (int rw = 1; rw <= k.w - imax(xs, xd); rw += 3)
+                        for (int rh = 1; rh <= k.h - imax(ys, yd); rh += 3) {
+                            vekSetROI(srcROI, 0, xs, ys, rw, rh);
+                            vekSetROI(dstROI, 0, xd, yd, rw, rh);
+                            int r = exchCase(&k, p);
+                            if (r != TST_OK) return r;
+                        }
+                }
+    cnaFreeTestImages(&cna);
+    return tstSetResult(TST_OK, "Test is ok");
+}
+
+/* vekExchange between plain and tiled operands, whole images. */
+TST_BODY_LINE(t_exchange_tile);
+static int t_exchange_tile(intptr_t depth) { return exchBody((int)depth, 0); }
+
+/* vekExchange between plain and tiled operands, ROIs of the same size at
+   their own offsets. */
+TST_BODY_LINE(t_exchange_tileRoi);
+static int t_exchange_tileRoi(intptr_t depth) { return exchBody((int)depth, 1); }
+
+/* Texts of the records, which keep pointers to them. */
+static char exchTexts[12][40];
+
+static void regDepths(TstBodyArg body, const char* bodyName, int line, char (*texts)[40])
+{
+    for (int i = 0; i < 6; i++) {
+        snprintf(texts[i], sizeof texts[i], "%s(%s)", bodyName, cnaDepthName(exchDepths[i]));
+        tstRegisterTestArg("vekExchange", "vekExchange ", "Algorithm",
+                           (TstBody)(void (*)(void))body, exchDepths[i], texts[i], __FILE__, line,
+                           1);
+    }
+}
+
+static void tstRegExchangeTile(void)
+{
+    regDepths(t_exchange_tile, "t_exchange_tile", t_exchange_tileLine, exchTexts);
+}
+
+static void tstRegExchangeTileRoi(void)
+{
+    regDepths(t_exchange_tileRoi, "t_exchange_tileRoi", t_exchange_tileRoiLine, exchTexts + 6);
+}
+
+void tstRegCnaexch(void)
+{
+    tstRegExchangeTile();
+    tstRegExchangeTileRoi();
+}
