@@ -42,6 +42,7 @@ int main(int argc, char** argv)
     tstRegCeasclfp();    /* 88 */
     tstRegCmaadyad();    /* 89 */
     tstRegCmaamona();    /* 90 */
+    tstRegCqacomp();     /* 105 */
     tstRegCvanoise();    /* 109 */
     tstRegCmsfunc();     /* 112, the last */
 
