@@ -268,6 +268,28 @@ INSTANTIATE_TEST_SUITE_P(Table, LogicInPlace, ::testing::Values(
     InPlaceCase{"Xor", [](VekImage* i) { vekXor(i, i, i); }, -100, 0},
     InPlaceCase{"Or", [](VekImage* i) { vekOr(i, i, i); }, -100, -100}));
 
+// 1u images of different widths, in place: the common top-left area is
+// A AND B, read and written with each image's own row step; A's bits
+// beyond it keep their values.
+TEST_F(Quiet, OneBitAndInPlaceOverImagesOfDifferentWidths)
+{
+    VekImage* a = image(D1U, 1, 0, PIX, 70, 3);
+    VekImage* b = image(D1U, 1, 0, PIX, 20, 5);
+    ASSERT_NE(a->widthStep, b->widthStep);
+    for (int y = 0; y < 3; y++)
+        for (int x = 0; x < 70; x++) put(a, x, y, 0, 1);
+    for (int y = 0; y < 5; y++)
+        for (int x = 0; x < 20; x++) put(b, x, y, 0, (x + y) % 2);
+    vekAnd(a, b, a);
+    EXPECT_EQ(vekGetErrStatus(), 0);
+    for (int y = 0; y < 3; y++) {
+        std::string want;
+        for (int x = 0; x < 70; x++) want += x < 20 ? ((x + y) % 2 ? '1' : '0') : '1';
+        EXPECT_EQ(where(a, 1, y), want) << "row " << y;
+    }
+    release({a, b});
+}
+
 TEST_F(Quiet, TiledShiftGivesThePlainResult)
 {
     auto make = [](int x, int y, int seed) {

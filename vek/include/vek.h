@@ -875,6 +875,34 @@ VEK_API void vekResize(const VekImage* srcImage, VekImage* dstImage, int xDst, i
 
 VEK_API void vekDCT2D(const VekImage* srcImage, VekImage* dstImage, int flags);
 
+/* ---- Comparisons -----------------------------------------------------------
+ * Each writes a one-channel 1u result: the bit of a pixel is set where the
+ * relation holds and cleared where it fails.  A pixel of several channels
+ * holds only when the relation holds in every channel walked (the channel
+ * of interest, else every channel but the alpha channel).  The region is
+ * the walker's: the smallest ROI extent of the operands, each counted from
+ * its own ROI origin, cut to every mask, and only where every operand's
+ * mask is set; every other result bit keeps its value.  8u and 16u compare
+ * without sign, 8s, 16s and 32s with it, 1u as 0 or 1; the integer scalar
+ * is taken whole (never saturated to the depth).  32f compares the stored
+ * floats (a NaN holds no relation); the Eps forms hold where |a - b| < eps.
+ * Depths: the image forms every depth, the S forms the integer depths, the
+ * FP and Eps forms 32f.  Sources agree in depth, order, channels and
+ * origin.  Returns 0, or the negative status raised. */
+VEK_API int vekGreater(const VekImage* srcImageA, const VekImage* srcImageB, VekImage* dstImage);
+VEK_API int vekLess(const VekImage* srcImageA, const VekImage* srcImageB, VekImage* dstImage);
+VEK_API int vekEqual(const VekImage* srcImageA, const VekImage* srcImageB, VekImage* dstImage);
+VEK_API int vekEqualFPEps(const VekImage* srcImageA, const VekImage* srcImageB,
+                          VekImage* dstImage, float eps);
+VEK_API int vekGreaterS(const VekImage* srcImage, int value, VekImage* dstImage);
+VEK_API int vekLessS(const VekImage* srcImage, int value, VekImage* dstImage);
+VEK_API int vekEqualS(const VekImage* srcImage, int value, VekImage* dstImage);
+VEK_API int vekGreaterSFP(const VekImage* srcImage, float value, VekImage* dstImage);
+VEK_API int vekLessSFP(const VekImage* srcImage, float value, VekImage* dstImage);
+VEK_API int vekEqualSFP(const VekImage* srcImage, float value, VekImage* dstImage);
+VEK_API int vekEqualSFPEps(const VekImage* srcImage, float value, VekImage* dstImage,
+                           float eps);
+
 #ifdef __cplusplus
 }
 #endif
