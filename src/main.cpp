@@ -42,6 +42,8 @@ int main(int argc, char** argv)
     tstRegCeasclfp();    /* 88 */
     tstRegCmaadyad();    /* 89 */
     tstRegCmaamona();    /* 90 */
+    tstRegCjarbits();    /* 95 */
+    tstRegCaaredb();     /* 96 */
     tstRegCvanoise();    /* 109 */
     tstRegCmsfunc();     /* 112, the last */
 
