@@ -46,6 +46,8 @@ int main(int argc, char** argv)
     tstRegCmaadyad();    /* 89 */
     tstRegCmaamona();    /* 90 */
     tstRegCxaset();      /* 91 */
+    tstRegCjarbits();    /* 95 */
+    tstRegCaaredb();     /* 96 */
     tstRegCqacomp();     /* 105 */
     tstRegCvanoise();    /* 109 */
     tstRegCmsfunc();     /* 112, the last */

@@ -466,6 +466,21 @@ VEK_API void vekConvertToDIB(const VekImage* srcImage, BITMAPINFOHEADER* dib,
 VEK_API void vekConvertToDIBSep(const VekImage* srcImage, BITMAPINFOHEADER* dibHeader,
                                 char* dibData, int dither, int paletteConversion);
 
+/* Reduces an 8u, 16u or 32s image to fewer bits per channel: into a
+ * destination of the same data order and channel count that is of the same
+ * depth or shallower, or into a 1u image of one channel; a fourth channel
+ * keeps its values.  VEK_DITHER_NONE takes the source's top bits (32s
+ * offset by 2^31; equal depths copy; 1u is 1 where the value on [0, 1] is
+ * above 0.5) and does not use levels.  The other dither types quantise the
+ * values on [0, 1] (as vekScaleFP gives them) to levels levels, 2 or more:
+ * error diffusion (VEK_DITHER_FS, VEK_DITHER_JJH, VEK_DITHER_STUCKEY) per
+ * channel in raster order over the whole region, with the kernel clipped at
+ * its edges, or the 4 x 4 Bayer matrix (VEK_DITHER_BAYER).  noise, 0 to
+ * 100 per cent, jitters the thresholds with the library's own generator,
+ * seeded afresh at every call, so equal calls give equal results. */
+VEK_API void vekReduceBits(const VekImage* srcImage, VekImage* dstImage, int noise,
+                           int ditherType, int levels);
+
 /* ---- Norms and extremes ---------------------------------------------------
  * vekNorm measures imageA, or imageA - imageB, over the walked elements of the
  * images' ROIs (channel of interest, or every channel but the alpha channel;
@@ -851,6 +866,13 @@ VEK_API void vekDecimate(const VekImage* srcImage, VekImage* dstImage, int xDst,
  * alpha channel, which keeps its values.  1u, 8u, 16u, 32f. */
 VEK_API void vekResize(const VekImage* srcImage, VekImage* dstImage, int xDst, int xSrc,
                        int yDst, int ySrc, int interpolate);
+
+/* vekBlur with an xMaskSize x yMaskSize mask anchored at (xMaskSize / 2,
+ * yMaskSize / 2) into a temporary of the source's size, ROI, channel of
+ * interest and border modes, followed by vekResize of the temporary into
+ * the destination with the same fractions and interpolation. */
+VEK_API void vekDecimateBlur(const VekImage* srcImage, VekImage* dstImage, int xDst, int xSrc,
+                             int yDst, int ySrc, int interpolate, int xMaskSize, int yMaskSize);
 
 /* ---- Discrete cosine transform --------------------------------------------
  * The orthonormal two-dimensional DCT of the source block into the
