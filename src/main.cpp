@@ -29,6 +29,7 @@ int main(int argc, char** argv)
     tstRegCldtwist();    /* 47 */
     tstRegCvadib();      /* 51 */
     tstRegCnanlf();      /* 63 */
+    tstRegCxarle();      /* 66 */
     tstRegCqacsep2();    /* 68 */
     tstRegCqafxfil();    /* 70 */
     tstRegCqablur();     /* 74 */
@@ -42,6 +43,7 @@ int main(int argc, char** argv)
     tstRegCeasclfp();    /* 88 */
     tstRegCmaadyad();    /* 89 */
     tstRegCmaamona();    /* 90 */
+    tstRegCxadibsp();    /* 92 */
     tstRegCvanoise();    /* 109 */
     tstRegCmsfunc();     /* 112, the last */
 
