@@ -115,9 +115,9 @@ std::vector<unsigned char> g256()
             if (y < 8)
                 v = x;                                          // ramp
             else if (y < 96)
-                v = (x / 8) * 8;                                // steps
+                v = (x / 16) * 16;                              // steps
             else                                                // rings
-                v = clamp255(128 + 100 * cos(dist(x, y, 128, 176) / 6.0)) / 32 * 32;
+                v = clamp255(128 + 100 * cos(dist(x, y, 128, 176) / 10.0)) / 32 * 32;
             if (dist(x, y, 64, 176) < 30) v = 0;                // flat disc
             if (x >= 176 && x < 236 && y >= 146 && y < 206) v = 255;  // square
             c.at(x, y) = Rgb{v, v, v};
