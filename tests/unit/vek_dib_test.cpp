@@ -6,6 +6,7 @@
 #include "vek_testimg.h"
 
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -439,6 +440,8 @@ struct RleCase {
     std::vector<std::vector<int>> stored;   // indices per stored row
     std::vector<uint8_t> stream;
 };
+
+void PrintTo(const RleCase& k, std::ostream* os) { *os << k.name; }
 
 std::vector<uint8_t> rleHeader(int bits, int width, int height, uint32_t sizeImage)
 {

@@ -435,8 +435,9 @@ typedef struct tagBITMAPINFOHEADER {
  * and "BGRA" with the fourth byte as alpha channel 4): row 0 is the first
  * stored row (origin bottom-left for a positive biHeight) and widthStep the
  * DIB's row size; free only the header (and its parts), the pixels are the
- * DIB's.  Any other DIB (run-length ones too) gives a copy in 8u "BGR" ("BGRA" when
- * its pixels have an alpha field) with *cloneData 1, freed as any image.
+ * DIB's.  Any other DIB (run-length ones too) gives a copy in 8u "BGR"
+ * ("BGRA" when its pixels have an alpha field) with *cloneData 1, freed as
+ * any image.
  * NULL after an error. */
 VEK_API VekImage* vekTranslateDIB(BITMAPINFOHEADER* dib, int* cloneData);
 
