@@ -114,10 +114,10 @@ std::vector<unsigned char> g256()
             // both run-length codings stay well within the plain rows.
             if (y < 8)
                 v = x;                                          // ramp
-            else if (y < 96)
+            else if (y < 160)
                 v = (x / 16) * 16;                              // steps
             else                                                // rings
-                v = clamp255(128 + 100 * cos(dist(x, y, 128, 176) / 10.0)) / 32 * 32;
+                v = clamp255(128 + 100 * cos(dist(x, y, 128, 176) / 12.0)) / 64 * 64;
             if (dist(x, y, 64, 176) < 30) v = 0;                // flat disc
             if (x >= 176 && x < 236 && y >= 146 && y < 206) v = 255;  // square
             c.at(x, y) = Rgb{v, v, v};
