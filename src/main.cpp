@@ -32,6 +32,7 @@ int main(int argc, char** argv)
     tstRegCnaexch();     /* 55 */
     tstRegCnaset();      /* 56 */
     tstRegCnanlf();      /* 63 */
+    tstRegCxarle();      /* 66 */
     tstRegCqacsep2();    /* 68 */
     tstRegCqafxfil();    /* 70 */
     tstRegCqablur();     /* 74 */
@@ -46,6 +47,7 @@ int main(int argc, char** argv)
     tstRegCmaadyad();    /* 89 */
     tstRegCmaamona();    /* 90 */
     tstRegCxaset();      /* 91 */
+    tstRegCxadibsp();    /* 92 */
     tstRegCjarbits();    /* 95 */
     tstRegCaaredb();     /* 96 */
     tstRegCqacomp();     /* 105 */

@@ -110,12 +110,14 @@ std::vector<unsigned char> g256()
     for (int y = 0; y < c.height; y++)
         for (int x = 0; x < c.width; x++) {
             int v;
-            if (y < 64)
+            // Mostly long runs of one level, a few rows of varying values:
+            // both run-length codings stay well within the plain rows.
+            if (y < 8)
                 v = x;                                          // ramp
-            else if (y < 96)
-                v = (x / 8) * 8;                                // steps
-            else
-                v = clamp255(128 + 100 * cos(dist(x, y, 128, 176) / 6.0));
+            else if (y < 160)
+                v = (x / 16) * 16;                              // steps
+            else                                                // rings
+                v = clamp255(128 + 100 * cos(dist(x, y, 128, 176) / 12.0)) / 64 * 64;
             if (dist(x, y, 64, 176) < 30) v = 0;                // flat disc
             if (x >= 176 && x < 236 && y >= 146 && y < 206) v = 255;  // square
             c.at(x, y) = Rgb{v, v, v};

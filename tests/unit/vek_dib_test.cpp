@@ -1,10 +1,12 @@
 // Pixels between device-independent bitmaps and images: every bit count
 // into the image layouts, the split form against the packed one, the way
 // back, the refused headers and images, the median-cut table, and images
-// laid over a DIB's own pixels.
+// laid over a DIB's own pixels, the popularity table, where a packed DIB's
+// pixels begin, and run-length coding against streams written by hand.
 #include "vek_testimg.h"
 
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -207,11 +209,9 @@ TEST_F(Dib, RefusesBadHeadersAndImages)
     img->height = 9;
     fromRefused("height");
     img->height = 256;
-    for (int dither : {36, VEK_DITHER_FS}) {
-        vekSetErrStatus(0);
-        vekConvertToDIB(img, h, dither, VEK_PALCONV_NONE);
-        EXPECT_NE(0, vekGetErrStatus()) << dither;
-    }
+    vekSetErrStatus(0);
+    vekConvertToDIB(img, h, 36, VEK_PALCONV_NONE);
+    EXPECT_EQ(-5, vekGetErrStatus());
     vekSetErrStatus(0);
     vekConvertToDIB(img, h, VEK_DITHER_NONE, 12);
     EXPECT_EQ(-5, vekGetErrStatus());
@@ -312,9 +312,6 @@ TEST_F(Dib, PaletteConversions)
         EXPECT_EQ(0, vekGetErrStatus());
         EXPECT_EQ(before, std::vector<uint8_t>((uint8_t*)kept.header(), kept.row(0))) << conversion;
     }
-    PackedDib bare(4, 64, 8, 0);
-    vekConvertToDIB(colour, bare.header(), VEK_DITHER_NONE, VEK_PALCONV_POPULATE);
-    EXPECT_EQ(-6, vekGetErrStatus());
     release({colour, bit});
 }
 
@@ -378,6 +375,223 @@ TEST_F(Dib, TranslateRefuses)
         EXPECT_EQ(nullptr, img) << k.what;
         EXPECT_EQ(-5, vekGetErrStatus()) << k.what;
     }
+}
+
+// ---- Popularity table and where the pixels begin -------------------------
+
+// Grey levels 40 x3, 200 x2, 7 x2, 100 x1: two entries take the most
+// frequent levels, 7 before 200 among equal counts, listed by level; a
+// table of sixteen takes every level.
+TEST_F(Dib, PopularityTableTakesTheMostFrequentLevels)
+{
+    VekImage* grey = image(1, 0, U8, P, TL, 4, 8, 1, "GRAY");
+    const int levels[8] = {40, 40, 40, 100, 200, 200, 7, 7};
+    for (int x = 0; x < 8; x++) put(grey, x, 0, 0, levels[x]);
+    struct { int bits; std::vector<int> table; } cases[] = {
+        {1, {7, 40}},
+        {4, {7, 40, 100, 200}},
+    };
+    for (const auto& k : cases) {
+        PackedDib dib(k.bits, 8, 1, 1 << k.bits);
+        dib.header()->biClrUsed = 0;
+        vekConvertToDIB(grey, dib.header(), VEK_DITHER_NONE, VEK_PALCONV_POPULATE);
+        ASSERT_EQ(0, vekGetErrStatus()) << k.bits;
+        ASSERT_EQ(k.table.size(), dib.header()->biClrUsed) << k.bits;
+        for (size_t i = 0; i < k.table.size(); i++)
+            for (int c = 0; c < 3; c++) EXPECT_EQ(k.table[i], dib.table()[4 * i + c]) << k.bits;
+    }
+    release({grey});
+}
+
+// A 1-bit DIB has two entries whatever biClrUsed says; BI_BITFIELDS puts
+// the biClrUsed entries behind its three masks.
+TEST_F(Dib, PixelsBeginBehindTheEntryRule)
+{
+    std::vector<uint32_t> one(10 + 2 + 1, 0);
+    BITMAPINFOHEADER* h = (BITMAPINFOHEADER*)one.data();
+    *h = BITMAPINFOHEADER{40, 1, 1, 1, 1, VEK_BI_RGB, 4, 0, 0, 7, 0};
+    one[11] = 0x00FFFFFF;                       // entry 1 white
+    one[12] = 0x80;                             // pixel 0 takes entry 1
+    VekImage* img = image(3, 0, U8, P, TL, 4, 1, 1, "BGR");
+    vekConvertFromDIB(h, img);
+    EXPECT_EQ(0, vekGetErrStatus());
+    EXPECT_EQ(255, get(img, 0, 0, 0));
+
+    std::vector<uint32_t> fields(10 + 3 + 2 + 1, 0);
+    h = (BITMAPINFOHEADER*)fields.data();
+    *h = BITMAPINFOHEADER{40, 1, 1, 1, 16, VEK_BI_BITFIELDS, 4, 0, 0, 2, 0};
+    fields[10] = 0x7C00, fields[11] = 0x03E0, fields[12] = 0x001F;
+    fields[13] = fields[14] = 0x1234;           // the two entries
+    fields[15] = 0x001F;                        // full blue
+    vekConvertFromDIB(h, img);
+    EXPECT_EQ(0, vekGetErrStatus());
+    EXPECT_EQ(248, get(img, 0, 0, 0));
+    EXPECT_EQ(0, get(img, 0, 0, 1));
+    release({img});
+}
+
+// ---- Run-length coding ------------------------------------------------------
+
+// A split DIB of 16 entries, entry i = (blue 16 i, green i, red 3), and an
+// image whose pixels are such entries by index.
+struct RleCase {
+    const char* name;
+    int bits, width;
+    std::vector<std::vector<int>> stored;   // indices per stored row
+    std::vector<uint8_t> stream;
+};
+
+void PrintTo(const RleCase& k, std::ostream* os) { *os << k.name; }
+
+std::vector<uint8_t> rleHeader(int bits, int width, int height, uint32_t sizeImage)
+{
+    std::vector<uint8_t> block(40 + 4 * 16, 0);
+    BITMAPINFOHEADER* h = (BITMAPINFOHEADER*)block.data();
+    *h = BITMAPINFOHEADER{40, width, height, 1, (uint16_t)bits,
+                          (uint32_t)(bits == 8 ? VEK_BI_RLE8 : VEK_BI_RLE4), sizeImage, 0, 0, 16, 0};
+    for (int i = 0; i < 16; i++) block[40 + 4 * i] = (uint8_t)(16 * i), block[41 + 4 * i] = (uint8_t)i,
+                                 block[42 + 4 * i] = 3;
+    return block;
+}
+
+const RleCase rleCases[] = {
+    {"rle8", 8, 8,
+     {{5, 5, 5, 5, 5, 1, 2, 3}, {9, 9, 9, 9, 9, 9, 1, 2}, {7, 7, 7, 7, 7, 7, 7, 7}},
+     {5, 5, 0, 3, 1, 2, 3, 0, 0, 0,           // run; absolute of 3, padded; end of row
+      6, 9, 1, 1, 1, 2, 0, 0,                 // run; two lone pixels; end of row
+      8, 7, 0, 1}},                           // run; end of bitmap
+    {"rle4", 4, 13,
+     {{1, 2, 1, 2, 1, 2, 1, 2, 1, 2, 1, 2, 1},
+      {1, 2, 3, 4, 5, 6, 6, 6, 6, 6, 6, 6, 6},
+      {7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 8}},
+     {13, 0x12, 0, 0,                         // alternating nibbles
+      0, 13, 0x12, 0x34, 0x56, 0x66, 0x66, 0x66, 0x60, 0, 0, 0,   // odd count, padded
+      12, 0x77, 1, 0x80, 0, 1}},              // run; odd last pixel; end of bitmap
+};
+
+class DibRunLength : public VekTest, public ::testing::WithParamInterface<RleCase> {};
+
+// The image of a case: origin top-left, so picture row y is stored row
+// height - 1 - y of the bottom-up DIB.
+VekImage* rleImage(const RleCase& k)
+{
+    int height = (int)k.stored.size();
+    VekImage* img = image(3, 0, U8, P, TL, 4, k.width, height, "BGR");
+    for (int s = 0; s < height; s++)
+        for (int x = 0; x < k.width; x++) {
+            int i = k.stored[s][x];
+            put(img, x, height - 1 - s, 0, 16 * i), put(img, x, height - 1 - s, 1, i);
+            put(img, x, height - 1 - s, 2, 3);
+        }
+    return img;
+}
+
+TEST_P(DibRunLength, WritesTheStreamByTheFormat)
+{
+    const RleCase& k = GetParam();
+    int height = (int)k.stored.size();
+    VekImage* img = rleImage(k);
+    std::vector<uint8_t> header = rleHeader(k.bits, k.width, height, 0);
+    std::vector<char> pixels(4096, 0x55);
+    vekConvertToDIBSep(img, (BITMAPINFOHEADER*)header.data(), pixels.data(), VEK_DITHER_NONE,
+                       VEK_PALCONV_NONE);
+    ASSERT_EQ(0, vekGetErrStatus());
+    EXPECT_EQ(k.stream.size(), ((BITMAPINFOHEADER*)header.data())->biSizeImage);
+    EXPECT_EQ(k.stream, std::vector<uint8_t>(pixels.begin(), pixels.begin() + k.stream.size()));
+    release({img});
+}
+
+TEST_P(DibRunLength, ReadsTheStreamByTheFormat)
+{
+    const RleCase& k = GetParam();
+    int height = (int)k.stored.size();
+    VekImage* expected = rleImage(k);
+    VekImage* img = image(3, 0, U8, P, TL, 4, k.width, height, "BGR");
+    std::vector<uint8_t> header = rleHeader(k.bits, k.width, height, (uint32_t)k.stream.size());
+    vekConvertFromDIBSep((BITMAPINFOHEADER*)header.data(), (const char*)k.stream.data(), img);
+    ASSERT_EQ(0, vekGetErrStatus());
+    EXPECT_EQ(0, vekNorm(img, expected, VEK_NORM_C));
+    release({img, expected});
+}
+
+INSTANTIATE_TEST_SUITE_P(Codings, DibRunLength, ::testing::ValuesIn(rleCases),
+                         [](const ::testing::TestParamInfo<RleCase>& i) { return i.param.name; });
+
+// A move right and down leaves index 0 behind; every stream that would
+// read past its biSizeImage bytes or place pixels outside the 4 x 2
+// picture is refused.
+TEST_F(Dib, RunLengthStreamsStayWithinTheirBounds)
+{
+    VekImage* img = image(3, 0, U8, P, TL, 4, 4, 2, "BGR");
+    std::vector<uint8_t> moved = {2, 5, 0, 2, 0, 1, 1, 6, 0, 1};
+    std::vector<uint8_t> header = rleHeader(8, 4, 2, (uint32_t)moved.size());
+    vekConvertFromDIBSep((BITMAPINFOHEADER*)header.data(), (const char*)moved.data(), img);
+    ASSERT_EQ(0, vekGetErrStatus());
+    const int blue[2][4] = {{0, 0, 96, 0}, {80, 80, 0, 0}};   // picture rows, top first
+    for (int y = 0; y < 2; y++)
+        for (int x = 0; x < 4; x++) EXPECT_EQ(blue[y][x], get(img, x, y, 0)) << x << "," << y;
+
+    struct { const char* what; int bits; std::vector<uint8_t> stream; uint32_t sizeImage; } bad[] = {
+        {"run past the row", 8, {5, 1, 0, 1}, 4},
+        {"absolute run past the stream", 8, {0, 3, 1, 2}, 4},
+        {"no end of bitmap", 8, {4, 1, 0, 0, 4, 2}, 6},
+        {"move past the picture", 8, {0, 2, 5, 0, 0, 1}, 6},
+        {"a third row", 8, {4, 1, 0, 0, 4, 1, 0, 0, 1, 1, 0, 1}, 12},
+        {"absolute nibbles eat the end", 4, {0, 5, 0x12, 0x34, 0, 1}, 6},
+        {"biSizeImage 0", 8, {4, 1, 0, 1}, 0},
+    };
+    for (const auto& k : bad) {
+        vekSetErrStatus(0);
+        std::vector<uint8_t> h = rleHeader(k.bits, 4, 2, k.sizeImage);
+        std::vector<uint8_t> stream = k.stream;
+        vekConvertFromDIBSep((BITMAPINFOHEADER*)h.data(), (const char*)stream.data(), img);
+        EXPECT_EQ(-5, vekGetErrStatus()) << k.what;
+    }
+    release({img});
+}
+
+// Eight different pixels code into 12 bytes, more than the 8 of the row:
+// with a block of the row only the call is refused and writes nothing;
+// with biSizeImage 12 it codes and keeps the size written.
+TEST_F(Dib, RunLengthStreamLargerThanTheRowsIsRefused)
+{
+    VekImage* img = image(3, 0, U8, P, TL, 4, 8, 1, "BGR");
+    for (int x = 0; x < 8; x++) put(img, x, 0, 0, 16 * x), put(img, x, 0, 1, x), put(img, x, 0, 2, 3);
+    std::vector<uint8_t> header = rleHeader(8, 8, 1, 0);
+    std::vector<char> block(8 + 4, (char)0xEE);
+    vekConvertToDIBSep(img, (BITMAPINFOHEADER*)header.data(), block.data(), VEK_DITHER_NONE,
+                       VEK_PALCONV_NONE);
+    EXPECT_EQ(-5, vekGetErrStatus());
+    EXPECT_EQ(std::vector<char>(12, (char)0xEE), block);
+    EXPECT_EQ(0u, ((BITMAPINFOHEADER*)header.data())->biSizeImage);
+
+    vekSetErrStatus(0);
+    ((BITMAPINFOHEADER*)header.data())->biSizeImage = 12;
+    vekConvertToDIBSep(img, (BITMAPINFOHEADER*)header.data(), block.data(), VEK_DITHER_NONE,
+                       VEK_PALCONV_NONE);
+    EXPECT_EQ(0, vekGetErrStatus());
+    EXPECT_EQ(12u, ((BITMAPINFOHEADER*)header.data())->biSizeImage);
+    release({img});
+}
+
+// Every dither code writes the DIB that no dithering writes.
+TEST_F(Dib, DitherCodesGiveTheUnditheredDib)
+{
+    VekImage* img = rleImage(rleCases[0]);
+    std::vector<uint8_t> plainHeader = rleHeader(8, 8, 3, 0);
+    std::vector<char> plain(256, 0);
+    vekConvertToDIBSep(img, (BITMAPINFOHEADER*)plainHeader.data(), plain.data(), VEK_DITHER_NONE,
+                       VEK_PALCONV_MEDCUT);
+    ASSERT_EQ(0, vekGetErrStatus());
+    for (int dither : {0, VEK_DITHER_FS, VEK_DITHER_JJH, VEK_DITHER_STUCKEY, VEK_DITHER_BAYER}) {
+        std::vector<uint8_t> h = rleHeader(8, 8, 3, 0);
+        std::vector<char> pixels(256, 0);
+        vekConvertToDIBSep(img, (BITMAPINFOHEADER*)h.data(), pixels.data(), dither, VEK_PALCONV_MEDCUT);
+        EXPECT_EQ(0, vekGetErrStatus()) << dither;
+        EXPECT_EQ(plainHeader, h) << dither;
+        EXPECT_EQ(plain, pixels) << dither;
+    }
+    release({img});
 }
 
 } // namespace

@@ -440,27 +440,45 @@ typedef struct tagBITMAPINFOHEADER {
  * and "BGRA" with the fourth byte as alpha channel 4): row 0 is the first
  * stored row (origin bottom-left for a positive biHeight) and widthStep the
  * DIB's row size; free only the header (and its parts), the pixels are the
- * DIB's.  Any other uncompressed DIB gives a copy in 8u "BGR" ("BGRA" when
- * its pixels have an alpha field) with *cloneData 1, freed as any image.
+ * DIB's.  Any other DIB (run-length ones too) gives a copy in 8u "BGR"
+ * ("BGRA" when its pixels have an alpha field) with *cloneData 1, freed as
+ * any image.
  * NULL after an error. */
 VEK_API VekImage* vekTranslateDIB(BITMAPINFOHEADER* dib, int* cloneData);
 
-/* Fills the image from an uncompressed DIB no larger than the image; the
- * picture lands in the image's top rows (by its origin) and left columns. */
+/* Fills the image from a DIB no larger than the image; the picture lands in
+ * the image's top rows (by its origin) and left columns.  The pixels of a
+ * packed DIB follow the header, the three masks of BI_BITFIELDS and the
+ * table: 2 entries for 1 bit, biClrUsed (or 1 << biBitCount when 0) for 4
+ * and 8 bits, biClrUsed for 16, 24 and 32 bits.  A run-length stream
+ * (BI_RLE8, BI_RLE4) is read within its biSizeImage bytes (0 is refused);
+ * a stream that would read past them, place pixels outside the picture or
+ * end without its end of bitmap stops the call with status -5. */
 VEK_API void vekConvertFromDIB(const BITMAPINFOHEADER* dib, VekImage* image);
 VEK_API void vekConvertFromDIBSep(const BITMAPINFOHEADER* dibHeader,
                                   const char* dibData, VekImage* image);
 
 /* Writes the image into a DIB of its size whose header and bit count the
  * caller has set; with 8 bits or fewer a pixel takes the nearest table
- * entry (the lowest index among equals).  The table: VEK_PALCONV_NONE and
- * VEK_PALCONV_POPULATE keep the one the DIB holds (biClrUsed not 0, or
- * VEK_PALCONV_NONE); VEK_PALCONV_MEDCUT writes the image's median-cut table
- * and sets biClrUsed to its entries, the pixels then following them in a
- * packed DIB (the block needs room for 1 << biBitCount entries).  A 1u
- * image gets black and white.  Only VEK_DITHER_NONE (0 counts as none) is
- * carried out; the other dither codes, and VEK_PALCONV_POPULATE for a DIB
- * without a table, are refused as unsupported. */
+ * entry (the lowest index among equals).  The table: VEK_PALCONV_NONE keeps
+ * the one the DIB holds, and so does VEK_PALCONV_POPULATE when biClrUsed is
+ * not 0; VEK_PALCONV_POPULATE on a DIB whose biClrUsed is 0 writes the
+ * image's popularity table (its most frequent colours) and
+ * VEK_PALCONV_MEDCUT its median-cut table; both set biClrUsed to the
+ * entries written, the pixels then following them in a packed DIB (the
+ * block needs room for 1 << biBitCount entries).  A 1u image gets black
+ * and white.  Every dither code is accepted (0 counts as none); each
+ * pixel takes its nearest entry, so the DIB is the same for all of them.
+ *
+ * BI_RLE8 and BI_RLE4 DIBs get a run-length stream in the stored row order,
+ * and biSizeImage is set to its bytes.  The pixel block is taken to hold
+ * row size x height bytes, or biSizeImage when the caller set more; a
+ * stream that does not fit stops the call with status -5 and nothing
+ * written to the block.  Varying rows can code longer than row size x
+ * height: a block of
+ *     RLE8: height x (width + 3 x ceil(width / 255) + 2) + 2 bytes
+ *     RLE4: height x (ceil(width / 2) + 4 x ceil(width / 255) + 2) + 2 bytes
+ * always suffices (set biSizeImage to it before the call). */
 VEK_API void vekConvertToDIB(const VekImage* srcImage, BITMAPINFOHEADER* dib,
                              int dither, int paletteConversion);
 VEK_API void vekConvertToDIBSep(const VekImage* srcImage, BITMAPINFOHEADER* dibHeader,

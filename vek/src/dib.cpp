@@ -9,8 +9,17 @@
  * with bottom-left origin.
  *
  * Writing a DIB of 8 bits or fewer can build its colour table first: the
- * median cut (VEK_PALCONV_MEDCUT) below.  A table the DIB holds already is
- * kept for VEK_PALCONV_NONE and VEK_PALCONV_POPULATE.
+ * median cut (VEK_PALCONV_MEDCUT), or the popularity table
+ * (VEK_PALCONV_POPULATE on a DIB whose biClrUsed is 0).  A table the DIB
+ * holds already is kept for VEK_PALCONV_NONE and VEK_PALCONV_POPULATE.
+ *
+ * Run-length DIBs (BI_RLE8, BI_RLE4) go through the uncompressed rows: a
+ * stream is decoded into them before reading, and written from them after
+ * the pixels are set.  The stream is a sequence of two-byte codes in the
+ * DIB's stored row order: (n, v) n pixels of v (for 4 bits the nibbles of v
+ * alternate, high first); (0, 0) end of row; (0, 1) end of bitmap; (0, 2,
+ * dx, dy) a move right and on; (0, n >= 3) n pixels given one by one (4
+ * bits: two to a byte, high nibble first), padded to an even byte count.
  */
 #include "vek.h"
 #include "layout.h"
@@ -20,6 +29,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -39,6 +49,8 @@ struct Dib {
     Field blue, green, red, alpha;
     int64_t rowBytes;
     uint32_t tableGiven;    /* biClrUsed as the caller set it */
+    uint32_t compression;
+    uint32_t sizeImage;     /* biSizeImage as the caller set it */
 };
 
 struct Colour {
@@ -90,7 +102,7 @@ bool parseHeader(vk::Call& call, const BITMAPINFOHEADER* h, Dib& d)
     case VEK_BI_RLE4:
         if (d.bits != (h->biCompression == VEK_BI_RLE8 ? 8 : 4))
             return refuse(call, vk::kStsBadArg, "dib->biCompression does not fit dib->biBitCount");
-        return refuse(call, vk::kStsBadFunc, "run-length DIBs are not supported");
+        break;
     default:
         return refuse(call, vk::kStsBadArg, "dib->biCompression is not a compression");
     }
@@ -103,8 +115,11 @@ bool parseHeader(vk::Call& call, const BITMAPINFOHEADER* h, Dib& d)
     d.rowBytes = ((int64_t)d.bits * d.width + 31) / 32 * 4;
     d.table = (const uint8_t*)h + 40;
     d.tableGiven = h->biClrUsed;
+    d.compression = h->biCompression;
+    d.sizeImage = h->biSizeImage;
     d.entries = (int)h->biClrUsed;
     if (d.entries == 0 && d.bits <= 8) d.entries = 1 << d.bits;
+    if (d.bits == 1) d.entries = 2;
     if (d.bits <= 8 && (d.entries < 0 || d.entries > (1 << d.bits))) d.entries = 1 << d.bits;
     d.alpha = Field{0, 0, 0};
     if (h->biCompression == VEK_BI_BITFIELDS) {
@@ -128,15 +143,132 @@ bool parseHeader(vk::Call& call, const BITMAPINFOHEADER* h, Dib& d)
     return true;
 }
 
-/* Where the pixels of a packed DIB begin. */
+/* Where the pixels of a packed DIB begin: behind the three masks of
+ * BI_BITFIELDS and the table, which has 2 entries for 1 bit, biClrUsed
+ * (or 1 << biBitCount when 0) for 4 and 8 bits, and biClrUsed for more. */
 const char* packedPixels(const BITMAPINFOHEADER* h)
 {
-    int entries = (int)h->biClrUsed;
-    if (entries == 0) {
-        if (h->biCompression == VEK_BI_BITFIELDS) entries = 3;
-        else if (h->biBitCount <= 8) entries = 1 << h->biBitCount;
+    int64_t entries = h->biClrUsed;
+    if (h->biBitCount == 1) entries = 2;
+    else if (entries == 0 && h->biBitCount <= 8) entries = 1 << h->biBitCount;
+    if (h->biCompression == VEK_BI_BITFIELDS) entries += 3;
+    return (const char*)h + 40 + 4 * entries;
+}
+
+bool runLength(const Dib& d) { return d.compression == VEK_BI_RLE8 || d.compression == VEK_BI_RLE4; }
+
+/* Decodes a run-length stream of `size` bytes into uncompressed rows
+ * (rows of d.rowBytes, zero where the stream leaves pixels out).  A code
+ * that would read past the stream or write outside the picture, or a
+ * stream without an end of bitmap, raises an error and returns false. */
+bool decodeRunLength(vk::Call& call, const Dib& d, const uint8_t* in, int64_t size,
+                     uint8_t* out)
+{
+    const bool four = d.compression == VEK_BI_RLE4;
+    int64_t at = 0;
+    int64_t x = 0, y = 0;   /* y counts stored rows */
+    auto put = [&](int64_t px, int v) {
+        uint8_t* row = out + y * d.rowBytes;
+        if (!four) row[px] = (uint8_t)v;
+        else if (px & 1) row[px >> 1] = (uint8_t)((row[px >> 1] & 0xF0) | (v & 15));
+        else row[px >> 1] = (uint8_t)((row[px >> 1] & 0x0F) | (v & 15) << 4);
+    };
+    for (;;) {
+        if (at + 2 > size)
+            return refuse(call, vk::kStsBadArg, "the run-length stream ends without an end of bitmap");
+        int n = in[at], v = in[at + 1];
+        at += 2;
+        if (n > 0) {
+            if (y >= d.height || x + n > d.width)
+                return refuse(call, vk::kStsBadArg, "a run of the stream leaves the picture");
+            for (int i = 0; i < n; i++) put(x + i, four ? ((i & 1) ? v & 15 : v >> 4) : v);
+            x += n;
+        } else if (v == 0) {
+            if (y >= d.height)
+                return refuse(call, vk::kStsBadArg, "an end of row of the stream leaves the picture");
+            x = 0, y++;
+        } else if (v == 1) {
+            return true;
+        } else if (v == 2) {
+            if (at + 2 > size)
+                return refuse(call, vk::kStsBadArg, "a move of the stream leaves the stream");
+            x += in[at], y += in[at + 1];
+            at += 2;
+            if (x > d.width || y > d.height)
+                return refuse(call, vk::kStsBadArg, "a move of the stream leaves the picture");
+        } else {
+            int64_t bytes = four ? (v + 1) / 2 : v;
+            bytes += bytes & 1;
+            if (at + bytes > size)
+                return refuse(call, vk::kStsBadArg, "a run of the stream leaves the stream");
+            if (y >= d.height || x + v > d.width)
+                return refuse(call, vk::kStsBadArg, "a run of the stream leaves the picture");
+            for (int i = 0; i < v; i++)
+                put(x + i, four ? ((i & 1) ? in[at + i / 2] & 15 : in[at + i / 2] >> 4) : in[at + i]);
+            x += v;
+            at += bytes;
+        }
     }
-    return (const char*)h + 40 + 4 * (int64_t)entries;
+}
+
+/* Encodes uncompressed rows into a run-length stream: per stored row,
+ * repeats (for 4 bits: alternating pairs) of at least kMinRun pixels as
+ * runs, the stretches between them as given pixels in pieces of at most 255
+ * (one or two pixels alone as runs), an end of row after every row but the
+ * last, then the end of bitmap.  Within the bound vek.h states. */
+std::vector<uint8_t> encodeRunLength(const Dib& d, const uint8_t* rows)
+{
+    const bool four = d.compression == VEK_BI_RLE4;
+    const int minRun = four ? 12 : 5;
+    const int64_t w = d.width;
+    std::vector<uint8_t> out;
+    std::vector<int> p((size_t)w);
+    for (int64_t y = 0; y < d.height; y++) {
+        const uint8_t* row = rows + y * d.rowBytes;
+        for (int64_t x = 0; x < w; x++)
+            p[x] = four ? ((x & 1) ? row[x >> 1] & 15 : row[x >> 1] >> 4) : row[x];
+        /* The run that starts at x, at most 255 long. */
+        auto runAt = [&](int64_t x) {
+            int64_t n = 1;
+            while (x + n < w && n < 255 && p[x + n] == p[x + (four ? n & 1 : 0)]) n++;
+            return (int)n;
+        };
+        auto emitRun = [&](int64_t x, int n) {
+            out.push_back((uint8_t)n);
+            out.push_back((uint8_t)(four ? p[x] << 4 | (n > 1 ? p[x + 1] : 0) : p[x]));
+        };
+        int64_t x = 0;
+        while (x < w) {
+            int n = runAt(x);
+            if (n >= minRun) {
+                emitRun(x, n);
+                x += n;
+                continue;
+            }
+            int64_t end = x + 1;
+            while (end < w && end - x < 255 && runAt(end) < minRun) end++;
+            int count = (int)(end - x);
+            if (count < 3) {
+                if (four) emitRun(x, count);
+                else for (int i = 0; i < count; i++) emitRun(x + i, 1);
+            } else {
+                out.push_back(0);
+                out.push_back((uint8_t)count);
+                size_t start = out.size();
+                if (four) {
+                    for (int i = 0; i < count; i += 2)
+                        out.push_back((uint8_t)(p[x + i] << 4 | (i + 1 < count ? p[x + i + 1] : 0)));
+                } else {
+                    for (int i = 0; i < count; i++) out.push_back((uint8_t)p[x + i]);
+                }
+                if ((out.size() - start) & 1) out.push_back(0);
+            }
+            x = end;
+        }
+        out.push_back(0);
+        out.push_back(y + 1 < d.height ? 0 : 1);
+    }
+    return out;
 }
 
 int fromField(uint32_t word, const Field& f)
@@ -277,6 +409,22 @@ void fromDib(vk::Call& call, const BITMAPINFOHEADER* header, const char* pixels,
     vk::Walk walk(call);
     if (walk.dest(image, "dstImage") < 0 || !checkImageForDib(call, image, "dstImage", d))
         return;
+    std::vector<uint8_t> decoded;
+    if (runLength(d)) {
+        if (d.sizeImage == 0) {
+            refuse(call, vk::kStsBadArg, "dib->biSizeImage is 0 for a run-length DIB");
+            return;
+        }
+        try {
+            decoded.assign((size_t)(d.rowBytes * d.height), 0);
+        } catch (const std::bad_alloc&) {
+            refuse(call, vk::kStsNoMem, "no memory for the decoded rows");
+            return;
+        }
+        if (!decodeRunLength(call, d, (const uint8_t*)pixels, d.sizeImage, decoded.data()))
+            return;
+        pixels = (const char*)decoded.data();
+    }
     pictureRegion(walk, 0, d);
     Sequence seq = sequenceOf(image);
     int depth = image->depth, nChannels = image->nChannels;
@@ -300,19 +448,16 @@ void fromDib(vk::Call& call, const BITMAPINFOHEADER* header, const char* pixels,
  * unsupported rather than as bad. */
 bool checkDitherAndPalette(vk::Call& call, const Dib& d, int dither, int paletteConversion)
 {
+    (void)d;
     switch (dither) {
-    case 0: case VEK_DITHER_NONE: break;
+    case 0: case VEK_DITHER_NONE:
     case VEK_DITHER_FS: case VEK_DITHER_JJH: case VEK_DITHER_STUCKEY: case VEK_DITHER_BAYER:
-        return refuse(call, vk::kStsBadFunc, "dithering is not supported");
+        break;
     default:
         return refuse(call, vk::kStsBadArg, "dither is not a dither code");
     }
     switch (paletteConversion) {
-    case VEK_PALCONV_NONE: case VEK_PALCONV_MEDCUT: return true;
-    case VEK_PALCONV_POPULATE:
-        if (d.bits <= 8 && d.tableGiven == 0)
-            return refuse(call, vk::kStsBadFunc, "a popularity table is not supported");
-        return true;
+    case VEK_PALCONV_NONE: case VEK_PALCONV_MEDCUT: case VEK_PALCONV_POPULATE: return true;
     }
     return refuse(call, vk::kStsBadArg, "paletteConversion is not a palette conversion code");
 }
@@ -334,17 +479,31 @@ void toDib(const char* func, const VekImage* image, BITMAPINFOHEADER* header, bo
         || !checkDitherAndPalette(call, d, dither, paletteConversion))
         return;
     Sequence seq = sequenceOf(image);
-    if (paletteConversion == VEK_PALCONV_MEDCUT && d.bits <= 8) {
+    bool popular = paletteConversion == VEK_PALCONV_POPULATE && d.tableGiven == 0;
+    if ((paletteConversion == VEK_PALCONV_MEDCUT || popular) && d.bits <= 8) {
         uint8_t* table = (uint8_t*)header + 40;
-        int n = vk::medianCutTable(call, image, seq == kRedFirst, d.bits, table);
+        int n = popular ? vk::popularityTable(call, image, seq == kRedFirst, d.bits, table)
+                        : vk::medianCutTable(call, image, seq == kRedFirst, d.bits, table);
         if (n < 0) return;
         header->biClrUsed = (uint32_t)n;
         d.entries = n;
     }
     if (packed) pixels = (char*)packedPixels(header);
+    /* A run-length DIB's block holds the uncompressed rows, or biSizeImage
+     * bytes when the caller set more. */
+    int64_t capacity = std::max<int64_t>(d.rowBytes * d.height, d.sizeImage);
+    std::vector<uint8_t> rows;
+    if (runLength(d)) {
+        try {
+            rows.assign((size_t)(d.rowBytes * d.height), 0);
+        } catch (const std::bad_alloc&) {
+            refuse(call, vk::kStsNoMem, "no memory for the rows to encode");
+            return;
+        }
+    }
     pictureRegion(walk, 0, d);
     int depth = image->depth, nChannels = image->nChannels;
-    uint8_t* bits = (uint8_t*)pixels;
+    uint8_t* bits = runLength(d) ? rows.data() : (uint8_t*)pixels;
     walk.pixels([&](vk::Pix& p) {
         uint8_t* row = bits + storedRow(d, pictureRow(image, d, p.y)) * d.rowBytes;
         int v[4] = {0, 0, 0, 0};
@@ -359,6 +518,20 @@ void toDib(const char* func, const VekImage* image, BITMAPINFOHEADER* header, bo
         else if (seq == kRedFirst) c.b = v[2], c.r = v[0];
         setDibPixel(d, row, p.x, c);
     });
+    if (call.failed || !runLength(d)) return;
+    std::vector<uint8_t> stream;
+    try {
+        stream = encodeRunLength(d, rows.data());
+    } catch (const std::bad_alloc&) {
+        refuse(call, vk::kStsNoMem, "no memory for the run-length stream");
+        return;
+    }
+    if ((int64_t)stream.size() > capacity) {
+        refuse(call, vk::kStsBadArg, "the run-length stream is larger than the pixel block");
+        return;
+    }
+    std::memcpy(pixels, stream.data(), stream.size());
+    header->biSizeImage = (uint32_t)stream.size();
 }
 
 /* Whether an image can lie over the DIB's own pixels: a black and white

@@ -1,5 +1,5 @@
 /*
- * palette.cpp - the median-cut colour table.
+ * palette.cpp - the median-cut and the popularity colour tables.
  *
  * Colours count in bins: grey by its 256 levels, colour by the top six bits
  * of red, green and blue (bin r + 64 g + 4096 b, whose colour is its lower
@@ -27,6 +27,7 @@
 #include "layout.h"
 #include "walk.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <new>
 #include <vector>
@@ -125,8 +126,10 @@ void writeEntry(uint8_t* table, int i, int blue, int green, int red)
 
 } // namespace
 
-int medianCutTable(Call& call, const VekImage* image, bool redFirst, int bits,
-                   uint8_t* table)
+namespace {
+
+int buildTable(Call& call, const VekImage* image, bool redFirst, int bits, uint8_t* table,
+               bool popularity)
 {
     if (image->depth == VEK_DEPTH_1U) {
         writeEntry(table, 0, 0, 0, 0);
@@ -189,6 +192,27 @@ int medianCutTable(Call& call, const VekImage* image, bool redFirst, int bits,
         return n;
     }
 
+    if (popularity) {
+        /* The most populous bins, the lower bin first among equals; the
+         * table lists them in increasing bin order. */
+        std::vector<int64_t> order;
+        order.reserve((size_t)distinct);
+        for (int64_t i = 0; i < size; i++)
+            if (bins.count[i]) order.push_back(i);
+        std::stable_sort(order.begin(), order.end(), [&](int64_t a, int64_t b) {
+            return bins.count[a] > bins.count[b];
+        });
+        order.resize(most);
+        std::sort(order.begin(), order.end());
+        int n = 0;
+        for (int64_t i : order) {
+            int r = (int)(i % 64), g = (int)(i / 64 % 64), b = (int)(i / 4096);
+            if (grey) writeEntry(table, n++, (int)i, (int)i, (int)i);
+            else writeEntry(table, n++, 4 * b, 4 * g, 4 * r);
+        }
+        return n;
+    }
+
     std::vector<Box> boxes(most);
     Box& all = boxes[0];
     for (int k = 0; k < 3; k++) all.lo[k] = 0, all.hi[k] = bins.levels[k] - 1;
@@ -219,6 +243,20 @@ int medianCutTable(Call& call, const VekImage* image, bool redFirst, int bits,
         else writeEntry(table, j, mean[2], mean[1], mean[0]);
     }
     return made;
+}
+
+} // namespace
+
+int medianCutTable(Call& call, const VekImage* image, bool redFirst, int bits,
+                   uint8_t* table)
+{
+    return buildTable(call, image, redFirst, bits, table, false);
+}
+
+int popularityTable(Call& call, const VekImage* image, bool redFirst, int bits,
+                    uint8_t* table)
+{
+    return buildTable(call, image, redFirst, bits, table, true);
 }
 
 } // namespace vk

@@ -22,6 +22,13 @@ namespace vk {
 int medianCutTable(Call& call, const VekImage* image, bool redFirst, int bits,
                    uint8_t* table);
 
+/* The popularity table: the bins of the median cut, all of them when they
+ * fit, else the 1 << bits bins that hold the most pixels (the lower bin
+ * first among equal counts), in increasing bin order; each entry is its
+ * bin's colour.  Returns the number written, or -1 after raising an error. */
+int popularityTable(Call& call, const VekImage* image, bool redFirst, int bits,
+                    uint8_t* table);
+
 } // namespace vk
 
 #endif
