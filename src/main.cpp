@@ -38,6 +38,7 @@ int main(int argc, char** argv)
     tstRegCqablur();     /* 74 */
     tstRegCtaresf();     /* 78 */
     tstRegCeamomen();    /* 79 */
+    tstRegCearemap();    /* 80 */
     tstRegCeampy2d();    /* 82 */
     tstRegCeapixel();    /* 83 */
     tstRegCeamirro();    /* 84 */

@@ -178,6 +178,11 @@ double geoGetPixel(VekImage* image, int x, int y, int channel)
     return value;
 }
 
+const int geoTestDepths[4] = {VEK_DEPTH_1U, VEK_DEPTH_8U, VEK_DEPTH_16U, VEK_DEPTH_32F};
+
+const char* const geoInterpNames[4] = {"VEK_INTER_NN", "VEK_INTER_LINEAR", "VEK_INTER_CUBIC",
+                                       "VEK_INTER_SUPER_SAMPLING"};
+
 int geoRandomInt(int a, int b)
 {
     /* 64 bits: rand times a range of 65536 or more overflows an int. */

@@ -26,6 +26,11 @@ void geoPutPixel(VekImage* image, int x, int y, int channel, double value);
 /* 0 for an unknown depth. */
 double geoGetPixel(VekImage* image, int x, int y, int channel);
 
+/* The depths the image tests walk by index 0 to 3: 1u, 8u, 16u, 32f. */
+extern const int geoTestDepths[4];
+/* Names of the interpolation values 0 to 3. */
+extern const char* const geoInterpNames[4];
+
 /* a + rand * (b - a + 1) / 32768 in integers: a..b. */
 int geoRandomInt(int a, int b);
 /* a + rand * (b - a) / 32767. */

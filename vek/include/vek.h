@@ -892,6 +892,25 @@ VEK_API void vekResize(const VekImage* srcImage, VekImage* dstImage, int xDst, i
 VEK_API void vekDecimateBlur(const VekImage* srcImage, VekImage* dstImage, int xDst, int xSrc,
                              int yDst, int ySrc, int interpolate, int xMaskSize, int yMaskSize);
 
+/* ---- Remap -----------------------------------------------------------------
+ * Destination pixel (dstX + j, dstY + i) of the clipped destination ROI,
+ * cut to the maps' ROIs, takes the source value at the absolute source
+ * coordinates (x, y) that xMap and yMap hold at (mapX + j, mapY + i).  The
+ * maps are one-channel 32f images without an alpha channel, plain or
+ * tiled, in either data order.  A point inside the source ROI (the whole
+ * source without one), ends included, is sampled; any other leaves the
+ * destination as it was.  Nearest reads trunc(x + 0.5 + 1e-7); linear the
+ * 2 x 2 block from trunc(x + 1e-7), moved back from the image's last
+ * column and row; cubic the Lagrange cubic of a 4 x 4 block kept inside
+ * the source image, clamped to the depth; integer results are rounded, 32f
+ * results are not; a 1u source is always sampled by nearest neighbour.
+ * The source's channel of interest onto the destination's, else every
+ * channel but the alpha channel (a COI counts as one channel, else
+ * nChannels less the alpha channel; the two counts must agree).  1u, 8u,
+ * 16u, 32f; same depth and data order; the destination's mask selects. */
+VEK_API void vekRemap(const VekImage* srcImage, const VekImage* xMap, const VekImage* yMap,
+                      VekImage* dstImage, int interpolate);
+
 /* ---- Discrete cosine transform --------------------------------------------
  * The orthonormal two-dimensional DCT of the source block into the
  * destination block: F(u,v) = a(u) b(v) sum f(x,y) cos((2x+1)u pi/2H)

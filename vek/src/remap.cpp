@@ -1,0 +1,199 @@
+/*
+ * remap.cpp - the remap: each destination pixel takes the source value at
+ * the absolute source coordinates that two one-channel 32f maps hold for
+ * it.
+ *
+ * The destination and the two maps are operands of one walk, so
+ * destination pixel (dstX + j, dstY + i) meets map element (mapX + j,
+ * mapY + i) and the run is the clipped destination ROI cut to the maps'
+ * ROIs.  The part of the source that the sampling can reach (its ROI
+ * clipped to the image, widened by the interpolation blocks and kept in
+ * the image) is read once, channel by channel, before anything is
+ * written, so tiled sources cost one pass over their tiles and the source
+ * may be the destination.  Sampling is interp.h's.
+ */
+#include "vek.h"
+#include "walk.h"
+#include "rowkernel.h"
+#include "rows.h"
+#include "interp.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+bool refuse(vk::Call& call, const std::string& context)
+{
+    VEK_RAISE(call, vk::kStsBadArg, context.c_str());
+    return false;
+}
+
+bool alphaLast(vk::Call& call, const VekImage* img, const char* name)
+{
+    if (img->alphaChannel == 0 || img->alphaChannel == img->nChannels) return true;
+    return refuse(call, std::string(name) + "->alphaChannel is not the last channel");
+}
+
+bool mapOk(vk::Call& call, const VekImage* map, const char* name)
+{
+    if (map->depth != VEK_DEPTH_32F)
+        return refuse(call, std::string(name) + "->depth is not VEK_DEPTH_32F");
+    if (map->nChannels != 1) return refuse(call, std::string(name) + "->nChannels != 1");
+    if (map->alphaChannel != 0) return refuse(call, std::string(name) + "->alphaChannel != 0");
+    return true;
+}
+
+bool depthOk(int depth)
+{
+    return depth == VEK_DEPTH_1U || depth == VEK_DEPTH_8U || depth == VEK_DEPTH_16U
+        || depth == VEK_DEPTH_32F;
+}
+
+/* The source's walked channels over the block of image columns x0.. and
+ * rows y0.., w x h, channel after channel, row after row. */
+template <class T> struct Block {
+    int x0, y0, w, h;
+    std::vector<T> data;
+
+    const T* plane(int q) const { return data.data() + (size_t)q * w * h; }
+};
+
+template <class T>
+bool readBlock(vk::Tiles& tiles, const VekImage* src, const std::vector<int>& channels,
+               Block<T>& b)
+{
+    b.data.resize(channels.size() * (size_t)b.w * b.h);
+    vk::RowReader reader(tiles, src);
+    for (size_t q = 0; q < channels.size(); q++)
+        for (int y = 0; y < b.h; y++)
+            if (!reader.read(b.y0 + y, b.x0, b.w, channels[q],
+                             b.data.data() + (q * b.h + y) * (size_t)b.w))
+                return false;
+    return true;
+}
+
+/* The first and last index along an axis of n elements that sampling of
+ * points in lo..hi can read. */
+void reach(int lo, int hi, int n, int* first, int* last)
+{
+    *first = std::max(0, std::min(lo - 1, n - 4));
+    *last = std::min(n - 1, hi + 2);
+}
+
+} // namespace
+
+extern "C" {
+
+/* dstImage's ROI (cut to the maps' ROIs) from srcImage at the coordinates
+ * that xMap and yMap hold at the same run positions.  A point inside the
+ * source ROI (ends included, on its real coordinates) is sampled by
+ * interpolate (VEK_INTER_NN, VEK_INTER_LINEAR or VEK_INTER_CUBIC, see
+ * interp.h); every other destination value keeps what it held, and so do
+ * the pixels the destination's mask does not select.  Channels: the
+ * source's channel of interest onto the destination's, else every channel
+ * but the alpha channel, in order. */
+VEK_API void vekRemap(const VekImage* srcImage, const VekImage* xMap, const VekImage* yMap,
+                      VekImage* dstImage, int interpolate)
+{
+    vk::Call call("vekRemap");
+    vk::Walk walk(call);
+    if (!vk::checkImageOnly(call, srcImage, "srcImage")) return;
+    const int kd = walk.dest(dstImage, "dstImage");
+    if (kd < 0) return;
+    const int kx = walk.source(xMap, "xMap");
+    if (kx < 0) return;
+    const int ky = walk.source(yMap, "yMap");
+    if (ky < 0) return;
+    if (!alphaLast(call, srcImage, "srcImage") || !alphaLast(call, dstImage, "dstImage"))
+        return;
+    if (srcImage->depth != dstImage->depth) {
+        refuse(call, "srcImage->depth != dstImage->depth");
+        return;
+    }
+    if (!depthOk(srcImage->depth)) {
+        refuse(call, "srcImage->depth is not 1u, 8u, 16u or 32f");
+        return;
+    }
+    if (srcImage->dataOrder != dstImage->dataOrder
+        && (srcImage->nChannels > 1 || dstImage->nChannels > 1)) {
+        refuse(call, "srcImage->dataOrder != dstImage->dataOrder");
+        return;
+    }
+    if (vk::effectiveChannels(srcImage) != vk::effectiveChannels(dstImage)) {
+        refuse(call, "the channels of srcImage and dstImage differ");
+        return;
+    }
+    if (!mapOk(call, xMap, "xMap") || !mapOk(call, yMap, "yMap")) return;
+    if (interpolate < VEK_INTER_NN || interpolate > VEK_INTER_CUBIC) {
+        refuse(call, "interpolate is not VEK_INTER_NN, VEK_INTER_LINEAR or VEK_INTER_CUBIC");
+        return;
+    }
+
+    /* The maps give coordinates, not channels to pair with the
+     * destination's; only the destination's mask selects. */
+    walk.op(kx).paired = false;
+    walk.op(ky).paired = false;
+    walk.masksOf(1u << kd);
+
+    const vk::Rect rs = vk::regionOf(srcImage);
+    if (rs.w <= 0 || rs.h <= 0) return;
+    const double xMin = rs.x, xMax = rs.x + rs.w - 1;
+    const double yMin = rs.y, yMax = rs.y + rs.h - 1;
+    const int sw = srcImage->width, sh = srcImage->height;
+    const int mode = vk::samplingMode(interpolate, srcImage->depth, sw, sh);
+    const std::vector<int> sch = vk::walkedChannels(srcImage);
+    const std::vector<int> dch = vk::walkedChannels(dstImage);
+    const int nq = (int)sch.size();
+
+    int bx0, bx1, by0, by1;
+    reach(rs.x, rs.x + rs.w - 1, sw, &bx0, &bx1);
+    reach(rs.y, rs.y + rs.h - 1, sh, &by0, &by1);
+    auto shape = [&](auto& b) {
+        b.x0 = bx0; b.y0 = by0; b.w = bx1 - bx0 + 1; b.h = by1 - by0 + 1;
+    };
+
+    auto inside = [&](double x, double y) {
+        return x >= xMin && x <= xMax && y >= yMin && y <= yMax;
+    };
+
+    if (srcImage->depth == VEK_DEPTH_1U) {
+        Block<uint8_t> b;
+        shape(b);
+        if (!readBlock(walk.tiles(), srcImage, sch, b)) return;
+        const uint8_t* p = b.plane(0);
+        walk.pixels([&](vk::Pix& px) {
+            const double x = px.in(kx, 0), y = px.in(ky, 0);
+            if (!inside(x, y)) return;
+            const int ix = vk::nearestIndex(x) - b.x0, iy = vk::nearestIndex(y) - b.y0;
+            px.setBits(kd, dch[0], p[(size_t)iy * b.w + ix]);
+        });
+        return;
+    }
+
+    vk::byDepth(srcImage->depth, [&](auto zero) {
+        using T = decltype(zero);
+        Block<T> b;
+        shape(b);
+        if (!readBlock(walk.tiles(), srcImage, sch, b)) return;
+        walk.spans([&](const vk::Span& s) {
+            vk::CPtr<float> mx = (vk::CPtr<float>)s.p[kx];
+            vk::CPtr<float> my = (vk::CPtr<float>)s.p[ky];
+            vk::Ptr<T> d = vk::at<T>(s, kd);
+            for (int i = 0; i < s.n; i++) {
+                const double x = mx[i * s.step[kx]], y = my[i * s.step[ky]];
+                if (!inside(x, y)) continue;
+                for (int q = 0; q < nq; q++) {
+                    const T* p = b.plane(q);
+                    const double v = vk::sample(mode, x, y, sw, sh, [&](int cx, int cy) {
+                        return (double)p[(size_t)(cy - b.y0) * b.w + (cx - b.x0)];
+                    });
+                    d[i * s.step[kd] + dch[q] * s.cstep[kd]] = vk::roundSample<T>(v);
+                }
+            }
+        }, vk::kSpanPixels);
+    });
+}
+
+} // extern "C"
