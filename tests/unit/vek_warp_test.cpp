@@ -244,6 +244,28 @@ INSTANTIATE_TEST_SUITE_P(
             s->roi = nullptr;
             return -5;
         }},
+        RefusalCase{"origins differ", [](VekImage* s, VekImage* d) {
+            d->origin = VEK_ORIGIN_BL;
+            vekWarpAffine(s, d, kIdentity, 0);
+            d->origin = VEK_ORIGIN_TL;
+            return -5;
+        }},
+        RefusalCase{"depth 8s", [](VekImage* s, VekImage* d) {
+            s->depth = d->depth = VEK_DEPTH_8S;
+            vekRotate(s, d, 0, 0, 0, 1);
+            s->depth = d->depth = VEK_DEPTH_8U;
+            return -5;
+        }},
+        RefusalCase{"bilinear coefficients that fold the region", [](VekImage* s, VekImage* d) {
+            const double c[2][4] = {{0, 1, 2, 3}, {4, 5, 6, 7}};
+            vekWarpBilinear(s, d, c, 0, 1);
+            return -5;
+        }},
+        RefusalCase{"singular perspective coefficients", [](VekImage* s, VekImage* d) {
+            const double c[3][3] = {{0, 1, 2}, {3, 4, 5}, {6, 7, 8}};
+            vekWarpPerspective(s, d, c, 0, 1);
+            return -5;
+        }},
         RefusalCase{"interpolation 5", [](VekImage* s, VekImage* d) {
             vekWarpAffine(s, d, kIdentity, 5);
             return -5;

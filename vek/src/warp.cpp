@@ -125,6 +125,9 @@ bool checkPair(vk::Call& call, vk::Walk& walk, const VekImage* src, VekImage* ds
     }
     if (src->dataOrder != dst->dataOrder && (src->nChannels > 1 || dst->nChannels > 1))
         return refuse(call, "srcImage->dataOrder != dstImage->dataOrder");
+    /* Rows count from the first memory row in both images, so a pair of
+     * origins that differ would turn the picture over unasked. */
+    if (src->origin != dst->origin) return refuse(call, "srcImage->origin != dstImage->origin");
     if (vk::effectiveChannels(src) != vk::effectiveChannels(dst))
         return refuse(call, "the channels of srcImage and dstImage differ");
     if (interpolate < vk::kInterpNearest || interpolate > vk::kInterpCubic)
