@@ -343,7 +343,6 @@ VEK_API void vekRotate(const VekImage* srcImage, VekImage* dstImage, double angl
                        double xShift, double yShift, int interpolate)
 {
     vk::Call call("vekRotate");
-    if (!std::isfinite(angle)) { refuse(call, "angle is not a number"); return; }
     double cs, sn;
     double turn = std::fmod(angle, 360.0);
     if (turn < 0) turn += 360.0;
