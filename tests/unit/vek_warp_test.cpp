@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <ostream>
+#include <string>
 
 #include "vek.h"
 #include "vek_testimg.h"
@@ -176,6 +177,35 @@ TEST_F(WarpQuad, MirroredParallelogramMapsOntoTheDestination)
     EXPECT_NE(std::memcmp(p->imageData, f->imageData, p->imageSize), 0);
     release({src, p, b, f});
 }
+
+class WarpQuadCorners : public VekTest, public ::testing::WithParamInterface<bool> {};
+
+// Warp flag 0 on a quadrangle that is no parallelogram: the source region's
+// corners land on the quadrangle's corners (the bilinear map inverted by
+// iteration, the perspective one by its inverse matrix).
+TEST_P(WarpQuadCorners, SourceCornersLandOnTheQuadrangle)
+{
+    VekImage* src = image(1, U8, 10, 10);
+    for (int y = 0; y < 10; y++)
+        for (int x = 0; x < 10; x++) put(src, x, y, 0, x + 10 * y);
+    VekImage* dst = filled(1, 0, U8, 20, 20, 200);
+    const double q[4][2] = {{2, 1}, {15, 3}, {17, 16}, {1, 12}};
+    if (GetParam()) vekWarpPerspectiveQ(src, dst, q, 0, VEK_INTER_NN);
+    else vekWarpBilinearQ(src, dst, q, 0, VEK_INTER_NN);
+    EXPECT_EQ(vekGetErrStatus(), 0);
+    EXPECT_EQ(get(dst, 2, 1), 0);
+    EXPECT_EQ(get(dst, 15, 3), 9);
+    EXPECT_EQ(get(dst, 17, 16), 99);
+    EXPECT_EQ(get(dst, 1, 12), 90);
+    EXPECT_EQ(get(dst, 0, 0), 200);
+    EXPECT_EQ(get(dst, 19, 19), 200);
+    release({src, dst});
+}
+
+INSTANTIATE_TEST_SUITE_P(Families, WarpQuadCorners, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& i) {
+                             return std::string(i.param ? "Perspective" : "Bilinear");
+                         });
 
 using WarpChannels = VekTest;
 
