@@ -52,6 +52,8 @@ struct Map {
     {
         switch (kind) {
         case kLinear:
+            /* The affine inverse: the shifts m[2], m[5] come off the point
+             * before the inverse 2 x 2 part, so exact maps stay exact. */
             *sx = m[0] * (X - m[2]) + m[1] * (Y - m[5]);
             *sy = m[3] * (X - m[2]) + m[4] * (Y - m[5]);
             return true;
