@@ -36,6 +36,7 @@ int main(int argc, char** argv)
     tstRegCqacsep2();    /* 68 */
     tstRegCqafxfil();    /* 70 */
     tstRegCqablur();     /* 74 */
+    tstRegCtaaffin();    /* 77 */
     tstRegCtaresf();     /* 78 */
     tstRegCeamomen();    /* 79 */
     tstRegCearemap();    /* 80 */

@@ -805,6 +805,32 @@ VEK_API void vekGetPerspectiveTransformROI(const VekROI* roi, double coeffs[3][3
 VEK_API void vekGetRotateShift(double xCenter, double yCenter, double angle,
                                double* xShift, double* yShift);
 
+/* The warps.  Each destination pixel of the destination's region maps back
+ * through the inverse of the coefficients (x' = c00 x + c01 y + c02, y' =
+ * c10 x + c11 y + c12 for the affine warp: source to destination) and takes
+ * the source value there, by interpolate (VEK_INTER_NN, _LINEAR or _CUBIC),
+ * when the point lies in the source region, ends included; other pixels
+ * keep their values.  The destination's channel of interest is written,
+ * else every channel but the alpha channel.  1u, 8u, 16u and 32f.
+ * warpFlag 0: the coefficients (or the quadrangle, in destination
+ * coordinates) say where the source region goes; warpFlag 1: they map the
+ * destination to the source (the quadrangle lies in the source, and the
+ * destination region's rectangle maps onto it). */
+VEK_API void vekWarpAffine(const VekImage* srcImage, VekImage* dstImage,
+                           const double coeffs[2][3], int interpolate);
+VEK_API void vekShear(const VekImage* srcImage, VekImage* dstImage, double xShear,
+                      double yShear, double xShift, double yShift, int interpolate);
+VEK_API void vekRotate(const VekImage* srcImage, VekImage* dstImage, double angle,
+                       double xShift, double yShift, int interpolate);
+VEK_API void vekWarpBilinear(const VekImage* srcImage, VekImage* dstImage,
+                             const double coeffs[2][4], int warpFlag, int interpolate);
+VEK_API void vekWarpPerspective(const VekImage* srcImage, VekImage* dstImage,
+                                const double coeffs[3][3], int warpFlag, int interpolate);
+VEK_API void vekWarpBilinearQ(const VekImage* srcImage, VekImage* dstImage,
+                              const double quad[4][2], int warpFlag, int interpolate);
+VEK_API void vekWarpPerspectiveQ(const VekImage* srcImage, VekImage* dstImage,
+                                 const double quad[4][2], int warpFlag, int interpolate);
+
 /* ---- Maximum, minimum and median filters ----------------------------------
  * Destination ROI pixel (i, j) takes the maximum, the minimum or the median
  * of the nCols x nRows source window whose columns are sx + i - anchorX ..

@@ -1,0 +1,319 @@
+// libvek's warps: nearest sampling and the inside test on points that fall
+// on .5 and on the source region's edge through rounding, exact rotations,
+// the special warps against the affine one, the quadrangle warps on a
+// mirrored parallelogram, the alpha channel, and the refusals.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <ostream>
+#include <string>
+
+#include "vek.h"
+#include "vek_testimg.h"
+
+using namespace testimg;
+
+namespace {
+
+// A w x h 8u one-channel image whose value is its column (row r adds
+// 100 r), so a written pixel tells which source column it read.
+VekImage* columns(int w, int h)
+{
+    VekImage* img = image(1, U8, w, h);
+    for (int y = 0; y < h; y++)
+        for (int x = 0; x < w; x++) put(img, x, y, 0, x + 100 * y);
+    return img;
+}
+
+VekImage* filled(int channels, int alpha, int depth, int w, int h, double v)
+{
+    VekImage* img = image(channels, alpha, depth, P, TL, 4, w, h);
+    for (int c = 0; c < channels; c++)
+        for (int y = 0; y < h; y++)
+            for (int x = 0; x < w; x++) put(img, x, y, c, v);
+    return img;
+}
+
+struct NearestCase {
+    const char* what;
+    int srcWidth;
+    double c00;       // x' = c00 x + shift; y' = y
+    double shift;
+    int dstX;         // the destination column looked at, row 0
+    double expected;  // source column read, or 200 for "kept its fill"
+};
+
+void PrintTo(const NearestCase& k, std::ostream* os) { *os << k.what; }
+
+class WarpNearest : public VekTest, public ::testing::WithParamInterface<NearestCase> {};
+
+TEST_P(WarpNearest, PicksTheColumnOrKeepsTheFill)
+{
+    const NearestCase& k = GetParam();
+    VekImage* src = columns(k.srcWidth, 2);
+    VekImage* dst = filled(1, 0, U8, 40, 2, 200);
+    const double c[2][3] = {{k.c00, 0, k.shift}, {0, 1, 0}};
+    vekWarpAffine(src, dst, c, VEK_INTER_NN);
+    EXPECT_EQ(vekGetErrStatus(), 0);
+    EXPECT_EQ(get(dst, k.dstX, 0), k.expected) << k.what;
+    release({src, dst});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Points, WarpNearest,
+    ::testing::Values(
+        // 9 / (6/17) comes out as 25.499999999999996: the bias takes it up.
+        NearestCase{"just below .5", 32, 6.0 / 17, 0, 9, 26},
+        NearestCase{"exactly .5", 8, 1, -0.5, 2, 3},
+        // 23 / 2.3 comes out as 10.000000000000002, past the last column 10.
+        NearestCase{"on the last column through rounding", 11, 2.3, 0, 23, 10},
+        NearestCase{"past the last column", 11, 2.3, 0, 24, 200},
+        NearestCase{"on the first column", 8, 1, 3, 3, 0},
+        NearestCase{"before the first column", 8, 1, 3, 2, 200}));
+
+struct RotateCase {
+    double angle;
+    double xShift, yShift;
+    double c[2][2];
+};
+
+void PrintTo(const RotateCase& k, std::ostream* os) { *os << k.angle << " degrees"; }
+
+class WarpRotateExact : public VekTest, public ::testing::WithParamInterface<RotateCase> {};
+
+// Whole multiples of 90 degrees, also beyond one turn and negative, move
+// pixels exactly: the result equals the affine warp with 0 and +-1.
+TEST_P(WarpRotateExact, EqualsTheExactAffineWarp)
+{
+    const RotateCase& k = GetParam();
+    VekImage* src = image(1, U16, 6, 6);
+    fill(src);
+    VekImage* a = filled(1, 0, U16, 6, 6, 2);
+    VekImage* b = filled(1, 0, U16, 6, 6, 2);
+    const double c[2][3] = {{k.c[0][0], k.c[0][1], k.xShift}, {k.c[1][0], k.c[1][1], k.yShift}};
+    vekWarpAffine(src, a, c, VEK_INTER_CUBIC);
+    vekRotate(src, b, k.angle, k.xShift, k.yShift, VEK_INTER_CUBIC);
+    EXPECT_EQ(vekGetErrStatus(), 0);
+    EXPECT_EQ(std::memcmp(a->imageData, b->imageData, a->imageSize), 0) << k.angle;
+    // Every pixel lands on a pixel: all 36 are written.
+    for (int y = 0; y < 6; y++)
+        for (int x = 0; x < 6; x++) EXPECT_NE(get(b, x, y), 2) << x << "," << y;
+    release({src, a, b});
+}
+
+INSTANTIATE_TEST_SUITE_P(Angles, WarpRotateExact,
+                         ::testing::Values(RotateCase{0, 0, 0, {{1, 0}, {0, 1}}},
+                                           RotateCase{90, 0, 5, {{0, 1}, {-1, 0}}},
+                                           RotateCase{180, 5, 5, {{-1, 0}, {0, -1}}},
+                                           RotateCase{270, 5, 0, {{0, -1}, {1, 0}}},
+                                           RotateCase{360, 0, 0, {{1, 0}, {0, 1}}},
+                                           RotateCase{450, 0, 5, {{0, 1}, {-1, 0}}},
+                                           RotateCase{-90, 5, 0, {{0, -1}, {1, 0}}}));
+
+enum Special { kShear, kBilinear, kPerspective };
+
+class WarpSpecial : public VekTest, public ::testing::WithParamInterface<std::tuple<Special, int>> {};
+
+// With the affine map written in their own form, the special warps write
+// the same values into the same pixels, bit for bit.
+TEST_P(WarpSpecial, EqualsTheAffineWarp)
+{
+    Special kind = std::get<0>(GetParam());
+    int interp = std::get<1>(GetParam());
+    VekImage* src = image(3, F32, 23, 17);
+    fill(src);
+    VekImage* a = filled(3, 0, F32, 30, 30, 2);
+    VekImage* b = filled(3, 0, F32, 30, 30, 2);
+    const double c[2][3] = {{1, 0.37, 2.25}, {-0.41, 1, 9.5}};
+    vekWarpAffine(src, a, c, interp);
+    if (kind == kShear) {
+        vekShear(src, b, c[0][1], c[1][0], c[0][2], c[1][2], interp);
+    } else if (kind == kBilinear) {
+        const double cb[2][4] = {{0, c[0][0], c[0][1], c[0][2]}, {0, c[1][0], c[1][1], c[1][2]}};
+        vekWarpBilinear(src, b, cb, 0, interp);
+    } else {
+        const double cp[3][3] = {{c[0][0], c[0][1], c[0][2]}, {c[1][0], c[1][1], c[1][2]}, {0, 0, 1}};
+        vekWarpPerspective(src, b, cp, 0, interp);
+    }
+    EXPECT_EQ(vekGetErrStatus(), 0);
+    EXPECT_EQ(std::memcmp(a->imageData, b->imageData, a->imageSize), 0);
+    int written = 0;
+    for (int y = 0; y < 30; y++)
+        for (int x = 0; x < 30; x++) written += get(a, x, y) != 2;
+    EXPECT_GT(written, 200);
+    release({src, a, b});
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, WarpSpecial,
+                         ::testing::Combine(::testing::Values(kShear, kBilinear, kPerspective),
+                                            ::testing::Values(VEK_INTER_NN, VEK_INTER_LINEAR,
+                                                              VEK_INTER_CUBIC)));
+
+using WarpQuad = VekTest;
+
+// A mirrored parallelogram (corners turning the other way) is accepted, and
+// both quadrangle warps take it onto the destination alike; with warp flag 1
+// the destination's corners read the quadrangle's corners.
+TEST_F(WarpQuad, MirroredParallelogramMapsOntoTheDestination)
+{
+    VekImage* src = image(1, U8, 20, 20);
+    for (int y = 0; y < 20; y++)
+        for (int x = 0; x < 20; x++) put(src, x, y, 0, x + 10 * (y % 2));
+    VekImage* p = filled(1, 0, U8, 11, 11, 2);
+    VekImage* b = filled(1, 0, U8, 11, 11, 2);
+    // Right to left along the top: corner 0 at column 15, corner 1 at 5.
+    const double q[4][2] = {{15, 4}, {5, 4}, {5, 14}, {15, 14}};
+    vekWarpPerspectiveQ(src, p, q, 1, VEK_INTER_NN);
+    vekWarpBilinearQ(src, b, q, 1, VEK_INTER_NN);
+    EXPECT_EQ(vekGetErrStatus(), 0);
+    EXPECT_EQ(std::memcmp(p->imageData, b->imageData, p->imageSize), 0);
+    EXPECT_EQ(get(p, 0, 0), 15);
+    EXPECT_EQ(get(p, 10, 0), 5);
+    EXPECT_EQ(get(p, 0, 10), 15);
+    // Flag 0 puts the source region onto the quadrangle instead.
+    VekImage* f = filled(1, 0, U8, 11, 11, 2);
+    vekWarpPerspectiveQ(src, f, q, 0, VEK_INTER_NN);
+    EXPECT_NE(std::memcmp(p->imageData, f->imageData, p->imageSize), 0);
+    release({src, p, b, f});
+}
+
+class WarpQuadCorners : public VekTest, public ::testing::WithParamInterface<bool> {};
+
+// Warp flag 0 on a quadrangle that is no parallelogram: the source region's
+// corners land on the quadrangle's corners (the bilinear map inverted by
+// iteration, the perspective one by its inverse matrix).
+TEST_P(WarpQuadCorners, SourceCornersLandOnTheQuadrangle)
+{
+    VekImage* src = image(1, U8, 10, 10);
+    for (int y = 0; y < 10; y++)
+        for (int x = 0; x < 10; x++) put(src, x, y, 0, x + 10 * y);
+    VekImage* dst = filled(1, 0, U8, 20, 20, 200);
+    const double q[4][2] = {{2, 1}, {15, 3}, {17, 16}, {1, 12}};
+    if (GetParam()) vekWarpPerspectiveQ(src, dst, q, 0, VEK_INTER_NN);
+    else vekWarpBilinearQ(src, dst, q, 0, VEK_INTER_NN);
+    EXPECT_EQ(vekGetErrStatus(), 0);
+    EXPECT_EQ(get(dst, 2, 1), 0);
+    EXPECT_EQ(get(dst, 15, 3), 9);
+    EXPECT_EQ(get(dst, 17, 16), 99);
+    EXPECT_EQ(get(dst, 1, 12), 90);
+    EXPECT_EQ(get(dst, 0, 0), 200);
+    EXPECT_EQ(get(dst, 19, 19), 200);
+    release({src, dst});
+}
+
+INSTANTIATE_TEST_SUITE_P(Families, WarpQuadCorners, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& i) {
+                             return std::string(i.param ? "Perspective" : "Bilinear");
+                         });
+
+using WarpChannels = VekTest;
+
+// Without a channel of interest the alpha channel keeps its values; with
+// one, only that channel is written.
+TEST_F(WarpChannels, AlphaAndChannelOfInterestKeepTheirValues)
+{
+    VekImage* src = filled(4, 4, U8, 8, 8, 50);
+    VekImage* dst = filled(4, 4, U8, 8, 8, 2);
+    const double c[2][3] = {{1, 0, 0}, {0, 1, 0}};
+    vekWarpAffine(src, dst, c, VEK_INTER_LINEAR);
+    EXPECT_EQ(get(dst, 3, 3, 0), 50);
+    EXPECT_EQ(get(dst, 3, 3, 2), 50);
+    EXPECT_EQ(get(dst, 3, 3, 3), 2);
+    VekROI roi = {2, 0, 0, 8, 8};
+    VekImage* one = filled(4, 4, U8, 8, 8, 2);
+    one->roi = &roi;
+    src->roi = &roi;
+    vekWarpAffine(src, one, c, VEK_INTER_NN);
+    EXPECT_EQ(get(one, 3, 3, 0), 2);
+    EXPECT_EQ(get(one, 3, 3, 1), 50);
+    EXPECT_EQ(vekGetErrStatus(), 0);
+    one->roi = nullptr;
+    src->roi = nullptr;
+    release({src, dst, one});
+}
+
+struct RefusalCase {
+    const char* what;
+    int (*call)(VekImage* src, VekImage* dst);
+};
+
+void PrintTo(const RefusalCase& k, std::ostream* os) { *os << k.what; }
+
+class WarpRefused : public VekTest, public ::testing::WithParamInterface<RefusalCase> {};
+
+// Each call is refused with -5 and writes nothing.
+TEST_P(WarpRefused, RefusesAndLeavesTheDestination)
+{
+    VekImage* src = filled(1, 0, U8, 8, 8, 50);
+    VekImage* dst = filled(1, 0, U8, 8, 8, 2);
+    int expected = GetParam().call(src, dst);
+    EXPECT_EQ(vekGetErrStatus(), expected) << GetParam().what;
+    EXPECT_EQ(get(dst, 3, 3), 2) << GetParam().what;
+    release({src, dst});
+}
+
+const double kIdentity[2][3] = {{1, 0, 0}, {0, 1, 0}};
+
+INSTANTIATE_TEST_SUITE_P(
+    Calls, WarpRefused,
+    ::testing::Values(
+        RefusalCase{"singular affine", [](VekImage* s, VekImage* d) {
+            const double c[2][3] = {{1, 2, 0}, {2, 4, 0}};
+            vekWarpAffine(s, d, c, 0);
+            return -5;
+        }},
+        RefusalCase{"shear 1 and 1", [](VekImage* s, VekImage* d) {
+            vekShear(s, d, 1.0, 1.0, 0, 0, 0);
+            return -5;
+        }},
+        RefusalCase{"source region 1 x 1", [](VekImage* s, VekImage* d) {
+            static VekROI roi = {0, 2, 2, 1, 1};
+            s->roi = &roi;
+            vekWarpAffine(s, d, kIdentity, 0);
+            s->roi = nullptr;
+            return -5;
+        }},
+        RefusalCase{"origins differ", [](VekImage* s, VekImage* d) {
+            d->origin = VEK_ORIGIN_BL;
+            vekWarpAffine(s, d, kIdentity, 0);
+            d->origin = VEK_ORIGIN_TL;
+            return -5;
+        }},
+        RefusalCase{"depth 8s", [](VekImage* s, VekImage* d) {
+            s->depth = d->depth = VEK_DEPTH_8S;
+            vekRotate(s, d, 0, 0, 0, 1);
+            s->depth = d->depth = VEK_DEPTH_8U;
+            return -5;
+        }},
+        RefusalCase{"bilinear coefficients that fold the region", [](VekImage* s, VekImage* d) {
+            const double c[2][4] = {{0, 1, 2, 3}, {4, 5, 6, 7}};
+            vekWarpBilinear(s, d, c, 0, 1);
+            return -5;
+        }},
+        RefusalCase{"singular perspective coefficients", [](VekImage* s, VekImage* d) {
+            const double c[3][3] = {{0, 1, 2}, {3, 4, 5}, {6, 7, 8}};
+            vekWarpPerspective(s, d, c, 0, 1);
+            return -5;
+        }},
+        RefusalCase{"interpolation 5", [](VekImage* s, VekImage* d) {
+            vekWarpAffine(s, d, kIdentity, 5);
+            return -5;
+        }},
+        RefusalCase{"nonconvex quadrangle", [](VekImage* s, VekImage* d) {
+            const double q[4][2] = {{0, 0}, {7, 0}, {1, 1}, {0, 7}};
+            vekWarpBilinearQ(s, d, q, 1, 0);
+            return -5;
+        }},
+        RefusalCase{"quadrangle of zero area", [](VekImage* s, VekImage* d) {
+            const double q[4][2] = {{0, 0}, {3, 3}, {6, 6}, {1, 1}};
+            vekWarpPerspectiveQ(s, d, q, 1, 0);
+            return -5;
+        }},
+        RefusalCase{"warp flag 2", [](VekImage* s, VekImage* d) {
+            const double cp[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+            vekWarpPerspective(s, d, cp, 2, 0);
+            return -5;
+        }}));
+
+} // namespace

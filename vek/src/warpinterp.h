@@ -1,0 +1,93 @@
+/*
+ * warpinterp.h - the value of a source image at a real point, as the warps and
+ * the remap take it: nearest, linear or cubic over the whole image.
+ *
+ * The point (sx, sy) is in image coordinates and lies in the source region
+ * (the caller has checked it).  The rules a caller relies on:
+ *  - nearest: column trunc(sx + 0.5 + 1e-7), row likewise; the small bias
+ *    sends a point on .5 (or a hair below it through rounding) up;
+ *  - linear: the 2 x 2 cell from trunc(s + 1e-7), held inside the image
+ *    (its last cell at w - 2), along x first, then y;
+ *  - cubic: the 4 x 4 cell whose second node is trunc(s + 1e-7), held
+ *    inside the image (0 .. w - 4), the cubic through four nodes along x
+ *    for each row, then along y; a point in the outer cells extrapolates;
+ *  - integer depths round the interpolated value as trunc(v + 0.5 + 1e-7)
+ *    and limit cubic results to the depth's range; 32f keeps the value.
+ * A 1u source is sampled by nearest whatever is asked; cubic on a source
+ * less than 4 wide or high is done as linear, and a source 1 wide or high
+ * is taken by nearest (interpMode says which).
+ */
+#ifndef VEK_SRC_WARPINTERP_H
+#define VEK_SRC_WARPINTERP_H
+
+#include <cmath>
+
+#include "vek.h"
+#include "pixel.h"
+
+namespace vk {
+
+enum InterpMode { kInterpNearest = 0, kInterpLinear = 1, kInterpCubic = 2 };
+
+inline int interpMode(const VekImage* src, int interpolate)
+{
+    if (src->depth == VEK_DEPTH_1U || src->width < 2 || src->height < 2) return kInterpNearest;
+    if (interpolate == kInterpCubic && (src->width < 4 || src->height < 4)) return kInterpLinear;
+    return interpolate;
+}
+
+inline double interpRound(double v) { return std::trunc(v + 0.5 + 1e-7); }
+
+/* The cubic through (-1, p0), (0, p1), (1, p2), (2, p3) at t. */
+inline double interpCubic4(double p0, double p1, double p2, double p3, double t)
+{
+    double a = (p3 - p0) / 6 + (p1 - p2) / 2;
+    double b = (p0 + p2) / 2 - p1;
+    double c = p2 - p0 / 3 - p1 / 2 - p3 / 6;
+    return ((a * t + b) * t + c) * t + p1;
+}
+
+/* Channel c of src at (sx, sy) under mode (from interpMode). */
+inline double interpSample(PixelReader& src, const VekImage* img, int mode, double sx, double sy,
+                           int c)
+{
+    const int w = img->width, h = img->height;
+    if (mode == kInterpNearest) {
+        int ix = (int)(sx + 0.5 + 1e-7), iy = (int)(sy + 0.5 + 1e-7);
+        if (ix > w - 1) ix = w - 1;
+        if (iy > h - 1) iy = h - 1;
+        if (ix < 0) ix = 0;
+        if (iy < 0) iy = 0;
+        return src.at(ix, iy, c);
+    }
+    const bool integer = img->depth != VEK_DEPTH_32F;
+    int ix = (int)(sx + 1e-7), iy = (int)(sy + 1e-7);
+    if (mode == kInterpLinear) {
+        if (ix > w - 2) ix = w - 2;
+        if (iy > h - 2) iy = h - 2;
+        if (ix < 0) ix = 0;
+        if (iy < 0) iy = 0;
+        double fx = sx - ix, fy = sy - iy;
+        double a = src.at(ix, iy, c), b = src.at(ix + 1, iy, c);
+        double d = src.at(ix, iy + 1, c), e = src.at(ix + 1, iy + 1, c);
+        double top = a + (b - a) * fx, bottom = d + (e - d) * fx;
+        double v = top + (bottom - top) * fy;
+        return integer ? interpRound(v) : v;
+    }
+    ix = ix < 1 ? 0 : ix < w - 2 ? ix - 1 : w - 4;
+    iy = iy < 1 ? 0 : iy < h - 2 ? iy - 1 : h - 4;
+    double fx = sx - ix - 1, fy = sy - iy - 1;
+    double r[4];
+    for (int j = 0; j < 4; j++)
+        r[j] = interpCubic4(src.at(ix, iy + j, c), src.at(ix + 1, iy + j, c),
+                            src.at(ix + 2, iy + j, c), src.at(ix + 3, iy + j, c), fx);
+    double v = interpCubic4(r[0], r[1], r[2], r[3], fy);
+    if (!integer) return v;
+    v = interpRound(v);
+    double top = img->depth == VEK_DEPTH_8U ? 255.0 : img->depth == VEK_DEPTH_1U ? 1.0 : 65535.0;
+    return v < 0 ? 0 : v > top ? top : v;
+}
+
+} // namespace vk
+
+#endif
