@@ -29,6 +29,7 @@ int main(int argc, char** argv)
     tstRegCldtwist();    /* 47 */
     tstRegCvadib();      /* 51 */
     tstRegCnanlf();      /* 63 */
+    tstRegCqacnv2d();    /* 67 */
     tstRegCqacsep2();    /* 68 */
     tstRegCqafxfil();    /* 70 */
     tstRegCqablur();     /* 74 */
