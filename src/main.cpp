@@ -31,6 +31,7 @@ int main(int argc, char** argv)
     tstRegCnanlf();      /* 63 */
     tstRegCqacnv2d();    /* 67 */
     tstRegCqacsep2();    /* 68 */
+    tstRegCqacnvfp();    /* 69 */
     tstRegCqafxfil();    /* 70 */
     tstRegCqablur();     /* 74 */
     tstRegCtaresf();     /* 78 */
