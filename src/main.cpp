@@ -33,6 +33,8 @@ int main(int argc, char** argv)
     tstRegCqacsep2();    /* 68 */
     tstRegCqacnvfp();    /* 69 */
     tstRegCqafxfil();    /* 70 */
+    tstRegCjacsep2();    /* 72 */
+    tstRegCjacs2fp();    /* 73 */
     tstRegCqablur();     /* 74 */
     tstRegCtaresf();     /* 78 */
     tstRegCeamomen();    /* 79 */
