@@ -33,6 +33,7 @@ int main(int argc, char** argv)
     tstRegCqacsep2();    /* 68 */
     tstRegCqacnvfp();    /* 69 */
     tstRegCqafxfil();    /* 70 */
+    tstRegCjafxfil();    /* 71 */
     tstRegCjacsep2();    /* 72 */
     tstRegCjacs2fp();    /* 73 */
     tstRegCqablur();     /* 74 */
