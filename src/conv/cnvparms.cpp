@@ -128,7 +128,7 @@ int cnvDrawGeometry(const CnvSettings* s, FltGeometry* g)
     g->roiHeight = g->dstHeight - g->roiY - 1;
     if (g->srcWidth < 1 || g->srcHeight < 1 || g->dstWidth < 1 || g->dstHeight < 1) {
         tstWrite(CNV_OUT,
-                 "The size parameters give a source of %d x %d and a destination of %d x %d: "
+                 "The size parameters give a source of %d x %d and a destination of %d x %d:\n"
                  "every side must be at least 1\n",
                  g->srcWidth, g->srcHeight, g->dstWidth, g->dstHeight);
         return 0;

@@ -72,6 +72,7 @@ static int fpCreateGet(const CnvDrawn* k, int* ended)
             tstWrite(TW_RUN | TW_CON | TW_SUM, "different %s: it is %f  instead of %f\n",
                      "values", fpReadBack[i], fpValues[i]);
             *ended = 1;
+            vekDeleteConvKernelFP(kernel);
             return 0;
         }
     }

@@ -1,14 +1,15 @@
 # The 2-D convolution tests and the convolution cross-checks, one ctest per
 # registration file, on the seed 12345 (the integer 2-D convolution test in
-# a short profile of sources 8 to 11 pixels a side, every case kept; its
-# default sizes are labelled full); the 2-D convolution tests also with
+# a short profile of sources 8 to 11 pixels a side and ROI offsets below 4,
+# every case kept; its default sizes are labelled full); the 2-D
+# convolution tests also with
 # four border configurations on the drawn kernel and with a 7 x 7 kernel on
 # a 2 x 2 source; the three cross-checks once more under each other border
 # mode (constant 7). The twelve tests in one run, as a user selects them,
 # are labelled full.
 vektest_e2e(NAME cqacnv2d_short COUNT 7
             ARGS -D "WasTime=12345" -D "Y_Param=Y" -D "Width_L=8" -D "Width_H=12"
-                 -D "Height_L=8" -D "Height_H=12" -S cqacnv2d)
+                 -D "Height_L=8" -D "Height_H=12" -D "Roi_Off=4" -S cqacnv2d)
 vektest_e2e(NAME cqacnv2d COUNT 7 ARGS -D "WasTime=12345" -S cqacnv2d LABELS full)
 vektest_e2e(NAME cqacnv2d_border COUNT 7
             ARGS -D "WasTime=12345" -D "Y_Border=Y" -D "N_Kernel=20" -S cqacnv2d)
@@ -38,3 +39,7 @@ vektest_e2e(NAME cqacnv2d_ushift COUNT 7 ARGS -D "WasTime=12345" -D "N_Kernel=5"
             PRELOAD fault_conv2d_ushift EXPECT_FAIL)
 vektest_e2e(NAME cjafxfil_gauss512 COUNT 1 ARGS -T Algorithm_FixFil
             PRELOAD fault_fixfil_gauss512 EXPECT_FAIL)
+
+# Size parameters that leave a side below 1 end the body with a message.
+vektest_says(NAME cqacnv2d_nowidth TEXT "every side must be at least 1"
+             ARGS -B "" -m -T tConv2D -t Depth=8U -D "Y_Param=Y" -D "Width_H=0")
