@@ -33,8 +33,13 @@ int main(int argc, char** argv)
     tstRegCnaset();      /* 56 */
     tstRegCnanlf();      /* 63 */
     tstRegCxarle();      /* 66 */
+    tstRegCqacnv2d();    /* 67 */
     tstRegCqacsep2();    /* 68 */
+    tstRegCqacnvfp();    /* 69 */
     tstRegCqafxfil();    /* 70 */
+    tstRegCjafxfil();    /* 71 */
+    tstRegCjacsep2();    /* 72 */
+    tstRegCjacs2fp();    /* 73 */
     tstRegCqablur();     /* 74 */
     tstRegCtaaffin();    /* 77 */
     tstRegCtaresf();     /* 78 */

@@ -57,7 +57,7 @@ static int tBlurDepth(int depth, const FltGeometry* g, int nRows, int nCols, int
     FltFrameState st;
     fltFrameStart(&st);
     if (k.kernel) {
-        FltFilterOps ops = {"blur", blurCall, blurReference, NULL, &k};
+        FltFilterOps ops = {"blur", blurCall, blurReference, NULL, &k, 0, NULL, NULL, NULL};
         fltFrameGrid(depth, g, &ops, &blurParams, &st);
     }
     vekDeleteConvKernel(k.kernel);

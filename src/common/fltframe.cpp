@@ -105,11 +105,35 @@ void showFailure(const FltFrameParams* p, VekImage* src, VekImage* test, VekImag
     tstVekViewer(diff, " uncongruity ", TST_VIEWER_WAIT);
 }
 
+void defaultSetup(FltCaseSetup* s)
+{
+    static const int modes[4] = {VEK_BORDER_CONSTANT, VEK_BORDER_REPLICATE, VEK_BORDER_REFLECT,
+                                 VEK_BORDER_WRAP};
+    for (int i = 0; i < 4; i++) {
+        s->borderMode[i] = modes[i];
+        s->borderConst[i] = i == 0 ? 27 : 0;
+    }
+    s->absTol = 1.0;
+    s->relThreshold = 10000.0;
+    s->relTol = 0.001;
+    s->srcRoiKeepsOne = 0;
+}
+
+int shortSide(int side, int keepsOne)
+{
+    return keepsOne && side - 1 <= 0 ? side : side - 1;
+}
+
 /* One case; its result: 1, 0, or -1 when an image could not be made. */
-int runCase(const DepthMember& m, const CaseKind& k, const FltGeometry* g,
+int runCase(const DepthMember& m, const CaseKind& k, int variant, const FltGeometry* g,
             const FltFilterOps* ops, const FltFrameParams* p, FltFrameState* st)
 {
     int result = 1;
+    FltCaseSetup set;
+    defaultSetup(&set);
+    if (ops->setup) ops->setup(variant, &set, ops->ctx);
+    const int srcRoiW = shortSide(g->srcWidth, set.srcRoiKeepsOne);
+    const int srcRoiH = shortSide(g->srcHeight, set.srcRoiKeepsOne);
     VekImage* src = newImage(m.depth, k.order, g->srcWidth, g->srcHeight, 0.0);
     VekImage* dst = newImage(m.depth, k.order, g->dstWidth, g->dstHeight, 0.0);
     VekImage* test = newImage(m.depth, k.order, g->dstWidth, g->dstHeight, 0.0);
@@ -121,7 +145,7 @@ int runCase(const DepthMember& m, const CaseKind& k, const FltGeometry* g,
     }
 
     if (k.withRoi) {
-        src->roi = vekCreateROI(k.coi, 0, 0, g->srcWidth - 1, g->srcHeight - 1);
+        src->roi = vekCreateROI(k.coi, 0, 0, srcRoiW, srcRoiH);
         dst->roi = vekCreateROI(k.coi, g->roiX, g->roiY, g->roiWidth, g->roiHeight);
         test->roi = vekCreateROI(k.coi, g->roiX, g->roiY, g->roiWidth, g->roiHeight);
         diff->roi = vekCreateROI(0, 0, 0, kDiffSide, kDiffSide);
@@ -136,10 +160,12 @@ int runCase(const DepthMember& m, const CaseKind& k, const FltGeometry* g,
     vekCopy(dst, test);
 
     /* Set before tiling: the tiled copy inherits them. */
-    vekSetBorderMode(src, VEK_BORDER_CONSTANT, VEK_SIDE_TOP, 27);
-    vekSetBorderMode(src, VEK_BORDER_REPLICATE, VEK_SIDE_BOTTOM, 0);
-    vekSetBorderMode(src, VEK_BORDER_REFLECT, VEK_SIDE_LEFT, 0);
-    vekSetBorderMode(src, VEK_BORDER_WRAP, VEK_SIDE_RIGHT, 0);
+    {
+        static const int sides[4] = {VEK_SIDE_TOP, VEK_SIDE_BOTTOM, VEK_SIDE_LEFT,
+                                     VEK_SIDE_RIGHT};
+        for (int i = 0; i < 4; i++)
+            vekSetBorderMode(src, set.borderMode[i], sides[i], set.borderConst[i]);
+    }
 
     if (k.maskPass == 2) {
         VekImage* mask = newMask(k.order, g->srcWidth, g->srcHeight);
@@ -149,7 +175,7 @@ int runCase(const DepthMember& m, const CaseKind& k, const FltGeometry* g,
         }
         src->maskROI = mask;
         if (k.withRoi) {
-            mask->roi = vekCreateROI(0, 0, 0, g->srcWidth - 1, g->srcHeight - 1);
+            mask->roi = vekCreateROI(0, 0, 0, srcRoiW, srcRoiH);
             if (!mask->roi) {
                 result = -1;
                 goto done;
@@ -205,8 +231,11 @@ int runCase(const DepthMember& m, const CaseKind& k, const FltGeometry* g,
         }
 
         bool compared = p->nFuncCall == 0 || p->nFuncCall < st->count;
-        if (compared && ops->call(handed, dst, ops->ctx) == 0)
-            ops->reference(src, test, m.depth, ops->ctx);
+        if (compared) {
+            int status = ops->call(handed, dst, ops->ctx);
+            if (ops->afterCall) ops->afterCall(handed, dst, st->count, ops->ctx);
+            if (status == 0) ops->reference(src, test, m.depth, ops->ctx);
+        }
 
         if (k.dstTiled) {
             VekImage* plain = tvekCreateNonTiledImage(dst);
@@ -220,9 +249,11 @@ int runCase(const DepthMember& m, const CaseKind& k, const FltGeometry* g,
 
         if (compared) {
             double maxAbs = 0, maxRel = 0;
-            result = m.compare(src, test, dst, diff, 1.0, 10000.0, 0.001, &maxAbs, &maxRel);
+            result = m.compare(src, test, dst, diff, set.absTol, set.relThreshold, set.relTol,
+                               &maxAbs, &maxRel);
             if (maxAbs > st->maxAbs) st->maxAbs = maxAbs;
             if (maxRel > st->maxRelPercent) st->maxRelPercent = maxRel;
+            if (ops->measured) ops->measured(maxAbs, maxRel, ops->ctx);
         }
     }
     if (p->showCount == 0) tstWrite(FLT_OUT, "%15s %d\r", ops->name, st->count);
@@ -294,6 +325,7 @@ int fltFrameGrid(int depth, const FltGeometry* g, const FltFilterOps* ops,
     static const int cois[] = {3, 2, 1, 0};
     static const int orders[] = {VEK_DATA_ORDER_PLANE, VEK_DATA_ORDER_PIXEL};
     const int nAlpha = gray ? 1 : 2, nCoi = gray ? 1 : 4, nOrder = gray ? 1 : 2;
+    const int nVariants = ops->variants > 1 ? ops->variants : 1;
     CaseKind k;
     for (k.srcTiled = 0; k.srcTiled < 2; k.srcTiled++)
         for (k.dstTiled = 0; k.dstTiled < 2; k.dstTiled++)
@@ -301,15 +333,16 @@ int fltFrameGrid(int depth, const FltGeometry* g, const FltFilterOps* ops,
                 for (int c = 0; c < nCoi; c++)
                     for (int o = 0; o < nOrder; o++)
                         for (k.withRoi = 0; k.withRoi < 2; k.withRoi++)
-                            for (k.maskPass = 1; k.maskPass <= 3; k.maskPass++) {
-                                if (st->result != 1) return st->result;
-                                k.alpha = gray ? 0 : alphas[a];
-                                k.coi = gray ? 0 : cois[c];
-                                k.order = gray ? VEK_DATA_ORDER_PIXEL : orders[o];
-                                st->result = runCase(*m, k, g, ops, p, st);
-                                if (st->result == 1) st->successes++;
-                                st->count++;
-                            }
+                            for (k.maskPass = 1; k.maskPass <= 3; k.maskPass++)
+                                for (int v = 0; v < nVariants; v++) {
+                                    if (st->result != 1) return st->result;
+                                    k.alpha = gray ? 0 : alphas[a];
+                                    k.coi = gray ? 0 : cois[c];
+                                    k.order = gray ? VEK_DATA_ORDER_PIXEL : orders[o];
+                                    st->result = runCase(*m, k, v, g, ops, p, st);
+                                    if (st->result == 1) st->successes++;
+                                    st->count++;
+                                }
     return st->result;
 }
 

@@ -37,17 +37,40 @@ typedef struct {
     int roiX, roiY, roiHeight, roiWidth;
 } FltGeometry;
 
+/* The settings a module may give each case: the source's border modes and
+   constants (top, bottom, left, right), the comparison's absolute
+   tolerance, relative threshold and relative tolerance, and, with
+   srcRoiKeepsOne, a source ROI one pixel short of each side only where the
+   side is longer than 1. The defaults: constant 27 on top, replicate,
+   reflect, wrap; 1.0, 10000.0, 0.001; 0. */
+typedef struct {
+    int borderMode[4];
+    int borderConst[4];
+    double absTol, relThreshold, relTol;
+    int srcRoiKeepsOne;
+} FltCaseSetup;
+
 /* What a module puts into a case. call runs the library on (source as
    handed, destination) and returns 0 when the reference is to run; a
    non-zero return leaves the test result as it was. reference runs the
    reference of the depth on (plain source, test result). printKernels,
-   when set, lists the kernels after the images in a failure report. */
+   when set, lists the kernels after the images in a failure report.
+   The rest may be left zero. variants > 1 repeats every grid position
+   that many times, innermost, each a case of its own: setup, when set,
+   adjusts the case's settings for the variant; afterCall, when set, runs
+   after the library call of a compared case with the source and the
+   destination as handed; measured, when set, gets the case's largest
+   absolute and relative (percent) errors. */
 typedef struct {
     const char* name;
     int (*call)(const VekImage* src, VekImage* dst, void* ctx);
     void (*reference)(const VekImage* src, VekImage* dst, int depth, void* ctx);
     void (*printKernels)(void* ctx);
     void* ctx;
+    int variants;
+    void (*setup)(int variant, FltCaseSetup* s, void* ctx);
+    void (*afterCall)(const VekImage* src, const VekImage* dst, int count, void* ctx);
+    void (*measured)(double maxAbs, double maxRelPercent, void* ctx);
 } FltFilterOps;
 
 /* The running state of one driver run: result (1 until a case fails, 0,

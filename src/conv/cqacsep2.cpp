@@ -60,7 +60,8 @@ static int tSep2dDepth(int depth, const FltGeometry* g, SepRun* run)
 {
     FltFrameState st;
     fltFrameStart(&st);
-    FltFilterOps ops = {"Convolve2DSep", sepCall, sepReference, sepPrintKernels, run};
+    FltFilterOps ops = {"Convolve2DSep", sepCall, sepReference, sepPrintKernels, run,
+                        0, NULL, NULL, NULL};
     fltFrameGrid(depth, g, &ops, &sepParams, &st);
     return fltFrameEnd(&st);
 }

@@ -97,7 +97,8 @@ static int tFixedFilterDepth(int depth, const FltGeometry* g)
         FixRun run = {f, NULL, k->scale};
         run.kernel = vekCreateConvKernel(k->n, k->n, k->anchor, k->anchor, k->values, 0);
         if (!run.kernel) continue;
-        FltFilterOps ops = {k->name, fixCall, fixReference, fixPrintKernels, &run};
+        FltFilterOps ops = {k->name, fixCall, fixReference, fixPrintKernels, &run,
+                            0, NULL, NULL, NULL};
         fltFrameGrid(depth, g, &ops, &fixParams, &st);
         vekDeleteConvKernel(run.kernel);
     }

@@ -53,7 +53,8 @@ TEST_P(FltFrameGrid, RunsItsCases)
     const GridCase& c = GetParam();
     Probe probe;
     probe.failAt = c.failAt;
-    FltFilterOps ops = {"probe", probeCall, probeReference, nullptr, &probe};
+    FltFilterOps ops = {"probe", probeCall, probeReference, nullptr, &probe, 0, nullptr, nullptr,
+                        nullptr};
     FltFrameParams params = {1, 7, c.skip, 1};
     FltFrameState st;
     tstSrand(7);

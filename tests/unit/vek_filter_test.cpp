@@ -2,7 +2,9 @@
 // (truncation toward zero, saturation, 1u at exactly half), the blur's
 // window and mean, the separable convolution's one shift and absent
 // kernels, the elements each filter writes, in-place and tiled calls, and
-// the calls the library refuses.
+// the calls the library refuses; the 2-D convolutions' orientation,
+// shifts, combine methods and saturation, and the separable float
+// convolution against the 2-D one.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -426,5 +428,235 @@ TEST_F(VekTest, SepTakesTwoKernelsAsTheyAre)
     vekDeleteConvKernel(col);
     vekDeleteConvKernel(row);
 }
+
+// ---- 2-D convolutions ----------------------------------------------------------
+
+struct KSpec {
+    int cols, rows, ax, ay;
+    std::vector<double> v;
+    int shift;
+};
+
+struct ConvCase {
+    const char* what;
+    int depth;   // F32 goes through vekConvolve2DFP
+    double centre;
+    std::vector<Cell> cells;
+    std::vector<KSpec> kernels;
+    int method;
+    double expected;   // at the centre
+};
+
+void PrintTo(const ConvCase& c, std::ostream* os) { *os << c.what; }
+
+class Conv2DCombine : public VekTest, public ::testing::WithParamInterface<ConvCase> {};
+
+// Only the centre is in both ROIs; the kernels read around it.
+TEST_P(Conv2DCombine, CentreValue)
+{
+    const ConvCase& c = GetParam();
+    VekImage* s = square(c.depth, 0, c.centre, c.cells);
+    VekImage* d = image(1, c.depth, 5, 5);
+    s->roi = vekCreateROI(0, 2, 2, 1, 1);
+    d->roi = vekCreateROI(0, 2, 2, 1, 1);
+    const int n = (int)c.kernels.size();
+    if (c.depth == F32) {
+        VekConvKernelFP* k[3] = {};
+        for (int i = 0; i < n; i++) {
+            const KSpec& ks = c.kernels[i];
+            std::vector<float> v(ks.v.begin(), ks.v.end());
+            k[i] = vekCreateConvKernelFP(ks.cols, ks.rows, ks.ax, ks.ay, v.data());
+        }
+        vekConvolve2DFP(s, d, k, n, c.method);
+        for (int i = 0; i < n; i++) vekDeleteConvKernelFP(k[i]);
+    } else {
+        VekConvKernel* k[3] = {};
+        for (int i = 0; i < n; i++) {
+            const KSpec& ks = c.kernels[i];
+            std::vector<int> v(ks.v.begin(), ks.v.end());
+            k[i] = vekCreateConvKernel(ks.cols, ks.rows, ks.ax, ks.ay, v.data(), ks.shift);
+        }
+        vekConvolve2D(s, d, k, n, c.method);
+        for (int i = 0; i < n; i++) vekDeleteConvKernel(k[i]);
+    }
+    EXPECT_EQ(vekGetErrStatus(), 0);
+    for (int y = 0; y < 5; y++)
+        for (int x = 0; x < 5; x++)
+            EXPECT_EQ(get(d, x, y), x == 2 && y == 2 ? c.expected : 0.0) << x << "," << y;
+    release({s, d});
+}
+
+KSpec one(double v, int shift = 0) { return KSpec{1, 1, 0, 0, {v}, shift}; }
+
+// With centre 10: kernel 3 gives a = 30, kernel -5 gives b = -50, kernel 4
+// gives 40; the two results differ in sign and size, so a swapped MAX and
+// MIN, a second kernel left out or a combine on |a| each show.
+INSTANTIATE_TEST_SUITE_P(
+    vekFilter, Conv2DCombine,
+    ::testing::Values(
+        ConvCase{"columns not mirrored", S16, 0, {{-1, 0, 1}, {1, 0, 10}},
+                 {KSpec{3, 3, 1, 1, {0, 0, 0, 1, 0, 100, 0, 0, 0}, 0}}, VEK_SUM, 1001},
+        ConvCase{"rows not mirrored", S16, 0, {{0, -1, 1}, {0, 1, 10}},
+                 {KSpec{3, 3, 1, 1, {0, 1, 0, 0, 0, 0, 0, 100, 0}, 0}}, VEK_SUM, 1001},
+        ConvCase{"anchor at the corner", S16, 0, {{0, 0, 0}, {2, 2, 7}},
+                 {KSpec{3, 3, 0, 0, {0, 0, 0, 0, 0, 0, 0, 0, 3}, 0}}, VEK_SUM, 21},
+        ConvCase{"negative sum shifted arithmetically", S16, -7, {}, {one(1, 1)}, VEK_SUM, -4},
+        ConvCase{"negative sum shifted at 32s", S32, -1000001, {}, {one(1, 3)}, VEK_SUM,
+                 -125001},
+        ConvCase{"one kernel sumsq", S16, -7, {}, {one(1)}, VEK_SUMSQ, 49},
+        ConvCase{"one kernel sumsqroot", S16, -7, {}, {one(1)}, VEK_SUMSQROOT, 7},
+        ConvCase{"one kernel max", S16, -7, {}, {one(1)}, VEK_MAX, -7},
+        ConvCase{"one kernel min", S16, -7, {}, {one(1)}, VEK_MIN, -7},
+        ConvCase{"two kernels sum", S16, 10, {}, {one(3), one(-5)}, VEK_SUM, -20},
+        ConvCase{"two kernels sumsq", S16, 10, {}, {one(3), one(-5)}, VEK_SUMSQ, 3400},
+        ConvCase{"two kernels sumsqroot", S16, 10, {}, {one(3), one(-5)}, VEK_SUMSQROOT, 58},
+        ConvCase{"two kernels max", S16, 10, {}, {one(-5), one(3)}, VEK_MAX, 30},
+        ConvCase{"two kernels min", S16, 10, {}, {one(3), one(-5)}, VEK_MIN, -50},
+        ConvCase{"each kernel its own shift", S16, 10, {}, {one(3, 1), one(-5, 2)}, VEK_SUM,
+                 15 - 13},
+        ConvCase{"three kernels sum", S16, 10, {}, {one(3), one(-5), one(4)}, VEK_SUM, 20},
+        ConvCase{"three kernels sumsqroot", S16, 10, {}, {one(3), one(-5), one(4)},
+                 VEK_SUMSQROOT, 70},
+        ConvCase{"three kernels min", S16, 10, {}, {one(3), one(4), one(-5)}, VEK_MIN, -50},
+        ConvCase{"8u saturates above", U8, 200, {}, {one(2)}, VEK_SUM, 255},
+        ConvCase{"8u saturates below", U8, 200, {}, {one(-1)}, VEK_SUM, 0},
+        ConvCase{"8s sumsq saturates", S8, 100, {}, {one(1), one(1)}, VEK_SUMSQ, 127},
+        ConvCase{"32s saturates", S32, 2000000000, {}, {one(2)}, VEK_SUM, 2147483647},
+        ConvCase{"32s sumsq saturates", S32, 50000, {}, {one(1), one(0)}, VEK_SUMSQ,
+                 2147483647},
+        ConvCase{"1u sets the bit at 1", U1, 1, {{1, 0, 1}},
+                 {KSpec{3, 3, 1, 1, {1, 1, 1, 1, 1, 1, 1, 1, 1}, 1}}, VEK_SUM, 1},
+        ConvCase{"1u leaves it below 1", U1, 1, {},
+                 {KSpec{3, 3, 1, 1, {1, 1, 1, 1, 1, 1, 1, 1, 1}, 1}}, VEK_SUM, 0},
+        ConvCase{"1u two kernels cancel", U1, 1, {}, {one(1), one(-1)}, VEK_SUM, 0},
+        ConvCase{"32f not mirrored", F32, 0, {{-1, 0, 1}, {1, 0, 10}},
+                 {KSpec{3, 3, 1, 1, {0, 0, 0, 0.5, 0, 0.25, 0, 0, 0}, 0}}, VEK_SUM, 3},
+        ConvCase{"32f sumsqroot", F32, 1, {}, {one(3), one(-4)}, VEK_SUMSQROOT, 5},
+        ConvCase{"32f max", F32, 1, {}, {one(-4), one(3)}, VEK_MAX, 3},
+        ConvCase{"32f min", F32, 1, {}, {one(3), one(-4)}, VEK_MIN, -4},
+        ConvCase{"32f not saturated", F32, 3e9, {}, {one(2)}, VEK_SUM, 6e9}));
+
+// The shift is read from the kernel record at each call.
+TEST_F(VekTest, Conv2DReadsTheShiftAtTheCall)
+{
+    const int v[] = {1};
+    VekConvKernel* k = vekCreateConvKernel(1, 1, 0, 0, v, 2);
+    VekImage* s = square(S16, 0, 40, {});
+    VekImage* d = image(1, S16, 5, 5);
+    vekConvolve2D(s, d, &k, 1, VEK_SUM);
+    EXPECT_EQ(get(d, 2, 2), 10);
+    k->nShiftR = 0;
+    vekConvolve2D(s, d, &k, 1, VEK_SUM);
+    EXPECT_EQ(get(d, 2, 2), 40);
+    EXPECT_EQ(vekGetErrStatus(), 0);
+    release({s, d});
+    vekDeleteConvKernel(k);
+}
+
+// The separable float convolution equals the 2-D one with the product
+// kernel (weights of few bits, so both sums are exact).
+TEST_F(VekTest, SepFPEqualsConv2DFP)
+{
+    const float x[] = {0.5f, 0.25f, 0.25f}, y[] = {1.0f, 2.0f};
+    float prod[6];
+    for (int r = 0; r < 2; r++)
+        for (int c = 0; c < 3; c++) prod[r * 3 + c] = y[r] * x[c];
+    VekConvKernelFP* kx = vekCreateConvKernelFP(3, 1, 1, 0, x);
+    VekConvKernelFP* ky = vekCreateConvKernelFP(1, 2, 0, 1, y);
+    VekConvKernelFP* k2 = vekCreateConvKernelFP(3, 2, 1, 1, prod);
+    VekImage* s = image(3, 0, F32, L, TL, 8, 16, 16);
+    VekImage* a = image(3, 0, F32, L, TL, 8, 16, 16);
+    VekImage* b = image(3, 0, F32, L, TL, 8, 16, 16);
+    fill(s);
+    vekSetBorderMode(s, VEK_BORDER_REFLECT, VEK_SIDE_ALL, 0);
+    vekConvolveSep2DFP(s, a, kx, ky);
+    vekConvolve2DFP(s, b, &k2, 1, VEK_SUM);
+    EXPECT_EQ(vekGetErrStatus(), 0);
+    EXPECT_EQ(values(a), values(b));
+    VekImage* zero = image(3, 0, F32, L, TL, 8, 16, 16);
+    EXPECT_NE(values(a), values(zero));
+    release({s, a, b, zero});
+    vekDeleteConvKernelFP(kx);
+    vekDeleteConvKernelFP(ky);
+    vekDeleteConvKernelFP(k2);
+}
+
+struct ConvRefusedCase {
+    const char* what;
+    std::function<void(VekImage* s, VekImage* d, VekConvKernel** k, VekConvKernelFP** kf)> call;
+    int depth = U8;
+};
+
+void PrintTo(const ConvRefusedCase& c, std::ostream* os) { *os << c.what; }
+
+class Conv2DRefused : public VekTest, public ::testing::WithParamInterface<ConvRefusedCase> {};
+
+// Bad argument, nothing written.
+TEST_P(Conv2DRefused, BadArgument)
+{
+    const ConvRefusedCase& c = GetParam();
+    const int v[] = {1, 2, 3, 4, 5, 6, 7, 8, 9};
+    const float vf[] = {1, 2, 3, 4, 5, 6, 7, 8, 9};
+    VekConvKernel* k[2] = {vekCreateConvKernel(3, 3, 1, 1, v, 2),
+                           vekCreateConvKernel(3, 3, 1, 1, v, 2)};
+    VekConvKernelFP* kf[2] = {vekCreateConvKernelFP(3, 3, 1, 1, vf),
+                              vekCreateConvKernelFP(3, 3, 1, 1, vf)};
+    VekImage* s = image(3, 0, c.depth, L, TL, 8, 16, 16);
+    VekImage* d = image(3, 0, c.depth, L, TL, 8, 16, 16);
+    fill(s);
+    std::vector<double> before = values(d);
+    c.call(s, d, k, kf);
+    EXPECT_EQ(vekGetErrStatus(), -5);
+    EXPECT_EQ(values(d), before);
+    release({s, d});
+    for (int i = 0; i < 2; i++) {
+        vekDeleteConvKernel(k[i]);
+        vekDeleteConvKernelFP(kf[i]);
+    }
+}
+
+using KA = VekConvKernel**;
+using KF = VekConvKernelFP**;
+
+INSTANTIATE_TEST_SUITE_P(
+    vekFilter, Conv2DRefused,
+    ::testing::Values(
+        ConvRefusedCase{"no kernel array", [](I s, I d, KA, KF) { vekConvolve2D(s, d, nullptr, 2, 0); }},
+        ConvRefusedCase{"first kernel NULL",
+                        [](I s, I d, KA k, KF) {
+                            VekConvKernel* a[2] = {nullptr, k[1]};
+                            vekConvolve2D(s, d, a, 2, 0);
+                        }},
+        ConvRefusedCase{"second kernel NULL",
+                        [](I s, I d, KA k, KF) {
+                            VekConvKernel* a[2] = {k[0], nullptr};
+                            vekConvolve2D(s, d, a, 2, 0);
+                        }},
+        ConvRefusedCase{"zero kernels", [](I s, I d, KA k, KF) { vekConvolve2D(s, d, k, 0, 0); }},
+        ConvRefusedCase{"combine 5", [](I s, I d, KA k, KF) { vekConvolve2D(s, d, k, 2, 5); }},
+        ConvRefusedCase{"combine -1", [](I s, I d, KA k, KF) { vekConvolve2D(s, d, k, 2, -1); }},
+        ConvRefusedCase{"integer kernels on 32f",
+                        [](I s, I d, KA k, KF) { vekConvolve2D(s, d, k, 1, 0); }, F32},
+        ConvRefusedCase{"FP no kernel array",
+                        [](I s, I d, KA, KF) { vekConvolve2DFP(s, d, nullptr, 2, 0); }, F32},
+        ConvRefusedCase{"FP second kernel NULL",
+                        [](I s, I d, KA, KF k) {
+                            VekConvKernelFP* a[2] = {k[0], nullptr};
+                            vekConvolve2DFP(s, d, a, 2, 0);
+                        },
+                        F32},
+        ConvRefusedCase{"FP zero kernels", [](I s, I d, KA, KF k) { vekConvolve2DFP(s, d, k, 0, 0); },
+                        F32},
+        ConvRefusedCase{"FP combine 5", [](I s, I d, KA, KF k) { vekConvolve2DFP(s, d, k, 2, 5); },
+                        F32},
+        ConvRefusedCase{"FP on 8u", [](I s, I d, KA, KF k) { vekConvolve2DFP(s, d, k, 1, 0); }},
+        ConvRefusedCase{"sep FP on 8u",
+                        [](I s, I d, KA, KF k) { vekConvolveSep2DFP(s, d, k[0], k[1]); }},
+        ConvRefusedCase{"sep FP no kernels",
+                        [](I s, I d, KA, KF) { vekConvolveSep2DFP(s, d, nullptr, nullptr); },
+                        F32},
+        ConvRefusedCase{"sep FP no xKernel beside a square yKernel",
+                        [](I s, I d, KA, KF k) { vekConvolveSep2DFP(s, d, nullptr, k[1]); },
+                        F32}));
 
 } // namespace

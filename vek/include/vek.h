@@ -696,6 +696,36 @@ VEK_API void vekBlur(const VekImage* srcImage, VekImage* dstImage, int nCols, in
 VEK_API void vekConvolveSep2D(const VekImage* srcImage, VekImage* dstImage,
                               const VekConvKernel* xKernel, const VekConvKernel* yKernel);
 
+/* How the 2-D convolutions combine the results a, b (, c) of their kernels:
+ * a + b, a^2 + b^2, sqrt(a^2 + b^2), the larger, the smaller.  One kernel
+ * gives a, a^2, |a|, a, a. */
+#define VEK_SUM        0
+#define VEK_SUMSQ      1
+#define VEK_SUMSQROOT  2
+#define VEK_MAX        3
+#define VEK_MIN        4
+
+/* The 2-D convolution with one to three kernels: per kernel, output (x, y)
+ * sums source (x + j - anchorX, y + i - anchorY) x value(i, j) (values row
+ * by row from the top, not mirrored); an integer sum is kept in 64 bits and
+ * shifted right arithmetically by the kernel's nShiftR, read at the call;
+ * the kernels' results are combined by combineMethod, then truncated toward
+ * zero and saturated (1u: 1 when the value is at least 1).  Depths 1u to
+ * 32s, source and destination of one depth.  Refused: a NULL array or a
+ * NULL kernel in it, nKernels outside 1 to 3, combineMethod outside
+ * VEK_SUM to VEK_MIN, a kernel whose anchor lies outside it. */
+VEK_API void vekConvolve2D(const VekImage* srcImage, VekImage* dstImage,
+                           VekConvKernel** kernels, int nKernels, int combineMethod);
+
+/* The same with float kernels on 32f images: sums kept in double, the
+ * combined value stored as a float, not saturated. */
+VEK_API void vekConvolve2DFP(const VekImage* srcImage, VekImage* dstImage,
+                             VekConvKernelFP** kernels, int nKernels, int combineMethod);
+
+/* vekConvolveSep2D with float kernels on 32f images (sums in double). */
+VEK_API void vekConvolveSep2DFP(const VekImage* srcImage, VekImage* dstImage,
+                                const VekConvKernelFP* xKernel, const VekConvKernelFP* yKernel);
+
 /* The fixed filters: square kernels anchored at their centre and applied as
  * they stand (output (x, y) sums source (x + j - a, y + i - a) x K(i, j)). */
 #define VEK_PREWITT_3x3_V  0   /* -1 0 1 / -1 0 1 / -1 0 1 */
@@ -711,7 +741,10 @@ VEK_API void vekConvolveSep2D(const VekImage* srcImage, VekImage* dstImage,
 #define VEK_SHARPEN_3x3    10  /* -1 -1 -1 / -1 16 -1 / -1 -1 -1, divided by 8 */
 
 /* The filter's sum, divided with truncation where the filter says so (1u:
- * 1 when the quotient is at least 0.5).  Every depth; source and destination
+ * 1 when the quotient is at least 0.5); 32f weighs with the normalised
+ * values in double (Gaussian 5 x 5: 0.0035026, 0.0122592, 0.0210158,
+ * 0.0542907, 0.0910683 and 0.2224168 in place of 2, 7, 12, 31, 52, 127,
+ * sharpen -0.125 and 2).  Every depth; source and destination
  * of one depth.  Returns 0, or the negative status of a refused call. */
 VEK_API int vekFixedFilter(const VekImage* srcImage, VekImage* dstImage, int filter);
 

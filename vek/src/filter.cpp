@@ -1,10 +1,11 @@
 /*
- * filter.cpp - neighbourhood filters with integer weights: the box blur, the
- * separable convolution and the fixed filters.
+ * filter.cpp - neighbourhood filters: the box blur, the 2-D and separable
+ * convolutions (integer and floating-point weights) and the fixed filters.
  *
- * Every one of them is a window of integer weights placed on the source and
- * a rule that turns the window's sum into a destination value; one kernel
- * loop serves them all.  The destination is walked in spans of one channel
+ * Every one of them is one to three windows of weights placed on the source
+ * and a rule that turns the windows' sums into a destination value (each
+ * sum finished on its own, then the sums combined); one kernel loop serves
+ * them all.  The destination is walked in spans of one channel
  * with the source as the walk's first operand, so the run is the part that
  * both ROIs (each clipped to its image) and both masks' regions cover, it is
  * written only where every mask is set, and source positions count from the
@@ -23,6 +24,8 @@
 #include "rows.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <cstdint>
 #include <string>
 #include <type_traits>
@@ -30,22 +33,29 @@
 
 namespace {
 
-/* How a window's sum becomes a value: shifted right arithmetically (the
- * convolutions), or divided with truncation toward zero (the blur's mean and
- * the normalised fixed filters).  A 1u destination takes 1 when the shifted
- * sum is at least 1, or the quotient at least 0.5; a 32f destination takes
- * the sum times 1 / divisor (or the sum) as a float. */
+/* How the windows' sums become a value.  Each integer sum is shifted right
+ * arithmetically by its window's shift; a one-window filter may instead
+ * divide with truncation toward zero (the blur's mean and the normalised
+ * fixed filters).  Two or three sums a, b (, c) are then combined: SUM
+ * a + b, SUMSQ a^2 + b^2, SUMSQROOT sqrt(a^2 + b^2), MAX, MIN; one sum
+ * gives a, a^2 for SUMSQ and |a| for SUMSQROOT.  The value is truncated
+ * toward zero and saturated; a 1u destination takes 1 when the value is at
+ * least 1 (a quotient at least 0.5); a 32f destination takes the float of
+ * the double value, not saturated. */
 struct Finish {
-    int shift;       /* >= 0 */
-    int64_t divisor; /* >= 1 */
+    int64_t divisor = 1; /* >= 1, one window only */
+    int combine = VEK_SUM;
 };
 
-/* Weights w[i * nCols + j]; output (x, y) sums source (x + j - left,
- * y + i - top) x w over the window. */
+/* Weights w[i * nCols + j] (wf for floating-point weights, which only 32f
+ * images take); output (x, y) sums source (x + j - left, y + i - top) x w
+ * over the window. */
 struct Window {
     int nCols = 0, nRows = 0;
     int left = 0, top = 0;
+    int shift = 0; /* >= 0 */
     std::vector<int64_t> w;
+    std::vector<double> wf;
 };
 
 int64_t shiftRight(int64_t v, int n)
@@ -54,28 +64,46 @@ int64_t shiftRight(int64_t v, int n)
     return v >> n;
 }
 
-template <class T> inline T finishInt(int64_t sum, const Finish& f)
+/* The combined value of n finished sums v[] (integers held exactly). */
+template <class V> long double combined(const V* v, int n, int method)
 {
-    int64_t v = f.divisor > 1 ? sum / f.divisor : sum;
-    return vk::sat<T>(shiftRight(v, f.shift));
+    long double r = 0;
+    switch (method) {
+    case VEK_SUM:
+        for (int k = 0; k < n; k++) r += (long double)v[k];
+        return r;
+    case VEK_SUMSQ:
+        for (int k = 0; k < n; k++) r += (long double)v[k] * (long double)v[k];
+        return r;
+    case VEK_SUMSQROOT:
+        if (n == 1) return v[0] < 0 ? -(long double)v[0] : (long double)v[0];
+        for (int k = 0; k < n; k++) r += (long double)v[k] * (long double)v[k];
+        return sqrtl(r);
+    case VEK_MAX:
+        r = v[0];
+        for (int k = 1; k < n; k++) r = std::max(r, (long double)v[k]);
+        return r;
+    default:
+        r = v[0];
+        for (int k = 1; k < n; k++) r = std::min(r, (long double)v[k]);
+        return r;
+    }
 }
 
-inline int finishBit(int64_t sum, const Finish& f)
+template <class T> inline T satLong(long double v)
 {
-    if (f.divisor > 1) return 2 * sum >= f.divisor;
-    return shiftRight(sum, f.shift) >= 1;
-}
-
-inline float finishFloat(double sum, const Finish& f)
-{
-    return f.divisor > 1 ? (float)(sum * (1.0 / (double)f.divisor)) : (float)sum;
+    typedef std::numeric_limits<T> L;
+    if (v < (long double)L::min()) return L::min();
+    if (!(v <= (long double)L::max())) return L::max();
+    return (T)(int64_t)v;
 }
 
 /* The filter's common run: src is walk operand 0, dst operand 1. */
 class Filter {
 public:
-    Filter(vk::Walk& walk, const VekImage* src, const Window& win, const Finish& fin)
-        : walk_(walk), reader_(walk.tiles(), src), win_(win), fin_(fin)
+    Filter(vk::Walk& walk, const VekImage* src, const std::vector<Window>& wins,
+           const Finish& fin)
+        : walk_(walk), reader_(walk.tiles(), src), wins_(wins), fin_(fin)
     {
     }
 
@@ -97,14 +125,22 @@ public:
     }
 
 private:
+    template <class Acc> Acc weight(const Window& win, size_t i) const
+    {
+        if constexpr (std::is_floating_point<Acc>::value)
+            if (!win.wf.empty()) return win.wf[i];
+        return (Acc)win.w[i];
+    }
+
     /* The window sums of n outputs from rows of n + nCols - 1 values each. */
-    template <class Acc> void sums(const Acc* rows, int len, int n, Acc* acc) const
+    template <class Acc>
+    void sums(const Window& win, const Acc* rows, int len, int n, Acc* acc) const
     {
         std::fill(acc, acc + n, (Acc)0);
-        for (int i = 0; i < win_.nRows; i++) {
+        for (int i = 0; i < win.nRows; i++) {
             const Acc* row = rows + (int64_t)i * len;
-            for (int j = 0; j < win_.nCols; j++) {
-                const Acc w = (Acc)win_.w[(size_t)i * win_.nCols + j];
+            for (int j = 0; j < win.nCols; j++) {
+                const Acc w = weight<Acc>(win, (size_t)i * win.nCols + j);
                 if (w == 0) continue;
                 const Acc* r = row + j;
                 for (int k = 0; k < n; k++) acc[k] += w * r[k];
@@ -112,45 +148,81 @@ private:
         }
     }
 
+    /* Window w's sums of n outputs starting at (x, y) of the walk, channel
+     * c; false once a tile could not be had. */
+    template <class Acc> bool windowSums(size_t w, int x, int y, int n, int c, Acc* acc)
+    {
+        const Window& win = wins_[w];
+        const vk::Operand& so = walk_.op(0);
+        const int len = n + win.nCols - 1;
+        std::vector<Acc>& rows = rowsOf<Acc>();
+        rows.resize((size_t)len * win.nRows);
+        const int x0 = so.region.x + x - win.left;
+        const int y0 = so.region.y + y - win.top;
+        for (int i = 0; i < win.nRows; i++)
+            reader_.read(y0 + i, x0, len, c, rows.data() + (size_t)i * len);
+        if (reader_.failed()) return false;
+        sums(win, rows.data(), len, n, acc);
+        return true;
+    }
+
+    /* The finished integer sum of window w. */
+    int64_t finished(size_t w, int64_t sum) const
+    {
+        if (fin_.divisor > 1) return sum / fin_.divisor;
+        return shiftRight(sum, wins_[w].shift);
+    }
+
     template <class T, class Acc> void span(const vk::Span& s)
     {
         const vk::Operand& so = walk_.op(0);
         const int c = so.channels[(size_t)s.q < so.channels.size() ? s.q : so.channels.size() - 1];
-        const int len = s.n + win_.nCols - 1;
-        std::vector<Acc>& rows = rowsOf<Acc>();
         std::vector<Acc>& acc = accOf<Acc>();
-        rows.resize((size_t)len * win_.nRows);
-        acc.resize(s.n);
-        const int x0 = so.region.x + s.x - win_.left;
-        const int y0 = so.region.y + s.y - win_.top;
-        for (int i = 0; i < win_.nRows; i++)
-            reader_.read(y0 + i, x0, len, c, rows.data() + (size_t)i * len);
-        if (reader_.failed()) return;
-        sums(rows.data(), len, s.n, acc.data());
+        const size_t nw = wins_.size();
+        acc.resize((size_t)s.n * nw);
+        for (size_t w = 0; w < nw; w++)
+            if (!windowSums<Acc>(w, s.x, s.y, s.n, c, acc.data() + w * s.n)) return;
         vk::Ptr<T> d = vk::at<T>(s, 1);
         const int64_t step = s.step[1];
+        const bool plain = nw == 1 && fin_.combine == VEK_SUM;
         for (int k = 0; k < s.n; k++) {
-            if constexpr (std::is_floating_point<T>::value)
-                d[k * step] = finishFloat(acc[k], fin_);
-            else
-                d[k * step] = finishInt<T>(acc[k], fin_);
+            if constexpr (std::is_floating_point<T>::value) {
+                if (plain) {
+                    const double v = acc[k];
+                    d[k * step] = fin_.divisor > 1 ? (T)(v * (1.0 / (double)fin_.divisor)) : (T)v;
+                } else {
+                    double v[3];
+                    for (size_t w = 0; w < nw; w++) v[w] = acc[w * s.n + k];
+                    d[k * step] = (T)combined(v, (int)nw, fin_.combine);
+                }
+            } else {
+                if (plain) {
+                    d[k * step] = vk::sat<T>(finished(0, acc[k]));
+                } else {
+                    int64_t v[3];
+                    for (size_t w = 0; w < nw; w++) v[w] = finished(w, acc[w * s.n + k]);
+                    d[k * step] = satLong<T>(combined(v, (int)nw, fin_.combine));
+                }
+            }
         }
     }
 
     void runBits()
     {
-        const vk::Operand& so = walk_.op(0);
-        std::vector<int64_t>& rows = rowsOf<int64_t>();
-        rows.resize((size_t)win_.nCols * win_.nRows);
-        int64_t sum = 0;
+        const size_t nw = wins_.size();
+        int64_t sum[3];
         walk_.pixels([&](vk::Pix& p) {
             if (reader_.failed()) return;
-            const int x0 = so.region.x + p.x - win_.left;
-            const int y0 = so.region.y + p.y - win_.top;
-            for (int i = 0; i < win_.nRows; i++)
-                reader_.read(y0 + i, x0, win_.nCols, 0, rows.data() + (size_t)i * win_.nCols);
-            sums(rows.data(), win_.nCols, 1, &sum);
-            p.setBits(1, 0, finishBit(sum, fin_));
+            for (size_t w = 0; w < nw; w++)
+                if (!windowSums<int64_t>(w, p.x, p.y, 1, 0, &sum[w])) return;
+            int bit;
+            if (fin_.divisor > 1) {
+                bit = 2 * sum[0] >= fin_.divisor;
+            } else {
+                for (size_t w = 0; w < nw; w++) sum[w] = finished(w, sum[w]);
+                bit = combined(sum, (int)nw, fin_.combine) >= 1;
+            }
+            p.setBits(1, 0, bit);
         });
     }
 
@@ -167,7 +239,7 @@ private:
 
     vk::Walk& walk_;
     vk::RowReader reader_;
-    const Window& win_;
+    const std::vector<Window>& wins_;
     const Finish& fin_;
     std::vector<int64_t> rowsI_, accI_;
     std::vector<double> rowsF_, accF_;
@@ -212,10 +284,11 @@ const VekImage* readableSource(const VekImage* src, const VekImage* dst, Source&
 /* Windows larger than this are refused as too large to hold. */
 const int64_t kMaxWindow = INT32_MAX / 16;
 
-/* Walks src into dst with the window, after the checks the three functions
+/* Walks src into dst with the windows, after the checks the functions
  * share (headers, equal depths) and the function's own. */
-void filter(vk::Call& call, const VekImage* srcImage, VekImage* dstImage, const Window& win,
-            const Finish& fin, int (*extraCheck)(vk::Call&, const VekImage*, const VekImage*))
+void filter(vk::Call& call, const VekImage* srcImage, VekImage* dstImage,
+            const std::vector<Window>& wins, const Finish& fin,
+            int (*extraCheck)(vk::Call&, const VekImage*, const VekImage*))
 {
     {
         vk::Walk check(call);
@@ -229,14 +302,17 @@ void filter(vk::Call& call, const VekImage* srcImage, VekImage* dstImage, const 
     if (!src) return;
     vk::Walk walk(call);
     if (walk.source(src, "srcImage") < 0 || walk.dest(dstImage, "dstImage") < 0) return;
-    Filter f(walk, src, win, fin);
+    Filter f(walk, src, wins, fin);
     f.run(dstImage->depth);
 }
 
-bool kernelShape(vk::Call& call, const VekConvKernel* k, const char* name)
+int shiftOf(const VekConvKernel* k) { return k->nShiftR; }
+int shiftOf(const VekConvKernelFP*) { return 0; }
+
+template <class K> bool kernelShape(vk::Call& call, const K* k, const char* name)
 {
     if (k->nCols <= 0 || k->nRows <= 0 || k->anchorX < 0 || k->anchorX >= k->nCols
-        || k->anchorY < 0 || k->anchorY >= k->nRows || !k->values || k->nShiftR < 0
+        || k->anchorY < 0 || k->anchorY >= k->nRows || !k->values || shiftOf(k) < 0
         || (int64_t)k->nCols * k->nRows > kMaxWindow) {
         std::string context = std::string(name) + " is not a valid kernel";
         call.raise(vk::kStsBadArg, context.c_str(), __FILE__, __LINE__);
@@ -245,12 +321,9 @@ bool kernelShape(vk::Call& call, const VekConvKernel* k, const char* name)
     return true;
 }
 
-int sepCheck(vk::Call& call, const VekImage* src, const VekImage* dst)
+/* The layout checks of the separable convolutions. */
+int sameLayout(vk::Call& call, const VekImage* src, const VekImage* dst)
 {
-    if (src->depth == VEK_DEPTH_32F) {
-        VEK_RAISE(call, vk::kStsBadArg, "srcImage->depth is 32f: use vekConvolveSep2DFP");
-        return 0;
-    }
     if (src->origin != dst->origin) {
         VEK_RAISE(call, vk::kStsBadArg, "srcImage->origin != dstImage->origin");
         return 0;
@@ -264,6 +337,158 @@ int sepCheck(vk::Call& call, const VekImage* src, const VekImage* dst)
         return 0;
     }
     return 1;
+}
+
+int sepCheck(vk::Call& call, const VekImage* src, const VekImage* dst)
+{
+    if (src->depth == VEK_DEPTH_32F) {
+        VEK_RAISE(call, vk::kStsBadArg, "srcImage->depth is 32f: use vekConvolveSep2DFP");
+        return 0;
+    }
+    return sameLayout(call, src, dst);
+}
+
+int sepCheckFP(vk::Call& call, const VekImage* src, const VekImage* dst)
+{
+    if (src->depth != VEK_DEPTH_32F) {
+        VEK_RAISE(call, vk::kStsBadArg, "srcImage->depth != 32f");
+        return 0;
+    }
+    if (dst->depth != VEK_DEPTH_32F) {
+        VEK_RAISE(call, vk::kStsBadArg, "dstImage->depth != 32f");
+        return 0;
+    }
+    return sameLayout(call, src, dst);
+}
+
+int intCheck(vk::Call& call, const VekImage* src, const VekImage*)
+{
+    if (src->depth == VEK_DEPTH_32F) {
+        VEK_RAISE(call, vk::kStsBadArg, "srcImage->depth is 32f: use vekConvolve2DFP");
+        return 0;
+    }
+    return 1;
+}
+
+int floatCheck(vk::Call& call, const VekImage* src, const VekImage* dst)
+{
+    if (src->depth != VEK_DEPTH_32F) {
+        VEK_RAISE(call, vk::kStsBadArg, "srcImage->depth != 32f");
+        return 0;
+    }
+    if (dst->depth != VEK_DEPTH_32F) {
+        VEK_RAISE(call, vk::kStsBadArg, "dstImage->depth != 32f");
+        return 0;
+    }
+    return 1;
+}
+
+/* A kernel's window as it stands: output (x, y) sums source (x + j -
+ * anchorX, y + i - anchorY) x value(i, j), not mirrored. */
+Window windowOf(const VekConvKernel* k)
+{
+    Window win;
+    win.nCols = k->nCols;
+    win.nRows = k->nRows;
+    win.left = k->anchorX;
+    win.top = k->anchorY;
+    win.shift = k->nShiftR;
+    win.w.assign(k->values, k->values + (size_t)k->nCols * k->nRows);
+    return win;
+}
+
+Window windowOf(const VekConvKernelFP* k)
+{
+    Window win;
+    win.nCols = k->nCols;
+    win.nRows = k->nRows;
+    win.left = k->anchorX;
+    win.top = k->anchorY;
+    win.wf.assign(k->values, k->values + (size_t)k->nCols * k->nRows);
+    return win;
+}
+
+/* The checks of the 2-D convolutions' arguments; the windows of the
+ * kernels, or false after the error was raised. */
+template <class K>
+bool kernelWindows(vk::Call& call, const K* const* kernels, int nKernels, int combineMethod,
+                   std::vector<Window>& wins)
+{
+    if (!kernels) {
+        VEK_RAISE(call, vk::kStsBadArg, "kernels == NULL");
+        return false;
+    }
+    if (nKernels < 1 || nKernels > 3) {
+        VEK_RAISE(call, vk::kStsBadArg, "nKernels is not 1, 2 or 3");
+        return false;
+    }
+    if (combineMethod < VEK_SUM || combineMethod > VEK_MIN) {
+        VEK_RAISE(call, vk::kStsBadArg, "combineMethod is not one of VEK_SUM to VEK_MIN");
+        return false;
+    }
+    for (int k = 0; k < nKernels; k++) {
+        if (!kernels[k]) {
+            VEK_RAISE(call, vk::kStsBadArg, "kernels[i] == NULL");
+            return false;
+        }
+        if (!kernelShape(call, kernels[k], "kernels[i]")) return false;
+    }
+    for (int k = 0; k < nKernels; k++) wins.push_back(windowOf(kernels[k]));
+    return true;
+}
+
+/* The window of xKernel followed by yKernel: their full 2-D correlation,
+ * anchored at the sum of the anchors, one shift (the sum of theirs) at the
+ * end.  An absent kernel is the identity.  False after the error was
+ * raised. */
+template <class K, class V>
+bool separableWindow(vk::Call& call, const K* xKernel, const K* yKernel, Window& win)
+{
+    if (!xKernel && !yKernel) {
+        VEK_RAISE(call, vk::kStsBadArg, "xKernel == NULL and yKernel == NULL");
+        return false;
+    }
+    if (!xKernel && yKernel->nCols != 1) {
+        VEK_RAISE(call, vk::kStsBadArg, "xKernel == NULL with a yKernel of more than one column");
+        return false;
+    }
+    if (!yKernel && xKernel->nRows != 1) {
+        VEK_RAISE(call, vk::kStsBadArg, "yKernel == NULL with an xKernel of more than one row");
+        return false;
+    }
+    if ((xKernel && !kernelShape(call, xKernel, "xKernel"))
+        || (yKernel && !kernelShape(call, yKernel, "yKernel")))
+        return false;
+    static V one = 1;
+    K identity{};
+    identity.nCols = identity.nRows = 1;
+    identity.values = &one;
+    const K* a = xKernel ? xKernel : &identity;
+    const K* b = yKernel ? yKernel : &identity;
+    win.nCols = a->nCols + b->nCols - 1;
+    win.nRows = a->nRows + b->nRows - 1;
+    if ((int64_t)win.nCols * win.nRows > kMaxWindow) {
+        VEK_RAISE(call, vk::kStsBadArg, "the kernels are too large");
+        return false;
+    }
+    win.left = a->anchorX + b->anchorX;
+    win.top = a->anchorY + b->anchorY;
+    win.shift = shiftOf(a) + shiftOf(b);
+    const size_t n = (size_t)win.nCols * win.nRows;
+    std::vector<typename std::conditional<std::is_same<V, float>::value, double, int64_t>::type>
+        w(n, 0);
+    for (int i1 = 0; i1 < a->nRows; i1++)
+        for (int j1 = 0; j1 < a->nCols; j1++) {
+            const auto va = a->values[i1 * a->nCols + j1];
+            if (va == 0) continue;
+            for (int i2 = 0; i2 < b->nRows; i2++)
+                for (int j2 = 0; j2 < b->nCols; j2++)
+                    w[(size_t)(i1 + i2) * win.nCols + j1 + j2] +=
+                        (decltype(w[0] + 0))va * b->values[i2 * b->nCols + j2];
+        }
+    if constexpr (std::is_same<V, float>::value) win.wf = std::move(w);
+    else win.w = std::move(w);
+    return true;
 }
 
 /* The fixed filters: square kernels anchored at their centre, applied as
@@ -311,63 +536,56 @@ VEK_API void vekBlur(const VekImage* srcImage, VekImage* dstImage, int nCols, in
         VEK_RAISE(call, vk::kStsBadArg, bad);
         return;
     }
-    Window win;
+    std::vector<Window> wins(1);
+    Window& win = wins[0];
     win.nCols = nCols;
     win.nRows = nRows;
     win.left = nCols - 1 - anchorX;
     win.top = nRows - 1 - anchorY;
     win.w.assign((size_t)nCols * nRows, 1);
-    Finish fin{0, (int64_t)nCols * nRows};
-    filter(call, srcImage, dstImage, win, fin, nullptr);
+    Finish fin;
+    fin.divisor = (int64_t)nCols * nRows;
+    filter(call, srcImage, dstImage, wins, fin, nullptr);
+}
+
+VEK_API void vekConvolve2D(const VekImage* srcImage, VekImage* dstImage,
+                           VekConvKernel** kernels, int nKernels, int combineMethod)
+{
+    vk::Call call("vekConvolve2D");
+    std::vector<Window> wins;
+    if (!kernelWindows(call, kernels, nKernels, combineMethod, wins)) return;
+    Finish fin;
+    fin.combine = combineMethod;
+    filter(call, srcImage, dstImage, wins, fin, intCheck);
+}
+
+VEK_API void vekConvolve2DFP(const VekImage* srcImage, VekImage* dstImage,
+                             VekConvKernelFP** kernels, int nKernels, int combineMethod)
+{
+    vk::Call call("vekConvolve2DFP");
+    std::vector<Window> wins;
+    if (!kernelWindows(call, kernels, nKernels, combineMethod, wins)) return;
+    Finish fin;
+    fin.combine = combineMethod;
+    filter(call, srcImage, dstImage, wins, fin, floatCheck);
 }
 
 VEK_API void vekConvolveSep2D(const VekImage* srcImage, VekImage* dstImage,
                               const VekConvKernel* xKernel, const VekConvKernel* yKernel)
 {
     vk::Call call("vekConvolveSep2D");
-    if (!xKernel && !yKernel) {
-        VEK_RAISE(call, vk::kStsBadArg, "xKernel == NULL and yKernel == NULL");
-        return;
-    }
-    if (!xKernel && yKernel->nCols != 1) {
-        VEK_RAISE(call, vk::kStsBadArg, "xKernel == NULL with a yKernel of more than one column");
-        return;
-    }
-    if (!yKernel && xKernel->nRows != 1) {
-        VEK_RAISE(call, vk::kStsBadArg, "yKernel == NULL with an xKernel of more than one row");
-        return;
-    }
-    if ((xKernel && !kernelShape(call, xKernel, "xKernel"))
-        || (yKernel && !kernelShape(call, yKernel, "yKernel")))
-        return;
-    /* The window of xKernel followed by yKernel: their full 2-D
-     * correlation, anchored at the sum of the anchors, one shift at the end.
-     * An absent kernel is the identity. */
-    static const int one = 1;
-    const VekConvKernel identity{1, 1, 0, 0, const_cast<int*>(&one), 0};
-    const VekConvKernel* a = xKernel ? xKernel : &identity;
-    const VekConvKernel* b = yKernel ? yKernel : &identity;
-    Window win;
-    win.nCols = a->nCols + b->nCols - 1;
-    win.nRows = a->nRows + b->nRows - 1;
-    if ((int64_t)win.nCols * win.nRows > kMaxWindow) {
-        VEK_RAISE(call, vk::kStsBadArg, "the kernels are too large");
-        return;
-    }
-    win.left = a->anchorX + b->anchorX;
-    win.top = a->anchorY + b->anchorY;
-    win.w.assign((size_t)win.nCols * win.nRows, 0);
-    for (int i1 = 0; i1 < a->nRows; i1++)
-        for (int j1 = 0; j1 < a->nCols; j1++) {
-            const int64_t va = a->values[i1 * a->nCols + j1];
-            if (va == 0) continue;
-            for (int i2 = 0; i2 < b->nRows; i2++)
-                for (int j2 = 0; j2 < b->nCols; j2++)
-                    win.w[(size_t)(i1 + i2) * win.nCols + j1 + j2] +=
-                        va * b->values[i2 * b->nCols + j2];
-        }
-    Finish fin{a->nShiftR + b->nShiftR, 1};
-    filter(call, srcImage, dstImage, win, fin, sepCheck);
+    std::vector<Window> wins(1);
+    if (!separableWindow<VekConvKernel, int>(call, xKernel, yKernel, wins[0])) return;
+    filter(call, srcImage, dstImage, wins, Finish(), sepCheck);
+}
+
+VEK_API void vekConvolveSep2DFP(const VekImage* srcImage, VekImage* dstImage,
+                                const VekConvKernelFP* xKernel, const VekConvKernelFP* yKernel)
+{
+    vk::Call call("vekConvolveSep2DFP");
+    std::vector<Window> wins(1);
+    if (!separableWindow<VekConvKernelFP, float>(call, xKernel, yKernel, wins[0])) return;
+    filter(call, srcImage, dstImage, wins, Finish(), sepCheckFP);
 }
 
 VEK_API int vekFixedFilter(const VekImage* srcImage, VekImage* dstImage, int filter)
@@ -378,12 +596,32 @@ VEK_API int vekFixedFilter(const VekImage* srcImage, VekImage* dstImage, int fil
         return vk::kStsBadArg;
     }
     const FixedKernel& k = kFixed[filter];
-    Window win;
+    std::vector<Window> wins(1);
+    Window& win = wins[0];
     win.nCols = win.nRows = k.n;
     win.left = win.top = k.n / 2;
     win.w.assign(k.values, k.values + k.n * k.n);
-    Finish fin{0, k.divisor};
-    ::filter(call, srcImage, dstImage, win, fin, nullptr);
+    Finish fin;
+    fin.divisor = k.divisor;
+    if (srcImage && srcImage->depth == VEK_DEPTH_32F) {
+        /* 32f takes the normalised weights; Gaussian 5 x 5 its own. */
+        for (int i = 0; i < k.n * k.n; i++) {
+            double v = (double)k.values[i] / k.divisor;
+            if (filter == VEK_GAUSSIAN_5x5) {
+                switch (k.values[i]) {
+                case 2: v = 0.0035026; break;
+                case 7: v = 0.0122592; break;
+                case 12: v = 0.0210158; break;
+                case 31: v = 0.0542907; break;
+                case 52: v = 0.0910683; break;
+                case 127: v = 0.2224168; break;
+                }
+            }
+            win.wf.push_back((double)(float)v);
+        }
+        fin.divisor = 1;
+    }
+    ::filter(call, srcImage, dstImage, wins, fin, nullptr);
     if (!call.failed) return 0;
     return vekGetErrStatus() < 0 ? vekGetErrStatus() : vk::kStsBadArg;
 }

@@ -1,0 +1,144 @@
+/*
+ * cnvparms.cpp - parameters, kernel draw and geometry draw of the 2-D
+ * convolution tests.
+ */
+#include "cnvparms.h"
+#include "fltrandom.h"
+#include "tst.h"
+#include "tstrand.h"
+
+#include <stdio.h>
+#include <stdlib.h>
+#include <time.h>
+
+#define CNV_OUT (TW_RUN | TW_CON | TW_SUM)
+
+namespace {
+
+struct IntParm {
+    const char* name;
+    int CnvSettings::*field;
+    const char* normal;   /* default outside big-kernel mode; NULL: not read */
+    const char* big;      /* default in big-kernel mode */
+};
+
+const IntParm kSizes[] = {
+    {"&Width_L", &CnvSettings::widthL, "16", "2"},
+    {"&Width_H", &CnvSettings::widthH, "32", "3"},
+    {"&Height_L", &CnvSettings::heightL, "16", "2"},
+    {"&Height_H", &CnvSettings::heightH, "32", "3"},
+    {"&Size_Kern_L", &CnvSettings::sizeKernL, "2", "7"},
+    {"&Size_Kern_H", &CnvSettings::sizeKernH, "7", "7"},
+    {"&Big_Kern_AnchorX", &CnvSettings::bigAnchorX, NULL, "3"},
+    {"&Big_Kern_AnchorY", &CnvSettings::bigAnchorY, NULL, "3"},
+    {"&Kern_Amp_L", &CnvSettings::ampL, "7", "7"},
+    {"&Kern_Amp_H", &CnvSettings::ampH, "7", "7"},
+    {"&Roi_Off", &CnvSettings::roiOff, "10", "0"},
+    {"&Dst_Width_H", &CnvSettings::dstWidthH, NULL, "16"},
+    {"&Dst_Height_H", &CnvSettings::dstHeightH, NULL, "16"},
+};
+
+}  // namespace
+
+int cnvReadParams(CnvSettings* s, int depthTest, int fp, int tableSize)
+{
+    int ask = 0;
+    if (!tstReadSelect(&s->run.bigKernel, "&Y_BigKernel", "/N/Y", "N",
+                       "Y - the kernel is more than an image"))
+        return 0;
+    if (!tstReadSelect(&ask, "&Y_Param", "/N/Y", "N",
+                       "Y - choice of parameters of the kernel and image"))
+        return 0;
+    const int big = s->run.bigKernel == 1;
+    if (big) tstWrite(CNV_OUT, "The testing with the kernel is more than image\n");
+    for (const IntParm& p : kSizes) {
+        const char* def = big ? p.big : p.normal;
+        if (!def) continue;
+        if (ask == 1) {
+            if (!tstReadInt(&(s->*p.field), p.name, def, "")) return 0;
+        } else {
+            s->*p.field = atoi(def);
+        }
+    }
+    if (s->sizeKernH > 32) s->sizeKernH = 32;
+    if (!depthTest) return 1;
+
+    if (!tstReadSelect(&s->run.silence, "&Y_Silence", "/N/Y", "Y", "Y - silence mode")) return 0;
+    int border = 0;
+    if (!tstReadSelect(&border, "&Y_Border", "/N/Y", big ? "Y" : "N",
+                       "Y - testing with a modification of a border"))
+        return 0;
+    s->run.borderCount = border == 1 ? 4 : 1;
+    if (border == 1) tstWrite(CNV_OUT, "The testing with a modification of a border\n");
+    FltFrameParams* f = &s->run.frame;
+    if (!tstReadSelect(&f->showImage, "&Show_Image", "/Y/N", "N",
+                       "Y-You can see image on the screen,N-no"))
+        return 0;
+    if (!tstReadInt(&f->wasTime, "&WasTime", "0",
+                    fp ? "value to initialize srand()" : "used to generate random values"))
+        return 0;
+    if (f->wasTime == 0) f->wasTime = (int)(unsigned)time(NULL);
+    s->seed = f->wasTime;
+    if (fp)
+        tstWrite(CNV_OUT, "Test run with %d value initialized srand()\n", s->seed);
+    else
+        tstWrite(CNV_OUT, "WasTime = %d\n", s->seed);
+    char help[64], def[16];
+    snprintf(help, sizeof help, "number of kernel [1..%d]", tableSize);
+    snprintf(def, sizeof def, "%d", big ? tableSize : 0);
+    if (!tstReadInt(&s->run.nKernel, "&N_Kernel", def, help)) return 0;
+    if (s->run.nKernel < 0) s->run.nKernel = 1;
+    if (s->run.nKernel > tableSize) s->run.nKernel = tableSize;
+    if (!tstReadInt(&f->nFuncCall, "&N_Func_Call", "0", "number of function call")) return 0;
+    fltFrameClampCount(f);
+    return fltFrameReadLast(f);
+}
+
+void cnvDrawKernel(const CnvSettings* s, CnvDrawn* k)
+{
+    tstSrand((unsigned)s->seed);
+    k->nRows = fltRandomInRange(s->sizeKernL, s->sizeKernH);
+    k->nCols = fltRandomInRange(s->sizeKernL, s->sizeKernH);
+    if (s->run.bigKernel == 1) {
+        k->anchorX = s->bigAnchorX;
+        k->anchorY = s->bigAnchorY;
+    } else {
+        k->anchorX = fltRandomInRange(0, k->nCols - 1);
+        k->anchorY = fltRandomInRange(0, k->nRows - 1);
+    }
+    k->sum = 0;
+    int n = k->nCols * k->nRows;
+    if (n > 32 * 32) n = 32 * 32;
+    for (int i = n - 1; i >= 0; i--) {
+        k->values[i] = fltRandomInRange(-s->ampL, s->ampH);
+        k->sum += k->values[i];
+    }
+}
+
+int cnvDrawGeometry(const CnvSettings* s, FltGeometry* g)
+{
+    const int big = s->run.bigKernel == 1;
+    g->srcWidth = fltRandomInRange(s->widthL, s->widthH);
+    g->srcHeight = fltRandomInRange(s->heightL, s->heightH);
+    g->dstWidth = fltRandomInRange(g->srcWidth, big ? s->dstWidthH : s->widthH);
+    g->dstHeight = fltRandomInRange(g->srcHeight, big ? s->dstHeightH : s->heightH);
+    g->roiX = fltRandomInRange(0, s->roiOff);
+    g->roiY = fltRandomInRange(0, s->roiOff);
+    g->roiWidth = g->dstWidth - g->roiX - 1;
+    g->roiHeight = g->dstHeight - g->roiY - 1;
+    if (g->srcWidth < 1 || g->srcHeight < 1 || g->dstWidth < 1 || g->dstHeight < 1) {
+        tstWrite(CNV_OUT,
+                 "The size parameters give a source of %d x %d and a destination of %d x %d:\n"
+                 "every side must be at least 1\n",
+                 g->srcWidth, g->srcHeight, g->dstWidth, g->dstHeight);
+        return 0;
+    }
+    return 1;
+}
+
+int checkKernelValue(int given, int readBack, const char* field)
+{
+    if (given == readBack) return 1;
+    tstWrite(CNV_OUT, "different %s: it is %d  instead of %d\n", field, readBack, given);
+    return 0;
+}
