@@ -28,6 +28,9 @@ int main(int argc, char** argv)
     tstRegCoatwist();    /* 46 */
     tstRegCldtwist();    /* 47 */
     tstRegCvadib();      /* 51 */
+    tstRegCnacomhi();    /* 57 */
+    tstRegCnacontr();    /* 58 */
+    tstRegCnahiseq();    /* 59 */
     tstRegCnanlf();      /* 63 */
     tstRegCqacsep2();    /* 68 */
     tstRegCqafxfil();    /* 70 */
@@ -39,6 +42,7 @@ int main(int argc, char** argv)
     tstRegCeamirro();    /* 84 */
     tstRegCeanorm();     /* 85 */
     tstRegCeascale();    /* 86 */
+    tstRegCeahist();     /* 87 */
     tstRegCeasclfp();    /* 88 */
     tstRegCmaadyad();    /* 89 */
     tstRegCmaamona();    /* 90 */

@@ -1,0 +1,2 @@
+#include "tstreg.h"
+void tstRegCeahist(void) {}
