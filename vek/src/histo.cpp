@@ -96,6 +96,37 @@ bool mapChecks(vk::Call& call, vk::Walk& walk, const VekImage* src, VekImage* ds
     return true;
 }
 
+/* Working tables of 65536 levels, kept from call to call on each thread:
+ * freeing and taking them again on every call of a loop would hand the
+ * memory back to the system and fault it in anew each time. */
+struct Scratch {
+    std::vector<std::vector<uint16_t>> tables;
+    std::vector<std::vector<int64_t>> wide;
+};
+
+thread_local Scratch scratch;
+
+std::vector<std::vector<uint16_t>>& scratchTables(int n)
+{
+    if ((int)scratch.tables.size() < n) scratch.tables.resize((size_t)n);
+    return scratch.tables;
+}
+
+/* Slot `slot` of the wide tables, cleared to `levels` zeros.  Taking a
+ * slot beyond those there are moves the others: call scratchSlots() first
+ * when references to several are held at once. */
+void scratchSlots(int slots)
+{
+    if ((int)scratch.wide.size() < slots) scratch.wide.resize((size_t)slots);
+}
+
+std::vector<int64_t>& scratchWide(int slot, int levels)
+{
+    if ((int)scratch.wide.size() <= slot) scratch.wide.resize((size_t)slot + 1);
+    scratch.wide[slot].assign((size_t)levels, 0);
+    return scratch.wide[slot];
+}
+
 /* Runs the per-channel tables over the walk: destination = table[q][source];
  * a channel position with an empty table is not written. */
 void applyTables(vk::Walk& walk, int depth, const std::vector<std::vector<uint16_t>>& tables)
@@ -112,10 +143,10 @@ void applyTables(vk::Walk& walk, int depth, const std::vector<std::vector<uint16
 
 /* The output of each level through one record, as vekContrastStretch
  * applies it. */
-std::vector<uint16_t> stretchTable(const VekLUT* t, int levels)
+void stretchTable(const VekLUT* t, int levels, std::vector<uint16_t>& out)
 {
     const uint32_t low = levels == 256 ? 0xFFu : 0xFFFFu;
-    std::vector<uint16_t> out((size_t)levels);
+    out.resize((size_t)levels);
     const int last = t->num - 1;
     int bin = 0;
     for (int v = 0; v < levels; v++) {
@@ -132,7 +163,6 @@ std::vector<uint16_t> stretchTable(const VekLUT* t, int levels)
               + (uint32_t)t->factor[bin] * (uint32_t)(v - t->key[bin]);
         out[v] = (uint16_t)(r & low);
     }
-    return out;
 }
 
 } // namespace
@@ -159,14 +189,15 @@ VEK_API void vekComputeHisto(const VekImage* srcImage, VekLUT** lut)
     for (int c : channels)
         if (!checkLut(call, lut, c, levels, false)) return;
 
-    std::vector<std::vector<int64_t>> counts(channels.size(),
-                                             std::vector<int64_t>((size_t)levels, 0));
+    std::vector<int64_t*> counts;
+    for (size_t q = 0; q < channels.size(); q++)
+        counts.push_back(scratchWide((int)q, levels).data());
     if (bits) {
-        int64_t* cnt = counts[0].data();
+        int64_t* cnt = counts[0];
         walk.elements([cnt](vk::Elem& e) { cnt[e.bits(0) ? 1 : 0]++; });
     } else {
         walk.spans([&](const vk::Span& s) {
-            int64_t* cnt = counts[s.q].data();
+            int64_t* cnt = counts[s.q];
             const int64_t step = s.step[0];
             if (srcImage->depth == VEK_DEPTH_8U) {
                 vk::CPtr<uint8_t> p = (vk::CPtr<uint8_t>)s.p[0];
@@ -181,7 +212,7 @@ VEK_API void vekComputeHisto(const VekImage* srcImage, VekLUT** lut)
 
     for (size_t q = 0; q < channels.size(); q++) {
         VekLUT* t = lut[channels[q]];
-        const int64_t* cnt = counts[q].data();
+        const int64_t* cnt = counts[q];
         for (int i = 0; i + 1 < t->num; i++) {
             int64_t sum = 0;
             for (int v = t->key[i]; v < t->key[i + 1]; v++) sum += cnt[v];
@@ -197,8 +228,8 @@ VEK_API void vekContrastStretch(const VekImage* srcImage, VekImage* dstImage, Ve
     if (!mapChecks(call, walk, srcImage, dstImage, lut, true)) return;
     const int levels = levelsOf(srcImage->depth);
     const int n = pairedCount(walk);
-    std::vector<std::vector<uint16_t>> tables;
-    for (int q = 0; q < n; q++) tables.push_back(stretchTable(lut[walk.op(0).channels[q]], levels));
+    std::vector<std::vector<uint16_t>>& tables = scratchTables(n);
+    for (int q = 0; q < n; q++) stretchTable(lut[walk.op(0).channels[q]], levels, tables[q]);
     applyTables(walk, srcImage->depth, tables);
 }
 
@@ -213,11 +244,12 @@ VEK_API void vekHistoEqualize(const VekImage* srcImage, VekImage* dstImage, VekL
     /* Every map and equalized histogram is made from the source records
      * before any destination record is rewritten: in place the two may be
      * the same record. */
-    std::vector<std::vector<uint16_t>> tables((size_t)n);
-    std::vector<std::vector<int64_t>> equalized((size_t)n);
+    std::vector<std::vector<uint16_t>>& tables = scratchTables(n);
+    std::vector<int64_t*> equalized((size_t)n);
+    scratchSlots(2 * n + 2);
     for (int q = 0; q < n; q++) {
         const VekLUT* t = lut[walk.op(0).channels[q]];
-        std::vector<int64_t> cum((size_t)levels, 0);
+        std::vector<int64_t>& cum = scratchWide(2 * n, levels);
         for (int j = 1; j < t->num; j++) {
             const int lo = t->key[j - 1], hi = t->key[j], w = hi - lo;
             const int64_t count = t->value[j - 1];
@@ -228,13 +260,14 @@ VEK_API void vekHistoEqualize(const VekImage* srcImage, VekImage* dstImage, VekL
             for (int l = lo; l <= hi - 2; l++) cum[l] = count / w;
             cum[hi - 1] = count / w + count % w;
         }
-        std::vector<int64_t> hist = cum;
+        std::vector<int64_t>& hist = scratchWide(2 * n + 1, levels);
+        hist = cum;
         for (int l = 1; l < levels; l++) cum[l] += cum[l - 1];
         const int64_t total = cum[levels - 1];
         std::vector<uint16_t>& map = tables[q];
         map.assign((size_t)levels, 0);
         for (int l = 0; l < levels; l++) map[l] = (uint16_t)l;
-        equalized[q].assign((size_t)levels, 0);
+        equalized[q] = scratchWide(q, levels).data();
         if (total == 0) {   /* nothing to equalize: the destination stays */
             map.clear();
             continue;
