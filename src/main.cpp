@@ -31,6 +31,9 @@ int main(int argc, char** argv)
     tstRegCnacopy();     /* 54 */
     tstRegCnaexch();     /* 55 */
     tstRegCnaset();      /* 56 */
+    tstRegCnacomhi();    /* 57 */
+    tstRegCnacontr();    /* 58 */
+    tstRegCnahiseq();    /* 59 */
     tstRegCnanlf();      /* 63 */
     tstRegCxarle();      /* 66 */
     tstRegCqacnv2d();    /* 67 */
@@ -50,6 +53,7 @@ int main(int argc, char** argv)
     tstRegCeamirro();    /* 84 */
     tstRegCeanorm();     /* 85 */
     tstRegCeascale();    /* 86 */
+    tstRegCeahist();     /* 87 */
     tstRegCeasclfp();    /* 88 */
     tstRegCmaadyad();    /* 89 */
     tstRegCmaamona();    /* 90 */

@@ -13,17 +13,7 @@
 
 #include "vek.h"
 
-/* The library's record; the library reads it, the suite builds it. */
-#ifndef VEK_LUT_DEFINED
-#define VEK_LUT_DEFINED
-typedef struct _VekLUT {
-    int num;              /* number of keys */
-    int* key;
-    int* value;
-    int* factor;
-    int interpolateType;  /* 0 look-up, 1 interpolate */
-} VekLUT;
-#endif
+/* The record, VekLUT, is the library's (vek.h). */
 
 /* Curves of tvekCreateLuts. */
 #define TVEK_LUT_LINEAR    0

@@ -897,6 +897,54 @@ VEK_API void vekMedianFilter(const VekImage* srcImage, VekImage* dstImage, int n
  * select; data orders (of images of several channels) and origins agree. */
 VEK_API void vekThreshold(const VekImage* srcImage, VekImage* dstImage, int threshold);
 
+/* ---- Histogram and look-up tables ------------------------------------------
+ * A look-up table record, one per channel, passed as an array of record
+ * pointers indexed by channel (the library reads luts[c] for each channel
+ * it processes and nothing beyond).  Bin i covers the values v with
+ * key[i] <= v < key[i + 1], i < num - 1; value[i] is the bin's count (a
+ * histogram) or its output value (a table); factor[i] its slope in the
+ * interpolated form.  Keys rise strictly and lie in 0..levels (2 for 1u,
+ * 256 for 8u, 65536 for 16u). */
+#define VEK_LUT_LOOKUP 0
+#define VEK_LUT_INTER  1
+
+typedef struct _VekLUT {
+    int num;              /* number of keys */
+    int* key;
+    int* value;
+    int* factor;
+    int interpolateType;  /* VEK_LUT_LOOKUP or VEK_LUT_INTER */
+} VekLUT;
+
+/* value[i] of each processed channel's record = the number of selected ROI
+ * pixels with key[i] <= v < key[i + 1]; set, not added; num and keys stay.
+ * Channels: the channel of interest (even the alpha channel), else every
+ * channel but the alpha channel; a 1u image fills luts[0].  The image's
+ * mask selects.  Depths 1u, 8u, 16u. */
+VEK_API void vekComputeHisto(const VekImage* srcImage, VekLUT** lut);
+
+/* Each processed destination value from the source value v through the
+ * record of the source channel's index: v < key[0] or v >= key[num - 1]
+ * keeps v; otherwise, in bin i, value[i] cut to the element (look-up), or
+ * the low 8 or 16 bits of value[i] + factor[i] * (v - key[i]) in 32-bit
+ * arithmetic (interpolated).  Extent: the smaller width and height of the
+ * two clipped ROIs; both masks select; other values keep theirs.  8u and
+ * 16u; same depth and data order; channel counts agree.  Source and
+ * destination may be the same image. */
+VEK_API void vekContrastStretch(const VekImage* srcImage, VekImage* dstImage, VekLUT** lut);
+
+/* Equalizes from the histogram held in the record of the source channel's
+ * index (not from the image): each bin's count is spread over its levels
+ * (a bin narrower than 2 puts it on its last level, else count / width per
+ * level and the remainder on the last), made cumulative and mapped, 8u as
+ * cum * 255 / total, 16u as (65535.0 / total) * cum, truncated; the map is
+ * applied as vekContrastStretch applies a table.  Then value[] of the
+ * record of the destination channel's index becomes the equalized
+ * histogram summed over that record's keys.  A histogram that totals 0
+ * leaves the destination as it was and rewrites counts of 0.  Depths,
+ * extent, masks and channels as vekContrastStretch. */
+VEK_API void vekHistoEqualize(const VekImage* srcImage, VekImage* dstImage, VekLUT** lut);
+
 /* ---- Mirror ----------------------------------------------------------------
  * The source ROI mirrored into the destination ROI: flipAxis 0 reverses the
  * rows, 1 the columns, -1 both; the block is the smaller width and height of
