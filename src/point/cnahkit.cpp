@@ -1,5 +1,5 @@
 /*
- * cnakit.cpp - helpers of the tiled point-operation modules.
+ * cnahkit.cpp - helpers of the tiled point-operation modules.
  */
 #include "cnahkit.h"
 #include "tst.h"

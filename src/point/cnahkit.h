@@ -1,5 +1,5 @@
 /*
- * cnakit.h - what the three tiled point-operation modules (cnacomhi,
+ * cnahkit.h - what the three tiled point-operation modules (cnacomhi,
  * cnacontr, cnahiseq) share: their random integer, the copy of a
  * channel-major sample buffer into an image, the copy of border settings
  * into a tiled copy, the key table and the reading of their parameters.
