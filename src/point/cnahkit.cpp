@@ -2,6 +2,7 @@
  * cnahkit.cpp - helpers of the tiled point-operation modules.
  */
 #include "cnahkit.h"
+#include "cnakit.h"
 #include "tst.h"
 #include "tstrand.h"
 
@@ -74,54 +75,18 @@ void cnaSetImageData(VekImage* image, const void* samples, int depth, int pixelO
         }
 }
 
-/* One integer asked again while below its bound. */
-static int cnaReadBounded(int* value, const char* name, const char* def, const char* help,
-                          int bound)
-{
-    int tries = 0;
-    for (;;) {
-        if (!tstReadInt(value, name, def, help)) return 0;
-        if (*value >= bound) return 1;
-        if (!tstReadRetry(&tries, name)) return 0;
-    }
-}
 
+/* The fourteen walk parameters and the offsets are the first rows of the
+ * tiled-image kit's parameter table, in the fields' order. */
 int cnaReadParams(CnaParams* p, int nOffsets)
 {
-    static const struct {
-        const char* name;
-        const char* def;
-        const char* help;
-        int bound;
-    } reads[14] = {
-        {"&wmin", "8", " min width  (>=2)", 2},
-        {"&wmax", "32", " max width  (>=2)", 2},
-        {"&wstep", "20", "increment of width  (>=1)", 1},
-        {"&hmin", "8", " min height  (>=2)", 2},
-        {"&hmax", "32", " max height  (>=2)", 2},
-        {"&hstep", "20", "increment of height (>=1)", 1},
-        {"&nchmin", "1", " min number of channels(>=1)", 1},
-        {"&nchmax", "3", " max number of channels(>=1)", 1},
-        {"&wtilemin", "8", " min width of tile are multiples of 8 (>=8)", 8},
-        {"&wtilemax", "32", " max width  of tile are multiples of 8 (>=8)", 8},
-        {"&pow_wtile", "1", "power of increment for tile's width  (>=1)", 1},
-        {"&htilemin", "8", " min height of tile are multiples of 8 (>=8)", 8},
-        {"&htilemax", "32", " max height of tile are multiples of 8 (>=8)", 8},
-        {"&pow_htile", "1", "power of increment for tile's height  (>=1)", 1},
-    };
-    static const char* const offNames[4] = {"&xOffset_src", "&yOffset_src", "&xOffset_dst",
-                                            "&yOffset_dst"};
-    static const char* const offDefs[4] = {"1", "0", "0", "1"};
-    int* fields[14] = {&p->wmin, &p->wmax, &p->wstep, &p->hmin, &p->hmax, &p->hstep,
-                       &p->nchmin, &p->nchmax, &p->wtilemin, &p->wtilemax, &p->powWtile,
-                       &p->htilemin, &p->htilemax, &p->powHtile};
-    for (int i = 0; i < 14; i++)
-        if (!cnaReadBounded(fields[i], reads[i].name, reads[i].def, reads[i].help,
-                            reads[i].bound))
-            return 0;
-    for (int i = 0; i < nOffsets; i++)
-        if (!cnaReadBounded(&p->off[i], offNames[i], offDefs[i],
-                            "the offset from the origin of the ROI(>=0)", 0))
-            return 0;
+    int v[CNA_ROI_PARAMS];
+    if (!cnaReadParams(v, CNA_TILE_PARAMS + nOffsets)) return 0;
+    int* fields[CNA_TILE_PARAMS] = {&p->wmin, &p->wmax, &p->wstep, &p->hmin, &p->hmax,
+                                    &p->hstep, &p->nchmin, &p->nchmax, &p->wtilemin,
+                                    &p->wtilemax, &p->powWtile, &p->htilemin, &p->htilemax,
+                                    &p->powHtile};
+    for (int i = 0; i < CNA_TILE_PARAMS; i++) *fields[i] = v[i];
+    for (int i = 0; i < nOffsets; i++) p->off[i] = v[CNA_XSRC + i];
     return 1;
 }

@@ -3,6 +3,7 @@
  */
 #include "pixel.h"
 #include "layout.h"
+#include "rows.h"
 
 namespace vk {
 
@@ -13,37 +14,19 @@ PixelReader::PixelReader(Tiles& tiles, const VekImage* img)
 
 const char* PixelReader::element(int x, int y, int c, uint8_t* bit)
 {
-    const VekImage* img = img_;
-    const char* base;
-    int step;
-    int64_t plane;
-    if (img->tileInfo) {
-        TileLayout t = tileLayout(img);
-        int tx = x / t.width, ty = y / t.height;
-        base = tiles_.take(img, tx, ty, VEK_GET_TILE_TO_READ, false);
-        if (!base) {
-            failed_ = true;
-            return nullptr;
-        }
-        x -= tx * t.width;
-        y -= ty * t.height;
-        step = t.step;
-        plane = t.plane;
-    } else {
-        base = img->imageData;
-        step = img->widthStep;
-        plane = (int64_t)img->widthStep * img->height;
-    }
-    const char* row = base + (int64_t)y * step;
+    int lx, end;
+    const char* row = storedRow(tiles_, img_, x, y, c, &lx, &end);
     *bit = 0;
-    if (img->depth == VEK_DEPTH_1U) {
-        *bit = (uint8_t)(0x80 >> (x & 7));
-        return row + (x >> 3);
+    if (!row) {
+        failed_ = true;
+        return nullptr;
     }
-    int e = depthBytes(img->depth);
-    if (img->dataOrder == VEK_DATA_ORDER_PIXEL)
-        return row + ((int64_t)x * img->nChannels + c) * e;
-    return row + c * plane + (int64_t)x * e;
+    if (img_->depth == VEK_DEPTH_1U) {
+        *bit = (uint8_t)(0x80 >> (lx & 7));
+        return row + (lx >> 3);
+    }
+    int pixelStep = img_->dataOrder == VEK_DATA_ORDER_PIXEL ? img_->nChannels : 1;
+    return row + (int64_t)lx * pixelStep * depthBytes(img_->depth);
 }
 
 double PixelReader::at(int x, int y, int c)

@@ -12,20 +12,17 @@
 
 namespace vk {
 
-const char* RowReader::rowOf(int x, int y, int c, int* lx, int* end)
+const char* storedRow(Tiles& tiles, const VekImage* img, int x, int y, int c, int* lx,
+                      int* end)
 {
-    const VekImage* img = img_;
     const char* base;
     int step;
     int64_t plane;
     if (img->tileInfo) {
         TileLayout t = tileLayout(img);
         int tx = x / t.width, ty = y / t.height;
-        base = tiles_.take(img, tx, ty, VEK_GET_TILE_TO_READ, false);
-        if (!base) {
-            failed_ = true;
-            return nullptr;
-        }
+        base = tiles.take(img, tx, ty, VEK_GET_TILE_TO_READ, false);
+        if (!base) return nullptr;
         *end = std::min(img->width, (tx + 1) * t.width);
         *lx = x - tx * t.width;
         y -= ty * t.height;
@@ -42,6 +39,13 @@ const char* RowReader::rowOf(int x, int y, int c, int* lx, int* end)
     if (img->depth == VEK_DEPTH_1U) return row;
     if (img->dataOrder == VEK_DATA_ORDER_PIXEL) return row + (int64_t)c * depthBytes(img->depth);
     return row + c * plane;
+}
+
+const char* RowReader::rowOf(int x, int y, int c, int* lx, int* end)
+{
+    const char* row = storedRow(tiles_, img_, x, y, c, lx, end);
+    if (!row) failed_ = true;
+    return row;
 }
 
 template <class T, class E>

@@ -41,6 +41,13 @@
 
 namespace vk {
 
+/* The stored row piece (image row or tile row, taken for reading) that
+ * holds (x, y), both inside the image, at channel c's first element: *lx
+ * is x's column in it, *end the first image column past the piece.  NULL
+ * when the tile could not be had (the error was raised). */
+const char* storedRow(Tiles& tiles, const VekImage* img, int x, int y, int c, int* lx,
+                      int* end);
+
 class RowReader {
 public:
     RowReader(Tiles& tiles, const VekImage* img) : tiles_(tiles), img_(img) {}
@@ -53,9 +60,7 @@ public:
     bool failed() const { return failed_; }
 
 private:
-    /* The stored row piece (image row or tile row) that holds (x, y), both
-     * inside the image, at channel c's first element: *lx is x's column in
-     * it, *end the first image column past the piece. */
+    /* storedRow() through this reader's tiles; a failure sticks. */
     const char* rowOf(int x, int y, int c, int* lx, int* end);
 
     template <class T, class E> bool readAs(int y, int x0, int n, int c, T* out);
