@@ -141,6 +141,46 @@ inline void loop2(CPtr<T> pa, CPtr<T> pb, Ptr<T> pd, int64_t sa, int64_t sb, int
         for (int i = 0; i < n; i++) pd[i * sd] = f(pa[i * sa], pb[i * sb]);
 }
 
+/* One channel of interleaved pixels of K channels, as whole pixels: f runs
+ * on every element of the run from the span's first element to its last
+ * and the destination takes the result only at the span's own elements
+ * (every K-th), keeping the others; blocks of 16 pixels run as vector
+ * code, the rest as a strided loop.  Integer elements only. */
+template <int K, class T> struct EveryKth {
+    T v[16 * K];
+    EveryKth() { for (int t = 0; t < 16 * K; t++) v[t] = t % K == 0 ? (T)~T(0) : T(0); }
+};
+
+template <int K, class T, class F>
+inline void blend1(CPtr<T> pa, Ptr<T> pd, int n, F f)
+{
+    constexpr int B = 16 * K;
+    static const EveryKth<K, T> sel;
+    const int L = (n - 1) * K + 1;
+    int base = 0;
+    for (; base + B <= L; base += B)
+        for (int t = 0; t < B; t++) {
+            T r = f(pa[base + t]), d = pd[base + t];
+            pd[base + t] = (T)((r & sel.v[t]) | (d & ~sel.v[t]));
+        }
+    for (int j = base; j < L; j += K) pd[j] = f(pa[j]);
+}
+
+template <int K, class T, class F>
+inline void blend2(CPtr<T> pa, CPtr<T> pb, Ptr<T> pd, int n, F f)
+{
+    constexpr int B = 16 * K;
+    static const EveryKth<K, T> sel;
+    const int L = (n - 1) * K + 1;
+    int base = 0;
+    for (; base + B <= L; base += B)
+        for (int t = 0; t < B; t++) {
+            T r = f(pa[base + t], pb[base + t]), d = pd[base + t];
+            pd[base + t] = (T)((r & sel.v[t]) | (d & ~sel.v[t]));
+        }
+    for (int j = base; j < L; j += K) pd[j] = f(pa[j], pb[j]);
+}
+
 /* Operand d := f(operand a), element by element. */
 template <class T, class TD = T, class F>
 inline void map1(const Span& s, int a, int d, F f)
@@ -148,10 +188,17 @@ inline void map1(const Span& s, int a, int d, F f)
     CPtr<T> pa = (CPtr<T>)s.p[a];
     Ptr<TD> pd = (Ptr<TD>)s.p[d];
     const int64_t sa = s.step[a], sd = s.step[d];
+    constexpr bool kBlend = std::is_integral<T>::value && std::is_same<T, TD>::value;
     switch (sa == sd ? sa : 0) {
     case 1: loop1<1, T, TD>(pa, pd, sa, sd, s.n, f); return;
-    case 3: loop1<3, T, TD>(pa, pd, sa, sd, s.n, f); return;
-    case 4: loop1<4, T, TD>(pa, pd, sa, sd, s.n, f); return;
+    case 3:
+        if constexpr (kBlend) blend1<3, T>(pa, pd, s.n, f);
+        else loop1<3, T, TD>(pa, pd, sa, sd, s.n, f);
+        return;
+    case 4:
+        if constexpr (kBlend) blend1<4, T>(pa, pd, s.n, f);
+        else loop1<4, T, TD>(pa, pd, sa, sd, s.n, f);
+        return;
     default: loop1<0, T, TD>(pa, pd, sa, sd, s.n, f); return;
     }
 }
@@ -164,10 +211,17 @@ inline void map2(const Span& s, int a, int b, int d, F f)
     CPtr<T> pb = (CPtr<T>)s.p[b];
     Ptr<T> pd = (Ptr<T>)s.p[d];
     const int64_t sa = s.step[a], sb = s.step[b], sd = s.step[d];
+    constexpr bool kBlend = std::is_integral<T>::value;
     switch (sa == sb && sb == sd ? sa : 0) {
     case 1: loop2<1, T>(pa, pb, pd, sa, sb, sd, s.n, f); return;
-    case 3: loop2<3, T>(pa, pb, pd, sa, sb, sd, s.n, f); return;
-    case 4: loop2<4, T>(pa, pb, pd, sa, sb, sd, s.n, f); return;
+    case 3:
+        if constexpr (kBlend) blend2<3, T>(pa, pb, pd, s.n, f);
+        else loop2<3, T>(pa, pb, pd, sa, sb, sd, s.n, f);
+        return;
+    case 4:
+        if constexpr (kBlend) blend2<4, T>(pa, pb, pd, s.n, f);
+        else loop2<4, T>(pa, pb, pd, sa, sb, sd, s.n, f);
+        return;
     default: loop2<0, T>(pa, pb, pd, sa, sb, sd, s.n, f); return;
     }
 }
