@@ -35,6 +35,7 @@ int main(int argc, char** argv)
     tstRegCnacontr();    /* 58 */
     tstRegCnahiseq();    /* 59 */
     tstRegCnanlf();      /* 63 */
+    tstRegCnanlft();     /* 64 */
     tstRegCxarle();      /* 66 */
     tstRegCqacnv2d();    /* 67 */
     tstRegCqacsep2();    /* 68 */

@@ -120,21 +120,38 @@ void nlfPutElem(VekImage* image, int depth, int layout, int c, int y, int x, int
     storeAs(row + e * nlfElemSize(depth), depth, value);
 }
 
+int nlfRandomFrom(int a, int b, int r)
+{
+    /* The step is kept in single precision and so is the drawn value: for
+       ranges wider than 2^24 the result is the value rounded to a float.
+       A negative value is truncated toward zero, never raised. */
+    float scale = (float)(((double)b - (double)a) / TST_RAND_MAX);
+    double x = (double)a + (double)r * (double)scale;
+    float xs = (float)x;
+    double t = trunc(x);
+    if ((double)xs - t >= 0.5) xs = xs + 1.0f;
+    /* Through 64 bits, keeping the low 32: a value that rounds to 2^31
+       becomes INT_MIN and is raised to a below. */
+    int result = (int)(uint32_t)(uint64_t)(int64_t)xs;
+    if (result > b) return b;
+    if (result < a) return a;
+    return result;
+}
+
 int nlfRandomInt(NlfSlots* slots, int a, int b)
 {
     if (!slots->seeded) {
         tstSrand((unsigned)time(NULL));
         slots->seeded = 1;
     }
-    /* In double, so that b - a over the whole 32-bit range does not
-       overflow; the result is kept inside [a, b]. */
-    double step = ((double)b - a) / TST_RAND_MAX;
-    double x = a + tstRand() * step;
-    double t = trunc(x);
-    if (x - t >= 0.5) t += 1;
-    if (t > b) return b;
-    if (t < a) return a;
-    return (int)t;
+    return nlfRandomFrom(a, b, tstRand());
+}
+
+void nlfCopyBorders(const VekImage* from, VekImage* to)
+{
+    if (!from || !to) return;
+    memcpy(to->BorderMode, from->BorderMode, sizeof to->BorderMode);
+    memcpy(to->BorderConst, from->BorderConst, sizeof to->BorderConst);
 }
 
 static int knownDepth(int depth) { return nlfElemSize(depth) != 0; }

@@ -66,6 +66,10 @@ void nlfPutElem(VekImage* image, int depth, int layout, int c, int y, int x, int
 /* An integer in [a, b].  The file's first draw seeds the suite's generator
    from the time. */
 int nlfRandomInt(NlfSlots* slots, int a, int b);
+/* The value that the generator's number r (0 .. 32767) gives in [a, b]. */
+int nlfRandomFrom(int a, int b, int r);
+/* The four border modes and constants of from into to; nothing for null. */
+void nlfCopyBorders(const VekImage* from, VekImage* to);
 
 /* Every element of the image from the buffer (the ROI is ignored); for 1u a
    non-zero byte sets the bit, a zero byte clears it. */

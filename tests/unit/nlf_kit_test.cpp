@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "../../src/api/tstrand.h"
 #include "../../src/nlf/nlfkit.h"
 #include "vek.h"
 
@@ -155,6 +156,75 @@ TEST(NlfSlotsTest, FreeImagesKeepsTheRoiRecords)
     vekDeallocate(next, VEK_IMAGE_ALL);
     vekDeleteROI(slots.srcRoi);
     vekDeleteROI(slots.dstRoi);
+}
+
+// The value of the generator's number r in [a, b]: the step and the drawn
+// value in single precision, a negative value truncated toward zero, a
+// value that rounds to 2^31 wrapping to INT_MIN and raised to a.
+struct DrawCase {
+    int a, b, r, want;
+};
+
+void PrintTo(const DrawCase& c, std::ostream* os)
+{
+    *os << c.a << ".." << c.b << " r=" << c.r;
+}
+
+class NlfRandomFrom : public ::testing::TestWithParam<DrawCase> {};
+
+TEST_P(NlfRandomFrom, GivesTheEdgeValues)
+{
+    const DrawCase& k = GetParam();
+    EXPECT_EQ(k.want, nlfRandomFrom(k.a, k.b, k.r));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Edges, NlfRandomFrom,
+    ::testing::Values(DrawCase{1, 254, 32767, 254}, DrawCase{1, 254, 0, 1},
+                      DrawCase{0, 1, 0, 0}, DrawCase{0, 1, 16383, 0}, DrawCase{0, 1, 16384, 1},
+                      DrawCase{0, 1, 32767, 1}, DrawCase{-127, 126, 16383, 0},
+                      DrawCase{1, 2147483646, 32767, 1},
+                      DrawCase{1, 2147483646, 32766, 2147483647 - 65535},
+                      DrawCase{7, 7, 12345, 7}));
+
+// Over every number of the generator each value of (1, 254) comes.
+TEST(NlfRandomFromCover, EveryValueOfASmallRangeComes)
+{
+    std::vector<bool> seen(255, false);
+    for (int r = 0; r <= 32767; r++) seen[nlfRandomFrom(1, 254, r)] = true;
+    for (int v = 1; v <= 254; v++) EXPECT_TRUE(seen[v]) << v;
+}
+
+// A range of one value still takes one number from the generator.
+TEST(NlfRandomFromCover, OneValueRangeConsumesANumber)
+{
+    NlfSlots slots = {};
+    slots.seeded = 1;
+    tstSrand(5);
+    EXPECT_EQ(7, nlfRandomInt(&slots, 7, 7));
+    int next = tstRand();
+    tstSrand(5);
+    tstRand();
+    EXPECT_EQ(tstRand(), next);
+}
+
+// nlfCopyBorders copies the four modes and constants and nothing else; a
+// null side does nothing.
+TEST(NlfSlotsTest, CopyBordersTakesModesAndConstants)
+{
+    VekImage* from = header(1, VEK_DEPTH_8U, VEK_DATA_ORDER_PIXEL, 8, 8, nullptr);
+    VekImage* to = header(2, VEK_DEPTH_16U, VEK_DATA_ORDER_PLANE, 9, 7, nullptr);
+    vekSetBorderMode(from, VEK_BORDER_WRAP, VEK_SIDE_TOP, 0);
+    vekSetBorderMode(from, VEK_BORDER_CONSTANT, VEK_SIDE_RIGHT, 9);
+    nlfCopyBorders(from, to);
+    EXPECT_EQ(0, memcmp(from->BorderMode, to->BorderMode, sizeof to->BorderMode));
+    EXPECT_EQ(0, memcmp(from->BorderConst, to->BorderConst, sizeof to->BorderConst));
+    EXPECT_EQ(2, to->nChannels);
+    EXPECT_EQ(9, to->width);
+    nlfCopyBorders(nullptr, to);
+    nlfCopyBorders(from, nullptr);
+    vekDeallocate(from, VEK_IMAGE_ALL);
+    vekDeallocate(to, VEK_IMAGE_ALL);
 }
 
 } // namespace
