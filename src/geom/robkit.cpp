@@ -620,3 +620,93 @@ int robRunScaleTest(const RobScaleTest* t)
         tstSetResult(0, "Test failed");
     return result;
 }
+
+/* ---- First difference -------------------------------------------------------------------- */
+
+namespace {
+
+/* Element i of a row (1-bit: bit i, most significant first). */
+unsigned robRaw(const char* row, int bits, long i)
+{
+    const unsigned char* b = (const unsigned char*)row;
+    switch (bits) {
+    case 1: return (b[i >> 3] >> (7 - (i & 7))) & 1u;
+    case 8: return b[i];
+    case 16: return ((const uint16_t*)row)[i];
+    default: return ((const uint32_t*)row)[i];
+    }
+}
+
+void robPixelLine(int flags, const char* name, const VekImage* img, int bits, int x, int y)
+{
+    const int nCh = img->nChannels;
+    const int pixel = img->dataOrder == 0;
+    const int rgbOrder = strncmp(img->channelSeq, "RGB", 3) == 0;
+    unsigned v[4] = {0, 0, 0, 0};
+    for (int c = 0; c < nCh && c < 4; c++) {
+        const int mem = rgbOrder ? c : nCh - 1 - c;
+        const char* row = pixel ? robRow(img, 0, y) : robRow(img, mem, y);
+        v[c] = robRaw(row, bits, pixel ? (long)x * nCh + mem : x);
+    }
+    const int first = strcmp(name, "WarpAffine") == 0;
+    if (nCh == 1)
+        tstWrite(flags, first ? "X=%4.1d:Y=%4.1d:WarpAffine:%22.0s%1.1x\n"
+                              : "X=%4.1d:Y=%4.1d:Dst    :%22.0s%1.1x\n",
+                 x, y, "", v[0]);
+    else if (nCh == 3)
+        tstWrite(flags, first ? "X=%4.1d:Y=%4.1d:WarpAffine:  %4.1x     %4.1x     %4.1x\n"
+                              : "X=%4.1d:Y=%4.1d:Dst       :  %4.1x     %4.1x     %4.1x\n",
+                 x, y, v[0], v[1], v[2]);
+    else
+        tstWrite(flags, first ? "X=%4.1d:Y=%4.1d:WarpAffine:  %4.1x     %4.1x     %4.1x    %4.1x\n"
+                              : "X=%4.1d:Y=%4.1d:Dst       :  %4.1x     %4.1x     %4.1x    %4.1x\n",
+                 x, y, v[0], v[1], v[2], v[3]);
+}
+
+} // namespace
+
+int printImageDifference(VekImage* first, VekImage* second, int interpolate, int* headerFlag,
+                         int flags)
+{
+    VekImage* a = robPlainBegin(first);
+    VekImage* b = robPlainBegin(second);
+    if (!a || !b) {
+        robPlainEnd(first, a);
+        robPlainEnd(second, b);
+        return 0;
+    }
+    const int bits = robDepthBits(a->depth);
+    const int pixel = a->dataOrder == 0;
+    /* Elements of a row; every channel of a pixel-order row counts. */
+    const long elems = (long)a->width * (pixel ? a->nChannels : 1);
+    const int planes = pixel ? 1 : a->nChannels;
+    int recorded = 0, firstRow = -1;
+    for (int p = 0; p < planes && recorded < 2; p++) {
+        for (int y = 0; y < a->height && recorded < 2; y++) {
+            if (p > 0 && y == firstRow) continue;
+            const char* ra = robRow(a, p, y);
+            const char* rb = robRow(b, p, y);
+            long i = 0;
+            while (i < elems && robRaw(ra, bits, i) == robRaw(rb, bits, i)) i++;
+            if (i == elems) continue;
+            if (++recorded > 1) break;
+            firstRow = y;
+            if (!*headerFlag) {
+                static const char* const inter[3] = {"NN", "LINEAR", "CUBIC"};
+                tstWrite(flags, "\n Image: nChn = %d;depth = %du;W= %d;H= %d", a->nChannels,
+                         a->depth, a->width, a->height);
+                tstWrite(flags, ";ORDER_%s", pixel ? "PIXEL" : "PLANE");
+                tstWrite(flags, ";INTER_%s  \n",
+                         interpolate >= 0 && interpolate < 3 ? inter[interpolate] : "NN");
+                tstWrite(flags, "%29.0sR%8.0sG%8.0sB%8.0sA\n", "", "", "", "");
+                *headerFlag = 1;
+            }
+            const int x = (int)(pixel ? i / a->nChannels : i);
+            robPixelLine(flags, "WarpAffine", a, bits, x, y);
+            robPixelLine(flags, "Dst", b, bits, x, y);
+        }
+    }
+    robPlainEnd(first, a);
+    robPlainEnd(second, b);
+    return recorded == 0;
+}
