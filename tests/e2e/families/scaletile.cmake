@@ -7,3 +7,6 @@ vektest_e2e(NAME scaletile_widecol COUNT 1 PRELOAD fault_decimate_widecol EXPECT
             EXPECT_TEXT "You have spoiled a background." ARGS -T caadecim)
 vektest_e2e(NAME scaletile_nnpast COUNT 1 PRELOAD fault_resize_nnpast EXPECT_FAIL
             EXPECT_TEXT "Resize FAIL" ARGS -T "caaresiz(zoom)")
+# A step out of its range given with -D is never asked forever: the body
+# gives up undefined (no result box).
+vektest_e2e(NAME scaletile_badstep COUNT 0 EXPECT_TEXT "step keeps getting a value it cannot use" ARGS -D step=40 -T caadecim)
