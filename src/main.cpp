@@ -62,6 +62,8 @@ int main(int argc, char** argv)
     tstRegCxadibsp();    /* 92 */
     tstRegCjarbits();    /* 95 */
     tstRegCaaredb();     /* 96 */
+    tstRegCaadecim();    /* 99 */
+    tstRegCaaresiz();    /* 100 */
     tstRegCqacomp();     /* 105 */
     tstRegCvanoise();    /* 109 */
     tstRegCmsfunc();     /* 112, the last */

@@ -109,6 +109,83 @@ TEST_F(Resample, ResizeOfNoOutputWritesNothing)
     release({src, dst});
 }
 
+// Enlarging past the destination (or its ROI) fills it and is cut there,
+// never refused; 16U and 1U (nearest whatever the interpolation) follow
+// the same mapping.
+struct CutCase {
+    const char* name;
+    int depth, interp;
+    int roi;          // destination ROI (2, 1, 5, 4) or none
+};
+
+class ResizeCut : public Resample, public ::testing::WithParamInterface<CutCase> {};
+
+TEST_P(ResizeCut, EnlargedOutputIsCutToTheDestination)
+{
+    const CutCase& k = GetParam();
+    VekImage* src = image(1, k.depth, 4, 4);
+    VekImage* dst = image(1, k.depth, 8, 6);
+    const double hi = k.depth == U1 ? 1 : k.depth == U16 ? 60000 : 200;
+    for (int y = 0; y < 4; y++)
+        for (int x = 0; x < 4; x++) put(src, x, y, 0, k.depth == U1 ? (x + y) % 2 : hi * x / 3);
+    for (int y = 0; y < 6; y++)
+        for (int x = 0; x < 8; x++) put(dst, x, y, 0, k.depth == U1 ? 1 : 9);
+    if (k.roi) dst->roi = vekCreateROI(0, 2, 1, 5, 4);
+    const int x0 = k.roi ? 2 : 0, y0 = k.roi ? 1 : 0, w = k.roi ? 5 : 8, h = k.roi ? 4 : 6;
+    vekResize(src, dst, 10, 1, 10, 1, k.interp);   // n = 40: far past either
+    EXPECT_EQ(0, vekGetErrStatus());
+    for (int y = 0; y < 6; y++)
+        for (int x = 0; x < 8; x++) {
+            const bool in = x >= x0 && x < x0 + w && y >= y0 && y < y0 + h;
+            // Output column X of 40 reads X * 3 / 39: the cut part holds
+            // the first source columns; 1U takes the nearest.
+            const double pos = (x - x0) * 3.0 / 39.0, posY = (y - y0) * 3.0 / 39.0;
+            double want = k.depth == U1 ? ((int)(pos + 0.5) + (int)(posY + 0.5)) % 2
+                                        : k.interp == VEK_INTER_NN ? hi * (int)(pos + 0.5) / 3
+                                                                   : hi * pos / 3;
+            if (!in) want = k.depth == U1 ? 1 : 9;
+            EXPECT_NEAR(want, get(dst, x, y), k.depth == U1 ? 0 : 1.0) << x << "," << y;
+        }
+    release({src, dst});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Resize, ResizeCut,
+    ::testing::Values(CutCase{"nearest8u", U8, VEK_INTER_NN, 0},
+                      CutCase{"linear8u_roi", U8, VEK_INTER_LINEAR, 1},
+                      CutCase{"linear16u", U16, VEK_INTER_LINEAR, 0},
+                      CutCase{"nearest16u_roi", U16, VEK_INTER_NN, 1},
+                      CutCase{"cubic1u_is_nearest", U1, VEK_INTER_CUBIC, 1}),
+    [](const ::testing::TestParamInfo<CutCase>& i) { return std::string(i.param.name); });
+
+// With a channel of interest on both images the channel counts may differ:
+// that channel of the source goes into that of the destination alone.
+TEST_F(Resample, ResizeChannelOfInterestAcrossChannelCounts)
+{
+    for (int order : {P, L}) {
+        VekImage* src = image(3, U8, 6, 6, order);
+        VekImage* dst = image(1, U8, 6, 6, order);
+        VekImage* dst4 = image(4, 4, U8, order, TL, 4, 6, 6);
+        for (int y = 0; y < 6; y++)
+            for (int x = 0; x < 6; x++)
+                for (int c = 0; c < 3; c++) put(src, x, y, c, 10 * c + x + y);
+        src->roi = vekCreateROI(2, 0, 0, 6, 6);
+        dst->roi = vekCreateROI(1, 0, 0, 6, 6);
+        dst4->roi = vekCreateROI(3, 0, 0, 6, 6);
+        vekResize(src, dst, 1, 1, 1, 1, VEK_INTER_LINEAR);
+        EXPECT_EQ(0, vekGetErrStatus());
+        vekResize(src, dst4, 1, 1, 1, 1, VEK_INTER_NN);
+        EXPECT_EQ(0, vekGetErrStatus());
+        for (int y = 0; y < 6; y++)
+            for (int x = 0; x < 6; x++) {
+                EXPECT_EQ(10 + x + y, get(dst, x, y)) << x << "," << y;
+                for (int c = 0; c < 4; c++)
+                    EXPECT_EQ(c == 2 ? 10 + x + y : 0, get(dst4, x, y, c)) << x << "," << y;
+            }
+        release({src, dst, dst4});
+    }
+}
+
 // ---- Decimate against the reference resize ----------------------------------------
 
 struct DecimCase {

@@ -1,0 +1,87 @@
+/*
+ * robkit.h - the kit of the geometry robustness tests: gradient fills, the
+ * background check of a scaled result, the first-difference print of two
+ * images, the clean-up of a crashed test and the shared body of the
+ * scaling-on-tiles tests (decimate, resize).
+ *
+ * The fills write one column of one channel at a time through a ROI and
+ * vekSet, so they only need the library's set and ROI calls to be right.
+ * None of the routines reports an error; an image passed by address is a
+ * VekImage** whose pointee is used.
+ */
+#ifndef ROBKIT_H
+#define ROBKIT_H
+
+#include "vek.h"
+
+/* The failure flags of the quiet mode (TW_RUN | TW_LST | TW_SUM) and of the
+   loud one (also TW_CON). */
+#define ROB_QUIET 0x8600
+#define ROB_LOUD  0x8e00
+
+/* Ramps over the full width: the first and third channels fall from the
+   depth's maximum, the second rises from 0; *step gets ceil(maxVal / width).
+   A 1-bit grey image gets 1 in even columns and 0 in odd ones. */
+void fillGradient(VekImage** image, double* step);
+/* A V (grey) or a peak in the middle column (colour); factors in double. */
+void fillBandGradient(VekImage** image);
+/* The same with the factors in single precision. */
+void fillBandGradientF(VekImage** image);
+/* The band gradient with the unwritten halves set to 0, the alpha channel
+   set to 3 and, on colour images, a grid of five rows and four columns. */
+void fillGridGradient(VekImage** image);
+
+/* 1 when result holds, inside the rectangle that source maps to at
+   (fx, fy), a smooth ramp whose steps stay within the allowed difference,
+   and the background value backGr everywhere else; else writes what it
+   found with flags and returns 0. unused is not used. Never looks at
+   column 0, the fourth plane or the fourth element of a pixel; a 32-bit
+   image fails without a message. */
+int checkBackground(VekImage* result, VekImage* source, double fx, double fy, double tolerance,
+                    int interpolate, int* unused, int flags, int backGr, int mode);
+
+/* 1 when the data of the two images (same layout) are equal; else prints
+   the first difference (with the image line while *headerFlag is 0, which
+   it then sets to 1) and returns 0. */
+int printImageDifference(VekImage* first, VekImage* second, int interpolate, int* headerFlag,
+                         int flags);
+
+/* Deletes both ROIs and frees the plain images (with their data) and the
+   tiled images that exist. The caller detaches the ROIs first. */
+void releaseImages(VekImage* src, VekImage* dst, VekImage* tiledSrc, VekImage* tiledDst,
+                   VekROI* roiA, VekROI* roiB);
+
+/* The first steps of a guard's handler: the result message becomes the
+   exception text and the two console lines are printed, flushed so that
+   they keep their place among the paged output. Returns the text. */
+const char* robCrashLines(void);
+
+/* The library call of a scaling test. */
+typedef void (*RobScaleCall)(const VekImage* src, VekImage* dst, int xDst, int xSrc, int yDst,
+                             int ySrc, int interpolate);
+
+/* One scaling-on-tiles test: its values; everything else is shared. */
+typedef struct {
+    RobScaleCall call;
+    int mode;                  /* 0 shrink, 1 enlarge (checkBackground's mode) */
+    int nInterp;               /* interpolations 0 .. nInterp - 1 */
+    int nSizes;
+    int srcSize[3][2];         /* width, height per size */
+    int dstSize[3][2];
+    int backBase;              /* 16-bit background; 8-bit takes it >> 8 */
+    int allMax;                /* ALLMAX */
+    int stopPastDst;           /* end a series once the output passes the destination + 3 */
+    const char* silentHelp;
+    const char* stepDefault;
+    const char* plainFail;     /* first line of the plain failure report */
+    int tileLineTwice;         /* the plain failure report writes the tile line twice */
+    const char* crashResultPlain;
+    const char* crashResultRoi;
+    const char* crashLinePlain;
+    const char* crashLineRoi;
+} RobScaleTest;
+
+/* The body of a scaling-on-tiles test: TST_OK, TST_FAIL or TST_UNDEF. */
+int robRunScaleTest(const RobScaleTest* test);
+
+#endif
