@@ -1,0 +1,12 @@
+# The morphology tests against libvek.  The reference test (cdamorf) judges
+# exactly; a random run draws one border mode, so each mode also runs with
+# the typed parameters, and the constant border once with a 16-bit constant.
+vektest_e2e(NAME morf_ref COUNT 2 ARGS -S cdamorf)
+foreach(bm 1 2 3 4)
+  vektest_e2e(NAME morf_ref_bm${bm} COUNT 2 ARGS -D Random_Param=N -D bm=${bm} -S cdamorf)
+endforeach()
+vektest_e2e(NAME morf_ref_const300 COUNT 2 ARGS -D Random_Param=N -D bm=1 -D val=300 -S cdamorf)
+# A wrap border that reads the adjacent edge pixel: the erosion's default
+# region starts at (0, 0), so its first row and column read the frame.
+vektest_e2e(NAME morf_wrap COUNT 2 ARGS -D Random_Param=N -D bm=4 -S cdamorf
+            PRELOAD fault_morf_wrap EXPECT_FAIL)
