@@ -23,7 +23,7 @@ int main(int argc, char** argv)
     tstRegCdamorf();     /* 10 */
 //    tstRegCdamorft();    /* 11 */
 //    tstRegCdamorfn();    /* 12 */
-//    tstRegCjamorf();     /* 13 */
+    tstRegCjamorf();     /* 13 */
     tstRegCfafft2d();    /* 14 */
     tstRegCfathres();    /* 15 */
     tstRegCjaccvrs();    /* 41 */

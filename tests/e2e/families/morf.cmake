@@ -10,3 +10,12 @@ vektest_e2e(NAME morf_ref_const300 COUNT 2 ARGS -D Random_Param=N -D bm=1 -D val
 # region starts at (0, 0), so its first row and column read the frame.
 vektest_e2e(NAME morf_wrap COUNT 2 ARGS -D Random_Param=N -D bm=4 -S cdamorf
             PRELOAD fault_morf_wrap EXPECT_FAIL)
+# Opening and closing against their composition, every border mode.
+vektest_e2e(NAME morf_openclose COUNT 2 ARGS -S cjamorf)
+foreach(bm 1 2 3)
+  vektest_e2e(NAME morf_openclose_bm${bm} COUNT 2 ARGS -D bm=${bm} -S cjamorf)
+endforeach()
+# An opening whose intermediate covers only the region: its dilation reads
+# border values where the source's pixels around the ROI belong.
+vektest_e2e(NAME morf_openroi COUNT 1 ARGS -t "Algorithm test of vekOpen()" -S cjamorf
+            PRELOAD fault_morf_openroi EXPECT_FAIL)
