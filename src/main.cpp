@@ -22,7 +22,7 @@ int main(int argc, char** argv)
     tstRegCdamirro();    /* 9 */
     tstRegCdamorf();     /* 10 */
 //    tstRegCdamorft();    /* 11 */
-//    tstRegCdamorfn();    /* 12 */
+    tstRegCdamorfn();    /* 12 */
     tstRegCjamorf();     /* 13 */
     tstRegCfafft2d();    /* 14 */
     tstRegCfathres();    /* 15 */

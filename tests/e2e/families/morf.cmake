@@ -19,3 +19,5 @@ endforeach()
 # border values where the source's pixels around the ROI belong.
 vektest_e2e(NAME morf_openroi COUNT 1 ARGS -t "Algorithm test of vekOpen()" -S cjamorf
             PRELOAD fault_morf_openroi EXPECT_FAIL)
+# Erosion and dilation against the 3 x 3 minimum and maximum filters.
+vektest_e2e(NAME morf_filters COUNT 2 ARGS -S cdamorfn)
