@@ -21,7 +21,7 @@ int main(int argc, char** argv)
     tstRegCbadct2d();    /* 8 */
     tstRegCdamirro();    /* 9 */
     tstRegCdamorf();     /* 10 */
-//    tstRegCdamorft();    /* 11 */
+    tstRegCdamorft();    /* 11 */
     tstRegCdamorfn();    /* 12 */
     tstRegCjamorf();     /* 13 */
     tstRegCfafft2d();    /* 14 */

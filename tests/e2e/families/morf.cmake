@@ -21,3 +21,5 @@ vektest_e2e(NAME morf_openroi COUNT 1 ARGS -t "Algorithm test of vekOpen()" -S c
             PRELOAD fault_morf_openroi EXPECT_FAIL)
 # Erosion and dilation against the 3 x 3 minimum and maximum filters.
 vektest_e2e(NAME morf_filters COUNT 2 ARGS -S cdamorfn)
+# The four functions on plain and on tiled images (32 x 32 tiles).
+vektest_e2e(NAME morf_tiled COUNT 4 ARGS -S cdamorft)
