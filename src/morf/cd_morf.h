@@ -27,8 +27,10 @@ VekImage* cd_make_bordered_copy(VekImage* srcImage);
 /* Fills the outermost rows and columns of the image in place, each side by
    its own border mode and constant (top, left, right, bottom in turn):
    constant, replicate and reflect (the adjacent inner row or column), wrap
-   (the inner row or column next to the opposite side). The end pixels of a
-   row or column are taken from the inner corners. 1u (plane order), 8u,
+   (the inner row or column next to the opposite side). Each side covers
+   its whole line, its end pixels taken from the inner corners, so the left
+   and right sides end on the top corners and the bottom side on its own.
+   1u (plane order), 8u,
    8s, 16u, 16s and 32s; images smaller than 3 x 3 are left alone. */
 void cd_fill_frame(VekImage* image);
 
