@@ -20,6 +20,10 @@ int main(int argc, char** argv)
     tstRegCgdalpha();    /* 7 */
     tstRegCbadct2d();    /* 8 */
     tstRegCdamirro();    /* 9 */
+    tstRegCdamorf();     /* 10 */
+    tstRegCdamorft();    /* 11 */
+    tstRegCdamorfn();    /* 12 */
+    tstRegCjamorf();     /* 13 */
     tstRegCfafft2d();    /* 14 */
     tstRegCfathres();    /* 15 */
     tstRegCjaccvrs();    /* 41 */

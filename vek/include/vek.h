@@ -886,6 +886,24 @@ VEK_API void vekMinFilter(const VekImage* srcImage, VekImage* dstImage, int nCol
 VEK_API void vekMedianFilter(const VekImage* srcImage, VekImage* dstImage, int nCols,
                              int nRows, int anchorX, int anchorY);
 
+/* ---- Morphology ------------------------------------------------------------
+ * Erosion (3 x 3 minimum) and dilation (3 x 3 maximum) with the square's
+ * middle over the destination pixel: the value around source pixel
+ * (sx + i, sy + j) goes to destination pixel (dx + i, dy + j), over the
+ * smaller width and height of the two clipped ROIs; pixels outside the
+ * source ROI are read from the image, beyond the image from the source's
+ * border modes.  Depths 1u, 8u and 16u, the same depth, data order and
+ * origin in both images; the channel of interest or every channel but the
+ * alpha channel, the two counts agreeing.  nIterations (1 or more) passes;
+ * each later pass reads a whole-image copy of the source holding the previous
+ * pass's result in the region.  vekOpen is nIterations erosions then as many
+ * dilations, vekClose the reverse, through such a copy.  Nothing outside the
+ * region, and no other channel, of the destination is written. */
+VEK_API void vekErode(const VekImage* srcImage, VekImage* dstImage, int nIterations);
+VEK_API void vekDilate(const VekImage* srcImage, VekImage* dstImage, int nIterations);
+VEK_API void vekOpen(const VekImage* srcImage, VekImage* dstImage, int nIterations);
+VEK_API void vekClose(const VekImage* srcImage, VekImage* dstImage, int nIterations);
+
 /* ---- Threshold -------------------------------------------------------------
  * Each visited destination value becomes its depth's maximum where the
  * source value is at least threshold (compared as 32-bit signed integers,

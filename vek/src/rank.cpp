@@ -16,6 +16,7 @@
 #include "walk.h"
 #include "rowkernel.h"
 #include "rows.h"
+#include "rank.h"
 
 #include <algorithm>
 #include <climits>
@@ -145,6 +146,28 @@ void filterBits(vk::Walk& walk, const VekImage* src, const vk::Rect& rs, Rows<ui
 }
 
 template <int K>
+void rankRunWalk(vk::Call& call, vk::Walk& walk, const VekImage* srcImage,
+                 const VekImage* dstImage, int nCols, int nRows, int anchorX, int anchorY)
+{
+    const vk::Rect rs = vk::regionOf(srcImage), rd = vk::regionOf(dstImage);
+    const int width = std::min(rs.w, rd.w);
+    if (width <= 0 || std::min(rs.h, rd.h) <= 0) return;
+
+    if (srcImage->depth == VEK_DEPTH_1U) {
+        Rows<uint8_t> rows;
+        if (!reserve(call, rows, K, width, nCols, nRows)) return;
+        filterBits<K>(walk, srcImage, rs, rows, width, nCols, nRows, anchorX, anchorY);
+        return;
+    }
+    vk::byDepth<false>(srcImage->depth, [&](auto zero) {
+        using T = decltype(zero);
+        Rows<T> rows;
+        if (!reserve(call, rows, K, width, nCols, nRows)) return;
+        filterSpans<K>(walk, srcImage, rs, rows, nCols, nRows, anchorX, anchorY);
+    });
+}
+
+template <int K>
 void rankFilter(const char* name, const VekImage* srcImage, VekImage* dstImage, int nCols,
                 int nRows, int anchorX, int anchorY)
 {
@@ -172,25 +195,20 @@ void rankFilter(const char* name, const VekImage* srcImage, VekImage* dstImage, 
         refuse(call, "anchorY is outside 0 .. nRows - 1");
         return;
     }
-    const vk::Rect rs = vk::regionOf(srcImage), rd = vk::regionOf(dstImage);
-    const int width = std::min(rs.w, rd.w);
-    if (width <= 0 || std::min(rs.h, rd.h) <= 0) return;
-
-    if (srcImage->depth == VEK_DEPTH_1U) {
-        Rows<uint8_t> rows;
-        if (!reserve(call, rows, K, width, nCols, nRows)) return;
-        filterBits<K>(walk, srcImage, rs, rows, width, nCols, nRows, anchorX, anchorY);
-        return;
-    }
-    vk::byDepth<false>(srcImage->depth, [&](auto zero) {
-        using T = decltype(zero);
-        Rows<T> rows;
-        if (!reserve(call, rows, K, width, nCols, nRows)) return;
-        filterSpans<K>(walk, srcImage, rs, rows, nCols, nRows, anchorX, anchorY);
-    });
+    rankRunWalk<K>(call, walk, srcImage, dstImage, nCols, nRows, anchorX, anchorY);
 }
 
 } // namespace
+
+void vk::extremeFilter(vk::Call& call, vk::Walk& walk, const VekImage* srcImage,
+                       const VekImage* dstImage, bool maximum, int nCols, int nRows,
+                       int anchorX, int anchorY)
+{
+    if (maximum)
+        rankRunWalk<kMax>(call, walk, srcImage, dstImage, nCols, nRows, anchorX, anchorY);
+    else
+        rankRunWalk<kMin>(call, walk, srcImage, dstImage, nCols, nRows, anchorX, anchorY);
+}
 
 extern "C" {
 

@@ -1,0 +1,212 @@
+// libvek's erosion, dilation, opening and closing: borders, regions,
+// channels, iterations and refusals.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "vek.h"
+#include "vek_quiet.h"
+
+namespace {
+
+class MorphTest : public VekQuietTest {
+protected:
+    VekImage* make(int depth, int channels, int w, int h, int order = VEK_DATA_ORDER_PIXEL)
+    {
+        VekImage* img = vekCreateImageHeader(channels, 0, depth, "TEST", "test", order,
+                                             VEK_ORIGIN_TL, VEK_ALIGN_QWORD, w, h, nullptr,
+                                             nullptr, nullptr, nullptr);
+        vekAllocateImage(img, 1, 0);
+        made.push_back(img);
+        return img;
+    }
+    void TearDown() override
+    {
+        for (VekImage* img : made) vekDeallocate(img, VEK_IMAGE_ALL);
+        VekQuietTest::TearDown();
+    }
+    static int get(const VekImage* img, int x, int y, int c = 0)
+    {
+        uint8_t px[16] = {};
+        vekGetPixel(img, x, y, px);
+        if (img->depth == VEK_DEPTH_16U) {
+            uint16_t v;
+            std::memcpy(&v, px + 2 * c, 2);
+            return v;
+        }
+        if (img->depth == VEK_DEPTH_1U) return px[0] & 1;
+        return px[c];
+    }
+    static void put(VekImage* img, int x, int y, int c, int v)
+    {
+        uint8_t px[16] = {};
+        vekGetPixel(img, x, y, px);
+        if (img->depth == VEK_DEPTH_16U) {
+            uint16_t u = (uint16_t)v;
+            std::memcpy(px + 2 * c, &u, 2);
+        } else {
+            px[c] = (uint8_t)v;
+        }
+        vekPutPixel(img, x, y, px);
+    }
+    std::vector<VekImage*> made;
+};
+
+// A 3 x 3 source, 1 .. 9 row by row; the eroded and dilated corner (0, 0)
+// under each border mode.
+struct BorderRow {
+    int mode;
+    int constant;
+    int erodedCorner;
+    int dilatedCorner;
+};
+
+class MorphBorder : public MorphTest, public ::testing::WithParamInterface<BorderRow> {};
+
+TEST_P(MorphBorder, CornerFollowsTheMode)
+{
+    const BorderRow& r = GetParam();
+    VekImage* src = make(VEK_DEPTH_16U, 1, 3, 3);
+    for (int y = 0; y < 3; y++)
+        for (int x = 0; x < 3; x++) put(src, x, y, 0, 1 + x + 3 * y);
+    vekSetBorderMode(src, r.mode, VEK_SIDE_ALL, r.constant);
+    VekImage* ero = make(VEK_DEPTH_16U, 1, 3, 3);
+    VekImage* dil = make(VEK_DEPTH_16U, 1, 3, 3);
+    vekErode(src, ero, 1);
+    vekDilate(src, dil, 1);
+    EXPECT_EQ(vekGetErrStatus(), 0);
+    EXPECT_EQ(get(ero, 0, 0), r.erodedCorner);
+    EXPECT_EQ(get(dil, 0, 0), r.dilatedCorner);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, MorphBorder,
+                         ::testing::Values(BorderRow{VEK_BORDER_CONSTANT, 300, 1, 300},
+                                           BorderRow{VEK_BORDER_CONSTANT, 0, 0, 5},
+                                           BorderRow{VEK_BORDER_REPLICATE, 0, 1, 5},
+                                           BorderRow{VEK_BORDER_REFLECT, 0, 1, 5},
+                                           // wrap: row 2 and column 2 come in, 9 at the corner
+                                           BorderRow{VEK_BORDER_WRAP, 0, 1, 9}));
+
+TEST_F(MorphTest, RegionChannelAndOffsets)
+{
+    // Source ROI (coi 2) at (1, 1) 2 x 2, destination ROI at (3, 0): only
+    // channel 1 of destination pixels (3..4, 0..1) changes.
+    VekImage* src = make(VEK_DEPTH_8U, 3, 4, 4);
+    for (int y = 0; y < 4; y++)
+        for (int x = 0; x < 4; x++)
+            for (int c = 0; c < 3; c++) put(src, x, y, c, 10 * (x + 4 * y) + c);
+    src->roi = vekCreateROI(2, 1, 1, 2, 2);
+    VekImage* dst = make(VEK_DEPTH_8U, 3, 6, 3);
+    for (int y = 0; y < 3; y++)
+        for (int x = 0; x < 6; x++)
+            for (int c = 0; c < 3; c++) put(dst, x, y, c, 200);
+    dst->roi = vekCreateROI(2, 3, 0, 5, 5);
+    vekErode(src, dst, 1);
+    EXPECT_EQ(vekGetErrStatus(), 0);
+    for (int y = 0; y < 3; y++)
+        for (int x = 0; x < 6; x++)
+            for (int c = 0; c < 3; c++) {
+                const bool written = c == 1 && x >= 3 && x <= 4 && y <= 1;
+                // minimum around source (1 + x - 3, 1 + y): its top-left neighbour
+                const int expected = written ? 10 * ((x - 3) + 4 * y) + 1 : 200;
+                EXPECT_EQ(get(dst, x, y, c), expected) << x << "," << y << "," << c;
+            }
+}
+
+TEST_F(MorphTest, RegionPastTheImageIsAcceptedEmpty)
+{
+    VekImage* src = make(VEK_DEPTH_8U, 1, 4, 4);
+    VekImage* dst = make(VEK_DEPTH_8U, 1, 4, 4);
+    put(dst, 0, 0, 0, 7);
+    src->roi = vekCreateROI(0, 4, 0, 2, 2);
+    vekErode(src, dst, 1);
+    vekOpen(src, dst, 2);
+    EXPECT_EQ(vekGetErrStatus(), 0);
+    EXPECT_EQ(get(dst, 0, 0), 7);
+}
+
+TEST_F(MorphTest, IterationsAndOpenEqualTheirComposition)
+{
+    // A 1u plane-order source and 8u pixel data: n passes equal the single
+    // calls through a whole copy of the source.
+    for (int depth : {VEK_DEPTH_1U, VEK_DEPTH_8U}) {
+        VekImage* src = make(depth, 1, 9, 7, VEK_DATA_ORDER_PLANE);
+        for (int y = 0; y < 7; y++)
+            for (int x = 0; x < 9; x++) {
+                uint8_t v = (uint8_t)(depth == VEK_DEPTH_1U ? ((x * 7 + y * 3) % 5 != 0)
+                                                            : (x * 37 + y * 91) % 251);
+                vekPutPixel(src, x, y, &v);
+            }
+        src->roi = vekCreateROI(0, 2, 1, 5, 4);
+        vekSetBorderMode(src, VEK_BORDER_WRAP, VEK_SIDE_ALL, 0);
+        VekImage* a = vekCloneImage(src);
+        VekImage* b = vekCloneImage(src);
+        VekImage* c = vekCloneImage(src);
+        VekImage* d = vekCloneImage(src);
+        made.insert(made.end(), {a, b, c, d});
+        vekErode(src, a, 2);                 // two passes at once
+        vekErode(src, b, 1);
+        vekErode(b, c, 1);                   // two single passes
+        EXPECT_EQ(vekNorm(a, c, VEK_NORM_C), 0.0);
+        vekOpen(src, d, 1);
+        VekImage* e = vekCloneImage(src);
+        VekImage* f = vekCloneImage(src);
+        made.insert(made.end(), {e, f});
+        vekErode(src, e, 1);
+        vekDilate(e, f, 1);
+        EXPECT_EQ(vekNorm(d, f, VEK_NORM_C), 0.0);
+        EXPECT_EQ(vekGetErrStatus(), 0);
+    }
+}
+
+// Refused calls: a negative status and nothing written.
+struct RefusalRow {
+    const char* what;
+    int nIterations;
+    int srcDepth, dstDepth;
+    int srcOrder, dstOrder;
+    int srcOrigin, dstOrigin;
+    int srcChannels, dstChannels, dstCoi;
+};
+
+class MorphRefused : public MorphTest, public ::testing::WithParamInterface<RefusalRow> {};
+
+TEST_P(MorphRefused, NothingWritten)
+{
+    const RefusalRow& r = GetParam();
+    using Fn = void (*)(const VekImage*, VekImage*, int);
+    for (Fn fn : {(Fn)vekErode, (Fn)vekDilate, (Fn)vekOpen, (Fn)vekClose}) {
+        VekImage* src = vekCreateImageHeader(r.srcChannels, 0, r.srcDepth, "TEST", "test",
+                                             r.srcOrder, r.srcOrigin, 8, 5, 5, nullptr, nullptr,
+                                             nullptr, nullptr);
+        VekImage* dst = vekCreateImageHeader(r.dstChannels, 0, r.dstDepth, "TEST", "test",
+                                             r.dstOrder, r.dstOrigin, 8, 5, 5, nullptr, nullptr,
+                                             nullptr, nullptr);
+        made.insert(made.end(), {src, dst});
+        vekAllocateImage(src, 1, 9);
+        vekAllocateImage(dst, 1, 3);
+        if (r.dstCoi) dst->roi = vekCreateROI(r.dstCoi, 0, 0, 5, 5);
+        std::vector<char> before(dst->imageData, dst->imageData + dst->imageSize);
+        vekSetErrStatus(0);
+        fn(src, dst, r.nIterations);
+        EXPECT_LT(vekGetErrStatus(), 0) << r.what;
+        EXPECT_EQ(std::memcmp(dst->imageData, before.data(), dst->imageSize), 0) << r.what;
+    }
+}
+
+const int U8 = VEK_DEPTH_8U, PX = VEK_DATA_ORDER_PIXEL, PL = VEK_DATA_ORDER_PLANE;
+const int TL = VEK_ORIGIN_TL, BL = VEK_ORIGIN_BL;
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MorphRefused,
+    ::testing::Values(RefusalRow{"no iterations", 0, U8, U8, PX, PX, TL, TL, 1, 1, 0},
+                      RefusalRow{"negative iterations", -1, U8, U8, PX, PX, TL, TL, 1, 1, 0},
+                      RefusalRow{"depths differ", 1, U8, VEK_DEPTH_16U, PX, PX, TL, TL, 1, 1, 0},
+                      RefusalRow{"signed depth", 1, VEK_DEPTH_8S, VEK_DEPTH_8S, PX, PX, TL, TL, 1,
+                                 1, 0},
+                      RefusalRow{"orders differ", 1, U8, U8, PX, PL, TL, TL, 3, 3, 0},
+                      RefusalRow{"origins differ", 1, U8, U8, PX, PX, TL, BL, 1, 1, 0},
+                      RefusalRow{"channel counts differ", 1, U8, U8, PX, PX, TL, TL, 4, 4, 1}));
+
+} // namespace
