@@ -262,10 +262,11 @@ TEST_P(MirrorTiles, SameAsPlain)
         VekImage* s = withRoi(image(n, 0, k.depth, k.order, TL, 8, 41, 37), rs);
         VekImage* d = withRoi(image(n, 0, k.depth, k.order, TL, 8, 41, 37), k.inPlace ? rs : rd);
         fill(s);
-        std::vector<double> want = k.inPlace ? expected(s, rs, s, rs, axis, {{0, 0}, {1, 1}, {2, 2}})
-                                             : expected(s, rs, d, rd, axis, {{0, 0}, {1, 1}, {2, 2}});
-        if (n == 1) want = k.inPlace ? expected(s, rs, s, rs, axis, {{0, 0}})
-                                     : expected(s, rs, d, rd, axis, {{0, 0}});
+        // A 1u image has one channel: only that pair may be read.
+        std::vector<std::pair<int, int>> pairs = {{0, 0}, {1, 1}, {2, 2}};
+        if (n == 1) pairs.resize(1);
+        std::vector<double> want = k.inPlace ? expected(s, rs, s, rs, axis, pairs)
+                                             : expected(s, rs, d, rd, axis, pairs);
         VekImage* out = k.inPlace ? s : d;
         {
             TileStore ts(s, 16, 8), td(out, 8, 16);
