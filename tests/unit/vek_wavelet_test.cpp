@@ -166,6 +166,37 @@ TEST_F(VekWavelet, DaubletsMeetTheirDefinition)
     }
 }
 
+// The coiflets: 6 par1 taps, and DL's moments about its largest tap c
+// vanish for 1 <= p < 2 par1 (c = 2 par1 in the library's order); the
+// moments about 0 do not.
+TEST_F(VekWavelet, CoifletsMeetTheirDefinition)
+{
+    for (int p = 1; p <= 5; p++) {
+        SCOPED_TRACE(p);
+        VekWtKernel k = fresh();
+        ASSERT_EQ(vekWtInit(3, p, 0, &k), 0);
+        const VekWtFilter& DL = k.filtDecLow;
+        ASSERT_EQ(DL.length, 6 * p);
+        int c = 0;
+        for (int j = 1; j < DL.length; j++)
+            if (std::fabs(DL.taps[j]) > std::fabs(DL.taps[c])) c = j;
+        EXPECT_EQ(c, 2 * p);
+        for (int m = 1; m < 2 * p; m++) {
+            double s = 0, norm = 0, s0 = 0, norm0 = 0;
+            for (int j = 0; j < DL.length; j++) {
+                double t = std::pow((double)(j - c), m), t0 = std::pow((double)j, m);
+                s += t * DL.taps[j];
+                norm += std::fabs(t * DL.taps[j]);
+                s0 += t0 * DL.taps[j];
+                norm0 += std::fabs(t0 * DL.taps[j]);
+            }
+            EXPECT_NEAR(s / norm, 0, 1e-6) << "moment " << m;
+            if (m == 1) EXPECT_GT(std::fabs(s0 / norm0), 0.1);
+        }
+        vekWtFree(&k);
+    }
+}
+
 // One level and back gives the source (within the 8-bit rounding), for
 // every fixed kernel, on even and odd sizes.
 TEST_F(VekWavelet, DecomposeThenReconstructGivesTheSource)
@@ -282,14 +313,18 @@ TEST_F(VekWavelet, RefusedInitLeavesTheKernel)
     struct Row {
         int type, par1, par2;
     } rows[] = {{-1, 0, 0}, {10, 0, 0}, {1, 0, 0}, {1, 11, 0}, {2, 8, 0}, {3, 6, 0},
-                {5, 1, 2},  {5, 2, 1},  {6, 4, 4}, {0, 1, 0}, {7, 1, 0}};
+                {5, 1, 2},  {5, 2, 1},  {6, 4, 4}, {5, 2, 5}, {6, 12, 5}};
     for (const Row& r : rows) {
         VekWtKernel k = fresh(), before = fresh();
         EXPECT_LT(vekWtInit(r.type, r.par1, r.par2, &k), 0) << r.type << "," << r.par1;
         EXPECT_EQ(std::memcmp(&k, &before, sizeof k), 0);
         vekSetErrStatus(0);
     }
-    int len[4] = {4, 4, 0, 4}, ofs[4] = {0, 0, 0, 0};
+    VekWtKernel accepted = fresh();
+    EXPECT_EQ(vekWtInit(1, 3, 2, &accepted), 0);  // par2 of an orthogonal type is not read
+    EXPECT_EQ(accepted.par2, 0);
+    vekWtFree(&accepted);
+    int len[4] = {4, 4, 1, 4}, ofs[4] = {0, 0, 0, 0};
     float t[4] = {1, 2, 3, 4};
     const float* taps[4] = {t, t, t, t};
     VekWtKernel k = fresh(), before = fresh();
@@ -315,6 +350,18 @@ TEST_F(VekWavelet, TransformsRefuseWrongImages)
     EXPECT_LT(vekWtDecompose(&k, s8, b, small, b, b), 0);
     EXPECT_LT(vekWtReconstruct(&k, b, b, s8, b, s8), 0);
     EXPECT_LT(vekWtDecompose(nullptr, s8, b, b, b, b), 0);
+    // sub-bands of half the region exactly, with one row step
+    VekImage* big = gray(VEK_DEPTH_32F, 5, 4);
+    EXPECT_LT(vekWtDecompose(&k, s8, b, b, big, b), 0);
+    EXPECT_LT(vekWtReconstruct(&k, big, b, b, b, s8), 0);
+    VekROI roi = {0, 8, 0, 8, 8};
+    s8->roi = &roi;  // a region outside the image is empty
+    EXPECT_LT(vekWtDecompose(&k, s8, b, b, b, b), 0);
+    s8->roi = nullptr;
+    vekSetErrStatus(0);
+    vekWtFree(nullptr);
+    EXPECT_LT(vekGetErrStatus(), 0);
+    release({big});
     vekWtFree(&k);
     release({s8, s32, small, b});
 }

@@ -5,7 +5,9 @@
  * The named orthogonal filters are computed here: the daublets by spectral
  * factorisation of the Daubechies polynomial (all zeros inside the unit
  * circle), the symmlets by the choice of zeros whose phase is closest to
- * linear.  The spline pairs come from the B-spline and its dual formulas.
+ * linear, the coiflets by solving their defining conditions; the filter of
+ * type 4 is the orthonormal filter of 24 taps with the most zeros at
+ * z = -1.  The spline pairs come from the B-spline and its dual formulas.
  * Their reconstruction offsets are found once per kernel kind by checking
  * perfect reconstruction of a periodic row, and kept.
  *
@@ -172,6 +174,174 @@ Poly daubechies(int n, bool symm)
     return best;
 }
 
+/* The coiflet of order K: length 6K, orthonormal with sum sqrt(2), 2K
+ * vanishing moments of the wavelet and 2K - 1 of the scaling function
+ * about the centre tap c = 2K.  The conditions are solved by damped
+ * Gauss-Newton from a windowed half-band filter centred on c.  The moment
+ * rows are scaled by the sum of |k - c|^p so they weigh like the others. */
+using V = std::vector<double>;
+
+/* The conditions' residuals (zero for a coiflet). */
+V resid(const V& h, int K, int c)
+{
+    int n = 6 * K;
+    V r;
+    double s = 0;
+    for (double v : h) s += v;
+    r.push_back(s - std::sqrt(2.0));
+    for (int m = 0; m < 3 * K; m++) {
+        double a = 0;
+        for (int k = 0; k + 2 * m < n; k++) a += h[k] * h[k + 2 * m];
+        r.push_back(a - (m == 0 ? 1 : 0));
+    }
+    for (int p = 0; p < 2 * K; p++) {
+        double a = 0, nm = 0;
+        for (int k = 0; k < n; k++) {
+            double t = std::pow((double)(k - c), p);
+            a += ((k & 1) ? -1 : 1) * t * h[k];
+            nm += std::fabs(t);
+        }
+        r.push_back(a / nm * 10);
+    }
+    for (int p = 1; p < 2 * K; p++) {
+        double a = 0, nm = 0;
+        for (int k = 0; k < n; k++) {
+            double t = std::pow((double)(k - c), p);
+            a += t * h[k];
+            nm += std::fabs(t);
+        }
+        r.push_back(a / nm * 10);
+    }
+    return r;
+}
+
+
+/* Their derivatives, row by row. */
+V jac(const V& h, int K, int c)
+{
+    int n = 6 * K;
+    V J;
+    auto row = [&](const V& g) { J.insert(J.end(), g.begin(), g.end()); };
+    row(V(n, 1.0));
+    for (int m = 0; m < 3 * K; m++) {
+        V g(n, 0);
+        for (int k = 0; k + 2 * m < n; k++) {
+            g[k] += h[k + 2 * m];
+            g[k + 2 * m] += h[k];
+        }
+        row(g);
+    }
+    for (int p = 0; p < 2 * K; p++) {
+        V g(n);
+        double nm = 0;
+        for (int k = 0; k < n; k++) nm += std::fabs(std::pow((double)(k - c), p));
+        for (int k = 0; k < n; k++) g[k] = ((k & 1) ? -1 : 1) * std::pow((double)(k - c), p) / nm * 10;
+        row(g);
+    }
+    for (int p = 1; p < 2 * K; p++) {
+        V g(n);
+        double nm = 0;
+        for (int k = 0; k < n; k++) nm += std::fabs(std::pow((double)(k - c), p));
+        for (int k = 0; k < n; k++) g[k] = std::pow((double)(k - c), p) / nm * 10;
+        row(g);
+    }
+    return J;
+}
+
+/* Gaussian elimination with partial pivoting; false when singular. */
+bool solve(V A, V b, int n, V& x)
+{
+    for (int i = 0; i < n; i++) {
+        int p = i;
+        for (int j = i + 1; j < n; j++) if (std::fabs(A[j * n + i]) > std::fabs(A[p * n + i])) p = j;
+        if (std::fabs(A[p * n + i]) < 1e-300) return false;
+        for (int k = 0; k < n; k++) std::swap(A[i * n + k], A[p * n + k]);
+        std::swap(b[i], b[p]);
+        for (int j = i + 1; j < n; j++) {
+            double f = A[j * n + i] / A[i * n + i];
+            for (int k = i; k < n; k++) A[j * n + k] -= f * A[i * n + k];
+            b[j] -= f * b[i];
+        }
+    }
+    x.assign(n, 0);
+    for (int i = n - 1; i >= 0; i--) {
+        double s = b[i];
+        for (int k = i + 1; k < n; k++) s -= A[i * n + k] * x[k];
+        x[i] = s / A[i * n + i];
+    }
+    return true;
+}
+
+double norm2(const V& r) { double s = 0; for (double v : r) s += v * v; return s; }
+
+V coifletFrom(int K, double wid)
+{
+    int n = 6 * K, c = 2 * K;
+    V h(n);
+    for (int k = 0; k < n; k++) {
+        double x = (k - c) / 2.0;
+        double sinc = x == 0 ? 1 : std::sin(M_PI * x) / (M_PI * x);
+        double w = 0.5 + 0.5 * std::cos(M_PI * (k - c) / wid);
+        if (std::abs(k - c) >= wid) w = 0;
+        h[k] = std::sqrt(2.0) / 2 * sinc * w;
+    }
+    double lambda = 1e-3;
+    V r = resid(h, K, c);
+    double e = norm2(r);
+    for (int it = 0; it < 2000 && e > 1e-30; it++) {
+        int m = r.size();
+        V J = jac(h, K, c);
+        V A(n * n, 0), g(n, 0);
+        for (int a = 0; a < n; a++) {
+            for (int b = 0; b < n; b++) {
+                double s = 0;
+                for (int i = 0; i < m; i++) s += J[i * n + a] * J[i * n + b];
+                A[a * n + b] = s;
+            }
+            double s = 0;
+            for (int i = 0; i < m; i++) s += J[i * n + a] * r[i];
+            g[a] = -s;
+        }
+        for (;;) {
+            V B = A;
+            for (int a = 0; a < n; a++) B[a * n + a] *= 1 + lambda;
+            for (int a = 0; a < n; a++) B[a * n + a] += 1e-15;
+            V dx;
+            if (!solve(B, g, n, dx)) {
+                lambda *= 10;
+                if (lambda > 1e12) return h;
+                continue;
+            }
+            V hn = h;
+            for (int a = 0; a < n; a++) hn[a] += dx[a];
+            V rn = resid(hn, K, c);
+            double en = norm2(rn);
+            if (en < e) { h = hn; r = rn; e = en; lambda = std::max(lambda / 10, 1e-12); break; }
+            lambda *= 10;
+            if (lambda > 1e12) return h;
+        }
+    }
+    return h;
+}
+
+
+/* The iteration stalls short of an exact solution for the longer
+ * coiflets; of the starts with windows of several widths the best is kept. */
+V coiflet(int K)
+{
+    V best;
+    double bestErr = 1e300;
+    for (int wid = 3; wid <= 2 * K + 2; wid++) {
+        V h = coifletFrom(K, wid);
+        double e = norm2(resid(h, K, 2 * K));
+        if (e < bestErr) {
+            bestErr = e;
+            best = h;
+        }
+    }
+    return best;
+}
+
 /* sqrt(2) cos^n: the B-spline filter of order n. */
 Poly splinePrimal(int n)
 {
@@ -312,10 +482,12 @@ Bank biorthogonalBank(const Poly& a, const Poly& p, bool symmetricCodes)
 bool knownKind(int type, int par1, int par2)
 {
     switch (type) {
-    case 0: case 4: case 7: case 8: return par1 == 0 && par2 == 0;
-    case 1: return par1 >= 1 && par1 <= 10 && par2 == 0;
-    case 2: return par1 >= 1 && par1 <= 7 && par2 == 0;
-    case 3: return par1 >= 1 && par1 <= 5 && par2 == 0;
+    /* types without an order take any par1 and par2; the orthogonal ones
+     * ignore par2 */
+    case 0: case 4: case 7: case 8: return true;
+    case 1: return par1 >= 1 && par1 <= 10;
+    case 2: return par1 >= 1 && par1 <= 7;
+    case 3: return par1 >= 1 && par1 <= 5;
     case 5: case 6:
         return par1 >= 1 && par1 <= 3 && par2 >= 1 && par2 <= 9 && ((par1 + par2) & 1) == 0
                && (par1 != 2 || par2 >= 2);
@@ -329,9 +501,8 @@ Bank makeBank(int type, int par1, int par2)
     case 0: return orthogonalBank(daubechies(1, false));
     case 1: return orthogonalBank(daubechies(par1, false));
     case 2: return orthogonalBank(daubechies(par1, true));
-    /* coiflet of order k: an orthonormal filter of its length 6k;
-     * vaidyanathan: one of its length 24 */
-    case 3: return orthogonalBank(daubechies(3 * par1, false));
+    case 3: return orthogonalBank(coiflet(par1));
+    /* vaidyanathan: an orthonormal filter of its length, 24 */
     case 4: return orthogonalBank(daubechies(12, false));
     case 5: return biorthogonalBank(splineDual(par1, par2), splinePrimal(par1), par1 & 1);
     case 6: return biorthogonalBank(splinePrimal(par1), splineDual(par1, par2), par1 & 1);
@@ -384,7 +555,7 @@ int userKernel(vk::Call& call, const float* const taps[4], const int len[4], con
     if (!kernel) return VEK_RAISE(call, vk::kStsBadArg, "kernel == NULL");
     for (int i = 0; i < 4; i++) {
         if (!taps[i]) return VEK_RAISE(call, vk::kStsBadArg, "a filter's taps == NULL");
-        if (len[i] < 1) return VEK_RAISE(call, vk::kStsBadArg, "a filter's length < 1");
+        if (len[i] < 2) return VEK_RAISE(call, vk::kStsBadArg, "a filter's length < 2");
         if (ofs[i] < 0 || ofs[i] >= len[i])
             return VEK_RAISE(call, vk::kStsBadArg, "a filter's offset is outside its taps");
     }
@@ -425,7 +596,7 @@ bool kernelUsable(vk::Call& call, const VekWtKernel* kernel, int first)
     }
     for (int i = first; i < first + 2; i++) {
         const VekWtFilter* f = filterOf(kernel, i);
-        if (!f->taps || f->length < 1 || f->offset < 0 || f->offset >= f->length) {
+        if (!f->taps || f->length < 2 || f->offset < 0 || f->offset >= f->length) {
             VEK_RAISE(call, vk::kStsBadArg, "a filter of the kernel is not set");
             return false;
         }
@@ -479,8 +650,51 @@ bool sized32f(vk::Call& call, const VekImage* img, const char* name, int w, int 
                   (std::string(name) + " is not a one-channel 32f image").c_str());
         return false;
     }
-    if (img->width < w || img->height < h) {
-        VEK_RAISE(call, vk::kStsBadArg, (std::string(name) + " is too small").c_str());
+    if (img->width != w || img->height != h) {
+        VEK_RAISE(call, vk::kStsBadArg,
+                  (std::string(name) + " is not half the region, rounded up").c_str());
+        return false;
+    }
+    return true;
+}
+
+/* The four sub-bands: one-channel 32f images of w x h with one row step. */
+bool subBands(vk::Call& call, const VekImage* const bands[4], int w, int h)
+{
+    static const char* const names[4] = {"approx", "xDetail", "yDetail", "dDetail"};
+    for (int i = 0; i < 4; i++)
+        if (!sized32f(call, bands[i], names[i], w, h)) return false;
+    for (int i = 1; i < 4; i++)
+        if (bands[i]->widthStep != bands[0]->widthStep) {
+            VEK_RAISE(call, vk::kStsBadArg,
+                      (std::string("approx->widthStep != ") + names[i] + "->widthStep").c_str());
+            return false;
+        }
+    return true;
+}
+
+/* The region of an 8u one-channel image: its ROI clipped to it. */
+bool region8u(vk::Call& call, const VekImage* img, const char* name, int* w, int* h)
+{
+    if (!img) {
+        VEK_RAISE(call, vk::kStsBadArg, (std::string(name) + " == NULL").c_str());
+        return false;
+    }
+    if (vekCheckImageHeader(img) < 0 || img->depth != VEK_DEPTH_8U || img->nChannels != 1
+        || !img->imageData || img->tileInfo) {
+        VEK_RAISE(call, vk::kStsBadArg,
+                  (std::string(name) + " is not a one-channel 8u image").c_str());
+        return false;
+    }
+    *w = img->width;
+    *h = img->height;
+    if (img->roi) {
+        const VekROI* r = img->roi;
+        *w = r->xOffset >= img->width ? 0 : std::min(r->width, img->width - r->xOffset);
+        *h = r->yOffset >= img->height ? 0 : std::min(r->height, img->height - r->yOffset);
+    }
+    if (*w < 1 || *h < 1) {
+        VEK_RAISE(call, vk::kStsBadArg, (std::string(name) + "'s region is empty").c_str());
         return false;
     }
     return true;
@@ -494,7 +708,8 @@ VEK_API int vekWtInit(int type, int par1, int par2, VekWtKernel* kernel)
     if (!kernel) return VEK_RAISE(call, vk::kStsBadArg, "kernel == NULL");
     if (!knownKind(type, par1, par2))
         return VEK_RAISE(call, vk::kStsBadArg, "no wavelet of this type and these orders");
-    const Bank& b = bankOf(type, par1, par2);
+    const bool ordered = type >= 1 && type <= 3, spline = type == 5 || type == 6;
+    const Bank& b = bankOf(type, ordered || spline ? par1 : 0, spline ? par2 : 0);
     const float* taps[4];
     int len[4];
     for (int i = 0; i < 4; i++) {
@@ -505,7 +720,7 @@ VEK_API int vekWtInit(int type, int par1, int par2, VekWtKernel* kernel)
     if (!copyTaps(call, taps, len, copies)) return vk::kStsNoMem;
     kernel->type = type;
     kernel->par1 = par1;
-    kernel->par2 = par2;
+    kernel->par2 = type <= 4 ? 0 : par2;
     kernel->orth = b.orth;
     for (int i = 0; i < 4; i++) {
         VekWtFilter* f = filterOf(kernel, i);
@@ -545,7 +760,11 @@ VEK_API int vekWtInitUserFilter4(const VekWtFilter* filters, VekWtKernel* kernel
 
 VEK_API void vekWtFree(VekWtKernel* kernel)
 {
-    if (!kernel) return;
+    vk::Call call("vekWtFree");
+    if (!kernel) {
+        VEK_RAISE(call, vk::kStsBadArg, "kernel == NULL");
+        return;
+    }
     for (int i = 0; i < 4; i++) {
         VekWtFilter* f = filterOf(kernel, i);
         if (f->taps) vekFree(f->taps);
@@ -559,23 +778,11 @@ VEK_API int vekWtDecompose(const VekWtKernel* kernel, const VekImage* srcImage,
 {
     vk::Call call("vekWtDecompose");
     if (!kernelUsable(call, kernel, 0)) return vk::kStsBadArg;
-    if (!srcImage) return VEK_RAISE(call, vk::kStsBadArg, "srcImage == NULL");
-    if (vekCheckImageHeader(srcImage) < 0 || srcImage->depth != VEK_DEPTH_8U
-        || srcImage->nChannels != 1 || !srcImage->imageData)
-        return VEK_RAISE(call, vk::kStsBadArg, "srcImage is not a one-channel 8u image");
-    int w = srcImage->width, h = srcImage->height;
-    if (srcImage->roi) {
-        const VekROI* r = srcImage->roi;
-        w = r->xOffset >= srcImage->width ? 0 : std::min(r->width, srcImage->width - r->xOffset);
-        h = r->yOffset >= srcImage->height ? 0
-                                           : std::min(r->height, srcImage->height - r->yOffset);
-    }
-    if (w < 1 || h < 1) return VEK_RAISE(call, vk::kStsBadArg, "srcImage's region is empty");
+    int w, h;
+    if (!region8u(call, srcImage, "srcImage", &w, &h)) return vk::kStsBadArg;
     const int we = w + (w & 1), he = h + (h & 1);
-    VekImage* outs[4] = {approx, xDetail, yDetail, dDetail};
-    const char* names[4] = {"approx", "xDetail", "yDetail", "dDetail"};
-    for (int i = 0; i < 4; i++)
-        if (!sized32f(call, outs[i], names[i], we / 2, he / 2)) return vk::kStsBadArg;
+    const VekImage* outs[4] = {approx, xDetail, yDetail, dDetail};
+    if (!subBands(call, outs, we / 2, he / 2)) return vk::kStsBadArg;
 
     Temp A, B, C, D;
     if (!A.make(we, h) || !B.make(we, h) || !C.make(we / 2, he) || !D.make(we / 2, he))
@@ -618,16 +825,11 @@ VEK_API int vekWtReconstruct(const VekWtKernel* kernel, const VekImage* approx,
 {
     vk::Call call("vekWtReconstruct");
     if (!kernelUsable(call, kernel, 2)) return vk::kStsBadArg;
-    if (!approx) return VEK_RAISE(call, vk::kStsBadArg, "approx == NULL");
-    const int W = approx->width, H = approx->height;
+    int w, h;
+    if (!region8u(call, dstImage, "dstImage", &w, &h)) return vk::kStsBadArg;
+    const int W = (w + 1) / 2, H = (h + 1) / 2;
     const VekImage* ins[4] = {approx, xDetail, yDetail, dDetail};
-    const char* names[4] = {"approx", "xDetail", "yDetail", "dDetail"};
-    for (int i = 0; i < 4; i++)
-        if (!sized32f(call, ins[i], names[i], W, H)) return vk::kStsBadArg;
-    if (!dstImage) return VEK_RAISE(call, vk::kStsBadArg, "dstImage == NULL");
-    if (vekCheckImageHeader(dstImage) < 0 || dstImage->depth != VEK_DEPTH_8U
-        || dstImage->nChannels != 1 || !dstImage->imageData)
-        return VEK_RAISE(call, vk::kStsBadArg, "dstImage is not a one-channel 8u image");
+    if (!subBands(call, ins, W, H)) return vk::kStsBadArg;
 
     Temp T1, T2, T3, T4, T5, T6;
     if (!T1.make(W, 2 * H) || !T2.make(W, 2 * H) || !T3.make(W, 2 * H) || !T4.make(2 * W, 2 * H)
