@@ -31,6 +31,9 @@ int main(int argc, char** argv)
     tstRegCoacvrt();     /* 45 */
     tstRegCoatwist();    /* 46 */
     tstRegCldtwist();    /* 47 */
+    tstRegCkawtdec();    /* 48 */
+    tstRegCkawtini();    /* 49 */
+    tstRegCkawtrec();    /* 50 */
     tstRegCvadib();      /* 51 */
     tstRegCnacopy();     /* 54 */
     tstRegCnaexch();     /* 55 */

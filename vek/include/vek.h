@@ -1087,6 +1087,61 @@ VEK_API int vekEqualSFP(const VekImage* srcImage, float value, VekImage* dstImag
 VEK_API int vekEqualSFPEps(const VekImage* srcImage, float value, VekImage* dstImage,
                            float eps);
 
+/* ---- Wavelets --------------------------------------------------------------
+ * One level of a separable 2-D wavelet transform of an 8u one-channel image
+ * into four 32f sub-bands and back.  A filter's output at x sums source
+ * (x + i - offset) x taps[i], as vekConvolve2DFP applies a kernel, over the
+ * periodic extension of the region.  Decomposition filters of orthogonal
+ * kernels have a sum of squares of 0.5, reconstruction filters are the
+ * decomposition filters reversed and doubled. */
+typedef struct _VekWtFilter {
+    float* taps;
+    int length;
+    int offset;
+    int symmetry; /* 0 symmetric, 1 antisymmetric, 2 neither, 3 user-given */
+} VekWtFilter;
+
+typedef struct _VekWtKernel {
+    int type; /* 0 haar, 1 daublet, 2 symmlet, 3 coiflet, 4 vaidyanathan,
+                 5 bspline, 6 bsplinedual, 7 linear spline, 8 quadratic
+                 spline, 9 user */
+    int par1;
+    int par2;
+    int orth; /* 0 orthogonal, 1 biorthogonal, 3 user */
+    VekWtFilter filtDecLow;
+    VekWtFilter filtDecHigh;
+    VekWtFilter filtRecLow;
+    VekWtFilter filtRecHigh;
+} VekWtKernel;
+
+/* Fill kernel with the named wavelet's filters (taps owned by the library,
+ * released by vekWtFree).  0, or the negative status raised; a refused call
+ * leaves kernel as it was. */
+VEK_API int vekWtInit(int type, int par1, int par2, VekWtKernel* kernel);
+/* User filters, in the order decomposition low, decomposition high,
+ * reconstruction low, reconstruction high; the taps are copied. */
+VEK_API int vekWtInitUserTaps(const float* const* taps, const int* lengths, const int* offsets,
+                              VekWtKernel* kernel);
+VEK_API int vekWtInitUserFilter(const VekWtFilter* decLow, const VekWtFilter* decHigh,
+                                const VekWtFilter* recLow, const VekWtFilter* recHigh,
+                                VekWtKernel* kernel);
+VEK_API int vekWtInitUserFilter4(const VekWtFilter* filters, VekWtKernel* kernel);
+/* Releases the kernel's taps and nulls the pointers; null taps are skipped. */
+VEK_API void vekWtFree(VekWtKernel* kernel);
+/* src's ROI (clipped to the image), w x h, into four sub-bands written from
+ * their first pixel on, ceil(w/2) x ceil(h/2): approx low/low, xDetail low
+ * along x and high along y, yDetail high along x and low along y, dDetail
+ * high/high.  An odd width repeats the last column, an odd height the last
+ * row. */
+VEK_API int vekWtDecompose(const VekWtKernel* kernel, const VekImage* srcImage,
+                           VekImage* approx, VekImage* xDetail, VekImage* yDetail,
+                           VekImage* dDetail);
+/* Four W x H sub-bands into 2W x 2H values, converted as vekScaleFP(...,
+ * 0, 255) converts them into dst's ROI. */
+VEK_API int vekWtReconstruct(const VekWtKernel* kernel, const VekImage* approx,
+                             const VekImage* xDetail, const VekImage* yDetail,
+                             const VekImage* dDetail, VekImage* dstImage);
+
 #ifdef __cplusplus
 }
 #endif

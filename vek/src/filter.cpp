@@ -22,6 +22,7 @@
 #include "walk.h"
 #include "rowkernel.h"
 #include "rows.h"
+#include "convolve.h"
 
 #include <algorithm>
 #include <cmath>
@@ -627,3 +628,19 @@ VEK_API int vekFixedFilter(const VekImage* srcImage, VekImage* dstImage, int fil
 }
 
 } // extern "C"
+
+/* One window of float taps over a 32f source, the way vekConvolve2DFP
+ * applies a kernel of those taps: the wavelet transforms filter with it, so
+ * they and the 2-D convolution agree on orientation, anchoring and borders. */
+void vk::convolveTapsFP(vk::Call& call, const VekImage* srcImage, VekImage* dstImage,
+                        const float* taps, int nCols, int nRows, int anchorX, int anchorY)
+{
+    std::vector<Window> wins(1);
+    Window& win = wins[0];
+    win.nCols = nCols;
+    win.nRows = nRows;
+    win.left = anchorX;
+    win.top = anchorY;
+    win.wf.assign(taps, taps + (size_t)nCols * nRows);
+    filter(call, srcImage, dstImage, wins, Finish(), floatCheck);
+}

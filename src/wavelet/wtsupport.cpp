@@ -1,0 +1,464 @@
+/*
+ * wtsupport.cpp - the wavelet tests' shared module (see wtsupport.h).
+ */
+#include "tst.h"
+#include "tstread.h"
+#include "wtsupport.h"
+#include "rndvalue.h"
+
+#include <math.h>
+#include <string.h>
+
+/* ---- Result state ---------------------------------------------------------- */
+
+static int wtsTestOk = 1;
+static int wtsCaseOk = 1;
+
+void wtsBeginTest(void) { wtsTestOk = wtsCaseOk = 1; }
+void wtsBeginCase(void) { wtsCaseOk = 1; }
+void wtsFail(void) { wtsTestOk = wtsCaseOk = 0; }
+int wtsCaseFailed(void) { return wtsCaseOk == 0; }
+int wtsAnyFailed(void) { return wtsTestOk == 0; }
+int wtsResult(void) { return wtsTestOk; }
+int wtsCaseResult(void) { return wtsCaseOk; }
+
+int wtsBeyond(double error, double tol) { return !(error <= tol); }
+
+/* ---- State ------------------------------------------------------------------ */
+
+static float* tap_filt[4];
+static int len_filt[4] = {4, 4, 4, 4};
+static int ofs_filt[4] = {3, 3, 3, 3};
+static int userMode, fixedMode, imageMode;
+
+static int wtType, wtPar1, wtPar2, wtClass;
+static const int wtClassTable[10] = {0, 0, 0, 0, 0, 1, 1, 1, 1, 3};
+
+static int imgWidth = 32, imgHeight = 32;
+static VekROI wtRoi;
+static VekROI* imgRoi;
+
+static VekWtKernel wtKernel;
+
+static int userRow, fixedRow, imageRow;
+static int userFirst = 1, fixedFirst = 1, imageFirst = 1;
+
+static const int userTable[16][8] = {
+    {12, 12, 12, 12, 0, 0, 0, 0},     {12, 12, 12, 12, 1, 1, 1, 1},
+    {12, 12, 12, 12, 10, 10, 10, 10}, {12, 12, 12, 12, 11, 11, 11, 11},
+    {11, 11, 11, 11, 0, 0, 0, 0},     {11, 11, 11, 11, 1, 1, 1, 1},
+    {11, 11, 11, 11, 9, 9, 9, 9},     {11, 11, 11, 11, 10, 10, 10, 10},
+    {12, 11, 11, 12, 0, 0, 0, 0},     {12, 11, 11, 12, 1, 1, 1, 1},
+    {12, 11, 11, 12, 10, 9, 9, 10},   {12, 11, 11, 12, 11, 10, 10, 11},
+    {11, 12, 12, 11, 0, 0, 0, 0},     {11, 12, 12, 11, 1, 1, 1, 1},
+    {11, 12, 12, 11, 9, 10, 10, 9},   {11, 12, 12, 11, 10, 11, 11, 10},
+};
+
+/* type, par1 first, par1 last, par2 first, par2 last, par2 step */
+static const int fixedTable[13][6] = {
+    {0, 0, 0, 0, 0, 1}, {1, 1, 10, 0, 0, 1}, {2, 1, 7, 0, 0, 1}, {3, 1, 5, 0, 0, 1},
+    {4, 0, 0, 0, 0, 1}, {5, 1, 1, 1, 5, 2},  {5, 2, 2, 2, 8, 2}, {5, 3, 3, 1, 9, 2},
+    {6, 1, 1, 1, 5, 2}, {6, 2, 2, 2, 8, 2},  {6, 3, 3, 1, 9, 2}, {7, 0, 0, 0, 0, 1},
+    {8, 0, 0, 0, 0, 1},
+};
+
+static const int imageTable[12][6] = {
+    {4, 4, -1, -1, -1, -1},   {3, 4, -1, -1, -1, -1},   {4, 3, -1, -1, -1, -1},
+    {3, 3, -1, -1, -1, -1},   {34, 34, -1, -1, -1, -1}, {33, 34, -1, -1, -1, -1},
+    {34, 33, -1, -1, -1, -1}, {33, 33, -1, -1, -1, -1}, {34, 34, 0, 0, 22, 22},
+    {34, 34, 1, 0, 23, 23},   {34, 34, 4, 5, 23, 23},   {34, 34, 11, 17, 60, 40},
+};
+
+static int classOf(int type) { return type >= 0 && type <= 9 ? wtClassTable[type] : 3; }
+static int hasOrder(int type) { return !(type == 0 || type == 4 || type == 7 || type == 8 || type == 9); }
+
+/* ---- Dialogues --------------------------------------------------------------- */
+
+static int readMode(int* mode, const char* question, const char* name)
+{
+    tstWrite(WTS_ALL_FLAGS, "%s", question);
+    *mode = 0;
+    if (!tstReadSelect(mode, name, "/A/M", "A", "A: automatic mode, M: parameters manual editing"))
+        return 0;
+    if (*mode != 1) *mode = 0;
+    tstWrite(WTS_ALL_FLAGS, *mode ? "User selected: M.\n" : "User selected: A.\n");
+    return 1;
+}
+
+int wtsReadUserFilterMode(void)
+{
+    if (!readMode(&userMode,
+                  "Input wavelet user filters enumerator mode (A - automatic, M - manual).\n",
+                  "&user_filters_enumerator_mode"))
+        return 0;
+    tstWrite(WTS_ALL_FLAGS,
+             " remark:\n   index of elemets from len_filt[4], ofs_filt[4] and tap_filt[4] arrays:\n"
+             " 0 - low  pass decomposition  filter\n 1 - high pass decomposition  filter\n"
+             " 2 - low  pass reconstruction filter\n 3 - high pass reconstruction filter\n");
+    if (userMode != 1) return 1;
+    static const char* const lenNames[4] = {"&len_filt[0]", "&len_filt[1]", "&len_filt[2]",
+                                            "&len_filt[3]"};
+    static const char* const lenHelp[4] = {
+        "decomposition low-pass filter length", "decomposition high-pass filter length",
+        "reconstruction low-pass filter length", "reconstruction high-pass filter length"};
+    static const char* const ofsNames[4] = {"&ofs_filt[0]", "&ofs_filt[1]", "&ofs_filt[2]",
+                                            "&ofs_filt[3]"};
+    static const char* const ofsHelp[4] = {
+        "decomposition low-pass filter offset", "decomposition high-pass filter offset",
+        "reconstruction low-pass filter offset", "reconstruction high-pass filter offset"};
+    for (int i = 0; i < 4; i++)
+        if (!tstReadInt(&len_filt[i], lenNames[i], "4", lenHelp[i])) return 0;
+    for (int i = 0; i < 4; i++) {
+        char def[32];
+        snprintf(def, sizeof def, "%d", len_filt[i] - 1);
+        if (!tstReadInt(&ofs_filt[i], ofsNames[i], def, ofsHelp[i])) return 0;
+    }
+    return 1;
+}
+
+int wtsReadFixedFilterMode(void)
+{
+    if (!readMode(&fixedMode,
+                  "Input wavelet fixed filters enumerator mode (A - automatic, M - manual).\n",
+                  "&fixed_filters_enumerator_mode"))
+        return 0;
+    if (fixedMode != 1) return 1;
+    char def[32];
+    snprintf(def, sizeof def, "%d", 0);
+    if (!tstReadInt(&wtType, "&type", def, "wavelet type")) return 0;
+    wtClass = classOf(wtType);
+    if (hasOrder(wtType)) {
+        if (!tstReadInt(&wtPar1, "&par1", "1", "order of wavelet")) return 0;
+        if (wtClass == 1) {
+            if (!tstReadInt(&wtPar2, "&par2", wtPar1 % 2 == 0 ? "2" : "1",
+                            "additional order for biorthogonal wavelets"))
+                return 0;
+        } else {
+            wtPar2 = 0;
+        }
+    } else {
+        wtPar1 = wtPar2 = 0;
+    }
+    return 1;
+}
+
+int wtsReadImageMode(void)
+{
+    if (!readMode(&imageMode, "Input image enumerator mode (A - automatic, M - manual).\n",
+                  "&image_enumerator_mode"))
+        return 0;
+    if (imageMode != 1) return 1;
+    if (!tstReadInt(&imgWidth, "&width", "32", "image width")) return 0;
+    if (!tstReadInt(&imgHeight, "&height", "32", "image height")) return 0;
+    tstWrite(WTS_ALL_FLAGS, "Does this image contain ROI?\n");
+    int present = 0;
+    if (!tstReadSelect(&present, "&ROI_present", "/Y/N", "Y",
+                       "Y: the image contain ROI, N: the image doesn't contain ROI"))
+        return 0;
+    if (present == 1) {
+        tstWrite(WTS_ALL_FLAGS, "User selected: N.\n");
+        imgRoi = NULL;
+        return 1;
+    }
+    tstWrite(WTS_ALL_FLAGS, "User selected: Y.\n");
+    if (!tstReadInt(&wtRoi.width, "&(ROI.width)", "32", "ROI width")) return 0;
+    if (!tstReadInt(&wtRoi.height, "&(ROI.height)", "32", "ROI height")) return 0;
+    if (!tstReadInt(&wtRoi.xOffset, "&(ROI.xOffset)", "0", "ROI x offset")) return 0;
+    if (!tstReadInt(&wtRoi.yOffset, "&(ROI.yOffset)", "0", "ROI y offset")) return 0;
+    wtRoi.coi = 0;
+    imgRoi = &wtRoi;
+    return 1;
+}
+
+/* ---- Enumerators --------------------------------------------------------------- */
+
+void wtsResetUserFilters(void) { userFirst = 1; }
+
+int wtsNextUserFilter(void)
+{
+    int first = userFirst;
+    userFirst = 0;
+    if (userMode == 1) return first;
+    if (first) userRow = 0;
+    if (userRow >= 16) return 0;
+    for (int i = 0; i < 4; i++) {
+        len_filt[i] = userTable[userRow][i];
+        ofs_filt[i] = userTable[userRow][4 + i];
+    }
+    userRow++;
+    return 1;
+}
+
+void wtsResetFixedFilters(void) { fixedFirst = 1; }
+
+int wtsNextFixedFilter(void)
+{
+    int first = fixedFirst;
+    fixedFirst = 0;
+    if (fixedMode == 1) {
+        if (first) wtClass = classOf(wtType);
+        return first;
+    }
+    if (first) {
+        fixedRow = 0;
+    } else {
+        const int* r = fixedTable[fixedRow];
+        if (wtPar2 + r[5] <= r[4]) {
+            wtPar2 += r[5];
+            return 1;
+        }
+        if (wtPar1 + 1 <= r[2]) {
+            wtPar1++;
+            return 1;
+        }
+        if (++fixedRow >= 13) {
+            fixedRow = 13;
+            return 0;
+        }
+    }
+    wtType = fixedTable[fixedRow][0];
+    wtClass = classOf(wtType);
+    wtPar1 = fixedTable[fixedRow][1];
+    wtPar2 = fixedTable[fixedRow][3];
+    return 1;
+}
+
+void wtsResetImages(void) { imageFirst = 1; }
+
+int wtsNextImage(void)
+{
+    int first = imageFirst;
+    imageFirst = 0;
+    if (imageMode == 1) return first;
+    if (first) imageRow = 0;
+    if (imageRow >= 12) return 0;
+    const int* r = imageTable[imageRow++];
+    imgWidth = r[0];
+    imgHeight = r[1];
+    if (r[2] == -1) {
+        imgRoi = NULL;
+    } else {
+        wtRoi.coi = 0;
+        wtRoi.xOffset = r[2];
+        wtRoi.yOffset = r[3];
+        wtRoi.width = r[4];
+        wtRoi.height = r[5];
+        imgRoi = &wtRoi;
+    }
+    return 1;
+}
+
+/* ---- Images and kernel ---------------------------------------------------------- */
+
+VekImage* wtsCreateSourceImage(void)
+{
+    VekImage* img = vekCreateImageHeader(1, 0, VEK_DEPTH_8U, "GRAY", "G", 1, 0, 32, imgWidth,
+                                         imgHeight, imgRoi, NULL, NULL, NULL);
+    if (!img) return NULL;
+    if (img->depth == VEK_DEPTH_32F) vekAllocateImageFP(img, 0, 0);
+    else vekAllocateImage(img, 0, 0);
+    if (!img->imageData) {
+        img->roi = NULL; /* the ROI record is shared */
+        vekDeallocate(img, 1);
+        return NULL;
+    }
+    return img;
+}
+
+int wtsInitFixedKernel(void)
+{
+    memset(&wtKernel, 0xFF, sizeof wtKernel);
+    wtKernel.filtDecLow.taps = wtKernel.filtDecHigh.taps = NULL;
+    wtKernel.filtRecLow.taps = wtKernel.filtRecHigh.taps = NULL;
+    return vekWtInit(wtType, wtPar1, wtPar2, &wtKernel);
+}
+
+void wtsAllocUserTaps(void)
+{
+    for (int i = 0; i < 4; i++) {
+        tap_filt[i] = veksMalloc(len_filt[i]);
+        if (!tap_filt[i]) tstRaiseException(TST_EXC_NOMEM);
+        rndVectorFloat(tap_filt[i], len_filt[i]);
+    }
+}
+
+void wtsFreeUserTaps(void)
+{
+    for (int i = 0; i < 4; i++) {
+        if (tap_filt[i]) vekFree(tap_filt[i]);
+        tap_filt[i] = NULL;
+    }
+}
+
+int wtsInitUserTaps(void) { return vekWtInitUserTaps(tap_filt, len_filt, ofs_filt, &wtKernel); }
+
+static void userRecords(VekWtFilter f[4])
+{
+    for (int i = 0; i < 4; i++) {
+        memset(&f[i], 0, sizeof f[i]);
+        f[i].taps = tap_filt[i];
+        f[i].length = len_filt[i];
+        f[i].offset = ofs_filt[i];
+    }
+}
+
+int wtsInitUserFilter(void)
+{
+    VekWtFilter f[4];
+    userRecords(f);
+    return vekWtInitUserFilter(&f[0], &f[1], &f[2], &f[3], &wtKernel);
+}
+
+int wtsInitUserFilter4(void)
+{
+    VekWtFilter f[4];
+    userRecords(f);
+    return vekWtInitUserFilter4(f, &wtKernel);
+}
+
+void wtsFreeKernel(void) { vekWtFree(&wtKernel); }
+
+void wtsDecompose(VekImage* src, VekImage* approx, VekImage* xDetail, VekImage* yDetail,
+                  VekImage* dDetail)
+{
+    vekWtDecompose(&wtKernel, src, approx, xDetail, yDetail, dDetail);
+}
+
+void wtsReconstruct(VekImage* approx, VekImage* xDetail, VekImage* yDetail, VekImage* dDetail,
+                    VekImage* dst)
+{
+    vekWtReconstruct(&wtKernel, approx, xDetail, yDetail, dDetail, dst);
+}
+
+void wtsRefDecompose(VekImage* src, VekImage* approx, VekImage* xDetail, VekImage* yDetail,
+                     VekImage* dDetail)
+{
+    wtRefDecompose(&wtKernel, src, approx, xDetail, yDetail, dDetail);
+}
+
+void wtsRefReconstruct(VekImage* approx, VekImage* xDetail, VekImage* yDetail,
+                       VekImage* dDetail, VekImage* dst)
+{
+    wtRefReconstruct(&wtKernel, approx, xDetail, yDetail, dDetail, dst);
+}
+
+void wtsGetState(VekWtKernel* kernelCopy, int* type, int* par1, int* par2, int* typeClass,
+                 float* taps[4], int lengths[4], int offsets[4])
+{
+    *kernelCopy = wtKernel;
+    *type = wtType;
+    *par1 = wtPar1;
+    *par2 = wtPar2;
+    *typeClass = wtClass;
+    for (int i = 0; i < 4; i++) {
+        taps[i] = tap_filt[i];
+        lengths[i] = len_filt[i];
+        offsets[i] = ofs_filt[i];
+    }
+}
+
+/* ---- Printing ------------------------------------------------------------------- */
+
+void wtsPrintImage(void)
+{
+    if (imgRoi) {
+        tstWrite(WTS_ALL_FLAGS, "image depth = %s, W = %d, H = %d\n", "8U", imgWidth, imgHeight);
+        tstWrite(WTS_ALL_FLAGS, "ROI x = %d, y = %d, W = %d, H = %d\n", imgRoi->xOffset,
+                 imgRoi->yOffset, imgRoi->width, imgRoi->height);
+    } else {
+        tstWrite(WTS_ALL_FLAGS, "image depth = %s, W = %d, H = %d, No ROI\n", "8U", imgWidth,
+                 imgHeight);
+    }
+}
+
+void wtsPrintFixedCase(void)
+{
+    tstWrite(WTS_ALL_FLAGS,
+             wtsCaseFailed() ? "<<< fixed filter type = %2d, par1 = %2d, par2 = %2d ||| FAIL >>>\n"
+                             : "<<< fixed filter type = %2d, par1 = %2d, par2 = %2d |||  OK  >>>\n",
+             wtType, wtPar1, wtPar2);
+}
+
+void wtsPrintUserCase(void)
+{
+    tstWrite(WTS_ALL_FLAGS, "<<< user filter:\n");
+    tstWrite(WTS_ALL_FLAGS, "        tap_filt[4] = {%10p, %10p, %10p, %10p}\n", (void*)tap_filt[0],
+             (void*)tap_filt[1], (void*)tap_filt[2], (void*)tap_filt[3]);
+    tstWrite(WTS_ALL_FLAGS, "        len_filt[4] = {%5d, %5d, %5d, %5d}\n", len_filt[0],
+             len_filt[1], len_filt[2], len_filt[3]);
+    tstWrite(WTS_ALL_FLAGS, "        ofs_filt[4] = {%5d, %5d, %5d, %5d}\n", ofs_filt[0],
+             ofs_filt[1], ofs_filt[2], ofs_filt[3]);
+    tstWrite(WTS_ALL_FLAGS, wtsCaseFailed() ? "    FAIL >>>\n" : "     OK  >>>\n");
+}
+
+static void tapRows(int flags, float* const taps[4], const int len[4])
+{
+    int rows = 0;
+    for (int i = 0; i < 4; i++)
+        if (len[i] > rows) rows = len[i];
+    for (int r = 0; r < rows; r++) {
+        for (int c = 0; c < 4; c++) {
+            if (r < len[c] && taps[c]) tstWrite(flags, " %15.7e ", taps[c][r]);
+            else tstWrite(flags, "%17s", "");
+        }
+        tstWrite(flags, "\n");
+    }
+}
+
+static void kernelTable(int flags, const int len[4])
+{
+    float* const k[4] = {wtKernel.filtDecLow.taps, wtKernel.filtDecHigh.taps,
+                         wtKernel.filtRecLow.taps, wtKernel.filtRecHigh.taps};
+    if (!k[0] && !k[1] && !k[2] && !k[3]) return;
+    tstWrite(flags, "taps from wtKernel \n");
+    tstWrite(flags, "  DecLow.taps    DecHigh.taps   RecLow.taps    RecHigh.taps \n");
+    tapRows(flags, k, len);
+}
+
+void wtsPrintUserTaps(int flags)
+{
+    if (tap_filt[0] || tap_filt[1] || tap_filt[2] || tap_filt[3]) {
+        tstWrite(flags, "taps from static variables \n");
+        tstWrite(flags, "    tap_filt[0]      tap_filt[1]      tap_filt[2]      tap_filt[3]\n");
+        tapRows(flags, tap_filt, len_filt);
+    }
+    kernelTable(flags, len_filt);
+}
+
+void wtsPrintKernelTaps(int flags)
+{
+    const int len[4] = {wtKernel.filtDecLow.length, wtKernel.filtDecHigh.length,
+                        wtKernel.filtRecLow.length, wtKernel.filtRecHigh.length};
+    kernelTable(flags, len);
+}
+
+void wtsPrintKernelDump(void)
+{
+    tstWrite(WTS_ALL_FLAGS, "wtKernel.%s = %d\n", "type", wtKernel.type);
+    tstWrite(WTS_ALL_FLAGS, "wtKernel.%s = %d\n", "par1", wtKernel.par1);
+    tstWrite(WTS_ALL_FLAGS, "wtKernel.%s = %d\n", "par2", wtKernel.par2);
+    tstWrite(WTS_ALL_FLAGS, "wtKernel.%s = %d\n", "orth", wtKernel.orth);
+    const VekWtFilter* f[4] = {&wtKernel.filtDecLow, &wtKernel.filtDecHigh, &wtKernel.filtRecLow,
+                               &wtKernel.filtRecHigh};
+    static const char* const names[4] = {"filtDecLow", "filtDecHigh", "filtRecLow",
+                                         "filtRecHigh"};
+    for (int i = 0; i < 4; i++) {
+        tstWrite(WTS_ALL_FLAGS, "wtKernel.%s.%-8s = %p\n", names[i], "taps", (void*)f[i]->taps);
+        tstWrite(WTS_ALL_FLAGS, "wtKernel.%s.%-8s = %d\n", names[i], "length", f[i]->length);
+        tstWrite(WTS_ALL_FLAGS, "wtKernel.%s.%-8s = %d\n", names[i], "offset", f[i]->offset);
+        tstWrite(WTS_ALL_FLAGS, "wtKernel.%s.%-8s = %d\n", names[i], "symmetry", f[i]->symmetry);
+    }
+}
+
+void wtsRegionSize(const VekImage* img, int* w, int* h)
+{
+    *w = img->width;
+    *h = img->height;
+    if (img->roi) {
+        const VekROI* r = img->roi;
+        *w = r->xOffset >= img->width ? 0
+             : r->width < img->width - r->xOffset ? r->width : img->width - r->xOffset;
+        *h = r->yOffset >= img->height ? 0
+             : r->height < img->height - r->yOffset ? r->height : img->height - r->yOffset;
+    }
+}
