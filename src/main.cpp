@@ -59,6 +59,7 @@ int main(int argc, char** argv)
     tstRegCmaamona();    /* 90 */
     tstRegCxaset();      /* 91 */
     tstRegCxadibsp();    /* 92 */
+    tstRegCxacmdfl();    /* 93 */
     tstRegCjarbits();    /* 95 */
     tstRegCaaredb();     /* 96 */
     tstRegCqacomp();     /* 105 */
