@@ -60,6 +60,7 @@ int main(int argc, char** argv)
     tstRegCxaset();      /* 91 */
     tstRegCxadibsp();    /* 92 */
     tstRegCxacmdfl();    /* 93 */
+    tstRegCxacmdfm();    /* 94 */
     tstRegCjarbits();    /* 95 */
     tstRegCaaredb();     /* 96 */
     tstRegCqacomp();     /* 105 */
