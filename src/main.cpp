@@ -48,6 +48,7 @@ int main(int argc, char** argv)
     tstRegCtaresf();     /* 78 */
     tstRegCeamomen();    /* 79 */
     tstRegCearemap();    /* 80 */
+    tstRegCeahmoms();    /* 81 */
     tstRegCeampy2d();    /* 82 */
     tstRegCeapixel();    /* 83 */
     tstRegCeamirro();    /* 84 */
