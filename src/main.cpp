@@ -56,6 +56,7 @@ int main(int argc, char** argv)
     tstRegCtaresf();     /* 78 */
     tstRegCeamomen();    /* 79 */
     tstRegCearemap();    /* 80 */
+    tstRegCeahmoms();    /* 81 */
     tstRegCeampy2d();    /* 82 */
     tstRegCeapixel();    /* 83 */
     tstRegCeamirro();    /* 84 */
@@ -67,6 +68,8 @@ int main(int argc, char** argv)
     tstRegCmaamona();    /* 90 */
     tstRegCxaset();      /* 91 */
     tstRegCxadibsp();    /* 92 */
+    tstRegCxacmdfl();    /* 93 */
+    tstRegCxacmdfm();    /* 94 */
     tstRegCjarbits();    /* 95 */
     tstRegCaaredb();     /* 96 */
     tstRegCaadecim();    /* 99 */

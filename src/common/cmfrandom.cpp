@@ -123,3 +123,9 @@ void cmfFillRandom(VekImage* image)
         }
     vekFree(pixel);
 }
+
+double cmfLastPow10(int* exponent)
+{
+    if (exponent) *exponent = lastExponent;
+    return lastPower;
+}

@@ -30,6 +30,9 @@ double cmfRandomDouble(double a, double b);
 /* 10 to the power k = cmfRandomInt (a, b), as repeated products of 10 or
    0.1; k and the result are kept. */
 double cmfRandomPow10(int a, int b);
+/* The last power of ten drawn (1.0 before the first) and, when exponent
+   is not NULL, its exponent. */
+double cmfLastPow10(int* exponent);
 
 /* Random pixels over the whole image through vekPutPixel, row by row,
    column by column, channel by channel: 8u cmfRandomInt (0, 255), 8s

@@ -904,6 +904,17 @@ VEK_API void vekDilate(const VekImage* srcImage, VekImage* dstImage, int nIterat
 VEK_API void vekOpen(const VekImage* srcImage, VekImage* dstImage, int nIterations);
 VEK_API void vekClose(const VekImage* srcImage, VekImage* dstImage, int nIterations);
 
+/* Colour median: each destination pixel takes the pixel of its nCols x nRows
+ * window (anchored as for vekMedianFilter, border modes beyond the source
+ * image) whose first three samples have the least sum of L1 distances to
+ * those of every window pixel; the first such in row-major window order.
+ * A fourth sample is not compared: the result keeps the source pixel's own.
+ * Depths 8u, 8s, 16u, 16s and 32f, the same in both images; 3 or 4 channels,
+ * the same in both; either data order; tiles; both masks select; nothing
+ * outside the destination's ROI is written. */
+VEK_API void vekColorMedianFilter(const VekImage* srcImage, VekImage* dstImage, int nCols,
+                                  int nRows, int anchorX, int anchorY);
+
 /* ---- Threshold -------------------------------------------------------------
  * Each visited destination value becomes its depth's maximum where the
  * source value is at least threshold (compared as 32-bit signed integers,
