@@ -120,11 +120,18 @@ static int checks(const ExchCase* k, int which)
     return TST_OK;
 }
 
-/* Replaces a plain work image by the plain image made back from its twin. */
+/* Replaces a plain work image by the plain image made back from its twin.
+   The new image gets a ROI record of its own; the work image shares the
+   body's record, which it keeps, so the copy is deleted. */
 static void fromTwin(VekImage** plain, const VekImage* twin)
 {
+    VekROI* shared = (*plain)->roi;
     vekDeallocate(*plain, VEK_IMAGE_HEADER | VEK_IMAGE_DATA);
     *plain = tvekCreateNonTiledImage(twin);
+    if (*plain && (*plain)->roi && (*plain)->roi != shared) {
+        vekDeleteROI((*plain)->roi);
+        (*plain)->roi = shared;
+    }
 }
 
 static int exchCase(ExchCase* k, const int* p)
