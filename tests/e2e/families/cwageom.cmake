@@ -8,8 +8,8 @@ vektest_e2e(NAME cwageom COUNT 12 ARGS -S cwageom -T tstGetRotateShift -T "*Boun
 # mode S keeps the report of every failed trial off the output.
 vektest_e2e(NAME cwageom_rotateshift COUNT 1 ARGS -D tstPrintMode=S -T tstGetRotateShift
             PRELOAD fault_geom_rotateshift EXPECT_FAIL)
-vektest_e2e(NAME cwageom_perspective2 COUNT 1 ARGS -D tstPrintMode=S
-            -T tstCmpAffinePerspectiveTransform PRELOAD fault_geom_perspective2 EXPECT_FAIL)
+vektest_e2e(NAME cwageom_coefdoubled COUNT 1 ARGS -D tstPrintMode=S
+            -T tstCmpAffinePerspectiveTransform PRELOAD fault_geom_coefdoubled EXPECT_FAIL)
 
 # A bound of NaN fails the comparison like any other difference.
 vektest_e2e(NAME cwageom_nanbound COUNT 1 ARGS -D tstPrintMode=S -T tstCmpAffineBilinearBound
