@@ -24,16 +24,16 @@
 
 #include "vek.h"
 #include "pixel.h"
+#include "interp.h"
 
 namespace vk {
 
 enum InterpMode { kInterpNearest = 0, kInterpLinear = 1, kInterpCubic = 2 };
 
+/* The interpolation used for this source: the remap's rule (interp.h). */
 inline int interpMode(const VekImage* src, int interpolate)
 {
-    if (src->depth == VEK_DEPTH_1U || src->width < 2 || src->height < 2) return kInterpNearest;
-    if (interpolate == kInterpCubic && (src->width < 4 || src->height < 4)) return kInterpLinear;
-    return interpolate;
+    return samplingMode(interpolate, src->depth, src->width, src->height);
 }
 
 inline double interpRound(double v) { return std::trunc(v + 0.5 + 1e-7); }
