@@ -222,6 +222,17 @@ void cnaDumpChannels(const CnaState* state, const VekImage* left, const VekImage
     }
 }
 
+void cnaPlainFromTwin(VekImage** plain, const VekImage* twin)
+{
+    VekROI* shared = (*plain)->roi;
+    vekDeallocate(*plain, VEK_IMAGE_HEADER | VEK_IMAGE_DATA);
+    *plain = tvekCreateNonTiledImage(twin);
+    if (*plain && (*plain)->roi && (*plain)->roi != shared) {
+        vekDeleteROI((*plain)->roi);
+        (*plain)->roi = shared;
+    }
+}
+
 int cnaDeleteTwin(VekImage** twin, const char* name)
 {
     int ok = 1;

@@ -95,6 +95,12 @@ int cnaFreeTestImages(CnaState* state);
    the seeded flag). */
 void cnaClearTestState(CnaState* state);
 
+/* Replaces a plain work image (header and data) by the plain image made back
+   from its tiled twin; null when the copy could not be made. The copy gets a
+   ROI record of its own while the work image shares the body's record: the
+   copy's is deleted and the shared one kept, so no record is lost. */
+void cnaPlainFromTwin(VekImage** plain, const VekImage* twin);
+
 /* Deletes a tiled twin when it is set, reporting "not delete" and pausing
    when a tile was left open, and sets it to null. 0 when a tile was open. */
 int cnaDeleteTwin(VekImage** twin, const char* name);

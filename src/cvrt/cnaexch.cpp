@@ -120,20 +120,6 @@ static int checks(const ExchCase* k, int which)
     return TST_OK;
 }
 
-/* Replaces a plain work image by the plain image made back from its twin.
-   The new image gets a ROI record of its own; the work image shares the
-   body's record, which it keeps, so the copy is deleted. */
-static void fromTwin(VekImage** plain, const VekImage* twin)
-{
-    VekROI* shared = (*plain)->roi;
-    vekDeallocate(*plain, VEK_IMAGE_HEADER | VEK_IMAGE_DATA);
-    *plain = tvekCreateNonTiledImage(twin);
-    if (*plain && (*plain)->roi && (*plain)->roi != shared) {
-        vekDeleteROI((*plain)->roi);
-        (*plain)->roi = shared;
-    }
-}
-
 static int exchCase(ExchCase* k, const int* p)
 {
     const size_t n = (size_t)k->nch * k->w * k->h;
@@ -168,7 +154,7 @@ static int exchCase(ExchCase* k, const int* p)
             if (!cna.dstImage_tile) return noTwin(k->tw, k->th);
             cnaCopyBorders(dstImage, cna.dstImage_tile);
             vekExchange(srcImage, cna.dstImage_tile);
-            fromTwin(&dstImage, cna.dstImage_tile);
+            cnaPlainFromTwin(&dstImage, cna.dstImage_tile);
             if ((r = checks(k, CASE_A)) != TST_OK) return r;
             cnaDeleteTwin(&cna.dstImage_tile, "dstImage_tile");
         }
@@ -183,7 +169,7 @@ static int exchCase(ExchCase* k, const int* p)
             /* All four plain images carry the same border settings. */
             cnaCopyBorders(refSrcImage, cna.srcImage_tile);
             vekExchange(cna.srcImage_tile, dstImage);
-            fromTwin(&srcImage, cna.srcImage_tile);
+            cnaPlainFromTwin(&srcImage, cna.srcImage_tile);
             if ((r = checks(k, CASE_B)) != TST_OK) return r;
 
             for (k->th = p[CNA_HTILEMIN]; k->th <= thMax;
@@ -199,8 +185,8 @@ static int exchCase(ExchCase* k, const int* p)
                     cnaCopyBorders(dstImage, cna.dstImage_tile);
                     cnaCopyBorders(srcImage, cna.srcImage_tile);
                     vekExchange(cna.srcImage_tile, cna.dstImage_tile);
-                    fromTwin(&dstImage, cna.dstImage_tile);
-                    fromTwin(&srcImage, cna.srcImage_tile);
+                    cnaPlainFromTwin(&dstImage, cna.dstImage_tile);
+                    cnaPlainFromTwin(&srcImage, cna.srcImage_tile);
                     if ((r = checks(k, CASE_C)) != TST_OK) return r;
                     cnaDeleteTwin(&cna.dstImage_tile, "dstImage_tile");
                 }

@@ -172,7 +172,7 @@ static VekImage* affineImage(int depth, int channels, int width, int height, int
     if (image) vekAllocateImage(image, 1, value);
     if (!image || !image->imageData) {
         tstWrite(TW_RUN | TW_CON | TW_LST, "the library gave no %d x %d image\n", width, height);
-        if (image) vekDeallocateImage(image);
+        if (image) vekDeallocate(image, VEK_IMAGE_HEADER | VEK_IMAGE_DATA);
         return NULL;
     }
     return image;
@@ -190,8 +190,8 @@ static int affineRun(int depth, int channels, void (*measure)(VekImage*, VekImag
         affineRefDst = affineImage(depth, channels, w, h, 0);
         affineVekDst = affineRefDst ? affineImage(depth, channels, w, h, 0) : NULL;
         if (!affineVekDst) {
-            if (affineRefDst) vekDeallocateImage(affineRefDst);
-            vekDeallocateImage(affineSrc);
+            if (affineRefDst) vekDeallocate(affineRefDst, VEK_IMAGE_HEADER | VEK_IMAGE_DATA);
+            vekDeallocate(affineSrc, VEK_IMAGE_HEADER | VEK_IMAGE_DATA);
             return TST_FAIL;
         }
         if (set == 0) affinePrintDescription(affineSrc->depth, channels);
@@ -199,10 +199,10 @@ static int affineRun(int depth, int channels, void (*measure)(VekImage*, VekImag
         warpAffineReference(affineSrc, affineRefDst, c);
         measure(affineRefDst, affineVekDst);
         sum += affineError;
-        vekDeallocateImage(affineRefDst);
-        vekDeallocateImage(affineVekDst);
+        vekDeallocate(affineRefDst, VEK_IMAGE_HEADER | VEK_IMAGE_DATA);
+        vekDeallocate(affineVekDst, VEK_IMAGE_HEADER | VEK_IMAGE_DATA);
     }
-    vekDeallocateImage(affineSrc);
+    vekDeallocate(affineSrc, VEK_IMAGE_HEADER | VEK_IMAGE_DATA);
     return sum <= 0.008 ? TST_OK : TST_FAIL;
 }
 

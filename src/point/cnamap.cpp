@@ -4,6 +4,7 @@
  */
 #include "cnamap.h"
 #include "cnahkit.h"
+#include "cnakit.h"
 #include "tst.h"
 #include "cm_tile.h"
 
@@ -120,18 +121,6 @@ static const char* cnaSample(const VekImage* img, int c, int y, int x, int size,
     return row + (int64_t)c * img->widthStep * img->height + (int64_t)x * size;
 }
 
-static int cnaSameImages(const VekImage* ref, const VekImage* res, int depth, int pixelOrder)
-{
-    const int size = cnaSampleSize(depth);
-    for (int c = 0; c < ref->nChannels; c++)
-        for (int y = 0; y < ref->height; y++)
-            for (int x = 0; x < ref->width; x++)
-                if (memcmp(cnaSample(ref, c, y, x, size, pixelOrder),
-                           cnaSample(res, c, y, x, size, pixelOrder), (size_t)size))
-                    return 0;
-    return 1;
-}
-
 static void cnaDumpImages(const VekImage* ref, const VekImage* res, int depth, int pixelOrder)
 {
     const char* format = depth == VEK_DEPTH_8U ? "%2x " : depth == VEK_DEPTH_16U ? "%5u " : NULL;
@@ -236,8 +225,7 @@ static int cnaNoTiles(CnaMapModule* m, const CnaPos* at, int tw, int th)
 /* The work image replaced by the plain copy of the tiled destination. */
 static int cnaTakeTiledResult(CnaMapModule* m)
 {
-    vekDeallocate(m->work, 3);
-    m->work = tvekCreateNonTiledImage(m->tiledDst);
+    cnaPlainFromTwin(&m->work, m->tiledDst);
     return m->work != NULL;
 }
 

@@ -183,9 +183,12 @@ TEST_P(RobkitCheck, JudgesTheShrunkRamp)
     });
     EXPECT_NE(std::string::npos, run.out.find("result=" + std::to_string(c.expected)))
         << run.out;
-    if (*c.text)
+    if (*c.text) {
         EXPECT_NE(std::string::npos, run.out.find(c.text)) << run.out;
-    if (c.expected) EXPECT_EQ(std::string::npos, run.out.find("Bound rec")) << run.out;
+    }
+    if (c.expected) {
+        EXPECT_EQ(std::string::npos, run.out.find("Bound rec")) << run.out;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

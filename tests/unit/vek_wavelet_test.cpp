@@ -191,7 +191,9 @@ TEST_F(VekWavelet, CoifletsMeetTheirDefinition)
                 norm0 += std::fabs(t0 * DL.taps[j]);
             }
             EXPECT_NEAR(s / norm, 0, 1e-6) << "moment " << m;
-            if (m == 1) EXPECT_GT(std::fabs(s0 / norm0), 0.1);
+            if (m == 1) {
+                EXPECT_GT(std::fabs(s0 / norm0), 0.1);
+            }
         }
         vekWtFree(&k);
     }
