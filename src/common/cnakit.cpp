@@ -222,6 +222,36 @@ void cnaDumpChannels(const CnaState* state, const VekImage* left, const VekImage
     }
 }
 
+VekImage* cnaMakeCaseImage(int nch, int depth, int pass, int w, int h, VekROI* roi)
+{
+    VekImage* img = vekCreateImageHeader(nch, 0, depth, "RGB", "RGB", cnaDataOrders[pass], 0, 4,
+                                         w, h, roi, NULL, NULL, NULL);
+    if (img) vekAllocateImage(img, 1, 0);
+    return img;
+}
+
+int cnaNextSide(int side, int pow, int roiBody)
+{
+    return roiBody ? side * 8 * pow : side + 8 * pow;
+}
+
+int cnaNoTwin(CnaState* state, int tw, int th)
+{
+    tstWrite(CNA_OUT, "\n no tiled image with tiles of %d x %d (sides must be multiples of 8)\n",
+             tw, th);
+    cnaFreeTestImages(state);
+    return tstSetResult(TST_FAIL, "no tiled image with tiles of %d x %d", tw, th);
+}
+
+int cnaNoMemory(CnaState* state, int nch, int w, int h)
+{
+    tstWrite(TW_RUN | TW_CON | TW_LST, "\nno memory for nChannel=%2d,width=%3d,height=%3d\n",
+             nch, w, h);
+    cnaFreeTestImages(state);
+    return tstSetResult(TST_FAIL, "no memory for nChannel=%2d,width=%3d,height=%3d\n", nch, w,
+                        h);
+}
+
 void cnaPlainFromTwin(VekImage** plain, const VekImage* twin)
 {
     VekROI* shared = (*plain)->roi;

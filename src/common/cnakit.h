@@ -95,6 +95,20 @@ int cnaFreeTestImages(CnaState* state);
    the seeded flag). */
 void cnaClearTestState(CnaState* state);
 
+/* A zero-filled "RGB" image of the case's data order (pass 0 plane, 1 pixel),
+   dword rows, with the given ROI record; null when the library gives none. */
+VekImage* cnaMakeCaseImage(int nch, int depth, int pass, int w, int h, VekROI* roi);
+
+/* The next tile side: the whole-image bodies step by addition of 8 x pow,
+   the ROI bodies by multiplication. */
+int cnaNextSide(int side, int pow, int roiBody);
+
+/* The ends of a body that cannot go on: no tiled twin for tw x th tiles (the
+   tile store takes only sides that are multiples of 8), or no memory for its
+   images. Both free the state's images and return TST_FAIL with a line. */
+int cnaNoTwin(CnaState* state, int tw, int th);
+int cnaNoMemory(CnaState* state, int nch, int w, int h);
+
 /* Replaces a plain work image (header and data) by the plain image made back
    from its tiled twin; null when the copy could not be made. The copy gets a
    ROI record of its own while the work image shares the body's record: the

@@ -20,7 +20,6 @@
 #include <stdlib.h>
 
 #define CNA_ERR (TW_RUN | TW_RERUN | TW_DEBUG | TW_CON | TW_LST)
-#define CNA_NOTE (TW_RUN | TW_CON | TW_LST)
 
 static CnaState cna = {CNA_FORM_COPY, {NULL, NULL, NULL, NULL}, NULL, NULL, NULL, NULL, 0};
 /* Kept for the whole run and never freed: the images are released with
@@ -63,36 +62,6 @@ static int copyFailure(const CopyCase* k, int which)
     return tstSetResult(TST_FAIL, "nChannels=%2d,width=%3d,height=%3d", k->nch, k->w, k->h);
 }
 
-/* The tile store takes only sides that are multiples of 8. */
-static int noTwin(int tw, int th)
-{
-    tstWrite(CNA_ERR, "\n no tiled image with tiles of %d x %d (sides must be multiples of 8)\n",
-             tw, th);
-    cnaFreeTestImages(&cna);
-    return tstSetResult(TST_FAIL, "no tiled image with tiles of %d x %d", tw, th);
-}
-
-static int noMemory(int nch, int w, int h)
-{
-    tstWrite(CNA_NOTE, "\nno memory for nChannel=%2d,width=%3d,height=%3d\n", nch, w, h);
-    cnaFreeTestImages(&cna);
-    return tstSetResult(TST_FAIL, "no memory for nChannel=%2d,width=%3d,height=%3d\n", nch, w,
-                        h);
-}
-
-static VekImage* makeImage(const CopyCase* k, VekROI* roi)
-{
-    VekImage* img = vekCreateImageHeader(k->nch, 0, k->depth, "RGB", "RGB",
-                                         cnaDataOrders[k->pass], 0, 4, k->w, k->h, roi, NULL,
-                                         NULL, NULL);
-    if (img) vekAllocateImage(img, 1, 0);
-    return img;
-}
-
-/* The whole-image bodies step their tile sides by addition, the ROI
-   bodies by multiplication. */
-static int nextSide(int side, int pow, int roi) { return roi ? side * 8 * pow : side + 8 * pow; }
-
 static int imin(int a, int b) { return a < b ? a : b; }
 static int imax(int a, int b) { return a > b ? a : b; }
 
@@ -119,10 +88,10 @@ static int copyCase(CopyCase* k, const int* p, int roi)
     const int e = cnaElemSize(k->depth);
     cna.srcValues = malloc(n * e);
     cna.dstValues = cna.srcValues ? calloc(n, e) : NULL;
-    if (!cna.srcValues || !cna.dstValues) return noMemory(k->nch, k->w, k->h);
-    srcImage = makeImage(k, roi ? srcROI : NULL);
-    refImage = makeImage(k, roi ? dstROI : NULL);
-    dstImage = makeImage(k, roi ? dstROI : NULL);
+    if (!cna.srcValues || !cna.dstValues) return cnaNoMemory(&cna, k->nch, k->w, k->h);
+    srcImage = cnaMakeCaseImage(k->nch, k->depth, k->pass, k->w, k->h, roi ? srcROI : NULL);
+    refImage = cnaMakeCaseImage(k->nch, k->depth, k->pass, k->w, k->h, roi ? dstROI : NULL);
+    dstImage = cnaMakeCaseImage(k->nch, k->depth, k->pass, k->w, k->h, roi ? dstROI : NULL);
     int low, high;
     cnaDepthRange(k->depth, &low, &high);
     for (size_t i = 0; i < n; i++) cnaBufSet(cna.srcValues, k->depth, i, cnaRandomInt(&cna, low, high));
@@ -131,23 +100,23 @@ static int copyCase(CopyCase* k, const int* p, int roi)
     if (roi) cnaFillImage(dstImage, cna.dstValues, k->depth, k->pass);
 
     const int thMax = imin(k->h, p[CNA_HTILEMAX]), twMax = imin(k->w, p[CNA_WTILEMAX]);
-    for (k->th = p[CNA_HTILEMIN]; k->th <= thMax; k->th = nextSide(k->th, p[CNA_POW_HTILE], roi))
+    for (k->th = p[CNA_HTILEMIN]; k->th <= thMax; k->th = cnaNextSide(k->th, p[CNA_POW_HTILE], roi))
         for (k->tw = p[CNA_WTILEMIN]; k->tw <= twMax;
-             k->tw = nextSide(k->tw, p[CNA_POW_WTILE], roi)) {
+             k->tw = cnaNextSide(k->tw, p[CNA_POW_WTILE], roi)) {
             int r = copyIntoTwin(srcImage, k);
-            if (r < 0) return noTwin(k->tw, k->th);
+            if (r < 0) return cnaNoTwin(&cna, k->tw, k->th);
             if (!r) return copyFailure(k, CASE_A);
             cnaFillImage(dstImage, cna.dstValues, k->depth, k->pass);
             cnaDeleteTwin(&cna.dstImage_tile, "dstImage_tile");
         }
 
     for (k->ths = p[CNA_HTILEMIN]; k->ths <= thMax;
-         k->ths = nextSide(k->ths, p[CNA_POW_HTILE], roi))
+         k->ths = cnaNextSide(k->ths, p[CNA_POW_HTILE], roi))
         for (k->tws = p[CNA_WTILEMIN]; k->tws <= twMax;
-             k->tws = nextSide(k->tws, p[CNA_POW_WTILE], roi)) {
+             k->tws = cnaNextSide(k->tws, p[CNA_POW_WTILE], roi)) {
             cnaDeleteTwin(&cna.srcImage_tile, "srcImage_tile");
             cna.srcImage_tile = tvekCreateTiledImage(srcImage, NULL, k->tws, k->ths);
-            if (!cna.srcImage_tile) return noTwin(k->tws, k->ths);
+            if (!cna.srcImage_tile) return cnaNoTwin(&cna, k->tws, k->ths);
             cnaCopyBorders(srcImage, cna.srcImage_tile);
             vekCopy(cna.srcImage_tile, dstImage);
             if (!cnaSameImages(refImage, dstImage, k->depth, k->pass))
@@ -155,11 +124,11 @@ static int copyCase(CopyCase* k, const int* p, int roi)
             cnaFillImage(dstImage, cna.dstValues, k->depth, k->pass);
 
             for (k->th = p[CNA_HTILEMIN]; k->th <= thMax;
-                 k->th = nextSide(k->th, p[CNA_POW_HTILE], roi))
+                 k->th = cnaNextSide(k->th, p[CNA_POW_HTILE], roi))
                 for (k->tw = p[CNA_WTILEMIN]; k->tw <= twMax;
-                     k->tw = nextSide(k->tw, p[CNA_POW_WTILE], roi)) {
+                     k->tw = cnaNextSide(k->tw, p[CNA_POW_WTILE], roi)) {
                     int r = copyIntoTwin(cna.srcImage_tile, k);
-                    if (r < 0) return noTwin(k->tw, k->th);
+                    if (r < 0) return cnaNoTwin(&cna, k->tw, k->th);
                     if (!r) return copyFailure(k, CASE_C);
                     cnaFillImage(dstImage, cna.dstValues, k->depth, k->pass);
                     cnaDeleteTwin(&cna.dstImage_tile, "dstImage_tile");
@@ -178,7 +147,7 @@ static int copyBody(int depth, int roi)
     if (roi && (!srcROI || !dstROI)) {
         if (!srcROI) srcROI = vekCreateROI(0, 0, 0, 1, 1);
         if (!dstROI) dstROI = vekCreateROI(0, 0, 0, 1, 1);
-        if (!srcROI || !dstROI) return noMemory(0, 0, 0);
+        if (!srcROI || !dstROI) return cnaNoMemory(&cna, 0, 0, 0);
     }
     cnaClearTestState(&cna);
     CopyCase k = {depth, 0, 0, 0, 0, 0, 0, 0, 0};

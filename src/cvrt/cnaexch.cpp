@@ -21,7 +21,6 @@
 #include <stdlib.h>
 
 #define CNA_ERR (TW_RUN | TW_RERUN | TW_DEBUG | TW_CON | TW_LST)
-#define CNA_NOTE (TW_RUN | TW_CON | TW_LST)
 
 static CnaState cna = {CNA_FORM_EXCH, {NULL, NULL, NULL, NULL}, NULL, NULL, NULL, NULL, 0};
 /* Kept for the whole run and never freed: the images are released with
@@ -79,33 +78,6 @@ static int exchFailure(const ExchCase* k, int which, int dstCheck)
     return tstSetResult(TST_FAIL, "nChannels=%2d,width=%3d,height=%3d", k->nch, k->w, k->h);
 }
 
-/* The tile store takes only sides that are multiples of 8. */
-static int noTwin(int tw, int th)
-{
-    tstWrite(CNA_ERR, "\n no tiled image with tiles of %d x %d (sides must be multiples of 8)\n",
-             tw, th);
-    cnaFreeTestImages(&cna);
-    return tstSetResult(TST_FAIL, "no tiled image with tiles of %d x %d", tw, th);
-}
-
-static int noMemory(int nch, int w, int h)
-{
-    tstWrite(CNA_NOTE, "\nno memory for nChannel=%2d,width=%3d,height=%3d\n", nch, w, h);
-    cnaFreeTestImages(&cna);
-    return tstSetResult(TST_FAIL, "no memory for nChannel=%2d,width=%3d,height=%3d\n", nch, w,
-                        h);
-}
-
-static VekImage* makeImage(const ExchCase* k, VekROI* roi)
-{
-    VekImage* img = vekCreateImageHeader(k->nch, 0, k->depth, "RGB", "RGB",
-                                         cnaDataOrders[k->pass], 0, 4, k->w, k->h, roi, NULL,
-                                         NULL, NULL);
-    if (img) vekAllocateImage(img, 1, 0);
-    return img;
-}
-
-static int nextSide(int side, int pow, int roi) { return roi ? side * 8 * pow : side + 8 * pow; }
 static int imin(int a, int b) { return a < b ? a : b; }
 static int imax(int a, int b) { return a > b ? a : b; }
 
@@ -127,11 +99,11 @@ static int exchCase(ExchCase* k, const int* p)
     const int roi = k->roi;
     cna.srcValues = malloc(n * e);
     cna.dstValues = cna.srcValues ? malloc(n * e) : NULL;
-    if (!cna.srcValues || !cna.dstValues) return noMemory(k->nch, k->w, k->h);
-    refSrcImage = makeImage(k, roi ? srcROI : NULL);
-    srcImage = makeImage(k, roi ? srcROI : NULL);
-    refDstImage = makeImage(k, roi ? dstROI : NULL);
-    dstImage = makeImage(k, roi ? dstROI : NULL);
+    if (!cna.srcValues || !cna.dstValues) return cnaNoMemory(&cna, k->nch, k->w, k->h);
+    refSrcImage = cnaMakeCaseImage(k->nch, k->depth, k->pass, k->w, k->h, roi ? srcROI : NULL);
+    srcImage = cnaMakeCaseImage(k->nch, k->depth, k->pass, k->w, k->h, roi ? srcROI : NULL);
+    refDstImage = cnaMakeCaseImage(k->nch, k->depth, k->pass, k->w, k->h, roi ? dstROI : NULL);
+    dstImage = cnaMakeCaseImage(k->nch, k->depth, k->pass, k->w, k->h, roi ? dstROI : NULL);
     int low, high;
     cnaDepthRange(k->depth, &low, &high);
     for (size_t i = 0; i < n; i++) {
@@ -146,12 +118,12 @@ static int exchCase(ExchCase* k, const int* p)
 
     const int thMax = imin(k->h, p[CNA_HTILEMAX]), twMax = imin(k->w, p[CNA_WTILEMAX]);
     int r;
-    for (k->th = p[CNA_HTILEMIN]; k->th <= thMax; k->th = nextSide(k->th, p[CNA_POW_HTILE], roi))
+    for (k->th = p[CNA_HTILEMIN]; k->th <= thMax; k->th = cnaNextSide(k->th, p[CNA_POW_HTILE], roi))
         for (k->tw = p[CNA_WTILEMIN]; k->tw <= twMax;
-             k->tw = nextSide(k->tw, p[CNA_POW_WTILE], roi)) {
+             k->tw = cnaNextSide(k->tw, p[CNA_POW_WTILE], roi)) {
             cnaDeleteTwin(&cna.dstImage_tile, "dstImage_tile");
             cna.dstImage_tile = tvekCreateTiledImage(dstImage, NULL, k->tw, k->th);
-            if (!cna.dstImage_tile) return noTwin(k->tw, k->th);
+            if (!cna.dstImage_tile) return cnaNoTwin(&cna, k->tw, k->th);
             cnaCopyBorders(dstImage, cna.dstImage_tile);
             vekExchange(srcImage, cna.dstImage_tile);
             cnaPlainFromTwin(&dstImage, cna.dstImage_tile);
@@ -160,12 +132,12 @@ static int exchCase(ExchCase* k, const int* p)
         }
 
     for (k->ths = p[CNA_HTILEMIN]; k->ths <= thMax;
-         k->ths = nextSide(k->ths, p[CNA_POW_HTILE], roi))
+         k->ths = cnaNextSide(k->ths, p[CNA_POW_HTILE], roi))
         for (k->tws = p[CNA_WTILEMIN]; k->tws <= twMax;
-             k->tws = nextSide(k->tws, p[CNA_POW_WTILE], roi)) {
+             k->tws = cnaNextSide(k->tws, p[CNA_POW_WTILE], roi)) {
             cnaDeleteTwin(&cna.srcImage_tile, "srcImage_tile");
             cna.srcImage_tile = tvekCreateTiledImage(srcImage, NULL, k->tws, k->ths);
-            if (!cna.srcImage_tile) return noTwin(k->tws, k->ths);
+            if (!cna.srcImage_tile) return cnaNoTwin(&cna, k->tws, k->ths);
             /* All four plain images carry the same border settings. */
             cnaCopyBorders(refSrcImage, cna.srcImage_tile);
             vekExchange(cna.srcImage_tile, dstImage);
@@ -173,15 +145,15 @@ static int exchCase(ExchCase* k, const int* p)
             if ((r = checks(k, CASE_B)) != TST_OK) return r;
 
             for (k->th = p[CNA_HTILEMIN]; k->th <= thMax;
-                 k->th = nextSide(k->th, p[CNA_POW_HTILE], roi))
+                 k->th = cnaNextSide(k->th, p[CNA_POW_HTILE], roi))
                 for (k->tw = p[CNA_WTILEMIN]; k->tw <= twMax;
-                     k->tw = nextSide(k->tw, p[CNA_POW_WTILE], roi)) {
+                     k->tw = cnaNextSide(k->tw, p[CNA_POW_WTILE], roi)) {
                     cnaDeleteTwin(&cna.dstImage_tile, "dstImage_tile");
                     cna.dstImage_tile = tvekCreateTiledImage(dstImage, NULL, k->tw, k->th);
-                    if (!cna.dstImage_tile) return noTwin(k->tw, k->th);
+                    if (!cna.dstImage_tile) return cnaNoTwin(&cna, k->tw, k->th);
                     cnaDeleteTwin(&cna.srcImage_tile, "srcImage_tile");
                     cna.srcImage_tile = tvekCreateTiledImage(srcImage, NULL, k->tws, k->ths);
-                    if (!cna.srcImage_tile) return noTwin(k->tws, k->ths);
+                    if (!cna.srcImage_tile) return cnaNoTwin(&cna, k->tws, k->ths);
                     cnaCopyBorders(dstImage, cna.dstImage_tile);
                     cnaCopyBorders(srcImage, cna.srcImage_tile);
                     vekExchange(cna.srcImage_tile, cna.dstImage_tile);
@@ -204,7 +176,7 @@ static int exchBody(int depth, int roi)
     if (roi && (!srcROI || !dstROI)) {
         if (!srcROI) srcROI = vekCreateROI(0, 0, 0, 1, 1);
         if (!dstROI) dstROI = vekCreateROI(0, 0, 0, 1, 1);
-        if (!srcROI || !dstROI) return noMemory(0, 0, 0);
+        if (!srcROI || !dstROI) return cnaNoMemory(&cna, 0, 0, 0);
     }
     cnaClearTestState(&cna);
     ExchCase k = {depth, 0, 0, 0, 0, roi, 0, 0, 0, 0};

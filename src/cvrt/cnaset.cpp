@@ -19,7 +19,6 @@
 #include <stdlib.h>
 
 #define CNA_ERR (TW_RUN | TW_RERUN | TW_DEBUG | TW_CON | TW_LST)
-#define CNA_NOTE (TW_RUN | TW_CON | TW_LST)
 
 /* The first slot and srcImage_tile stay null here. */
 static CnaState cna = {CNA_FORM_COPY, {NULL, NULL, NULL, NULL}, NULL, NULL, NULL, NULL, 0};
@@ -52,33 +51,6 @@ static int setFailure(const SetCase* k)
     return tstSetResult(TST_FAIL, "nChannels=%2d,width=%3d,height=%3d", k->nch, k->w, k->h);
 }
 
-/* The tile store takes only sides that are multiples of 8. */
-static int noTwin(int tw, int th)
-{
-    tstWrite(CNA_ERR, "\n no tiled image with tiles of %d x %d (sides must be multiples of 8)\n",
-             tw, th);
-    cnaFreeTestImages(&cna);
-    return tstSetResult(TST_FAIL, "no tiled image with tiles of %d x %d", tw, th);
-}
-
-static int noMemory(int nch, int w, int h)
-{
-    tstWrite(CNA_NOTE, "\nno memory for nChannel=%2d,width=%3d,height=%3d\n", nch, w, h);
-    cnaFreeTestImages(&cna);
-    return tstSetResult(TST_FAIL, "no memory for nChannel=%2d,width=%3d,height=%3d\n", nch, w,
-                        h);
-}
-
-static VekImage* makeImage(const SetCase* k)
-{
-    VekImage* img = vekCreateImageHeader(k->nch, 0, k->depth, "RGB", "RGB",
-                                         cnaDataOrders[k->pass], 0, 4, k->w, k->h,
-                                         k->roi ? dstROI : NULL, NULL, NULL, NULL);
-    if (img) vekAllocateImage(img, 1, 0);
-    return img;
-}
-
-static int nextSide(int side, int pow, int roi) { return roi ? side * 8 * pow : side + 8 * pow; }
 static int imin(int a, int b) { return a < b ? a : b; }
 static int imax(int a, int b) { return a > b ? a : b; }
 
@@ -86,9 +58,9 @@ static int setCase(SetCase* k, const int* p)
 {
     const size_t n = (size_t)k->nch * k->w * k->h;
     cna.dstValues = calloc(n, cnaElemSize(k->depth));
-    if (!cna.dstValues) return noMemory(k->nch, k->w, k->h);
-    srcImage = makeImage(k);
-    dstImage = makeImage(k);
+    if (!cna.dstValues) return cnaNoMemory(&cna, k->nch, k->w, k->h);
+    srcImage = cnaMakeCaseImage(k->nch, k->depth, k->pass, k->w, k->h, k->roi ? dstROI : NULL);
+    dstImage = cnaMakeCaseImage(k->nch, k->depth, k->pass, k->w, k->h, k->roi ? dstROI : NULL);
     int low, high;
     cnaDepthRange(k->depth, &low, &high);
     k->v = cnaRandomInt(&cna, low, high);
@@ -96,12 +68,12 @@ static int setCase(SetCase* k, const int* p)
 
     const int thMax = imin(k->h, p[CNA_HTILEMAX]), twMax = imin(k->w, p[CNA_WTILEMAX]);
     for (k->th = p[CNA_HTILEMIN]; k->th <= thMax;
-         k->th = nextSide(k->th, p[CNA_POW_HTILE], k->roi))
+         k->th = cnaNextSide(k->th, p[CNA_POW_HTILE], k->roi))
         for (k->tw = p[CNA_WTILEMIN]; k->tw <= twMax;
-             k->tw = nextSide(k->tw, p[CNA_POW_WTILE], k->roi)) {
+             k->tw = cnaNextSide(k->tw, p[CNA_POW_WTILE], k->roi)) {
             cnaDeleteTwin(&cna.dstImage_tile, "dstImage_tile");
             cna.dstImage_tile = tvekCreateTiledImage(dstImage, NULL, k->tw, k->th);
-            if (!cna.dstImage_tile) return noTwin(k->tw, k->th);
+            if (!cna.dstImage_tile) return cnaNoTwin(&cna, k->tw, k->th);
             cnaCopyBorders(dstImage, cna.dstImage_tile);
             vekSet(cna.dstImage_tile, k->v);
             vekDeallocate(dstImage, VEK_IMAGE_HEADER | VEK_IMAGE_DATA);
@@ -119,7 +91,8 @@ static int setBody(int depth, int roi)
     int p[CNA_ROI_PARAMS];
     if (!cnaReadParams(p, roi ? CNA_ROI_PARAMS : CNA_TILE_PARAMS)) return TST_UNDEF;
     if (depth == VEK_DEPTH_1U) p[CNA_NCHMAX] = 1;
-    if (roi && !dstROI && !(dstROI = vekCreateROI(0, 0, 0, 1, 1))) return noMemory(0, 0, 0);
+    if (roi && !dstROI && !(dstROI = vekCreateROI(0, 0, 0, 1, 1)))
+        return cnaNoMemory(&cna, 0, 0, 0);
     cnaClearTestState(&cna);
     SetCase k = {depth, 0, 0, 0, 0, roi, 0, 0, 0};
     for (k.pass = 0; k.pass < 2; k.pass++)
