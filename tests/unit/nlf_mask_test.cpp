@@ -104,7 +104,10 @@ void freeSet(Images& s)
         }
 }
 
-int bitAt(const VekImage* mask, int y, int x) { return (int)nlfGetElem(mask, VEK_DEPTH_1U, 0, 0, y, x); }
+int bitAt(const VekImage* mask, int y, int x)
+{
+    return (int)nlfGetElem(mask, VEK_DEPTH_1U, 0, 0, y, x);
+}
 
 using Check = void (*)(Images& s, int depth, int layout, int* error);
 
@@ -122,7 +125,8 @@ void buildExpected(Images& s, int depth, int layout, Rect band)
                     fromCopy = !set;
                 }
                 const VekImage* from = fromCopy ? s.copy : s.without;
-                nlfPutElem(s.with, depth, layout, c, y, x, nlfGetElem(from, depth, layout, c, y, x));
+                nlfPutElem(s.with, depth, layout, c, y, x,
+                           nlfGetElem(from, depth, layout, c, y, x));
             }
 }
 
@@ -288,11 +292,14 @@ INSTANTIATE_TEST_SUITE_P(
 // ---- Plain comparison -----------------------------------------------------
 
 struct PlainCase {
+    const char* name;
     int depth;
     int order;
     int nch;
     int c, y, x;   // the one element that differs
 };
+
+void PrintTo(const PlainCase& c, std::ostream* os) { *os << c.name; }
 
 class NlfMaskPlain : public ::testing::TestWithParam<PlainCase> {};
 
@@ -322,10 +329,12 @@ TEST_P(NlfMaskPlain, OneDifferentElementFails)
     freeSet(s);
 }
 
-INSTANTIATE_TEST_SUITE_P(Elements, NlfMaskPlain,
-                         ::testing::Values(PlainCase{VEK_DEPTH_1U, kPixel, 1, 0, 6, 8},
-                                           PlainCase{(int)VEK_DEPTH_8S, kPlane, 3, 0, 1, 1},
-                                           PlainCase{VEK_DEPTH_16U, kPixel, 3, 1, 0, 0},
-                                           PlainCase{(int)VEK_DEPTH_32S, kPlane, 3, 2, 3, 5}));
+INSTANTIATE_TEST_SUITE_P(
+    Elements, NlfMaskPlain,
+    ::testing::Values(PlainCase{"bit_last", VEK_DEPTH_1U, kPixel, 1, 0, 6, 8},
+                      PlainCase{"8s_in_roi", (int)VEK_DEPTH_8S, kPlane, 3, 0, 1, 1},
+                      PlainCase{"16u_corner", VEK_DEPTH_16U, kPixel, 3, 1, 0, 0},
+                      PlainCase{"32s_outside_roi", (int)VEK_DEPTH_32S, kPlane, 3, 2, 3, 5}),
+    [](const ::testing::TestParamInfo<PlainCase>& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -21,7 +21,8 @@ vektest_e2e(NAME cnanlfm_maskroiignored COUNT 1 ARGS -T "t_allfilter_mask(0)"
 # own.)
 foreach(body mask maskRoi)
   add_test(NAME says_cnanlfm_${body}_noalloc
-           COMMAND bash -c "export LD_PRELOAD=\"$1\"; exec ./vektest -B '' -m -s \"$2.sum\" -T \"$3\" </dev/null 2>&1"
+           COMMAND bash -c
+                   "export LD_PRELOAD=\"$1\"; exec ./vektest -B '' -m -s \"$2.sum\" -T \"$3\" </dev/null 2>&1"
                    vektest $<TARGET_FILE:fault_image_noalloc> says_cnanlfm_${body}_noalloc
                    "t_allfilter_${body}(1)"
            WORKING_DIRECTORY ${VEKTEST_RUN_DIR})
