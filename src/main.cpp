@@ -43,6 +43,7 @@ int main(int argc, char** argv)
     tstRegCnahiseq();    /* 59 */
     tstRegCnanlf();      /* 63 */
     tstRegCnanlft();     /* 64 */
+    tstRegCnanlfm();     /* 65 */
     tstRegCxarle();      /* 66 */
     tstRegCqacnv2d();    /* 67 */
     tstRegCqacsep2();    /* 68 */

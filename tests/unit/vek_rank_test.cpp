@@ -359,6 +359,123 @@ INSTANTIATE_TEST_SUITE_P(Filters, RankKinds, ::testing::Values(kMax, kMin, kMedi
                              return std::string(kindName(i.param));
                          });
 
+// ---- Where masks lie ------------------------------------------------------------
+
+// A rectangle of an ROI record; w == 0 means no record.
+struct Box {
+    int x, y, w, h;
+};
+
+struct MaskCase {
+    const char* name;
+    Kind kind;
+    int depth;
+    Box srcRoi, dstRoi;
+    bool srcMask, dstMask;
+    Box srcMaskRoi, dstMaskRoi;
+};
+
+void PrintTo(const MaskCase& c, std::ostream* os) { *os << c.name; }
+
+class RankMasks : public Rank, public ::testing::WithParamInterface<MaskCase> {};
+
+// Bit k of a mask pattern of the test's own, row r.
+bool maskBit(int seed, int x, int y) { return ((x * 5 + y * 3 + seed) % 7) < 4; }
+
+// Whether the mask lets run pixel (i, j) be written: bit (window y + i,
+// window x + j), and nothing beyond the window of a mask ROI.
+bool selects(int seed, const Box& window, int i, int j)
+{
+    if (window.w == 0) return maskBit(seed, j, i);
+    if (j >= window.w || i >= window.h) return false;
+    return maskBit(seed, window.x + j, window.y + i);
+}
+
+// A masked run writes, with the value of the run without masks, exactly the
+// destination pixels whose run position every mask present selects: bit
+// (0, 0) at the run's first pixel (the ROI corner of the image that carries
+// the mask), a mask ROI as its window moved to the mask's origin; every
+// other pixel, also the bits a 1u destination ROI shares with its
+// neighbours, keeps its contents.
+TEST_P(RankMasks, WritesWhatTheMasksSelect)
+{
+    const MaskCase& k = GetParam();
+    const int w = 11, h = 9, nch = k.depth == U1 ? 1 : 2;
+    VekROI srcRoi = {0, k.srcRoi.x, k.srcRoi.y, k.srcRoi.w, k.srcRoi.h};
+    VekROI dstRoi = {0, k.dstRoi.x, k.dstRoi.y, k.dstRoi.w, k.dstRoi.h};
+    VekROI smRoi = {0, k.srcMaskRoi.x, k.srcMaskRoi.y, k.srcMaskRoi.w, k.srcMaskRoi.h};
+    VekROI dmRoi = {0, k.dstMaskRoi.x, k.dstMaskRoi.y, k.dstMaskRoi.w, k.dstMaskRoi.h};
+    VekImage* s = image(nch, k.depth, w, h, L);
+    VekImage* plain = image(nch, k.depth, w, h, L);
+    VekImage* d = image(nch, k.depth, w, h, L);
+    VekImage* sm = image(1, U1, w + 3, h + 2);
+    VekImage* dm = image(1, U1, w + 3, h + 2);
+    fill(s);
+    vekSetBorderMode(s, VEK_BORDER_WRAP, VEK_SIDE_ALL, 0);
+    for (int c = 0; c < nch; c++)
+        for (int y = 0; y < h; y++)
+            for (int x = 0; x < w; x++) {
+                const double back = pattern(k.depth, w - 1 - x, y + 5, c + 1);
+                put(plain, x, y, c, back);
+                put(d, x, y, c, back);
+            }
+    for (int y = 0; y < sm->height; y++)
+        for (int x = 0; x < sm->width; x++) {
+            put(sm, x, y, 0, maskBit(1, x, y));
+            put(dm, x, y, 0, maskBit(4, x, y));
+        }
+    if (k.srcRoi.w) s->roi = &srcRoi;
+    if (k.dstRoi.w) plain->roi = d->roi = &dstRoi;
+    filter(k.kind, s, plain, 3, 2, 1, 1);
+    if (k.srcMask) s->maskROI = sm;
+    if (k.dstMask) d->maskROI = dm;
+    if (k.srcMaskRoi.w) sm->roi = &smRoi;
+    if (k.dstMaskRoi.w) dm->roi = &dmRoi;
+    filter(k.kind, s, d, 3, 2, 1, 1);
+    EXPECT_EQ(0, vekGetErrStatus());
+
+    const int x0 = k.dstRoi.w ? k.dstRoi.x : 0, y0 = k.dstRoi.w ? k.dstRoi.y : 0;
+    const int runW = std::min(k.srcRoi.w ? k.srcRoi.w : w, k.dstRoi.w ? k.dstRoi.w : w);
+    const int runH = std::min(k.srcRoi.w ? k.srcRoi.h : h, k.dstRoi.w ? k.dstRoi.h : h);
+    for (int c = 0; c < nch; c++)
+        for (int y = 0; y < h; y++)
+            for (int x = 0; x < w; x++) {
+                const int i = y - y0, j = x - x0;
+                bool written = i >= 0 && j >= 0 && i < runH && j < runW;
+                if (written && k.srcMask) written = selects(1, k.srcMaskRoi, i, j);
+                if (written && k.dstMask) written = selects(4, k.dstMaskRoi, i, j);
+                const double back = pattern(k.depth, w - 1 - x, y + 5, c + 1);
+                EXPECT_EQ(written ? get(plain, x, y, c) : back, get(d, x, y, c))
+                    << "at (" << x << "," << y << ") channel " << c;
+            }
+    s->roi = plain->roi = d->roi = sm->roi = dm->roi = nullptr;
+    s->maskROI = d->maskROI = nullptr;
+    release({s, plain, d, sm, dm});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Placement, RankMasks,
+    ::testing::Values(
+        // The source's mask starts at the source ROI's corner, not at the
+        // image's: bit (0, 0) goes with the run's first pixel.
+        MaskCase{"src_mask_src_roi", kMax, U8, {2, 1, 6, 5}, {}, true, false, {}, {}},
+        MaskCase{"dst_mask_dst_roi", kMin, S16, {}, {3, 2, 7, 6}, false, true, {}, {}},
+        MaskCase{"both_masks_both_rois", kMedian, U16, {1, 3, 8, 5}, {2, 1, 6, 7}, true, true,
+                 {}, {}},
+        // A mask ROI is a window moved to the mask's origin; run pixels
+        // beyond it are not written.
+        MaskCase{"src_mask_roi_window", kMax, S32, {}, {}, true, false, {2, 1, 5, 4}, {}},
+        MaskCase{"dst_mask_roi_window_dst_roi", kMin, S8, {}, {1, 2, 8, 6}, false, true, {},
+                 {3, 2, 4, 5}},
+        MaskCase{"both_mask_rois", kMedian, U8, {1, 0, 9, 8}, {0, 1, 10, 7}, true, true,
+                 {1, 0, 6, 6}, {0, 1, 7, 5}},
+        // 1u: a destination ROI whose bytes it shares with its neighbours.
+        MaskCase{"bits_dst_roi_shared_bytes", kMax, U1, {1, 1, 7, 6}, {3, 2, 5, 6}, true, true,
+                 {}, {1, 1, 6, 6}},
+        MaskCase{"bits_median_mask_roi", kMedian, U1, {}, {2, 0, 9, 9}, true, false,
+                 {2, 2, 7, 6}, {}}),
+    [](const ::testing::TestParamInfo<MaskCase>& info) { return std::string(info.param.name); });
+
 // ---- Refused calls -------------------------------------------------------------
 
 struct RefusedCase {
