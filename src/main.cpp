@@ -35,6 +35,8 @@ int main(int argc, char** argv)
     tstRegCkawtini();    /* 49 */
     tstRegCkawtrec();    /* 50 */
     tstRegCvadib();      /* 51 */
+    tstRegCnazoom();     /* 52 */
+    tstRegCnazoo1();     /* 53 */
     tstRegCnacopy();     /* 54 */
     tstRegCnaexch();     /* 55 */
     tstRegCnaset();      /* 56 */
@@ -75,6 +77,7 @@ int main(int argc, char** argv)
     tstRegCaaredb();     /* 96 */
     tstRegCaadecim();    /* 99 */
     tstRegCaaresiz();    /* 100 */
+    tstRegCaazoom();     /* 101 */
     tstRegCqacomp();     /* 105 */
     tstRegCvanoise();    /* 109 */
     tstRegCmsfunc();     /* 112, the last */

@@ -28,6 +28,11 @@ static const RobScaleTest kDecimTest = {
     "\nDecimate crash:%s\n",
     "\nDecimate crash:%s \n",
     "\nDecimate crash:%s\n",
+    1,
+    0,
+    33,
+    " min 1<=step<=33",
+    "\nDecimate with ROI FAIL\n",
 };
 
 TST_BODY_LINE(caadecim);

@@ -423,7 +423,11 @@ void robRoiLines(int flags, const VekImage* s, const VekImage* d, const VekROI* 
 
 int robRunScaleTest(const RobScaleTest* t)
 {
-    const int MAXERR = 1;
+    /* A test that leaves the newer fields 0 gets the decimate test's values. */
+    const int MAXERR = t->maxErr > 0 ? t->maxErr : 1;
+    const int stepMax = t->stepMax > 0 ? t->stepMax : 33;
+    const char* const stepHelp = t->stepHelp ? t->stepHelp : " min 1<=step<=33";
+    const char* const roiFail = t->roiFail ? t->roiFail : "\nDecimate with ROI FAIL\n";
     RobScaleRun run;
     run.t = t;
     run.srcRoi = vekCreateROI(0, 0, 0, 4, 4);
@@ -446,17 +450,17 @@ int robRunScaleTest(const RobScaleTest* t)
     const int flags = silent == 1 ? ROB_QUIET : ROB_LOUD;
     int step = 0, tries = 0;
     for (;;) {
-        if (!tstReadInt(&step, "&step", t->stepDefault, " min 1<=step<=33")) {
+        if (!tstReadInt(&step, "&step", t->stepDefault, stepHelp)) {
             run.freeAll();
             return TST_UNDEF;
         }
-        if (step >= 1 && step <= 33) break;
+        if (step >= 1 && step <= stepMax) break;
         if (!tstReadRetry(&tries, "&step")) {
             run.freeAll();
             return TST_UNDEF;
         }
     }
-    if (t->mode == 1) step = -step;
+    if (t->mode != 0) step = -step;
 
     int result = 1, nTests = 0, failCount = 0, allMaxErr = 0, counter = 0, stopped = 0;
     double ramp = 0.0;
@@ -559,7 +563,7 @@ int robRunScaleTest(const RobScaleTest* t)
                                                     break;
                                                 }
                                             } else {
-                                                tstWrite(flags, "\nDecimate with ROI FAIL\n");
+                                                tstWrite(flags, "%s", roiFail);
                                                 robTileLine(flags, si, di);
                                                 tstWrite(flags,
                                                          "frctW = %f;frctH = %f;interpolate=%d;"
@@ -585,6 +589,7 @@ int robRunScaleTest(const RobScaleTest* t)
                         }
                     roiPassDone:
                         allMaxErr += failCount;
+                        if (t->resetPerPass) failCount = 0;
                         nTests++;
                         if (pass == 0) {
                             vekCopy(src, run.tsrc);

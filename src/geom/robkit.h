@@ -2,7 +2,7 @@
  * robkit.h - the kit of the geometry robustness tests: gradient fills, the
  * background check of a scaled result, the first-difference print of two
  * images, the clean-up of a crashed test and the shared body of the
- * scaling-on-tiles tests (decimate, resize).
+ * scaling-on-tiles tests (decimate, resize, zoom).
  *
  * The fills write one column of one channel at a time through a ROI and
  * vekSet, so they only need the library's set and ROI calls to be right.
@@ -63,7 +63,7 @@ typedef void (*RobScaleCall)(const VekImage* src, VekImage* dst, int xDst, int x
 /* One scaling-on-tiles test: its values; everything else is shared. */
 typedef struct {
     RobScaleCall call;
-    int mode;                  /* 0 shrink, 1 enlarge (checkBackground's mode) */
+    int mode;                  /* 0 shrinks, any other enlarges; checkBackground's mode */
     int nInterp;               /* interpolations 0 .. nInterp - 1 */
     int nSizes;
     int srcSize[3][2];         /* width, height per size */
@@ -79,6 +79,11 @@ typedef struct {
     const char* crashResultRoi;
     const char* crashLinePlain;
     const char* crashLineRoi;
+    int maxErr;                /* MAXERR: failures a pass lets go on */
+    int resetPerPass;          /* the failure count starts again at 0 each pass */
+    int stepMax;               /* "&step" is asked again while above it */
+    const char* stepHelp;
+    const char* roiFail;       /* first line of the ROI failure report */
 } RobScaleTest;
 
 /* The body of a scaling-on-tiles test: TST_OK, TST_FAIL or TST_UNDEF. */

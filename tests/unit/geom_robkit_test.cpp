@@ -249,7 +249,7 @@ static RobScaleTest robTestWith(RobScaleCall call)
 {
     RobScaleTest t = {call, 0, 1, 1, {{16, 16}}, {{16, 16}}, 0xFEFE, 1, 0, "help", "33",
                       "\nX FAIL\n", 0, "\nX crash:%s\n", "\nX crash:%s\n", "\nX crash:%s \n",
-                      "\nX crash:%s\n"};
+                      "\nX crash:%s\n", 1, 0, 33, " min 1<=step<=33", "\nX with ROI FAIL\n"};
     return t;
 }
 
@@ -301,6 +301,60 @@ TEST(RobkitGuard, UnnamedExceptionGoesToTheDriver)
     EXPECT_EQ(std::string::npos, run.out.find("Error Inside.")) << run.out;
     EXPECT_EQ(std::string::npos, run.out.find("<R>esult    : after"));
 }
+
+/* A call that writes nothing: every result is the background, so every
+   check fails (equal neighbours inside the rectangle). */
+static void robWritesNothing(const VekImage*, VekImage*, int, int, int, int, int) {}
+
+static RobScaleTest robCountTest(int maxErr, int resetPerPass, int allMax)
+{
+    RobScaleTest t = robTestWith(robWritesNothing);
+    t.maxErr = maxErr;
+    t.resetPerPass = resetPerPass;
+    t.allMax = allMax;
+    return t;
+}
+
+static int robCountOnceBody()
+{
+    static const RobScaleTest t = robCountTest(1, 0, 1);
+    return robRunScaleTest(&t);
+}
+static int robCountPerPassBody()
+{
+    static const RobScaleTest t = robCountTest(4, 1, 21);
+    return robRunScaleTest(&t);
+}
+
+struct RobkitCountCase {
+    const char* name;
+    int (*body)();
+    const char* allMaxLine;
+};
+
+class RobkitCount : public ::testing::TestWithParam<RobkitCountCase> {};
+
+/* Four source and destination pairs, one call each (16 -> -17), all
+   failing.  Counted over the run with MAXERR 1: the plain pass's four, then
+   the ROI pass's first failure is the fifth and ends it: 4 + 5 after the
+   first configuration.  Counted per pass with MAXERR 4: 4 + 4 per
+   configuration, so the third one reaches 21 with 24. */
+TEST_P(RobkitCount, FailuresEndSeriesPassesAndTheTest)
+{
+    const RobkitCountCase& k = GetParam();
+    ChildRun run = robRun(k.body);
+    EXPECT_NE(std::string::npos, run.out.find(k.allMaxLine)) << run.out;
+    EXPECT_NE(std::string::npos, run.out.find("X with ROI FAIL")) << run.out;
+    EXPECT_EQ(std::string::npos, run.out.find("nTests =")) << run.out;
+    EXPECT_NE(std::string::npos, run.out.find("Test failed")) << run.out;
+    EXPECT_EQ(0, run.exitCode);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RobkitCount,
+    ::testing::Values(RobkitCountCase{"over_the_run", robCountOnceBody, "ALLMAXERR = 9 "},
+                      RobkitCountCase{"per_pass", robCountPerPassBody, "ALLMAXERR = 24 "}),
+    [](const ::testing::TestParamInfo<RobkitCountCase>& i) { return std::string(i.param.name); });
 
 /* A step out of its range that comes from -D is never asked forever: the
    body ends undefined and the next test runs. */

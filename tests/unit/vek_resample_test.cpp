@@ -1,6 +1,7 @@
-// Decimation and resizing: the resize's corner-to-corner positions, what it
-// leaves alone, decimation against the suite's reference resize element for
-// element, ROIs that reach past their image, tiles, and the refused calls.
+// Decimation, resizing and zooming: the resize's and the zoom's
+// corner-to-corner positions, what they leave alone, decimation against the
+// suite's reference resize element for element, ROIs that reach past their
+// image, tiles, and the refused calls.
 #include "vek_testimg.h"
 #include "cm_ref.h"
 
@@ -336,5 +337,229 @@ TEST_F(Resample, RefusesSignedDepths)
         release({src, dst});
     }
 }
+
+// ---- Zoom ------------------------------------------------------------------------------
+
+class Zoom : public VekTest {};
+
+struct ZoomRampCase {
+    const char* name;
+    int interp;
+    int roiX;       // the ramp's first column in a wider image (-1: the whole image)
+    std::vector<double> expected;
+};
+
+class ZoomRamp : public Zoom, public ::testing::WithParamInterface<ZoomRampCase> {};
+
+// The ramp 0, 24, ..., 168 zoomed by 25/8: output column X reads
+// X * 7 / 24, so linear (and cubic, which keeps a ramp a ramp when its
+// neighbourhood stays inside the ROI) gives 7 X; nearest rounds half up
+// (column 12 reads 3.5 and takes sample 4).  From a ROI the columns around
+// it (250) are never read.
+TEST_P(ZoomRamp, ReadsPositionsCornerToCornerFromTheRoi)
+{
+    const ZoomRampCase& k = GetParam();
+    const int w = k.roiX < 0 ? 8 : 14;
+    const int x0 = k.roiX < 0 ? 0 : k.roiX;
+    VekImage* src = image(1, U8, w, 1);
+    VekImage* dst = image(1, U8, 27, 1);
+    for (int x = 0; x < w; x++) put(src, x, 0, 0, 250);
+    for (int x = 0; x < 8; x++) put(src, x0 + x, 0, 0, 24 * x);
+    for (int x = 0; x < 27; x++) put(dst, x, 0, 0, 9);
+    if (k.roiX >= 0) src->roi = vekCreateROI(0, k.roiX, 0, 8, 1);
+    vekZoom(src, dst, 25, 8, 1, 1, k.interp);
+    EXPECT_EQ(0, vekGetErrStatus());
+    ASSERT_EQ(25u, k.expected.size());
+    for (int x = 0; x < 25; x++) EXPECT_EQ(k.expected[x], get(dst, x, 0)) << "column " << x;
+    EXPECT_EQ(9, get(dst, 25, 0));
+    EXPECT_EQ(9, get(dst, 26, 0));
+    release({src, dst});
+}
+
+static const std::vector<double> kZoomNearest = {0,   0,   24,  24,  24,  24,  48,  48,  48,
+                                                 72,  72,  72,  96,  96,  96,  96,  120, 120,
+                                                 120, 144, 144, 144, 144, 168, 168};
+static std::vector<double> zoomSevens()
+{
+    std::vector<double> v;
+    for (int x = 0; x < 25; x++) v.push_back(7 * x);
+    return v;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Zoom, ZoomRamp,
+    ::testing::Values(ZoomRampCase{"nearest", VEK_INTER_NN, -1, kZoomNearest},
+                      ZoomRampCase{"linear", VEK_INTER_LINEAR, -1, zoomSevens()},
+                      ZoomRampCase{"cubic", VEK_INTER_CUBIC, -1, zoomSevens()},
+                      ZoomRampCase{"nearest_roi_at_3", VEK_INTER_NN, 3, kZoomNearest},
+                      ZoomRampCase{"linear_roi_at_3", VEK_INTER_LINEAR, 3, zoomSevens()},
+                      ZoomRampCase{"cubic_roi_at_3", VEK_INTER_CUBIC, 3, zoomSevens()}),
+    [](const ::testing::TestParamInfo<ZoomRampCase>& i) { return std::string(i.param.name); });
+
+// A zoom by 4/4 is a copy under every interpolation, from a ROI too (one
+// that reaches past the image is clipped).
+TEST_F(Zoom, ByOneEqualsTheCopy)
+{
+    for (int depth : {U1, U8, U16, F32})
+        for (int order : {P, L})
+            for (int interp = 0; interp <= 2; interp++)
+                for (bool roi : {false, true}) {
+                    const int nch = depth == U1 ? 1 : 3;
+                    VekImage* src = image(nch, 0, depth, order, TL, 4, 13, 9);
+                    VekImage* zoomed = image(nch, 0, depth, order, TL, 4, 13, 9);
+                    VekImage* copied = image(nch, 0, depth, order, TL, 4, 13, 9);
+                    fill(src);
+                    if (roi) src->roi = vekCreateROI(0, 2, 6, 20, 20);
+                    vekZoom(src, zoomed, 4, 4, 4, 4, interp);
+                    vekCopy(src, copied);
+                    EXPECT_EQ(0, vekGetErrStatus());
+                    for (int c = 0; c < nch; c++)
+                        for (int y = 0; y < 9; y++)
+                            for (int x = 0; x < 13; x++)
+                                ASSERT_EQ(get(copied, x, y, c), get(zoomed, x, y, c))
+                                    << depth << " order " << order << " interp " << interp
+                                    << " roi " << roi << " at " << x << "," << y << "," << c;
+                    release({src, zoomed, copied});
+                }
+}
+
+// A uniform 1 x 1 ROI inside a busy image zoomed by 4 gives its value in all
+// 16 elements of the destination ROI and nothing outside it; with a larger
+// uniform ROI the result stays uniform up to its edges.
+TEST_F(Zoom, UniformRoiStaysUniform)
+{
+    struct Row { int roiW, roiH, xDst, xSrc, yDst, ySrc, outW, outH; };
+    const Row rows[] = {{1, 1, 4, 1, 4, 1, 4, 4}, {3, 2, 5, 2, 4, 3, 7, 2}, {3, 3, 4, 1, 4, 1, 12, 12}};
+    for (const Row& r : rows)
+        for (int interp = 0; interp <= 2; interp++) {
+            VekImage* src = image(3, 0, U8, P, TL, 4, 10, 10);
+            VekImage* dst = image(3, 0, U8, P, TL, 4, 16, 16);
+            for (int c = 0; c < 3; c++)
+                for (int y = 0; y < 10; y++)
+                    for (int x = 0; x < 10; x++) put(src, x, y, c, (x * 37 + y * 11 + c) % 256);
+            for (int c = 0; c < 3; c++)
+                for (int y = 0; y < r.roiH; y++)
+                    for (int x = 0; x < r.roiW; x++) put(src, 4 + x, 5 + y, c, 200 + c);
+            src->roi = vekCreateROI(0, 4, 5, r.roiW, r.roiH);
+            dst->roi = vekCreateROI(0, 2, 1, 13, 14);
+            vekZoom(src, dst, r.xDst, r.xSrc, r.yDst, r.ySrc, interp);
+            EXPECT_EQ(0, vekGetErrStatus());
+            for (int c = 0; c < 3; c++)
+                for (int y = 0; y < 16; y++)
+                    for (int x = 0; x < 16; x++) {
+                        const bool in = x >= 2 && x < 2 + r.outW && y >= 1 && y < 1 + r.outH;
+                        ASSERT_EQ(in ? 200 + c : 0, get(dst, x, y, c))
+                            << r.roiW << "x" << r.roiH << " interp " << interp << " at " << x
+                            << "," << y << "," << c;
+                    }
+            release({src, dst});
+        }
+}
+
+// An output larger than the destination ROI fills it and writes nothing
+// beyond; the alpha channel keeps its values; tiled images give the plain
+// result and keep what the call does not write.
+TEST_F(Zoom, FillsTheRoiKeepsAlphaAndTilesEqualPlain)
+{
+    for (int order : {P, L})
+        for (int interp = 0; interp <= 2; interp++) {
+            VekImage* src = image(4, 4, U8, order, TL, 4, 16, 16);
+            VekImage* plain = image(4, 4, U8, order, TL, 4, 40, 24);
+            VekImage* viaTiles = image(4, 4, U8, order, TL, 4, 40, 24);
+            fill(src);
+            for (VekImage* d : {plain, viaTiles})
+                for (int c = 0; c < 4; c++)
+                    for (int y = 0; y < 24; y++)
+                        for (int x = 0; x < 40; x++) put(d, x, y, c, 5);
+            src->roi = vekCreateROI(0, 3, 2, 10, 9);
+            VekROI* droi = vekCreateROI(0, 6, 4, 30, 17);
+            plain->roi = droi;
+            vekZoom(src, plain, 7, 2, 5, 2, interp);     // 35 x 22 cut to 30 x 17
+            {
+                TileStore s(src, 8, 8), d(viaTiles, 16, 8);
+                s.tiled()->roi = src->roi;
+                d.tiled()->roi = droi;
+                vekZoom(s.tiled(), d.tiled(), 7, 2, 5, 2, interp);
+                s.tiled()->roi = nullptr;
+                d.tiled()->roi = nullptr;
+                EXPECT_EQ(0, s.open());
+                EXPECT_EQ(0, d.open());
+                d.flush();
+            }
+            EXPECT_EQ(0, vekGetErrStatus());
+            for (int c = 0; c < 4; c++)
+                for (int y = 0; y < 24; y++)
+                    for (int x = 0; x < 40; x++) {
+                        const bool in = x >= 6 && x < 36 && y >= 4 && y < 21;
+                        if (!in || c == 3) {
+                            ASSERT_EQ(5, get(plain, x, y, c)) << x << "," << y << "," << c;
+                        }
+                        ASSERT_EQ(get(plain, x, y, c), get(viaTiles, x, y, c))
+                            << "order " << order << " interp " << interp << " at " << x << ","
+                            << y << "," << c;
+                    }
+            plain->roi = nullptr;
+            vekDeleteROI(droi);
+            release({src, plain, viaTiles});
+        }
+}
+
+// 1u is zoomed by nearest neighbour whatever the interpolation.
+TEST_F(Zoom, BitsZoomByNearest)
+{
+    VekImage* src = image(1, U1, 5, 3);
+    for (int y = 0; y < 3; y++)
+        for (int x = 0; x < 5; x++) put(src, x, y, 0, (x + y) & 1);
+    VekImage* ref = image(1, U1, 17, 9);
+    vekZoom(src, ref, 13, 4, 3, 1, VEK_INTER_NN);
+    for (int interp : {VEK_INTER_LINEAR, VEK_INTER_CUBIC}) {
+        VekImage* dst = image(1, U1, 17, 9);
+        vekZoom(src, dst, 13, 4, 3, 1, interp);
+        for (int y = 0; y < 9; y++)
+            for (int x = 0; x < 17; x++) ASSERT_EQ(get(ref, x, y), get(dst, x, y)) << interp;
+        release({dst});
+    }
+    EXPECT_EQ(0, vekGetErrStatus());
+    // Output row 4 reads source row 1 (1 0 1 0 1); its last output column,
+    // 15 of trunc(5 * 13 / 4) = 16, reads source column 4, and column 16
+    // stays clear.
+    EXPECT_EQ(1, get(ref, 15, 4));
+    EXPECT_EQ(0, get(ref, 16, 4));
+    release({src, ref});
+}
+
+struct ZoomRefusedCase {
+    const char* name;
+    int xDst, xSrc, yDst, ySrc, interp;
+    int dstDepth, dstOrder;
+};
+
+class ZoomRefused : public Zoom, public ::testing::WithParamInterface<ZoomRefusedCase> {};
+
+TEST_P(ZoomRefused, SetsANegativeStatusAndWritesNothing)
+{
+    const ZoomRefusedCase& k = GetParam();
+    VekImage* src = image(3, 0, U8, L, TL, 4, 8, 8);
+    VekImage* dst = image(3, 0, k.dstDepth, k.dstOrder, TL, 4, 8, 8);
+    fill(src);
+    vekZoom(src, dst, k.xDst, k.xSrc, k.yDst, k.ySrc, k.interp);
+    EXPECT_LT(vekGetErrStatus(), 0);
+    for (int y = 0; y < 8; y++)
+        for (int x = 0; x < 8; x++) ASSERT_EQ(0, get(dst, x, y, 1));
+    release({src, dst});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Zoom, ZoomRefused,
+    ::testing::Values(ZoomRefusedCase{"x_below_one", 2, 3, 2, 1, 2, U8, L},
+                      ZoomRefusedCase{"y_below_one", 2, 1, 2, 3, 2, U8, L},
+                      ZoomRefusedCase{"negative_dst", -1, 1, 2, 1, 2, U8, L},
+                      ZoomRefusedCase{"negative_src", 2, 1, 2, -1, 2, U8, L},
+                      ZoomRefusedCase{"zero_src", 2, 0, 2, 1, 2, U8, L},
+                      ZoomRefusedCase{"interp_negative", 2, 1, 2, 1, -1, U8, L},
+                      ZoomRefusedCase{"super_sampling", 2, 1, 2, 1, 3, U8, L},
+                      ZoomRefusedCase{"depths", 2, 1, 2, 1, 2, S8, L},
+                      ZoomRefusedCase{"orders", 2, 1, 2, 1, 2, U8, P}),
+    [](const ::testing::TestParamInfo<ZoomRefusedCase>& i) { return std::string(i.param.name); });
 
 } // namespace

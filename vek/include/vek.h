@@ -1021,6 +1021,19 @@ VEK_API void vekDecimate(const VekImage* srcImage, VekImage* dstImage, int xDst,
 VEK_API void vekResize(const VekImage* srcImage, VekImage* dstImage, int xDst, int xSrc,
                        int yDst, int ySrc, int interpolate);
 
+/* The source ROI enlarged into the destination ROI by xDst/xSrc and
+ * yDst/ySrc (positive terms, each fraction 1 or more), mapped as vekResize
+ * maps: output column X of the n = trunc(w * xDst / xSrc) columns reads
+ * position X * (w - 1) / (n - 1) from the ROI's first column, rows alike;
+ * only the first n columns and rows of the destination's clipped ROI are
+ * written.  Nearest, linear or cubic (0 to 2); linear and cubic read only
+ * the source ROI and give the sample itself at a whole-number position, so
+ * a zoom by 1 is a copy.  1u is zoomed by nearest whatever the
+ * interpolation.  The channel of interest, or every channel but the alpha
+ * channel, which keeps its values.  1u, 8u, 16u, 32f; tiled images too. */
+VEK_API void vekZoom(const VekImage* srcImage, VekImage* dstImage, int xDst, int xSrc,
+                     int yDst, int ySrc, int interpolate);
+
 /* vekBlur with an xMaskSize x yMaskSize mask anchored at (xMaskSize / 2,
  * yMaskSize / 2) into a temporary of the source's size, ROI, channel of
  * interest and border modes, followed by vekResize of the temporary into

@@ -1,8 +1,8 @@
 /*
- * resample.cpp - decimation and resizing: the source ROI resampled into the
- * destination ROI by xDst/xSrc across and yDst/ySrc down.
+ * resample.cpp - decimation, resizing and zooming: the source ROI resampled
+ * into the destination ROI by xDst/xSrc across and yDst/ySrc down.
  *
- * One resampler serves both functions.  Each axis is turned once into
+ * One resampler serves the three functions.  Each axis is turned once into
  * taps: for every destination column (row) the source columns (rows) it
  * reads and their fraction or weights.  The destination is then walked in
  * spans of one channel; for each span the source rows of its row's taps are
@@ -10,7 +10,7 @@
  * loop combines them.  1u images go through pixels(), one pixel at a time
  * over the same taps.
  *
- * What differs between the two functions:
+ * What differs between the three functions:
  *  - vekDecimate: destination column k reads source position
  *    k * xSrc / xDst from the source ROI's origin; linear and cubic
  *    neighbourhoods are moved inside the source image (their fraction grows
@@ -23,6 +23,9 @@
  *    clamped to the source ROI; 32f results are not clamped; the channel of
  *    interest, or every channel but the alpha channel, which keeps its
  *    values.
+ *  - vekZoom: vekResize's mapping for fractions of 1 or more, with linear
+ *    and cubic neighbourhoods moved inside the source ROI instead of
+ *    repeating its edge.
  * Kernels are shared: nearest takes the next sample at a fraction of 0.5
  * or more; linear and cubic interpolate rows first, then columns of the row
  * results; super-sampling averages with area weights.  Integer depths get
@@ -164,6 +167,45 @@ Axis resizeAxis(int mode, int o, int w, int n, int m)
             }
             break;
         }
+        }
+    }
+    return a;
+}
+
+/* Zooming: m of the n outputs of a source ROI of w elements from origin o,
+ * corner to corner as resizeAxis.  A whole-number position reads its sample
+ * (so a zoom by 1 is a copy); elsewhere linear and cubic neighbourhoods are
+ * moved inside the ROI, their fraction growing past 1 or below 0, so a ROI
+ * is never read past its edge and a uniform ROI zooms to its value. */
+Axis zoomAxis(int mode, int o, int w, int n, int m)
+{
+    Axis a;
+    a.mode = mode;
+    for (int k = 0; k < m; k++) {
+        double s = n > 1 ? (double)((int64_t)k * (w - 1)) / (n - 1) : 0.0;
+        if (s > w - 1) s = w - 1;
+        int i = (int)s;
+        double f = s - i;
+        switch (mode) {
+        case kNearest:
+            beginOutput(a, 0);
+            addTap(a, o + std::min((int)(s + 0.5), w - 1));
+            break;
+        case kLinear:
+            if (f != 0)
+                while (i + 1 >= w && i > 0) { i--; f += 1; }
+            beginOutput(a, f);
+            addTap(a, o + clampTo(i, 0, w - 1));
+            addTap(a, o + clampTo(i + 1, 0, w - 1));
+            break;
+        default:
+            if (f != 0) {
+                while (i - 1 < 0 && i + 2 < w) { i++; f -= 1; }
+                while (i + 2 >= w && i - 1 > 0) { i--; f += 1; }
+            }
+            beginOutput(a, f);
+            for (int d = -1; d <= 2; d++) addTap(a, o + clampTo(i + d, 0, w - 1));
+            break;
         }
     }
     return a;
@@ -316,7 +358,7 @@ bool alphaLast(vk::Call& call, const VekImage* img, const char* name)
     return refuse(call, std::string(name) + "->alphaChannel is not the last channel");
 }
 
-/* The checks both functions share; the walk holds the destination. */
+/* The checks the three functions share; the walk holds the destination. */
 bool checkPair(vk::Call& call, vk::Walk& walk, const VekImage* src, VekImage* dst, int interpolate)
 {
     if (!vk::checkImageOnly(call, src, "srcImage")) return false;
@@ -422,6 +464,46 @@ VEK_API void vekResize(const VekImage* srcImage, VekImage* dstImage, int xDst, i
     if (mx <= 0 || my <= 0) return;
     p.ax = resizeAxis(interpolate, rs.x, rs.w, nx, mx);
     p.ay = resizeAxis(interpolate, rs.y, rs.h, ny, my);
+    p.fin = finishFor(srcImage->depth, srcImage->depth != VEK_DEPTH_32F);
+    walk.limit(mx, my);
+    run(walk, srcImage, dstImage, p);
+}
+
+/* The source ROI enlarged into the destination ROI by xDst/xSrc and
+ * yDst/ySrc (each fraction 1 or more), corner to corner as vekResize maps:
+ * output column X of the n = trunc(w * xDst / xSrc) columns reads
+ * X * (w - 1) / (n - 1) from the ROI's first column, rows alike; only the
+ * first n columns and rows of the destination's clipped ROI are written.
+ * Nearest rounds to the nearest sample; linear and cubic read inside the
+ * source ROI (neighbourhoods moved in from its edges) and return the sample
+ * itself at a whole-number position; 1u is zoomed by nearest whatever the
+ * interpolation.  The channel of interest, or every channel but the alpha
+ * channel, which keeps its values. */
+VEK_API void vekZoom(const VekImage* srcImage, VekImage* dstImage, int xDst, int xSrc,
+                     int yDst, int ySrc, int interpolate)
+{
+    vk::Call call("vekZoom");
+    vk::Walk walk(call);
+    if (!checkPair(call, walk, srcImage, dstImage, interpolate)) return;
+    if (interpolate > kCubic) { refuse(call, "interpolate is not 0, 1 or 2"); return; }
+    if (xDst <= 0 || xSrc <= 0 || yDst <= 0 || ySrc <= 0)
+        { refuse(call, "a fraction term is not positive"); return; }
+    if (xDst < xSrc || yDst < ySrc) { refuse(call, "a fraction is below 1"); return; }
+    if (vk::effectiveChannels(srcImage) != vk::effectiveChannels(dstImage))
+        { refuse(call, "the channels of srcImage and dstImage differ"); return; }
+
+    Plan p;
+    p.srcChannels = vk::walkedChannels(srcImage);
+    const vk::Rect rs = vk::regionOf(srcImage), rd = vk::regionOf(dstImage);
+    if (rs.w <= 0 || rs.h <= 0 || rd.w <= 0 || rd.h <= 0) return;
+    const int64_t nx64 = (int64_t)rs.w * xDst / xSrc, ny64 = (int64_t)rs.h * yDst / ySrc;
+    const int mx = (int)std::min<int64_t>(rd.w, nx64), my = (int)std::min<int64_t>(rd.h, ny64);
+    if (mx <= 0 || my <= 0) return;
+    /* Only the first mx of the n positions are taken, so n may exceed int. */
+    const int nx = (int)std::min<int64_t>(nx64, INT32_MAX), ny = (int)std::min<int64_t>(ny64, INT32_MAX);
+    const int mode = srcImage->depth == VEK_DEPTH_1U ? kNearest : interpolate;
+    p.ax = zoomAxis(mode, rs.x, rs.w, nx, mx);
+    p.ay = zoomAxis(mode, rs.y, rs.h, ny, my);
     p.fin = finishFor(srcImage->depth, srcImage->depth != VEK_DEPTH_32F);
     walk.limit(mx, my);
     run(walk, srcImage, dstImage, p);

@@ -1,0 +1,326 @@
+/*
+ * cnazoom.cpp - vekZoom on tiled images: a zoom with a tiled source, a
+ * tiled destination or both must give the image that the zoom between
+ * plain images gives, over the whole destination (inside its ROI and
+ * outside it): exactly under nearest neighbour, within 1 under linear and
+ * within 2 under cubic interpolation.  The destination is as large as the
+ * source, so an enlarged output is cut to it.
+ *
+ * Parameters that are asked again while below their bound give up when
+ * the refused value comes from a source that would give it again (a -D
+ * definition, the parameters file, the batch string), as if "!e" had been
+ * typed; the body then returns TST_UNDEF.  A tile side that the tile store
+ * refuses (not a multiple of 8) ends the test with TST_FAIL and names the
+ * tile size.
+ */
+#include "tst.h"
+#include "tstreg.h"
+#include "cnakit.h"
+#include "cm_tile.h"
+
+#include <stdio.h>
+#include <stdlib.h>
+
+#define CNA_ERR (TW_RUN | TW_RERUN | TW_DEBUG | TW_CON | TW_LST)
+#define CNA_NOTE (TW_RUN | TW_CON | TW_LST)
+
+static CnaState cna = {CNA_FORM_ZOOM, {NULL, NULL, NULL, NULL}, NULL, NULL, NULL, NULL, 0};
+/* Kept for the whole run and never freed: the images are released with
+   header and data only. */
+static VekROI* srcROI;
+static VekROI* dstROI;
+
+#define srcImage (cna.image[0])
+#define refImage (cna.image[1])
+#define dstImage (cna.image[2])
+
+static const int zoomDepths[3] = {VEK_DEPTH_1U, VEK_DEPTH_8U, VEK_DEPTH_16U};
+static const int zoomInterps[3] = {VEK_INTER_NN, VEK_INTER_LINEAR, VEK_INTER_CUBIC};
+/* The largest difference a tiled result may show, by interpolation pass. */
+static const int zoomTolerance[3] = {0, 1, 2};
+
+/* The parameters in reading order; the offsets are read by the ROI body only. */
+enum {
+    Z_WMIN, Z_WMAX, Z_WSTEP, Z_HMIN, Z_HMAX, Z_HSTEP, Z_NCHMIN, Z_NCHMAX,
+    Z_WTILEMIN, Z_WTILEMAX, Z_POW_WTILE, Z_HTILEMIN, Z_HTILEMAX, Z_POW_HTILE,
+    Z_XSRC, Z_YSRC, Z_XDST, Z_YDST, Z_XL, Z_XU, Z_YL, Z_YU, Z_PARAMS
+};
+
+typedef struct {
+    const char* name;
+    const char* def[2];     /* whole-image body, ROI body */
+    const char* help;
+    int bound;              /* asked again while below it; -1: below the named parameter */
+    int boundParam;
+} ZoomParam;
+
+static const ZoomParam zoomParams[Z_PARAMS] = {
+    {"&wmin", {"2", "12"}, " min width  (>=2)", 2, 0},
+    {"&wmax", {"32", "32"}, " max width  (>=2)", 2, 0},
+    {"&wstep", {"10", "10"}, "increment of width  (>=1)", 1, 0},
+    {"&hmin", {"2", "22"}, " min height  (>=2)", 2, 0},
+    {"&hmax", {"32", "32"}, " max height  (>=2)", 2, 0},
+    {"&hstep", {"10", "10"}, "increment of height (>=1)", 1, 0},
+    {"&nchmin", {"1", "1"}, " min number of channels(>=1)", 1, 0},
+    {"&nchmax", {"3", "3"}, " max number of channels(>=1)", 1, 0},
+    {"&wtilemin", {"8", "8"}, " min width of tile are multiples of 8 (>=8)", 8, 0},
+    {"&wtilemax", {"32", "32"}, " max width  of tile are multiples of 8 (>=8)", 8, 0},
+    {"&pow_wtile", {"1", "1"}, "power of increment for tile's width  (>=1)", 1, 0},
+    {"&htilemin", {"8", "8"}, " min height of tile are multiples of 8 (>=8)", 8, 0},
+    {"&htilemax", {"32", "32"}, " max height of tile are multiples of 8 (>=8)", 8, 0},
+    {"&pow_htile", {"1", "1"}, "power of increment for tile's height  (>=1)", 1, 0},
+    {"&xOffset_src", {NULL, "1"}, "the offset from the origin of the ROI(>=0)", 0, 0},
+    {"&yOffset_src", {NULL, "0"}, "the offset from the origin of the ROI(>=0)", 0, 0},
+    {"&xOffset_dst", {NULL, "0"}, "the offset from the origin of the ROI(>=0)", 0, 0},
+    {"&yOffset_dst", {NULL, "1"}, "the offset from the origin of the ROI(>=0)", 0, 0},
+    {"&xl", {"3", "3"}, "xl  ", 1, 0},
+    {"&xu", {"5", "5"}, "xu  (>xl)", -1, Z_XL},
+    {"&yl", {"3", "3"}, "yl  ", 1, 0},
+    {"&yu", {"5", "5"}, "yu  (>yl)", -1, Z_YL},
+};
+
+/* 1 when every parameter of the body was read, 0 when a read gave none. */
+static int zoomReadParams(int* p, int roi)
+{
+    for (int i = 0; i < Z_PARAMS; i++) {
+        const ZoomParam* z = &zoomParams[i];
+        if (!z->def[roi]) continue;
+        const int bound = z->bound >= 0 ? z->bound : p[z->boundParam];
+        if (!cnaReadBounded(&p[i], z->name, z->def[roi], z->help, bound)) return 0;
+    }
+    return 1;
+}
+
+enum { CASE_A, CASE_B, CASE_C };
+static const char* const caseLines[3] = {"\n case src notiled, dst tiled ",
+                                         "\n case src tiled, dst notiled ",
+                                         "\n case src tiled, dst tiled "};
+
+typedef struct {
+    int depth, interp, pass, nch, w, h;
+    int roi, rw, rh;
+    int tws, ths, tw, th;
+    const int* p;
+} ZoomCase;
+
+static int zoomFailure(const ZoomCase* k, int which)
+{
+    const int* p = k->p;
+    tstWrite(CNA_ERR, "error ");
+    tstWrite(CNA_ERR, "%sinterp_ind=%d", caseLines[which], k->interp);
+    tstPause(NULL, "Press key to continue");
+    if (!k->roi && which != CASE_C) cnaDumpChannels(&cna, srcImage, srcImage, k->depth, k->pass);
+    cnaDumpChannels(&cna, refImage, dstImage, k->depth, k->pass);
+    cnaFreeTestImages(&cna);
+    tstWrite(CNA_ERR, "%s", caseLines[which]);
+    tstWrite(CNA_ERR, "\n nChannels=%2d,width=%3d,height=%3d\n", k->nch, k->w, k->h);
+    if (which != CASE_A)
+        tstWrite(CNA_ERR, "\n widthtile_src=%3d,heighttile_src=%3d\n", k->tws, k->ths);
+    if (which != CASE_B)
+        tstWrite(CNA_ERR, "\n widthtile_dst=%3d,heighttile_dst=%3d\n", k->tw, k->th);
+    tstWrite(CNA_ERR, " xu=%2d xl=%2d  yu=%2d yl=%2d\n", p[Z_XU], p[Z_XL], p[Z_YU], p[Z_YL]);
+    if (k->roi)
+        tstWrite(CNA_ERR, " hROI=%2d wROI=%2d", k->rh, k->rw);
+    else
+        tstWrite(CNA_ERR, which != CASE_C ? " dataOrder=%2d" : " dataorder=%2d\n",
+                 cnaDataOrders[k->pass]);
+    tstPause(NULL, "Press key to continue");
+    return tstSetResult(TST_FAIL, "nChannels=%2d,width=%3d,height=%3d", k->nch, k->w, k->h);
+}
+
+/* The tile store takes only sides that are multiples of 8. */
+static int noTwin(int tw, int th)
+{
+    tstWrite(CNA_ERR, "\n no tiled image with tiles of %d x %d (sides must be multiples of 8)\n",
+             tw, th);
+    cnaFreeTestImages(&cna);
+    return tstSetResult(TST_FAIL, "no tiled image with tiles of %d x %d", tw, th);
+}
+
+static int noMemory(int nch, int w, int h)
+{
+    tstWrite(CNA_NOTE, "\nno memory for nChannel=%2d,width=%3d,height=%3d\n", nch, w, h);
+    cnaFreeTestImages(&cna);
+    return tstSetResult(TST_FAIL, "no memory for nChannel=%2d,width=%3d,height=%3d\n", nch, w,
+                        h);
+}
+
+static VekImage* makeImage(const ZoomCase* k, VekROI* roi)
+{
+    VekImage* img = vekCreateImageHeader(k->nch, 0, k->depth, "RGB", "RGB",
+                                         cnaDataOrders[k->pass], 0, 4, k->w, k->h, roi, NULL,
+                                         NULL, NULL);
+    if (img) vekAllocateImage(img, 1, 0);
+    return img;
+}
+
+/* Every element of refImage against dstImage at the same place, within the
+   pass's tolerance (1u bits always equal); the whole image is compared
+   before the outcome is looked at. */
+static int zoomSame(const ZoomCase* k)
+{
+    if (!refImage || !dstImage || !refImage->imageData || !dstImage->imageData) return 0;
+    const int tol = k->depth == VEK_DEPTH_1U ? 0 : zoomTolerance[k->interp];
+    int same = 1;
+    for (int c = 0; c < refImage->nChannels; c++)
+        for (int y = 0; y < refImage->height; y++)
+            for (int x = 0; x < refImage->width; x++) {
+                int64_t d = cnaGetElem(refImage, k->depth, k->pass, c, y, x)
+                            - cnaGetElem(dstImage, k->depth, k->pass, c, y, x);
+                if (d > tol || d < -tol) same = 0;
+            }
+    return same;
+}
+
+static void zoomCall(const VekImage* src, VekImage* dst, const ZoomCase* k)
+{
+    vekZoom(src, dst, k->p[Z_XU], k->p[Z_XL], k->p[Z_YU], k->p[Z_YL], zoomInterps[k->interp]);
+}
+
+/* Zooms src (plain or tiled) into a tiled twin of dstImage of tw x th
+   tiles, turns the twin back into dstImage and compares it with refImage.
+   1 when within the tolerance; 0 on a difference (the report is the
+   caller's); -1 when the twin could not be made. */
+static int zoomIntoTwin(const VekImage* src, const ZoomCase* k)
+{
+    cnaDeleteTwin(&cna.dstImage_tile, "dstImage_tile");
+    cna.dstImage_tile = tvekCreateTiledImage(dstImage, NULL, k->tw, k->th);
+    if (!cna.dstImage_tile) return -1;
+    cnaCopyBorders(dstImage, cna.dstImage_tile);
+    zoomCall(src, cna.dstImage_tile, k);
+    vekDeallocate(dstImage, VEK_IMAGE_HEADER | VEK_IMAGE_DATA);
+    dstImage = tvekCreateNonTiledImage(cna.dstImage_tile);
+    return zoomSame(k);
+}
+
+/* The whole-image body steps its tile sides by addition, the ROI body by
+   multiplication. */
+static int nextSide(int side, int pow, int roi) { return roi ? side * 8 * pow : side + 8 * pow; }
+
+static int imin(int a, int b) { return a < b ? a : b; }
+static int imax(int a, int b) { return a > b ? a : b; }
+
+/* One size case: the plain reference, then cases A, B and C. */
+static int zoomCase(ZoomCase* k)
+{
+    const int* p = k->p;
+    const int roi = k->roi;
+    const size_t n = (size_t)k->nch * k->w * k->h;
+    const int e = cnaElemSize(k->depth);
+    cna.srcValues = malloc(n * e);
+    cna.dstValues = cna.srcValues ? calloc(n, e) : NULL;
+    if (!cna.srcValues || !cna.dstValues) return noMemory(k->nch, k->w, k->h);
+    srcImage = makeImage(k, roi ? srcROI : NULL);
+    refImage = makeImage(k, roi ? dstROI : NULL);
+    dstImage = makeImage(k, roi ? dstROI : NULL);
+    int low, high;
+    cnaDepthRange(k->depth, &low, &high);
+    for (size_t i = 0; i < n; i++) cnaBufSet(cna.srcValues, k->depth, i, cnaRandomInt(&cna, low, high));
+    cnaFillImage(srcImage, cna.srcValues, k->depth, k->pass);
+    zoomCall(srcImage, refImage, k);
+    if (roi) cnaFillImage(dstImage, cna.dstValues, k->depth, k->pass);
+
+    const int thMax = imin(k->h, p[Z_HTILEMAX]), twMax = imin(k->w, p[Z_WTILEMAX]);
+    for (k->th = p[Z_HTILEMIN]; k->th <= thMax; k->th = nextSide(k->th, p[Z_POW_HTILE], roi))
+        for (k->tw = p[Z_WTILEMIN]; k->tw <= twMax; k->tw = nextSide(k->tw, p[Z_POW_WTILE], roi)) {
+            int r = zoomIntoTwin(srcImage, k);
+            if (r < 0) return noTwin(k->tw, k->th);
+            if (!r) return zoomFailure(k, CASE_A);
+            cnaFillImage(dstImage, cna.dstValues, k->depth, k->pass);
+            cnaDeleteTwin(&cna.dstImage_tile, "dstImage_tile");
+        }
+
+    for (k->ths = p[Z_HTILEMIN]; k->ths <= thMax; k->ths = nextSide(k->ths, p[Z_POW_HTILE], roi))
+        for (k->tws = p[Z_WTILEMIN]; k->tws <= twMax;
+             k->tws = nextSide(k->tws, p[Z_POW_WTILE], roi)) {
+            cnaDeleteTwin(&cna.srcImage_tile, "srcImage_tile");
+            cna.srcImage_tile = tvekCreateTiledImage(srcImage, NULL, k->tws, k->ths);
+            if (!cna.srcImage_tile) return noTwin(k->tws, k->ths);
+            cnaCopyBorders(srcImage, cna.srcImage_tile);
+            zoomCall(cna.srcImage_tile, dstImage, k);
+            if (!zoomSame(k)) return zoomFailure(k, CASE_B);
+            cnaFillImage(dstImage, cna.dstValues, k->depth, k->pass);
+
+            for (k->th = p[Z_HTILEMIN]; k->th <= thMax; k->th = nextSide(k->th, p[Z_POW_HTILE], roi))
+                for (k->tw = p[Z_WTILEMIN]; k->tw <= twMax;
+                     k->tw = nextSide(k->tw, p[Z_POW_WTILE], roi)) {
+                    int r = zoomIntoTwin(cna.srcImage_tile, k);
+                    if (r < 0) return noTwin(k->tw, k->th);
+                    if (!r) return zoomFailure(k, CASE_C);
+                    cnaFillImage(dstImage, cna.dstValues, k->depth, k->pass);
+                    cnaDeleteTwin(&cna.dstImage_tile, "dstImage_tile");
+                }
+            cnaDeleteTwin(&cna.srcImage_tile, "srcImage_tile");
+        }
+    cnaFreeTestImages(&cna);
+    return TST_OK;
+}
+
+static int zoomBody(int depth, int roi)
+{
+    int p[Z_PARAMS] = {0};
+    if (!zoomReadParams(p, roi)) return TST_UNDEF;
+    if (depth == VEK_DEPTH_1U) p[Z_NCHMAX] = 1;
+    if (roi && (!srcROI || !dstROI)) {
+        if (!srcROI) srcROI = vekCreateROI(0, 0, 0, 1, 1);
+        if (!dstROI) dstROI = vekCreateROI(0, 0, 0, 1, 1);
+        if (!srcROI || !dstROI) return noMemory(0, 0, 0);
+    }
+    cnaClearTestState(&cna);
+    ZoomCase k = {depth, 0, 0, 0, 0, 0, roi, 0, 0, 0, 0, 0, 0, p};
+    for (k.interp = 0; k.interp < 3; k.interp++)
+        for (k.pass = 0; k.pass < 2; k.pass++)
+            for (k.nch = p[Z_NCHMIN]; k.nch <= p[Z_NCHMAX]; k.nch++)
+                for (k.w = p[Z_WMIN]; k.w <= p[Z_WMAX]; k.w += p[Z_WSTEP])
+                    for (k.h = p[Z_HMIN]; k.h <= p[Z_HMAX]; k.h += p[Z_HSTEP]) {
+                        if (!roi) {
+                            int r = zoomCase(&k);
+                            if (r != TST_OK) return r;
+                            continue;
+                        }
+                        const int xs = p[Z_XSRC], ys = p[Z_YSRC], xd = p[Z_XDST], yd = p[Z_YDST];
+                        for (k.rw = 1; k.rw <= k.w - imax(xs, xd); k.rw += 3)
+                            for (k.rh = 16; k.rh <= k.h - imax(ys, yd); k.rh += 3) {
+                                vekSetROI(srcROI, 0, xs, ys, k.rw, k.rh);
+                                vekSetROI(dstROI, 0, xd, yd, k.rw, k.rh);
+                                int r = zoomCase(&k);
+                                if (r != TST_OK) return r;
+                            }
+                    }
+    cnaFreeTestImages(&cna);
+    return tstSetResult(TST_OK, "Test is ok");
+}
+
+/* vekZoom between plain and tiled images, whole images. */
+TST_BODY_LINE(t_zoom_tile);
+static int t_zoom_tile(intptr_t depth) { return zoomBody((int)depth, 0); }
+
+/* vekZoom between plain and tiled images, source and destination ROIs of
+   the same size at their own offsets. */
+TST_BODY_LINE(t_zoom_tileRoi);
+static int t_zoom_tileRoi(intptr_t depth) { return zoomBody((int)depth, 1); }
+
+/* Texts of the records, which keep pointers to them. */
+static char zoomTexts[6][40];
+
+static void regDepths(TstBodyArg body, const char* bodyName, int line, char (*texts)[40])
+{
+    for (int i = 0; i < 3; i++) {
+        snprintf(texts[i], sizeof texts[i], "%s(%s)", bodyName, cnaDepthName(zoomDepths[i]));
+        tstRegisterTestArg("vekZoom", "vekZoom ", "Algorithm", (TstBody)(void (*)(void))body,
+                           zoomDepths[i], texts[i], __FILE__, line, 1);
+    }
+}
+
+static void tstRegZoomTile(void) { regDepths(t_zoom_tile, "t_zoom_tile", t_zoom_tileLine, zoomTexts); }
+
+static void tstRegZoomTileRoi(void)
+{
+    regDepths(t_zoom_tileRoi, "t_zoom_tileRoi", t_zoom_tileRoiLine, zoomTexts + 3);
+}
+
+void tstRegCnazoom(void)
+{
+    tstRegZoomTile();
+    tstRegZoomTileRoi();
+}
