@@ -421,9 +421,15 @@ void robRoiLines(int flags, const VekImage* s, const VekImage* d, const VekROI* 
 
 } // namespace
 
+void robLayout(VekImage* img, int order, int layout, int depth, int w, int h)
+{
+    robSetLayout(img, order, layout, depth, w, h);
+}
+
 int robRunScaleTest(const RobScaleTest* t)
 {
-    const int MAXERR = 1;
+    const int MAXERR = t->maxErr;
+    const double dstRoiDiv = t->dstRoiDiv;
     RobScaleRun run;
     run.t = t;
     run.srcRoi = vekCreateROI(0, 0, 0, 4, 4);
@@ -456,7 +462,7 @@ int robRunScaleTest(const RobScaleTest* t)
             return TST_UNDEF;
         }
     }
-    if (t->mode == 1) step = -step;
+    if (t->mode != 0) step = -step;
 
     int result = 1, nTests = 0, failCount = 0, allMaxErr = 0, counter = 0, stopped = 0;
     double ramp = 0.0;
@@ -476,7 +482,7 @@ int robRunScaleTest(const RobScaleTest* t)
                     vekSetROI(run.srcRoi, 0, (int)(src->width / 7.5), (int)(src->height / 7.5),
                               (int)(src->width / 1.5), (int)(src->height / 1.5));
                     vekSetROI(run.dstRoi, 0, (int)(dst->width / 12.5), (int)(dst->height / 12.5),
-                              (int)(dst->width / 1.5), (int)(dst->height / 1.5));
+                              (int)(dst->width / dstRoiDiv), (int)(dst->height / dstRoiDiv));
                     vekAllocateImage(src, 1, backGr);
                     vekAllocateImage(dst, 1, backGr);
                     if (src->imageData && dst->imageData) {

@@ -56,6 +56,12 @@ void releaseImages(VekImage* src, VekImage* dst, VekImage* tiledSrc, VekImage* t
    they keep their place among the paged output. Returns the text. */
 const char* robCrashLines(void);
 
+/* The channel layouts of the case loops: grey, colour, colour with alpha. */
+enum { ROB_GREY, ROB_COLOUR, ROB_ALPHA, ROB_LAYOUTS };
+/* Writes a case's channel fields (nChannels, alphaChannel, colorModel,
+   channelSeq), depth, data order and size into a header. */
+void robLayout(VekImage* img, int order, int layout, int depth, int w, int h);
+
 /* The library call of a scaling test. */
 typedef void (*RobScaleCall)(const VekImage* src, VekImage* dst, int xDst, int xSrc, int yDst,
                              int ySrc, int interpolate);
@@ -63,7 +69,7 @@ typedef void (*RobScaleCall)(const VekImage* src, VekImage* dst, int xDst, int x
 /* One scaling-on-tiles test: its values; everything else is shared. */
 typedef struct {
     RobScaleCall call;
-    int mode;                  /* 0 shrink, 1 enlarge (checkBackground's mode) */
+    int mode;                  /* 0 shrinks; any other enlarges (checkBackground's mode) */
     int nInterp;               /* interpolations 0 .. nInterp - 1 */
     int nSizes;
     int srcSize[3][2];         /* width, height per size */
@@ -79,6 +85,8 @@ typedef struct {
     const char* crashResultRoi;
     const char* crashLinePlain;
     const char* crashLineRoi;
+    int maxErr = 1;            /* MAXERR */
+    double dstRoiDiv = 1.5;    /* destination ROI side = side / dstRoiDiv */
 } RobScaleTest;
 
 /* The body of a scaling-on-tiles test: TST_OK, TST_FAIL or TST_UNDEF. */
