@@ -19,3 +19,10 @@ vektest_e2e(NAME warp_roipast_decimate COUNT 1 PRELOAD fault_warp_roipast EXPECT
             EXPECT_TEXT "Excuse me. You have spoiled a background." ARGS -T "caawafin(decimate)")
 vektest_e2e(NAME warp_roipast_zoomaf COUNT 1 PRELOAD fault_warp_roipast EXPECT_FAIL
             EXPECT_TEXT "Excuse me. You have spoiled a background." ARGS -T "caawafin(zoomaf)")
+# A tile side that is not a multiple of 8 ends each tiled rotation test with
+# a line that names the tile size; an angle step below 1, which would never
+# end the angle loop, is asked for again until the run gives up on it.
+vektest_e2e(NAME rotate_tile12 COUNT 6 ARGS -T t_rotate_tile,t_rotate_tileRoi -D "wtilemin=12"
+            EXPECT_FAIL EXPECT_TEXT "no tiled image with tiles of 12 x 8")
+vektest_e2e(NAME rotate_badstep COUNT 0 ARGS -T t_rotate_tile -D "angle_step=0"
+            EXPECT_TEXT "angle_step keeps getting a value it cannot use")
