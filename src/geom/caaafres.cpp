@@ -208,8 +208,8 @@ static int caaafres(intptr_t mode)
                                                 }
                                                 break;
                                             }
-                                            /* The same fractions again: a result that is
-                                               not repeatable shows here. */
+                                            /* The same fractions again; a second
+                                               failure ends the series. */
                                             continue;
                                         }
                                         V -= dec;
