@@ -43,6 +43,8 @@ int main(int argc, char** argv)
     tstRegCnacomhi();    /* 57 */
     tstRegCnacontr();    /* 58 */
     tstRegCnahiseq();    /* 59 */
+    tstRegCnarotat();    /* 60 */
+    tstRegCnarot1();     /* 61 */
     tstRegCnanlf();      /* 63 */
     tstRegCnanlft();     /* 64 */
     tstRegCnanlfm();     /* 65 */
@@ -75,9 +77,14 @@ int main(int argc, char** argv)
     tstRegCxacmdfm();    /* 94 */
     tstRegCjarbits();    /* 95 */
     tstRegCaaredb();     /* 96 */
+    tstRegCaarotat();    /* 97 */
+    tstRegCaarotaf();    /* 98 */
     tstRegCaadecim();    /* 99 */
     tstRegCaaresiz();    /* 100 */
     tstRegCaazoom();     /* 101 */
+    tstRegCaawafin();    /* 102 */
+    tstRegCaaafrt();     /* 103 */
+    tstRegCaaafres();    /* 104 */
     tstRegCqacomp();     /* 105 */
     tstRegCvanoise();    /* 109 */
     tstRegCmsfunc();     /* 112, the last */

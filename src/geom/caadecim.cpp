@@ -33,6 +33,7 @@ static const RobScaleTest kDecimTest = {
     33,
     " min 1<=step<=33",
     "\nDecimate with ROI FAIL\n",
+    1.5,
 };
 
 TST_BODY_LINE(caadecim);

@@ -19,7 +19,7 @@ static const RobScaleTest kResizeTest[2] = {
      "N: print all bugs onto the CON..., Y: \t\tprint  result compare Imadge to SUM and LST,only",
      "17", "\nResize FAIL\n", 0,
      "\nResize crash:%s\n", "Resize crash:%s\n", "\nResize crash:%s \n", "\nResize crash:%s \n",
-     1, 0, 33, " min 1<=step<=33", "\nDecimate with ROI FAIL\n"},
+     1, 0, 33, " min 1<=step<=33", "\nDecimate with ROI FAIL\n", 1.5},
     {vekResize, 1, 3, 3,
      {{8, 16}, {16, 16}, {16, 8}},
      {{64, 128}, {128, 128}, {128, 64}},
@@ -27,7 +27,7 @@ static const RobScaleTest kResizeTest[2] = {
      "N: print all bugs onto the CON..., Y: \t\tprint  result compare Imadge to SUM and LST,only",
      "17", "\nResize FAIL\n", 0,
      "\nResize crash:%s\n", "Resize crash:%s\n", "\nResize crash:%s \n", "\nResize crash:%s \n",
-     1, 0, 33, " min 1<=step<=33", "\nDecimate with ROI FAIL\n"},
+     1, 0, 33, " min 1<=step<=33", "\nDecimate with ROI FAIL\n", 1.5},
 };
 
 TST_BODY_LINE(caaresiz);

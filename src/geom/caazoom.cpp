@@ -23,7 +23,7 @@ static const RobScaleTest kZoomTest = {
     "N: print all bugs onto the CON..., Y: \t\tprint  result compare Imadge to SUM and LST,only",
     "17", "\nvekZoom FAIL\n", 1,
     "vekZoom crash:%s\n", "\nvekZoom crash:%s\n", "\nvekZoom crash:%s \n", "\nvekZoom crash:%s \n",
-    4, 1, 23, " min 1<=step<=23", "vekZoom with ROI FAIL\n",
+    4, 1, 23, " min 1<=step<=23", "vekZoom with ROI FAIL\n", 1.5,
 };
 
 TST_BODY_LINE(caazoom);

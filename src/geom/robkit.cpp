@@ -421,6 +421,11 @@ void robRoiLines(int flags, const VekImage* s, const VekImage* d, const VekROI* 
 
 } // namespace
 
+void robLayout(VekImage* img, int order, int layout, int depth, int w, int h)
+{
+    robSetLayout(img, order, layout, depth, w, h);
+}
+
 int robRunScaleTest(const RobScaleTest* t)
 {
     /* A test that leaves the newer fields 0 gets the decimate test's values. */
@@ -428,6 +433,7 @@ int robRunScaleTest(const RobScaleTest* t)
     const int stepMax = t->stepMax > 0 ? t->stepMax : 33;
     const char* const stepHelp = t->stepHelp ? t->stepHelp : " min 1<=step<=33";
     const char* const roiFail = t->roiFail ? t->roiFail : "\nDecimate with ROI FAIL\n";
+    const double dstRoiDiv = t->dstRoiDiv > 0 ? t->dstRoiDiv : 1.5;
     RobScaleRun run;
     run.t = t;
     run.srcRoi = vekCreateROI(0, 0, 0, 4, 4);
@@ -480,7 +486,7 @@ int robRunScaleTest(const RobScaleTest* t)
                     vekSetROI(run.srcRoi, 0, (int)(src->width / 7.5), (int)(src->height / 7.5),
                               (int)(src->width / 1.5), (int)(src->height / 1.5));
                     vekSetROI(run.dstRoi, 0, (int)(dst->width / 12.5), (int)(dst->height / 12.5),
-                              (int)(dst->width / 1.5), (int)(dst->height / 1.5));
+                              (int)(dst->width / dstRoiDiv), (int)(dst->height / dstRoiDiv));
                     vekAllocateImage(src, 1, backGr);
                     vekAllocateImage(dst, 1, backGr);
                     if (src->imageData && dst->imageData) {

@@ -56,6 +56,12 @@ void releaseImages(VekImage* src, VekImage* dst, VekImage* tiledSrc, VekImage* t
    they keep their place among the paged output. Returns the text. */
 const char* robCrashLines(void);
 
+/* The channel layouts of the case loops: grey, colour, colour with alpha. */
+enum { ROB_GREY, ROB_COLOUR, ROB_ALPHA, ROB_LAYOUTS };
+/* Writes a case's channel fields (nChannels, alphaChannel, colorModel,
+   channelSeq), depth, data order and size into a header. */
+void robLayout(VekImage* img, int order, int layout, int depth, int w, int h);
+
 /* The library call of a scaling test. */
 typedef void (*RobScaleCall)(const VekImage* src, VekImage* dst, int xDst, int xSrc, int yDst,
                              int ySrc, int interpolate);
@@ -84,6 +90,7 @@ typedef struct {
     int stepMax;               /* "&step" is asked again while above it */
     const char* stepHelp;
     const char* roiFail;       /* first line of the ROI failure report */
+    double dstRoiDiv;          /* destination ROI side = image side / dstRoiDiv */
 } RobScaleTest;
 
 /* The body of a scaling-on-tiles test: TST_OK, TST_FAIL or TST_UNDEF. */

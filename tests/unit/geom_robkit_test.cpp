@@ -249,7 +249,7 @@ static RobScaleTest robTestWith(RobScaleCall call)
 {
     RobScaleTest t = {call, 0, 1, 1, {{16, 16}}, {{16, 16}}, 0xFEFE, 1, 0, "help", "33",
                       "\nX FAIL\n", 0, "\nX crash:%s\n", "\nX crash:%s\n", "\nX crash:%s \n",
-                      "\nX crash:%s\n", 1, 0, 33, " min 1<=step<=33", "\nX with ROI FAIL\n"};
+                      "\nX crash:%s\n", 1, 0, 33, " min 1<=step<=33", "\nX with ROI FAIL\n", 1.5};
     return t;
 }
 

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "vek.h"
 #include "vek_testimg.h"
@@ -315,5 +316,70 @@ INSTANTIATE_TEST_SUITE_P(
             vekWarpPerspective(s, d, cp, 2, 0);
             return -5;
         }}));
+
+// A rotation about the image's centre by a quarter turn, with the shifts of
+// vekGetRotateShift, gives the same image whether the source, the
+// destination or both are tiled; the tile sides do not divide the image.
+struct TiledTurnCase {
+    int depth, order, side, interpolate;
+    double angle;
+};
+
+void PrintTo(const TiledTurnCase& k, std::ostream* os)
+{
+    *os << "depth " << (k.depth & 0xFF) << (k.order == P ? " pixel" : " plane") << " tiles "
+        << k.side << " interpolation " << k.interpolate << " angle " << k.angle;
+}
+
+class WarpRotateTiled : public VekTest, public ::testing::WithParamInterface<TiledTurnCase> {};
+
+TEST_P(WarpRotateTiled, EqualsThePlainRotation)
+{
+    const TiledTurnCase& k = GetParam();
+    const int w = 37, h = 37, channels = k.depth == U1 ? 1 : 3;
+    VekImage* src = image(channels, 0, k.depth, k.order, TL, 4, w, h);
+    fill(src);
+    double xs = 0, ys = 0;
+    vekGetRotateShift(w / 2, h / 2, k.angle, &xs, &ys);
+    VekImage* plain = image(channels, 0, k.depth, k.order, TL, 4, w, h);
+    vekRotate(src, plain, k.angle, xs, ys, k.interpolate);
+    ASSERT_EQ(vekGetErrStatus(), 0);
+    for (int tiling = 1; tiling <= 3; tiling++) {   // source, destination, both
+        VekImage* out = image(channels, 0, k.depth, k.order, TL, 4, w, h);
+        {
+            TileStore ts(src, k.side, k.side), td(out, k.side, k.side);
+            vekRotate(tiling & 1 ? ts.tiled() : src, tiling & 2 ? td.tiled() : out, k.angle, xs,
+                      ys, k.interpolate);
+            EXPECT_EQ(vekGetErrStatus(), 0);
+            EXPECT_EQ(ts.open(), 0);
+            EXPECT_EQ(td.open(), 0);
+            if (tiling & 2) td.flush();
+        }
+        int differ = 0;
+        for (int c = 0; c < channels; c++)
+            for (int y = 0; y < h; y++)
+                for (int x = 0; x < w; x++) differ += get(out, x, y, c) != get(plain, x, y, c);
+        EXPECT_EQ(differ, 0) << "tiling " << tiling;
+        release({out});
+    }
+    release({src, plain});
+}
+
+std::vector<TiledTurnCase> tiledTurnCases()
+{
+    std::vector<TiledTurnCase> cases;
+    const int depths[4] = {U1, U8, U16, F32};
+    for (int depth : depths)
+        for (int order : {P, L}) {
+            if (depth == U1 && order == L) continue;
+            for (int side : {8, 16, 24})
+                for (int interpolate = 0; interpolate < 3; interpolate++)
+                    for (double angle : {90.0, 180.0, 270.0})
+                        cases.push_back({depth, order, side, interpolate, angle});
+        }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Tilings, WarpRotateTiled, ::testing::ValuesIn(tiledTurnCases()));
 
 } // namespace

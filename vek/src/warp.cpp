@@ -224,18 +224,31 @@ void run(vk::Walk& walk, const VekImage* src, const VekImage* dst, const Map& ma
         });
         return;
     }
+    bool sourceFailed = false;
     walk.spans([&](const vk::Span& s) {
-        if (reader.failed()) return;
+        if (sourceFailed) return;
         const int c = sch[s.q];
         const double Y = rd.y + s.y;
         vk::byDepth(dst->depth, [&](auto zero) {
             using T = decltype(zero);
             vk::Ptr<T> d = vk::at<T>(s, 0);
             const int64_t step = s.step[0];
-            for (int i = 0; i < s.n; i++) {
-                double sx, sy;
-                if (!inside(rd.x + s.x + i, Y, &sx, &sy)) continue;
-                d[i * step] = vk::satReal<T>(vk::interpSample(reader, src, mode, sx, sy, c));
+            auto row = [&](auto& source) {
+                for (int i = 0; i < s.n; i++) {
+                    double sx, sy;
+                    if (!inside(rd.x + s.x + i, Y, &sx, &sy)) continue;
+                    d[i * step] = vk::satReal<T>(vk::interpSample(source, src, mode, sx, sy, c));
+                }
+            };
+            /* The readers give the same values; these two take the short
+             * way to them. */
+            if (src->tileInfo) {
+                vk::TiledSource<T> tiled(walk.tiles(), src);
+                row(tiled);
+                if (tiled.failed()) sourceFailed = true;
+            } else {
+                vk::PlainSource<T> plain(src);
+                row(plain);
             }
         });
     }, vk::kSpanChannels);

@@ -21,10 +21,13 @@
 #define VEK_SRC_WARPINTERP_H
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "vek.h"
 #include "pixel.h"
 #include "interp.h"
+#include "tiles.h"
 
 namespace vk {
 
@@ -47,9 +50,11 @@ inline double interpCubic4(double p0, double p1, double p2, double p3, double t)
     return ((a * t + b) * t + c) * t + p1;
 }
 
-/* Channel c of src at (sx, sy) under mode (from interpMode). */
-inline double interpSample(PixelReader& src, const VekImage* img, int mode, double sx, double sy,
-                           int c)
+/* Channel c of src at (sx, sy) under mode (from interpMode).  Reader has
+ * at(x, y, c) for points inside the image: a PixelReader, or a PlainSource
+ * for an image without tiles. */
+template <class Reader>
+inline double interpSample(Reader& src, const VekImage* img, int mode, double sx, double sy, int c)
 {
     const int w = img->width, h = img->height;
     if (mode == kInterpNearest) {
@@ -87,6 +92,84 @@ inline double interpSample(PixelReader& src, const VekImage* img, int mode, doub
     double top = img->depth == VEK_DEPTH_8U ? 255.0 : img->depth == VEK_DEPTH_1U ? 1.0 : 65535.0;
     return v < 0 ? 0 : v > top ? top : v;
 }
+
+/* Direct reads of an image without tiles, of element type T (not 1u). */
+template <class T> class PlainSource {
+public:
+    explicit PlainSource(const VekImage* img)
+        : data_(img->imageData), row_(img->widthStep)
+    {
+        if (img->dataOrder == VEK_DATA_ORDER_PIXEL) {
+            col_ = (int64_t)img->nChannels * sizeof(T);
+            chan_ = sizeof(T);
+        } else {
+            col_ = sizeof(T);
+            chan_ = (int64_t)img->widthStep * img->height;
+        }
+    }
+
+    double at(int x, int y, int c) const
+    {
+        T v;
+        std::memcpy(&v, data_ + y * row_ + c * chan_ + x * col_, sizeof v);
+        return (double)v;
+    }
+
+private:
+    const char* data_;
+    int64_t row_, col_ = 0, chan_ = 0;
+};
+
+/* Reads of a tiled image of element type T (not 1u) through the
+ * operation's Tiles record.  The last tile taken is kept at hand: only this
+ * reader takes tiles while it is in use (one span), and every take replaces
+ * the tile kept, so the one kept is always open.  After a tile could not be
+ * had (the error is raised) failed() is true and every read gives 0. */
+template <class T> class TiledSource {
+public:
+    TiledSource(Tiles& tiles, const VekImage* img)
+        : tiles_(tiles), img_(img), t_(tileLayout(img))
+    {
+        if (img->dataOrder == VEK_DATA_ORDER_PIXEL) {
+            col_ = (int64_t)img->nChannels * sizeof(T);
+            chan_ = sizeof(T);
+        } else {
+            col_ = sizeof(T);
+            chan_ = t_.plane;
+        }
+    }
+
+    double at(int x, int y, int c)
+    {
+        const int tx = x / t_.width, ty = y / t_.height;
+        if (tx != tx_ || ty != ty_) {
+            if (failed_) return 0;
+            data_ = tiles_.take(img_, tx, ty, VEK_GET_TILE_TO_READ, false);
+            if (!data_) {
+                failed_ = true;
+                tx_ = ty_ = -1;
+                return 0;
+            }
+            tx_ = tx;
+            ty_ = ty;
+        }
+        T v;
+        std::memcpy(&v, data_ + (int64_t)(y - ty * t_.height) * t_.step + c * chan_
+                             + (x - tx * t_.width) * col_, sizeof v);
+        return (double)v;
+    }
+
+    bool failed() const { return failed_; }
+
+private:
+    Tiles& tiles_;
+    const VekImage* img_;
+    TileLayout t_;
+    int64_t col_ = 0, chan_ = 0;
+    const char* data_ = nullptr;
+    int tx_ = -1, ty_ = -1;
+    bool failed_ = false;
+};
 
 } // namespace vk
 
