@@ -75,6 +75,9 @@ int main(int argc, char** argv)
     tstRegCaadecim();    /* 99 */
     tstRegCaaresiz();    /* 100 */
     tstRegCqacomp();     /* 105 */
+    tstRegCaadext();     /* 106 */
+    tstRegCaadtrsb();    /* 107 */
+    tstRegCaadcoi();     /* 108 */
     tstRegCvanoise();    /* 109 */
     tstRegCmsfunc();     /* 112, the last */
 
