@@ -5,7 +5,9 @@
  * Every one of them is one to three windows of weights placed on the source
  * and a rule that turns the windows' sums into a destination value (each
  * sum finished on its own, then the sums combined); one kernel loop serves
- * them all.  The destination is walked in spans of one channel
+ * them all; the blur, whose weights are all 1, keeps running sums instead,
+ * so its cost does not grow with its window.  The destination is walked in
+ * spans of one channel
  * with the source as the walk's first operand, so the run is the part that
  * both ROIs (each clipped to its image) and both masks' regions cover, it is
  * written only where every mask is set, and source positions count from the
