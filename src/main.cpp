@@ -86,6 +86,9 @@ int main(int argc, char** argv)
     tstRegCaaafrt();     /* 103 */
     tstRegCaaafres();    /* 104 */
     tstRegCqacomp();     /* 105 */
+    tstRegCaadext();     /* 106 */
+    tstRegCaadtrsb();    /* 107 */
+    tstRegCaadcoi();     /* 108 */
     tstRegCvanoise();    /* 109 */
     tstRegCmsfunc();     /* 112, the last */
 

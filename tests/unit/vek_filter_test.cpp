@@ -7,7 +7,10 @@
 // convolution against the 2-D one.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
+#include <limits>
+#include <memory>
 #include <ostream>
 #include <vector>
 
@@ -658,5 +661,147 @@ INSTANTIATE_TEST_SUITE_P(
         ConvRefusedCase{"sep FP no xKernel beside a square yKernel",
                         [](I s, I d, KA, KF k) { vekConvolveSep2DFP(s, d, nullptr, k[1]); },
                         F32}));
+
+// ---- Blur by running sums ------------------------------------------------------------
+
+struct BlurSumsCase {
+    const char* what;
+    int depth, nChannels, order;
+    int nCols, nRows, anchorX, anchorY;
+    int roi[5];          // coi, x, y, width, height on both images; width 0: no ROI
+    bool tiledSource;    // the source in 8 x 8 tiles, so the run is cut in pieces
+    bool masked;         // a destination mask that clears every fourth pixel
+    bool infinity;       // 32f: one source pixel +inf
+};
+
+void PrintTo(const BlurSumsCase& c, std::ostream* os) { *os << c.what; }
+
+class BlurSums : public VekTest, public ::testing::WithParamInterface<BlurSumsCase> {};
+
+// Element (x, y, c) of a source: values that differ widely from place to
+// place, within the depth.
+double scattered(int depth, int x, int y, int c)
+{
+    uint32_t k = (uint32_t)(x * 73856093u) ^ (uint32_t)(y * 19349663u) ^ (uint32_t)(c * 83492791u);
+    k = k * 2654435761u >> 8;
+    switch (depth) {
+    case U8: return k % 256;
+    case S16: return (double)(k % 65536) - 32768;
+    case S32: return (double)(k % 2000000001u) - 1e9;
+    }
+    return (double)(k % 100000) / 8 - 5000;
+}
+
+// Every written element is the window's mean as a direct sum gives it (0
+// outside the image, the default constant border), unwritten elements keep
+// 7, and the walk takes every span after the first row from the last.
+TEST_P(BlurSums, MeanOfTheWholeWindow)
+{
+    const BlurSumsCase& c = GetParam();
+    const int W = 23, H = 19;
+    VekImage* s = image(c.nChannels, 0, c.depth, c.order, TL, 4, W, H);
+    VekImage* d = image(c.nChannels, 0, c.depth, c.order, TL, 4, W, H);
+    for (int ch = 0; ch < c.nChannels; ch++)
+        for (int y = 0; y < H; y++)
+            for (int x = 0; x < W; x++) {
+                put(s, x, y, ch, scattered(c.depth, x, y, ch));
+                put(d, x, y, ch, 7);
+            }
+    const int infX = 11, infY = 9;
+    if (c.infinity) put(s, infX, infY, 0, std::numeric_limits<double>::infinity());
+    VekROI* sr = nullptr;
+    VekROI* dr = nullptr;
+    int rx = 0, ry = 0, rw = W, rh = H;
+    if (c.roi[3]) {
+        rx = c.roi[1], ry = c.roi[2], rw = c.roi[3], rh = c.roi[4];
+        sr = vekCreateROI(c.roi[0], rx, ry, rw, rh);
+        dr = vekCreateROI(c.roi[0], rx, ry, rw, rh);
+        s->roi = sr;
+        d->roi = dr;
+    }
+    VekImage* mask = nullptr;
+    auto selected = [&](int x, int y) { return !c.masked || (x * 3 + y) % 4 != 0; };
+    if (c.masked) {
+        mask = image(1, U1, rw, rh);
+        for (int y = 0; y < rh; y++)
+            for (int x = 0; x < rw; x++) put(mask, x, y, 0, selected(x, y));
+        d->maskROI = mask;
+    }
+    {
+        std::unique_ptr<TileStore> store;
+        const VekImage* src = s;
+        if (c.tiledSource) {
+            store.reset(new TileStore(s, 8, 8));
+            store->tiled()->roi = sr;
+            src = store->tiled();
+        }
+        vekBlur(src, d, c.nCols, c.nRows, c.anchorX, c.anchorY);
+        if (store) store->tiled()->roi = nullptr;
+    }
+    EXPECT_EQ(vekGetErrStatus(), 0);
+
+    const int area = c.nCols * c.nRows;
+    int wrong = 0;
+    for (int ch = 0; ch < c.nChannels && wrong < 3; ch++) {
+        const bool walked = c.roi[0] == 0 || c.roi[0] == ch + 1;
+        for (int y = 0; y < H && wrong < 3; y++)
+            for (int x = 0; x < W && wrong < 3; x++) {
+                const int ox = x - rx, oy = y - ry;
+                const bool inRun = ox >= 0 && oy >= 0 && ox < rw && oy < rh;
+                double want = 7;
+                if (walked && inRun && selected(ox, oy)) {
+                    double sum = 0;
+                    bool inf = false;
+                    for (int i = y - (c.nRows - 1 - c.anchorY); i <= y + c.anchorY; i++)
+                        for (int j = x - (c.nCols - 1 - c.anchorX); j <= x + c.anchorX; j++) {
+                            if (i < 0 || j < 0 || i >= H || j >= W) continue;
+                            if (c.infinity && j == infX && i == infY && ch == 0) inf = true;
+                            else sum += scattered(c.depth, j, i, ch);
+                        }
+                    if (inf) want = std::numeric_limits<double>::infinity();
+                    else if (c.depth == F32) want = (float)(sum / area);
+                    else want = std::trunc(sum / area);
+                }
+                const double got = get(d, x, y, ch);
+                const bool same = c.depth == F32 && std::isfinite(want)
+                                      ? std::fabs(got - want) <= 1e-5 * (1 + std::fabs(want))
+                                      : got == want;
+                if (!same) {
+                    ADD_FAILURE() << "at (" << x << ", " << y << ") channel " << ch << ": got "
+                                  << got << ", want " << want;
+                    wrong++;
+                }
+            }
+    }
+    s->roi = d->roi = nullptr;
+    d->maskROI = nullptr;
+    if (sr) vekDeleteROI(sr);
+    if (dr) vekDeleteROI(dr);
+    release({s, d, mask});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    vekFilter, BlurSums,
+    ::testing::Values(
+        BlurSumsCase{"8u 5 x 3 centred", U8, 1, P, 5, 3, 2, 1, {0, 0, 0, 0, 0}, false, false, false},
+        BlurSumsCase{"8u window wider and taller than the image", U8, 1, P, 31, 27, 20, 3,
+                     {0, 0, 0, 0, 0}, false, false, false},
+        BlurSumsCase{"8u one row, 40 columns", U8, 3, P, 40, 1, 39, 0, {0, 0, 0, 0, 0}, false,
+                     false, false},
+        BlurSumsCase{"16s one column, 40 rows", S16, 3, L, 1, 40, 0, 0, {0, 0, 0, 0, 0}, false,
+                     false, false},
+        BlurSumsCase{"32s large values, 17 x 11", S32, 1, P, 17, 11, 0, 10, {0, 0, 0, 0, 0},
+                     false, false, false},
+        BlurSumsCase{"8u ROI and COI 2 of three, plane order", U8, 3, L, 9, 7, 4, 3,
+                     {2, 3, 2, 15, 13}, false, false, false},
+        BlurSumsCase{"8u tiled source, 13 x 9", U8, 3, P, 13, 9, 6, 4, {0, 0, 0, 0, 0}, true,
+                     false, false},
+        BlurSumsCase{"16s tiled source with a ROI", S16, 1, L, 7, 21, 3, 20, {0, 2, 3, 19, 14},
+                     true, false, false},
+        BlurSumsCase{"8u under a destination mask", U8, 1, P, 11, 5, 5, 2, {0, 0, 0, 0, 0},
+                     false, true, false},
+        BlurSumsCase{"32f 9 x 9", F32, 3, P, 9, 9, 4, 4, {0, 0, 0, 0, 0}, false, false, false},
+        BlurSumsCase{"32f: an infinity spoils only its own windows", F32, 1, P, 5, 7, 2, 3,
+                     {0, 0, 0, 0, 0}, false, false, true}));
 
 } // namespace

@@ -1037,7 +1037,9 @@ VEK_API void vekZoom(const VekImage* srcImage, VekImage* dstImage, int xDst, int
 /* vekBlur with an xMaskSize x yMaskSize mask anchored at (xMaskSize / 2,
  * yMaskSize / 2) into a temporary of the source's size, ROI, channel of
  * interest and border modes, followed by vekResize of the temporary into
- * the destination with the same fractions and interpolation. */
+ * the destination with the same fractions and interpolation.  A mask side
+ * of 0 counts as 1; negative sides, fractions above 1 and vekResize's
+ * refusals are refused in this function's name. */
 VEK_API void vekDecimateBlur(const VekImage* srcImage, VekImage* dstImage, int xDst, int xSrc,
                              int yDst, int ySrc, int interpolate, int xMaskSize, int yMaskSize);
 

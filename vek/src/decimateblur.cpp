@@ -3,30 +3,69 @@
  */
 #include "vek.h"
 #include "error.h"
+#include "image.h"
 
 #include <cstring>
+
+namespace {
+
+bool refuse(vk::Call& call, const char* context)
+{
+    VEK_RAISE(call, vk::kStsBadArg, context);
+    return false;
+}
+
+/* What the call itself refuses, in its own name, before either stage runs:
+ * the headers, the mask sides, the fractions (each in (0, 1]), the
+ * interpolation, the depths and the agreement of the two images.  What
+ * only a stage can see (the alpha channel's place, say) that stage
+ * refuses. */
+bool checkCall(vk::Call& call, const VekImage* src, const VekImage* dst, int xDst, int xSrc,
+               int yDst, int ySrc, int interpolate, int xMaskSize, int yMaskSize)
+{
+    if (!src) return refuse(call, "srcImage is NULL");
+    if (!dst) return refuse(call, "dstImage is NULL");
+    if (!vk::checkImageOnly(call, src, "srcImage") || !vk::checkImageOnly(call, dst, "dstImage"))
+        return false;
+    if (xMaskSize < 0) return refuse(call, "xMaskSize < 0");
+    if (yMaskSize < 0) return refuse(call, "yMaskSize < 0");
+    if (xDst <= 0 || xSrc <= 0 || yDst <= 0 || ySrc <= 0)
+        return refuse(call, "a fraction term is not positive");
+    if (xDst > xSrc || yDst > ySrc) return refuse(call, "a fraction is above 1");
+    if (interpolate < VEK_INTER_NN || interpolate > VEK_INTER_SUPER_SAMPLING)
+        return refuse(call, "interpolate is not 0, 1, 2 or 3");
+    if (src->depth != dst->depth) return refuse(call, "srcImage->depth != dstImage->depth");
+    switch (src->depth) {
+    case VEK_DEPTH_1U: case VEK_DEPTH_8U: case VEK_DEPTH_16U: case VEK_DEPTH_32F: break;
+    default: return refuse(call, "the depth is not 1u, 8u, 16u or 32f");
+    }
+    if (src->dataOrder != dst->dataOrder && (src->nChannels > 1 || dst->nChannels > 1))
+        return refuse(call, "srcImage->dataOrder != dstImage->dataOrder");
+    if (vk::effectiveChannels(src) != vk::effectiveChannels(dst))
+        return refuse(call, "the channels of srcImage and dstImage differ");
+    return true;
+}
+
+} // namespace
 
 extern "C" {
 
 /* The source blurred with an xMaskSize x yMaskSize mean anchored at
  * (xMaskSize / 2, yMaskSize / 2) into a temporary of the source's size,
  * ROI, channel of interest and border settings, then resized by xDst/xSrc
- * and yDst/ySrc into the destination with the interpolation given.  The
- * argument rules are vekBlur's and vekResize's, which refuse in their own
- * names. */
+ * and yDst/ySrc into the destination with the interpolation given.  A mask
+ * side of 0 counts as 1 (no smoothing that way).  The temporary starts at
+ * 0, so what the blur does not write (outside the source's ROI, or where
+ * the source's mask is clear) is 0. */
 VEK_API void vekDecimateBlur(const VekImage* srcImage, VekImage* dstImage, int xDst, int xSrc,
                              int yDst, int ySrc, int interpolate, int xMaskSize, int yMaskSize)
 {
     vk::Call call("vekDecimateBlur");
-    if (!srcImage || !dstImage) {
-        VEK_RAISE(call, vk::kStsBadArg, srcImage ? "dstImage is NULL" : "srcImage is NULL");
+    if (!checkCall(call, srcImage, dstImage, xDst, xSrc, yDst, ySrc, interpolate, xMaskSize,
+                   yMaskSize))
         return;
-    }
-    if (xMaskSize < 1 || yMaskSize < 1) {
-        VEK_RAISE(call, vk::kStsBadArg, "the mask sizes must be positive");
-        return;
-    }
-    if (vekCheckImageHeader(srcImage) != 0) return;
+    if (xMaskSize == 0) xMaskSize = 1;
+    if (yMaskSize == 0) yMaskSize = 1;
     VekROI* roi = nullptr;
     if (srcImage->roi) {
         const VekROI* r = srcImage->roi;
@@ -49,9 +88,9 @@ VEK_API void vekDecimateBlur(const VekImage* srcImage, VekImage* dstImage, int x
         tmp->BorderConst[i] = srcImage->BorderConst[i];
     }
     if (tmp->depth == VEK_DEPTH_32F)
-        vekAllocateImageFP(tmp, 0, 0);
+        vekAllocateImageFP(tmp, 1, 0);
     else
-        vekAllocateImage(tmp, 0, 0);
+        vekAllocateImage(tmp, 1, 0);
     if (tmp->imageData) {
         vekBlur(srcImage, tmp, xMaskSize, yMaskSize, xMaskSize / 2, yMaskSize / 2);
         vekResize(tmp, dstImage, xDst, xSrc, yDst, ySrc, interpolate);

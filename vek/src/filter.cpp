@@ -5,7 +5,9 @@
  * Every one of them is one to three windows of weights placed on the source
  * and a rule that turns the windows' sums into a destination value (each
  * sum finished on its own, then the sums combined); one kernel loop serves
- * them all.  The destination is walked in spans of one channel
+ * them all; the blur, whose weights are all 1, keeps running sums instead,
+ * so its cost does not grow with its window.  The destination is walked in
+ * spans of one channel
  * with the source as the walk's first operand, so the run is the part that
  * both ROIs (each clipped to its image) and both masks' regions cover, it is
  * written only where every mask is set, and source positions count from the
@@ -46,6 +48,7 @@ namespace {
 struct Finish {
     int64_t divisor = 1; /* >= 1, one window only */
     int combine = VEK_SUM;
+    bool box = false;    /* one window of weights all 1: running sums */
 };
 
 /* Weights w[i * nCols + j] (wf for floating-point weights, which only 32f
@@ -167,6 +170,71 @@ private:
         return true;
     }
 
+    /* The box window's sums of n outputs from (x, y), channel c, by
+     * running sums, so the cost of a span does not grow with the window:
+     * per channel the column sums of the last span are kept, and a span
+     * one row further down over the same columns takes them on by one row
+     * out and one row in; each output then slides along the columns.  Any
+     * other span starts the column sums afresh.  Floating-point sums that
+     * stop being finite are taken afresh too, so an infinity or a NaN
+     * spoils only the windows that hold it.  False once a tile could not
+     * be had. */
+    template <class Acc> bool boxSums(int x, int y, int n, int c, Acc* acc)
+    {
+        const Window& win = wins_[0];
+        const vk::Operand& so = walk_.op(0);
+        const int len = n + win.nCols - 1;
+        const int x0 = so.region.x + x - win.left;
+        const int y0 = so.region.y + y - win.top;
+        std::vector<BoxColumns<Acc>>& all = boxOf<Acc>();
+        if ((size_t)c >= all.size()) all.resize((size_t)c + 1);
+        BoxColumns<Acc>& k = all[(size_t)c];
+        std::vector<Acc>& row = rowsOf<Acc>();
+        row.resize((size_t)len);
+        bool fresh = !(k.valid && k.x0 == x0 && k.len == len && (k.y0 == y0 || k.y0 + 1 == y0));
+        k.valid = false;
+        if (!fresh && k.y0 + 1 == y0) {
+            reader_.read(k.y0, x0, len, c, row.data());
+            for (int i = 0; i < len; i++) k.col[i] -= row[i];
+            reader_.read(y0 + win.nRows - 1, x0, len, c, row.data());
+            for (int i = 0; i < len; i++) k.col[i] += row[i];
+            if constexpr (std::is_floating_point<Acc>::value)
+                for (int i = 0; i < len && !fresh; i++) fresh = !std::isfinite(k.col[i]);
+        }
+        if (fresh) {
+            k.col.assign((size_t)len, (Acc)0);
+            for (int i = 0; i < win.nRows; i++) {
+                reader_.read(y0 + i, x0, len, c, row.data());
+                for (int j = 0; j < len; j++) k.col[j] += row[j];
+            }
+        }
+        if (reader_.failed()) return false;
+        k.valid = true;
+        k.x0 = x0;
+        k.y0 = y0;
+        k.len = len;
+        const Acc* col = k.col.data();
+        bool sliding = true;
+        if constexpr (std::is_floating_point<Acc>::value)
+            for (int i = 0; i < len && sliding; i++) sliding = std::isfinite(col[i]);
+        if (!sliding) {
+            for (int i = 0; i < n; i++) {
+                Acc v = 0;
+                for (int j = 0; j < win.nCols; j++) v += col[i + j];
+                acc[i] = v;
+            }
+            return true;
+        }
+        Acc v = 0;
+        for (int j = 0; j < win.nCols; j++) v += col[j];
+        acc[0] = v;
+        for (int i = 1; i < n; i++) {
+            v += col[i + win.nCols - 1] - col[i - 1];
+            acc[i] = v;
+        }
+        return true;
+    }
+
     /* The finished integer sum of window w. */
     int64_t finished(size_t w, int64_t sum) const
     {
@@ -181,8 +249,12 @@ private:
         std::vector<Acc>& acc = accOf<Acc>();
         const size_t nw = wins_.size();
         acc.resize((size_t)s.n * nw);
-        for (size_t w = 0; w < nw; w++)
-            if (!windowSums<Acc>(w, s.x, s.y, s.n, c, acc.data() + w * s.n)) return;
+        if (fin_.box) {
+            if (!boxSums<Acc>(s.x, s.y, s.n, c, acc.data())) return;
+        } else {
+            for (size_t w = 0; w < nw; w++)
+                if (!windowSums<Acc>(w, s.x, s.y, s.n, c, acc.data() + w * s.n)) return;
+        }
         vk::Ptr<T> d = vk::at<T>(s, 1);
         const int64_t step = s.step[1];
         const bool plain = nw == 1 && fin_.combine == VEK_SUM;
@@ -238,12 +310,27 @@ private:
         else return accI_;
     }
 
+    /* The column sums of a channel's last box span: columns x0 .. x0 +
+     * len - 1 of the source rows y0 .. y0 + nRows - 1. */
+    template <class Acc> struct BoxColumns {
+        bool valid = false;
+        int x0 = 0, y0 = 0, len = 0;
+        std::vector<Acc> col;
+    };
+    template <class Acc> std::vector<BoxColumns<Acc>>& boxOf()
+    {
+        if constexpr (std::is_floating_point<Acc>::value) return boxF_;
+        else return boxI_;
+    }
+
     vk::Walk& walk_;
     vk::RowReader reader_;
     const std::vector<Window>& wins_;
     const Finish& fin_;
     std::vector<int64_t> rowsI_, accI_;
     std::vector<double> rowsF_, accF_;
+    std::vector<BoxColumns<int64_t>> boxI_;
+    std::vector<BoxColumns<double>> boxF_;
 };
 
 /* The source as the call reads it: a private copy of its pixels when the
@@ -546,6 +633,7 @@ VEK_API void vekBlur(const VekImage* srcImage, VekImage* dstImage, int nCols, in
     win.w.assign((size_t)nCols * nRows, 1);
     Finish fin;
     fin.divisor = (int64_t)nCols * nRows;
+    fin.box = true;
     filter(call, srcImage, dstImage, wins, fin, nullptr);
 }
 

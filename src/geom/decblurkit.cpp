@@ -1,0 +1,106 @@
+/*
+ * decblurkit.cpp - the shared part of the decimation-with-blur tests (see
+ * decblurkit.h).
+ */
+#include "decblurkit.h"
+
+#include "tst.h"
+#include "robkit.h"
+
+#include <string.h>
+
+const char* const kDbkSilentHelp =
+    "N: print all bugs onto the CON..., Y:         print  result compare Imadge to SUM and LST,only";
+
+int dbkFlags(int silentIndex)
+{
+    return silentIndex == 1 ? ROB_QUIET : ROB_LOUD;
+}
+
+void fillChessboard(VekImage* image)
+{
+    double value = 1;
+    if (image->depth == VEK_DEPTH_8U)
+        value = 255;
+    else if (image->depth == VEK_DEPTH_16U || image->depth == VEK_DEPTH_32F)
+        value = 65535;
+    VekROI* roi = vekCreateROI(0, 0, 0, 1, 1);
+    if (!roi) return;
+    image->roi = roi;
+    int coi = 1, counter = 1;
+    const int rows = image->height / 8, cols = image->width / 8;
+    for (int i = 0; i < rows; i++) {
+        for (int j = 0; j < cols; j++) {
+            if ((i + j) & 1) {
+                coi = image->nChannels == 1 ? 0 : counter % image->nChannels;
+                vekSetROI(roi, coi, 8 * j, 8 * i, 8, 8);
+                dbkSet(image, value);
+            } else {
+                vekSetROI(roi, coi, 8 * j, 8 * i, 8, 8);
+                dbkSet(image, 0);
+            }
+            counter++;
+        }
+    }
+    image->roi = NULL;
+    vekDeleteROI(roi);
+}
+
+void dbkSetLayout(VekImage* image, int dataOrder, int nChannels, int depth, int width,
+                  int height)
+{
+    const char* name = nChannels == 1 ? "GRAY" : "RGBA";
+    image->nChannels = nChannels;
+    image->alphaChannel = 0;
+    memcpy(image->colorModel, name, 4);
+    memcpy(image->channelSeq, name, 4);
+    image->depth = depth;
+    image->dataOrder = dataOrder;
+    image->width = width;
+    image->height = height;
+}
+
+void dbkSet(VekImage* image, double value)
+{
+    if (image->depth == VEK_DEPTH_32F)
+        vekSetFP(image, (float)value);
+    else
+        vekSet(image, (int)value);
+}
+
+void dbkSetWhole(VekImage* image, double value)
+{
+    VekROI* roi = image->roi;
+    image->roi = NULL;
+    dbkSet(image, value);
+    image->roi = roi;
+}
+
+int dbkAllocate(VekImage* image, double value)
+{
+    if (image->depth == VEK_DEPTH_32F)
+        vekAllocateImageFP(image, 1, (float)value);
+    else
+        vekAllocateImage(image, 1, (int)value);
+    return image->imageData != NULL;
+}
+
+double dbkBackground(int depth)
+{
+    return depth == VEK_DEPTH_8U ? 0xFF : 0xFFFF;
+}
+
+int dbkDepthBits(int depth)
+{
+    return depth & ~(int)VEK_DEPTH_SIGN;
+}
+
+int dbkReadStep(int* step)
+{
+    int tries = 0;
+    for (;;) {
+        if (!tstReadInt(step, "&step", "33", " min 1<=step<=33")) return 0;
+        if (*step >= 1 && *step <= 33) return 1;
+        if (!tstReadRetry(&tries, "&step")) return 0;
+    }
+}
