@@ -76,8 +76,7 @@ static int copyIntoTwin(const VekImage* src, const CopyCase* k)
     if (!cna.dstImage_tile) return -1;
     cnaCopyBorders(dstImage, cna.dstImage_tile);
     vekCopy(src, cna.dstImage_tile);
-    vekDeallocate(dstImage, VEK_IMAGE_HEADER | VEK_IMAGE_DATA);
-    dstImage = tvekCreateNonTiledImage(cna.dstImage_tile);
+    cnaPlainFromTwin(&dstImage, cna.dstImage_tile);
     return cnaSameImages(refImage, dstImage, k->depth, k->pass);
 }
 

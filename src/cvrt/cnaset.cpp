@@ -76,8 +76,7 @@ static int setCase(SetCase* k, const int* p)
             if (!cna.dstImage_tile) return cnaNoTwin(&cna, k->tw, k->th);
             cnaCopyBorders(dstImage, cna.dstImage_tile);
             vekSet(cna.dstImage_tile, k->v);
-            vekDeallocate(dstImage, VEK_IMAGE_HEADER | VEK_IMAGE_DATA);
-            dstImage = tvekCreateNonTiledImage(cna.dstImage_tile);
+            cnaPlainFromTwin(&dstImage, cna.dstImage_tile);
             if (!cnaSameImages(srcImage, dstImage, k->depth, k->pass)) return setFailure(k);
             cnaFillImage(dstImage, cna.dstValues, k->depth, k->pass);
             cnaDeleteTwin(&cna.dstImage_tile, "dstImage_tile");

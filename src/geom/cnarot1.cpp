@@ -18,7 +18,6 @@
 #include <stdlib.h>
 
 #define CNA_ERR (TW_RUN | TW_RERUN | TW_DEBUG | TW_CON | TW_LST)
-#define CNA_NOTE (TW_RUN | TW_CON | TW_LST)
 
 static CnaState cna = {CNA_FORM_ROT1, {NULL, NULL, NULL, NULL}, NULL, NULL, NULL, NULL, 0};
 /* Kept for the whole run and never freed; attached to the images through
@@ -74,14 +73,6 @@ static double shiftOf(int which, const Rot1Case* k)
     return which == 1 ? k->rw - 1 : which == 2 ? k->rh - 1 : 0;
 }
 
-static int noMemory(int nch, int w, int h)
-{
-    tstWrite(CNA_NOTE, "\nno memory for nChannel=%2d,width=%3d,height=%3d\n", nch, w, h);
-    cnaFreeTestImages(&cna);
-    return tstSetResult(TST_FAIL, "no memory for nChannel=%2d,width=%3d,height=%3d\n", nch, w,
-                        h);
-}
-
 static int rot1Failure(const Rot1Case* k, const char* line)
 {
     tstWrite(CNA_ERR, "%s", line);
@@ -95,15 +86,6 @@ static int rot1Failure(const Rot1Case* k, const char* line)
     tstWrite(CNA_ERR, " interp_ind=%2d \n", k->interp);
     tstPause(NULL, "Press key to continue");
     return tstSetResult(TST_FAIL, "nChannels=%2d,width=%3d,height=%3d", k->nch, k->w, k->h);
-}
-
-static VekImage* makeImage(const Rot1Case* k)
-{
-    VekImage* img = vekCreateImageHeader(k->nch, 0, k->depth, "RGB", "RGB",
-                                         cnaDataOrders[k->order], 0, 4, k->w, k->h, NULL, NULL,
-                                         NULL, NULL);
-    if (img) vekAllocateImage(img, 1, 0);
-    return img;
 }
 
 static void clearDestinations(const Rot1Case* k)
@@ -130,14 +112,14 @@ static int sizeCase(Rot1Case* k, int dstRoiPass)
     const int e = cnaElemSize(k->depth);
     cna.srcValues = malloc(n * e);
     cna.dstValues = cna.srcValues ? calloc(n, e) : NULL;
-    if (!cna.srcValues || !cna.dstValues) return noMemory(k->nch, k->w, k->h);
-    srcImage = makeImage(k);
-    dstImage = makeImage(k);
-    dstImage_1 = makeImage(k);
-    dstImage_2 = makeImage(k);
+    if (!cna.srcValues || !cna.dstValues) return cnaNoMemory(&cna, k->nch, k->w, k->h);
+    srcImage = cnaMakeCaseImage(k->nch, k->depth, k->order, k->w, k->h, NULL);
+    dstImage = cnaMakeCaseImage(k->nch, k->depth, k->order, k->w, k->h, NULL);
+    dstImage_1 = cnaMakeCaseImage(k->nch, k->depth, k->order, k->w, k->h, NULL);
+    dstImage_2 = cnaMakeCaseImage(k->nch, k->depth, k->order, k->w, k->h, NULL);
     if (!srcImage || !dstImage || !dstImage_1 || !dstImage_2 || !srcImage->imageData
         || !dstImage->imageData || !dstImage_1->imageData || !dstImage_2->imageData)
-        return noMemory(k->nch, k->w, k->h);
+        return cnaNoMemory(&cna, k->nch, k->w, k->h);
     int low, high;
     cnaDepthRange(k->depth, &low, &high);
     for (size_t i = 0; i < n; i++)
@@ -187,7 +169,7 @@ static int t_rotate(intptr_t depthArg)
     cnaClearTestState(&cna);
     if (!srcROI) srcROI = vekCreateROI(0, 0, 0, 1, 1);
     if (!dstROI) dstROI = vekCreateROI(0, 1, 1, 1, 1);
-    if (!srcROI || !dstROI) return noMemory(0, 0, 0);
+    if (!srcROI || !dstROI) return cnaNoMemory(&cna, 0, 0, 0);
 
     Rot1Case k = {depth, 0, 0, 0, 0, 0, 0, 0};
     for (int dstRoiPass = 0; dstRoiPass < 2; dstRoiPass++)

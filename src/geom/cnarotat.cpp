@@ -96,15 +96,6 @@ static int twinLeftOpen(void)
     return memoryError();
 }
 
-static VekImage* makeImage(const RotCase* k, VekROI* roi)
-{
-    VekImage* img = vekCreateImageHeader(k->nch, 0, k->depth, "RGB", "RGB",
-                                         cnaDataOrders[k->pass], 0, 4, k->w, k->h, roi, NULL,
-                                         NULL, NULL);
-    if (img) vekAllocateImage(img, 1, 0);
-    return img;
-}
-
 static int imin(int a, int b) { return a < b ? a : b; }
 static int imax(int a, int b) { return a > b ? a : b; }
 
@@ -122,9 +113,9 @@ static int sizeCase(const RotCase* k, int roi)
     cna.srcValues = malloc(n * e);
     cna.dstValues = cna.srcValues ? calloc(n, e) : NULL;
     if (!cna.srcValues || !cna.dstValues) return noMemory(k->nch, k->w, k->h);
-    srcImage = makeImage(k, roi ? srcROI : NULL);
-    refImage = makeImage(k, roi ? dstROI : NULL);
-    dstImage = makeImage(k, roi ? dstROI : NULL);
+    srcImage = cnaMakeCaseImage(k->nch, k->depth, k->pass, k->w, k->h, roi ? srcROI : NULL);
+    refImage = cnaMakeCaseImage(k->nch, k->depth, k->pass, k->w, k->h, roi ? dstROI : NULL);
+    dstImage = cnaMakeCaseImage(k->nch, k->depth, k->pass, k->w, k->h, roi ? dstROI : NULL);
     int low, high;
     cnaDepthRange(k->depth, &low, &high);
     for (size_t i = 0; i < n; i++)
@@ -152,8 +143,7 @@ static int rotateIntoTwin(const VekImage* src, const RotCase* k, int which)
     if (!cna.dstImage_tile) return noTwin(k->tw, k->th);
     cnaCopyBorders(dstImage, cna.dstImage_tile);
     rotate(src, cna.dstImage_tile, k);
-    vekDeallocate(dstImage, VEK_IMAGE_HEADER | VEK_IMAGE_DATA);
-    dstImage = tvekCreateNonTiledImage(cna.dstImage_tile);
+    cnaPlainFromTwin(&dstImage, cna.dstImage_tile);
     if (!dstImage) return noMemory(k->nch, k->w, k->h);
     if (!cnaSameImages(refImage, dstImage, k->depth, k->pass)) return rotFailure(k, which);
     cnaFillImage(dstImage, cna.dstValues, k->depth, k->pass);
@@ -170,15 +160,11 @@ static int rotateFromTwin(const RotCase* k)
     return TST_OK;
 }
 
-/* The whole-image body steps its tile sides by addition, the ROI body by
-   multiplication. */
-static int nextSide(int side, int pow, int roi) { return roi ? side * 8 * pow : side + 8 * pow; }
-
 #define FOR_TILES(tw, th, k, p, roi)                                                          \
     for ((k)->th = (p)[CNA_HTILEMIN]; (k)->th <= imin((k)->h, (p)[CNA_HTILEMAX]);             \
-         (k)->th = nextSide((k)->th, (p)[CNA_POW_HTILE], roi))                                \
+         (k)->th = cnaNextSide((k)->th, (p)[CNA_POW_HTILE], roi))                                \
         for ((k)->tw = (p)[CNA_WTILEMIN]; (k)->tw <= imin((k)->w, (p)[CNA_WTILEMAX]);         \
-             (k)->tw = nextSide((k)->tw, (p)[CNA_POW_WTILE], roi))
+             (k)->tw = cnaNextSide((k)->tw, (p)[CNA_POW_WTILE], roi))
 
 /* The cases of pass 1 (both tiled), 2 (destination tiled) or 3 (source
    tiled) for one angle of t_rotate_tile. */

@@ -26,7 +26,6 @@
 #include <stdlib.h>
 
 #define CNA_ERR (TW_RUN | TW_RERUN | TW_DEBUG | TW_CON | TW_LST)
-#define CNA_NOTE (TW_RUN | TW_CON | TW_LST)
 
 static CnaState cna = {CNA_FORM_ZOO1, {NULL, NULL, NULL, NULL}, NULL, NULL, NULL, NULL, 0};
 /* Kept for the whole run and never freed: the images are released with
@@ -150,23 +149,6 @@ static int zoo1Failure(const Zoo1Case* c, int check)
     return tstSetResult(TST_FAIL, "nChannels=%2d,width=%3d,height=%3d", c->nch, c->w, c->h);
 }
 
-static int noMemory(int nch, int w, int h)
-{
-    tstWrite(CNA_NOTE, "\nno memory for nChannel=%2d,width=%3d,height=%3d\n", nch, w, h);
-    cnaFreeTestImages(&cna);
-    return tstSetResult(TST_FAIL, "no memory for nChannel=%2d,width=%3d,height=%3d\n", nch, w,
-                        h);
-}
-
-static VekImage* makeImage(const Zoo1Case* c, VekROI* roi)
-{
-    VekImage* img = vekCreateImageHeader(c->nch, 0, c->depth, "RGB", "RGB",
-                                         cnaDataOrders[c->pass], 0, 4, c->w, c->h, roi, NULL,
-                                         NULL, NULL);
-    if (img) vekAllocateImage(img, 1, 0);
-    return img;
-}
-
 /* dstImage against dstImage_1 over every element of the whole image,
    within the interpolation's tolerance (1u bits always equal). */
 static int zoo1Same(const Zoo1Case* c)
@@ -266,11 +248,12 @@ static int zoo1Case(Zoo1Case* c, const int* p)
     const int e = cnaElemSize(c->depth);
     cna.srcValues = malloc(n * e);
     cna.dstValues = cna.srcValues ? calloc(n, e) : NULL;
-    if (!cna.srcValues || !cna.dstValues) return noMemory(c->nch, c->w, c->h);
-    srcImage = makeImage(c, c->group >= 3 ? srcROI : NULL);
-    dstImage = makeImage(c, NULL);
-    dstImage_1 = makeImage(c, NULL);
-    dstImage_2 = makeImage(c, NULL);
+    if (!cna.srcValues || !cna.dstValues) return cnaNoMemory(&cna, c->nch, c->w, c->h);
+    srcImage =
+        cnaMakeCaseImage(c->nch, c->depth, c->pass, c->w, c->h, c->group >= 3 ? srcROI : NULL);
+    dstImage = cnaMakeCaseImage(c->nch, c->depth, c->pass, c->w, c->h, NULL);
+    dstImage_1 = cnaMakeCaseImage(c->nch, c->depth, c->pass, c->w, c->h, NULL);
+    dstImage_2 = cnaMakeCaseImage(c->nch, c->depth, c->pass, c->w, c->h, NULL);
 
     int low, high;
     cnaDepthRange(c->depth, &low, &high);
@@ -299,7 +282,7 @@ static int t_zoom(intptr_t depthArg)
     if (!srcROI || !dstROI) {
         if (!srcROI) srcROI = vekCreateROI(0, 0, 0, 1, 1);
         if (!dstROI) dstROI = vekCreateROI(0, 0, 0, 1, 1);
-        if (!srcROI || !dstROI) return noMemory(0, 0, 0);
+        if (!srcROI || !dstROI) return cnaNoMemory(&cna, 0, 0, 0);
     }
     cnaClearTestState(&cna);
     Zoo1Case c = {depth, 0, 0, 0, 0, 0, 0, 0, 0};

@@ -22,7 +22,6 @@
 #include <stdlib.h>
 
 #define CNA_ERR (TW_RUN | TW_RERUN | TW_DEBUG | TW_CON | TW_LST)
-#define CNA_NOTE (TW_RUN | TW_CON | TW_LST)
 
 static CnaState cna = {CNA_FORM_ZOOM, {NULL, NULL, NULL, NULL}, NULL, NULL, NULL, NULL, 0};
 /* Kept for the whole run and never freed: the images are released with
@@ -128,32 +127,6 @@ static int zoomFailure(const ZoomCase* k, int which)
     return tstSetResult(TST_FAIL, "nChannels=%2d,width=%3d,height=%3d", k->nch, k->w, k->h);
 }
 
-/* The tile store takes only sides that are multiples of 8. */
-static int noTwin(int tw, int th)
-{
-    tstWrite(CNA_ERR, "\n no tiled image with tiles of %d x %d (sides must be multiples of 8)\n",
-             tw, th);
-    cnaFreeTestImages(&cna);
-    return tstSetResult(TST_FAIL, "no tiled image with tiles of %d x %d", tw, th);
-}
-
-static int noMemory(int nch, int w, int h)
-{
-    tstWrite(CNA_NOTE, "\nno memory for nChannel=%2d,width=%3d,height=%3d\n", nch, w, h);
-    cnaFreeTestImages(&cna);
-    return tstSetResult(TST_FAIL, "no memory for nChannel=%2d,width=%3d,height=%3d\n", nch, w,
-                        h);
-}
-
-static VekImage* makeImage(const ZoomCase* k, VekROI* roi)
-{
-    VekImage* img = vekCreateImageHeader(k->nch, 0, k->depth, "RGB", "RGB",
-                                         cnaDataOrders[k->pass], 0, 4, k->w, k->h, roi, NULL,
-                                         NULL, NULL);
-    if (img) vekAllocateImage(img, 1, 0);
-    return img;
-}
-
 /* Every element of refImage against dstImage at the same place, within the
    pass's tolerance (1u bits always equal); the whole image is compared
    before the outcome is looked at. */
@@ -188,14 +161,9 @@ static int zoomIntoTwin(const VekImage* src, const ZoomCase* k)
     if (!cna.dstImage_tile) return -1;
     cnaCopyBorders(dstImage, cna.dstImage_tile);
     zoomCall(src, cna.dstImage_tile, k);
-    vekDeallocate(dstImage, VEK_IMAGE_HEADER | VEK_IMAGE_DATA);
-    dstImage = tvekCreateNonTiledImage(cna.dstImage_tile);
+    cnaPlainFromTwin(&dstImage, cna.dstImage_tile);
     return zoomSame(k);
 }
-
-/* The whole-image body steps its tile sides by addition, the ROI body by
-   multiplication. */
-static int nextSide(int side, int pow, int roi) { return roi ? side * 8 * pow : side + 8 * pow; }
 
 static int imin(int a, int b) { return a < b ? a : b; }
 static int imax(int a, int b) { return a > b ? a : b; }
@@ -209,10 +177,10 @@ static int zoomCase(ZoomCase* k)
     const int e = cnaElemSize(k->depth);
     cna.srcValues = malloc(n * e);
     cna.dstValues = cna.srcValues ? calloc(n, e) : NULL;
-    if (!cna.srcValues || !cna.dstValues) return noMemory(k->nch, k->w, k->h);
-    srcImage = makeImage(k, roi ? srcROI : NULL);
-    refImage = makeImage(k, roi ? dstROI : NULL);
-    dstImage = makeImage(k, roi ? dstROI : NULL);
+    if (!cna.srcValues || !cna.dstValues) return cnaNoMemory(&cna, k->nch, k->w, k->h);
+    srcImage = cnaMakeCaseImage(k->nch, k->depth, k->pass, k->w, k->h, roi ? srcROI : NULL);
+    refImage = cnaMakeCaseImage(k->nch, k->depth, k->pass, k->w, k->h, roi ? dstROI : NULL);
+    dstImage = cnaMakeCaseImage(k->nch, k->depth, k->pass, k->w, k->h, roi ? dstROI : NULL);
     int low, high;
     cnaDepthRange(k->depth, &low, &high);
     for (size_t i = 0; i < n; i++) cnaBufSet(cna.srcValues, k->depth, i, cnaRandomInt(&cna, low, high));
@@ -221,31 +189,33 @@ static int zoomCase(ZoomCase* k)
     if (roi) cnaFillImage(dstImage, cna.dstValues, k->depth, k->pass);
 
     const int thMax = imin(k->h, p[Z_HTILEMAX]), twMax = imin(k->w, p[Z_WTILEMAX]);
-    for (k->th = p[Z_HTILEMIN]; k->th <= thMax; k->th = nextSide(k->th, p[Z_POW_HTILE], roi))
-        for (k->tw = p[Z_WTILEMIN]; k->tw <= twMax; k->tw = nextSide(k->tw, p[Z_POW_WTILE], roi)) {
+    for (k->th = p[Z_HTILEMIN]; k->th <= thMax; k->th = cnaNextSide(k->th, p[Z_POW_HTILE], roi))
+        for (k->tw = p[Z_WTILEMIN]; k->tw <= twMax;
+             k->tw = cnaNextSide(k->tw, p[Z_POW_WTILE], roi)) {
             int r = zoomIntoTwin(srcImage, k);
-            if (r < 0) return noTwin(k->tw, k->th);
+            if (r < 0) return cnaNoTwin(&cna, k->tw, k->th);
             if (!r) return zoomFailure(k, CASE_A);
             cnaFillImage(dstImage, cna.dstValues, k->depth, k->pass);
             cnaDeleteTwin(&cna.dstImage_tile, "dstImage_tile");
         }
 
-    for (k->ths = p[Z_HTILEMIN]; k->ths <= thMax; k->ths = nextSide(k->ths, p[Z_POW_HTILE], roi))
+    for (k->ths = p[Z_HTILEMIN]; k->ths <= thMax; k->ths = cnaNextSide(k->ths, p[Z_POW_HTILE], roi))
         for (k->tws = p[Z_WTILEMIN]; k->tws <= twMax;
-             k->tws = nextSide(k->tws, p[Z_POW_WTILE], roi)) {
+             k->tws = cnaNextSide(k->tws, p[Z_POW_WTILE], roi)) {
             cnaDeleteTwin(&cna.srcImage_tile, "srcImage_tile");
             cna.srcImage_tile = tvekCreateTiledImage(srcImage, NULL, k->tws, k->ths);
-            if (!cna.srcImage_tile) return noTwin(k->tws, k->ths);
+            if (!cna.srcImage_tile) return cnaNoTwin(&cna, k->tws, k->ths);
             cnaCopyBorders(srcImage, cna.srcImage_tile);
             zoomCall(cna.srcImage_tile, dstImage, k);
             if (!zoomSame(k)) return zoomFailure(k, CASE_B);
             cnaFillImage(dstImage, cna.dstValues, k->depth, k->pass);
 
-            for (k->th = p[Z_HTILEMIN]; k->th <= thMax; k->th = nextSide(k->th, p[Z_POW_HTILE], roi))
+            for (k->th = p[Z_HTILEMIN]; k->th <= thMax;
+                 k->th = cnaNextSide(k->th, p[Z_POW_HTILE], roi))
                 for (k->tw = p[Z_WTILEMIN]; k->tw <= twMax;
-                     k->tw = nextSide(k->tw, p[Z_POW_WTILE], roi)) {
+                     k->tw = cnaNextSide(k->tw, p[Z_POW_WTILE], roi)) {
                     int r = zoomIntoTwin(cna.srcImage_tile, k);
-                    if (r < 0) return noTwin(k->tw, k->th);
+                    if (r < 0) return cnaNoTwin(&cna, k->tw, k->th);
                     if (!r) return zoomFailure(k, CASE_C);
                     cnaFillImage(dstImage, cna.dstValues, k->depth, k->pass);
                     cnaDeleteTwin(&cna.dstImage_tile, "dstImage_tile");
@@ -264,7 +234,7 @@ static int zoomBody(int depth, int roi)
     if (roi && (!srcROI || !dstROI)) {
         if (!srcROI) srcROI = vekCreateROI(0, 0, 0, 1, 1);
         if (!dstROI) dstROI = vekCreateROI(0, 0, 0, 1, 1);
-        if (!srcROI || !dstROI) return noMemory(0, 0, 0);
+        if (!srcROI || !dstROI) return cnaNoMemory(&cna, 0, 0, 0);
     }
     cnaClearTestState(&cna);
     ZoomCase k = {depth, 0, 0, 0, 0, 0, roi, 0, 0, 0, 0, 0, 0, p};
