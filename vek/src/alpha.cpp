@@ -18,6 +18,7 @@
 #include "rowkernel.h"
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -176,6 +177,133 @@ int alphaImageChannel(const VekImage* img)
     return img->alphaChannel > 0 ? img->alphaChannel - 1 : 0;
 }
 
+/* Which (alpha, B) pairs of 8u elements can give another result in the
+ * double path than the integer kernel below, for colour and alpha channels
+ * apart: only pairs where max divides (max - alpha) x B can (see there),
+ * a few hundred of the 65536, so most marked elements keep the integer
+ * result without any double work. */
+struct OverRisky {
+    uint8_t colour[65536 / 8], alpha[65536 / 8];
+    OverRisky()
+    {
+        const double inv = 1.0 / 255;
+        std::memset(colour, 0, sizeof colour);
+        std::memset(alpha, 0, sizeof alpha);
+        for (int i = 0; i < 65536; i++) {
+            const int al = i >> 8, bv = i & 255, x = (255 - al) * bv, q = x / 255;
+            if (x != q * 255) continue;
+            const double fa = al * inv;
+            bool c = false;
+            for (int av = 0; av <= 255 && !c; av++)
+                c = vk::satReal<uint8_t>((1 - fa) * bv + av) != (av + q > 255 ? 255 : av + q);
+            bool a = vk::satReal<uint8_t>(255.0 * ((1 - fa) * (bv * inv) + fa))
+                     != (al + q > 255 ? 255 : al + q);
+            colour[i >> 3] = (uint8_t)(colour[i >> 3] | (c ? 1u << (i & 7) : 0u));
+            alpha[i >> 3] = (uint8_t)(alpha[i >> 3] | (a ? 1u << (i & 7) : 0u));
+        }
+    }
+};
+
+/* A OVER B, premultiplied, without divide, where each image keeps its
+ * alpha in its last channel and walks every channel in pixel order: then
+ * every element of the destination, its alpha included, is
+ *     A + (max - alpha of A) x B / max,
+ * with A and B the same channel of the two sources.  The exact quotient's
+ * floor equals the double result of Blend whenever (max - alpha) x B is
+ * not a multiple of max: the double path errs by less than 1e-10 (a few
+ * roundings of values below 2^17), while the exact result then lies at
+ * least 1/max from an integer.  Where it is a multiple, the double path
+ * may land just below the integer, so those elements take the double
+ * formula itself.  Checked against the double path over every 8u value
+ * triple and on a large random 16u sample with the edge values. */
+template <class T, int K> struct OverKernel {
+    /* 16 bits hold an 8-bit product, 32 bits a 16-bit one. */
+    using W = typename std::conditional<sizeof(T) == 1, uint16_t, uint32_t>::type;
+    static constexpr int kBits = 8 * sizeof(T);
+    static constexpr W kMax = (W)((1u << kBits) - 1);
+    static constexpr int kChunk = 256;   /* pixels per pass */
+    /* Four copies of an element in one word. */
+    using Rep = typename std::conditional<sizeof(T) == 1, uint32_t, uint64_t>::type;
+    static constexpr Rep kRepeat = sizeof(T) == 1 ? (Rep)0x01010101u : (Rep)0x0001000100010001ull;
+
+    /* x / max for x <= max * max, without a division. */
+    static W divMax(W x) { return (W)((x + (x >> kBits) + 1) >> kBits); }
+
+    /* The double path of Blend for one element: a colour channel, or the
+     * alpha channel (from both sources' alphas). */
+    static T exact(double inv, W alpha, W a, W b, bool alphaChannel)
+    {
+        double fa = alpha * inv;
+        if (alphaChannel) return vk::satReal<T>((double)kMax * ((1 - fa) * (b * inv) + fa));
+        return vk::satReal<T>((1 - fa) * b + a);
+    }
+
+    static void fix(T& out, W al, W av, W bv, bool alphaChannel)
+    {
+        if constexpr (sizeof(T) == 1) {
+            static const OverRisky risky{};
+            const int i = al << 8 | bv;
+            const uint8_t* bits = alphaChannel ? risky.alpha : risky.colour;
+            if (!(bits[i >> 3] >> (i & 7) & 1)) return;
+        }
+        out = exact(1.0 / kMax, al, av, bv, alphaChannel);
+    }
+
+    /* Ones at the alpha channel's elements of kChunk pixels. */
+    struct AlphaPlaces {
+        W v[kChunk * K];
+        AlphaPlaces() { for (int t = 0; t < kChunk * K; t++) v[t] = t % K == K - 1 ? 1 : 0; }
+    };
+
+    /* n pixels, contiguous in all three operands.  Alpha max gives A (the
+     * double path's fraction max x (1 / max) is 1 at both depths), alpha 0
+     * gives A + B in the colour channels; the other multiples of max are
+     * marked and take the double formula. */
+    static void run(vk::CPtr<T> pa, vk::CPtr<T> pb, vk::Ptr<T> pd, int n)
+    {
+        static const AlphaPlaces places;
+        T alph[kChunk * K + 4], out[kChunk * K];
+        uint8_t marked[kChunk * K + 8];
+        for (int base = 0; base < n; base += kChunk) {
+            const int m = n - base < kChunk ? n - base : kChunk;
+            const int e = m * K;
+            vk::CPtr<T> a = pa + (int64_t)base * K;
+            vk::CPtr<T> b = pb + (int64_t)base * K;
+            /* Each pixel's alpha in all its K places: one store of four
+             * copies per pixel (the next pixel overwrites the extra ones). */
+            for (int i = 0; i < m; i++) {
+                const Rep v = (Rep)a[i * K + K - 1] * kRepeat;
+                std::memcpy(alph + i * K, &v, sizeof v);
+            }
+            W any = 0;
+            for (int t = 0; t < e; t++) {
+                const W al = alph[t];
+                W x = (W)((W)(kMax - al) * (W)b[t]);
+                W q = divMax(x);
+                W r = (W)(a[t] + q);
+                out[t] = (T)(r > kMax ? kMax : r);
+                W mark = (W)((x == (W)(q * kMax)) & (al != kMax)
+                             & (((al != 0) & (b[t] != 0)) | places.v[t]));
+                marked[t] = (uint8_t)mark;
+                any |= mark;
+            }
+            if (any) {
+                for (int t = e; t < e + 8; t++) marked[t] = 0;
+                for (int t0 = 0; t0 < e; t0 += 8) {
+                    uint64_t word;
+                    std::memcpy(&word, marked + t0, 8);
+                    if (!word) continue;
+                    for (int t = t0; t < t0 + 8; t++)
+                        if (marked[t]) fix(out[t], alph[t], a[t], b[t], t % K == K - 1);
+                }
+            }
+            /* The destination may be a source: it is written last. */
+            vk::Ptr<T> d = pd + (int64_t)base * K;
+            for (int t = 0; t < e; t++) d[t] = out[t];
+        }
+    }
+};
+
 } // namespace
 
 extern "C" {
@@ -319,19 +447,59 @@ VEK_API void vekAlphaComposite(const VekImage* srcImageA, const VekImage* srcIma
     size_t n = pairs.d.size();
     bool needAlpha = blend.divide || dstA >= 0;
     walk.masksOf(1u << 2);
-    byType(compositeType, [&](auto type) {
+
+    /* One pixel in double arithmetic, the reference form of every case. */
+    auto pixel = [&](auto type, const vk::Span& s, int i, auto zero) {
         constexpr int Type = decltype(type)::value;
+        using T = decltype(zero);
+        double a = vk::pixGet<T>(s, srcA, i, chA);
+        double fa = a * inv;
+        double fb = srcB >= 0 ? vk::pixGet<T>(s, srcB, i, chB) * inv : (max - a) * inv;
+        double ac = needAlpha ? Blend::alpha<Type>(fa, fb) : 0;
+        for (size_t q = 0; q < n; q++)
+            vk::pixPut<T>(s, 2, i, pairs.d[q],
+                   blend.colour<Type>(vk::pixGet<T>(s, 0, i, pairs.a[q]), vk::pixGet<T>(s, 1, i, pairs.b[q]),
+                                      fa, fb, ac));
+        if (dstA >= 0) vk::pixPut<T>(s, dstA, i, chD, max * ac);
+    };
+
+    /* A OVER B of premultiplied images with their own alphas, every channel
+     * walked: an integer kernel over whole pixels where they are contiguous. */
+    const int K = dstImage->nChannels;
+    bool whole = compositeType == VEK_COMPOSITE_OVER && blend.premultiplied && !blend.divide
+                 && srcA == 0 && srcB == 1 && dstA == 2 && K >= 2 && K <= 4
+                 && srcImageA->nChannels == K && srcImageB->nChannels == K
+                 && srcImageA->alphaChannel == K && srcImageB->alphaChannel == K
+                 && dstImage->alphaChannel == K && n == (size_t)K - 1
+                 && dstImage->dataOrder == VEK_DATA_ORDER_PIXEL;
+    for (size_t q = 0; whole && q < n; q++)
+        whole = pairs.a[q] == (int)q && pairs.b[q] == (int)q && pairs.d[q] == (int)q;
+    if (whole) {
+        walk.spans([&](const vk::Span& s) {
+            vk::byDepth(dstImage->depth, [&](auto zero) {
+                using T = decltype(zero);
+                if constexpr (std::is_same<T, uint8_t>::value || std::is_same<T, uint16_t>::value) {
+                    bool packed = true;
+                    for (int k = 0; k < 3; k++) packed = packed && s.step[k] == K && s.cstep[k] == 1;
+                    if (packed) {
+                        vk::CPtr<T> a = vk::at<T>(s, 0), b = vk::at<T>(s, 1);
+                        vk::Ptr<T> d = vk::at<T>(s, 2);
+                        switch (K) {
+                        case 2: OverKernel<T, 2>::run(a, b, d, s.n); return;
+                        case 3: OverKernel<T, 3>::run(a, b, d, s.n); return;
+                        case 4: OverKernel<T, 4>::run(a, b, d, s.n); return;
+                        }
+                    }
+                    for (int i = 0; i < s.n; i++)
+                        pixel(std::integral_constant<int, VEK_COMPOSITE_OVER>(), s, i, zero);
+                }
+            });
+        }, vk::kSpanPixels);
+        return;
+    }
+    byType(compositeType, [&](auto type) {
         vk::eachPixel(walk, dstImage->depth, [&](const vk::Span& s, int i, auto zero) {
-            using T = decltype(zero);
-            double a = vk::pixGet<T>(s, srcA, i, chA);
-            double fa = a * inv;
-            double fb = srcB >= 0 ? vk::pixGet<T>(s, srcB, i, chB) * inv : (max - a) * inv;
-            double ac = needAlpha ? Blend::alpha<Type>(fa, fb) : 0;
-            for (size_t q = 0; q < n; q++)
-                vk::pixPut<T>(s, 2, i, pairs.d[q],
-                       blend.colour<Type>(vk::pixGet<T>(s, 0, i, pairs.a[q]), vk::pixGet<T>(s, 1, i, pairs.b[q]),
-                                          fa, fb, ac));
-            if (dstA >= 0) vk::pixPut<T>(s, dstA, i, chD, max * ac);
+            pixel(type, s, i, zero);
         });
     });
 }
