@@ -10,9 +10,17 @@
  * 2n + 1 (Gaussian).  So the noise of an element does not depend on tiles,
  * masks or the order of the walk, and a record gives the same noise on
  * every call.
+ *
+ * Integer uniform noise, the common case, draws its words faster: element
+ * numbers fall in blocks of kBlock, and block g's words are the outputs of
+ * four xorshift128+ generators run side by side (two per SSE2 register),
+ * seeded from words 8g to 8g + 7 of a stream of their own.  An element's
+ * noise still depends on its number alone.
  */
 #include <cmath>
 #include <cstdint>
+
+#include <emmintrin.h>
 
 #include "vek.h"
 #include "walk.h"
@@ -50,6 +58,181 @@ double gaussian(const Stream& s, uint64_t n)
     const double kTwoPi = 6.283185307179586476925286766559;
     double r = std::sqrt(-2.0 * std::log(openLow(s.word(2 * n))));
     return r * std::cos(kTwoPi * closedLow(s.word(2 * n + 1)));
+}
+
+/* Integer uniform noise by blocks: low + floor(w x count / 2^32) for 32-bit
+ * words w, count (1 to 2^32) the number of integers in [low, high]. */
+constexpr int kBlock = 256;
+
+struct UniformBlocks {
+    Stream seeds;
+    int32_t low;
+    uint64_t count;
+
+    /* The kBlock noise values of block g, in element order: as int32_t, or
+     * as int16_t limited to [-16384, 16384] (for 8-bit elements, where
+     * noise beyond saturates alike and sums stay in 16 bits). */
+    template <class Out> void fill(uint64_t g, Out* out) const
+    {
+        uint64_t st[8];
+        for (int j = 0; j < 8; j++) st[j] = seeds.word(g * 8 + j);
+        /* xorshift128+ stops on an all-zero state. */
+        for (int j = 0; j < 4; j++)
+            if ((st[j] | st[j + 4]) == 0) st[j + 4] = 1;
+        __m128i a0 = _mm_set_epi64x((long long)st[1], (long long)st[0]);
+        __m128i a1 = _mm_set_epi64x((long long)st[5], (long long)st[4]);
+        __m128i b0 = _mm_set_epi64x((long long)st[3], (long long)st[2]);
+        __m128i b1 = _mm_set_epi64x((long long)st[7], (long long)st[6]);
+        const __m128i c = _mm_set1_epi32((int)(uint32_t)count);
+        const __m128i hiMask = _mm_set_epi32(-1, 0, -1, 0);
+        const __m128i lowV = _mm_set1_epi32(low);
+        const bool whole = count == (uint64_t)1 << 32;
+        for (int t = 0; t < kBlock; t += 8) {
+            __m128i w[2];
+            for (int v = 0; v < 2; v++) {
+                __m128i& s0 = v ? b0 : a0;
+                __m128i& s1 = v ? b1 : a1;
+                __m128i x = s0, y = s1;
+                s0 = y;
+                x = _mm_xor_si128(x, _mm_slli_epi64(x, 23));
+                s1 = _mm_xor_si128(_mm_xor_si128(x, y),
+                                   _mm_xor_si128(_mm_srli_epi64(x, 17), _mm_srli_epi64(y, 26)));
+                w[v] = _mm_add_epi64(s1, y);
+            }
+            __m128i r[2];
+            for (int v = 0; v < 2; v++) {
+                r[v] = w[v];
+                if (!whole) {
+                    /* The high halves of the 64-bit products of each 32-bit
+                     * word with count. */
+                    __m128i even = _mm_srli_epi64(_mm_mul_epu32(w[v], c), 32);
+                    __m128i odd = _mm_and_si128(_mm_mul_epu32(_mm_srli_epi64(w[v], 32), c), hiMask);
+                    r[v] = _mm_or_si128(even, odd);
+                }
+                r[v] = _mm_add_epi32(r[v], lowV);
+            }
+            if constexpr (sizeof(Out) == 2) {
+                __m128i h = _mm_packs_epi32(r[0], r[1]);
+                h = _mm_min_epi16(_mm_max_epi16(h, _mm_set1_epi16(-16384)), _mm_set1_epi16(16384));
+                _mm_storeu_si128((__m128i*)(out + t), h);
+            } else {
+                _mm_storeu_si128((__m128i*)(out + t), r[0]);
+                _mm_storeu_si128((__m128i*)(out + t + 4), r[1]);
+            }
+        }
+    }
+};
+
+/* The same for ranges inside [-16384, 16384], as int16_t: the 32-bit word
+ * of element e of a group of eight is the e-th 16-bit lane of one output
+ * of four xorshift128 generators (32-bit lanes, each output plus the state
+ * word two steps before it) over the e-th lane of the next, and the
+ * product with count is taken in 16-bit lanes, eight elements at once. */
+struct NarrowBlocks {
+    Stream seeds;
+    int16_t low;
+    uint16_t count;   /* at most 32769 */
+
+    void fill(uint64_t g, int16_t* out) const
+    {
+        uint32_t st[16];
+        for (int j = 0; j < 8; j++) {
+            uint64_t v = seeds.word(g * 8 + j);
+            st[2 * j] = (uint32_t)v;
+            st[2 * j + 1] = (uint32_t)(v >> 32);
+        }
+        /* xorshift128 stops on an all-zero state. */
+        for (int j = 0; j < 4; j++)
+            if ((st[j] | st[j + 4] | st[j + 8] | st[j + 12]) == 0) st[j + 12] = 1;
+        __m128i x = _mm_loadu_si128((const __m128i*)st);
+        __m128i y = _mm_loadu_si128((const __m128i*)(st + 4));
+        __m128i z = _mm_loadu_si128((const __m128i*)(st + 8));
+        __m128i w = _mm_loadu_si128((const __m128i*)(st + 12));
+        const __m128i c = _mm_set1_epi16((short)count);
+        const __m128i lowPlusOne = _mm_set1_epi16((short)(low + 1));
+        const __m128i zero = _mm_setzero_si128();
+        /* One xorshift128 step: the state (a, b, c, d) becomes (b, c, d, e). */
+        auto step = [](__m128i a, __m128i d) {
+            __m128i t = _mm_xor_si128(a, _mm_slli_epi32(a, 11));
+            return _mm_xor_si128(_mm_xor_si128(d, _mm_srli_epi32(d, 19)),
+                                 _mm_xor_si128(t, _mm_srli_epi32(t, 8)));
+        };
+        /* floor((hi x 2^16 + lo) x count / 2^32) + low for eight elements:
+         * hi x count in two halves, plus the carry of its low half and
+         * lo x count's high half. */
+        auto scale = [&](__m128i hi, __m128i lo, int16_t* to) {
+            const __m128i ph = _mm_mulhi_epu16(hi, c), pl = _mm_mullo_epi16(hi, c);
+            const __m128i sum = _mm_add_epi16(pl, _mm_mulhi_epu16(lo, c));
+            const __m128i noCarry = _mm_cmpeq_epi16(_mm_subs_epu16(pl, sum), zero);
+            _mm_storeu_si128((__m128i*)to,
+                             _mm_add_epi16(_mm_add_epi16(ph, noCarry), lowPlusOne));
+        };
+        /* Four steps a round, each output plus the state word two steps
+         * before it. */
+        for (int t = 0; t < kBlock; t += 16) {
+            const __m128i n0 = step(x, w), n1 = step(y, n0), n2 = step(z, n1), n3 = step(w, n2);
+            scale(_mm_add_epi32(n0, z), _mm_add_epi32(n1, w), out + t);
+            scale(_mm_add_epi32(n2, n0), _mm_add_epi32(n3, n1), out + t + 8);
+            x = n0;
+            y = n1;
+            z = n2;
+            w = n3;
+        }
+    }
+};
+
+UniformBlocks uniformBlocks(const Stream& s, int64_t low, uint64_t count)
+{
+    return UniformBlocks{Stream{mix64(s.base ^ 0xD1B54A32D192ED03ull)}, (int32_t)low, count};
+}
+
+/* Adds the block noise to every element of the walk's one operand, numbered
+ * as in addNoise below. */
+template <class Blocks>
+void addUniformBlocks(vk::Walk& walk, const Blocks& blocks, int64_t low, int64_t high)
+{
+    const uint64_t width = (uint64_t)walk.op(0).region.w;
+    const uint64_t channels = walk.op(0).channels.size();
+    const int depth = walk.op(0).img->depth;
+    /* 8- and 16-bit sums stay in 32 bits while the noise does. */
+    const bool narrow = low >= -(1 << 30) && high <= (1 << 30);
+    walk.spans([&](const vk::Span& sp) {
+        vk::byDepth(depth, [&](auto zero) {
+            using T = decltype(zero);
+            auto run = [&](auto wide) {
+                using W = decltype(wide);
+                using N = typename std::conditional<
+                    sizeof(W) == 2 || std::is_same<Blocks, NarrowBlocks>::value, int16_t,
+                    int32_t>::type;
+                alignas(16) N noise[kBlock];
+                vk::Ptr<T> p = vk::at<T>(sp, 0);
+                const int64_t step = sp.step[0];
+                const uint64_t k0 = ((uint64_t)sp.y * width + (uint64_t)sp.x) * channels;
+                const uint64_t kstep = sp.q < 0 ? 1 : channels;
+                const uint64_t kfirst = sp.q < 0 ? k0 : k0 + sp.q;
+                for (int i = 0; i < sp.n;) {
+                    const uint64_t k = kfirst + (uint64_t)i * kstep;
+                    const int j = (int)(k % kBlock);
+                    blocks.fill(k / kBlock, noise);
+                    const int left = (int)((kBlock - 1 - j) / kstep) + 1;
+                    const int m = sp.n - i < left ? sp.n - i : left;
+                    vk::Ptr<T> q = p + i * step;
+                    if constexpr (std::is_floating_point<T>::value)
+                        for (int t = 0; t < m; t++)
+                            q[t * step] = (T)((double)q[t * step] + (double)noise[j + t * kstep]);
+                    else if (kstep == 1 && step == 1)
+                        for (int t = 0; t < m; t++) q[t] = vk::sat<T>((W)((W)q[t] + (W)noise[j + t]));
+                    else
+                        for (int t = 0; t < m; t++)
+                            q[t * step] = vk::sat<T>((W)((W)q[t * step] + (W)noise[j + t * kstep]));
+                    i += m;
+                }
+            };
+            if constexpr (sizeof(T) == 1) run(int16_t());
+            else if (sizeof(T) == 2 && narrow) run(int32_t());
+            else run(int64_t());
+        });
+    });
 }
 
 /* Adds sample(k) to every element of the walk's one operand, k numbering
@@ -194,14 +377,15 @@ VEK_API void vekNoiseImage(VekImage* image, const VekNoiseParam* param)
             return (double)(f < high ? f : top);
         });
     } else {
-        /* The high 32 bits scaled to the count of integers, which is at most
+        /* 32-bit words scaled to the count of integers, which is at most
          * 2^32, so the product fits 64 bits. */
-        const int64_t low = (int64_t)first;
-        const uint64_t count = (uint64_t)((int64_t)second - low + 1);
-        addNoise(walk, [&](uint64_t k) {
-            uint64_t offset = ((s.word(k) >> 32) * count) >> 32;
-            return low + (int64_t)offset;
-        });
+        const int64_t low = (int64_t)first, high = (int64_t)second;
+        const uint64_t count = (uint64_t)(high - low + 1);
+        if (low >= -16384 && high <= 16384)
+            addUniformBlocks(walk, NarrowBlocks{uniformBlocks(s, low, count).seeds, (int16_t)low,
+                                                (uint16_t)count}, low, high);
+        else
+            addUniformBlocks(walk, uniformBlocks(s, low, count), low, high);
     }
 }
 
