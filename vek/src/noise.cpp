@@ -62,7 +62,7 @@ double gaussian(const Stream& s, uint64_t n)
 
 /* Integer uniform noise by blocks: low + floor(w x count / 2^32) for 32-bit
  * words w, count (1 to 2^32) the number of integers in [low, high]. */
-constexpr int kBlock = 256;
+constexpr int kBlock = 1024;
 
 struct UniformBlocks {
     Stream seeds;
@@ -133,6 +133,45 @@ struct NarrowBlocks {
     int16_t low;
     uint16_t count;   /* at most 32769 */
 
+    /* Up to this many integers one 16-bit word per element serves:
+     * floor(w x count / 2^16) is uniform once the words whose product's low
+     * half falls below 2^16 mod count are set aside (at most one in 16);
+     * those elements draw 32 bits of their own from the spare stream. */
+    static constexpr unsigned kSmallCount = 4096;
+
+    template <class Step>
+    void fillSmall(__m128i x, __m128i y, __m128i z, __m128i w, Step step, uint64_t g,
+                   int16_t* out) const
+    {
+        const __m128i c = _mm_set1_epi16((short)count);
+        const __m128i lowV = _mm_set1_epi16(low);
+        const __m128i flip = _mm_set1_epi16((short)0x8000);
+        /* Low halves below the threshold, compared with signs flipped. */
+        const __m128i limit = _mm_set1_epi16((short)((65536u % count) ^ 0x8000u));
+        const Stream spare{seeds.base ^ 0x5851F42D4C957F2Dull};
+        auto draw = [&](__m128i v, int t) {
+            const __m128i setAside = _mm_cmpgt_epi16(limit, _mm_xor_si128(_mm_mullo_epi16(v, c), flip));
+            _mm_storeu_si128((__m128i*)(out + t), _mm_add_epi16(_mm_mulhi_epu16(v, c), lowV));
+            if (int bits = _mm_movemask_epi8(setAside))
+                for (int e = 0; e < 8; e++)
+                    if (bits >> (2 * e) & 1) {
+                        uint64_t word = spare.word(g * kBlock + (uint64_t)(t + e)) >> 32;
+                        out[t + e] = (int16_t)(low + (int)((word * count) >> 32));
+                    }
+        };
+        for (int t = 0; t < kBlock; t += 32) {
+            const __m128i n0 = step(x, w), n1 = step(y, n0), n2 = step(z, n1), n3 = step(w, n2);
+            draw(_mm_add_epi32(n0, z), t);
+            draw(_mm_add_epi32(n1, w), t + 8);
+            draw(_mm_add_epi32(n2, n0), t + 16);
+            draw(_mm_add_epi32(n3, n1), t + 24);
+            x = n0;
+            y = n1;
+            z = n2;
+            w = n3;
+        }
+    }
+
     void fill(uint64_t g, int16_t* out) const
     {
         uint32_t st[16];
@@ -167,6 +206,10 @@ struct NarrowBlocks {
             _mm_storeu_si128((__m128i*)to,
                              _mm_add_epi16(_mm_add_epi16(ph, noCarry), lowPlusOne));
         };
+        if (count <= kSmallCount) {
+            fillSmall(x, y, z, w, step, g, out);
+            return;
+        }
         /* Four steps a round, each output plus the state word two steps
          * before it. */
         for (int t = 0; t < kBlock; t += 16) {
@@ -186,6 +229,30 @@ UniformBlocks uniformBlocks(const Stream& s, int64_t low, uint64_t count)
     return UniformBlocks{Stream{mix64(s.base ^ 0xD1B54A32D192ED03ull)}, (int32_t)low, count};
 }
 
+/* p[t] := p[t] + noise[t], saturated, for 8-bit elements, sixteen at a
+ * time (the noise lies within [-16384, 16384], so sums fit 16 bits and the
+ * saturating packs give the depth's saturation); returns how many it did. */
+template <bool kSigned> int addBytes(char* p, const int16_t* noise, int n)
+{
+    int t = 0;
+    for (; t + 16 <= n; t += 16) {
+        const __m128i v = _mm_loadu_si128((const __m128i*)(p + t));
+        __m128i lo, hi;
+        if constexpr (kSigned) {
+            lo = _mm_srai_epi16(_mm_unpacklo_epi8(v, v), 8);
+            hi = _mm_srai_epi16(_mm_unpackhi_epi8(v, v), 8);
+        } else {
+            lo = _mm_unpacklo_epi8(v, _mm_setzero_si128());
+            hi = _mm_unpackhi_epi8(v, _mm_setzero_si128());
+        }
+        lo = _mm_add_epi16(lo, _mm_loadu_si128((const __m128i*)(noise + t)));
+        hi = _mm_add_epi16(hi, _mm_loadu_si128((const __m128i*)(noise + t + 8)));
+        _mm_storeu_si128((__m128i*)(p + t),
+                         kSigned ? _mm_packs_epi16(lo, hi) : _mm_packus_epi16(lo, hi));
+    }
+    return t;
+}
+
 /* Adds the block noise to every element of the walk's one operand, numbered
  * as in addNoise below. */
 template <class Blocks>
@@ -196,6 +263,10 @@ void addUniformBlocks(vk::Walk& walk, const Blocks& blocks, int64_t low, int64_t
     const int depth = walk.op(0).img->depth;
     /* 8- and 16-bit sums stay in 32 bits while the noise does. */
     const bool narrow = low >= -(1 << 30) && high <= (1 << 30);
+    /* The last block drawn, kept for the next span (a row's last block is
+     * the next row's first); its element type is fixed for the call. */
+    alignas(16) int32_t drawn[kBlock];
+    uint64_t drawnBlock = UINT64_MAX;
     walk.spans([&](const vk::Span& sp) {
         vk::byDepth(depth, [&](auto zero) {
             using T = decltype(zero);
@@ -204,7 +275,7 @@ void addUniformBlocks(vk::Walk& walk, const Blocks& blocks, int64_t low, int64_t
                 using N = typename std::conditional<
                     sizeof(W) == 2 || std::is_same<Blocks, NarrowBlocks>::value, int16_t,
                     int32_t>::type;
-                alignas(16) N noise[kBlock];
+                N* noise = reinterpret_cast<N*>(drawn);
                 vk::Ptr<T> p = vk::at<T>(sp, 0);
                 const int64_t step = sp.step[0];
                 const uint64_t k0 = ((uint64_t)sp.y * width + (uint64_t)sp.x) * channels;
@@ -213,15 +284,22 @@ void addUniformBlocks(vk::Walk& walk, const Blocks& blocks, int64_t low, int64_t
                 for (int i = 0; i < sp.n;) {
                     const uint64_t k = kfirst + (uint64_t)i * kstep;
                     const int j = (int)(k % kBlock);
-                    blocks.fill(k / kBlock, noise);
+                    if (k / kBlock != drawnBlock) {
+                        drawnBlock = k / kBlock;
+                        blocks.fill(drawnBlock, noise);
+                    }
                     const int left = (int)((kBlock - 1 - j) / kstep) + 1;
                     const int m = sp.n - i < left ? sp.n - i : left;
                     vk::Ptr<T> q = p + i * step;
                     if constexpr (std::is_floating_point<T>::value)
                         for (int t = 0; t < m; t++)
                             q[t * step] = (T)((double)q[t * step] + (double)noise[j + t * kstep]);
-                    else if (kstep == 1 && step == 1)
-                        for (int t = 0; t < m; t++) q[t] = vk::sat<T>((W)((W)q[t] + (W)noise[j + t]));
+                    else if (kstep == 1 && step == 1) {
+                        int t = 0;
+                        if constexpr (sizeof(T) == 1)
+                            t = addBytes<std::is_signed<T>::value>((char*)&q[0], noise + j, m);
+                        for (; t < m; t++) q[t] = vk::sat<T>((W)((W)q[t] + (W)noise[j + t]));
+                    }
                     else
                         for (int t = 0; t < m; t++)
                             q[t * step] = vk::sat<T>((W)((W)q[t * step] + (W)noise[j + t * kstep]));
