@@ -222,9 +222,6 @@ template <class T, int K> struct OverKernel {
     static constexpr int kBits = 8 * sizeof(T);
     static constexpr W kMax = (W)((1u << kBits) - 1);
     static constexpr int kChunk = 256;   /* pixels per pass */
-    /* Four copies of an element in one word. */
-    using Rep = typename std::conditional<sizeof(T) == 1, uint32_t, uint64_t>::type;
-    static constexpr Rep kRepeat = sizeof(T) == 1 ? (Rep)0x01010101u : (Rep)0x0001000100010001ull;
 
     /* x / max for x <= max * max, without a division. */
     static W divMax(W x) { return (W)((x + (x >> kBits) + 1) >> kBits); }
@@ -238,52 +235,73 @@ template <class T, int K> struct OverKernel {
         return vk::satReal<T>((1 - fa) * b + a);
     }
 
-    static void fix(T& out, W al, W av, W bv, bool alphaChannel)
+    /* The risk tables (8u), or null: every marked element is then risky. */
+    static const OverRisky* riskTables()
     {
         if constexpr (sizeof(T) == 1) {
             static const OverRisky risky{};
-            const int i = al << 8 | bv;
-            const uint8_t* bits = alphaChannel ? risky.alpha : risky.colour;
-            if (!(bits[i >> 3] >> (i & 7) & 1)) return;
+            return &risky;
         }
-        out = exact(1.0 / kMax, al, av, bv, alphaChannel);
+        return nullptr;
     }
 
-    /* Ones at the alpha channel's elements of kChunk pixels. */
+    /* Masks of kChunk pixels that pick, for element t, the element k
+     * places further on: the pixel's alpha is K - 1 - t % K places on. */
     struct AlphaPlaces {
-        W v[kChunk * K];
-        AlphaPlaces() { for (int t = 0; t < kChunk * K; t++) v[t] = t % K == K - 1 ? 1 : 0; }
+        T pick[K][kChunk * K];
+        W alpha[kChunk * K];   /* ones at the alpha channel's elements */
+        AlphaPlaces()
+        {
+            for (int t = 0; t < kChunk * K; t++) {
+                for (int k = 0; k < K; k++) pick[k][t] = K - 1 - t % K == k ? (T)~T(0) : T(0);
+                alpha[t] = t % K == K - 1 ? 1 : 0;
+            }
+        }
     };
 
     /* n pixels, contiguous in all three operands.  Alpha max gives A (the
      * double path's fraction max x (1 / max) is 1 at both depths), alpha 0
      * gives A + B in the colour channels; the other multiples of max are
-     * marked and take the double formula. */
+     * marked and take the double formula where the risk table (8u) says the
+     * two may differ. */
     static void run(vk::CPtr<T> pa, vk::CPtr<T> pb, vk::Ptr<T> pd, int n)
     {
         static const AlphaPlaces places;
-        T alph[kChunk * K + 4], out[kChunk * K];
+        const OverRisky* risky = riskTables();
+        const double inv = 1.0 / kMax;
+        T alph[kChunk * K], out[kChunk * K];
         uint8_t marked[kChunk * K + 8];
+        /* Written in place unless the destination overlaps a source. */
+        const char *d0 = (const char*)pd, *d1 = (const char*)(pd + (int64_t)n * K);
+        auto overlaps = [&](vk::CPtr<T> p) {
+            return (const char*)p < d1 && d0 < (const char*)(p + (int64_t)n * K);
+        };
+        const bool aliased = overlaps(pa) || overlaps(pb);
         for (int base = 0; base < n; base += kChunk) {
             const int m = n - base < kChunk ? n - base : kChunk;
             const int e = m * K;
             vk::CPtr<T> a = pa + (int64_t)base * K;
             vk::CPtr<T> b = pb + (int64_t)base * K;
-            /* Each pixel's alpha in all its K places: one store of four
-             * copies per pixel (the next pixel overwrites the extra ones). */
-            for (int i = 0; i < m; i++) {
-                const Rep v = (Rep)a[i * K + K - 1] * kRepeat;
-                std::memcpy(alph + i * K, &v, sizeof v);
+            vk::Ptr<T> d = pd + (int64_t)base * K;
+            vk::Ptr<T> to = aliased ? (vk::Ptr<T>)out : d;
+            /* Each pixel's alpha in all its K places; the last pixel apart,
+             * since the masked reads reach K - 1 elements on. */
+            const int body = e - K;
+            for (int t = 0; t < body; t++) {
+                T v = 0;
+                for (int k = 0; k < K; k++) v = (T)(v | (a[t + k] & places.pick[k][t]));
+                alph[t] = v;
             }
+            for (int t = body < 0 ? 0 : body; t < e; t++) alph[t] = a[t + K - 1 - t % K];
             W any = 0;
             for (int t = 0; t < e; t++) {
                 const W al = alph[t];
                 W x = (W)((W)(kMax - al) * (W)b[t]);
                 W q = divMax(x);
                 W r = (W)(a[t] + q);
-                out[t] = (T)(r > kMax ? kMax : r);
+                to[t] = (T)(r > kMax ? kMax : r);
                 W mark = (W)((x == (W)(q * kMax)) & (al != kMax)
-                             & (((al != 0) & (b[t] != 0)) | places.v[t]));
+                             & (((al != 0) & (b[t] != 0)) | places.alpha[t]));
                 marked[t] = (uint8_t)mark;
                 any |= mark;
             }
@@ -292,14 +310,21 @@ template <class T, int K> struct OverKernel {
                 for (int t0 = 0; t0 < e; t0 += 8) {
                     uint64_t word;
                     std::memcpy(&word, marked + t0, 8);
-                    if (!word) continue;
-                    for (int t = t0; t < t0 + 8; t++)
-                        if (marked[t]) fix(out[t], alph[t], a[t], b[t], t % K == K - 1);
+                    /* Each marked byte is 1: its lowest set bit is its own. */
+                    for (; word; word &= word - 1) {
+                        const int t = t0 + (__builtin_ctzll(word) >> 3);
+                        const bool alphaChannel = places.alpha[t] != 0;
+                        if (risky) {
+                            const int i = alph[t] << 8 | b[t];
+                            const uint8_t* bits = alphaChannel ? risky->alpha : risky->colour;
+                            if (!(bits[i >> 3] >> (i & 7) & 1)) continue;
+                        }
+                        to[t] = exact(inv, alph[t], a[t], b[t], alphaChannel);
+                    }
                 }
             }
-            /* The destination may be a source: it is written last. */
-            vk::Ptr<T> d = pd + (int64_t)base * K;
-            for (int t = 0; t < e; t++) d[t] = out[t];
+            if (aliased)
+                for (int t = 0; t < e; t++) d[t] = out[t];
         }
     }
 };
