@@ -755,7 +755,8 @@ TEST_F(Alpha, CorrectCallsKeepTheStatus)
 struct OverCase {
     const char* what;
     int depth, nChannels;
-    bool every;   // every 8u triple, else a random sample
+    bool every;     // every 8u triple, else a random sample
+    bool inPlace;   // A is the destination
 };
 
 class AlphaOverKernel : public Alpha, public ::testing::WithParamInterface<OverCase> {};
@@ -801,7 +802,14 @@ TEST_P(AlphaOverKernel, IntegerResultsEqualTheDoubleArithmetic)
             }
             put(b, x, y, K - 1, c.every ? get(b, x, y, 0) : next() % 65536);
         }
-    vekAlphaComposite(a, b, d, OVER, nullptr, nullptr, nullptr, 1, 0);
+    if (c.inPlace) {
+        // d keeps A's values for the check; A takes the result.
+        std::memcpy(d->imageData, a->imageData, a->imageSize);
+        vekAlphaComposite(a, b, a, OVER, nullptr, nullptr, nullptr, 1, 0);
+        std::swap(a, d);
+    } else {
+        vekAlphaComposite(a, b, d, OVER, nullptr, nullptr, nullptr, 1, 0);
+    }
     EXPECT_EQ(vekGetErrStatus(), 0);
     const double inv = 1.0 / max;
     auto trunc = [max](double v) { return v < 0 ? 0 : v > max ? max : (int)v; };
@@ -824,11 +832,13 @@ TEST_P(AlphaOverKernel, IntegerResultsEqualTheDoubleArithmetic)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, AlphaOverKernel, ::testing::Values(
-    OverCase{"8u, three channels, every triple", U8, 3, true},
-    OverCase{"8u, grey and alpha, every triple", U8, 2, true},
-    OverCase{"8u, four channels, every triple", U8, 4, true},
-    OverCase{"16u, three channels, random", U16, 3, false},
-    OverCase{"16u, grey and alpha, random", U16, 2, false},
-    OverCase{"16u, four channels, random", U16, 4, false}));
+    OverCase{"8u, three channels, every triple", U8, 3, true, false},
+    OverCase{"8u, grey and alpha, every triple", U8, 2, true, false},
+    OverCase{"8u, four channels, every triple", U8, 4, true, false},
+    OverCase{"8u, three channels, every triple, in place", U8, 3, true, true},
+    OverCase{"16u, three channels, random", U16, 3, false, false},
+    OverCase{"16u, grey and alpha, random", U16, 2, false, false},
+    OverCase{"16u, four channels, random", U16, 4, false, false},
+    OverCase{"16u, four channels, random, in place", U16, 4, false, true}));
 
 } // namespace

@@ -23,6 +23,8 @@
 #include <type_traits>
 #include <vector>
 
+#include <emmintrin.h>
+
 namespace {
 
 bool refuse(vk::Call& call, const std::string& context)
@@ -259,6 +261,80 @@ template <class T, int K> struct OverKernel {
         }
     };
 
+    /* Byte masks over 16 x K bytes (a whole number of pixels and vectors):
+     * pick[k] selects the bytes whose pixel's alpha lies k bytes on, alpha
+     * the alpha channel's bytes. */
+    struct BytePlaces {
+        uint8_t pick[K][16 * K + 16], alpha[16 * K + 16];
+        BytePlaces()
+        {
+            for (int u = 0; u < 16 * K + 16; u++) {
+                for (int k = 0; k < K; k++) pick[k][u] = K - 1 - u % K == k ? 0xFF : 0;
+                alpha[u] = u % K == K - 1 ? 0xFF : 0;
+            }
+        }
+    };
+
+    /* Element t of e at 8u, one at a time: the integer result, or the double
+     * one where the element is marked and its pair is risky. */
+    static uint8_t byteElement(const uint8_t* a, const uint8_t* b, int t,
+                               const OverRisky& risky)
+    {
+        const int al = a[t + K - 1 - t % K], bv = b[t], alphaChannel = t % K == K - 1;
+        const int x = (255 - al) * bv, q = (int)divMax((W)x), r = a[t] + q;
+        const bool marked = x == q * 255 && al != 255 && ((al != 0 && bv != 0) || alphaChannel);
+        if (marked) {
+            const int i = al << 8 | bv;
+            const uint8_t* bits = alphaChannel ? risky.alpha : risky.colour;
+            if (bits[i >> 3] >> (i & 7) & 1) return exact(1.0 / 255, (W)al, (W)a[t], (W)bv, alphaChannel);
+        }
+        return (uint8_t)(r > 255 ? 255 : r);
+    }
+
+    /* e contiguous 8u elements (whole pixels) into a destination that
+     * overlaps neither source, sixteen at a time in SSE2. */
+    static void runBytes(const uint8_t* a, const uint8_t* b, uint8_t* d, int e,
+                         const OverRisky& risky)
+    {
+        static const BytePlaces places;
+        const __m128i zero = _mm_setzero_si128(), ones = _mm_set1_epi16(1);
+        const __m128i max16 = _mm_set1_epi16(255), max8 = _mm_set1_epi8((char)0xFF);
+        int t = 0;
+        /* The masked reads reach K - 1 bytes past the sixteen. */
+        for (; t + 16 + K - 1 <= e; t += 16) {
+            const int u = t % (16 * K);
+            const __m128i av = _mm_loadu_si128((const __m128i*)(a + t));
+            const __m128i bv = _mm_loadu_si128((const __m128i*)(b + t));
+            __m128i al = zero;
+            for (int k = 0; k < K; k++)
+                al = _mm_or_si128(al, _mm_and_si128(_mm_loadu_si128((const __m128i*)(a + t + k)),
+                                                    _mm_loadu_si128((const __m128i*)(places.pick[k] + u))));
+            __m128i res[2], mult[2];
+            for (int h = 0; h < 2; h++) {
+                const __m128i a16 = h ? _mm_unpackhi_epi8(av, zero) : _mm_unpacklo_epi8(av, zero);
+                const __m128i b16 = h ? _mm_unpackhi_epi8(bv, zero) : _mm_unpacklo_epi8(bv, zero);
+                const __m128i al16 = h ? _mm_unpackhi_epi8(al, zero) : _mm_unpacklo_epi8(al, zero);
+                const __m128i x = _mm_mullo_epi16(_mm_sub_epi16(max16, al16), b16);
+                const __m128i q = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), ones), 8);
+                res[h] = _mm_add_epi16(a16, q);
+                mult[h] = _mm_cmpeq_epi16(x, _mm_sub_epi16(_mm_slli_epi16(q, 8), q));
+            }
+            _mm_storeu_si128((__m128i*)(d + t), _mm_packus_epi16(res[0], res[1]));
+            /* Marked: a multiple of max, alpha not max, and alpha and B not 0
+             * unless at the alpha channel. */
+            const __m128i plain = _mm_and_si128(_mm_xor_si128(_mm_cmpeq_epi8(al, zero), max8),
+                                                _mm_xor_si128(_mm_cmpeq_epi8(bv, zero), max8));
+            const __m128i where = _mm_or_si128(plain, _mm_loadu_si128((const __m128i*)(places.alpha + u)));
+            const __m128i marked = _mm_andnot_si128(_mm_cmpeq_epi8(al, max8),
+                                                    _mm_and_si128(_mm_packs_epi16(mult[0], mult[1]), where));
+            for (int bits = _mm_movemask_epi8(marked); bits; bits &= bits - 1) {
+                const int j = t + __builtin_ctz((unsigned)bits);
+                d[j] = byteElement(a, b, j, risky);
+            }
+        }
+        for (; t < e; t++) d[t] = byteElement(a, b, t, risky);
+    }
+
     /* n pixels, contiguous in all three operands.  Alpha max gives A (the
      * double path's fraction max x (1 / max) is 1 at both depths), alpha 0
      * gives A + B in the colour channels; the other multiples of max are
@@ -277,6 +353,10 @@ template <class T, int K> struct OverKernel {
             return (const char*)p < d1 && d0 < (const char*)(p + (int64_t)n * K);
         };
         const bool aliased = overlaps(pa) || overlaps(pb);
+        if constexpr (sizeof(T) == 1) {
+            if (!aliased) return runBytes((const uint8_t*)pa, (const uint8_t*)pb, (uint8_t*)pd,
+                                          n * K, *risky);
+        }
         for (int base = 0; base < n; base += kChunk) {
             const int m = n - base < kChunk ? n - base : kChunk;
             const int e = m * K;
