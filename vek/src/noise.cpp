@@ -13,9 +13,10 @@
  *
  * Integer uniform noise, the common case, draws its words faster: element
  * numbers fall in blocks of kBlock, and block g's words are the outputs of
- * four xorshift128+ generators run side by side (two per SSE2 register),
- * seeded from words 8g to 8g + 7 of a stream of their own.  An element's
- * noise still depends on its number alone.
+ * four generators run side by side in SSE2 registers (xorshift128+, or
+ * xorshift128 for ranges within +-16384), seeded from words 8g to 8g + 7
+ * of a stream of their own.  An element's noise still depends on its
+ * number alone.
  */
 #include <cmath>
 #include <cstdint>
