@@ -150,22 +150,31 @@ struct NarrowBlocks {
         /* Low halves below the threshold, compared with signs flipped. */
         const __m128i limit = _mm_set1_epi16((short)((65536u % count) ^ 0x8000u));
         const Stream spare{seeds.base ^ 0x5851F42D4C957F2Dull};
+        /* Stores eight values and returns the mask of those set aside. */
         auto draw = [&](__m128i v, int t) {
-            const __m128i setAside = _mm_cmpgt_epi16(limit, _mm_xor_si128(_mm_mullo_epi16(v, c), flip));
             _mm_storeu_si128((__m128i*)(out + t), _mm_add_epi16(_mm_mulhi_epu16(v, c), lowV));
-            if (int bits = _mm_movemask_epi8(setAside))
-                for (int e = 0; e < 8; e++)
-                    if (bits >> (2 * e) & 1) {
-                        uint64_t word = spare.word(g * kBlock + (uint64_t)(t + e)) >> 32;
-                        out[t + e] = (int16_t)(low + (int)((word * count) >> 32));
-                    }
+            return _mm_cmpgt_epi16(limit, _mm_xor_si128(_mm_mullo_epi16(v, c), flip));
+        };
+        auto redraw = [&](__m128i setAside, int t) {
+            const int bits = _mm_movemask_epi8(setAside);
+            for (int e = 0; e < 8; e++)
+                if (bits >> (2 * e) & 1) {
+                    uint64_t word = spare.word(g * kBlock + (uint64_t)(t + e)) >> 32;
+                    out[t + e] = (int16_t)(low + (int)((word * count) >> 32));
+                }
         };
         for (int t = 0; t < kBlock; t += 32) {
             const __m128i n0 = step(x, w), n1 = step(y, n0), n2 = step(z, n1), n3 = step(w, n2);
-            draw(_mm_add_epi32(n0, z), t);
-            draw(_mm_add_epi32(n1, w), t + 8);
-            draw(_mm_add_epi32(n2, n0), t + 16);
-            draw(_mm_add_epi32(n3, n1), t + 24);
+            const __m128i s0 = draw(_mm_add_epi32(n0, z), t);
+            const __m128i s1 = draw(_mm_add_epi32(n1, w), t + 8);
+            const __m128i s2 = draw(_mm_add_epi32(n2, n0), t + 16);
+            const __m128i s3 = draw(_mm_add_epi32(n3, n1), t + 24);
+            if (_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(s0, s1), _mm_or_si128(s2, s3)))) {
+                redraw(s0, t);
+                redraw(s1, t + 8);
+                redraw(s2, t + 16);
+                redraw(s3, t + 24);
+            }
             x = n0;
             y = n1;
             z = n2;
