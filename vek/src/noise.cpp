@@ -20,6 +20,8 @@
  */
 #include <cmath>
 #include <cstdint>
+#include <memory>
+#include <new>
 
 #include <emmintrin.h>
 
@@ -64,6 +66,8 @@ double gaussian(const Stream& s, uint64_t n)
 /* Integer uniform noise by blocks: low + floor(w x count / 2^32) for 32-bit
  * words w, count (1 to 2^32) the number of integers in [low, high]. */
 constexpr int kBlock = 1024;
+/* Regions of up to this many blocks may have their noise drawn whole. */
+constexpr uint64_t kWholeBlocks = 16384;
 
 struct UniformBlocks {
     Stream seeds;
@@ -277,6 +281,14 @@ void addUniformBlocks(vk::Walk& walk, const Blocks& blocks, int64_t low, int64_t
      * the next row's first); its element type is fixed for the call. */
     alignas(16) int32_t drawn[kBlock];
     uint64_t drawnBlock = UINT64_MAX;
+    /* A walk whose first span is not a whole row (tiles, a mask, a channel
+     * of interest, a skipped alpha channel, plane order) would draw blocks
+     * again and again: the region's noise is then drawn once, whole, where
+     * it is not too large.  The values are the same either way. */
+    const uint64_t total = width * (uint64_t)walk.op(0).region.h * channels;
+    const uint64_t wholeBlocks = (total + kBlock - 1) / kBlock;
+    std::unique_ptr<int32_t[]> whole;
+    bool first = true;
     walk.spans([&](const vk::Span& sp) {
         vk::byDepth(depth, [&](auto zero) {
             using T = decltype(zero);
@@ -286,6 +298,17 @@ void addUniformBlocks(vk::Walk& walk, const Blocks& blocks, int64_t low, int64_t
                     sizeof(W) == 2 || std::is_same<Blocks, NarrowBlocks>::value, int16_t,
                     int32_t>::type;
                 N* noise = reinterpret_cast<N*>(drawn);
+                if (first) {
+                    first = false;
+                    const bool wholeRow = sp.q < 0 && sp.x == 0 && (uint64_t)sp.n >= width * channels;
+                    if (!wholeRow && wholeBlocks <= kWholeBlocks) {
+                        /* int32_t storage, as many N values as the blocks hold. */
+                        whole.reset(new (std::nothrow) int32_t[(wholeBlocks * kBlock * sizeof(N) + 3) / 4]);
+                        if (whole)
+                            for (uint64_t g = 0; g < wholeBlocks; g++)
+                                blocks.fill(g, reinterpret_cast<N*>(whole.get()) + g * kBlock);
+                    }
+                }
                 vk::Ptr<T> p = vk::at<T>(sp, 0);
                 const int64_t step = sp.step[0];
                 const uint64_t k0 = ((uint64_t)sp.y * width + (uint64_t)sp.x) * channels;
@@ -293,26 +316,34 @@ void addUniformBlocks(vk::Walk& walk, const Blocks& blocks, int64_t low, int64_t
                 const uint64_t kfirst = sp.q < 0 ? k0 : k0 + sp.q;
                 for (int i = 0; i < sp.n;) {
                     const uint64_t k = kfirst + (uint64_t)i * kstep;
-                    const int j = (int)(k % kBlock);
-                    if (k / kBlock != drawnBlock) {
-                        drawnBlock = k / kBlock;
-                        blocks.fill(drawnBlock, noise);
+                    const N* src;
+                    int m;
+                    if (whole) {
+                        src = reinterpret_cast<const N*>(whole.get()) + k;
+                        m = sp.n - i;
+                    } else {
+                        const int j = (int)(k % kBlock);
+                        if (k / kBlock != drawnBlock) {
+                            drawnBlock = k / kBlock;
+                            blocks.fill(drawnBlock, noise);
+                        }
+                        const int left = (int)((kBlock - 1 - j) / kstep) + 1;
+                        m = sp.n - i < left ? sp.n - i : left;
+                        src = noise + j;
                     }
-                    const int left = (int)((kBlock - 1 - j) / kstep) + 1;
-                    const int m = sp.n - i < left ? sp.n - i : left;
                     vk::Ptr<T> q = p + i * step;
                     if constexpr (std::is_floating_point<T>::value)
                         for (int t = 0; t < m; t++)
-                            q[t * step] = (T)((double)q[t * step] + (double)noise[j + t * kstep]);
+                            q[t * step] = (T)((double)q[t * step] + (double)src[t * kstep]);
                     else if (kstep == 1 && step == 1) {
                         int t = 0;
                         if constexpr (sizeof(T) == 1)
-                            t = addBytes<std::is_signed<T>::value>((char*)&q[0], noise + j, m);
-                        for (; t < m; t++) q[t] = vk::sat<T>((W)((W)q[t] + (W)noise[j + t]));
+                            t = addBytes<std::is_signed<T>::value>((char*)&q[0], src, m);
+                        for (; t < m; t++) q[t] = vk::sat<T>((W)((W)q[t] + (W)src[t]));
                     }
                     else
                         for (int t = 0; t < m; t++)
-                            q[t * step] = vk::sat<T>((W)((W)q[t * step] + (W)noise[j + t * kstep]));
+                            q[t * step] = vk::sat<T>((W)((W)q[t * step] + (W)src[t * kstep]));
                     i += m;
                 }
             };
