@@ -199,13 +199,16 @@ void benchComposite(benchmark::State& state, int depth)
     for (VekImage* img : {a, b, d}) vekDeallocate(img, VEK_IMAGE_ALL);
 }
 
-// vekAdd 8u on the channel of interest of a ROI that leaves a margin.
+// vekAdd 8u on the channel of interest of a ROI that leaves a margin.  The
+// channel's bytes lie between the other channels' in every cache line of
+// the ROI's rows, so the memory the call must read and write is the ROI's
+// whole pixels in each operand: that is what the memcpy moves.
 void benchAddRoiCoi(benchmark::State& state)
 {
     VekImage *a = make(VEK_DEPTH_8U), *b = make(VEK_DEPTH_8U), *d = make(VEK_DEPTH_8U);
     const int rw = W - 200, rh = H - 100;
     for (VekImage* img : {a, b, d}) img->roi = vekCreateROI(2, 100, 50, rw, rh);
-    timeCall(state, "vekAdd 8u ROI+COI", 3 * (size_t)rw * rh, 5, [&] { vekAdd(a, b, d); });
+    timeCall(state, "vekAdd 8u ROI+COI", 3 * (size_t)rw * rh * C, 5, [&] { vekAdd(a, b, d); });
     for (VekImage* img : {a, b, d}) vekDeallocate(img, VEK_IMAGE_ALL);
 }
 

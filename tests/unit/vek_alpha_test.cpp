@@ -743,4 +743,102 @@ TEST_F(Alpha, CorrectCallsKeepTheStatus)
     release({a, b, d});
 }
 
+
+// A OVER B of premultiplied images that carry their own alphas has an
+// integer kernel; it must give, element for element, what the double
+// arithmetic gives: C = (1 - fa) * B + A and alpha max * ((1 - fa) * fb + fa),
+// truncated.  At 8u every (alpha, B, A) triple is met (one row per alpha of
+// A, the colour channels running through every (B, A) pair, B's alpha the
+// first colour of B); at 16u a large random sample, half of it with B a
+// multiple that makes (max - alpha) * B a multiple of max (where the double
+// path may land just below an integer), and the edge values.
+struct OverCase {
+    const char* what;
+    int depth, nChannels;
+    bool every;     // every 8u triple, else a random sample
+    bool inPlace;   // A is the destination
+};
+
+class AlphaOverKernel : public Alpha, public ::testing::WithParamInterface<OverCase> {};
+
+TEST_P(AlphaOverKernel, IntegerResultsEqualTheDoubleArithmetic)
+{
+    const OverCase& c = GetParam();
+    const int K = c.nChannels, max = c.depth == U8 ? 255 : 65535;
+    const int colours = K - 1;
+    const int width = c.every ? (65536 + colours - 1) / colours : 4096;
+    const int height = 256;
+    VekImage* a = image(K, K, c.depth, P, width, height);
+    VekImage* b = image(K, K, c.depth, P, width, height);
+    VekImage* d = image(K, K, c.depth, P, width, height, 7);
+    ASSERT_TRUE(a && b && d && a->imageData && b->imageData && d->imageData);
+    const int edges[] = {0, 1, 2, 3, 5, 15, 17, 51, 85, 255, 256, 257, 4369, 13107, 21845,
+                         32767, 32768, 43690, 65279, 65280, 65533, 65534, 65535};
+    uint64_t state = 0x243F6A8885A308D3ull;
+    auto next = [&state]() {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        return (int)(state >> 33);
+    };
+    for (int y = 0; y < height; y++)
+        for (int x = 0; x < width; x++) {
+            int alpha = c.every ? y : next() % 4 == 0 ? edges[next() % 23] : next() % 65536;
+            put(a, x, y, K - 1, alpha);
+            for (int q = 0; q < colours; q++) {
+                int pair = x * colours + q, vb, va;
+                if (c.every) {
+                    vb = pair >> 8 & 255;
+                    va = pair & 255;
+                } else {
+                    // Multiples of max / gcd(max, max - alpha) make the product
+                    // a multiple of max.
+                    int g = max - alpha, m = max;
+                    while (g) { int t = m % g; m = g; g = t; }
+                    int step = max / m;
+                    vb = next() % 2 ? (next() % (max / step + 1)) * step : next() % 65536;
+                    va = next() % 8 == 0 ? edges[next() % 23] : next() % 65536;
+                }
+                put(b, x, y, q, vb);
+                put(a, x, y, q, va);
+            }
+            put(b, x, y, K - 1, c.every ? get(b, x, y, 0) : next() % 65536);
+        }
+    if (c.inPlace) {
+        // d keeps A's values for the check; A takes the result.
+        std::memcpy(d->imageData, a->imageData, a->imageSize);
+        vekAlphaComposite(a, b, a, OVER, nullptr, nullptr, nullptr, 1, 0);
+        std::swap(a, d);
+    } else {
+        vekAlphaComposite(a, b, d, OVER, nullptr, nullptr, nullptr, 1, 0);
+    }
+    EXPECT_EQ(vekGetErrStatus(), 0);
+    const double inv = 1.0 / max;
+    auto trunc = [max](double v) { return v < 0 ? 0 : v > max ? max : (int)v; };
+    long wrong = 0;
+    for (int y = 0; y < height; y++)
+        for (int x = 0; x < width; x++) {
+            double fa = get(a, x, y, K - 1) * inv, fb = get(b, x, y, K - 1) * inv;
+            for (int q = 0; q < K; q++) {
+                int expected = q < colours ? trunc((1 - fa) * get(b, x, y, q) + get(a, x, y, q))
+                                           : trunc(max * ((1 - fa) * fb + fa));
+                if (get(d, x, y, q) != expected && wrong++ < 5)
+                    ADD_FAILURE() << c.what << ": pixel (" << x << ", " << y << ") channel " << q
+                                  << " alpha " << get(a, x, y, K - 1) << " A " << get(a, x, y, q)
+                                  << " B " << get(b, x, y, q) << " gives " << get(d, x, y, q)
+                                  << ", expected " << expected;
+            }
+        }
+    EXPECT_EQ(wrong, 0) << c.what;
+    release({a, b, d});
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, AlphaOverKernel, ::testing::Values(
+    OverCase{"8u, three channels, every triple", U8, 3, true, false},
+    OverCase{"8u, grey and alpha, every triple", U8, 2, true, false},
+    OverCase{"8u, four channels, every triple", U8, 4, true, false},
+    OverCase{"8u, three channels, every triple, in place", U8, 3, true, true},
+    OverCase{"16u, three channels, random", U16, 3, false, false},
+    OverCase{"16u, grey and alpha, random", U16, 2, false, false},
+    OverCase{"16u, four channels, random", U16, 4, false, false},
+    OverCase{"16u, four channels, random, in place", U16, 4, false, true}));
+
 } // namespace

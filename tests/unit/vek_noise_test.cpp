@@ -196,6 +196,57 @@ TEST_F(Noise, UniformFloatsUseAtLeast24Bits)
     vekDeallocate(img, VEK_IMAGE_ALL);
 }
 
+// ---- Integer shares ------------------------------------------------------------------
+
+// Integer uniform noise on ranges of every size the generator treats apart
+// (a few values, where most words serve at 16 bits and some are set aside;
+// thousands; tens of thousands; wider than 16 bits): every value in range
+// and each of 16 bins of the range (bin b holds the values v with
+// (v - low) * 16 / count == b) as often as its share of the values, by a
+// chi-square of 15 degrees of freedom below 45 (chance about 1e-4).
+struct ShareCase {
+    int depth;
+    int low, high;
+};
+
+class NoiseShares : public Noise, public ::testing::WithParamInterface<ShareCase> {};
+
+TEST_P(NoiseShares, EachPartOfTheRangeGetsItsShare)
+{
+    const ShareCase& c = GetParam();
+    VekImage* img = image(3, 0, c.depth, P, 512, 256);
+    VekNoiseParam param;
+    vekNoiseUniformInit(&param, 2024, c.low, c.high);
+    vekNoiseImage(img, &param);
+    EXPECT_EQ(vekGetErrStatus(), 0);
+    const int64_t count = (int64_t)c.high - c.low + 1;
+    const int bins = count < 16 ? (int)count : 16;
+    std::vector<double> seen(bins, 0), share(bins, 0);
+    for (int64_t v = 0; v < count && count <= 1 << 20; v++) share[v * bins / count] += 1.0 / count;
+    if (count > 1 << 20)
+        for (int b = 0; b < bins; b++) share[b] = 1.0 / bins;
+    std::vector<double> v = values(img);
+    for (double x : v) {
+        ASSERT_GE(x, c.low);
+        ASSERT_LE(x, c.high);
+        seen[(int64_t)((x - c.low) * bins / count)] += 1;
+    }
+    double chi = 0;
+    for (int b = 0; b < bins; b++) {
+        double expected = share[b] * v.size();
+        chi += (seen[b] - expected) * (seen[b] - expected) / expected;
+    }
+    EXPECT_LT(chi, bins == 16 ? 45 : 30) << "range " << c.low << ".." << c.high;
+    vekDeallocate(img, VEK_IMAGE_ALL);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ranges, NoiseShares, ::testing::Values(
+    ShareCase{VEK_DEPTH_16S, -3, 3},
+    ShareCase{VEK_DEPTH_16S, 0, 2999},
+    ShareCase{VEK_DEPTH_16S, -10000, 9999},
+    ShareCase{VEK_DEPTH_32S, -70000, 29999},
+    ShareCase{VEK_DEPTH_32S, -2000000000, 2000000000}));
+
 // ---- NoiseMoments -------------------------------------------------------------------
 
 struct MomentCase {

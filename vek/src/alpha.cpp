@@ -18,9 +18,12 @@
 #include "rowkernel.h"
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <type_traits>
 #include <vector>
+
+#include <emmintrin.h>
 
 namespace {
 
@@ -176,6 +179,236 @@ int alphaImageChannel(const VekImage* img)
     return img->alphaChannel > 0 ? img->alphaChannel - 1 : 0;
 }
 
+/* Which (alpha, B) pairs of 8u elements can give another result in the
+ * double path than the integer kernel below, for colour and alpha channels
+ * apart: only pairs where max divides (max - alpha) x B can (see there),
+ * a few hundred of the 65536, so most marked elements keep the integer
+ * result without any double work. */
+struct OverRisky {
+    uint8_t colour[65536 / 8], alpha[65536 / 8];
+    OverRisky()
+    {
+        const double inv = 1.0 / 255;
+        std::memset(colour, 0, sizeof colour);
+        std::memset(alpha, 0, sizeof alpha);
+        for (int i = 0; i < 65536; i++) {
+            const int al = i >> 8, bv = i & 255, x = (255 - al) * bv, q = x / 255;
+            if (x != q * 255) continue;
+            const double fa = al * inv;
+            bool c = false;
+            for (int av = 0; av <= 255 && !c; av++)
+                c = vk::satReal<uint8_t>((1 - fa) * bv + av) != (av + q > 255 ? 255 : av + q);
+            bool a = vk::satReal<uint8_t>(255.0 * ((1 - fa) * (bv * inv) + fa))
+                     != (al + q > 255 ? 255 : al + q);
+            colour[i >> 3] = (uint8_t)(colour[i >> 3] | (c ? 1u << (i & 7) : 0u));
+            alpha[i >> 3] = (uint8_t)(alpha[i >> 3] | (a ? 1u << (i & 7) : 0u));
+        }
+    }
+};
+
+/* A OVER B, premultiplied, without divide, where each image keeps its
+ * alpha in its last channel and walks every channel in pixel order: then
+ * every element of the destination, its alpha included, is
+ *     A + (max - alpha of A) x B / max,
+ * with A and B the same channel of the two sources.  The exact quotient's
+ * floor equals the double result of Blend whenever (max - alpha) x B is
+ * not a multiple of max: the double path errs by less than 1e-10 (a few
+ * roundings of values below 2^17), while the exact result then lies at
+ * least 1/max from an integer.  Where it is a multiple, the double path
+ * may land just below the integer, so those elements take the double
+ * formula itself.  Checked against the double path over every 8u value
+ * triple and on a large random 16u sample with the edge values. */
+template <class T, int K> struct OverKernel {
+    /* 16 bits hold an 8-bit product, 32 bits a 16-bit one. */
+    using W = typename std::conditional<sizeof(T) == 1, uint16_t, uint32_t>::type;
+    static constexpr int kBits = 8 * sizeof(T);
+    static constexpr W kMax = (W)((1u << kBits) - 1);
+    static constexpr int kChunk = 256;   /* pixels per pass */
+
+    /* x / max for x <= max * max, without a division. */
+    static W divMax(W x) { return (W)((x + (x >> kBits) + 1) >> kBits); }
+
+    /* The double path of Blend for one element: a colour channel, or the
+     * alpha channel (from both sources' alphas). */
+    static T exact(double inv, W alpha, W a, W b, bool alphaChannel)
+    {
+        double fa = alpha * inv;
+        if (alphaChannel) return vk::satReal<T>((double)kMax * ((1 - fa) * (b * inv) + fa));
+        return vk::satReal<T>((1 - fa) * b + a);
+    }
+
+    /* The risk tables (8u), or null: every marked element is then risky. */
+    static const OverRisky* riskTables()
+    {
+        if constexpr (sizeof(T) == 1) {
+            static const OverRisky risky{};
+            return &risky;
+        }
+        return nullptr;
+    }
+
+    /* Masks of kChunk pixels that pick, for element t, the element k
+     * places further on: the pixel's alpha is K - 1 - t % K places on. */
+    struct AlphaPlaces {
+        T pick[K][kChunk * K];
+        W alpha[kChunk * K];   /* ones at the alpha channel's elements */
+        AlphaPlaces()
+        {
+            for (int t = 0; t < kChunk * K; t++) {
+                for (int k = 0; k < K; k++) pick[k][t] = K - 1 - t % K == k ? (T)~T(0) : T(0);
+                alpha[t] = t % K == K - 1 ? 1 : 0;
+            }
+        }
+    };
+
+    /* Byte masks over 16 x K bytes (a whole number of pixels and vectors):
+     * pick[k] selects the bytes whose pixel's alpha lies k bytes on, alpha
+     * the alpha channel's bytes. */
+    struct BytePlaces {
+        uint8_t pick[K][16 * K + 16], alpha[16 * K + 16];
+        BytePlaces()
+        {
+            for (int u = 0; u < 16 * K + 16; u++) {
+                for (int k = 0; k < K; k++) pick[k][u] = K - 1 - u % K == k ? 0xFF : 0;
+                alpha[u] = u % K == K - 1 ? 0xFF : 0;
+            }
+        }
+    };
+
+    /* Element t of e at 8u, one at a time: the integer result, or the double
+     * one where the element is marked and its pair is risky. */
+    static uint8_t byteElement(const uint8_t* a, const uint8_t* b, int t,
+                               const OverRisky& risky)
+    {
+        const int al = a[t + K - 1 - t % K], bv = b[t], alphaChannel = t % K == K - 1;
+        const int x = (255 - al) * bv, q = (int)divMax((W)x), r = a[t] + q;
+        const bool marked = x == q * 255 && al != 255 && ((al != 0 && bv != 0) || alphaChannel);
+        if (marked) {
+            const int i = al << 8 | bv;
+            const uint8_t* bits = alphaChannel ? risky.alpha : risky.colour;
+            if (bits[i >> 3] >> (i & 7) & 1) return exact(1.0 / 255, (W)al, (W)a[t], (W)bv, alphaChannel);
+        }
+        return (uint8_t)(r > 255 ? 255 : r);
+    }
+
+    /* e contiguous 8u elements (whole pixels) into a destination that
+     * overlaps neither source, sixteen at a time in SSE2. */
+    static void runBytes(const uint8_t* a, const uint8_t* b, uint8_t* d, int e,
+                         const OverRisky& risky)
+    {
+        static const BytePlaces places;
+        const __m128i zero = _mm_setzero_si128(), ones = _mm_set1_epi16(1);
+        const __m128i max16 = _mm_set1_epi16(255), max8 = _mm_set1_epi8((char)0xFF);
+        int t = 0;
+        /* The masked reads reach K - 1 bytes past the sixteen. */
+        for (; t + 16 + K - 1 <= e; t += 16) {
+            const int u = t % (16 * K);
+            const __m128i av = _mm_loadu_si128((const __m128i*)(a + t));
+            const __m128i bv = _mm_loadu_si128((const __m128i*)(b + t));
+            __m128i al = zero;
+            for (int k = 0; k < K; k++)
+                al = _mm_or_si128(al, _mm_and_si128(_mm_loadu_si128((const __m128i*)(a + t + k)),
+                                                    _mm_loadu_si128((const __m128i*)(places.pick[k] + u))));
+            __m128i res[2], mult[2];
+            for (int h = 0; h < 2; h++) {
+                const __m128i a16 = h ? _mm_unpackhi_epi8(av, zero) : _mm_unpacklo_epi8(av, zero);
+                const __m128i b16 = h ? _mm_unpackhi_epi8(bv, zero) : _mm_unpacklo_epi8(bv, zero);
+                const __m128i al16 = h ? _mm_unpackhi_epi8(al, zero) : _mm_unpacklo_epi8(al, zero);
+                const __m128i x = _mm_mullo_epi16(_mm_sub_epi16(max16, al16), b16);
+                const __m128i q = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), ones), 8);
+                res[h] = _mm_add_epi16(a16, q);
+                mult[h] = _mm_cmpeq_epi16(x, _mm_sub_epi16(_mm_slli_epi16(q, 8), q));
+            }
+            _mm_storeu_si128((__m128i*)(d + t), _mm_packus_epi16(res[0], res[1]));
+            /* Marked: a multiple of max, alpha not max, and alpha and B not 0
+             * unless at the alpha channel. */
+            const __m128i plain = _mm_and_si128(_mm_xor_si128(_mm_cmpeq_epi8(al, zero), max8),
+                                                _mm_xor_si128(_mm_cmpeq_epi8(bv, zero), max8));
+            const __m128i where = _mm_or_si128(plain, _mm_loadu_si128((const __m128i*)(places.alpha + u)));
+            const __m128i marked = _mm_andnot_si128(_mm_cmpeq_epi8(al, max8),
+                                                    _mm_and_si128(_mm_packs_epi16(mult[0], mult[1]), where));
+            for (int bits = _mm_movemask_epi8(marked); bits; bits &= bits - 1) {
+                const int j = t + __builtin_ctz((unsigned)bits);
+                d[j] = byteElement(a, b, j, risky);
+            }
+        }
+        for (; t < e; t++) d[t] = byteElement(a, b, t, risky);
+    }
+
+    /* n pixels, contiguous in all three operands.  Alpha max gives A (the
+     * double path's fraction max x (1 / max) is 1 at both depths), alpha 0
+     * gives A + B in the colour channels; the other multiples of max are
+     * marked and take the double formula where the risk table (8u) says the
+     * two may differ. */
+    static void run(vk::CPtr<T> pa, vk::CPtr<T> pb, vk::Ptr<T> pd, int n)
+    {
+        static const AlphaPlaces places;
+        const OverRisky* risky = riskTables();
+        const double inv = 1.0 / kMax;
+        T alph[kChunk * K], out[kChunk * K];
+        uint8_t marked[kChunk * K + 8];
+        /* Written in place unless the destination overlaps a source. */
+        const char *d0 = (const char*)pd, *d1 = (const char*)(pd + (int64_t)n * K);
+        auto overlaps = [&](vk::CPtr<T> p) {
+            return (const char*)p < d1 && d0 < (const char*)(p + (int64_t)n * K);
+        };
+        const bool aliased = overlaps(pa) || overlaps(pb);
+        if constexpr (sizeof(T) == 1) {
+            if (!aliased) return runBytes((const uint8_t*)pa, (const uint8_t*)pb, (uint8_t*)pd,
+                                          n * K, *risky);
+        }
+        for (int base = 0; base < n; base += kChunk) {
+            const int m = n - base < kChunk ? n - base : kChunk;
+            const int e = m * K;
+            vk::CPtr<T> a = pa + (int64_t)base * K;
+            vk::CPtr<T> b = pb + (int64_t)base * K;
+            vk::Ptr<T> d = pd + (int64_t)base * K;
+            vk::Ptr<T> to = aliased ? (vk::Ptr<T>)out : d;
+            /* Each pixel's alpha in all its K places; the last pixel apart,
+             * since the masked reads reach K - 1 elements on. */
+            const int body = e - K;
+            for (int t = 0; t < body; t++) {
+                T v = 0;
+                for (int k = 0; k < K; k++) v = (T)(v | (a[t + k] & places.pick[k][t]));
+                alph[t] = v;
+            }
+            for (int t = body < 0 ? 0 : body; t < e; t++) alph[t] = a[t + K - 1 - t % K];
+            W any = 0;
+            for (int t = 0; t < e; t++) {
+                const W al = alph[t];
+                W x = (W)((W)(kMax - al) * (W)b[t]);
+                W q = divMax(x);
+                W r = (W)(a[t] + q);
+                to[t] = (T)(r > kMax ? kMax : r);
+                W mark = (W)((x == (W)(q * kMax)) & (al != kMax)
+                             & (((al != 0) & (b[t] != 0)) | places.alpha[t]));
+                marked[t] = (uint8_t)mark;
+                any |= mark;
+            }
+            if (any) {
+                for (int t = e; t < e + 8; t++) marked[t] = 0;
+                for (int t0 = 0; t0 < e; t0 += 8) {
+                    uint64_t word;
+                    std::memcpy(&word, marked + t0, 8);
+                    /* Each marked byte is 1: its lowest set bit is its own. */
+                    for (; word; word &= word - 1) {
+                        const int t = t0 + (__builtin_ctzll(word) >> 3);
+                        const bool alphaChannel = places.alpha[t] != 0;
+                        if (risky) {
+                            const int i = alph[t] << 8 | b[t];
+                            const uint8_t* bits = alphaChannel ? risky->alpha : risky->colour;
+                            if (!(bits[i >> 3] >> (i & 7) & 1)) continue;
+                        }
+                        to[t] = exact(inv, alph[t], a[t], b[t], alphaChannel);
+                    }
+                }
+            }
+            if (aliased)
+                for (int t = 0; t < e; t++) d[t] = out[t];
+        }
+    }
+};
+
 } // namespace
 
 extern "C" {
@@ -319,19 +552,59 @@ VEK_API void vekAlphaComposite(const VekImage* srcImageA, const VekImage* srcIma
     size_t n = pairs.d.size();
     bool needAlpha = blend.divide || dstA >= 0;
     walk.masksOf(1u << 2);
-    byType(compositeType, [&](auto type) {
+
+    /* One pixel in double arithmetic, the reference form of every case. */
+    auto pixel = [&](auto type, const vk::Span& s, int i, auto zero) {
         constexpr int Type = decltype(type)::value;
+        using T = decltype(zero);
+        double a = vk::pixGet<T>(s, srcA, i, chA);
+        double fa = a * inv;
+        double fb = srcB >= 0 ? vk::pixGet<T>(s, srcB, i, chB) * inv : (max - a) * inv;
+        double ac = needAlpha ? Blend::alpha<Type>(fa, fb) : 0;
+        for (size_t q = 0; q < n; q++)
+            vk::pixPut<T>(s, 2, i, pairs.d[q],
+                   blend.colour<Type>(vk::pixGet<T>(s, 0, i, pairs.a[q]), vk::pixGet<T>(s, 1, i, pairs.b[q]),
+                                      fa, fb, ac));
+        if (dstA >= 0) vk::pixPut<T>(s, dstA, i, chD, max * ac);
+    };
+
+    /* A OVER B of premultiplied images with their own alphas, every channel
+     * walked: an integer kernel over whole pixels where they are contiguous. */
+    const int K = dstImage->nChannels;
+    bool whole = compositeType == VEK_COMPOSITE_OVER && blend.premultiplied && !blend.divide
+                 && srcA == 0 && srcB == 1 && dstA == 2 && K >= 2 && K <= 4
+                 && srcImageA->nChannels == K && srcImageB->nChannels == K
+                 && srcImageA->alphaChannel == K && srcImageB->alphaChannel == K
+                 && dstImage->alphaChannel == K && n == (size_t)K - 1
+                 && dstImage->dataOrder == VEK_DATA_ORDER_PIXEL;
+    for (size_t q = 0; whole && q < n; q++)
+        whole = pairs.a[q] == (int)q && pairs.b[q] == (int)q && pairs.d[q] == (int)q;
+    if (whole) {
+        walk.spans([&](const vk::Span& s) {
+            vk::byDepth(dstImage->depth, [&](auto zero) {
+                using T = decltype(zero);
+                if constexpr (std::is_same<T, uint8_t>::value || std::is_same<T, uint16_t>::value) {
+                    bool packed = true;
+                    for (int k = 0; k < 3; k++) packed = packed && s.step[k] == K && s.cstep[k] == 1;
+                    if (packed) {
+                        vk::CPtr<T> a = vk::at<T>(s, 0), b = vk::at<T>(s, 1);
+                        vk::Ptr<T> d = vk::at<T>(s, 2);
+                        switch (K) {
+                        case 2: OverKernel<T, 2>::run(a, b, d, s.n); return;
+                        case 3: OverKernel<T, 3>::run(a, b, d, s.n); return;
+                        case 4: OverKernel<T, 4>::run(a, b, d, s.n); return;
+                        }
+                    }
+                    for (int i = 0; i < s.n; i++)
+                        pixel(std::integral_constant<int, VEK_COMPOSITE_OVER>(), s, i, zero);
+                }
+            });
+        }, vk::kSpanPixels);
+        return;
+    }
+    byType(compositeType, [&](auto type) {
         vk::eachPixel(walk, dstImage->depth, [&](const vk::Span& s, int i, auto zero) {
-            using T = decltype(zero);
-            double a = vk::pixGet<T>(s, srcA, i, chA);
-            double fa = a * inv;
-            double fb = srcB >= 0 ? vk::pixGet<T>(s, srcB, i, chB) * inv : (max - a) * inv;
-            double ac = needAlpha ? Blend::alpha<Type>(fa, fb) : 0;
-            for (size_t q = 0; q < n; q++)
-                vk::pixPut<T>(s, 2, i, pairs.d[q],
-                       blend.colour<Type>(vk::pixGet<T>(s, 0, i, pairs.a[q]), vk::pixGet<T>(s, 1, i, pairs.b[q]),
-                                          fa, fb, ac));
-            if (dstA >= 0) vk::pixPut<T>(s, dstA, i, chD, max * ac);
+            pixel(type, s, i, zero);
         });
     });
 }

@@ -88,6 +88,19 @@ template <class T> vk::Wide<T> scalarWide(double v)
     return (vk::Wide<T>)(v < -limit ? -limit : v > limit ? limit : v);
 }
 
+/* Sums and differences of an 8-bit element and the scalar run in 16 bits
+ * (twice the elements per vector): past +-512 they saturate alike. */
+template <class T> using ScalarSum =
+    typename std::conditional<sizeof(T) == 1, int16_t, vk::Wide<T>>::type;
+
+template <class T> ScalarSum<T> scalarSum(double v)
+{
+    if constexpr (sizeof(T) == 1)
+        return (int16_t)(v < -512 ? -512 : v > 512 ? 512 : v);
+    else
+        return scalarWide<T>(v);
+}
+
 } // namespace
 
 extern "C" {
@@ -102,9 +115,9 @@ VEK_API void vekAddS(const VekImage* srcImage, VekImage* dstImage, int value)
     vk::elementsOrSpans(walk, srcImage->depth, [v](vk::Elem& e) { e.set(e.in(0) + v); },
         [&](const vk::Span& s, auto zero) {
             using T = decltype(zero);
-            using W = vk::Wide<T>;
-            const W w = (W)scalarWide<T>(v);
-            vk::map1<T>(s, 0, 1, [w](T a) { return vk::sat<T>((W)a + w); });
+            using W = ScalarSum<T>;
+            const W w = scalarSum<T>(v);
+            vk::map1<T>(s, 0, 1, [w](T a) { return vk::sat<T>((W)((W)a + w)); });
         });
 }
 
@@ -119,17 +132,17 @@ VEK_API void vekSubtractS(const VekImage* srcImage, VekImage* dstImage, int valu
         vk::elementsOrSpans(walk, srcImage->depth, [v](vk::Elem& e) { e.set(v - e.in(0)); },
             [&](const vk::Span& s, auto zero) {
                 using T = decltype(zero);
-                using W = vk::Wide<T>;
-                const W w = (W)scalarWide<T>(v);
-                vk::map1<T>(s, 0, 1, [w](T a) { return vk::sat<T>(w - (W)a); });
+                using W = ScalarSum<T>;
+                const W w = scalarSum<T>(v);
+                vk::map1<T>(s, 0, 1, [w](T a) { return vk::sat<T>((W)(w - (W)a)); });
             });
     else
         vk::elementsOrSpans(walk, srcImage->depth, [v](vk::Elem& e) { e.set(e.in(0) - v); },
             [&](const vk::Span& s, auto zero) {
                 using T = decltype(zero);
-                using W = vk::Wide<T>;
-                const W w = (W)scalarWide<T>(v);
-                vk::map1<T>(s, 0, 1, [w](T a) { return vk::sat<T>((W)a - w); });
+                using W = ScalarSum<T>;
+                const W w = scalarSum<T>(v);
+                vk::map1<T>(s, 0, 1, [w](T a) { return vk::sat<T>((W)((W)a - w)); });
             });
 }
 

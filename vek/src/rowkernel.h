@@ -142,43 +142,50 @@ inline void loop2(CPtr<T> pa, CPtr<T> pb, Ptr<T> pd, int64_t sa, int64_t sb, int
 }
 
 /* One channel of interleaved pixels of K channels, as whole pixels: f runs
- * on every element of the run from the span's first element to its last
- * and the destination takes the result only at the span's own elements
- * (every K-th), keeping the others; blocks of 16 pixels run as vector
- * code, the rest as a strided loop.  Integer elements only. */
+ * on every element from the span's first element to its last, a chunk of
+ * kBlendPixels pixels at a time, into a buffer (a loop of unit step, so
+ * vector code), and the destination takes the buffer only at the span's
+ * own elements (every K-th), keeping the others (a byte blend with a fixed
+ * pattern, vector code too).  f must be pure: it also sees the other
+ * channels' values.  Integer elements only. */
+constexpr int kBlendPixels = 256;
+
 template <int K, class T> struct EveryKth {
-    T v[16 * K];
-    EveryKth() { for (int t = 0; t < 16 * K; t++) v[t] = t % K == 0 ? (T)~T(0) : T(0); }
+    T v[kBlendPixels * K];
+    EveryKth() { for (int t = 0; t < kBlendPixels * K; t++) v[t] = t % K == 0 ? (T)~T(0) : T(0); }
 };
+
+template <int K, class T>
+inline void blendInto(Ptr<T> pd, const T* r, int m)
+{
+    static const EveryKth<K, T> sel;
+    for (int t = 0; t < m; t++) pd[t] = (T)((r[t] & sel.v[t]) | (pd[t] & ~sel.v[t]));
+}
 
 template <int K, class T, class F>
 inline void blend1(CPtr<T> pa, Ptr<T> pd, int n, F f)
 {
-    constexpr int B = 16 * K;
-    static const EveryKth<K, T> sel;
+    constexpr int B = kBlendPixels * K;
+    T r[B];
     const int L = (n - 1) * K + 1;
-    int base = 0;
-    for (; base + B <= L; base += B)
-        for (int t = 0; t < B; t++) {
-            T r = f(pa[base + t]), d = pd[base + t];
-            pd[base + t] = (T)((r & sel.v[t]) | (d & ~sel.v[t]));
-        }
-    for (int j = base; j < L; j += K) pd[j] = f(pa[j]);
+    for (int base = 0; base < L; base += B) {
+        const int m = L - base < B ? L - base : B;
+        for (int t = 0; t < m; t++) r[t] = f(pa[base + t]);
+        blendInto<K, T>(pd + base, r, m);
+    }
 }
 
 template <int K, class T, class F>
 inline void blend2(CPtr<T> pa, CPtr<T> pb, Ptr<T> pd, int n, F f)
 {
-    constexpr int B = 16 * K;
-    static const EveryKth<K, T> sel;
+    constexpr int B = kBlendPixels * K;
+    T r[B];
     const int L = (n - 1) * K + 1;
-    int base = 0;
-    for (; base + B <= L; base += B)
-        for (int t = 0; t < B; t++) {
-            T r = f(pa[base + t], pb[base + t]), d = pd[base + t];
-            pd[base + t] = (T)((r & sel.v[t]) | (d & ~sel.v[t]));
-        }
-    for (int j = base; j < L; j += K) pd[j] = f(pa[j], pb[j]);
+    for (int base = 0; base < L; base += B) {
+        const int m = L - base < B ? L - base : B;
+        for (int t = 0; t < m; t++) r[t] = f(pa[base + t], pb[base + t]);
+        blendInto<K, T>(pd + base, r, m);
+    }
 }
 
 /* Operand d := f(operand a), element by element. */
