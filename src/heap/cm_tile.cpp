@@ -102,6 +102,9 @@ static tvekTileStore* newStore(const VekImage* image)
         free(store);
         return NULL;
     }
+    /* Tiles that reach past the image keep bytes no pixel owns: start them
+       at 0 so that comparisons of whole tiles never read unset memory. */
+    memset(store->tiles, 0, g.bufferBytes > 0 ? (size_t)g.bufferBytes : 1);
     store->bufferBytes = (int)g.bufferBytes;
     store->tileBytes = g.tileBytes;
     store->tilesAcross = g.across;
