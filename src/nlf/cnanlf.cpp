@@ -34,13 +34,6 @@ static const int nlfDepths5[5] = {VEK_DEPTH_8U, VEK_DEPTH_8S, VEK_DEPTH_16U, VEK
 
 /* ---- Parameters -------------------------------------------------------- */
 
-typedef struct {
-    const char* name;
-    const char* def;
-    const char* help;
-    int bound;      /* asked again while the value is below it */
-} NlfParam;
-
 /* Indexes of the values read from the tables below. */
 enum {
     P_WMIN, P_WMAX, P_WSTEP, P_HMIN, P_HMAX, P_HSTEP, P_NCHMIN, P_NCHMAX,
@@ -92,16 +85,6 @@ static const NlfParam median2Params[6] = {
     {"&nRowmax", "10", " max number of row in the neighbourhood to use(>=2)", 2},
     {"&nColmax", "10", " max number of columns in the neighbourhood to use(>=2)", 2},
 };
-
-/* 1 when every value was read, 0 when a read gave none. */
-static int readParams(const NlfParam* table, int n, int* values)
-{
-    for (int i = 0; i < n; i++)
-        if (!nlfReadBounded(&values[i], table[i].name, table[i].def, table[i].help,
-                            table[i].bound))
-            return 0;
-    return 1;
-}
 
 /* ---- Values of a depth ------------------------------------------------- */
 
@@ -291,7 +274,7 @@ static int plantedExtreme(int depth, int isMin)
 {
     int p[12];
     nlfResetSlots(&nlf);
-    if (!readParams(isMin ? minParams : maxParams, 12, p)) return TST_UNDEF;
+    if (!nlfReadParams(isMin ? minParams : maxParams, 12, p)) return TST_UNDEF;
     const int nchmax = depth == VEK_DEPTH_1U ? 1 : p[P_NCHMAX];
     const char* vname = isMin ? "minv" : "maxv";
     NlfFilter filter = isMin ? vekMinFilter : vekMaxFilter;
@@ -340,7 +323,7 @@ static int plantedRoi(int depth, int kind)
 {
     int p[16];
     nlfResetSlots(&nlf);
-    if (!readParams(kind == ROI_MEDIAN ? medianRoiParams : extremeRoiParams, 16, p))
+    if (!nlfReadParams(kind == ROI_MEDIAN ? medianRoiParams : extremeRoiParams, 16, p))
         return TST_UNDEF;
     if (!nlfMakeRois(&nlf)) return noMemory(p[P_NCHMIN], p[P_WMIN], p[P_HMIN]);
     const int nchmax = depth == VEK_DEPTH_1U ? 1 : p[P_NCHMAX];
@@ -433,7 +416,7 @@ static int t_medianfilter(intptr_t arg)
     const int depth = (int)arg;
     int p[12];
     nlfResetSlots(&nlf);
-    if (!readParams(medianParams, 12, p)) return TST_UNDEF;
+    if (!nlfReadParams(medianParams, 12, p)) return TST_UNDEF;
     for (int i = 0; i < 2; i++)
         for (int nch = p[P_NCHMIN]; nch <= p[P_NCHMAX]; nch++)
             for (int w = p[P_WMIN]; w <= p[P_WMAX]; w += p[P_WSTEP])
@@ -518,7 +501,7 @@ static int t_medianfilter2(intptr_t arg)
     const int depth = (int)arg;
     int p[6];
     nlfResetSlots(&nlf);
-    if (!readParams(median2Params, 6, p)) return TST_UNDEF;
+    if (!nlfReadParams(median2Params, 6, p)) return TST_UNDEF;
     const int w = p[0], h = p[1], nchmin = p[2];
     const int nchmax = depth == VEK_DEPTH_1U ? 1 : p[3];
     const int rowLimit = p[4] < h - 1 ? p[4] : h - 1;
@@ -611,7 +594,7 @@ static int t_allfilter(intptr_t arg)
     const int depth = var.depth;
     NlfFilter filter = nlfFilters[var.filter];
     int p[12];
-    if (!readParams(allParams, 12, p)) return TST_UNDEF;
+    if (!nlfReadParams(allParams, 12, p)) return TST_UNDEF;
     const int nchmax = depth == VEK_DEPTH_1U ? 1 : p[P_NCHMAX];
     const int xs = p[8], ys = p[9], xd = p[10], yd = p[11];
     nlfResetSlots(&nlf);

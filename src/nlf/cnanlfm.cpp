@@ -76,22 +76,6 @@ static void nlfmFreeImages(void)
 
 /* ---- Parameters -------------------------------------------------------- */
 
-typedef struct {
-    const char* name;
-    const char* def;
-    const char* help;
-    int bound;
-} NlfmParam;
-
-static int readParams(const NlfmParam* table, int n, int* values)
-{
-    for (int i = 0; i < n; i++)
-        if (!nlfReadBounded(&values[i], table[i].name, table[i].def, table[i].help,
-                            table[i].bound))
-            return 0;
-    return 1;
-}
-
 #define NLFM_SIZES(step, rowmax)                                                      \
     {"&wmin", "2", " min width  (>=2)", 2},                                           \
     {"&wmax", "10", " max width  (>=2)", 2},                                          \
@@ -121,8 +105,8 @@ enum { P_WMIN, P_WMAX, P_WSTEP, P_HMIN, P_HMAX, P_HSTEP, P_NCHMIN, P_NCHMAX,
 enum { M_XMS = 12, M_YMS, M_XMD, M_YMD, M_WSTEP, M_HSTEP };
 enum { R_XSRC = 12, R_YSRC, R_XDST, R_YDST, R_XMS, R_YMS, R_XMD, R_YMD, R_WSTEP, R_HSTEP };
 
-static const NlfmParam maskParams[18] = {NLFM_SIZES("2", "5"), NLFM_MASKROI};
-static const NlfmParam maskRoiParams[22] = {
+static const NlfParam maskParams[18] = {NLFM_SIZES("2", "5"), NLFM_MASKROI};
+static const NlfParam maskRoiParams[22] = {
     NLFM_SIZES("1", "3"),
     NLFM_OFFSET("&xOffset_src", "1"), NLFM_OFFSET("&yOffset_src", "0"),
     NLFM_OFFSET("&xOffset_dst", "0"), NLFM_OFFSET("&yOffset_dst", "1"),
@@ -367,9 +351,66 @@ static void restoreDsts(const NlfmRun* r)
     writeDst(dstWithoutMask, r);
 }
 
-/* Group 1: the source's mask, whole, through a mask ROI over all of it and
-   through mask ROIs at the operator's offsets.  1 when every case passed. */
-static int maskGroupSrc(NlfmRun* r, const int* p, int* error, int* result)
+/* The three destinations back to the starting values. */
+static void restoreThree(const NlfmRun* r)
+{
+    writeDst(dstWithoutMask, r);
+    writeDst(dstWithMask, r);
+    writeDst(dstCopy, r);
+}
+
+static const char* const lineSrcMskRoi = "\n  srcmskROI:xOffset=%2d yOffset=%2d  wr=%2d hr=%2d\n";
+static const char* const lineDstMskRoi = "\n  dstmskROI:xOffset=%2d yOffset=%2d  wr=%2d hr=%2d\n";
+
+/* One case of the masked test: the unmasked run and the masked run with the
+   source carrying srcMaskRun (null: no mask), judged against the mask in
+   force.  On a failure, fail's report ends the test and gives 0; otherwise
+   both destinations are back to the starting values. */
+static int maskCase(const NlfmRun* r, VekImage* srcMaskRun, const VekImage* inForce,
+                    const NlfmFail* fail, int* error, int* result)
+{
+    runPair(r, srcMaskRun);
+    nlfCompareMasked(dstWithoutMask, dstWithMask, dstCopy, inForce, r->depth, r->order, error);
+    if (*error == 1) {
+        *result = failBlock(r, fail);
+        return 0;
+    }
+    restoreDsts(r);
+    return 1;
+}
+
+/* The mask of the source group or of the destination group, and the texts
+   of its failures. */
+typedef struct {
+    VekImage* mask;              /* srcMask or dstMask */
+    const unsigned char* bytes;  /* its contents */
+    VekROI* roi;                 /* its mask-ROI record */
+    VekImage* srcMaskRun;        /* what the source carries in the masked run */
+    int xo, yo;                  /* the operator's mask-ROI offsets */
+    const char* label;
+    const char* wholeLine;       /* the case with a mask ROI over all of it */
+    const char* windowLine;      /* the cases at the operator's offsets */
+    const char* headNew;
+} NlfmMaskSide;
+
+/* The case with the side's mask seen through the wr x hr mask ROI at
+   (xo, yo), judged against the same window cut out by hand; fail holds the
+   label and the ROI line. */
+static int windowCase(const NlfmRun* r, const NlfmMaskSide* m, int xo, int yo, int wr, int hr,
+                      NlfmFail* fail, int* error, int* result)
+{
+    vekSetROI(m->roi, 0, xo, yo, wr, hr);
+    cutWindow(maskNewBuffer, r, m->bytes, xo, yo, NULL, 0, 0, wr, hr);
+    writeMask(maskNew, maskNewBuffer, r);
+    m->mask->roi = m->roi;
+    failMasks(fail, m->headNew, m->mask, maskNew);
+    return maskCase(r, m->srcMaskRun, maskNew, fail, error, result);
+}
+
+/* Group 1 or 2: the side's mask, whole, through a mask ROI over all of it
+   and through mask ROIs at the operator's offsets.  1 when every case
+   passed. */
+static int maskGroupOne(NlfmRun* r, const int* p, const NlfmMaskSide* m, int* error, int* result)
 {
     NlfmFail fail;
     for (r->nRows = p[P_NROWMIN]; r->nRows <= min2(r->h, p[P_NROWMAX]); r->nRows++)
@@ -377,119 +418,43 @@ static int maskGroupSrc(NlfmRun* r, const int* p, int* error, int* result)
             writeSrc(r);
             setKernel(r);
 
-            srcMask->roi = NULL;
-            runPair(r, srcMask);
-            nlfCompareMasked(dstWithoutMask, dstWithMask, dstCopy, srcMask, r->depth, r->order,
-                             error);
-            if (*error == 1) {
-                failInit(&fail, labelSrcMask);
-                failMasks(&fail, HEAD_SRC_DST, srcMask, dstMask);
-                *result = failBlock(r, &fail);
-                return 0;
-            }
-            restoreDsts(r);
+            m->mask->roi = NULL;
+            failInit(&fail, m->label);
+            failMasks(&fail, HEAD_SRC_DST, srcMask, dstMask);
+            if (!maskCase(r, m->srcMaskRun, m->mask, &fail, error, result)) return 0;
 
-            vekSetROI(&srcmskROI, 0, 0, 0, r->w, r->h);
-            cutWindow(maskNewBuffer, r, srcMaskBuffer, 0, 0, NULL, 0, 0, r->w, r->h);
-            writeMask(maskNew, maskNewBuffer, r);
-            srcMask->roi = &srcmskROI;
-            runPair(r, srcMask);
-            nlfCompareMasked(dstWithoutMask, dstWithMask, dstCopy, maskNew, r->depth, r->order,
-                             error);
-            if (*error == 1) {
-                failInit(&fail, labelSrcMask);
-                snprintf(fail.lines[fail.nLines++], sizeof fail.lines[0],
-                         "\n  srcmskROI=src_mask:xOffset=0 yOffset=0  wr=w hr=h\n");
-                failMasks(&fail, HEAD_SRC_NEW, srcMask, maskNew);
-                *result = failBlock(r, &fail);
-                return 0;
-            }
-            restoreDsts(r);
+            failInit(&fail, m->label);
+            snprintf(fail.lines[fail.nLines++], sizeof fail.lines[0], "%s", m->wholeLine);
+            if (!windowCase(r, m, 0, 0, r->w, r->h, &fail, error, result)) return 0;
 
-            const int xo = p[M_XMS], yo = p[M_YMS];
-            for (int hr = 1; hr <= r->h - yo; hr += p[M_HSTEP])
-                for (int wr = 1; wr <= r->w - xo; wr += p[M_WSTEP]) {
-                    vekSetROI(&srcmskROI, 0, xo, yo, wr, hr);
-                    cutWindow(maskNewBuffer, r, srcMaskBuffer, xo, yo, NULL, 0, 0, wr, hr);
-                    writeMask(maskNew, maskNewBuffer, r);
-                    srcMask->roi = &srcmskROI;
-                    runPair(r, srcMask);
-                    nlfCompareMasked(dstWithoutMask, dstWithMask, dstCopy, maskNew, r->depth,
-                                     r->order, error);
-                    if (*error == 1) {
-                        failInit(&fail, labelSrcMask);
-                        failLine(&fail, "\n  srcmskROI:xOffset=%2d yOffset=%2d  wr=%2d hr=%2d\n",
-                                 xo, yo, wr, hr);
-                        failMasks(&fail, HEAD_SRC_NEW, srcMask, maskNew);
-                        *result = failBlock(r, &fail);
-                        return 0;
-                    }
-                    restoreDsts(r);
+            for (int hr = 1; hr <= r->h - m->yo; hr += p[M_HSTEP])
+                for (int wr = 1; wr <= r->w - m->xo; wr += p[M_WSTEP]) {
+                    failInit(&fail, m->label);
+                    failLine(&fail, m->windowLine, m->xo, m->yo, wr, hr);
+                    if (!windowCase(r, m, m->xo, m->yo, wr, hr, &fail, error, result)) return 0;
                 }
         }
     return 1;
 }
 
+/* Group 1: the source's mask. */
+static int maskGroupSrc(NlfmRun* r, const int* p, int* error, int* result)
+{
+    const NlfmMaskSide side = {srcMask, srcMaskBuffer, &srcmskROI, srcMask, p[M_XMS], p[M_YMS],
+                               labelSrcMask,
+                               "\n  srcmskROI=src_mask:xOffset=0 yOffset=0  wr=w hr=h\n",
+                               lineSrcMskRoi, HEAD_SRC_NEW};
+    return maskGroupOne(r, p, &side, error, result);
+}
+
 /* Group 2: the masked destination's mask, in the same three forms. */
 static int maskGroupDst(NlfmRun* r, const int* p, int* error, int* result)
 {
-    NlfmFail fail;
-    for (r->nRows = p[P_NROWMIN]; r->nRows <= min2(r->h, p[P_NROWMAX]); r->nRows++)
-        for (r->nCols = p[P_NCOLMIN]; r->nCols <= min2(r->w, p[P_NCOLMAX]); r->nCols++) {
-            writeSrc(r);
-            dstMask->roi = NULL;
-            setKernel(r);
-
-            runPair(r, NULL);
-            nlfCompareMasked(dstWithoutMask, dstWithMask, dstCopy, dstMask, r->depth, r->order,
-                             error);
-            if (*error == 1) {
-                failInit(&fail, labelDstMask);
-                failMasks(&fail, HEAD_SRC_DST, srcMask, dstMask);
-                *result = failBlock(r, &fail);
-                return 0;
-            }
-            restoreDsts(r);
-
-            vekSetROI(&dstmskROI, 0, 0, 0, r->w, r->h);
-            cutWindow(maskNewBuffer, r, dstMaskBuffer, 0, 0, NULL, 0, 0, r->w, r->h);
-            writeMask(maskNew, maskNewBuffer, r);
-            dstMask->roi = &dstmskROI;
-            runPair(r, NULL);
-            nlfCompareMasked(dstWithoutMask, dstWithMask, dstCopy, maskNew, r->depth, r->order,
-                             error);
-            if (*error == 1) {
-                failInit(&fail, labelDstMask);
-                snprintf(fail.lines[fail.nLines++], sizeof fail.lines[0],
-                         "\n  dstmskROI=dst_mask:xOffset=0 yOffset=0  wr=w hr=h\n");
-                failMasks(&fail, HEAD_DST_NEW, dstMask, maskNew);
-                *result = failBlock(r, &fail);
-                return 0;
-            }
-            restoreDsts(r);
-
-            const int xo = p[M_XMD], yo = p[M_YMD];
-            for (int hr = 1; hr <= r->h - yo; hr += p[M_HSTEP])
-                for (int wr = 1; wr <= r->w - xo; wr += p[M_WSTEP]) {
-                    vekSetROI(&dstmskROI, 0, xo, yo, wr, hr);
-                    cutWindow(maskNewBuffer, r, dstMaskBuffer, xo, yo, NULL, 0, 0, wr, hr);
-                    writeMask(maskNew, maskNewBuffer, r);
-                    dstMask->roi = &dstmskROI;
-                    runPair(r, NULL);
-                    nlfCompareMasked(dstWithoutMask, dstWithMask, dstCopy, maskNew, r->depth,
-                                     r->order, error);
-                    if (*error == 1) {
-                        failInit(&fail, labelDstMask);
-                        failLine(&fail, "\n  dstmskROI:xOffset=%2d yOffset=%2d  wr=%2d hr=%2d\n",
-                                 xo, yo, wr, hr);
-                        failMasks(&fail, HEAD_DST_NEW, dstMask, maskNew);
-                        *result = failBlock(r, &fail);
-                        return 0;
-                    }
-                    restoreDsts(r);
-                }
-        }
-    return 1;
+    const NlfmMaskSide side = {dstMask, dstMaskBuffer, &dstmskROI, NULL, p[M_XMD], p[M_YMD],
+                               labelDstMask,
+                               "\n  dstmskROI=dst_mask:xOffset=0 yOffset=0  wr=w hr=h\n",
+                               lineDstMskRoi, HEAD_DST_NEW};
+    return maskGroupOne(r, p, &side, error, result);
 }
 
 /* Group 3: both masks, whole and through mask ROIs of one size at each
@@ -506,16 +471,9 @@ static int maskGroupBoth(NlfmRun* r, const int* p, int* error, int* result)
             setKernel(r);
             dstMask->roi = NULL;
             srcMask->roi = NULL;
-            runPair(r, srcMask);
-            nlfCompareMasked(dstWithoutMask, dstWithMask, dstCopy, maskNew, r->depth, r->order,
-                             error);
-            if (*error == 1) {
-                failInit(&fail, labelBothMasks);
-                failMasks(&fail, HEAD_SRC_DST, srcMask, dstMask);
-                *result = failBlock(r, &fail);
-                return 0;
-            }
-            restoreDsts(r);
+            failInit(&fail, labelBothMasks);
+            failMasks(&fail, HEAD_SRC_DST, srcMask, dstMask);
+            if (!maskCase(r, srcMask, maskNew, &fail, error, result)) return 0;
 
             for (int hr = 1; hr <= r->h - max2(ys, yd); hr += p[M_HSTEP])
                 for (int wr = 1; wr <= r->w - max2(xs, xd); wr += p[M_WSTEP]) {
@@ -528,21 +486,12 @@ static int maskGroupBoth(NlfmRun* r, const int* p, int* error, int* result)
                     setKernel(r);
                     dstMask->roi = &dstmskROI;
                     srcMask->roi = &srcmskROI;
-                    runPair(r, srcMask);
-                    nlfCompareMasked(dstWithoutMask, dstWithMask, dstCopy, maskNew, r->depth,
-                                     r->order, error);
-                    if (*error == 1) {
-                        failInit(&fail, labelBothMasks);
-                        failLine(&fail, "\n  srcmskROI:xOffset=%2d yOffset=%2d  wr=%2d hr=%2d\n",
-                                 xs, ys, wr, hr);
-                        failLine(&fail, "\n  dstmskROI:xOffset=%2d yOffset=%2d  wr=%2d hr=%2d\n",
-                                 xd, yd, wr, hr);
-                        failMasks(&fail, HEAD_SRC_DST, srcMask, dstMask);
-                        failMasks(&fail, HEAD_SRC_NEW, srcMask, maskNew);
-                        *result = failBlock(r, &fail);
-                        return 0;
-                    }
-                    restoreDsts(r);
+                    failInit(&fail, labelBothMasks);
+                    failLine(&fail, lineSrcMskRoi, xs, ys, wr, hr);
+                    failLine(&fail, lineDstMskRoi, xd, yd, wr, hr);
+                    failMasks(&fail, HEAD_SRC_DST, srcMask, dstMask);
+                    failMasks(&fail, HEAD_SRC_NEW, srcMask, maskNew);
+                    if (!maskCase(r, srcMask, maskNew, &fail, error, result)) return 0;
                 }
         }
     return 1;
@@ -562,18 +511,46 @@ static int allocBuffers(const NlfmRun* r, int withCut)
            srcMaskBuffer && dstMaskBuffer;
 }
 
+/* The run of variant n and the body's parameters from its table (one
+   channel at 1u); 0 when a read gave none. */
+static int startBody(NlfmRun* r, int n, const NlfParam* table, int count, int* p)
+{
+    r->depth = nlfVariants[n].depth;
+    r->f = nlfFilters[nlfVariants[n].filter];
+    nlfmResetImages();
+    if (!nlfReadParams(table, count, p)) return 0;
+    if (r->depth == VEK_DEPTH_1U) p[P_NCHMAX] = 1;
+    return 1;
+}
+
+/* The starting contents of one size: the source's mask (all set, or drawn
+   when drawSrcMask), the destination's drawn, their AND, the drawn values
+   of source and destinations, and wrap borders on the source. */
+static void fillImages(const NlfmRun* r, int drawSrcMask)
+{
+    if (drawSrcMask)
+        fillBits(srcMaskBuffer, r);
+    else
+        memset(srcMaskBuffer, 1, valueCount(r));
+    writeMask(srcMask, srcMaskBuffer, r);
+    fillBits(dstMaskBuffer, r);
+    writeMask(dstMask, dstMaskBuffer, r);
+    andBits(r);
+    writeMask(maskNew, maskNewBuffer, r);
+    fillValues(srcBuffer, r);
+    fillValues(dstBuffer, r);
+    writeSrc(r);
+    restoreThree(r);
+    wrapBorders(srcImage);
+}
+
 static int t_allfilter_mask(intptr_t arg)
 {
     static const int headers[7] = {I_SRC, I_SRCMASK, I_WITHOUT, I_DSTMASK, I_NEW, I_WITH, I_COPY};
     static const int allocs[7] = {I_SRC, I_WITHOUT, I_COPY, I_SRCMASK, I_DSTMASK, I_NEW, I_WITH};
-    const int n = (int)arg;
     NlfmRun r = {};
-    r.depth = nlfVariants[n].depth;
-    r.f = nlfFilters[nlfVariants[n].filter];
-    nlfmResetImages();
     int p[18];
-    if (!readParams(maskParams, 18, p)) return -1;
-    if (r.depth == VEK_DEPTH_1U) p[P_NCHMAX] = 1;
+    if (!startBody(&r, (int)arg, maskParams, 18, p)) return -1;
     int error = 0, result = TST_OK;
     for (r.order = 0; r.order < 2; r.order++)
         for (r.nch = p[P_NCHMIN]; r.nch <= p[P_NCHMAX]; r.nch++)
@@ -581,20 +558,7 @@ static int t_allfilter_mask(intptr_t arg)
                 for (r.h = p[P_HMIN]; r.h <= p[P_HMAX]; r.h += p[P_HSTEP]) {
                     if (!allocBuffers(&r, 0) || !makeImages(&r, headers, allocs))
                         return noMemory(&r);
-                    const size_t count = valueCount(&r);
-                    memset(srcMaskBuffer, 1, count);
-                    writeMask(srcMask, srcMaskBuffer, &r);
-                    fillBits(dstMaskBuffer, &r);
-                    writeMask(dstMask, dstMaskBuffer, &r);
-                    andBits(&r);
-                    writeMask(maskNew, maskNewBuffer, &r);
-                    fillValues(srcBuffer, &r);
-                    fillValues(dstBuffer, &r);
-                    writeSrc(&r);
-                    writeDst(dstWithoutMask, &r);
-                    writeDst(dstWithMask, &r);
-                    writeDst(dstCopy, &r);
-                    wrapBorders(srcImage);
+                    fillImages(&r, 0);
 
                     if (!maskGroupSrc(&r, p, &error, &result)) return result;
                     srcImage->maskROI = NULL;
@@ -631,13 +595,6 @@ static void checkMasked(const NlfmRun* r, int phase, const VekImage* mask, const
         nlfCompareMasked(dstWithoutMask, dstWithMask, dstCopy, mask, r->depth, r->order, error);
 }
 
-static void restoreThree(const NlfmRun* r)
-{
-    writeDst(dstWithoutMask, r);
-    writeDst(dstWithMask, r);
-    writeDst(dstCopy, r);
-}
-
 static const char* const lineSrcRoi = "\n  srcROI: h=%2d w=%2d  xOffset=%2d yOffset=%2d\n";
 static const char* const lineDstRoi = "\n  dstROI: h=%2d w=%2d  xOffset=%2d yOffset=%2d\n";
 
@@ -658,28 +615,24 @@ static int roiCaseFail(const NlfmRun* r, const int* p, const char* label, int ph
    against the same window cut out by hand. */
 static int cutCases(NlfmRun* r, const int* p, int dst, int* error, int* result)
 {
+    VekImage* const mask = dst ? dstMask : srcMask;
+    VekROI* const mskRoi = dst ? &dstmskROI : &srcmskROI;
+    const unsigned char* const bytes = dst ? dstMaskBuffer : srcMaskBuffer;
+    /* The images whose mask slot carries the mask in the run without the
+       cut window and in the run with it. */
+    VekImage* const carrierWithout = dst ? dstWithoutMask : srcImage;
+    VekImage* const carrierWith = dst ? dstWithMask : srcImage;
     const int xo = dst ? p[R_XMD] : p[R_XMS], yo = dst ? p[R_YMD] : p[R_YMS];
     for (int hr = 1; hr <= r->h - yo; hr += p[R_HSTEP])
         for (int wr = 1; wr <= r->w - xo; wr += p[R_WSTEP]) {
-            if (dst) {
-                vekSetROI(&dstmskROI, 0, xo, yo, wr, hr);
-                cutWindow(cutMaskBuffer, r, dstMaskBuffer, xo, yo, NULL, 0, 0, wr, hr);
-                writeMask(maskNew, cutMaskBuffer, r);
-                dstWithoutMask->maskROI = dstMask;
-                dstMask->roi = &dstmskROI;
-                filterInto(r, dstWithoutMask);
-                dstWithMask->maskROI = maskNew;
-                filterInto(r, dstWithMask);
-            } else {
-                vekSetROI(&srcmskROI, 0, xo, yo, wr, hr);
-                cutWindow(cutMaskBuffer, r, srcMaskBuffer, xo, yo, NULL, 0, 0, wr, hr);
-                writeMask(maskNew, cutMaskBuffer, r);
-                srcImage->maskROI = srcMask;
-                srcMask->roi = &srcmskROI;
-                filterInto(r, dstWithoutMask);
-                srcImage->maskROI = maskNew;
-                filterInto(r, dstWithMask);
-            }
+            vekSetROI(mskRoi, 0, xo, yo, wr, hr);
+            cutWindow(cutMaskBuffer, r, bytes, xo, yo, NULL, 0, 0, wr, hr);
+            writeMask(maskNew, cutMaskBuffer, r);
+            carrierWithout->maskROI = mask;
+            mask->roi = mskRoi;
+            filterInto(r, dstWithoutMask);
+            carrierWith->maskROI = maskNew;
+            filterInto(r, dstWithMask);
             nlfCompareImages(dstWithoutMask, dstWithMask, r->depth, r->order, error);
             if (*error == 1) {
                 NlfmFail fail;
@@ -690,7 +643,6 @@ static int cutCases(NlfmRun* r, const int* p, int dst, int* error, int* result)
                     failLine(&fail,
                              "\n  dstmaskROI:xOffset=%2d yOffset=%2d  wr_m=%2d hr_m=%2d\n", xo,
                              yo, wr, hr);
-                    failMasks(&fail, HEAD_DST_NEW, dstMask, maskNew);
                 } else {
                     failInit(&fail, "error for src - roi, mask+roi,   dst - noroi, nomask\n");
                     failLine(&fail, "\n  srcROI:xOffset=%2d yOffset=%2d  wr=%2d hr=%2d\n",
@@ -698,8 +650,8 @@ static int cutCases(NlfmRun* r, const int* p, int dst, int* error, int* result)
                     failLine(&fail,
                              "\n  srcmskROI:xOffset=%2d yOffset=%2d  wr_m=%2d hr_m=%2d\n", xo,
                              yo, wr, hr);
-                    failMasks(&fail, HEAD_SRC_NEW, srcMask, maskNew);
                 }
+                failMasks(&fail, dst ? HEAD_DST_NEW : HEAD_SRC_NEW, mask, maskNew);
                 failNewmaskPairs(&fail);
                 *result = failBlock(r, &fail);
                 return 0;
@@ -708,6 +660,31 @@ static int cutCases(NlfmRun* r, const int* p, int dst, int* error, int* result)
         }
     restoreThree(r);
     return 1;
+}
+
+/* Case 1 (source mask) or case 3 (destination mask): the whole mask, then
+   its mask-ROI cases. */
+static int wholeAndCutCases(NlfmRun* r, const int* p, int phase, int dst, int* error,
+                            int* result)
+{
+    VekImage* const mask = dst ? dstMask : srcMask;
+    if (dst) {
+        dstWithMask->maskROI = dstMask;
+        dstWithoutMask->maskROI = NULL;
+        dstMask->roi = NULL;
+        filterInto(r, dstWithoutMask);
+        filterInto(r, dstWithMask);
+    } else {
+        srcMask->roi = NULL;
+        runPair(r, srcMask);
+    }
+    nlfCompareMasked(dstWithoutMask, dstWithMask, dstCopy, mask, r->depth, r->order, error);
+    if (*error == 1) {
+        *result = roiCaseFail(r, p, dst ? labelDstMask : labelSrcMask, phase, !dst);
+        return 0;
+    }
+    restoreThree(r);
+    return cutCases(r, p, dst, error, result);
 }
 
 /* Passes 1 to 9 over every kernel, one image-ROI size.  1 when every case
@@ -752,31 +729,8 @@ static int roiPasses(NlfmRun* r, const int* p, int* error, int* result)
                 if (pass == 8 || pass == 9) writeSrc(r);
                 switch (pass) {
                 case 1:
-                    srcMask->roi = NULL;
-                    runPair(r, srcMask);
-                    nlfCompareMasked(dstWithoutMask, dstWithMask, dstCopy, srcMask, r->depth,
-                                     r->order, error);
-                    if (*error == 1) {
-                        *result = roiCaseFail(r, p, labelSrcMask, phase, 1);
-                        return 0;
-                    }
-                    restoreThree(r);
-                    if (!cutCases(r, p, 0, error, result)) return 0;
-                    break;
                 case 2:
-                    dstWithMask->maskROI = dstMask;
-                    dstWithoutMask->maskROI = NULL;
-                    dstMask->roi = NULL;
-                    filterInto(r, dstWithoutMask);
-                    filterInto(r, dstWithMask);
-                    nlfCompareMasked(dstWithoutMask, dstWithMask, dstCopy, dstMask, r->depth,
-                                     r->order, error);
-                    if (*error == 1) {
-                        *result = roiCaseFail(r, p, labelDstMask, phase, 0);
-                        return 0;
-                    }
-                    restoreThree(r);
-                    if (!cutCases(r, p, 1, error, result)) return 0;
+                    if (!wholeAndCutCases(r, p, phase, pass == 2, error, result)) return 0;
                     break;
                 case 4:
                 case 7:
@@ -815,14 +769,9 @@ static int t_allfilter_maskRoi(intptr_t arg)
 {
     static const int headers[7] = {I_SRC, I_SRCMASK, I_WITHOUT, I_DSTMASK, I_WITH, I_NEW, I_COPY};
     static const int allocs[7] = {I_SRC, I_WITHOUT, I_WITH, I_COPY, I_SRCMASK, I_DSTMASK, I_NEW};
-    const int n = (int)arg;
     NlfmRun r = {};
-    r.depth = nlfVariants[n].depth;
-    r.f = nlfFilters[nlfVariants[n].filter];
     int p[22];
-    if (!readParams(maskRoiParams, 22, p)) return -1;
-    if (r.depth == VEK_DEPTH_1U) p[P_NCHMAX] = 1;
-    nlfmResetImages();
+    if (!startBody(&r, (int)arg, maskRoiParams, 22, p)) return -1;
     int error = 0, result = TST_OK;
     const int xTop = max2(p[R_XSRC], p[R_XDST]), yTop = max2(p[R_YSRC], p[R_YDST]);
     for (r.order = 0; r.order < 2; r.order++)
@@ -835,17 +784,7 @@ static int t_allfilter_maskRoi(intptr_t arg)
                             vekSetROI(&dstROI, 0, p[R_XDST], p[R_YDST], r.rw, r.rh);
                             if (!allocBuffers(&r, 1) || !makeImages(&r, headers, allocs))
                                 return noMemory(&r);
-                            fillBits(srcMaskBuffer, &r);
-                            writeMask(srcMask, srcMaskBuffer, &r);
-                            fillBits(dstMaskBuffer, &r);
-                            writeMask(dstMask, dstMaskBuffer, &r);
-                            andBits(&r);
-                            writeMask(maskNew, maskNewBuffer, &r);
-                            fillValues(srcBuffer, &r);
-                            fillValues(dstBuffer, &r);
-                            writeSrc(&r);
-                            restoreThree(&r);
-                            wrapBorders(srcImage);
+                            fillImages(&r, 1);
                             srcImage->roi = &srcROI;
                             if (!roiPasses(&r, p, &error, &result)) return result;
                             nlfmFreeImages();

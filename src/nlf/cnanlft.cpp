@@ -74,22 +74,6 @@ static const int nlftDepths[6] = {VEK_DEPTH_1U, VEK_DEPTH_8U, VEK_DEPTH_8S,
 
 /* ---- Parameters -------------------------------------------------------- */
 
-typedef struct {
-    const char* name;
-    const char* def;
-    const char* help;
-    int bound;
-} NlftParam;
-
-static int readParams(const NlftParam* table, int n, int* values)
-{
-    for (int i = 0; i < n; i++)
-        if (!nlfReadBounded(&values[i], table[i].name, table[i].def, table[i].help,
-                            table[i].bound))
-            return 0;
-    return 1;
-}
-
 #define NLFT_TILES                                                                   \
     {"&wtilemin", "8", " min width of tile are multiples of 8 (>=8)", 8},            \
     {"&wtilemax", "32", " max width  of tile are multiples of 8 (>=8)", 8},          \
@@ -119,9 +103,9 @@ enum {
     S_XSRC, S_YSRC, S_XDST, S_YDST
 };
 
-static const NlftParam maxParams[18] = {NLFT_SIZES("8", "32", "15", "3"), NLFT_TILES};
-static const NlftParam minParams[18] = {NLFT_SIZES("2", "10", "4", "2"), NLFT_TILES};
-static const NlftParam allParams[22] = {
+static const NlfParam maxParams[18] = {NLFT_SIZES("8", "32", "15", "3"), NLFT_TILES};
+static const NlfParam minParams[18] = {NLFT_SIZES("2", "10", "4", "2"), NLFT_TILES};
+static const NlfParam allParams[22] = {
     NLFT_SIZES("8", "32", "20", "2"), NLFT_TILES,
     {"&xOffset_src", "1", "the offset from the origin of the ROI(>=0)", 0},
     {"&yOffset_src", "0", "the offset from the origin of the ROI(>=0)", 0},
@@ -130,7 +114,7 @@ static const NlftParam allParams[22] = {
 
 enum { M_W, M_H, M_NCHMIN, M_NCHMAX, M_NROWMAX, M_NCOLMAX,
        M_WTMIN, M_WTMAX, M_WTPOW, M_HTMIN, M_HTMAX, M_HTPOW };
-static const NlftParam medianParams[12] = {
+static const NlfParam medianParams[12] = {
     {"&w", "8", " width  (>=3)", 3},
     {"&h", "10", " height  (>=3)", 3},
     {"&nchmin", "1", " min number of channels(>=1)", 1},
@@ -329,7 +313,7 @@ static int plantedExtremeTile(int depth, int isMin)
 {
     int p[18];
     nlftResetImages();
-    if (!readParams(isMin ? minParams : maxParams, 18, p)) return -1;
+    if (!nlfReadParams(isMin ? minParams : maxParams, 18, p)) return -1;
     const int wstep = 8 * p[S_WTPOW], hstep = 8 * p[S_HTPOW];
     if (depth == VEK_DEPTH_1U) p[S_NCHMAX] = 1;
     const char* vname = isMin ? "minv" : "maxv";
@@ -412,7 +396,7 @@ static int t_medianfilter2_tile(intptr_t arg)
     const int depth = (int)arg;
     int p[12];
     nlftResetImages();
-    if (!readParams(medianParams, 12, p)) return -1;
+    if (!nlfReadParams(medianParams, 12, p)) return -1;
     if (depth == VEK_DEPTH_1U) p[M_NCHMAX] = 1;
     const int wstep = 8 * p[M_WTPOW], hstep = 8 * p[M_HTPOW];
     const int w = p[M_W], h = p[M_H];
@@ -598,7 +582,7 @@ static int allFilterTile(int n, int withRoi)
     int p[22];
     const int depth = nlfVariants[n].depth;
     const NlfFilter f = nlfFilters[nlfVariants[n].filter];
-    if (!readParams(allParams, withRoi ? 22 : 18, p)) return -1;
+    if (!nlfReadParams(allParams, withRoi ? 22 : 18, p)) return -1;
     if (depth == VEK_DEPTH_1U) p[S_NCHMAX] = 1;
     nlftResetImages();
     NlftAllRun a = {};

@@ -244,3 +244,12 @@ int nlfReadBounded(int* value, const char* name, const char* def, const char* he
         if (!tstReadRetry(&tries, name)) return 0;
     }
 }
+
+int nlfReadParams(const NlfParam* table, int n, int* values)
+{
+    for (int i = 0; i < n; i++)
+        if (!nlfReadBounded(&values[i], table[i].name, table[i].def, table[i].help,
+                            table[i].bound))
+            return 0;
+    return 1;
+}

@@ -95,4 +95,16 @@ int nlfMakeRois(NlfSlots* slots);
 int nlfReadBounded(int* value, const char* name, const char* def, const char* help,
                    int bound);
 
+/* A row of a test's parameter table, read with nlfReadBounded. */
+typedef struct {
+    const char* name;
+    const char* def;
+    const char* help;
+    int bound;      /* asked again while the value is below it */
+} NlfParam;
+
+/* The table's n values in its order; 1 when every value was read, 0 as soon
+   as one read gave none (the later ones are not asked). */
+int nlfReadParams(const NlfParam* table, int n, int* values);
+
 #endif
