@@ -1,16 +1,21 @@
 // The kit of the non-linear filter tests: the random integer's range, the
 // writer's bit and channel placement, the zeroing, and the clean-up that
-// keeps the file's ROI records.
+// keeps the file's ROI records, and the read of a parameter table.
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "../../src/api/tstrand.h"
 #include "../../src/nlf/nlfkit.h"
+#include "tst_inidir.h"
+#include "tstcore.h"
+#include "tstread.h"
 #include "vek.h"
 
 namespace {
@@ -226,5 +231,73 @@ TEST(NlfSlotsTest, CopyBordersTakesModesAndConstants)
     vekDeallocate(from, VEK_IMAGE_ALL);
     vekDeallocate(to, VEK_IMAGE_ALL);
 }
+
+// A parameter table read in batch mode, each read taking its default: the
+// values come in the table's order; a default below its bound is refused
+// until the read gives up, and then the later rows are not read.
+struct TableCase {
+    const char* name;
+    const char* defs[3];
+    int bounds[3];
+    int result;
+    int values[3];   // -1: left as it was
+};
+
+void PrintTo(const TableCase& c, std::ostream* os) { *os << c.name; }
+
+class NlfReadTable : public ::testing::TestWithParam<TableCase> {
+protected:
+    void SetUp() override
+    {
+        char dirTemplate[] = "/tmp/nlfreadXXXXXX";
+        useOwnIniFile(dirTemplate, &dir, &iniPath);
+        listing = tmpfile();
+        tstListFile = listing;
+        tstSetKey('D', NULL);
+        tstSetKey('B', "");
+        tstCurrentTest = NULL;
+        tstNavStatus = 0;
+        tstSetReadState(TST_READ_NONE);
+    }
+
+    void TearDown() override
+    {
+        tstFreeIni();
+        tstSetKey('B', NULL);
+        tstNavStatus = 0;
+        tstListFile = NULL;
+        fclose(listing);
+        free(tstIniFileName);
+        tstIniFileName = NULL;
+        std::string cmd = "rm -rf '" + dir + "'";
+        ASSERT_EQ(0, system(cmd.c_str()));
+    }
+
+    std::string dir, iniPath;
+    FILE* listing = nullptr;
+};
+
+TEST_P(NlfReadTable, ReadsInOrderAndStopsAtAGiveUp)
+{
+    const TableCase& c = GetParam();
+    const NlfParam table[3] = {{"&first", c.defs[0], "h", c.bounds[0]},
+                               {"&second", c.defs[1], "h", c.bounds[1]},
+                               {"&third", c.defs[2], "h", c.bounds[2]}};
+    int values[3] = {-1, -1, -1};
+    EXPECT_EQ(c.result, nlfReadParams(table, 3, values));
+    for (int i = 0; i < 3; i++) EXPECT_EQ(c.values[i], values[i]) << "row " << i;
+}
+
+const TableCase tableCases[] = {
+    {"AllAtOrAboveBounds", {"4", "2", "9"}, {2, 2, 1}, 1, {4, 2, 9}},
+    {"FirstBelowBound", {"1", "5", "6"}, {2, 1, 1}, 0, {1, -1, -1}},
+    {"MiddleBelowBound", {"3", "0", "6"}, {2, 1, 1}, 0, {3, 0, -1}},
+    {"LastBelowBound", {"3", "5", "7"}, {2, 1, 8}, 0, {3, 5, 7}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Tables, NlfReadTable, ::testing::ValuesIn(tableCases),
+                         [](const ::testing::TestParamInfo<TableCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 } // namespace
