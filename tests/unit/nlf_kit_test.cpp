@@ -13,7 +13,6 @@
 
 #include "../../src/api/tstrand.h"
 #include "../../src/nlf/nlfkit.h"
-#include "tst_inidir.h"
 #include "tstcore.h"
 #include "tstread.h"
 #include "vek.h"
@@ -245,36 +244,15 @@ struct TableCase {
 
 void PrintTo(const TableCase& c, std::ostream* os) { *os << c.name; }
 
+// Batch answers, no parameters file: every read takes its default.
 class NlfReadTable : public ::testing::TestWithParam<TableCase> {
 protected:
-    void SetUp() override
-    {
-        char dirTemplate[] = "/tmp/nlfreadXXXXXX";
-        useOwnIniFile(dirTemplate, &dir, &iniPath);
-        listing = tmpfile();
-        tstListFile = listing;
-        tstSetKey('D', NULL);
-        tstSetKey('B', "");
-        tstCurrentTest = NULL;
-        tstNavStatus = 0;
-        tstSetReadState(TST_READ_NONE);
-    }
-
+    void SetUp() override { tstSetKey('B', ""); }
     void TearDown() override
     {
-        tstFreeIni();
         tstSetKey('B', NULL);
         tstNavStatus = 0;
-        tstListFile = NULL;
-        fclose(listing);
-        free(tstIniFileName);
-        tstIniFileName = NULL;
-        std::string cmd = "rm -rf '" + dir + "'";
-        ASSERT_EQ(0, system(cmd.c_str()));
     }
-
-    std::string dir, iniPath;
-    FILE* listing = nullptr;
 };
 
 TEST_P(NlfReadTable, ReadsInOrderAndStopsAtAGiveUp)
