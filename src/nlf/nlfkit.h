@@ -1,8 +1,8 @@
 /*
  * nlfkit.h - the kit of the non-linear filter tests: test buffers and the
  * images they are written into, the planted values' random integer, the
- * side-by-side dump, and the slots in which a test file keeps its buffers,
- * images and ROI records.
+ * side-by-side dump, the slots in which a test file keeps its buffers,
+ * images and ROI records, and the read of a test's parameter table.
  *
  * Each test file of the maximum, minimum and median filters keeps one
  * NlfSlots of its own (the slots, the ROI records and the seeded flag belong
