@@ -347,6 +347,33 @@ void releaseImages(VekImage* src, VekImage* dst, VekImage* tiledSrc, VekImage* t
         if (img) tvekDeallocateImage(img, img->tileInfo ? 9 : 1);
 }
 
+void robDetach(std::initializer_list<VekImage*> images)
+{
+    for (VekImage* img : images)
+        if (img) img->roi = NULL;
+}
+
+void robFreePlain(std::initializer_list<VekImage**> images)
+{
+    for (VekImage** img : images) {
+        if (*img) vekDeallocate(*img, (*img)->imageData ? 3 : 1);
+        *img = NULL;
+    }
+}
+
+void RobRun::detach()
+{
+    robDetach({src, dst, tsrc, tdst});
+}
+
+void RobRun::freeAll()
+{
+    detach();
+    releaseImages(src, dst, tsrc, tdst, srcRoi, dstRoi);
+    src = dst = tsrc = tdst = NULL;
+    srcRoi = dstRoi = NULL;
+}
+
 const char* robCrashLines(void)
 {
     const char* text = excGetText();
@@ -362,29 +389,9 @@ const char* robCrashLines(void)
 
 namespace {
 
-/* The body's images and ROIs; every way out frees what exists. */
-struct RobScaleRun {
+/* The body's images and ROIs, and the test they serve. */
+struct RobScaleRun : RobRun {
     const RobScaleTest* t;
-    VekImage* src = NULL;
-    VekImage* dst = NULL;
-    VekImage* tsrc = NULL;
-    VekImage* tdst = NULL;
-    VekROI* srcRoi = NULL;
-    VekROI* dstRoi = NULL;
-
-    void detach()
-    {
-        VekImage* all[4] = {src, dst, tsrc, tdst};
-        for (VekImage* img : all)
-            if (img) img->roi = NULL;
-    }
-    void freeAll()
-    {
-        detach();
-        releaseImages(src, dst, tsrc, tdst, srcRoi, dstRoi);
-        src = dst = tsrc = tdst = NULL;
-        srcRoi = dstRoi = NULL;
-    }
 };
 
 const char* const kLayoutName[3] = {"GRAY", "RGB", "RGBA"};

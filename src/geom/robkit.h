@@ -14,6 +14,8 @@
 
 #include "vek.h"
 
+#include <initializer_list>
+
 /* The failure flags of the quiet mode (TW_RUN | TW_LST | TW_SUM) and of the
    loud one (also TW_CON). */
 #define ROB_QUIET 0x8600
@@ -50,6 +52,24 @@ int printImageDifference(VekImage* first, VekImage* second, int interpolate, int
    tiled images that exist. The caller detaches the ROIs first. */
 void releaseImages(VekImage* src, VekImage* dst, VekImage* tiledSrc, VekImage* tiledDst,
                    VekROI* roiA, VekROI* roiB);
+
+/* Sets the roi field of each image that exists to null. */
+void robDetach(std::initializer_list<VekImage*> images);
+
+/* Frees each plain image that exists, with its data when it has some, in
+   the order given, and sets its pointer to null. */
+void robFreePlain(std::initializer_list<VekImage**> images);
+
+/* The images and ROIs of a test body; every way out frees what exists. */
+struct RobRun {
+    VekImage *src = NULL, *dst = NULL, *tsrc = NULL, *tdst = NULL;
+    VekROI *srcRoi = NULL, *dstRoi = NULL;
+
+    /* Sets the roi field of the four images to null. */
+    void detach();
+    /* Detaches, then releaseImages, and sets every pointer to null. */
+    void freeAll();
+};
 
 /* The first steps of a guard's handler: the result message becomes the
    exception text and the two console lines are printed, flushed so that
