@@ -28,24 +28,9 @@ VekImage* img[3];
 VekImage* tiled[3];
 VekROI* srcRoi;
 VekROI* dstRoi;
+const RobTrio kTrio = {img, tiled, &srcRoi, &dstRoi};
 
 enum { SRC, RES, WARP };
-
-void detachAll(void)
-{
-    for (int i = 0; i < 3; i++) {
-        if (img[i]) img[i]->roi = NULL;
-        if (tiled[i]) tiled[i]->roi = NULL;
-    }
-}
-
-void freeHeaders(void)
-{
-    for (int i = 0; i < 3; i++) {
-        if (img[i]) vekDeallocate(img[i], 1);
-        img[i] = NULL;
-    }
-}
 
 void setAlpha(VekImage* a, VekImage* b, VekImage* c, int alpha)
 {
@@ -58,19 +43,7 @@ TST_BODY_LINE(caaafres);
 /* mode 0 shrinks, 1 enlarges. */
 static int caaafres(intptr_t mode)
 {
-    srcRoi = vekCreateROI(0, 0, 0, 4, 4);
-    dstRoi = vekCreateROI(0, 0, 0, 4, 4);
-    const int sides[3][2] = {{64, 128}, {128, 128}, {128, 128}};
-    for (int i = 0; i < 3; i++)
-        img[i] = vekCreateImageHeader(3, 0, VEK_DEPTH_8U, "RGB", "RGB", 1, VEK_ORIGIN_TL, 8,
-                                      sides[i][0], sides[i][1], NULL, NULL, NULL, NULL);
-    if (!img[0] || !img[1] || !img[2] || !srcRoi || !dstRoi) {
-        freeHeaders();
-        if (srcRoi) vekDeleteROI(srcRoi);
-        if (dstRoi) vekDeleteROI(dstRoi);
-        tstWrite(ROB_LOUD, "\nNot enough memory for image header...\n");
-        return TST_UNDEF;
-    }
+    if (!robTrioOpen(kTrio)) return TST_UNDEF;
     int silent = 1, step = 0, tries = 0, readOk = 1;
     if (!tstReadSelect(&silent, "&tstSilentMode", "/N/Y", "Y",
                        "N: print all bugs onto the CON..., Y: \t\tprint  result compare Imadge "
@@ -82,9 +55,7 @@ static int caaafres(intptr_t mode)
         else if (!tstReadRetry(&tries, "&step")) readOk = 0;
     }
     if (!readOk) {
-        freeHeaders();
-        vekDeleteROI(srcRoi);
-        vekDeleteROI(dstRoi);
+        robTrioLeave(kTrio);
         return TST_UNDEF;
     }
     const int flags = silent == 1 ? ROB_QUIET : ROB_LOUD;
@@ -115,28 +86,7 @@ static int caaafres(intptr_t mode)
                     robLayout(img[WARP], order, layout, depth, W, H);
                     vekSetROI(srcRoi, 0, (int)(w / 7.5), (int)(h / 7.5), w / 2, h / 2);
                     vekSetROI(dstRoi, 0, (int)(W / 12.5), (int)(H / 12.5), W / 2, H / 2);
-                    for (int i = 0; i < 3; i++) vekAllocateImage(img[i], 1, backGr);
-                    if (!img[0]->imageData || !img[1]->imageData || !img[2]->imageData) {
-                        for (int i = 0; i < 3; i++) vekDeallocate(img[i], 3);
-                        vekDeleteROI(srcRoi);
-                        vekDeleteROI(dstRoi);
-                        tstWrite(ROB_LOUD, "\nNot enough memory for image data...\n");
-                        return TST_UNDEF;
-                    }
-                    tiled[SRC] = tvekCreateTiledImage(img[SRC], tvekCheckedCallBack, 16, 8);
-                    tiled[RES] = tvekCreateTiledImage(img[RES], tvekCheckedCallBack, 8, 16);
-                    tiled[WARP] = tvekCreateTiledImage(img[WARP], tvekCheckedCallBack, 8, 16);
-                    if (!tiled[0] || !tiled[1] || !tiled[2]) {
-                        for (int i = 0; i < 3; i++) {
-                            vekDeallocate(img[i], 3);
-                            if (tiled[i]) tvekDeallocateImage(tiled[i], 9);
-                            tiled[i] = NULL;
-                        }
-                        vekDeleteROI(srcRoi);
-                        vekDeleteROI(dstRoi);
-                        tstWrite(ROB_LOUD, "\nNot enough memory for image data...\n");
-                        return TST_UNDEF;
-                    }
+                    if (!robTrioAllocate(kTrio, backGr)) return TST_UNDEF;
                     fillGridGradient(&img[SRC]);
                     vekCopy(img[SRC], tiled[SRC]);
                     vekSet(tiled[RES], backGr);
@@ -225,31 +175,12 @@ static int caaafres(intptr_t mode)
                         nTests++;
                     }
 
-                    detachAll();
-                    for (int i = 0; i < 3; i++) {
-                        vekDeallocate(img[i], 2);
-                        tvekDeallocateImage(tiled[i], 9);
-                        tiled[i] = NULL;
-                    }
-                    if (allMaxErr >= ALLMAX) {
-                        tstWrite(ROB_LOUD, "\nALLMAXERR = %d \n \n", allMaxErr);
-                        stopped = 1;
-                    }
+                    if (robTrioEndCase(kTrio, allMaxErr, ALLMAX)) stopped = 1;
                 }
             }
         }
 
-    if (!stopped) tstWrite(ROB_LOUD, "\nnTests = %d \n \n", nTests);
-    detachAll();
-    vekDeleteROI(srcRoi);
-    vekDeleteROI(dstRoi);
-    srcRoi = dstRoi = NULL;
-    freeHeaders();
-    if (result == 1)
-        tstSetResult(TST_OK, "Test successfull");
-    else
-        tstSetResult(TST_FAIL, "Test failed");
-    return result;
+    return robTrioEndBody(kTrio, stopped, nTests, result);
 }
 
 void tstRegCaaafresTests(void)

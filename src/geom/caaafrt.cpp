@@ -29,6 +29,7 @@ VekImage* img[3];
 VekImage* tiled[3];
 VekROI* srcRoi;
 VekROI* dstRoi;
+const RobTrio kTrio = {img, tiled, &srcRoi, &dstRoi};
 
 enum { Q, S, R };
 
@@ -67,22 +68,6 @@ void turnMatrix(double angle, double xs, double ys, double m[2][3])
     m[1][0] = -s; m[1][1] = c; m[1][2] = ys;
 }
 
-void detachAll(void)
-{
-    for (int i = 0; i < 3; i++) {
-        if (img[i]) img[i]->roi = NULL;
-        if (tiled[i]) tiled[i]->roi = NULL;
-    }
-}
-
-void freeHeaders(void)
-{
-    for (int i = 0; i < 3; i++) {
-        if (img[i]) vekDeallocate(img[i], 1);
-        img[i] = NULL;
-    }
-}
-
 void failLines(int flags, int withRoi, int qi, int si, double angle, int interp, int bits)
 {
     tstWrite(flags, withRoi ? "\nWarpAffine(Rot)Roi FAIL\n" : "\nWarpAffine(Rotate) FAIL\n");
@@ -101,26 +86,12 @@ TST_BODY_LINE(caaafrt);
    exactly, plain, tiled and through ROIs. */
 static int caaafrt(void)
 {
-    srcRoi = vekCreateROI(0, 0, 0, 4, 4);
-    dstRoi = vekCreateROI(0, 0, 0, 4, 4);
-    const int sides[3][2] = {{64, 128}, {128, 128}, {128, 128}};
-    for (int i = 0; i < 3; i++)
-        img[i] = vekCreateImageHeader(3, 0, VEK_DEPTH_8U, "RGB", "RGB", 1, VEK_ORIGIN_TL, 8,
-                                      sides[i][0], sides[i][1], NULL, NULL, NULL, NULL);
-    if (!img[0] || !img[1] || !img[2] || !srcRoi || !dstRoi) {
-        freeHeaders();
-        if (srcRoi) vekDeleteROI(srcRoi);
-        if (dstRoi) vekDeleteROI(dstRoi);
-        tstWrite(ROB_LOUD, "\nNot enough memory for image header...\n");
-        return TST_UNDEF;
-    }
+    if (!robTrioOpen(kTrio)) return TST_UNDEF;
     int silent = 1;
     if (!tstReadSelect(&silent, "&tstSilentMode", "/N/Y", "Y",
                        "N: print all bugs onto the CON..., Y: \t\tprint  result compare Imadge "
                        "to SUM and LST,only")) {
-        freeHeaders();
-        vekDeleteROI(srcRoi);
-        vekDeleteROI(dstRoi);
+        robTrioLeave(kTrio);
         return TST_UNDEF;
     }
     const int flags = silent == 1 ? ROB_QUIET : ROB_LOUD;
@@ -146,28 +117,7 @@ static int caaafrt(void)
                     vekSetROI(srcRoi, 0, (int)(w / 7.5), (int)(h / 7.5), w / 2, h / 2);
                     vekSetROI(dstRoi, 0, (int)(side / 12.5), (int)(side / 12.5), side / 2,
                               side / 2);
-                    for (int i = 0; i < 3; i++) vekAllocateImage(img[i], 1, backGr);
-                    if (!img[0]->imageData || !img[1]->imageData || !img[2]->imageData) {
-                        for (int i = 0; i < 3; i++) vekDeallocate(img[i], 3);
-                        vekDeleteROI(srcRoi);
-                        vekDeleteROI(dstRoi);
-                        tstWrite(ROB_LOUD, "\nNot enough memory for image data...\n");
-                        return TST_UNDEF;
-                    }
-                    tiled[Q] = tvekCreateTiledImage(img[Q], tvekCheckedCallBack, 16, 8);
-                    tiled[S] = tvekCreateTiledImage(img[S], tvekCheckedCallBack, 8, 16);
-                    tiled[R] = tvekCreateTiledImage(img[R], tvekCheckedCallBack, 8, 16);
-                    if (!tiled[0] || !tiled[1] || !tiled[2]) {
-                        for (int i = 0; i < 3; i++) {
-                            vekDeallocate(img[i], 3);
-                            if (tiled[i]) tvekDeallocateImage(tiled[i], 9);
-                            tiled[i] = NULL;
-                        }
-                        vekDeleteROI(srcRoi);
-                        vekDeleteROI(dstRoi);
-                        tstWrite(ROB_LOUD, "\nNot enough memory for image data...\n");
-                        return TST_UNDEF;
-                    }
+                    if (!robTrioAllocate(kTrio, backGr)) return TST_UNDEF;
                     fillGridGradient(&img[Q]);
                     vekCopy(img[Q], tiled[Q]);
                     vekSet(tiled[S], backGr);
@@ -240,31 +190,12 @@ static int caaafrt(void)
                         nTests++;
                     }
 
-                    detachAll();
-                    for (int i = 0; i < 3; i++) {
-                        vekDeallocate(img[i], 2);
-                        tvekDeallocateImage(tiled[i], 9);
-                        tiled[i] = NULL;
-                    }
-                    if (allMaxErr >= ALLMAX) {
-                        tstWrite(ROB_LOUD, "\nALLMAXERR = %d \n \n", allMaxErr);
-                        stopped = 1;
-                    }
+                    if (robTrioEndCase(kTrio, allMaxErr, ALLMAX)) stopped = 1;
                 }
             }
         }
 
-    if (!stopped) tstWrite(ROB_LOUD, "\nnTests = %d \n \n", nTests);
-    detachAll();
-    vekDeleteROI(srcRoi);
-    vekDeleteROI(dstRoi);
-    srcRoi = dstRoi = NULL;
-    freeHeaders();
-    if (result == 1)
-        tstSetResult(TST_OK, "Test successfull");
-    else
-        tstSetResult(TST_FAIL, "Test failed");
-    return result;
+    return robTrioEndBody(kTrio, stopped, nTests, result);
 }
 
 void tstRegCaaafrtTests(void)

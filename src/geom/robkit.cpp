@@ -374,6 +374,106 @@ void RobRun::freeAll()
     srcRoi = dstRoi = NULL;
 }
 
+int robTrioOpen(const RobTrio& t)
+{
+    *t.srcRoi = vekCreateROI(0, 0, 0, 4, 4);
+    *t.dstRoi = vekCreateROI(0, 0, 0, 4, 4);
+    const int sides[3][2] = {{64, 128}, {128, 128}, {128, 128}};
+    for (int i = 0; i < 3; i++)
+        t.img[i] = vekCreateImageHeader(3, 0, VEK_DEPTH_8U, "RGB", "RGB", 1, VEK_ORIGIN_TL, 8,
+                                        sides[i][0], sides[i][1], NULL, NULL, NULL, NULL);
+    if (!t.img[0] || !t.img[1] || !t.img[2] || !*t.srcRoi || !*t.dstRoi) {
+        robTrioFreeHeaders(t);
+        if (*t.srcRoi) vekDeleteROI(*t.srcRoi);
+        if (*t.dstRoi) vekDeleteROI(*t.dstRoi);
+        tstWrite(ROB_LOUD, "\nNot enough memory for image header...\n");
+        return 0;
+    }
+    return 1;
+}
+
+void robTrioFreeHeaders(const RobTrio& t)
+{
+    for (int i = 0; i < 3; i++) {
+        if (t.img[i]) vekDeallocate(t.img[i], 1);
+        t.img[i] = NULL;
+    }
+}
+
+void robTrioLeave(const RobTrio& t)
+{
+    robTrioFreeHeaders(t);
+    vekDeleteROI(*t.srcRoi);
+    vekDeleteROI(*t.dstRoi);
+}
+
+void robTrioDetach(const RobTrio& t)
+{
+    for (int i = 0; i < 3; i++) {
+        if (t.img[i]) t.img[i]->roi = NULL;
+        if (t.tiled[i]) t.tiled[i]->roi = NULL;
+    }
+}
+
+int robTrioAllocate(const RobTrio& t, int backGr)
+{
+    VekImage** const img = t.img;
+    VekImage** const tiled = t.tiled;
+    for (int i = 0; i < 3; i++) vekAllocateImage(img[i], 1, backGr);
+    if (!img[0]->imageData || !img[1]->imageData || !img[2]->imageData) {
+        for (int i = 0; i < 3; i++) vekDeallocate(img[i], 3);
+        vekDeleteROI(*t.srcRoi);
+        vekDeleteROI(*t.dstRoi);
+        tstWrite(ROB_LOUD, "\nNot enough memory for image data...\n");
+        return 0;
+    }
+    tiled[0] = tvekCreateTiledImage(img[0], tvekCheckedCallBack, 16, 8);
+    tiled[1] = tvekCreateTiledImage(img[1], tvekCheckedCallBack, 8, 16);
+    tiled[2] = tvekCreateTiledImage(img[2], tvekCheckedCallBack, 8, 16);
+    if (!tiled[0] || !tiled[1] || !tiled[2]) {
+        for (int i = 0; i < 3; i++) {
+            vekDeallocate(img[i], 3);
+            if (tiled[i]) tvekDeallocateImage(tiled[i], 9);
+            tiled[i] = NULL;
+        }
+        vekDeleteROI(*t.srcRoi);
+        vekDeleteROI(*t.dstRoi);
+        tstWrite(ROB_LOUD, "\nNot enough memory for image data...\n");
+        return 0;
+    }
+    return 1;
+}
+
+int robTrioEndCase(const RobTrio& t, int allMaxErr, int allMax)
+{
+    robTrioDetach(t);
+    for (int i = 0; i < 3; i++) {
+        vekDeallocate(t.img[i], 2);
+        tvekDeallocateImage(t.tiled[i], 9);
+        t.tiled[i] = NULL;
+    }
+    if (allMaxErr >= allMax) {
+        tstWrite(ROB_LOUD, "\nALLMAXERR = %d \n \n", allMaxErr);
+        return 1;
+    }
+    return 0;
+}
+
+int robTrioEndBody(const RobTrio& t, int stopped, int nTests, int result)
+{
+    if (!stopped) tstWrite(ROB_LOUD, "\nnTests = %d \n \n", nTests);
+    robTrioDetach(t);
+    vekDeleteROI(*t.srcRoi);
+    vekDeleteROI(*t.dstRoi);
+    *t.srcRoi = *t.dstRoi = NULL;
+    robTrioFreeHeaders(t);
+    if (result == 1)
+        tstSetResult(TST_OK, "Test successfull");
+    else
+        tstSetResult(TST_FAIL, "Test failed");
+    return result;
+}
+
 const char* robCrashLines(void)
 {
     const char* text = excGetText();

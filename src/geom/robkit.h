@@ -71,6 +71,39 @@ struct RobRun {
     void freeAll();
 };
 
+/* The images of the affine-warp comparisons, held by the test file: three
+   plain headers, their tiled twins and two ROIs. */
+typedef struct {
+    VekImage** img;    /* three */
+    VekImage** tiled;  /* three */
+    VekROI** srcRoi;
+    VekROI** dstRoi;
+} RobTrio;
+
+/* Makes both ROIs (4 x 4 at the origin) and the RGB 8u headers of 64 x 128,
+   128 x 128 and 128 x 128; 0 (after freeing what exists and writing the
+   memory line) when one is missing. */
+int robTrioOpen(const RobTrio& t);
+/* Frees the headers that exist (without data) and sets them to null. */
+void robTrioFreeHeaders(const RobTrio& t);
+/* Frees the headers and deletes both ROIs: the way out of a read that gave
+   up. */
+void robTrioLeave(const RobTrio& t);
+/* Sets the roi field of the plain images and tiled twins that exist to
+   null. */
+void robTrioDetach(const RobTrio& t);
+/* Allocates the plain images' data filled with backGr and makes the tiled
+   twins (16 x 8 tiles for the first, 8 x 16 for the others); 0 (after
+   freeing the data and twins, deleting the ROIs and writing the memory
+   line) when one is missing. */
+int robTrioAllocate(const RobTrio& t, int backGr);
+/* The end of a case: detaches, frees the plain images' data and the tiled
+   twins; 1 (after the ALLMAXERR line) when allMaxErr reached allMax. */
+int robTrioEndCase(const RobTrio& t, int allMaxErr, int allMax);
+/* The end of a body: the count line unless stopped, the ROIs deleted and
+   set to null, the headers freed, the result set; returns result. */
+int robTrioEndBody(const RobTrio& t, int stopped, int nTests, int result);
+
 /* The first steps of a guard's handler: the result message becomes the
    exception text and the two console lines are printed, flushed so that
    they keep their place among the paged output. Returns the text. */
