@@ -98,102 +98,98 @@ static int caaafrt(void)
     int result = 1, nTests = 0, failCount = 0, allMaxErr = 0, headerFlag = 0, stopped = 0;
     int backGr = 0x1412;   /* a 1u case keeps the value of the case before it */
 
-    for (int order = 0; order <= 1 && !stopped; order++)
-        for (int layout = ROB_GREY; layout < ROB_LAYOUTS && !stopped; layout++) {
-            if (layout == ROB_GREY && order == 0) continue;
-            for (int depth = VEK_DEPTH_1U; depth <= VEK_DEPTH_16U && !stopped;
-                 depth = depth == VEK_DEPTH_1U ? VEK_DEPTH_8U : depth + 8) {
-                if (depth == VEK_DEPTH_1U && layout != ROB_GREY) continue;
-                if (depth == VEK_DEPTH_8U) backGr = 0x14;
-                if (depth == VEK_DEPTH_16U) backGr = 0x1412;
-                const int bits = depth;
-                for (int size = 0; size < 3 && !stopped; size++) {
-                    const int w = kSizes[size][0], h = kSizes[size][1];
-                    const int side = (w > h ? w : h) + 16;
-                    robLayout(img[Q], order, layout, depth, w, h);
-                    robLayout(img[R], order, layout, depth, w, h);
-                    robLayout(img[S], order, layout, depth, side, side);
-                    double xS = w / 2, yS = h / 2, xD = side / 2, yD = side / 2;
-                    vekSetROI(srcRoi, 0, (int)(w / 7.5), (int)(h / 7.5), w / 2, h / 2);
-                    vekSetROI(dstRoi, 0, (int)(side / 12.5), (int)(side / 12.5), side / 2,
-                              side / 2);
-                    if (!robTrioAllocate(kTrio, backGr)) return TST_UNDEF;
-                    fillGridGradient(&img[Q]);
-                    vekCopy(img[Q], tiled[Q]);
-                    vekSet(tiled[S], backGr);
-                    vekSet(tiled[R], backGr);
+    for (const RobCase& k : robCases()) {
+        if (stopped) break;
+        const int order = k.order, layout = k.layout, depth = k.depth;
+        if (depth == VEK_DEPTH_8U) backGr = 0x14;
+        if (depth == VEK_DEPTH_16U) backGr = 0x1412;
+        const int bits = depth;
+        for (int size = 0; size < 3 && !stopped; size++) {
+            const int w = kSizes[size][0], h = kSizes[size][1];
+            const int side = (w > h ? w : h) + 16;
+            robLayout(img[Q], order, layout, depth, w, h);
+            robLayout(img[R], order, layout, depth, w, h);
+            robLayout(img[S], order, layout, depth, side, side);
+            double xS = w / 2, yS = h / 2, xD = side / 2, yD = side / 2;
+            vekSetROI(srcRoi, 0, (int)(w / 7.5), (int)(h / 7.5), w / 2, h / 2);
+            vekSetROI(dstRoi, 0, (int)(side / 12.5), (int)(side / 12.5), side / 2,
+                      side / 2);
+            if (!robTrioAllocate(kTrio, backGr)) return TST_UNDEF;
+            fillGridGradient(&img[Q]);
+            vekCopy(img[Q], tiled[Q]);
+            vekSet(tiled[S], backGr);
+            vekSet(tiled[R], backGr);
 
-                    for (int withRoi = 0; withRoi < 2; withRoi++) {
-                        if (withRoi) {
-                            roiCentre(&xS, &yS, srcRoi);
-                            roiCentre(&xD, &yD, dstRoi);
-                            /* Only the source ROI keeps the gradient. */
-                            vekSet(tiled[Q], backGr);
-                            img[Q]->roi = srcRoi;
-                            tiled[Q]->roi = srcRoi;
-                            vekCopy(img[Q], tiled[Q]);
-                            img[Q]->roi = NULL;
-                            vekSet(img[Q], backGr);
-                            img[Q]->roi = srcRoi;
-                            vekCopy(tiled[Q], img[Q]);
-                            vekSet(img[S], backGr);
-                            vekSet(tiled[S], backGr);
-                            vekSet(img[R], backGr);
-                            vekSet(tiled[R], backGr);
-                        }
-                        for (int interp = 0; interp < 3; interp++) {
-                            if (withRoi) {
-                                img[S]->roi = tiled[S]->roi = dstRoi;
-                                img[Q]->roi = tiled[Q]->roi = srcRoi;
-                                img[R]->roi = tiled[R]->roi = srcRoi;
-                            }
-                            for (int qi = 0; qi < 2; qi++)
-                                for (int si = 0; si < 2; si++) {
-                                    VekImage* q = qi ? tiled[Q] : img[Q];
-                                    VekImage* r = qi ? tiled[R] : img[R];
-                                    VekImage* s = si ? tiled[S] : img[S];
-                                    for (double a : kAngles) {
-                                        const int alpha = q->nChannels == 4;
-                                        if (alpha) q->alphaChannel = s->alphaChannel =
-                                                       r->alphaChannel = 0;
-                                        double xs = 0, ys = 0, m[2][3];
-                                        quarterTurnShift(xS, yS, xD, yD, a, &xs, &ys);
-                                        turnMatrix(a, xs, ys, m);
-                                        vekWarpAffine(q, s, m, interp);
-                                        xs = ys = 0;
-                                        quarterTurnShift(xD, yD, xS, yS, -a, &xs, &ys);
-                                        turnMatrix(-a, xs, ys, m);
-                                        vekWarpAffine(s, r, m, interp);
-                                        if (alpha) q->alphaChannel = s->alphaChannel =
-                                                       r->alphaChannel = 4;
-                                        if (!printImageDifference(q, r, interp, &headerFlag,
-                                                                  flags)) {
-                                            result = 0;
-                                            failLines(flags, withRoi, qi, si, a, interp, bits);
-                                            failCount++;
-                                            if (failCount > MAXERR) {
-                                                vekSet(s, backGr);
-                                                vekSet(r, backGr);
-                                                headerFlag = 1;
-                                                break;
-                                            }
-                                        }
+            for (int withRoi = 0; withRoi < 2; withRoi++) {
+                if (withRoi) {
+                    roiCentre(&xS, &yS, srcRoi);
+                    roiCentre(&xD, &yD, dstRoi);
+                    /* Only the source ROI keeps the gradient. */
+                    vekSet(tiled[Q], backGr);
+                    img[Q]->roi = srcRoi;
+                    tiled[Q]->roi = srcRoi;
+                    vekCopy(img[Q], tiled[Q]);
+                    img[Q]->roi = NULL;
+                    vekSet(img[Q], backGr);
+                    img[Q]->roi = srcRoi;
+                    vekCopy(tiled[Q], img[Q]);
+                    vekSet(img[S], backGr);
+                    vekSet(tiled[S], backGr);
+                    vekSet(img[R], backGr);
+                    vekSet(tiled[R], backGr);
+                }
+                for (int interp = 0; interp < 3; interp++) {
+                    if (withRoi) {
+                        img[S]->roi = tiled[S]->roi = dstRoi;
+                        img[Q]->roi = tiled[Q]->roi = srcRoi;
+                        img[R]->roi = tiled[R]->roi = srcRoi;
+                    }
+                    for (int qi = 0; qi < 2; qi++)
+                        for (int si = 0; si < 2; si++) {
+                            VekImage* q = qi ? tiled[Q] : img[Q];
+                            VekImage* r = qi ? tiled[R] : img[R];
+                            VekImage* s = si ? tiled[S] : img[S];
+                            for (double a : kAngles) {
+                                const int alpha = q->nChannels == 4;
+                                if (alpha) q->alphaChannel = s->alphaChannel =
+                                               r->alphaChannel = 0;
+                                double xs = 0, ys = 0, m[2][3];
+                                quarterTurnShift(xS, yS, xD, yD, a, &xs, &ys);
+                                turnMatrix(a, xs, ys, m);
+                                vekWarpAffine(q, s, m, interp);
+                                xs = ys = 0;
+                                quarterTurnShift(xD, yD, xS, yS, -a, &xs, &ys);
+                                turnMatrix(-a, xs, ys, m);
+                                vekWarpAffine(s, r, m, interp);
+                                if (alpha) q->alphaChannel = s->alphaChannel =
+                                               r->alphaChannel = 4;
+                                if (!printImageDifference(q, r, interp, &headerFlag,
+                                                          flags)) {
+                                    result = 0;
+                                    failLines(flags, withRoi, qi, si, a, interp, bits);
+                                    failCount++;
+                                    if (failCount > MAXERR) {
                                         vekSet(s, backGr);
                                         vekSet(r, backGr);
                                         headerFlag = 1;
+                                        break;
                                     }
                                 }
+                                vekSet(s, backGr);
+                                vekSet(r, backGr);
+                                headerFlag = 1;
+                            }
                         }
-                        allMaxErr += failCount;
-                        failCount = 0;
-                        headerFlag = 0;
-                        nTests++;
-                    }
-
-                    if (robTrioEndCase(kTrio, allMaxErr, ALLMAX)) stopped = 1;
                 }
+                allMaxErr += failCount;
+                failCount = 0;
+                headerFlag = 0;
+                nTests++;
             }
+
+            if (robTrioEndCase(kTrio, allMaxErr, ALLMAX)) stopped = 1;
         }
+    }
 
     return robTrioEndBody(kTrio, stopped, nTests, result);
 }

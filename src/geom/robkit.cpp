@@ -374,6 +374,23 @@ void RobRun::freeAll()
     srcRoi = dstRoi = NULL;
 }
 
+const std::vector<RobCase>& robCases(void)
+{
+    static std::vector<RobCase> cases;
+    if (cases.empty()) {
+        for (int order = 0; order <= 1; order++)
+            for (int layout = ROB_GREY; layout < ROB_LAYOUTS; layout++) {
+                if (layout == ROB_GREY && order == 0) continue;
+                for (int depth = VEK_DEPTH_1U; depth <= VEK_DEPTH_16U;
+                     depth = depth == VEK_DEPTH_1U ? VEK_DEPTH_8U : depth + 8) {
+                    if (depth == VEK_DEPTH_1U && layout != ROB_GREY) continue;
+                    cases.push_back({order, layout, depth});
+                }
+            }
+    }
+    return cases;
+}
+
 int robTrioOpen(const RobTrio& t)
 {
     *t.srcRoi = vekCreateROI(0, 0, 0, 4, 4);

@@ -15,6 +15,7 @@
 #include "vek.h"
 
 #include <initializer_list>
+#include <vector>
 
 /* The failure flags of the quiet mode (TW_RUN | TW_LST | TW_SUM) and of the
    loud one (also TW_CON). */
@@ -111,6 +112,14 @@ const char* robCrashLines(void);
 
 /* The channel layouts of the case loops: grey, colour, colour with alpha. */
 enum { ROB_GREY, ROB_COLOUR, ROB_ALPHA, ROB_LAYOUTS };
+/* One case of the layout loops. */
+typedef struct {
+    int order, layout, depth;
+} RobCase;
+/* The cases in their order: data order 0, then 1; grey (in data order 1
+   only), colour, colour with alpha; 1u (grey only), 8u, 16u. */
+const std::vector<RobCase>& robCases(void);
+
 /* Writes a case's channel fields (nChannels, alphaChannel, colorModel,
    channelSeq), depth, data order and size into a header. */
 void robLayout(VekImage* img, int order, int layout, int depth, int w, int h);
