@@ -84,10 +84,7 @@ static int caaafres(intptr_t mode)
             vekSetROI(srcRoi, 0, (int)(w / 7.5), (int)(h / 7.5), w / 2, h / 2);
             vekSetROI(dstRoi, 0, (int)(W / 12.5), (int)(H / 12.5), W / 2, H / 2);
             if (!robTrioAllocate(kTrio, backGr)) return TST_UNDEF;
-            fillGridGradient(&img[SRC]);
-            vekCopy(img[SRC], tiled[SRC]);
-            vekSet(tiled[RES], backGr);
-            vekSet(tiled[WARP], backGr);
+            robTrioFill(kTrio, backGr);
 
             for (int withRoi = 0; withRoi < 2; withRoi++) {
                 if (withRoi) {
@@ -181,12 +178,8 @@ static int caaafres(intptr_t mode)
 
 void tstRegCaaafresTests(void)
 {
-    tstRegisterTestArg("vekWarpAffine", "vekWarpAffine ", "Algorithm",
-                       (TstBody)(void (*)(void))caaafres, 0, "caaafres(decimate)", __FILE__,
-                       caaafresLine, 1);
-    tstRegisterTestArg("vekWarpAffine", "vekWarpAffine ", "Algorithm",
-                       (TstBody)(void (*)(void))caaafres, 1, "caaafres(zoom)", __FILE__,
-                       caaafresLine, 1);
+    robRegisterWarpPair(caaafres, 0, "caaafres(decimate)", 1, "caaafres(zoom)", __FILE__,
+                        caaafresLine);
 }
 
 void tstRegCaaafres(void)

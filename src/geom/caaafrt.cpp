@@ -115,10 +115,7 @@ static int caaafrt(void)
             vekSetROI(dstRoi, 0, (int)(side / 12.5), (int)(side / 12.5), side / 2,
                       side / 2);
             if (!robTrioAllocate(kTrio, backGr)) return TST_UNDEF;
-            fillGridGradient(&img[Q]);
-            vekCopy(img[Q], tiled[Q]);
-            vekSet(tiled[S], backGr);
-            vekSet(tiled[R], backGr);
+            robTrioFill(kTrio, backGr);
 
             for (int withRoi = 0; withRoi < 2; withRoi++) {
                 if (withRoi) {

@@ -94,12 +94,7 @@ static int caaRotAf(void)
                 tstWrite(ROB_LOUD, "\nNot enough memory for image data...\n");
                 return TST_UNDEF;
             }
-            if (printAll) {
-                tstWrite(ROB_LOUD, "\n Image:nChn = %d;depth = %du;W= %d;H= %d",
-                         src->nChannels, src->depth, src->width, src->height);
-                tstWrite(ROB_LOUD, ";ORDER_%s", order == 0 ? "PIXEL" : "PLANE");
-                tstWrite(ROB_LOUD, ";INTER_%s  \n", kInterName[interp]);
-            }
+            if (printAll) robImageLine(src, order, kInterName[interp]);
             fillBandGradient(&img[0]);
 
             for (int pass = PASS_PLAIN; pass < PASSES; pass++) {

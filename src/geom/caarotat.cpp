@@ -104,12 +104,7 @@ static int caaRotat(void)
                 tstWrite(ROB_LOUD, "\nNot enough memory for image data...\n");
                 return TST_UNDEF;
             }
-            if (printAll) {
-                tstWrite(ROB_LOUD, "\n Image:nChn = %d;depth = %du;W= %d;H= %d",
-                         src->nChannels, src->depth, src->width, src->height);
-                tstWrite(ROB_LOUD, ";ORDER_%s", order == 0 ? "PIXEL" : "PLANE");
-                tstWrite(ROB_LOUD, ";INTER_%s  \n", "LINEAR");
-            }
+            if (printAll) robImageLine(src, order, "LINEAR");
             fillBandGradientF(&im.src);
 
             for (int pass = PASS_PLAIN; pass < PASSES; pass++) {

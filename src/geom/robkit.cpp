@@ -391,6 +391,23 @@ const std::vector<RobCase>& robCases(void)
     return cases;
 }
 
+void robRegisterWarpPair(int (*body)(intptr_t), intptr_t arg0, const char* name0,
+                         intptr_t arg1, const char* name1, const char* file, int line)
+{
+    tstRegisterTestArg("vekWarpAffine", "vekWarpAffine ", "Algorithm",
+                       (TstBody)(void (*)(void))body, arg0, name0, file, line, 1);
+    tstRegisterTestArg("vekWarpAffine", "vekWarpAffine ", "Algorithm",
+                       (TstBody)(void (*)(void))body, arg1, name1, file, line, 1);
+}
+
+void robImageLine(const VekImage* src, int order, const char* interName)
+{
+    tstWrite(ROB_LOUD, "\n Image:nChn = %d;depth = %du;W= %d;H= %d", src->nChannels,
+             src->depth, src->width, src->height);
+    tstWrite(ROB_LOUD, ";ORDER_%s", order == 0 ? "PIXEL" : "PLANE");
+    tstWrite(ROB_LOUD, ";INTER_%s  \n", interName);
+}
+
 int robTrioOpen(const RobTrio& t)
 {
     *t.srcRoi = vekCreateROI(0, 0, 0, 4, 4);
@@ -459,6 +476,14 @@ int robTrioAllocate(const RobTrio& t, int backGr)
         return 0;
     }
     return 1;
+}
+
+void robTrioFill(const RobTrio& t, int backGr)
+{
+    fillGridGradient(&t.img[0]);
+    vekCopy(t.img[0], t.tiled[0]);
+    vekSet(t.tiled[1], backGr);
+    vekSet(t.tiled[2], backGr);
 }
 
 int robTrioEndCase(const RobTrio& t, int allMaxErr, int allMax)

@@ -14,6 +14,8 @@
 
 #include "vek.h"
 
+#include <stdint.h>
+
 #include <initializer_list>
 #include <vector>
 
@@ -98,6 +100,9 @@ void robTrioDetach(const RobTrio& t);
    freeing the data and twins, deleting the ROIs and writing the memory
    line) when one is missing. */
 int robTrioAllocate(const RobTrio& t, int backGr);
+/* Fills the first plain image with the grid gradient and copies it into its
+   tiled twin; the other twins get backGr. */
+void robTrioFill(const RobTrio& t, int backGr);
 /* The end of a case: detaches, frees the plain images' data and the tiled
    twins; 1 (after the ALLMAXERR line) when allMaxErr reached allMax. */
 int robTrioEndCase(const RobTrio& t, int allMaxErr, int allMax);
@@ -119,6 +124,16 @@ typedef struct {
 /* The cases in their order: data order 0, then 1; grey (in data order 1
    only), colour, colour with alpha; 1u (grey only), 8u, 16u. */
 const std::vector<RobCase>& robCases(void);
+
+/* Registers an affine-warp body twice under "vekWarpAffine" in the class
+   "Algorithm": called with arg0 as name0 and with arg1 as name1. The names
+   are kept, not copied. */
+void robRegisterWarpPair(int (*body)(intptr_t), intptr_t arg0, const char* name0,
+                         intptr_t arg1, const char* name1, const char* file, int line);
+
+/* Writes the case line of the rotation tests: the source image's channels,
+   depth and size, the data order and the interpolation's name. */
+void robImageLine(const VekImage* src, int order, const char* interName);
 
 /* Writes a case's channel fields (nChannels, alphaChannel, colorModel,
    channelSeq), depth, data order and size into a header. */
