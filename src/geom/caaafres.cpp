@@ -24,10 +24,8 @@ const double kTolerance = 0.04;
 
 /* Source (plain, tiled), resize destinations (plain, tiled), warp
    destinations (plain, tiled). */
-VekImage* img[3];
-VekImage* tiled[3];
-VekROI* srcRoi;
-VekROI* dstRoi;
+VekImage *img[3], *tiled[3];
+VekROI *srcRoi, *dstRoi;
 const RobTrio kTrio = {img, tiled, &srcRoi, &dstRoi};
 
 enum { SRC, RES, WARP };

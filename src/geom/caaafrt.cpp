@@ -25,10 +25,8 @@ const int ALLMAX = 3;
 
 /* The file's images: source Q, first destination S (the larger square),
    second destination R (the turn back), their tiled twins, two ROIs. */
-VekImage* img[3];
-VekImage* tiled[3];
-VekROI* srcRoi;
-VekROI* dstRoi;
+VekImage *img[3], *tiled[3];
+VekROI *srcRoi, *dstRoi;
 const RobTrio kTrio = {img, tiled, &srcRoi, &dstRoi};
 
 enum { Q, S, R };
