@@ -179,14 +179,10 @@ TST_BODY_LINE(caadext);
 static int caadext(void)
 {
     DextRun run;
-    run.srcRoi = vekCreateROI(0, 0, 0, 4, 4);
-    run.dstRoi = vekCreateROI(0, 0, 0, 4, 4);
-    run.src = dbkHeader(101, 51);
-    run.dst = dbkHeader(51, 51);
-    run.ref = dbkHeader(51, 51);
+    const int made = dbkMake(&run.srcRoi, &run.dstRoi,
+                             {{&run.src, 101, 51}, {&run.dst, 51, 51}, {&run.ref, 51, 51}});
     int flags = 0, step = 0;
-    if (!dbkOpen(run, run.src && run.dst && run.ref && run.srcRoi && run.dstRoi, &flags, &step))
-        return TST_UNDEF;
+    if (!dbkOpen(run, made, &flags, &step)) return TST_UNDEF;
 
     static const int kSizes[3][2] = {{101, 51}, {51, 51}, {51, 101}};
     static const int kDepths[3] = {VEK_DEPTH_8U, VEK_DEPTH_16U, VEK_DEPTH_32F};

@@ -46,18 +46,11 @@ TST_BODY_LINE(caadtrsb);
 static int caadtrsb(void)
 {
     DbkRun run;
-    run.srcRoi = vekCreateROI(0, 0, 0, 4, 4);
-    run.dstRoi = vekCreateROI(0, 0, 0, 4, 4);
-    run.src = dbkHeader(57, 88);
-    run.resized = dbkHeader(88, 88);
-    run.decimated = dbkHeader(88, 88);
-    run.blurred = dbkHeader(57, 88);
+    const int made = dbkMake(&run.srcRoi, &run.dstRoi,
+                             {{&run.src, 57, 88}, {&run.resized, 88, 88},
+                              {&run.decimated, 88, 88}, {&run.blurred, 57, 88}});
     int flags = 0, step = 0;
-    if (!dbkOpen(run,
-                 run.src && run.resized && run.decimated && run.blurred && run.srcRoi
-                     && run.dstRoi,
-                 &flags, &step))
-        return TST_UNDEF;
+    if (!dbkOpen(run, made, &flags, &step)) return TST_UNDEF;
 
     static const int kSizes[3][2] = {{57, 88}, {88, 88}, {88, 57}};
     static const int kDepths[3] = {VEK_DEPTH_8U, VEK_DEPTH_16U, VEK_DEPTH_32F};

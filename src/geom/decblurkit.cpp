@@ -35,6 +35,18 @@ VekImage* dbkHeader(int width, int height)
                                 VEK_ALIGN_QWORD, width, height, NULL, NULL, NULL, NULL);
 }
 
+int dbkMake(VekROI** srcRoi, VekROI** dstRoi, std::initializer_list<DbkHeader> headers)
+{
+    *srcRoi = vekCreateROI(0, 0, 0, 4, 4);
+    *dstRoi = vekCreateROI(0, 0, 0, 4, 4);
+    int all = *srcRoi && *dstRoi;
+    for (const DbkHeader& h : headers) {
+        *h.image = dbkHeader(h.width, h.height);
+        if (!*h.image) all = 0;
+    }
+    return all;
+}
+
 void DbkRun::freeAll()
 {
     detach();

@@ -9,6 +9,8 @@
 
 #include "vek.h"
 
+#include <initializer_list>
+
 /* Cells of 8 x 8 pixels, whole cells only, visited row by row: a cell whose
    row and column add up to an odd number gets the depth's maximum (255,
    65535, the float 65535; 1 for any other depth), in every channel of a
@@ -71,6 +73,16 @@ struct DbkRun {
 /* An RGB 8u header of the given size, aligned on eight bytes, without ROI
    or data. */
 VekImage* dbkHeader(int width, int height);
+
+/* A header to make: where it goes and its size. */
+struct DbkHeader {
+    VekImage** image;
+    int width, height;
+};
+
+/* Makes both ROIs (4 x 4 at the origin), then each header (dbkHeader) in
+   the order given; 1 when all exist. */
+int dbkMake(VekROI** srcRoi, VekROI** dstRoi, std::initializer_list<DbkHeader> headers);
 
 /* Writes the line of a body whose headers could not be made. */
 void dbkNoMemory(void);
