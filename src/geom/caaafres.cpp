@@ -24,28 +24,11 @@ const double kTolerance = 0.04;
 
 /* Source (plain, tiled), resize destinations (plain, tiled), warp
    destinations (plain, tiled). */
-VekImage* img[3];
-VekImage* tiled[3];
-VekROI* srcRoi;
-VekROI* dstRoi;
+VekImage *img[3], *tiled[3];
+VekROI *srcRoi, *dstRoi;
+const RobTrio kTrio = {img, tiled, &srcRoi, &dstRoi};
 
 enum { SRC, RES, WARP };
-
-void detachAll(void)
-{
-    for (int i = 0; i < 3; i++) {
-        if (img[i]) img[i]->roi = NULL;
-        if (tiled[i]) tiled[i]->roi = NULL;
-    }
-}
-
-void freeHeaders(void)
-{
-    for (int i = 0; i < 3; i++) {
-        if (img[i]) vekDeallocate(img[i], 1);
-        img[i] = NULL;
-    }
-}
 
 void setAlpha(VekImage* a, VekImage* b, VekImage* c, int alpha)
 {
@@ -58,19 +41,7 @@ TST_BODY_LINE(caaafres);
 /* mode 0 shrinks, 1 enlarges. */
 static int caaafres(intptr_t mode)
 {
-    srcRoi = vekCreateROI(0, 0, 0, 4, 4);
-    dstRoi = vekCreateROI(0, 0, 0, 4, 4);
-    const int sides[3][2] = {{64, 128}, {128, 128}, {128, 128}};
-    for (int i = 0; i < 3; i++)
-        img[i] = vekCreateImageHeader(3, 0, VEK_DEPTH_8U, "RGB", "RGB", 1, VEK_ORIGIN_TL, 8,
-                                      sides[i][0], sides[i][1], NULL, NULL, NULL, NULL);
-    if (!img[0] || !img[1] || !img[2] || !srcRoi || !dstRoi) {
-        freeHeaders();
-        if (srcRoi) vekDeleteROI(srcRoi);
-        if (dstRoi) vekDeleteROI(dstRoi);
-        tstWrite(ROB_LOUD, "\nNot enough memory for image header...\n");
-        return TST_UNDEF;
-    }
+    if (!robTrioOpen(kTrio)) return TST_UNDEF;
     int silent = 1, step = 0, tries = 0, readOk = 1;
     if (!tstReadSelect(&silent, "&tstSilentMode", "/N/Y", "Y",
                        "N: print all bugs onto the CON..., Y: \t\tprint  result compare Imadge "
@@ -82,9 +53,7 @@ static int caaafres(intptr_t mode)
         else if (!tstReadRetry(&tries, "&step")) readOk = 0;
     }
     if (!readOk) {
-        freeHeaders();
-        vekDeleteROI(srcRoi);
-        vekDeleteROI(dstRoi);
+        robTrioLeave(kTrio);
         return TST_UNDEF;
     }
     const int flags = silent == 1 ? ROB_QUIET : ROB_LOUD;
@@ -98,168 +67,117 @@ static int caaafres(intptr_t mode)
     const int dstSize[3][2] = {{64, 128}, {128, 128}, {128, 64}};
     int result = 1, nTests = 0, failCount = 0, allMaxErr = 0, stopped = 0;
 
-    for (int order = 0; order <= 1 && !stopped; order++)
-        for (int layout = ROB_GREY; layout < ROB_LAYOUTS && !stopped; layout++) {
-            if (layout == ROB_GREY && order == 0) continue;
-            for (int depth = VEK_DEPTH_1U; depth <= VEK_DEPTH_16U && !stopped;
-                 depth = depth == VEK_DEPTH_1U ? VEK_DEPTH_8U : depth + 8) {
-                if (depth == VEK_DEPTH_1U && layout != ROB_GREY) continue;
-                const int backGr =
-                    depth == VEK_DEPTH_1U ? 0 : depth == VEK_DEPTH_8U ? 0xff : 0xffff;
-                const int bits = depth;
-                for (int size = 0; size < 3 && !stopped; size++) {
-                    const int w = srcSize[size][0], h = srcSize[size][1];
-                    const int W = dstSize[size][0], H = dstSize[size][1];
-                    robLayout(img[SRC], order, layout, depth, w, h);
-                    robLayout(img[RES], order, layout, depth, W, H);
-                    robLayout(img[WARP], order, layout, depth, W, H);
-                    vekSetROI(srcRoi, 0, (int)(w / 7.5), (int)(h / 7.5), w / 2, h / 2);
-                    vekSetROI(dstRoi, 0, (int)(W / 12.5), (int)(H / 12.5), W / 2, H / 2);
-                    for (int i = 0; i < 3; i++) vekAllocateImage(img[i], 1, backGr);
-                    if (!img[0]->imageData || !img[1]->imageData || !img[2]->imageData) {
-                        for (int i = 0; i < 3; i++) vekDeallocate(img[i], 3);
-                        vekDeleteROI(srcRoi);
-                        vekDeleteROI(dstRoi);
-                        tstWrite(ROB_LOUD, "\nNot enough memory for image data...\n");
-                        return TST_UNDEF;
-                    }
-                    tiled[SRC] = tvekCreateTiledImage(img[SRC], tvekCheckedCallBack, 16, 8);
-                    tiled[RES] = tvekCreateTiledImage(img[RES], tvekCheckedCallBack, 8, 16);
-                    tiled[WARP] = tvekCreateTiledImage(img[WARP], tvekCheckedCallBack, 8, 16);
-                    if (!tiled[0] || !tiled[1] || !tiled[2]) {
-                        for (int i = 0; i < 3; i++) {
-                            vekDeallocate(img[i], 3);
-                            if (tiled[i]) tvekDeallocateImage(tiled[i], 9);
-                            tiled[i] = NULL;
-                        }
-                        vekDeleteROI(srcRoi);
-                        vekDeleteROI(dstRoi);
-                        tstWrite(ROB_LOUD, "\nNot enough memory for image data...\n");
-                        return TST_UNDEF;
-                    }
-                    fillGridGradient(&img[SRC]);
+    for (const RobCase& k : robCases()) {
+        if (stopped) break;
+        const int order = k.order, layout = k.layout, depth = k.depth;
+        const int backGr =
+            depth == VEK_DEPTH_1U ? 0 : depth == VEK_DEPTH_8U ? 0xff : 0xffff;
+        const int bits = depth;
+        for (int size = 0; size < 3 && !stopped; size++) {
+            const int w = srcSize[size][0], h = srcSize[size][1];
+            const int W = dstSize[size][0], H = dstSize[size][1];
+            robLayout(img[SRC], order, layout, depth, w, h);
+            robLayout(img[RES], order, layout, depth, W, H);
+            robLayout(img[WARP], order, layout, depth, W, H);
+            vekSetROI(srcRoi, 0, (int)(w / 7.5), (int)(h / 7.5), w / 2, h / 2);
+            vekSetROI(dstRoi, 0, (int)(W / 12.5), (int)(H / 12.5), W / 2, H / 2);
+            if (!robTrioAllocate(kTrio, backGr)) return TST_UNDEF;
+            robTrioFill(kTrio, backGr);
+
+            for (int withRoi = 0; withRoi < 2; withRoi++) {
+                if (withRoi) {
                     vekCopy(img[SRC], tiled[SRC]);
                     vekSet(tiled[RES], backGr);
                     vekSet(tiled[WARP], backGr);
-
-                    for (int withRoi = 0; withRoi < 2; withRoi++) {
-                        if (withRoi) {
-                            vekCopy(img[SRC], tiled[SRC]);
-                            vekSet(tiled[RES], backGr);
-                            vekSet(tiled[WARP], backGr);
-                        }
-                        int stageOver = 0;
-                        for (int interp = 0; interp < 3 && !stageOver; interp++) {
-                            if (withRoi) {
-                                img[RES]->roi = tiled[RES]->roi = dstRoi;
-                                img[WARP]->roi = tiled[WARP]->roi = dstRoi;
-                                img[SRC]->roi = tiled[SRC]->roi = srcRoi;
-                            }
-                            for (int si = 0; si < 2 && !stageOver; si++)
-                                for (int di = 0; di < 2 && !stageOver; di++) {
-                                    VekImage* s = si ? tiled[SRC] : img[SRC];
-                                    VekImage* r = di ? tiled[RES] : img[RES];
-                                    VekImage* q = di ? tiled[WARP] : img[WARP];
-                                    const int sw = withRoi ? srcRoi->width : s->width;
-                                    const int sh = withRoi ? srcRoi->height : s->height;
-                                    const int limW = withRoi ? dstRoi->width : r->width;
-                                    const int limH = withRoi ? dstRoi->height : r->height;
-                                    const int dec = withRoi ? step / 2 + m : step;
-                                    int V = sw, U = sh;
-                                    while (V > 7 && U > 7) {
-                                        const double fx = (double)(V - 1) / (sw - 1) + 1e-9;
-                                        const double fy = (double)(U - 1) / (sh - 1) + 1e-9;
-                                        double c02 = 0, c12 = 0;
-                                        if (withRoi) {
-                                            c02 = dstRoi->xOffset - srcRoi->xOffset * fx;
-                                            c12 = dstRoi->yOffset - srcRoi->yOffset * fy;
-                                        }
-                                        const double coeffs[2][3] = {{fx, 0, c02}, {0, fy, c12}};
-                                        const int alpha = s->nChannels == 4;
-                                        if (alpha) setAlpha(s, r, q, 0);
-                                        vekResize(s, r, V, sw, U, sh, interp);
-                                        vekWarpAffine(s, q, coeffs, interp);
-                                        if (alpha) setAlpha(s, r, q, 4);
-                                        const double n = vekNorm(r, q, 10);
-                                        if (!(n < kTolerance)) {
-                                            result = 0;
-                                            tstWrite(flags, withRoi ? "\nAffine roi FAIL\n"
-                                                                    : "\nWarpAffine FAIL\n");
-                                            for (int i = 0; i < 2; i++)
-                                                tstWrite(flags,
-                                                         "srcTile =%d;(%d*%d);dstTile=%d;"
-                                                         "(%d*%d)\n",
-                                                         si, 16, 8, di, 8, 16);
-                                            tstWrite(flags, "frctW=%f;frctH=%f\n", fx, fy);
-                                            tstWrite(flags, "normR1=%f;epsNr1=%f;\n", n,
-                                                     kTolerance);
-                                            tstWrite(flags,
-                                                     "intrplt=%d;dOrder=%d;depth=%du;nCh=%d\n",
-                                                     interp, s->dataOrder, bits, s->nChannels);
-                                            tstWrite(flags, "srcIm:%d+%d | dstIm:%d+%d \n",
-                                                     s->width, s->height, q->width, q->height);
-                                            failCount++;
-                                            if (failCount > MAXERR) {
-                                                if (!withRoi) {
-                                                    stageOver = 1;
-                                                } else {
-                                                    vekSet(r, backGr);
-                                                    vekSet(q, backGr);
-                                                }
-                                                break;
-                                            }
-                                            /* The same fractions again; a second
-                                               failure ends the series. */
-                                            continue;
-                                        }
-                                        V -= dec;
-                                        U -= dec;
-                                        vekSet(r, backGr);
-                                        vekSet(q, backGr);
-                                        if (V > limW + 3 && U > limH + 3) break;
-                                    }
-                                }
-                        }
-                        allMaxErr += failCount;
-                        failCount = 0;
-                        nTests++;
-                    }
-
-                    detachAll();
-                    for (int i = 0; i < 3; i++) {
-                        vekDeallocate(img[i], 2);
-                        tvekDeallocateImage(tiled[i], 9);
-                        tiled[i] = NULL;
-                    }
-                    if (allMaxErr >= ALLMAX) {
-                        tstWrite(ROB_LOUD, "\nALLMAXERR = %d \n \n", allMaxErr);
-                        stopped = 1;
-                    }
                 }
+                int stageOver = 0;
+                for (int interp = 0; interp < 3 && !stageOver; interp++) {
+                    if (withRoi) {
+                        img[RES]->roi = tiled[RES]->roi = dstRoi;
+                        img[WARP]->roi = tiled[WARP]->roi = dstRoi;
+                        img[SRC]->roi = tiled[SRC]->roi = srcRoi;
+                    }
+                    for (int si = 0; si < 2 && !stageOver; si++)
+                        for (int di = 0; di < 2 && !stageOver; di++) {
+                            VekImage* s = si ? tiled[SRC] : img[SRC];
+                            VekImage* r = di ? tiled[RES] : img[RES];
+                            VekImage* q = di ? tiled[WARP] : img[WARP];
+                            const int sw = withRoi ? srcRoi->width : s->width;
+                            const int sh = withRoi ? srcRoi->height : s->height;
+                            const int limW = withRoi ? dstRoi->width : r->width;
+                            const int limH = withRoi ? dstRoi->height : r->height;
+                            const int dec = withRoi ? step / 2 + m : step;
+                            int V = sw, U = sh;
+                            while (V > 7 && U > 7) {
+                                const double fx = (double)(V - 1) / (sw - 1) + 1e-9;
+                                const double fy = (double)(U - 1) / (sh - 1) + 1e-9;
+                                double c02 = 0, c12 = 0;
+                                if (withRoi) {
+                                    c02 = dstRoi->xOffset - srcRoi->xOffset * fx;
+                                    c12 = dstRoi->yOffset - srcRoi->yOffset * fy;
+                                }
+                                const double coeffs[2][3] = {{fx, 0, c02}, {0, fy, c12}};
+                                const int alpha = s->nChannels == 4;
+                                if (alpha) setAlpha(s, r, q, 0);
+                                vekResize(s, r, V, sw, U, sh, interp);
+                                vekWarpAffine(s, q, coeffs, interp);
+                                if (alpha) setAlpha(s, r, q, 4);
+                                const double n = vekNorm(r, q, 10);
+                                if (!(n < kTolerance)) {
+                                    result = 0;
+                                    tstWrite(flags, withRoi ? "\nAffine roi FAIL\n"
+                                                            : "\nWarpAffine FAIL\n");
+                                    for (int i = 0; i < 2; i++)
+                                        tstWrite(flags,
+                                                 "srcTile =%d;(%d*%d);dstTile=%d;"
+                                                 "(%d*%d)\n",
+                                                 si, 16, 8, di, 8, 16);
+                                    tstWrite(flags, "frctW=%f;frctH=%f\n", fx, fy);
+                                    tstWrite(flags, "normR1=%f;epsNr1=%f;\n", n,
+                                             kTolerance);
+                                    tstWrite(flags,
+                                             "intrplt=%d;dOrder=%d;depth=%du;nCh=%d\n",
+                                             interp, s->dataOrder, bits, s->nChannels);
+                                    tstWrite(flags, "srcIm:%d+%d | dstIm:%d+%d \n",
+                                             s->width, s->height, q->width, q->height);
+                                    failCount++;
+                                    if (failCount > MAXERR) {
+                                        if (!withRoi) {
+                                            stageOver = 1;
+                                        } else {
+                                            vekSet(r, backGr);
+                                            vekSet(q, backGr);
+                                        }
+                                        break;
+                                    }
+                                    /* The same fractions again; a second
+                                       failure ends the series. */
+                                    continue;
+                                }
+                                V -= dec;
+                                U -= dec;
+                                vekSet(r, backGr);
+                                vekSet(q, backGr);
+                                if (V > limW + 3 && U > limH + 3) break;
+                            }
+                        }
+                }
+                allMaxErr += failCount;
+                failCount = 0;
+                nTests++;
             }
-        }
 
-    if (!stopped) tstWrite(ROB_LOUD, "\nnTests = %d \n \n", nTests);
-    detachAll();
-    vekDeleteROI(srcRoi);
-    vekDeleteROI(dstRoi);
-    srcRoi = dstRoi = NULL;
-    freeHeaders();
-    if (result == 1)
-        tstSetResult(TST_OK, "Test successfull");
-    else
-        tstSetResult(TST_FAIL, "Test failed");
-    return result;
+            if (robTrioEndCase(kTrio, allMaxErr, ALLMAX)) stopped = 1;
+        }
+    }
+
+    return robTrioEndBody(kTrio, stopped, nTests, result);
 }
 
 void tstRegCaaafresTests(void)
 {
-    tstRegisterTestArg("vekWarpAffine", "vekWarpAffine ", "Algorithm",
-                       (TstBody)(void (*)(void))caaafres, 0, "caaafres(decimate)", __FILE__,
-                       caaafresLine, 1);
-    tstRegisterTestArg("vekWarpAffine", "vekWarpAffine ", "Algorithm",
-                       (TstBody)(void (*)(void))caaafres, 1, "caaafres(zoom)", __FILE__,
-                       caaafresLine, 1);
+    robRegisterWarpPair(caaafres, 0, "caaafres(decimate)", 1, "caaafres(zoom)", __FILE__,
+                        caaafresLine);
 }
 
 void tstRegCaaafres(void)

@@ -25,10 +25,9 @@ const int ALLMAX = 3;
 
 /* The file's images: source Q, first destination S (the larger square),
    second destination R (the turn back), their tiled twins, two ROIs. */
-VekImage* img[3];
-VekImage* tiled[3];
-VekROI* srcRoi;
-VekROI* dstRoi;
+VekImage *img[3], *tiled[3];
+VekROI *srcRoi, *dstRoi;
+const RobTrio kTrio = {img, tiled, &srcRoi, &dstRoi};
 
 enum { Q, S, R };
 
@@ -67,22 +66,6 @@ void turnMatrix(double angle, double xs, double ys, double m[2][3])
     m[1][0] = -s; m[1][1] = c; m[1][2] = ys;
 }
 
-void detachAll(void)
-{
-    for (int i = 0; i < 3; i++) {
-        if (img[i]) img[i]->roi = NULL;
-        if (tiled[i]) tiled[i]->roi = NULL;
-    }
-}
-
-void freeHeaders(void)
-{
-    for (int i = 0; i < 3; i++) {
-        if (img[i]) vekDeallocate(img[i], 1);
-        img[i] = NULL;
-    }
-}
-
 void failLines(int flags, int withRoi, int qi, int si, double angle, int interp, int bits)
 {
     tstWrite(flags, withRoi ? "\nWarpAffine(Rot)Roi FAIL\n" : "\nWarpAffine(Rotate) FAIL\n");
@@ -101,170 +84,109 @@ TST_BODY_LINE(caaafrt);
    exactly, plain, tiled and through ROIs. */
 static int caaafrt(void)
 {
-    srcRoi = vekCreateROI(0, 0, 0, 4, 4);
-    dstRoi = vekCreateROI(0, 0, 0, 4, 4);
-    const int sides[3][2] = {{64, 128}, {128, 128}, {128, 128}};
-    for (int i = 0; i < 3; i++)
-        img[i] = vekCreateImageHeader(3, 0, VEK_DEPTH_8U, "RGB", "RGB", 1, VEK_ORIGIN_TL, 8,
-                                      sides[i][0], sides[i][1], NULL, NULL, NULL, NULL);
-    if (!img[0] || !img[1] || !img[2] || !srcRoi || !dstRoi) {
-        freeHeaders();
-        if (srcRoi) vekDeleteROI(srcRoi);
-        if (dstRoi) vekDeleteROI(dstRoi);
-        tstWrite(ROB_LOUD, "\nNot enough memory for image header...\n");
-        return TST_UNDEF;
-    }
+    if (!robTrioOpen(kTrio)) return TST_UNDEF;
     int silent = 1;
     if (!tstReadSelect(&silent, "&tstSilentMode", "/N/Y", "Y",
                        "N: print all bugs onto the CON..., Y: \t\tprint  result compare Imadge "
                        "to SUM and LST,only")) {
-        freeHeaders();
-        vekDeleteROI(srcRoi);
-        vekDeleteROI(dstRoi);
+        robTrioLeave(kTrio);
         return TST_UNDEF;
     }
     const int flags = silent == 1 ? ROB_QUIET : ROB_LOUD;
     int result = 1, nTests = 0, failCount = 0, allMaxErr = 0, headerFlag = 0, stopped = 0;
     int backGr = 0x1412;   /* a 1u case keeps the value of the case before it */
 
-    for (int order = 0; order <= 1 && !stopped; order++)
-        for (int layout = ROB_GREY; layout < ROB_LAYOUTS && !stopped; layout++) {
-            if (layout == ROB_GREY && order == 0) continue;
-            for (int depth = VEK_DEPTH_1U; depth <= VEK_DEPTH_16U && !stopped;
-                 depth = depth == VEK_DEPTH_1U ? VEK_DEPTH_8U : depth + 8) {
-                if (depth == VEK_DEPTH_1U && layout != ROB_GREY) continue;
-                if (depth == VEK_DEPTH_8U) backGr = 0x14;
-                if (depth == VEK_DEPTH_16U) backGr = 0x1412;
-                const int bits = depth;
-                for (int size = 0; size < 3 && !stopped; size++) {
-                    const int w = kSizes[size][0], h = kSizes[size][1];
-                    const int side = (w > h ? w : h) + 16;
-                    robLayout(img[Q], order, layout, depth, w, h);
-                    robLayout(img[R], order, layout, depth, w, h);
-                    robLayout(img[S], order, layout, depth, side, side);
-                    double xS = w / 2, yS = h / 2, xD = side / 2, yD = side / 2;
-                    vekSetROI(srcRoi, 0, (int)(w / 7.5), (int)(h / 7.5), w / 2, h / 2);
-                    vekSetROI(dstRoi, 0, (int)(side / 12.5), (int)(side / 12.5), side / 2,
-                              side / 2);
-                    for (int i = 0; i < 3; i++) vekAllocateImage(img[i], 1, backGr);
-                    if (!img[0]->imageData || !img[1]->imageData || !img[2]->imageData) {
-                        for (int i = 0; i < 3; i++) vekDeallocate(img[i], 3);
-                        vekDeleteROI(srcRoi);
-                        vekDeleteROI(dstRoi);
-                        tstWrite(ROB_LOUD, "\nNot enough memory for image data...\n");
-                        return TST_UNDEF;
-                    }
-                    tiled[Q] = tvekCreateTiledImage(img[Q], tvekCheckedCallBack, 16, 8);
-                    tiled[S] = tvekCreateTiledImage(img[S], tvekCheckedCallBack, 8, 16);
-                    tiled[R] = tvekCreateTiledImage(img[R], tvekCheckedCallBack, 8, 16);
-                    if (!tiled[0] || !tiled[1] || !tiled[2]) {
-                        for (int i = 0; i < 3; i++) {
-                            vekDeallocate(img[i], 3);
-                            if (tiled[i]) tvekDeallocateImage(tiled[i], 9);
-                            tiled[i] = NULL;
-                        }
-                        vekDeleteROI(srcRoi);
-                        vekDeleteROI(dstRoi);
-                        tstWrite(ROB_LOUD, "\nNot enough memory for image data...\n");
-                        return TST_UNDEF;
-                    }
-                    fillGridGradient(&img[Q]);
-                    vekCopy(img[Q], tiled[Q]);
-                    vekSet(tiled[S], backGr);
-                    vekSet(tiled[R], backGr);
+    for (const RobCase& k : robCases()) {
+        if (stopped) break;
+        const int order = k.order, layout = k.layout, depth = k.depth;
+        if (depth == VEK_DEPTH_8U) backGr = 0x14;
+        if (depth == VEK_DEPTH_16U) backGr = 0x1412;
+        const int bits = depth;
+        for (int size = 0; size < 3 && !stopped; size++) {
+            const int w = kSizes[size][0], h = kSizes[size][1];
+            const int side = (w > h ? w : h) + 16;
+            robLayout(img[Q], order, layout, depth, w, h);
+            robLayout(img[R], order, layout, depth, w, h);
+            robLayout(img[S], order, layout, depth, side, side);
+            double xS = w / 2, yS = h / 2, xD = side / 2, yD = side / 2;
+            vekSetROI(srcRoi, 0, (int)(w / 7.5), (int)(h / 7.5), w / 2, h / 2);
+            vekSetROI(dstRoi, 0, (int)(side / 12.5), (int)(side / 12.5), side / 2,
+                      side / 2);
+            if (!robTrioAllocate(kTrio, backGr)) return TST_UNDEF;
+            robTrioFill(kTrio, backGr);
 
-                    for (int withRoi = 0; withRoi < 2; withRoi++) {
-                        if (withRoi) {
-                            roiCentre(&xS, &yS, srcRoi);
-                            roiCentre(&xD, &yD, dstRoi);
-                            /* Only the source ROI keeps the gradient. */
-                            vekSet(tiled[Q], backGr);
-                            img[Q]->roi = srcRoi;
-                            tiled[Q]->roi = srcRoi;
-                            vekCopy(img[Q], tiled[Q]);
-                            img[Q]->roi = NULL;
-                            vekSet(img[Q], backGr);
-                            img[Q]->roi = srcRoi;
-                            vekCopy(tiled[Q], img[Q]);
-                            vekSet(img[S], backGr);
-                            vekSet(tiled[S], backGr);
-                            vekSet(img[R], backGr);
-                            vekSet(tiled[R], backGr);
-                        }
-                        for (int interp = 0; interp < 3; interp++) {
-                            if (withRoi) {
-                                img[S]->roi = tiled[S]->roi = dstRoi;
-                                img[Q]->roi = tiled[Q]->roi = srcRoi;
-                                img[R]->roi = tiled[R]->roi = srcRoi;
-                            }
-                            for (int qi = 0; qi < 2; qi++)
-                                for (int si = 0; si < 2; si++) {
-                                    VekImage* q = qi ? tiled[Q] : img[Q];
-                                    VekImage* r = qi ? tiled[R] : img[R];
-                                    VekImage* s = si ? tiled[S] : img[S];
-                                    for (double a : kAngles) {
-                                        const int alpha = q->nChannels == 4;
-                                        if (alpha) q->alphaChannel = s->alphaChannel =
-                                                       r->alphaChannel = 0;
-                                        double xs = 0, ys = 0, m[2][3];
-                                        quarterTurnShift(xS, yS, xD, yD, a, &xs, &ys);
-                                        turnMatrix(a, xs, ys, m);
-                                        vekWarpAffine(q, s, m, interp);
-                                        xs = ys = 0;
-                                        quarterTurnShift(xD, yD, xS, yS, -a, &xs, &ys);
-                                        turnMatrix(-a, xs, ys, m);
-                                        vekWarpAffine(s, r, m, interp);
-                                        if (alpha) q->alphaChannel = s->alphaChannel =
-                                                       r->alphaChannel = 4;
-                                        if (!printImageDifference(q, r, interp, &headerFlag,
-                                                                  flags)) {
-                                            result = 0;
-                                            failLines(flags, withRoi, qi, si, a, interp, bits);
-                                            failCount++;
-                                            if (failCount > MAXERR) {
-                                                vekSet(s, backGr);
-                                                vekSet(r, backGr);
-                                                headerFlag = 1;
-                                                break;
-                                            }
-                                        }
+            for (int withRoi = 0; withRoi < 2; withRoi++) {
+                if (withRoi) {
+                    roiCentre(&xS, &yS, srcRoi);
+                    roiCentre(&xD, &yD, dstRoi);
+                    /* Only the source ROI keeps the gradient. */
+                    vekSet(tiled[Q], backGr);
+                    img[Q]->roi = srcRoi;
+                    tiled[Q]->roi = srcRoi;
+                    vekCopy(img[Q], tiled[Q]);
+                    img[Q]->roi = NULL;
+                    vekSet(img[Q], backGr);
+                    img[Q]->roi = srcRoi;
+                    vekCopy(tiled[Q], img[Q]);
+                    vekSet(img[S], backGr);
+                    vekSet(tiled[S], backGr);
+                    vekSet(img[R], backGr);
+                    vekSet(tiled[R], backGr);
+                }
+                for (int interp = 0; interp < 3; interp++) {
+                    if (withRoi) {
+                        img[S]->roi = tiled[S]->roi = dstRoi;
+                        img[Q]->roi = tiled[Q]->roi = srcRoi;
+                        img[R]->roi = tiled[R]->roi = srcRoi;
+                    }
+                    for (int qi = 0; qi < 2; qi++)
+                        for (int si = 0; si < 2; si++) {
+                            VekImage* q = qi ? tiled[Q] : img[Q];
+                            VekImage* r = qi ? tiled[R] : img[R];
+                            VekImage* s = si ? tiled[S] : img[S];
+                            for (double a : kAngles) {
+                                const int alpha = q->nChannels == 4;
+                                if (alpha) q->alphaChannel = s->alphaChannel =
+                                               r->alphaChannel = 0;
+                                double xs = 0, ys = 0, m[2][3];
+                                quarterTurnShift(xS, yS, xD, yD, a, &xs, &ys);
+                                turnMatrix(a, xs, ys, m);
+                                vekWarpAffine(q, s, m, interp);
+                                xs = ys = 0;
+                                quarterTurnShift(xD, yD, xS, yS, -a, &xs, &ys);
+                                turnMatrix(-a, xs, ys, m);
+                                vekWarpAffine(s, r, m, interp);
+                                if (alpha) q->alphaChannel = s->alphaChannel =
+                                               r->alphaChannel = 4;
+                                if (!printImageDifference(q, r, interp, &headerFlag,
+                                                          flags)) {
+                                    result = 0;
+                                    failLines(flags, withRoi, qi, si, a, interp, bits);
+                                    failCount++;
+                                    if (failCount > MAXERR) {
                                         vekSet(s, backGr);
                                         vekSet(r, backGr);
                                         headerFlag = 1;
+                                        break;
                                     }
                                 }
+                                vekSet(s, backGr);
+                                vekSet(r, backGr);
+                                headerFlag = 1;
+                            }
                         }
-                        allMaxErr += failCount;
-                        failCount = 0;
-                        headerFlag = 0;
-                        nTests++;
-                    }
-
-                    detachAll();
-                    for (int i = 0; i < 3; i++) {
-                        vekDeallocate(img[i], 2);
-                        tvekDeallocateImage(tiled[i], 9);
-                        tiled[i] = NULL;
-                    }
-                    if (allMaxErr >= ALLMAX) {
-                        tstWrite(ROB_LOUD, "\nALLMAXERR = %d \n \n", allMaxErr);
-                        stopped = 1;
-                    }
                 }
+                allMaxErr += failCount;
+                failCount = 0;
+                headerFlag = 0;
+                nTests++;
             }
-        }
 
-    if (!stopped) tstWrite(ROB_LOUD, "\nnTests = %d \n \n", nTests);
-    detachAll();
-    vekDeleteROI(srcRoi);
-    vekDeleteROI(dstRoi);
-    srcRoi = dstRoi = NULL;
-    freeHeaders();
-    if (result == 1)
-        tstSetResult(TST_OK, "Test successfull");
-    else
-        tstSetResult(TST_FAIL, "Test failed");
-    return result;
+            if (robTrioEndCase(kTrio, allMaxErr, ALLMAX)) stopped = 1;
+        }
+    }
+
+    return robTrioEndBody(kTrio, stopped, nTests, result);
 }
 
 void tstRegCaaafrtTests(void)

@@ -20,34 +20,6 @@ namespace {
 const double kTolerance = 0.009;
 const int W = 171, H = 101;
 
-/* The body's images and ROIs; every way out frees what exists. */
-struct CoiRun {
-    VekImage* src = NULL;
-    VekImage* resized = NULL;
-    VekImage* decimated = NULL;
-    VekImage* blurred = NULL;
-    VekROI* srcRoi = NULL;
-    VekROI* dstRoi = NULL;
-
-    void detach()
-    {
-        VekImage* all[4] = {src, resized, decimated, blurred};
-        for (VekImage* img : all)
-            if (img) img->roi = NULL;
-    }
-    void freeAll()
-    {
-        detach();
-        VekImage* all[4] = {src, resized, decimated, blurred};
-        for (VekImage* img : all)
-            if (img) vekDeallocate(img, img->imageData ? 3 : 1);
-        if (srcRoi) vekDeleteROI(srcRoi);
-        if (dstRoi) vekDeleteROI(dstRoi);
-        src = resized = decimated = blurred = NULL;
-        srcRoi = dstRoi = NULL;
-    }
-};
-
 /* One library call between a cleared and a read error status; 0 (after
    writing what) when the status came back non-zero. */
 template <class F> int statusClean(int flags, const char* what, F&& call)
@@ -70,7 +42,7 @@ VekImage* header(int width, int height, VekROI* roi)
 TST_BODY_LINE(caadcoi);
 static int caadcoi(void)
 {
-    CoiRun run;
+    DbkRun run;
     run.srcRoi = vekCreateROI(0, 2, 2, W - 3, H - 3);
     run.dstRoi = vekCreateROI(0, 2, 2, W / 2 - 3, H / 2 - 3);
     if (run.srcRoi && run.dstRoi) {
@@ -79,17 +51,9 @@ static int caadcoi(void)
         run.decimated = header(W / 2, H / 2, run.dstRoi);
         run.blurred = header(W, H, run.dstRoi);
     }
-    if (!run.src || !run.resized || !run.decimated || !run.blurred) {
-        run.freeAll();
-        tstWrite(ROB_LOUD, "\nNot enough memory for image header...\n");
+    int flags = 0;
+    if (!dbkOpen(run, run.src && run.resized && run.decimated && run.blurred, &flags, NULL))
         return TST_UNDEF;
-    }
-    int silent = 1;
-    if (!tstReadSelect(&silent, "&tstSilentMode", "/N/Y", "Y", kDbkSilentHelp)) {
-        run.freeAll();
-        return TST_UNDEF;
-    }
-    const int flags = dbkFlags(silent);
 
     static const int kDepths[3] = {VEK_DEPTH_8U, VEK_DEPTH_16U, VEK_DEPTH_32F};
     int result = 1, nTests = 0;
@@ -180,29 +144,13 @@ static int caadcoi(void)
                         }
                     }
                     if (failed) result = 0;
-                    run.detach();
-                    for (VekImage* img : all) vekDeallocate(img, 2);
+                    run.freeData();
                 }
             }
         }
     }
 
-    tstWrite(ROB_LOUD, "\nnTests = %d \n \n", nTests);
-    run.freeAll();
-    if (result == 1)
-        tstSetResult(1, "Test successfull");
-    else
-        tstSetResult(0, "Test failed");
-    return result;
+    return dbkFinish(run, nTests, result);
 }
 
-void tstRegCaadcoiTests(void)
-{
-    tstRegisterTest("vekDecimateBlur", "vekDecimateBlur ", "Algorithm", caadcoi, "caadcoi",
-                    __FILE__, caadcoiLine);
-}
-
-void tstRegCaadcoi(void)
-{
-    tstRegCaadcoiTests();
-}
+DBK_REGISTRATION(Caadcoi, "vekDecimateBlur", "vekDecimateBlur ", caadcoi)

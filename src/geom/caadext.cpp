@@ -25,22 +25,12 @@ namespace {
 
 const double kTolerance = (double)0.005f;
 
-/* The body's images and ROIs; every way out frees what exists. */
-struct DextRun {
-    VekImage* src = NULL;
-    VekImage* dst = NULL;
+/* The body's images and ROIs, with the reference image; every way out
+   frees what exists. */
+struct DextRun : RobRun {
     VekImage* ref = NULL;
-    VekImage* tsrc = NULL;
-    VekImage* tdst = NULL;
-    VekROI* srcRoi = NULL;
-    VekROI* dstRoi = NULL;
 
-    void detach()
-    {
-        VekImage* all[5] = {src, dst, ref, tsrc, tdst};
-        for (VekImage* img : all)
-            if (img) img->roi = NULL;
-    }
+    void detach() { robDetach({src, dst, ref, tsrc, tdst}); }
     void freeTiles()
     {
         if (tsrc) tvekDeallocateImage(tsrc, 9);
@@ -51,12 +41,9 @@ struct DextRun {
     {
         detach();
         freeTiles();
-        VekImage* plain[3] = {src, dst, ref};
-        for (VekImage* img : plain)
-            if (img) vekDeallocate(img, img->imageData ? 3 : 1);
+        robFreePlain({&src, &dst, &ref});
         if (srcRoi) vekDeleteROI(srcRoi);
         if (dstRoi) vekDeleteROI(dstRoi);
-        src = dst = ref = NULL;
         srcRoi = dstRoi = NULL;
     }
 };
@@ -192,26 +179,10 @@ TST_BODY_LINE(caadext);
 static int caadext(void)
 {
     DextRun run;
-    run.srcRoi = vekCreateROI(0, 0, 0, 4, 4);
-    run.dstRoi = vekCreateROI(0, 0, 0, 4, 4);
-    run.src = vekCreateImageHeader(3, 0, VEK_DEPTH_8U, "RGB", "RGB", 1, VEK_ORIGIN_TL,
-                                   VEK_ALIGN_QWORD, 101, 51, NULL, NULL, NULL, NULL);
-    run.dst = vekCreateImageHeader(3, 0, VEK_DEPTH_8U, "RGB", "RGB", 1, VEK_ORIGIN_TL,
-                                   VEK_ALIGN_QWORD, 51, 51, NULL, NULL, NULL, NULL);
-    run.ref = vekCreateImageHeader(3, 0, VEK_DEPTH_8U, "RGB", "RGB", 1, VEK_ORIGIN_TL,
-                                   VEK_ALIGN_QWORD, 51, 51, NULL, NULL, NULL, NULL);
-    if (!run.src || !run.dst || !run.ref || !run.srcRoi || !run.dstRoi) {
-        run.freeAll();
-        tstWrite(ROB_LOUD, "\nNot enough memory for image header...\n");
-        return TST_UNDEF;
-    }
-    int silent = 1, step = 0;
-    if (!tstReadSelect(&silent, "&tstSilentMode", "/N/Y", "Y", kDbkSilentHelp)
-        || !dbkReadStep(&step)) {
-        run.freeAll();
-        return TST_UNDEF;
-    }
-    const int flags = dbkFlags(silent);
+    const int made = dbkMake(&run.srcRoi, &run.dstRoi,
+                             {{&run.src, 101, 51}, {&run.dst, 51, 51}, {&run.ref, 51, 51}});
+    int flags = 0, step = 0;
+    if (!dbkOpen(run, made, &flags, &step)) return TST_UNDEF;
 
     static const int kSizes[3][2] = {{101, 51}, {51, 51}, {51, 101}};
     static const int kDepths[3] = {VEK_DEPTH_8U, VEK_DEPTH_16U, VEK_DEPTH_32F};
@@ -383,22 +354,7 @@ static int caadext(void)
         }
     }
 
-    tstWrite(ROB_LOUD, "\nnTests = %d \n \n", nTests);
-    run.freeAll();
-    if (result == 1)
-        tstSetResult(1, "Test successfull");
-    else
-        tstSetResult(0, "Test failed");
-    return result;
+    return dbkFinish(run, nTests, result);
 }
 
-void tstRegCaadextTests(void)
-{
-    tstRegisterTest("vekDecimateExt", "vekDecimateExt ", "Algorithm", caadext, "caadext",
-                    __FILE__, caadextLine);
-}
-
-void tstRegCaadext(void)
-{
-    tstRegCaadextTests();
-}
+DBK_REGISTRATION(Caadext, "vekDecimateExt", "vekDecimateExt ", caadext)

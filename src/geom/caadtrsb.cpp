@@ -21,34 +21,6 @@ namespace {
 
 const double kTolerance = 0.01;
 
-/* The body's images and ROIs; every way out frees what exists. */
-struct TrsbRun {
-    VekImage* src = NULL;
-    VekImage* resized = NULL;
-    VekImage* decimated = NULL;
-    VekImage* blurred = NULL;
-    VekROI* first = NULL;
-    VekROI* second = NULL;
-
-    void detach()
-    {
-        VekImage* all[4] = {src, resized, decimated, blurred};
-        for (VekImage* img : all)
-            if (img) img->roi = NULL;
-    }
-    void freeAll()
-    {
-        detach();
-        VekImage* all[4] = {src, resized, decimated, blurred};
-        for (VekImage* img : all)
-            if (img) vekDeallocate(img, img->imageData ? 3 : 1);
-        if (first) vekDeleteROI(first);
-        if (second) vekDeleteROI(second);
-        src = resized = decimated = blurred = NULL;
-        first = second = NULL;
-    }
-};
-
 /* The first ROI for the source and the blurred image, the second for the
    resized and the decimated image, both half the source's size. */
 void setHalfRois(const VekImage* source, const VekImage* decimated, VekROI* first,
@@ -73,30 +45,12 @@ void layoutLine(int flags, int roiPass, int interp, int order, int bits, int nCh
 TST_BODY_LINE(caadtrsb);
 static int caadtrsb(void)
 {
-    TrsbRun run;
-    run.first = vekCreateROI(0, 0, 0, 4, 4);
-    run.second = vekCreateROI(0, 0, 0, 4, 4);
-    run.src = vekCreateImageHeader(3, 0, VEK_DEPTH_8U, "RGB", "RGB", 1, VEK_ORIGIN_TL,
-                                   VEK_ALIGN_QWORD, 57, 88, NULL, NULL, NULL, NULL);
-    run.resized = vekCreateImageHeader(3, 0, VEK_DEPTH_8U, "RGB", "RGB", 1, VEK_ORIGIN_TL,
-                                       VEK_ALIGN_QWORD, 88, 88, NULL, NULL, NULL, NULL);
-    run.decimated = vekCreateImageHeader(3, 0, VEK_DEPTH_8U, "RGB", "RGB", 1, VEK_ORIGIN_TL,
-                                         VEK_ALIGN_QWORD, 88, 88, NULL, NULL, NULL, NULL);
-    run.blurred = vekCreateImageHeader(3, 0, VEK_DEPTH_8U, "RGB", "RGB", 1, VEK_ORIGIN_TL,
-                                       VEK_ALIGN_QWORD, 57, 88, NULL, NULL, NULL, NULL);
-    if (!run.src || !run.resized || !run.decimated || !run.blurred || !run.first
-        || !run.second) {
-        run.freeAll();
-        tstWrite(ROB_LOUD, "\nNot enough memory for image header...\n");
-        return TST_UNDEF;
-    }
-    int silent = 1, step = 0;
-    if (!tstReadSelect(&silent, "&tstSilentMode", "/N/Y", "Y", kDbkSilentHelp)
-        || !dbkReadStep(&step)) {
-        run.freeAll();
-        return TST_UNDEF;
-    }
-    const int flags = dbkFlags(silent);
+    DbkRun run;
+    const int made = dbkMake(&run.srcRoi, &run.dstRoi,
+                             {{&run.src, 57, 88}, {&run.resized, 88, 88},
+                              {&run.decimated, 88, 88}, {&run.blurred, 57, 88}});
+    int flags = 0, step = 0;
+    if (!dbkOpen(run, made, &flags, &step)) return TST_UNDEF;
 
     static const int kSizes[3][2] = {{57, 88}, {88, 88}, {88, 57}};
     static const int kDepths[3] = {VEK_DEPTH_8U, VEK_DEPTH_16U, VEK_DEPTH_32F};
@@ -195,13 +149,13 @@ static int caadtrsb(void)
                         nTests++;
                         dbkSet(resized, backGr);
                         dbkSet(decimated, backGr);
-                        setHalfRois(src, decimated, run.first, run.second);
+                        setHalfRois(src, decimated, run.srcRoi, run.dstRoi);
                     }
 
                     /* Second pass, every image with its ROI. */
                     for (interp = 0; interp <= 2 && !failed; interp++) {
-                        src->roi = blurred->roi = run.first;
-                        resized->roi = decimated->roi = run.second;
+                        src->roi = blurred->roi = run.srcRoi;
+                        resized->roi = decimated->roi = run.dstRoi;
                         for (int mi = 0; mi < 2 && !failed; mi++) {
                             mask = kMasks[mi];
                             wb = resized->roi ? resized->roi->width : resized->width;
@@ -218,8 +172,8 @@ static int caadtrsb(void)
                                 if (!(norm <= kTolerance)) {
                                     result = 0;
                                     failed = 1;
-                                    const VekROI* a = run.first;
-                                    const VekROI* b = run.second;
+                                    const VekROI* a = run.srcRoi;
+                                    const VekROI* b = run.dstRoi;
                                     tstWrite(flags, "w = %d;wb = %d\n", xDst, wb);
                                     tstWrite(flags, "h = %d;hb = %d\n", yDst, hb);
                                     tstWrite(flags, "\nDecExt with ROI FAIL\n");
@@ -242,29 +196,13 @@ static int caadtrsb(void)
                     }
 
                     nTests++;
-                    run.detach();
-                    for (VekImage* img : all) vekDeallocate(img, 2);
+                    run.freeData();
                 }
             }
         }
     }
 
-    tstWrite(ROB_LOUD, "\nnTests = %d \n \n", nTests);
-    run.freeAll();
-    if (result == 1)
-        tstSetResult(1, "Test successfull");
-    else
-        tstSetResult(0, "Test failed");
-    return result;
+    return dbkFinish(run, nTests, result);
 }
 
-void tstRegCaadtrsbTests(void)
-{
-    tstRegisterTest("vekDecimateExt", "vekDecimateExt ", "Algorithm", caadtrsb, "caadtrsb",
-                    __FILE__, caadtrsbLine);
-}
-
-void tstRegCaadtrsb(void)
-{
-    tstRegCaadtrsbTests();
-}
+DBK_REGISTRATION(Caadtrsb, "vekDecimateExt", "vekDecimateExt ", caadtrsb)

@@ -78,91 +78,81 @@ static int caaRotAf(void)
     const int failLineFlags = printAll ? ROB_LOUD : failFlags;
     int result = 1, nTests = 0, headerFlag = 0;
 
-    for (int order = 0; order <= 1; order++)
-        for (int layout = ROB_GREY; layout < ROB_LAYOUTS; layout++) {
-            if (layout == ROB_GREY && order == 0) continue;
-            for (int depth = VEK_DEPTH_1U; depth <= VEK_DEPTH_16U;
-                 depth = depth == VEK_DEPTH_1U ? VEK_DEPTH_8U : depth + 8) {
-                if (depth == VEK_DEPTH_1U && layout != ROB_GREY) continue;
-                for (int size = 0; size < 3; size++) {
-                    const int w = kSizes[size][0], h = kSizes[size][1];
-                    const int interp = size;
-                    for (int i = 0; i < 3; i++) robLayout(img[i], order, layout, depth, w, h);
-                    const double xc = w / 2, yc = h / 2;
-                    vekSetROI(roi, 0, w / 4, h / 4, w / 2, h / 2);
-                    src->roi = NULL;
-                    for (int i = 0; i < 3; i++) vekAllocateImage(img[i], 1, 0);
-                    if (!img[0]->imageData || !img[1]->imageData || !img[2]->imageData) {
-                        for (int i = 0; i < 3; i++) vekDeallocate(img[i], 3);
+    for (const RobCase& k : robCases()) {
+        const int order = k.order, layout = k.layout, depth = k.depth;
+        for (int size = 0; size < 3; size++) {
+            const int w = kSizes[size][0], h = kSizes[size][1];
+            const int interp = size;
+            for (int i = 0; i < 3; i++) robLayout(img[i], order, layout, depth, w, h);
+            const double xc = w / 2, yc = h / 2;
+            vekSetROI(roi, 0, w / 4, h / 4, w / 2, h / 2);
+            src->roi = NULL;
+            for (int i = 0; i < 3; i++) vekAllocateImage(img[i], 1, 0);
+            if (!img[0]->imageData || !img[1]->imageData || !img[2]->imageData) {
+                for (int i = 0; i < 3; i++) vekDeallocate(img[i], 3);
+                vekDeleteROI(roi);
+                tstWrite(ROB_LOUD, "\nNot enough memory for image data...\n");
+                return TST_UNDEF;
+            }
+            if (printAll) robImageLine(src, order, kInterName[interp]);
+            fillBandGradient(&img[0]);
+
+            for (int pass = PASS_PLAIN; pass < PASSES; pass++) {
+                if (pass == PASS_TILE) {
+                    for (int i = 0; i < 3; i++)
+                        tiled[i] = tvekCreateTiledImage(img[i], tvekCheckedCallBack,
+                                                        w / 2, h / 2);
+                    if (!tiled[0] || !tiled[1] || !tiled[2]) {
+                        for (int i = 0; i < 3; i++) {
+                            vekDeallocate(img[i], 3);
+                            if (tiled[i]) tvekDeallocateImage(tiled[i], 11);
+                        }
                         vekDeleteROI(roi);
                         tstWrite(ROB_LOUD, "\nNot enough memory for image data...\n");
                         return TST_UNDEF;
                     }
-                    if (printAll) {
-                        tstWrite(ROB_LOUD, "\n Image:nChn = %d;depth = %du;W= %d;H= %d",
-                                 src->nChannels, src->depth, src->width, src->height);
-                        tstWrite(ROB_LOUD, ";ORDER_%s", order == 0 ? "PIXEL" : "PLANE");
-                        tstWrite(ROB_LOUD, ";INTER_%s  \n", kInterName[interp]);
-                    }
-                    fillBandGradient(&img[0]);
-
-                    for (int pass = PASS_PLAIN; pass < PASSES; pass++) {
-                        if (pass == PASS_TILE) {
-                            for (int i = 0; i < 3; i++)
-                                tiled[i] = tvekCreateTiledImage(img[i], tvekCheckedCallBack,
-                                                                w / 2, h / 2);
-                            if (!tiled[0] || !tiled[1] || !tiled[2]) {
-                                for (int i = 0; i < 3; i++) {
-                                    vekDeallocate(img[i], 3);
-                                    if (tiled[i]) tvekDeallocateImage(tiled[i], 11);
-                                }
-                                vekDeleteROI(roi);
-                                tstWrite(ROB_LOUD, "\nNot enough memory for image data...\n");
-                                return TST_UNDEF;
-                            }
-                            vekCopy(src, tiled[0]);
-                        } else if (pass == PASS_ROI) {
-                            src->roi = roi;
-                        } else if (pass == PASS_TILEROI) {
-                            tiled[0]->roi = roi;
-                        }
-                        VekImage** set = pass == PASS_TILE || pass == PASS_TILEROI ? tiled : img;
-                        if (pass != PASS_PLAIN) {
-                            vekSet(set[1], 0);
-                            vekSet(set[2], 0);
-                        }
-                        int passFailed = 0;
-                        double xs = 0, ys = 0;
-                        for (double a = 0; a <= 180; a += 90) {
-                            double m[2][3];
-                            vekGetRotateShift(xc, yc, a, &xs, &ys);
-                            quarterMatrix(a, xs, ys, m);
-                            vekWarpAffine(set[0], set[2], m, interp);
-                            vekRotate(set[0], set[1], a, xs, ys, interp);
-                            if (!printImageDifference(set[2], set[1], interp, &headerFlag,
-                                                      failFlags)) {
-                                result = 0;
-                                passFailed = 1;
-                                tstWrite(failLineFlags, kFailLine[pass], a);
-                            }
-                            xs = ys = 0;
-                            vekSet(set[1], 0);
-                            vekSet(set[2], 0);
-                        }
-                        if (printAll && !passFailed) tstWrite(ROB_LOUD, "%s", kEndLine[pass]);
-                        headerFlag = 0;
-                        nTests++;
-                    }
-
-                    for (int i = 0; i < 3; i++) {
-                        tiled[i]->roi = NULL;
-                        vekDeallocate(img[i], 2);
-                        tvekDeallocateImage(tiled[i], 11);
-                        tiled[i] = NULL;
-                    }
+                    vekCopy(src, tiled[0]);
+                } else if (pass == PASS_ROI) {
+                    src->roi = roi;
+                } else if (pass == PASS_TILEROI) {
+                    tiled[0]->roi = roi;
                 }
+                VekImage** set = pass == PASS_TILE || pass == PASS_TILEROI ? tiled : img;
+                if (pass != PASS_PLAIN) {
+                    vekSet(set[1], 0);
+                    vekSet(set[2], 0);
+                }
+                int passFailed = 0;
+                double xs = 0, ys = 0;
+                for (double a = 0; a <= 180; a += 90) {
+                    double m[2][3];
+                    vekGetRotateShift(xc, yc, a, &xs, &ys);
+                    quarterMatrix(a, xs, ys, m);
+                    vekWarpAffine(set[0], set[2], m, interp);
+                    vekRotate(set[0], set[1], a, xs, ys, interp);
+                    if (!printImageDifference(set[2], set[1], interp, &headerFlag,
+                                              failFlags)) {
+                        result = 0;
+                        passFailed = 1;
+                        tstWrite(failLineFlags, kFailLine[pass], a);
+                    }
+                    xs = ys = 0;
+                    vekSet(set[1], 0);
+                    vekSet(set[2], 0);
+                }
+                if (printAll && !passFailed) tstWrite(ROB_LOUD, "%s", kEndLine[pass]);
+                headerFlag = 0;
+                nTests++;
+            }
+
+            for (int i = 0; i < 3; i++) {
+                tiled[i]->roi = NULL;
+                vekDeallocate(img[i], 2);
+                tvekDeallocateImage(tiled[i], 11);
+                tiled[i] = NULL;
             }
         }
+    }
 
     tstWrite(ROB_LOUD, "\nnTests = %d \n \n", nTests);
     /* The ROI goes with the source. */

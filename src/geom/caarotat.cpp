@@ -86,96 +86,86 @@ static int caaRotat(void)
     VekImage* const src = im.src;
     VekImage* const dst = im.dst;
 
-    for (int order = 0; order <= 1; order++)
-        for (int layout = ROB_GREY; layout < ROB_LAYOUTS; layout++) {
-            if (layout == ROB_GREY && order == 0) continue;
-            for (int depth = VEK_DEPTH_1U; depth <= VEK_DEPTH_16U;
-                 depth = depth == VEK_DEPTH_1U ? VEK_DEPTH_8U : depth + 8) {
-                if (depth == VEK_DEPTH_1U && layout != ROB_GREY) continue;
-                for (int size = 0; size < 3; size++) {
-                    const int w = kSizes[size][0], h = kSizes[size][1];
-                    robLayout(src, order, layout, depth, w, h);
-                    robLayout(dst, order, layout, depth, w, h);
-                    const double xc = w / 2, yc = h / 2;
-                    vekSetROI(im.roi, 0, w / 4, h / 4, w / 2, h / 2);
-                    src->roi = NULL;
-                    vekAllocateImage(src, 1, 0);
-                    vekAllocateImage(dst, 1, 0);
-                    if (!src->imageData || !dst->imageData) {
-                        vekDeallocate(src, 3);
-                        vekDeallocate(dst, 3);
-                        vekDeleteROI(im.roi);
+    for (const RobCase& k : robCases()) {
+        const int order = k.order, layout = k.layout, depth = k.depth;
+        for (int size = 0; size < 3; size++) {
+            const int w = kSizes[size][0], h = kSizes[size][1];
+            robLayout(src, order, layout, depth, w, h);
+            robLayout(dst, order, layout, depth, w, h);
+            const double xc = w / 2, yc = h / 2;
+            vekSetROI(im.roi, 0, w / 4, h / 4, w / 2, h / 2);
+            src->roi = NULL;
+            vekAllocateImage(src, 1, 0);
+            vekAllocateImage(dst, 1, 0);
+            if (!src->imageData || !dst->imageData) {
+                vekDeallocate(src, 3);
+                vekDeallocate(dst, 3);
+                vekDeleteROI(im.roi);
+                tstWrite(ROB_LOUD, "\nNot enough memory for image data...\n");
+                return TST_UNDEF;
+            }
+            if (printAll) robImageLine(src, order, "LINEAR");
+            fillBandGradientF(&im.src);
+
+            for (int pass = PASS_PLAIN; pass < PASSES; pass++) {
+                VekImage* in = src;
+                VekImage* out = dst;
+                if (pass == PASS_TILE) {
+                    im.tsrc = tvekCreateTiledImage(src, tvekCheckedCallBack, w / 2, h / 2);
+                    im.tdst = tvekCreateTiledImage(dst, tvekCheckedCallBack, w / 2, h / 2);
+                    if (!im.tsrc || !im.tdst) {
+                        crashRelease(&im);
                         tstWrite(ROB_LOUD, "\nNot enough memory for image data...\n");
                         return TST_UNDEF;
                     }
-                    if (printAll) {
-                        tstWrite(ROB_LOUD, "\n Image:nChn = %d;depth = %du;W= %d;H= %d",
-                                 src->nChannels, src->depth, src->width, src->height);
-                        tstWrite(ROB_LOUD, ";ORDER_%s", order == 0 ? "PIXEL" : "PLANE");
-                        tstWrite(ROB_LOUD, ";INTER_%s  \n", "LINEAR");
-                    }
-                    fillBandGradientF(&im.src);
-
-                    for (int pass = PASS_PLAIN; pass < PASSES; pass++) {
-                        VekImage* in = src;
-                        VekImage* out = dst;
-                        if (pass == PASS_TILE) {
-                            im.tsrc = tvekCreateTiledImage(src, tvekCheckedCallBack, w / 2, h / 2);
-                            im.tdst = tvekCreateTiledImage(dst, tvekCheckedCallBack, w / 2, h / 2);
-                            if (!im.tsrc || !im.tdst) {
-                                crashRelease(&im);
-                                tstWrite(ROB_LOUD, "\nNot enough memory for image data...\n");
-                                return TST_UNDEF;
-                            }
-                            vekCopy(src, im.tsrc);
-                            vekSet(im.tdst, 0);
-                        } else if (pass == PASS_ROI) {
-                            src->roi = im.roi;
-                            vekSet(dst, 0);
-                        } else if (pass == PASS_TILEROI) {
-                            im.tsrc->roi = im.roi;
-                            vekSet(im.tdst, 0);
-                        }
-                        if (pass == PASS_TILE || pass == PASS_TILEROI) {
-                            in = im.tsrc;
-                            out = im.tdst;
-                        }
-                        /* Read after a crash, so kept in memory. */
-                        volatile double angle = 0;
-                        const unsigned code = tstGuarded([&] {
-                            double xs = 0, ys = 0;
-                            for (angle = 0; angle <= 360; angle = angle + 1) {
-                                vekGetRotateShift(xc, yc, angle, &xs, &ys);
-                                vekRotate(in, out, angle, xs, ys, 1);
-                                xs = ys = 0;
-                                if (pass == PASS_PLAIN) vekSet(dst, 0);
-                            }
-                        });
-                        if (code) {
-                            const char* text = robCrashLines();
-                            tstWrite(ROB_LOUD, "\n Image: nChn = %d;depth = %du;W= %d;H= %d",
-                                     src->nChannels, src->depth, src->width, src->height);
-                            tstWrite(ROB_LOUD, ";ORDER_%s", order == 0 ? "PIXEL" : "PLANE");
-                            tstWrite(ROB_LOUD, "\nBad angle  = %f\n", (double)angle);
-                            tstSetResult(TST_FAIL, kCrashResult[pass], text);
-                            tstWrite(ROB_LOUD, kCrashLine[pass], text);
-                            crashRelease(&im);
-                            return TST_FAIL;
-                        }
-                        if (printAll) tstWrite(ROB_LOUD, "%s", kEndLine[pass]);
-                        nTests++;
-                    }
-
-                    im.tsrc->roi = NULL;
-                    im.tdst->roi = NULL;
-                    vekDeallocate(src, 2);
-                    vekDeallocate(dst, 2);
-                    tvekDeallocateImage(im.tsrc, 11);
-                    tvekDeallocateImage(im.tdst, 11);
-                    im.tsrc = im.tdst = NULL;
+                    vekCopy(src, im.tsrc);
+                    vekSet(im.tdst, 0);
+                } else if (pass == PASS_ROI) {
+                    src->roi = im.roi;
+                    vekSet(dst, 0);
+                } else if (pass == PASS_TILEROI) {
+                    im.tsrc->roi = im.roi;
+                    vekSet(im.tdst, 0);
                 }
+                if (pass == PASS_TILE || pass == PASS_TILEROI) {
+                    in = im.tsrc;
+                    out = im.tdst;
+                }
+                /* Read after a crash, so kept in memory. */
+                volatile double angle = 0;
+                const unsigned code = tstGuarded([&] {
+                    double xs = 0, ys = 0;
+                    for (angle = 0; angle <= 360; angle = angle + 1) {
+                        vekGetRotateShift(xc, yc, angle, &xs, &ys);
+                        vekRotate(in, out, angle, xs, ys, 1);
+                        xs = ys = 0;
+                        if (pass == PASS_PLAIN) vekSet(dst, 0);
+                    }
+                });
+                if (code) {
+                    const char* text = robCrashLines();
+                    tstWrite(ROB_LOUD, "\n Image: nChn = %d;depth = %du;W= %d;H= %d",
+                             src->nChannels, src->depth, src->width, src->height);
+                    tstWrite(ROB_LOUD, ";ORDER_%s", order == 0 ? "PIXEL" : "PLANE");
+                    tstWrite(ROB_LOUD, "\nBad angle  = %f\n", (double)angle);
+                    tstSetResult(TST_FAIL, kCrashResult[pass], text);
+                    tstWrite(ROB_LOUD, kCrashLine[pass], text);
+                    crashRelease(&im);
+                    return TST_FAIL;
+                }
+                if (printAll) tstWrite(ROB_LOUD, "%s", kEndLine[pass]);
+                nTests++;
             }
+
+            im.tsrc->roi = NULL;
+            im.tdst->roi = NULL;
+            vekDeallocate(src, 2);
+            vekDeallocate(dst, 2);
+            tvekDeallocateImage(im.tsrc, 11);
+            tvekDeallocateImage(im.tdst, 11);
+            im.tsrc = im.tdst = NULL;
         }
+    }
 
     tstWrite(ROB_LOUD, "\nnTests = %d \n \n", nTests);
     /* The ROI goes with the source. */

@@ -56,12 +56,8 @@ static int caawafin(intptr_t mode)
 
 void tstRegCaawafinTests(void)
 {
-    tstRegisterTestArg("vekWarpAffine", "vekWarpAffine ", "Algorithm",
-                       (TstBody)(void (*)(void))caawafin, 0, "caawafin(decimate)", __FILE__,
-                       caawafinLine, 1);
-    tstRegisterTestArg("vekWarpAffine", "vekWarpAffine ", "Algorithm",
-                       (TstBody)(void (*)(void))caawafin, 2, "caawafin(zoomaf)", __FILE__,
-                       caawafinLine, 1);
+    robRegisterWarpPair(caawafin, 0, "caawafin(decimate)", 2, "caawafin(zoomaf)", __FILE__,
+                        caawafinLine);
 }
 
 void tstRegCaawafin(void)

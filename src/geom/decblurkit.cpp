@@ -17,6 +17,80 @@ int dbkFlags(int silentIndex)
     return silentIndex == 1 ? ROB_QUIET : ROB_LOUD;
 }
 
+void DbkRun::detach()
+{
+    robDetach({src, resized, decimated, blurred});
+}
+
+void DbkRun::freeData()
+{
+    detach();
+    VekImage* const all[4] = {src, resized, decimated, blurred};
+    for (VekImage* img : all) vekDeallocate(img, 2);
+}
+
+VekImage* dbkHeader(int width, int height)
+{
+    return vekCreateImageHeader(3, 0, VEK_DEPTH_8U, "RGB", "RGB", 1, VEK_ORIGIN_TL,
+                                VEK_ALIGN_QWORD, width, height, NULL, NULL, NULL, NULL);
+}
+
+int dbkMake(VekROI** srcRoi, VekROI** dstRoi, std::initializer_list<DbkHeader> headers)
+{
+    *srcRoi = vekCreateROI(0, 0, 0, 4, 4);
+    *dstRoi = vekCreateROI(0, 0, 0, 4, 4);
+    int all = *srcRoi && *dstRoi;
+    for (const DbkHeader& h : headers) {
+        *h.image = dbkHeader(h.width, h.height);
+        if (!*h.image) all = 0;
+    }
+    return all;
+}
+
+void DbkRun::freeAll()
+{
+    detach();
+    robFreePlain({&src, &resized, &decimated, &blurred});
+    if (srcRoi) vekDeleteROI(srcRoi);
+    if (dstRoi) vekDeleteROI(dstRoi);
+    srcRoi = dstRoi = NULL;
+}
+
+void dbkNoMemory(void)
+{
+    tstWrite(ROB_LOUD, "\nNot enough memory for image header...\n");
+}
+
+int dbkReadFlags(int* flags, int* step)
+{
+    int silent = 1;
+    if (!tstReadSelect(&silent, "&tstSilentMode", "/N/Y", "Y", kDbkSilentHelp)
+        || (step && !dbkReadStep(step)))
+        return 0;
+    *flags = dbkFlags(silent);
+    return 1;
+}
+
+void dbkCountLine(int nTests)
+{
+    tstWrite(ROB_LOUD, "\nnTests = %d \n \n", nTests);
+}
+
+int dbkResult(int result)
+{
+    if (result == 1)
+        tstSetResult(1, "Test successfull");
+    else
+        tstSetResult(0, "Test failed");
+    return result;
+}
+
+void dbkRegister(const char* funcName, const char* testName, int (*body)(void),
+                 const char* bodyName, const char* file, int line)
+{
+    tstRegisterTest(funcName, testName, "Algorithm", body, bodyName, file, line);
+}
+
 void fillChessboard(VekImage* image)
 {
     double value = 1;

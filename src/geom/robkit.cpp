@@ -347,6 +347,175 @@ void releaseImages(VekImage* src, VekImage* dst, VekImage* tiledSrc, VekImage* t
         if (img) tvekDeallocateImage(img, img->tileInfo ? 9 : 1);
 }
 
+void robDetach(std::initializer_list<VekImage*> images)
+{
+    for (VekImage* img : images)
+        if (img) img->roi = NULL;
+}
+
+void robFreePlain(std::initializer_list<VekImage**> images)
+{
+    for (VekImage** img : images) {
+        if (*img) vekDeallocate(*img, (*img)->imageData ? 3 : 1);
+        *img = NULL;
+    }
+}
+
+void RobRun::detach()
+{
+    robDetach({src, dst, tsrc, tdst});
+}
+
+void RobRun::freeAll()
+{
+    detach();
+    releaseImages(src, dst, tsrc, tdst, srcRoi, dstRoi);
+    src = dst = tsrc = tdst = NULL;
+    srcRoi = dstRoi = NULL;
+}
+
+const std::vector<RobCase>& robCases(void)
+{
+    static std::vector<RobCase> cases;
+    if (cases.empty()) {
+        for (int order = 0; order <= 1; order++)
+            for (int layout = ROB_GREY; layout < ROB_LAYOUTS; layout++) {
+                if (layout == ROB_GREY && order == 0) continue;
+                for (int depth = VEK_DEPTH_1U; depth <= VEK_DEPTH_16U;
+                     depth = depth == VEK_DEPTH_1U ? VEK_DEPTH_8U : depth + 8) {
+                    if (depth == VEK_DEPTH_1U && layout != ROB_GREY) continue;
+                    cases.push_back({order, layout, depth});
+                }
+            }
+    }
+    return cases;
+}
+
+void robRegisterWarpPair(int (*body)(intptr_t), intptr_t arg0, const char* name0,
+                         intptr_t arg1, const char* name1, const char* file, int line)
+{
+    tstRegisterTestArg("vekWarpAffine", "vekWarpAffine ", "Algorithm",
+                       (TstBody)(void (*)(void))body, arg0, name0, file, line, 1);
+    tstRegisterTestArg("vekWarpAffine", "vekWarpAffine ", "Algorithm",
+                       (TstBody)(void (*)(void))body, arg1, name1, file, line, 1);
+}
+
+void robImageLine(const VekImage* src, int order, const char* interName)
+{
+    tstWrite(ROB_LOUD, "\n Image:nChn = %d;depth = %du;W= %d;H= %d", src->nChannels,
+             src->depth, src->width, src->height);
+    tstWrite(ROB_LOUD, ";ORDER_%s", order == 0 ? "PIXEL" : "PLANE");
+    tstWrite(ROB_LOUD, ";INTER_%s  \n", interName);
+}
+
+int robTrioOpen(const RobTrio& t)
+{
+    *t.srcRoi = vekCreateROI(0, 0, 0, 4, 4);
+    *t.dstRoi = vekCreateROI(0, 0, 0, 4, 4);
+    const int sides[3][2] = {{64, 128}, {128, 128}, {128, 128}};
+    for (int i = 0; i < 3; i++)
+        t.img[i] = vekCreateImageHeader(3, 0, VEK_DEPTH_8U, "RGB", "RGB", 1, VEK_ORIGIN_TL, 8,
+                                        sides[i][0], sides[i][1], NULL, NULL, NULL, NULL);
+    if (!t.img[0] || !t.img[1] || !t.img[2] || !*t.srcRoi || !*t.dstRoi) {
+        robTrioFreeHeaders(t);
+        if (*t.srcRoi) vekDeleteROI(*t.srcRoi);
+        if (*t.dstRoi) vekDeleteROI(*t.dstRoi);
+        tstWrite(ROB_LOUD, "\nNot enough memory for image header...\n");
+        return 0;
+    }
+    return 1;
+}
+
+void robTrioFreeHeaders(const RobTrio& t)
+{
+    for (int i = 0; i < 3; i++) {
+        if (t.img[i]) vekDeallocate(t.img[i], 1);
+        t.img[i] = NULL;
+    }
+}
+
+void robTrioLeave(const RobTrio& t)
+{
+    robTrioFreeHeaders(t);
+    vekDeleteROI(*t.srcRoi);
+    vekDeleteROI(*t.dstRoi);
+}
+
+void robTrioDetach(const RobTrio& t)
+{
+    for (int i = 0; i < 3; i++) {
+        if (t.img[i]) t.img[i]->roi = NULL;
+        if (t.tiled[i]) t.tiled[i]->roi = NULL;
+    }
+}
+
+int robTrioAllocate(const RobTrio& t, int backGr)
+{
+    VekImage** const img = t.img;
+    VekImage** const tiled = t.tiled;
+    for (int i = 0; i < 3; i++) vekAllocateImage(img[i], 1, backGr);
+    if (!img[0]->imageData || !img[1]->imageData || !img[2]->imageData) {
+        for (int i = 0; i < 3; i++) vekDeallocate(img[i], 3);
+        vekDeleteROI(*t.srcRoi);
+        vekDeleteROI(*t.dstRoi);
+        tstWrite(ROB_LOUD, "\nNot enough memory for image data...\n");
+        return 0;
+    }
+    tiled[0] = tvekCreateTiledImage(img[0], tvekCheckedCallBack, 16, 8);
+    tiled[1] = tvekCreateTiledImage(img[1], tvekCheckedCallBack, 8, 16);
+    tiled[2] = tvekCreateTiledImage(img[2], tvekCheckedCallBack, 8, 16);
+    if (!tiled[0] || !tiled[1] || !tiled[2]) {
+        for (int i = 0; i < 3; i++) {
+            vekDeallocate(img[i], 3);
+            if (tiled[i]) tvekDeallocateImage(tiled[i], 9);
+            tiled[i] = NULL;
+        }
+        vekDeleteROI(*t.srcRoi);
+        vekDeleteROI(*t.dstRoi);
+        tstWrite(ROB_LOUD, "\nNot enough memory for image data...\n");
+        return 0;
+    }
+    return 1;
+}
+
+void robTrioFill(const RobTrio& t, int backGr)
+{
+    fillGridGradient(&t.img[0]);
+    vekCopy(t.img[0], t.tiled[0]);
+    vekSet(t.tiled[1], backGr);
+    vekSet(t.tiled[2], backGr);
+}
+
+int robTrioEndCase(const RobTrio& t, int allMaxErr, int allMax)
+{
+    robTrioDetach(t);
+    for (int i = 0; i < 3; i++) {
+        vekDeallocate(t.img[i], 2);
+        tvekDeallocateImage(t.tiled[i], 9);
+        t.tiled[i] = NULL;
+    }
+    if (allMaxErr >= allMax) {
+        tstWrite(ROB_LOUD, "\nALLMAXERR = %d \n \n", allMaxErr);
+        return 1;
+    }
+    return 0;
+}
+
+int robTrioEndBody(const RobTrio& t, int stopped, int nTests, int result)
+{
+    if (!stopped) tstWrite(ROB_LOUD, "\nnTests = %d \n \n", nTests);
+    robTrioDetach(t);
+    vekDeleteROI(*t.srcRoi);
+    vekDeleteROI(*t.dstRoi);
+    *t.srcRoi = *t.dstRoi = NULL;
+    robTrioFreeHeaders(t);
+    if (result == 1)
+        tstSetResult(TST_OK, "Test successfull");
+    else
+        tstSetResult(TST_FAIL, "Test failed");
+    return result;
+}
+
 const char* robCrashLines(void)
 {
     const char* text = excGetText();
@@ -362,29 +531,9 @@ const char* robCrashLines(void)
 
 namespace {
 
-/* The body's images and ROIs; every way out frees what exists. */
-struct RobScaleRun {
+/* The body's images and ROIs, and the test they serve. */
+struct RobScaleRun : RobRun {
     const RobScaleTest* t;
-    VekImage* src = NULL;
-    VekImage* dst = NULL;
-    VekImage* tsrc = NULL;
-    VekImage* tdst = NULL;
-    VekROI* srcRoi = NULL;
-    VekROI* dstRoi = NULL;
-
-    void detach()
-    {
-        VekImage* all[4] = {src, dst, tsrc, tdst};
-        for (VekImage* img : all)
-            if (img) img->roi = NULL;
-    }
-    void freeAll()
-    {
-        detach();
-        releaseImages(src, dst, tsrc, tdst, srcRoi, dstRoi);
-        src = dst = tsrc = tdst = NULL;
-        srcRoi = dstRoi = NULL;
-    }
 };
 
 const char* const kLayoutName[3] = {"GRAY", "RGB", "RGBA"};

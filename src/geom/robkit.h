@@ -14,6 +14,11 @@
 
 #include "vek.h"
 
+#include <stdint.h>
+
+#include <initializer_list>
+#include <vector>
+
 /* The failure flags of the quiet mode (TW_RUN | TW_LST | TW_SUM) and of the
    loud one (also TW_CON). */
 #define ROB_QUIET 0x8600
@@ -51,6 +56,60 @@ int printImageDifference(VekImage* first, VekImage* second, int interpolate, int
 void releaseImages(VekImage* src, VekImage* dst, VekImage* tiledSrc, VekImage* tiledDst,
                    VekROI* roiA, VekROI* roiB);
 
+/* Sets the roi field of each image that exists to null. */
+void robDetach(std::initializer_list<VekImage*> images);
+
+/* Frees each plain image that exists, with its data when it has some, in
+   the order given, and sets its pointer to null. */
+void robFreePlain(std::initializer_list<VekImage**> images);
+
+/* The images and ROIs of a test body; every way out frees what exists. */
+struct RobRun {
+    VekImage *src = NULL, *dst = NULL, *tsrc = NULL, *tdst = NULL;
+    VekROI *srcRoi = NULL, *dstRoi = NULL;
+
+    /* Sets the roi field of the four images to null. */
+    void detach();
+    /* Detaches, then releaseImages, and sets every pointer to null. */
+    void freeAll();
+};
+
+/* The images of the affine-warp comparisons, held by the test file: three
+   plain headers, their tiled twins and two ROIs. */
+typedef struct {
+    VekImage** img;    /* three */
+    VekImage** tiled;  /* three */
+    VekROI** srcRoi;
+    VekROI** dstRoi;
+} RobTrio;
+
+/* Makes both ROIs (4 x 4 at the origin) and the RGB 8u headers of 64 x 128,
+   128 x 128 and 128 x 128; 0 (after freeing what exists and writing the
+   memory line) when one is missing. */
+int robTrioOpen(const RobTrio& t);
+/* Frees the headers that exist (without data) and sets them to null. */
+void robTrioFreeHeaders(const RobTrio& t);
+/* Frees the headers and deletes both ROIs: the way out of a read that gave
+   up. */
+void robTrioLeave(const RobTrio& t);
+/* Sets the roi field of the plain images and tiled twins that exist to
+   null. */
+void robTrioDetach(const RobTrio& t);
+/* Allocates the plain images' data filled with backGr and makes the tiled
+   twins (16 x 8 tiles for the first, 8 x 16 for the others); 0 (after
+   freeing the data and twins, deleting the ROIs and writing the memory
+   line) when one is missing. */
+int robTrioAllocate(const RobTrio& t, int backGr);
+/* Fills the first plain image with the grid gradient and copies it into its
+   tiled twin; the other twins get backGr. */
+void robTrioFill(const RobTrio& t, int backGr);
+/* The end of a case: detaches, frees the plain images' data and the tiled
+   twins; 1 (after the ALLMAXERR line) when allMaxErr reached allMax. */
+int robTrioEndCase(const RobTrio& t, int allMaxErr, int allMax);
+/* The end of a body: the count line unless stopped, the ROIs deleted and
+   set to null, the headers freed, the result set; returns result. */
+int robTrioEndBody(const RobTrio& t, int stopped, int nTests, int result);
+
 /* The first steps of a guard's handler: the result message becomes the
    exception text and the two console lines are printed, flushed so that
    they keep their place among the paged output. Returns the text. */
@@ -58,6 +117,24 @@ const char* robCrashLines(void);
 
 /* The channel layouts of the case loops: grey, colour, colour with alpha. */
 enum { ROB_GREY, ROB_COLOUR, ROB_ALPHA, ROB_LAYOUTS };
+/* One case of the layout loops. */
+typedef struct {
+    int order, layout, depth;
+} RobCase;
+/* The cases in their order: data order 0, then 1; grey (in data order 1
+   only), colour, colour with alpha; 1u (grey only), 8u, 16u. */
+const std::vector<RobCase>& robCases(void);
+
+/* Registers an affine-warp body twice under "vekWarpAffine" in the class
+   "Algorithm": called with arg0 as name0 and with arg1 as name1. The names
+   are kept, not copied. */
+void robRegisterWarpPair(int (*body)(intptr_t), intptr_t arg0, const char* name0,
+                         intptr_t arg1, const char* name1, const char* file, int line);
+
+/* Writes the case line of the rotation tests: the source image's channels,
+   depth and size, the data order and the interpolation's name. */
+void robImageLine(const VekImage* src, int order, const char* interName);
+
 /* Writes a case's channel fields (nChannels, alphaChannel, colorModel,
    channelSeq), depth, data order and size into a header. */
 void robLayout(VekImage* img, int order, int layout, int depth, int w, int h);
