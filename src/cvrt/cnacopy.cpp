@@ -43,6 +43,7 @@ static const char* const caseLines[3] = {"\n case src notiled, dst tiled ",
 typedef struct {
     int depth, pass, nch, w, h;
     int tws, ths, tw, th;
+    const int* p;
 } CopyCase;
 
 static int copyFailure(const CopyCase* k, int which)
@@ -63,7 +64,6 @@ static int copyFailure(const CopyCase* k, int which)
 }
 
 static int imin(int a, int b) { return a < b ? a : b; }
-static int imax(int a, int b) { return a > b ? a : b; }
 
 /* Copies from src (plain or tiled) into a tiled twin of dstImage of tw x th
    tiles, turns the twin back into dstImage and compares it with refImage.
@@ -138,38 +138,24 @@ static int copyCase(CopyCase* k, const int* p, int roi)
     return TST_OK;
 }
 
+/* One case of the walk, whole images or the ROIs just set. */
+static int copyWalkCase(void* ctx, int roi)
+{
+    CopyCase* k = (CopyCase*)ctx;
+    return copyCase(k, k->p, roi);
+}
+
 static int copyBody(int depth, int roi)
 {
     int p[CNA_ROI_PARAMS];
     if (!cnaReadParams(p, roi ? CNA_ROI_PARAMS : CNA_TILE_PARAMS)) return TST_UNDEF;
     if (depth == VEK_DEPTH_1U) p[CNA_NCHMAX] = 1;
-    if (roi && (!srcROI || !dstROI)) {
-        if (!srcROI) srcROI = vekCreateROI(0, 0, 0, 1, 1);
-        if (!dstROI) dstROI = vekCreateROI(0, 0, 0, 1, 1);
-        if (!srcROI || !dstROI) return cnaNoMemory(&cna, 0, 0, 0);
-    }
+    if (roi && !cnaMakeRois(&srcROI, &dstROI)) return cnaNoMemory(&cna, 0, 0, 0);
     cnaClearTestState(&cna);
-    CopyCase k = {depth, 0, 0, 0, 0, 0, 0, 0, 0};
-    for (k.pass = 0; k.pass < 2; k.pass++)
-        for (k.nch = p[CNA_NCHMIN]; k.nch <= p[CNA_NCHMAX]; k.nch++)
-            for (k.w = p[CNA_WMIN]; k.w <= p[CNA_WMAX]; k.w += p[CNA_WSTEP])
-                for (k.h = p[CNA_HMIN]; k.h <= p[CNA_HMAX]; k.h += p[CNA_HSTEP]) {
-                    if (!roi) {
-                        int r = copyCase(&k, p, 0);
-                        if (r != TST_OK) return r;
-                        continue;
-                    }
-                    int xs = p[CNA_XSRC], ys = p[CNA_YSRC], xd = p[CNA_XDST], yd = p[CNA_YDST];
-                    for (int rw = 1; rw <= k.w - imax(xs, xd); rw += 3)
-                        for (int rh = 1; rh <= k.h - imax(ys, yd); rh += 3) {
-                            vekSetROI(srcROI, 0, xs, ys, rw, rh);
-                            vekSetROI(dstROI, 0, xd, yd, rw, rh);
-                            int r = copyCase(&k, p, 1);
-                            if (r != TST_OK) return r;
-                        }
-                }
-    cnaFreeTestImages(&cna);
-    return tstSetResult(TST_OK, "Test is ok");
+    CopyCase k = {depth, 0, 0, 0, 0, 0, 0, 0, 0, p};
+    CnaWalk walk = cnaParamWalk(p, roi, &k.pass, &k.nch, &k.w, &k.h, copyWalkCase, &k);
+    walk.srcROI = srcROI, walk.dstROI = dstROI;
+    return cnaEndBody(&cna, cnaWalkCases(&walk));
 }
 
 /* vekCopy between plain and tiled images, whole images. */
@@ -184,24 +170,10 @@ static int t_copy_tileRoi(intptr_t depth) { return copyBody((int)depth, 1); }
 /* Texts of the records, which keep pointers to them. */
 static char copyTexts[12][40];
 
-static void regDepths(TstBodyArg body, const char* bodyName, int line, char (*texts)[40])
-{
-    for (int i = 0; i < 6; i++) {
-        snprintf(texts[i], sizeof texts[i], "%s(%s)", bodyName, cnaDepthName(copyDepths[i]));
-        tstRegisterTestArg("vekCopy", "vekCopy ", "Algorithm", (TstBody)(void (*)(void))body,
-                           copyDepths[i], texts[i], __FILE__, line, 1);
-    }
-}
-
-static void tstRegCopyTile(void) { regDepths(t_copy_tile, "t_copy_tile", t_copy_tileLine, copyTexts); }
-
-static void tstRegCopyTileRoi(void)
-{
-    regDepths(t_copy_tileRoi, "t_copy_tileRoi", t_copy_tileRoiLine, copyTexts + 6);
-}
+static const CnaRegs copyRegs = {"vekCopy", "vekCopy ", NULL, copyDepths, 6, __FILE__};
 
 void tstRegCnacopy(void)
 {
-    tstRegCopyTile();
-    tstRegCopyTileRoi();
+    cnaRegTileBodies(&copyRegs, {t_copy_tile, "t_copy_tile", t_copy_tileLine},
+                     {t_copy_tileRoi, "t_copy_tileRoi", t_copy_tileRoiLine}, copyTexts);
 }

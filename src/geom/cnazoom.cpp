@@ -166,7 +166,6 @@ static int zoomIntoTwin(const VekImage* src, const ZoomCase* k)
 }
 
 static int imin(int a, int b) { return a < b ? a : b; }
-static int imax(int a, int b) { return a > b ? a : b; }
 
 /* One size case: the plain reference, then cases A, B and C. */
 static int zoomCase(ZoomCase* k)
@@ -226,39 +225,26 @@ static int zoomCase(ZoomCase* k)
     return TST_OK;
 }
 
+/* One case of the walk, whole images or the ROIs just set. */
+static int zoomWalkCase(void* ctx, int) { return zoomCase((ZoomCase*)ctx); }
+
 static int zoomBody(int depth, int roi)
 {
     int p[Z_PARAMS] = {0};
     if (!zoomReadParams(p, roi)) return TST_UNDEF;
     if (depth == VEK_DEPTH_1U) p[Z_NCHMAX] = 1;
-    if (roi && (!srcROI || !dstROI)) {
-        if (!srcROI) srcROI = vekCreateROI(0, 0, 0, 1, 1);
-        if (!dstROI) dstROI = vekCreateROI(0, 0, 0, 1, 1);
-        if (!srcROI || !dstROI) return cnaNoMemory(&cna, 0, 0, 0);
-    }
+    if (roi && !cnaMakeRois(&srcROI, &dstROI)) return cnaNoMemory(&cna, 0, 0, 0);
     cnaClearTestState(&cna);
     ZoomCase k = {depth, 0, 0, 0, 0, 0, roi, 0, 0, 0, 0, 0, 0, p};
-    for (k.interp = 0; k.interp < 3; k.interp++)
-        for (k.pass = 0; k.pass < 2; k.pass++)
-            for (k.nch = p[Z_NCHMIN]; k.nch <= p[Z_NCHMAX]; k.nch++)
-                for (k.w = p[Z_WMIN]; k.w <= p[Z_WMAX]; k.w += p[Z_WSTEP])
-                    for (k.h = p[Z_HMIN]; k.h <= p[Z_HMAX]; k.h += p[Z_HSTEP]) {
-                        if (!roi) {
-                            int r = zoomCase(&k);
-                            if (r != TST_OK) return r;
-                            continue;
-                        }
-                        const int xs = p[Z_XSRC], ys = p[Z_YSRC], xd = p[Z_XDST], yd = p[Z_YDST];
-                        for (k.rw = 1; k.rw <= k.w - imax(xs, xd); k.rw += 3)
-                            for (k.rh = 16; k.rh <= k.h - imax(ys, yd); k.rh += 3) {
-                                vekSetROI(srcROI, 0, xs, ys, k.rw, k.rh);
-                                vekSetROI(dstROI, 0, xd, yd, k.rw, k.rh);
-                                int r = zoomCase(&k);
-                                if (r != TST_OK) return r;
-                            }
-                    }
-    cnaFreeTestImages(&cna);
-    return tstSetResult(TST_OK, "Test is ok");
+    CnaWalk walk = {&k.pass, &k.nch, &k.w, &k.h, &k.rw, &k.rh,
+                    p[Z_NCHMIN], p[Z_NCHMAX], p[Z_WMIN], p[Z_WMAX], p[Z_WSTEP],
+                    p[Z_HMIN], p[Z_HMAX], p[Z_HSTEP], roi,
+                    roi ? p[Z_XSRC] : 0, roi ? p[Z_YSRC] : 0,
+                    roi ? p[Z_XDST] : 0, roi ? p[Z_YDST] : 0, 1, 16,
+                    srcROI, dstROI, zoomWalkCase, &k};
+    int r = TST_OK;
+    for (k.interp = 0; k.interp < 3 && r == TST_OK; k.interp++) r = cnaWalkCases(&walk);
+    return cnaEndBody(&cna, r);
 }
 
 /* vekZoom between plain and tiled images, whole images. */
@@ -273,24 +259,10 @@ static int t_zoom_tileRoi(intptr_t depth) { return zoomBody((int)depth, 1); }
 /* Texts of the records, which keep pointers to them. */
 static char zoomTexts[6][40];
 
-static void regDepths(TstBodyArg body, const char* bodyName, int line, char (*texts)[40])
-{
-    for (int i = 0; i < 3; i++) {
-        snprintf(texts[i], sizeof texts[i], "%s(%s)", bodyName, cnaDepthName(zoomDepths[i]));
-        tstRegisterTestArg("vekZoom", "vekZoom ", "Algorithm", (TstBody)(void (*)(void))body,
-                           zoomDepths[i], texts[i], __FILE__, line, 1);
-    }
-}
-
-static void tstRegZoomTile(void) { regDepths(t_zoom_tile, "t_zoom_tile", t_zoom_tileLine, zoomTexts); }
-
-static void tstRegZoomTileRoi(void)
-{
-    regDepths(t_zoom_tileRoi, "t_zoom_tileRoi", t_zoom_tileRoiLine, zoomTexts + 3);
-}
+static const CnaRegs zoomRegs = {"vekZoom", "vekZoom ", NULL, zoomDepths, 3, __FILE__};
 
 void tstRegCnazoom(void)
 {
-    tstRegZoomTile();
-    tstRegZoomTileRoi();
+    cnaRegTileBodies(&zoomRegs, {t_zoom_tile, "t_zoom_tile", t_zoom_tileLine},
+                     {t_zoom_tileRoi, "t_zoom_tileRoi", t_zoom_tileRoiLine}, zoomTexts);
 }

@@ -1,7 +1,7 @@
 // The kit of the consistency tests on tiled images: the random integer's
 // range, rounding and clamp, the seeding on the file's first draw, the
-// placement of a value buffer in both data orders, and a release that
-// leaves nothing to release a second time.
+// placement of a value buffer in both data orders, a release that
+// leaves nothing to release a second time, and the walk over a body's cases.
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -12,6 +12,7 @@
 
 #include "cnakit.h"
 #include "cm_tile.h"
+#include "tst.h"
 #include "tstrand.h"
 #include "vek.h"
 
@@ -221,3 +222,99 @@ TEST(CnaCopyBorders, CopiesModesAndConstantsWhenBothExist)
 }
 
 } // namespace
+
+namespace {
+
+// One run of a walk as the run saw it: the case variables and the ROI
+// records (x, y, width, height of source, then destination).
+struct WalkSeen {
+    int pass, nch, w, h, rw, rh;
+    int src[4], dst[4];
+    bool operator==(const WalkSeen& o) const { return std::memcmp(this, &o, sizeof o) == 0; }
+};
+
+void PrintTo(const WalkSeen& s, std::ostream* os)
+{
+    *os << "pass " << s.pass << " nch " << s.nch << " " << s.w << "x" << s.h << " roi " << s.rw
+        << "x" << s.rh << " src " << s.src[0] << "," << s.src[1] << " " << s.src[2] << "x"
+        << s.src[3] << " dst " << s.dst[0] << "," << s.dst[1] << " " << s.dst[2] << "x"
+        << s.dst[3];
+}
+
+struct WalkCase {
+    const char* name;
+    int nchMin, nchMax, wMin, wMax, wStep, hMin, hMax, hStep;
+    int roi, xs, ys, xd, yd, rwFirst, rhFirst;
+    int failAt;                     /* the run (from 1) that fails; 0: none */
+    int result;
+    std::vector<WalkSeen> seen;
+    bool srcRecord = true;          /* the walk sets a source record */
+};
+
+void PrintTo(const WalkCase& c, std::ostream* os) { *os << c.name; }
+
+struct WalkRecorder {
+    int pass = -1, nch = -1, w = -1, h = -1, rw = 0, rh = 0;
+    VekROI src = {0, -1, -1, -1, -1}, dst = {0, -1, -1, -1, -1};
+    int failAt = 0;
+    std::vector<WalkSeen> seen;
+    std::vector<int> roiFlags;
+};
+
+int recordRun(void* ctx, int roi)
+{
+    WalkRecorder* r = static_cast<WalkRecorder*>(ctx);
+    r->seen.push_back({r->pass, r->nch, r->w, r->h, r->rw, r->rh,
+                       {r->src.xOffset, r->src.yOffset, r->src.width, r->src.height},
+                       {r->dst.xOffset, r->dst.yOffset, r->dst.width, r->dst.height}});
+    r->roiFlags.push_back(roi);
+    return (int)r->seen.size() == r->failAt ? TST_FAIL : TST_OK;
+}
+
+class CnaWalkCases : public ::testing::TestWithParam<WalkCase> {};
+
+// The order of the cases, the ROI sides and records each ROI run gets, the
+// sizes where no ROI fits, and the stop at the first failing run.
+TEST_P(CnaWalkCases, RunsTheCasesInOrder)
+{
+    const WalkCase& k = GetParam();
+    WalkRecorder rec;
+    rec.failAt = k.failAt;
+    CnaWalk walk = {&rec.pass, &rec.nch, &rec.w, &rec.h, &rec.rw, &rec.rh,
+                    k.nchMin, k.nchMax, k.wMin, k.wMax, k.wStep, k.hMin, k.hMax, k.hStep,
+                    k.roi, k.xs, k.ys, k.xd, k.yd, k.rwFirst, k.rhFirst,
+                    k.srcRecord ? &rec.src : nullptr, &rec.dst, recordRun, &rec};
+    EXPECT_EQ(cnaWalkCases(&walk), k.result);
+    EXPECT_EQ(rec.seen, k.seen);
+    EXPECT_EQ(rec.roiFlags, std::vector<int>(k.seen.size(), k.roi));
+}
+
+const int U = -1;   /* a ROI record the walk has not set */
+
+INSTANTIATE_TEST_SUITE_P(Walks, CnaWalkCases, ::testing::Values(
+    WalkCase{"whole_images", 1, 2, 4, 6, 2, 3, 3, 1, 0, 0, 0, 0, 0, 1, 1, 0, TST_OK,
+             {{0, 1, 4, 3, 0, 0, {U, U, U, U}, {U, U, U, U}},
+              {0, 1, 6, 3, 0, 0, {U, U, U, U}, {U, U, U, U}},
+              {0, 2, 4, 3, 0, 0, {U, U, U, U}, {U, U, U, U}},
+              {0, 2, 6, 3, 0, 0, {U, U, U, U}, {U, U, U, U}},
+              {1, 1, 4, 3, 0, 0, {U, U, U, U}, {U, U, U, U}},
+              {1, 1, 6, 3, 0, 0, {U, U, U, U}, {U, U, U, U}},
+              {1, 2, 4, 3, 0, 0, {U, U, U, U}, {U, U, U, U}},
+              {1, 2, 6, 3, 0, 0, {U, U, U, U}, {U, U, U, U}}}},
+    WalkCase{"rois_at_offsets", 1, 1, 5, 5, 1, 6, 6, 1, 1, 1, 0, 0, 2, 1, 2, 0, TST_OK,
+             {{0, 1, 5, 6, 1, 2, {1, 0, 1, 2}, {0, 2, 1, 2}},
+              {0, 1, 5, 6, 4, 2, {1, 0, 4, 2}, {0, 2, 4, 2}},
+              {1, 1, 5, 6, 1, 2, {1, 0, 1, 2}, {0, 2, 1, 2}},
+              {1, 1, 5, 6, 4, 2, {1, 0, 4, 2}, {0, 2, 4, 2}}}},
+    WalkCase{"source_offsets_narrow", 1, 1, 8, 8, 1, 5, 5, 1, 1, 2, 0, 1, 1, 1, 4, 0, TST_OK,
+             {{0, 1, 8, 5, 1, 4, {U, U, U, U}, {1, 1, 1, 4}},
+              {0, 1, 8, 5, 4, 4, {U, U, U, U}, {1, 1, 4, 4}},
+              {1, 1, 8, 5, 1, 4, {U, U, U, U}, {1, 1, 1, 4}},
+              {1, 1, 8, 5, 4, 4, {U, U, U, U}, {1, 1, 4, 4}}}, false},
+    WalkCase{"no_roi_fits", 1, 1, 2, 3, 1, 2, 2, 1, 1, 3, 0, 0, 0, 1, 1, 0, TST_OK,
+             {}},
+    WalkCase{"stops_at_failure", 1, 3, 8, 8, 1, 8, 8, 1, 0, 0, 0, 0, 0, 1, 1, 2, TST_FAIL,
+             {{0, 1, 8, 8, 0, 0, {U, U, U, U}, {U, U, U, U}},
+              {0, 2, 8, 8, 0, 0, {U, U, U, U}, {U, U, U, U}}}}));
+
+}  // namespace
