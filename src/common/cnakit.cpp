@@ -407,6 +407,84 @@ CnaWalk cnaParamWalk(const int* p, int roi, int* pass, int* nch, int* w, int* h,
     return g;
 }
 
+/* Runs the operation from src (plain or tiled) into a tiled twin of the
+   destination of tw x th tiles, turns the twin back into the destination
+   and compares; 1 when the same, 0 on a difference, -1 when the twin could
+   not be made. */
+static int tiledIntoTwin(const CnaTiledCase* t, const VekImage* src)
+{
+    CnaState* st = t->state;
+    cnaDeleteTwin(&st->dstImage_tile, "dstImage_tile");
+    st->dstImage_tile = tvekCreateTiledImage(st->image[2], NULL, *t->tw, *t->th);
+    if (!st->dstImage_tile) return -1;
+    cnaCopyBorders(st->image[2], st->dstImage_tile);
+    t->op(src, st->dstImage_tile, t->ctx);
+    cnaPlainFromTwin(&st->image[2], st->dstImage_tile);
+    return t->same(t->ctx);
+}
+
+/* Case A or C: every destination tile size from src; 0 with the body's
+   result when one ends it. */
+static int tiledDstSides(const CnaTiledCase* t, const VekImage* src, int which, int thMax,
+                         int twMax, int* result)
+{
+    CnaState* st = t->state;
+    for (*t->th = t->hTileMin; *t->th <= thMax; *t->th = cnaNextSide(*t->th, t->powHTile, t->roi))
+        for (*t->tw = t->wTileMin; *t->tw <= twMax;
+             *t->tw = cnaNextSide(*t->tw, t->powWTile, t->roi)) {
+            const int r = tiledIntoTwin(t, src);
+            if (r < 0) return *result = cnaNoTwin(st, *t->tw, *t->th), 0;
+            if (!r) return *result = t->fail(t->ctx, which), 0;
+            cnaFillImage(st->image[2], st->dstValues, t->depth, t->pass);
+            cnaDeleteTwin(&st->dstImage_tile, "dstImage_tile");
+        }
+    return 1;
+}
+
+int cnaRunTiledCase(const CnaTiledCase* t)
+{
+    CnaState* st = t->state;
+    const size_t n = (size_t)t->nch * t->w * t->h;
+    const int e = cnaElemSize(t->depth);
+    st->srcValues = malloc(n * e);
+    st->dstValues = st->srcValues ? calloc(n, e) : NULL;
+    if (!st->srcValues || !st->dstValues) return cnaNoMemory(st, t->nch, t->w, t->h);
+    VekROI* srcRoi = t->roi ? t->srcROI : NULL;
+    VekROI* dstRoi = t->roi ? t->dstROI : NULL;
+    st->image[0] = cnaMakeCaseImage(t->nch, t->depth, t->pass, t->w, t->h, srcRoi);
+    st->image[1] = cnaMakeCaseImage(t->nch, t->depth, t->pass, t->w, t->h, dstRoi);
+    st->image[2] = cnaMakeCaseImage(t->nch, t->depth, t->pass, t->w, t->h, dstRoi);
+    int low, high;
+    cnaDepthRange(t->depth, &low, &high);
+    for (size_t i = 0; i < n; i++) cnaBufSet(st->srcValues, t->depth, i, cnaRandomInt(st, low, high));
+    cnaFillImage(st->image[0], st->srcValues, t->depth, t->pass);
+    t->op(st->image[0], st->image[1], t->ctx);
+    if (t->roi) cnaFillImage(st->image[2], st->dstValues, t->depth, t->pass);
+
+    const int thMax = t->h < t->hTileMax ? t->h : t->hTileMax;
+    const int twMax = t->w < t->wTileMax ? t->w : t->wTileMax;
+    int r;
+    if (!tiledDstSides(t, st->image[0], 0, thMax, twMax, &r)) return r;
+
+    for (*t->ths = t->hTileMin; *t->ths <= thMax;
+         *t->ths = cnaNextSide(*t->ths, t->powHTile, t->roi))
+        for (*t->tws = t->wTileMin; *t->tws <= twMax;
+             *t->tws = cnaNextSide(*t->tws, t->powWTile, t->roi)) {
+            cnaDeleteTwin(&st->srcImage_tile, "srcImage_tile");
+            st->srcImage_tile = tvekCreateTiledImage(st->image[0], NULL, *t->tws, *t->ths);
+            if (!st->srcImage_tile) return cnaNoTwin(st, *t->tws, *t->ths);
+            cnaCopyBorders(st->image[0], st->srcImage_tile);
+            t->op(st->srcImage_tile, st->image[2], t->ctx);
+            if (!t->same(t->ctx)) return t->fail(t->ctx, 1);
+            cnaFillImage(st->image[2], st->dstValues, t->depth, t->pass);
+
+            if (!tiledDstSides(t, st->srcImage_tile, 2, thMax, twMax, &r)) return r;
+            cnaDeleteTwin(&st->srcImage_tile, "srcImage_tile");
+        }
+    cnaFreeTestImages(st);
+    return TST_OK;
+}
+
 int cnaEndBody(CnaState* state, int r)
 {
     if (r != TST_OK) return r;

@@ -181,6 +181,30 @@ int cnaWalkCases(const CnaWalk* walk);
 CnaWalk cnaParamWalk(const int* p, int roi, int* pass, int* nch, int* w, int* h,
                      int (*run)(void* ctx, int roi), void* ctx);
 
+/* One size case of the copy and zoom bodies on slots 0 (source), 1
+   (reference) and 2 (destination) of the state: value buffers, the three
+   images (the ROI records on them with roi), random source values, the
+   plain operation into the reference, then case A (plain source into a
+   tiled destination of each tile size), and for each source tile size
+   case B (tiled source into the plain destination) and case C (into a
+   tiled destination of each tile size).  The tile sides run through the
+   caller's variables; fail reports a difference (which: 0 A, 1 B, 2 C)
+   and gives the result.  TST_OK, with the state's images freed, when every
+   case was the same. */
+typedef struct {
+    CnaState* state;
+    int depth, pass, nch, w, h, roi;
+    VekROI* srcROI;
+    VekROI* dstROI;
+    int wTileMin, wTileMax, powWTile, hTileMin, hTileMax, powHTile;
+    int *tws, *ths, *tw, *th;
+    void (*op)(const VekImage* src, VekImage* dst, void* ctx);
+    int (*same)(void* ctx);
+    int (*fail)(void* ctx, int which);
+    void* ctx;
+} CnaTiledCase;
+int cnaRunTiledCase(const CnaTiledCase* t);
+
 /* The end of a body: with r TST_OK, frees the state's images and reports
    the body ok; else r, the state left as it is. */
 int cnaEndBody(CnaState* state, int r);

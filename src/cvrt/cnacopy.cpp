@@ -63,79 +63,24 @@ static int copyFailure(const CopyCase* k, int which)
     return tstSetResult(TST_FAIL, "nChannels=%2d,width=%3d,height=%3d", k->nch, k->w, k->h);
 }
 
-static int imin(int a, int b) { return a < b ? a : b; }
+static void copyOp(const VekImage* src, VekImage* dst, void*) { vekCopy(src, dst); }
 
-/* Copies from src (plain or tiled) into a tiled twin of dstImage of tw x th
-   tiles, turns the twin back into dstImage and compares it with refImage.
-   1 when equal; 0 on a difference (the report is the caller's); -1 when
-   the twin could not be made. */
-static int copyIntoTwin(const VekImage* src, const CopyCase* k)
+static int copySame(void* ctx)
 {
-    cnaDeleteTwin(&cna.dstImage_tile, "dstImage_tile");
-    cna.dstImage_tile = tvekCreateTiledImage(dstImage, NULL, k->tw, k->th);
-    if (!cna.dstImage_tile) return -1;
-    cnaCopyBorders(dstImage, cna.dstImage_tile);
-    vekCopy(src, cna.dstImage_tile);
-    cnaPlainFromTwin(&dstImage, cna.dstImage_tile);
+    const CopyCase* k = (const CopyCase*)ctx;
     return cnaSameImages(refImage, dstImage, k->depth, k->pass);
 }
+
+static int copyFail(void* ctx, int which) { return copyFailure((const CopyCase*)ctx, which); }
 
 /* One size case: the plain reference, then cases A, B and C. */
 static int copyCase(CopyCase* k, const int* p, int roi)
 {
-    const size_t n = (size_t)k->nch * k->w * k->h;
-    const int e = cnaElemSize(k->depth);
-    cna.srcValues = malloc(n * e);
-    cna.dstValues = cna.srcValues ? calloc(n, e) : NULL;
-    if (!cna.srcValues || !cna.dstValues) return cnaNoMemory(&cna, k->nch, k->w, k->h);
-    srcImage = cnaMakeCaseImage(k->nch, k->depth, k->pass, k->w, k->h, roi ? srcROI : NULL);
-    refImage = cnaMakeCaseImage(k->nch, k->depth, k->pass, k->w, k->h, roi ? dstROI : NULL);
-    dstImage = cnaMakeCaseImage(k->nch, k->depth, k->pass, k->w, k->h, roi ? dstROI : NULL);
-    int low, high;
-    cnaDepthRange(k->depth, &low, &high);
-    for (size_t i = 0; i < n; i++) cnaBufSet(cna.srcValues, k->depth, i, cnaRandomInt(&cna, low, high));
-    cnaFillImage(srcImage, cna.srcValues, k->depth, k->pass);
-    vekCopy(srcImage, refImage);
-    if (roi) cnaFillImage(dstImage, cna.dstValues, k->depth, k->pass);
-
-    const int thMax = imin(k->h, p[CNA_HTILEMAX]), twMax = imin(k->w, p[CNA_WTILEMAX]);
-    for (k->th = p[CNA_HTILEMIN]; k->th <= thMax; k->th = cnaNextSide(k->th, p[CNA_POW_HTILE], roi))
-        for (k->tw = p[CNA_WTILEMIN]; k->tw <= twMax;
-             k->tw = cnaNextSide(k->tw, p[CNA_POW_WTILE], roi)) {
-            int r = copyIntoTwin(srcImage, k);
-            if (r < 0) return cnaNoTwin(&cna, k->tw, k->th);
-            if (!r) return copyFailure(k, CASE_A);
-            cnaFillImage(dstImage, cna.dstValues, k->depth, k->pass);
-            cnaDeleteTwin(&cna.dstImage_tile, "dstImage_tile");
-        }
-
-    for (k->ths = p[CNA_HTILEMIN]; k->ths <= thMax;
-         k->ths = cnaNextSide(k->ths, p[CNA_POW_HTILE], roi))
-        for (k->tws = p[CNA_WTILEMIN]; k->tws <= twMax;
-             k->tws = cnaNextSide(k->tws, p[CNA_POW_WTILE], roi)) {
-            cnaDeleteTwin(&cna.srcImage_tile, "srcImage_tile");
-            cna.srcImage_tile = tvekCreateTiledImage(srcImage, NULL, k->tws, k->ths);
-            if (!cna.srcImage_tile) return cnaNoTwin(&cna, k->tws, k->ths);
-            cnaCopyBorders(srcImage, cna.srcImage_tile);
-            vekCopy(cna.srcImage_tile, dstImage);
-            if (!cnaSameImages(refImage, dstImage, k->depth, k->pass))
-                return copyFailure(k, CASE_B);
-            cnaFillImage(dstImage, cna.dstValues, k->depth, k->pass);
-
-            for (k->th = p[CNA_HTILEMIN]; k->th <= thMax;
-                 k->th = cnaNextSide(k->th, p[CNA_POW_HTILE], roi))
-                for (k->tw = p[CNA_WTILEMIN]; k->tw <= twMax;
-                     k->tw = cnaNextSide(k->tw, p[CNA_POW_WTILE], roi)) {
-                    int r = copyIntoTwin(cna.srcImage_tile, k);
-                    if (r < 0) return cnaNoTwin(&cna, k->tw, k->th);
-                    if (!r) return copyFailure(k, CASE_C);
-                    cnaFillImage(dstImage, cna.dstValues, k->depth, k->pass);
-                    cnaDeleteTwin(&cna.dstImage_tile, "dstImage_tile");
-                }
-            cnaDeleteTwin(&cna.srcImage_tile, "srcImage_tile");
-        }
-    cnaFreeTestImages(&cna);
-    return TST_OK;
+    const CnaTiledCase t = {&cna, k->depth, k->pass, k->nch, k->w, k->h, roi, srcROI, dstROI,
+                            p[CNA_WTILEMIN], p[CNA_WTILEMAX], p[CNA_POW_WTILE],
+                            p[CNA_HTILEMIN], p[CNA_HTILEMAX], p[CNA_POW_HTILE],
+                            &k->tws, &k->ths, &k->tw, &k->th, copyOp, copySame, copyFail, k};
+    return cnaRunTiledCase(&t);
 }
 
 /* One case of the walk, whole images or the ROIs just set. */

@@ -150,79 +150,24 @@ static void zoomCall(const VekImage* src, VekImage* dst, const ZoomCase* k)
     vekZoom(src, dst, k->p[Z_XU], k->p[Z_XL], k->p[Z_YU], k->p[Z_YL], zoomInterps[k->interp]);
 }
 
-/* Zooms src (plain or tiled) into a tiled twin of dstImage of tw x th
-   tiles, turns the twin back into dstImage and compares it with refImage.
-   1 when within the tolerance; 0 on a difference (the report is the
-   caller's); -1 when the twin could not be made. */
-static int zoomIntoTwin(const VekImage* src, const ZoomCase* k)
+static void zoomOp(const VekImage* src, VekImage* dst, void* ctx)
 {
-    cnaDeleteTwin(&cna.dstImage_tile, "dstImage_tile");
-    cna.dstImage_tile = tvekCreateTiledImage(dstImage, NULL, k->tw, k->th);
-    if (!cna.dstImage_tile) return -1;
-    cnaCopyBorders(dstImage, cna.dstImage_tile);
-    zoomCall(src, cna.dstImage_tile, k);
-    cnaPlainFromTwin(&dstImage, cna.dstImage_tile);
-    return zoomSame(k);
+    zoomCall(src, dst, (const ZoomCase*)ctx);
 }
 
-static int imin(int a, int b) { return a < b ? a : b; }
+static int zoomSameCase(void* ctx) { return zoomSame((const ZoomCase*)ctx); }
+
+static int zoomFail(void* ctx, int which) { return zoomFailure((const ZoomCase*)ctx, which); }
 
 /* One size case: the plain reference, then cases A, B and C. */
 static int zoomCase(ZoomCase* k)
 {
     const int* p = k->p;
-    const int roi = k->roi;
-    const size_t n = (size_t)k->nch * k->w * k->h;
-    const int e = cnaElemSize(k->depth);
-    cna.srcValues = malloc(n * e);
-    cna.dstValues = cna.srcValues ? calloc(n, e) : NULL;
-    if (!cna.srcValues || !cna.dstValues) return cnaNoMemory(&cna, k->nch, k->w, k->h);
-    srcImage = cnaMakeCaseImage(k->nch, k->depth, k->pass, k->w, k->h, roi ? srcROI : NULL);
-    refImage = cnaMakeCaseImage(k->nch, k->depth, k->pass, k->w, k->h, roi ? dstROI : NULL);
-    dstImage = cnaMakeCaseImage(k->nch, k->depth, k->pass, k->w, k->h, roi ? dstROI : NULL);
-    int low, high;
-    cnaDepthRange(k->depth, &low, &high);
-    for (size_t i = 0; i < n; i++) cnaBufSet(cna.srcValues, k->depth, i, cnaRandomInt(&cna, low, high));
-    cnaFillImage(srcImage, cna.srcValues, k->depth, k->pass);
-    zoomCall(srcImage, refImage, k);
-    if (roi) cnaFillImage(dstImage, cna.dstValues, k->depth, k->pass);
-
-    const int thMax = imin(k->h, p[Z_HTILEMAX]), twMax = imin(k->w, p[Z_WTILEMAX]);
-    for (k->th = p[Z_HTILEMIN]; k->th <= thMax; k->th = cnaNextSide(k->th, p[Z_POW_HTILE], roi))
-        for (k->tw = p[Z_WTILEMIN]; k->tw <= twMax;
-             k->tw = cnaNextSide(k->tw, p[Z_POW_WTILE], roi)) {
-            int r = zoomIntoTwin(srcImage, k);
-            if (r < 0) return cnaNoTwin(&cna, k->tw, k->th);
-            if (!r) return zoomFailure(k, CASE_A);
-            cnaFillImage(dstImage, cna.dstValues, k->depth, k->pass);
-            cnaDeleteTwin(&cna.dstImage_tile, "dstImage_tile");
-        }
-
-    for (k->ths = p[Z_HTILEMIN]; k->ths <= thMax; k->ths = cnaNextSide(k->ths, p[Z_POW_HTILE], roi))
-        for (k->tws = p[Z_WTILEMIN]; k->tws <= twMax;
-             k->tws = cnaNextSide(k->tws, p[Z_POW_WTILE], roi)) {
-            cnaDeleteTwin(&cna.srcImage_tile, "srcImage_tile");
-            cna.srcImage_tile = tvekCreateTiledImage(srcImage, NULL, k->tws, k->ths);
-            if (!cna.srcImage_tile) return cnaNoTwin(&cna, k->tws, k->ths);
-            cnaCopyBorders(srcImage, cna.srcImage_tile);
-            zoomCall(cna.srcImage_tile, dstImage, k);
-            if (!zoomSame(k)) return zoomFailure(k, CASE_B);
-            cnaFillImage(dstImage, cna.dstValues, k->depth, k->pass);
-
-            for (k->th = p[Z_HTILEMIN]; k->th <= thMax;
-                 k->th = cnaNextSide(k->th, p[Z_POW_HTILE], roi))
-                for (k->tw = p[Z_WTILEMIN]; k->tw <= twMax;
-                     k->tw = cnaNextSide(k->tw, p[Z_POW_WTILE], roi)) {
-                    int r = zoomIntoTwin(cna.srcImage_tile, k);
-                    if (r < 0) return cnaNoTwin(&cna, k->tw, k->th);
-                    if (!r) return zoomFailure(k, CASE_C);
-                    cnaFillImage(dstImage, cna.dstValues, k->depth, k->pass);
-                    cnaDeleteTwin(&cna.dstImage_tile, "dstImage_tile");
-                }
-            cnaDeleteTwin(&cna.srcImage_tile, "srcImage_tile");
-        }
-    cnaFreeTestImages(&cna);
-    return TST_OK;
+    const CnaTiledCase t = {&cna, k->depth, k->pass, k->nch, k->w, k->h, k->roi, srcROI, dstROI,
+                            p[Z_WTILEMIN], p[Z_WTILEMAX], p[Z_POW_WTILE],
+                            p[Z_HTILEMIN], p[Z_HTILEMAX], p[Z_POW_HTILE],
+                            &k->tws, &k->ths, &k->tw, &k->th, zoomOp, zoomSameCase, zoomFail, k};
+    return cnaRunTiledCase(&t);
 }
 
 /* One case of the walk, whole images or the ROIs just set. */

@@ -1,7 +1,8 @@
 // The kit of the consistency tests on tiled images: the random integer's
 // range, rounding and clamp, the seeding on the file's first draw, the
 // placement of a value buffer in both data orders, a release that
-// leaves nothing to release a second time, and the walk over a body's cases.
+// leaves nothing to release a second time, the walk over a body's cases
+// and the three cases of one tiled size case.
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -316,5 +317,85 @@ INSTANTIATE_TEST_SUITE_P(Walks, CnaWalkCases, ::testing::Values(
     WalkCase{"stops_at_failure", 1, 3, 8, 8, 1, 8, 8, 1, 0, 0, 0, 0, 0, 1, 1, 2, TST_FAIL,
              {{0, 1, 8, 8, 0, 0, {U, U, U, U}, {U, U, U, U}},
               {0, 2, 8, 8, 0, 0, {U, U, U, U}, {U, U, U, U}}}}));
+
+}  // namespace
+
+namespace {
+
+// What a run of one size case let its callbacks see.
+struct TiledSeen {
+    int tws = 0, ths = 0, tw = 0, th = 0;
+    int sameCalls = 0, opCalls = 0, failOn = 0;
+    int failWhich = -1, failTws = -1, failThs = -1, failTw = -1, failTh = -1;
+    CnaState* state = nullptr;
+};
+
+void tiledOp(const VekImage* src, VekImage* dst, void* ctx)
+{
+    static_cast<TiledSeen*>(ctx)->opCalls++;
+    vekCopy(src, dst);
+}
+
+int tiledSame(void* ctx)
+{
+    TiledSeen* s = static_cast<TiledSeen*>(ctx);
+    return ++s->sameCalls != s->failOn &&
+           cnaSameImages(s->state->image[1], s->state->image[2], VEK_DEPTH_8U, 0);
+}
+
+int tiledFail(void* ctx, int which)
+{
+    TiledSeen* s = static_cast<TiledSeen*>(ctx);
+    s->failWhich = which;
+    s->failTws = s->tws, s->failThs = s->ths, s->failTw = s->tw, s->failTh = s->th;
+    return 7;
+}
+
+struct TiledCase {
+    const char* name;
+    int failOn;                     /* the comparison (from 1) that differs; 0: none */
+    int result, sameCalls, which, tws, ths, tw, th;
+};
+
+void PrintTo(const TiledCase& c, std::ostream* os) { *os << c.name; }
+
+class CnaRunTiledCase : public ::testing::TestWithParam<TiledCase> {};
+
+// A 16 x 16 copy with tile sides 8 and 16: four twins in case A, then per
+// source tile size case B and four twins in case C; a difference ends the
+// case with fail's result at the sides it was found, the images kept.
+TEST_P(CnaRunTiledCase, RunsCasesAThenBAndCPerSourceTile)
+{
+    const TiledCase& k = GetParam();
+    CnaState state = {};
+    state.form = CNA_FORM_COPY;
+    TiledSeen seen;
+    seen.failOn = k.failOn;
+    seen.state = &state;
+    const CnaTiledCase t = {&state, VEK_DEPTH_8U, 0, 1, 16, 16, 0, nullptr, nullptr,
+                            8, 16, 1, 8, 16, 1, &seen.tws, &seen.ths, &seen.tw, &seen.th,
+                            tiledOp, tiledSame, tiledFail, &seen};
+    EXPECT_EQ(cnaRunTiledCase(&t), k.result);
+    EXPECT_EQ(seen.sameCalls, k.sameCalls);
+    EXPECT_EQ(seen.opCalls, k.sameCalls + 1);
+    EXPECT_EQ(seen.failWhich, k.which);
+    if (k.which >= 0) {
+        EXPECT_EQ(seen.failTws, k.tws);
+        EXPECT_EQ(seen.failThs, k.ths);
+        EXPECT_EQ(seen.failTw, k.tw);
+        EXPECT_EQ(seen.failTh, k.th);
+        EXPECT_NE(state.image[0], nullptr);
+    } else {
+        EXPECT_EQ(state.image[0], nullptr);
+        EXPECT_EQ(state.srcImage_tile, nullptr);
+    }
+    cnaFreeTestImages(&state);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CnaRunTiledCase, ::testing::Values(
+    TiledCase{"all_same", 0, TST_OK, 24, -1, 0, 0, 0, 0},
+    TiledCase{"differs_in_a", 3, 7, 3, 0, 0, 0, 8, 16},
+    TiledCase{"differs_in_b", 10, 7, 10, 1, 16, 8, 24, 24},
+    TiledCase{"differs_in_c", 7, 7, 7, 2, 8, 8, 16, 8}));
 
 }  // namespace
