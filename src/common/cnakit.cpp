@@ -456,7 +456,8 @@ int cnaRunTiledCase(const CnaTiledCase* t)
     st->image[2] = cnaMakeCaseImage(t->nch, t->depth, t->pass, t->w, t->h, dstRoi);
     int low, high;
     cnaDepthRange(t->depth, &low, &high);
-    for (size_t i = 0; i < n; i++) cnaBufSet(st->srcValues, t->depth, i, cnaRandomInt(st, low, high));
+    for (size_t i = 0; i < n; i++)
+        cnaBufSet(st->srcValues, t->depth, i, cnaRandomInt(st, low, high));
     cnaFillImage(st->image[0], st->srcValues, t->depth, t->pass);
     t->op(st->image[0], st->image[1], t->ctx);
     if (t->roi) cnaFillImage(st->image[2], st->dstValues, t->depth, t->pass);
