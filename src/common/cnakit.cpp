@@ -4,6 +4,7 @@
 #include "cnakit.h"
 
 #include <limits.h>
+#include <stdio.h>
 #include <math.h>
 #include <stdlib.h>
 #include <string.h>
@@ -328,13 +329,6 @@ int cnaReadBounded(int* value, const char* name, const char* def, const char* he
     }
 }
 
-typedef struct {
-    const char* name;
-    const char* def;
-    const char* help;
-    int bound;      /* asked again while the value is below it */
-} CnaParam;
-
 static const CnaParam cnaParams[CNA_ROI_PARAMS] = {
     {"&wmin", "8", " min width  (>=2)", 2},
     {"&wmax", "32", " max width  (>=2)", 2},
@@ -356,11 +350,173 @@ static const CnaParam cnaParams[CNA_ROI_PARAMS] = {
     {"&yOffset_dst", "1", "the offset from the origin of the ROI(>=0)", 0},
 };
 
-int cnaReadParams(int* values, int n)
+int cnaReadParamTable(int* values, const CnaParam* table, int n)
 {
     for (int i = 0; i < n; i++)
-        if (!cnaReadBounded(&values[i], cnaParams[i].name, cnaParams[i].def,
-                            cnaParams[i].help, cnaParams[i].bound))
+        if (!cnaReadBounded(&values[i], table[i].name, table[i].def, table[i].help,
+                            table[i].bound))
             return 0;
     return 1;
+}
+
+int cnaReadDepthParams(int* values, const CnaParam* table, int n, int depth, int nchMax)
+{
+    if (!cnaReadParamTable(values, table, n)) return 0;
+    if (depth == VEK_DEPTH_1U) values[nchMax] = 1;
+    return 1;
+}
+
+int cnaReadParams(int* values, int n) { return cnaReadParamTable(values, cnaParams, n); }
+
+int cnaWalkCases(const CnaWalk* walk)
+{
+    const CnaWalk* g = walk;
+    int ownRw = 0, ownRh = 0;
+    int* rw = g->rw ? g->rw : &ownRw;
+    int* rh = g->rh ? g->rh : &ownRh;
+    const int xm = g->xs > g->xd ? g->xs : g->xd, ym = g->ys > g->yd ? g->ys : g->yd;
+    for (*g->pass = 0; *g->pass < 2; (*g->pass)++)
+        for (*g->nch = g->nchMin; *g->nch <= g->nchMax; (*g->nch)++)
+            for (*g->w = g->wMin; *g->w <= g->wMax; *g->w += g->wStep)
+                for (*g->h = g->hMin; *g->h <= g->hMax; *g->h += g->hStep) {
+                    if (!g->roi) {
+                        int r = g->run(g->ctx, 0);
+                        if (r != TST_OK) return r;
+                        continue;
+                    }
+                    for (*rw = g->rwFirst; *rw <= *g->w - xm; *rw += 3)
+                        for (*rh = g->rhFirst; *rh <= *g->h - ym; *rh += 3) {
+                            if (g->srcROI) vekSetROI(g->srcROI, 0, g->xs, g->ys, *rw, *rh);
+                            if (g->dstROI) vekSetROI(g->dstROI, 0, g->xd, g->yd, *rw, *rh);
+                            int r = g->run(g->ctx, 1);
+                            if (r != TST_OK) return r;
+                        }
+                }
+    return TST_OK;
+}
+
+CnaWalk cnaParamWalk(const int* p, int roi, int* pass, int* nch, int* w, int* h,
+                     int (*run)(void* ctx, int roi), void* ctx)
+{
+    CnaWalk g = {pass, nch, w, h, NULL, NULL,
+                 p[CNA_NCHMIN], p[CNA_NCHMAX], p[CNA_WMIN], p[CNA_WMAX], p[CNA_WSTEP],
+                 p[CNA_HMIN], p[CNA_HMAX], p[CNA_HSTEP], roi,
+                 roi ? p[CNA_XSRC] : 0, roi ? p[CNA_YSRC] : 0,
+                 roi ? p[CNA_XDST] : 0, roi ? p[CNA_YDST] : 0, 1, 1,
+                 NULL, NULL, run, ctx};
+    return g;
+}
+
+/* Runs the operation from src (plain or tiled) into a tiled twin of the
+   destination of tw x th tiles, turns the twin back into the destination
+   and compares; 1 when the same, 0 on a difference, -1 when the twin could
+   not be made. */
+static int tiledIntoTwin(const CnaTiledCase* t, const VekImage* src)
+{
+    CnaState* st = t->state;
+    cnaDeleteTwin(&st->dstImage_tile, "dstImage_tile");
+    st->dstImage_tile = tvekCreateTiledImage(st->image[2], NULL, *t->tw, *t->th);
+    if (!st->dstImage_tile) return -1;
+    cnaCopyBorders(st->image[2], st->dstImage_tile);
+    t->op(src, st->dstImage_tile, t->ctx);
+    cnaPlainFromTwin(&st->image[2], st->dstImage_tile);
+    return t->same(t->ctx);
+}
+
+/* Case A or C: every destination tile size from src; 0 with the body's
+   result when one ends it. */
+static int tiledDstSides(const CnaTiledCase* t, const VekImage* src, int which, int thMax,
+                         int twMax, int* result)
+{
+    CnaState* st = t->state;
+    for (*t->th = t->hTileMin; *t->th <= thMax; *t->th = cnaNextSide(*t->th, t->powHTile, t->roi))
+        for (*t->tw = t->wTileMin; *t->tw <= twMax;
+             *t->tw = cnaNextSide(*t->tw, t->powWTile, t->roi)) {
+            const int r = tiledIntoTwin(t, src);
+            if (r < 0) return *result = cnaNoTwin(st, *t->tw, *t->th), 0;
+            if (!r) return *result = t->fail(t->ctx, which), 0;
+            cnaFillImage(st->image[2], st->dstValues, t->depth, t->pass);
+            cnaDeleteTwin(&st->dstImage_tile, "dstImage_tile");
+        }
+    return 1;
+}
+
+int cnaRunTiledCase(const CnaTiledCase* t)
+{
+    CnaState* st = t->state;
+    const size_t n = (size_t)t->nch * t->w * t->h;
+    const int e = cnaElemSize(t->depth);
+    st->srcValues = malloc(n * e);
+    st->dstValues = st->srcValues ? calloc(n, e) : NULL;
+    if (!st->srcValues || !st->dstValues) return cnaNoMemory(st, t->nch, t->w, t->h);
+    VekROI* srcRoi = t->roi ? t->srcROI : NULL;
+    VekROI* dstRoi = t->roi ? t->dstROI : NULL;
+    st->image[0] = cnaMakeCaseImage(t->nch, t->depth, t->pass, t->w, t->h, srcRoi);
+    st->image[1] = cnaMakeCaseImage(t->nch, t->depth, t->pass, t->w, t->h, dstRoi);
+    st->image[2] = cnaMakeCaseImage(t->nch, t->depth, t->pass, t->w, t->h, dstRoi);
+    int low, high;
+    cnaDepthRange(t->depth, &low, &high);
+    for (size_t i = 0; i < n; i++)
+        cnaBufSet(st->srcValues, t->depth, i, cnaRandomInt(st, low, high));
+    cnaFillImage(st->image[0], st->srcValues, t->depth, t->pass);
+    t->op(st->image[0], st->image[1], t->ctx);
+    if (t->roi) cnaFillImage(st->image[2], st->dstValues, t->depth, t->pass);
+
+    const int thMax = t->h < t->hTileMax ? t->h : t->hTileMax;
+    const int twMax = t->w < t->wTileMax ? t->w : t->wTileMax;
+    int r;
+    if (!tiledDstSides(t, st->image[0], 0, thMax, twMax, &r)) return r;
+
+    for (*t->ths = t->hTileMin; *t->ths <= thMax;
+         *t->ths = cnaNextSide(*t->ths, t->powHTile, t->roi))
+        for (*t->tws = t->wTileMin; *t->tws <= twMax;
+             *t->tws = cnaNextSide(*t->tws, t->powWTile, t->roi)) {
+            cnaDeleteTwin(&st->srcImage_tile, "srcImage_tile");
+            st->srcImage_tile = tvekCreateTiledImage(st->image[0], NULL, *t->tws, *t->ths);
+            if (!st->srcImage_tile) return cnaNoTwin(st, *t->tws, *t->ths);
+            cnaCopyBorders(st->image[0], st->srcImage_tile);
+            t->op(st->srcImage_tile, st->image[2], t->ctx);
+            if (!t->same(t->ctx)) return t->fail(t->ctx, 1);
+            cnaFillImage(st->image[2], st->dstValues, t->depth, t->pass);
+
+            if (!tiledDstSides(t, st->srcImage_tile, 2, thMax, twMax, &r)) return r;
+            cnaDeleteTwin(&st->srcImage_tile, "srcImage_tile");
+        }
+    cnaFreeTestImages(st);
+    return TST_OK;
+}
+
+int cnaEndBody(CnaState* state, int r)
+{
+    if (r != TST_OK) return r;
+    cnaFreeTestImages(state);
+    return tstSetResult(TST_OK, "Test is ok");
+}
+
+int cnaMakeRois(VekROI** src, VekROI** dst)
+{
+    if (!*src || !*dst) {
+        if (!*src) *src = vekCreateROI(0, 0, 0, 1, 1);
+        if (!*dst) *dst = vekCreateROI(0, 0, 0, 1, 1);
+        if (!*src || !*dst) return 0;
+    }
+    return 1;
+}
+
+void cnaRegDepths(const CnaRegs* regs, int (*body)(intptr_t), const char* bodyName, int line,
+                  char (*texts)[40], int lastOwn)
+{
+    for (int i = 0; i < regs->nDepths; i++) {
+        snprintf(texts[i], sizeof texts[i], "%s(%s)", bodyName, cnaDepthName(regs->depths[i]));
+        const char* desc = (lastOwn && regs->lastDesc && i == regs->nDepths - 1) ? regs->lastDesc
+                                                                               : regs->desc;
+        tstRegisterTestArg(regs->func, desc, "Algorithm", (TstBody)(void (*)(void))body,
+                           regs->depths[i], texts[i], regs->file, line, 1);
+    }
+}
+
+void cnaRegTileBodies(const CnaRegs* regs, CnaBodyRef whole, CnaBodyRef roi, char (*texts)[40])
+{
+    cnaRegDepths(regs, whole.body, whole.name, whole.line, texts, 0);
+    cnaRegDepths(regs, roi.body, roi.name, roi.line, texts + regs->nDepths, 1);
 }

@@ -2,8 +2,9 @@
  * cnakit.h - the kit of the consistency tests on tiled images (copy,
  * exchange, set, rotate and zoom): random values of a depth's range, value
  * buffers written into plain images, border settings carried to a tiled
- * twin, a side-by-side dump of two images, and the release of a test's
- * images and buffers.
+ * twin, a side-by-side dump of two images, the release of a test's
+ * images and buffers, the walk over a body's cases and the registration of
+ * a body once per depth.
  *
  * Each test file keeps one CnaState of its own, made with its file's form
  * (CNA_FORM_*): the form says how many image slots the file uses, whether
@@ -119,6 +120,21 @@ void cnaPlainFromTwin(VekImage** plain, const VekImage* twin);
    when a tile was left open, and sets it to null. 0 when a tile was open. */
 int cnaDeleteTwin(VekImage** twin, const char* name);
 
+/* One parameter a body reads. */
+typedef struct {
+    const char* name;
+    const char* def;
+    const char* help;
+    int bound;      /* asked again while the value is below it */
+} CnaParam;
+
+/* The first n parameters of the table into values, in table order; 1 when
+   all were read, 0 when a read gave none. */
+int cnaReadParamTable(int* values, const CnaParam* table, int n);
+/* The same for a body of the given depth: 1u images have one channel, so
+   values[nchMax] is then set to 1. */
+int cnaReadDepthParams(int* values, const CnaParam* table, int n, int depth, int nchMax);
+
 /* tstReadInt asked again while the value is below bound; 0 when the read
    gave no value, or when a source that would give the same refused value
    again has been tried enough (the body then ends as after "!e"). */
@@ -137,5 +153,87 @@ enum {
 /* 1 when the first n were read, 0 when a read gave none (the body then
    returns TST_UNDEF). */
 int cnaReadParams(int* values, int n);
+
+/* The loops of a body over data order (pass 0 plane, 1 pixel), channels,
+   widths and heights, run through the caller's own variables.  With roi,
+   each size is run once per ROI size: widths from rwFirst and heights from
+   rhFirst, both in steps of 3, as long as the ROI fits at the larger of the
+   two offsets; the ROI records that are set get the ROI at their offsets
+   before each run. */
+typedef struct {
+    int *pass, *nch, *w, *h;
+    int *rw, *rh;                   /* null: the walk's own */
+    int nchMin, nchMax, wMin, wMax, wStep, hMin, hMax, hStep;
+    int roi;
+    int xs, ys, xd, yd;
+    int rwFirst, rhFirst;
+    VekROI* srcROI;                 /* null: not set */
+    VekROI* dstROI;
+    int (*run)(void* ctx, int roi);
+    void* ctx;
+} CnaWalk;
+/* TST_OK after every run, else the first result that is not. */
+int cnaWalkCases(const CnaWalk* walk);
+
+/* The walk of the copy, exchange and set bodies over their parameters
+   (CNA_*, the offsets only with roi), ROI sides from 1, through the given
+   case variables; no ROI record is set until the caller sets one. */
+CnaWalk cnaParamWalk(const int* p, int roi, int* pass, int* nch, int* w, int* h,
+                     int (*run)(void* ctx, int roi), void* ctx);
+
+/* One size case of the copy and zoom bodies on slots 0 (source), 1
+   (reference) and 2 (destination) of the state: value buffers, the three
+   images (the ROI records on them with roi), random source values, the
+   plain operation into the reference, then case A (plain source into a
+   tiled destination of each tile size), and for each source tile size
+   case B (tiled source into the plain destination) and case C (into a
+   tiled destination of each tile size).  The tile sides run through the
+   caller's variables; fail reports a difference (which: 0 A, 1 B, 2 C)
+   and gives the result.  TST_OK, with the state's images freed, when every
+   case was the same. */
+typedef struct {
+    CnaState* state;
+    int depth, pass, nch, w, h, roi;
+    VekROI* srcROI;
+    VekROI* dstROI;
+    int wTileMin, wTileMax, powWTile, hTileMin, hTileMax, powHTile;
+    int *tws, *ths, *tw, *th;
+    void (*op)(const VekImage* src, VekImage* dst, void* ctx);
+    int (*same)(void* ctx);
+    int (*fail)(void* ctx, int which);
+    void* ctx;
+} CnaTiledCase;
+int cnaRunTiledCase(const CnaTiledCase* t);
+
+/* The end of a body: with r TST_OK, frees the state's images and reports
+   the body ok; else r, the state left as it is. */
+int cnaEndBody(CnaState* state, int r);
+
+/* Makes the body's source and destination ROI records that are not made
+   yet, both (0, 0, 1 x 1); 1 when both exist. */
+int cnaMakeRois(VekROI** src, VekROI** dst);
+
+/* Registers body once per depth of depths, as "<bodyName>(<depth name>)"
+   kept in texts[i], under func with the description desc, from the given
+   file and line; with lastOwn, the last record takes lastDesc when it is
+   set. */
+typedef struct {
+    const char* func;
+    const char* desc;
+    const char* lastDesc;
+    const int* depths;
+    int nDepths;
+    const char* file;
+} CnaRegs;
+void cnaRegDepths(const CnaRegs* regs, int (*body)(intptr_t), const char* bodyName, int line,
+                  char (*texts)[40], int lastOwn);
+/* A whole-image body and then its ROI body (the one lastOwn), the ROI
+   body's texts after the whole-image body's. */
+typedef struct {
+    int (*body)(intptr_t);
+    const char* name;
+    int line;
+} CnaBodyRef;
+void cnaRegTileBodies(const CnaRegs* regs, CnaBodyRef whole, CnaBodyRef roi, char (*texts)[40]);
 
 #endif

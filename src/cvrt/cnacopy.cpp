@@ -43,6 +43,7 @@ static const char* const caseLines[3] = {"\n case src notiled, dst tiled ",
 typedef struct {
     int depth, pass, nch, w, h;
     int tws, ths, tw, th;
+    const int* p;
 } CopyCase;
 
 static int copyFailure(const CopyCase* k, int which)
@@ -62,80 +63,31 @@ static int copyFailure(const CopyCase* k, int which)
     return tstSetResult(TST_FAIL, "nChannels=%2d,width=%3d,height=%3d", k->nch, k->w, k->h);
 }
 
-static int imin(int a, int b) { return a < b ? a : b; }
-static int imax(int a, int b) { return a > b ? a : b; }
+static void copyOp(const VekImage* src, VekImage* dst, void*) { vekCopy(src, dst); }
 
-/* Copies from src (plain or tiled) into a tiled twin of dstImage of tw x th
-   tiles, turns the twin back into dstImage and compares it with refImage.
-   1 when equal; 0 on a difference (the report is the caller's); -1 when
-   the twin could not be made. */
-static int copyIntoTwin(const VekImage* src, const CopyCase* k)
+static int copySame(void* ctx)
 {
-    cnaDeleteTwin(&cna.dstImage_tile, "dstImage_tile");
-    cna.dstImage_tile = tvekCreateTiledImage(dstImage, NULL, k->tw, k->th);
-    if (!cna.dstImage_tile) return -1;
-    cnaCopyBorders(dstImage, cna.dstImage_tile);
-    vekCopy(src, cna.dstImage_tile);
-    cnaPlainFromTwin(&dstImage, cna.dstImage_tile);
+    const CopyCase* k = (const CopyCase*)ctx;
     return cnaSameImages(refImage, dstImage, k->depth, k->pass);
 }
+
+static int copyFail(void* ctx, int which) { return copyFailure((const CopyCase*)ctx, which); }
 
 /* One size case: the plain reference, then cases A, B and C. */
 static int copyCase(CopyCase* k, const int* p, int roi)
 {
-    const size_t n = (size_t)k->nch * k->w * k->h;
-    const int e = cnaElemSize(k->depth);
-    cna.srcValues = malloc(n * e);
-    cna.dstValues = cna.srcValues ? calloc(n, e) : NULL;
-    if (!cna.srcValues || !cna.dstValues) return cnaNoMemory(&cna, k->nch, k->w, k->h);
-    srcImage = cnaMakeCaseImage(k->nch, k->depth, k->pass, k->w, k->h, roi ? srcROI : NULL);
-    refImage = cnaMakeCaseImage(k->nch, k->depth, k->pass, k->w, k->h, roi ? dstROI : NULL);
-    dstImage = cnaMakeCaseImage(k->nch, k->depth, k->pass, k->w, k->h, roi ? dstROI : NULL);
-    int low, high;
-    cnaDepthRange(k->depth, &low, &high);
-    for (size_t i = 0; i < n; i++) cnaBufSet(cna.srcValues, k->depth, i, cnaRandomInt(&cna, low, high));
-    cnaFillImage(srcImage, cna.srcValues, k->depth, k->pass);
-    vekCopy(srcImage, refImage);
-    if (roi) cnaFillImage(dstImage, cna.dstValues, k->depth, k->pass);
+    const CnaTiledCase t = {&cna, k->depth, k->pass, k->nch, k->w, k->h, roi, srcROI, dstROI,
+                            p[CNA_WTILEMIN], p[CNA_WTILEMAX], p[CNA_POW_WTILE],
+                            p[CNA_HTILEMIN], p[CNA_HTILEMAX], p[CNA_POW_HTILE],
+                            &k->tws, &k->ths, &k->tw, &k->th, copyOp, copySame, copyFail, k};
+    return cnaRunTiledCase(&t);
+}
 
-    const int thMax = imin(k->h, p[CNA_HTILEMAX]), twMax = imin(k->w, p[CNA_WTILEMAX]);
-    for (k->th = p[CNA_HTILEMIN]; k->th <= thMax; k->th = cnaNextSide(k->th, p[CNA_POW_HTILE], roi))
-        for (k->tw = p[CNA_WTILEMIN]; k->tw <= twMax;
-             k->tw = cnaNextSide(k->tw, p[CNA_POW_WTILE], roi)) {
-            int r = copyIntoTwin(srcImage, k);
-            if (r < 0) return cnaNoTwin(&cna, k->tw, k->th);
-            if (!r) return copyFailure(k, CASE_A);
-            cnaFillImage(dstImage, cna.dstValues, k->depth, k->pass);
-            cnaDeleteTwin(&cna.dstImage_tile, "dstImage_tile");
-        }
-
-    for (k->ths = p[CNA_HTILEMIN]; k->ths <= thMax;
-         k->ths = cnaNextSide(k->ths, p[CNA_POW_HTILE], roi))
-        for (k->tws = p[CNA_WTILEMIN]; k->tws <= twMax;
-             k->tws = cnaNextSide(k->tws, p[CNA_POW_WTILE], roi)) {
-            cnaDeleteTwin(&cna.srcImage_tile, "srcImage_tile");
-            cna.srcImage_tile = tvekCreateTiledImage(srcImage, NULL, k->tws, k->ths);
-            if (!cna.srcImage_tile) return cnaNoTwin(&cna, k->tws, k->ths);
-            cnaCopyBorders(srcImage, cna.srcImage_tile);
-            vekCopy(cna.srcImage_tile, dstImage);
-            if (!cnaSameImages(refImage, dstImage, k->depth, k->pass))
-                return copyFailure(k, CASE_B);
-            cnaFillImage(dstImage, cna.dstValues, k->depth, k->pass);
-
-            for (k->th = p[CNA_HTILEMIN]; k->th <= thMax;
-                 k->th = cnaNextSide(k->th, p[CNA_POW_HTILE], roi))
-                for (k->tw = p[CNA_WTILEMIN]; k->tw <= twMax;
-                     k->tw = cnaNextSide(k->tw, p[CNA_POW_WTILE], roi)) {
-                    int r = copyIntoTwin(cna.srcImage_tile, k);
-                    if (r < 0) return cnaNoTwin(&cna, k->tw, k->th);
-                    if (!r) return copyFailure(k, CASE_C);
-                    cnaFillImage(dstImage, cna.dstValues, k->depth, k->pass);
-                    cnaDeleteTwin(&cna.dstImage_tile, "dstImage_tile");
-                }
-            cnaDeleteTwin(&cna.srcImage_tile, "srcImage_tile");
-        }
-    cnaFreeTestImages(&cna);
-    return TST_OK;
+/* One case of the walk, whole images or the ROIs just set. */
+static int copyWalkCase(void* ctx, int roi)
+{
+    CopyCase* k = (CopyCase*)ctx;
+    return copyCase(k, k->p, roi);
 }
 
 static int copyBody(int depth, int roi)
@@ -143,33 +95,12 @@ static int copyBody(int depth, int roi)
     int p[CNA_ROI_PARAMS];
     if (!cnaReadParams(p, roi ? CNA_ROI_PARAMS : CNA_TILE_PARAMS)) return TST_UNDEF;
     if (depth == VEK_DEPTH_1U) p[CNA_NCHMAX] = 1;
-    if (roi && (!srcROI || !dstROI)) {
-        if (!srcROI) srcROI = vekCreateROI(0, 0, 0, 1, 1);
-        if (!dstROI) dstROI = vekCreateROI(0, 0, 0, 1, 1);
-        if (!srcROI || !dstROI) return cnaNoMemory(&cna, 0, 0, 0);
-    }
+    if (roi && !cnaMakeRois(&srcROI, &dstROI)) return cnaNoMemory(&cna, 0, 0, 0);
     cnaClearTestState(&cna);
-    CopyCase k = {depth, 0, 0, 0, 0, 0, 0, 0, 0};
-    for (k.pass = 0; k.pass < 2; k.pass++)
-        for (k.nch = p[CNA_NCHMIN]; k.nch <= p[CNA_NCHMAX]; k.nch++)
-            for (k.w = p[CNA_WMIN]; k.w <= p[CNA_WMAX]; k.w += p[CNA_WSTEP])
-                for (k.h = p[CNA_HMIN]; k.h <= p[CNA_HMAX]; k.h += p[CNA_HSTEP]) {
-                    if (!roi) {
-                        int r = copyCase(&k, p, 0);
-                        if (r != TST_OK) return r;
-                        continue;
-                    }
-                    int xs = p[CNA_XSRC], ys = p[CNA_YSRC], xd = p[CNA_XDST], yd = p[CNA_YDST];
-                    for (int rw = 1; rw <= k.w - imax(xs, xd); rw += 3)
-                        for (int rh = 1; rh <= k.h - imax(ys, yd); rh += 3) {
-                            vekSetROI(srcROI, 0, xs, ys, rw, rh);
-                            vekSetROI(dstROI, 0, xd, yd, rw, rh);
-                            int r = copyCase(&k, p, 1);
-                            if (r != TST_OK) return r;
-                        }
-                }
-    cnaFreeTestImages(&cna);
-    return tstSetResult(TST_OK, "Test is ok");
+    CopyCase k = {depth, 0, 0, 0, 0, 0, 0, 0, 0, p};
+    CnaWalk walk = cnaParamWalk(p, roi, &k.pass, &k.nch, &k.w, &k.h, copyWalkCase, &k);
+    walk.srcROI = srcROI, walk.dstROI = dstROI;
+    return cnaEndBody(&cna, cnaWalkCases(&walk));
 }
 
 /* vekCopy between plain and tiled images, whole images. */
@@ -184,24 +115,10 @@ static int t_copy_tileRoi(intptr_t depth) { return copyBody((int)depth, 1); }
 /* Texts of the records, which keep pointers to them. */
 static char copyTexts[12][40];
 
-static void regDepths(TstBodyArg body, const char* bodyName, int line, char (*texts)[40])
-{
-    for (int i = 0; i < 6; i++) {
-        snprintf(texts[i], sizeof texts[i], "%s(%s)", bodyName, cnaDepthName(copyDepths[i]));
-        tstRegisterTestArg("vekCopy", "vekCopy ", "Algorithm", (TstBody)(void (*)(void))body,
-                           copyDepths[i], texts[i], __FILE__, line, 1);
-    }
-}
-
-static void tstRegCopyTile(void) { regDepths(t_copy_tile, "t_copy_tile", t_copy_tileLine, copyTexts); }
-
-static void tstRegCopyTileRoi(void)
-{
-    regDepths(t_copy_tileRoi, "t_copy_tileRoi", t_copy_tileRoiLine, copyTexts + 6);
-}
+static const CnaRegs copyRegs = {"vekCopy", "vekCopy ", NULL, copyDepths, 6, __FILE__};
 
 void tstRegCnacopy(void)
 {
-    tstRegCopyTile();
-    tstRegCopyTileRoi();
+    cnaRegTileBodies(&copyRegs, {t_copy_tile, "t_copy_tile", t_copy_tileLine},
+                     {t_copy_tileRoi, "t_copy_tileRoi", t_copy_tileRoiLine}, copyTexts);
 }

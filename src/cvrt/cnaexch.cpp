@@ -46,6 +46,7 @@ enum { TILES_SRC = 1, TILES_DST = 2 };
 typedef struct {
     int depth, pass, nch, w, h, roi;
     int tws, ths, tw, th;
+    const int* p;
 } ExchCase;
 
 static int exchFailure(const ExchCase* k, int which, int dstCheck)
@@ -79,7 +80,6 @@ static int exchFailure(const ExchCase* k, int which, int dstCheck)
 }
 
 static int imin(int a, int b) { return a < b ? a : b; }
-static int imax(int a, int b) { return a > b ? a : b; }
 
 /* The two checks after an exchange, destination first; TST_OK when both
    pass, else the failure's result.  Both work images are then restored. */
@@ -168,38 +168,24 @@ static int exchCase(ExchCase* k, const int* p)
     return TST_OK;
 }
 
+/* One case of the walk, whole images or the ROIs just set. */
+static int exchWalkCase(void* ctx, int)
+{
+    ExchCase* k = (ExchCase*)ctx;
+    return exchCase(k, k->p);
+}
+
 static int exchBody(int depth, int roi)
 {
     int p[CNA_ROI_PARAMS];
     if (!cnaReadParams(p, roi ? CNA_ROI_PARAMS : CNA_TILE_PARAMS)) return TST_UNDEF;
     if (depth == VEK_DEPTH_1U) p[CNA_NCHMAX] = 1;
-    if (roi && (!srcROI || !dstROI)) {
-        if (!srcROI) srcROI = vekCreateROI(0, 0, 0, 1, 1);
-        if (!dstROI) dstROI = vekCreateROI(0, 0, 0, 1, 1);
-        if (!srcROI || !dstROI) return cnaNoMemory(&cna, 0, 0, 0);
-    }
+    if (roi && !cnaMakeRois(&srcROI, &dstROI)) return cnaNoMemory(&cna, 0, 0, 0);
     cnaClearTestState(&cna);
-    ExchCase k = {depth, 0, 0, 0, 0, roi, 0, 0, 0, 0};
-    for (k.pass = 0; k.pass < 2; k.pass++)
-        for (k.nch = p[CNA_NCHMIN]; k.nch <= p[CNA_NCHMAX]; k.nch++)
-            for (k.w = p[CNA_WMIN]; k.w <= p[CNA_WMAX]; k.w += p[CNA_WSTEP])
-                for (k.h = p[CNA_HMIN]; k.h <= p[CNA_HMAX]; k.h += p[CNA_HSTEP]) {
-                    if (!roi) {
-                        int r = exchCase(&k, p);
-                        if (r != TST_OK) return r;
-                        continue;
-                    }
-                    int xs = p[CNA_XSRC], ys = p[CNA_YSRC], xd = p[CNA_XDST], yd = p[CNA_YDST];
-                    for (int rw = 1; rw <= k.w - imax(xs, xd); rw += 3)
-                        for (int rh = 1; rh <= k.h - imax(ys, yd); rh += 3) {
-                            vekSetROI(srcROI, 0, xs, ys, rw, rh);
-                            vekSetROI(dstROI, 0, xd, yd, rw, rh);
-                            int r = exchCase(&k, p);
-                            if (r != TST_OK) return r;
-                        }
-                }
-    cnaFreeTestImages(&cna);
-    return tstSetResult(TST_OK, "Test is ok");
+    ExchCase k = {depth, 0, 0, 0, 0, roi, 0, 0, 0, 0, p};
+    CnaWalk walk = cnaParamWalk(p, roi, &k.pass, &k.nch, &k.w, &k.h, exchWalkCase, &k);
+    walk.srcROI = srcROI, walk.dstROI = dstROI;
+    return cnaEndBody(&cna, cnaWalkCases(&walk));
 }
 
 /* vekExchange between plain and tiled operands, whole images. */
@@ -214,28 +200,10 @@ static int t_exchange_tileRoi(intptr_t depth) { return exchBody((int)depth, 1); 
 /* Texts of the records, which keep pointers to them. */
 static char exchTexts[12][40];
 
-static void regDepths(TstBodyArg body, const char* bodyName, int line, char (*texts)[40])
-{
-    for (int i = 0; i < 6; i++) {
-        snprintf(texts[i], sizeof texts[i], "%s(%s)", bodyName, cnaDepthName(exchDepths[i]));
-        tstRegisterTestArg("vekExchange", "vekExchange ", "Algorithm",
-                           (TstBody)(void (*)(void))body, exchDepths[i], texts[i], __FILE__, line,
-                           1);
-    }
-}
-
-static void tstRegExchangeTile(void)
-{
-    regDepths(t_exchange_tile, "t_exchange_tile", t_exchange_tileLine, exchTexts);
-}
-
-static void tstRegExchangeTileRoi(void)
-{
-    regDepths(t_exchange_tileRoi, "t_exchange_tileRoi", t_exchange_tileRoiLine, exchTexts + 6);
-}
+static const CnaRegs exchRegs = {"vekExchange", "vekExchange ", NULL, exchDepths, 6, __FILE__};
 
 void tstRegCnaexch(void)
 {
-    tstRegExchangeTile();
-    tstRegExchangeTileRoi();
+    cnaRegTileBodies(&exchRegs, {t_exchange_tile, "t_exchange_tile", t_exchange_tileLine},
+                     {t_exchange_tileRoi, "t_exchange_tileRoi", t_exchange_tileRoiLine}, exchTexts);
 }

@@ -35,6 +35,7 @@ typedef struct {
     int depth, pass, nch, w, h, roi;
     int tw, th;
     int v;
+    const int* p;
 } SetCase;
 
 static int setFailure(const SetCase* k)
@@ -52,7 +53,6 @@ static int setFailure(const SetCase* k)
 }
 
 static int imin(int a, int b) { return a < b ? a : b; }
-static int imax(int a, int b) { return a > b ? a : b; }
 
 static int setCase(SetCase* k, const int* p)
 {
@@ -85,6 +85,13 @@ static int setCase(SetCase* k, const int* p)
     return TST_OK;
 }
 
+/* One case of the walk, whole images or the destination ROI just set. */
+static int setWalkCase(void* ctx, int)
+{
+    SetCase* k = (SetCase*)ctx;
+    return setCase(k, k->p);
+}
+
 static int setBody(int depth, int roi)
 {
     int p[CNA_ROI_PARAMS];
@@ -93,27 +100,11 @@ static int setBody(int depth, int roi)
     if (roi && !dstROI && !(dstROI = vekCreateROI(0, 0, 0, 1, 1)))
         return cnaNoMemory(&cna, 0, 0, 0);
     cnaClearTestState(&cna);
-    SetCase k = {depth, 0, 0, 0, 0, roi, 0, 0, 0};
-    for (k.pass = 0; k.pass < 2; k.pass++)
-        for (k.nch = p[CNA_NCHMIN]; k.nch <= p[CNA_NCHMAX]; k.nch++)
-            for (k.w = p[CNA_WMIN]; k.w <= p[CNA_WMAX]; k.w += p[CNA_WSTEP])
-                for (k.h = p[CNA_HMIN]; k.h <= p[CNA_HMAX]; k.h += p[CNA_HSTEP]) {
-                    if (!roi) {
-                        int r = setCase(&k, p);
-                        if (r != TST_OK) return r;
-                        continue;
-                    }
-                    /* The source offsets only narrow the range of ROI sizes. */
-                    int xs = p[CNA_XSRC], ys = p[CNA_YSRC], xd = p[CNA_XDST], yd = p[CNA_YDST];
-                    for (int rw = 1; rw <= k.w - imax(xs, xd); rw += 3)
-                        for (int rh = 1; rh <= k.h - imax(ys, yd); rh += 3) {
-                            vekSetROI(dstROI, 0, xd, yd, rw, rh);
-                            int r = setCase(&k, p);
-                            if (r != TST_OK) return r;
-                        }
-                }
-    cnaFreeTestImages(&cna);
-    return tstSetResult(TST_OK, "Test is ok");
+    SetCase k = {depth, 0, 0, 0, 0, roi, 0, 0, 0, p};
+    /* The source offsets only narrow the range of ROI sizes. */
+    CnaWalk walk = cnaParamWalk(p, roi, &k.pass, &k.nch, &k.w, &k.h, setWalkCase, &k);
+    walk.dstROI = dstROI;
+    return cnaEndBody(&cna, cnaWalkCases(&walk));
 }
 
 /* vekSet into a tiled image against vekSet into a plain one. */
@@ -127,26 +118,11 @@ static int t_set_tileRoi(intptr_t depth) { return setBody((int)depth, 1); }
 /* Texts of the records, which keep pointers to them. */
 static char setTexts[12][40];
 
-static void regDepths(TstBodyArg body, const char* bodyName, int line, char (*texts)[40])
-{
-    for (int i = 0; i < 6; i++) {
-        snprintf(texts[i], sizeof texts[i], "%s(%s)", bodyName, cnaDepthName(setDepths[i]));
-        /* The last record's description has no trailing blank. */
-        const char* desc = (body == t_set_tileRoi && i == 5) ? "vekSet" : "vekSet ";
-        tstRegisterTestArg("vekSet", desc, "Algorithm", (TstBody)(void (*)(void))body,
-                           setDepths[i], texts[i], __FILE__, line, 1);
-    }
-}
-
-static void tstRegSetTile(void) { regDepths(t_set_tile, "t_set_tile", t_set_tileLine, setTexts); }
-
-static void tstRegSetTileRoi(void)
-{
-    regDepths(t_set_tileRoi, "t_set_tileRoi", t_set_tileRoiLine, setTexts + 6);
-}
+/* The ROI body's last record has a description with no trailing blank. */
+static const CnaRegs setRegs = {"vekSet", "vekSet ", "vekSet", setDepths, 6, __FILE__};
 
 void tstRegCnaset(void)
 {
-    tstRegSetTile();
-    tstRegSetTileRoi();
+    cnaRegTileBodies(&setRegs, {t_set_tile, "t_set_tile", t_set_tileLine},
+                     {t_set_tileRoi, "t_set_tileRoi", t_set_tileRoiLine}, setTexts);
 }

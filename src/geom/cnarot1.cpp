@@ -33,15 +33,12 @@ static VekROI* dstROI;
 static const int rot1Depths[3] = {VEK_DEPTH_1U, VEK_DEPTH_8U, VEK_DEPTH_16U};
 
 enum { R1_WMIN, R1_WMAX, R1_WSTEP, R1_HMIN, R1_HMAX, R1_HSTEP, R1_NCHMIN, R1_NCHMAX, R1_PARAMS };
+/* The sizes stand where the copy bodies keep theirs, so their walk serves. */
+static_assert((int)R1_WSTEP == CNA_WSTEP && (int)R1_HSTEP == CNA_HSTEP &&
+                  (int)R1_NCHMIN == CNA_NCHMIN && (int)R1_NCHMAX == CNA_NCHMAX,
+              "rotation sizes in the copy bodies' order");
 
-typedef struct {
-    const char* name;
-    const char* def;
-    const char* help;
-    int bound;      /* asked again while the value is below it */
-} Rot1Param;
-
-static const Rot1Param rot1Params[R1_PARAMS] = {
+static const CnaParam rot1Params[R1_PARAMS] = {
     {"&wmin", "8", " min width  (>=2)", 2},
     {"&wmax", "32", " max width  (>=2)", 2},
     {"&wstep", "10", "increment of width  (>=1)", 1},
@@ -154,6 +151,18 @@ static int sizeCase(Rot1Case* k, int dstRoiPass)
     return TST_OK;
 }
 
+/* A case of the walk and the destination pass it belongs to. */
+typedef struct {
+    Rot1Case k;
+    int dstRoiPass;
+} Rot1Walk;
+
+static int rot1WalkCase(void* ctx, int)
+{
+    Rot1Walk* at = (Rot1Walk*)ctx;
+    return sizeCase(&at->k, at->dstRoiPass);
+}
+
 /* 180 degrees against 90 + 90 and 360 against 180 + 180, from a source
    ROI, into whole destinations and then into destination ROIs. */
 TST_BODY_LINE(t_rotate);
@@ -161,44 +170,27 @@ static int t_rotate(intptr_t depthArg)
 {
     const int depth = (int)depthArg;
     int p[R1_PARAMS];
-    for (int i = 0; i < R1_PARAMS; i++)
-        if (!cnaReadBounded(&p[i], rot1Params[i].name, rot1Params[i].def, rot1Params[i].help,
-                            rot1Params[i].bound))
-            return TST_UNDEF;
-    if (depth == VEK_DEPTH_1U) p[R1_NCHMAX] = 1;
+    if (!cnaReadDepthParams(p, rot1Params, R1_PARAMS, depth, R1_NCHMAX)) return TST_UNDEF;
     cnaClearTestState(&cna);
     if (!srcROI) srcROI = vekCreateROI(0, 0, 0, 1, 1);
     if (!dstROI) dstROI = vekCreateROI(0, 1, 1, 1, 1);
     if (!srcROI || !dstROI) return cnaNoMemory(&cna, 0, 0, 0);
 
-    Rot1Case k = {depth, 0, 0, 0, 0, 0, 0, 0};
-    for (int dstRoiPass = 0; dstRoiPass < 2; dstRoiPass++)
-        for (k.interp = 0; k.interp < 3; k.interp++)
-            for (k.order = 0; k.order < 2; k.order++)
-                for (k.nch = p[R1_NCHMIN]; k.nch <= p[R1_NCHMAX]; k.nch++)
-                    for (k.w = p[R1_WMIN]; k.w <= p[R1_WMAX]; k.w += p[R1_WSTEP])
-                        for (k.h = p[R1_HMIN]; k.h <= p[R1_HMAX]; k.h += p[R1_HSTEP]) {
-                            int r = sizeCase(&k, dstRoiPass);
-                            if (r != TST_OK) return r;
-                        }
-    cnaFreeTestImages(&cna);
-    return tstSetResult(TST_OK, "Test is ok");
+    Rot1Walk at = {{depth, 0, 0, 0, 0, 0, 0, 0}, 0};
+    Rot1Case& k = at.k;
+    CnaWalk walk = cnaParamWalk(p, 0, &k.order, &k.nch, &k.w, &k.h, rot1WalkCase, &at);
+    int r = TST_OK;
+    for (at.dstRoiPass = 0; at.dstRoiPass < 2 && r == TST_OK; at.dstRoiPass++)
+        for (k.interp = 0; k.interp < 3 && r == TST_OK; k.interp++) r = cnaWalkCases(&walk);
+    return cnaEndBody(&cna, r);
 }
 
 /* Texts of the records, which keep pointers to them. */
 static char rot1Texts[3][40];
 
-static void tstRegRotate(void)
-{
-    for (int i = 0; i < 3; i++) {
-        snprintf(rot1Texts[i], sizeof rot1Texts[i], "t_rotate(%s)", cnaDepthName(rot1Depths[i]));
-        tstRegisterTestArg("vekRotate", "vekRotate ", "Algorithm",
-                           (TstBody)(void (*)(void))t_rotate, rot1Depths[i], rot1Texts[i],
-                           __FILE__, t_rotateLine, 1);
-    }
-}
+static const CnaRegs rot1Regs = {"vekRotate", "vekRotate ", NULL, rot1Depths, 3, __FILE__};
 
 void tstRegCnarot1(void)
 {
-    tstRegRotate();
+    cnaRegDepths(&rot1Regs, t_rotate, "t_rotate", t_rotateLine, rot1Texts, 0);
 }

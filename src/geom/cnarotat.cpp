@@ -294,27 +294,10 @@ static int t_rotate_tileRoi(intptr_t depthArg)
 /* Texts of the records, which keep pointers to them. */
 static char rotTexts[6][40];
 
-static void regDepths(TstBodyArg body, const char* bodyName, int line, char (*texts)[40])
-{
-    for (int i = 0; i < 3; i++) {
-        snprintf(texts[i], sizeof texts[i], "%s(%s)", bodyName, cnaDepthName(rotDepths[i]));
-        tstRegisterTestArg("vekRotate", "vekRotate ", "Algorithm", (TstBody)(void (*)(void))body,
-                           rotDepths[i], texts[i], __FILE__, line, 1);
-    }
-}
-
-static void tstRegRotateTile(void)
-{
-    regDepths(t_rotate_tile, "t_rotate_tile", t_rotate_tileLine, rotTexts);
-}
-
-static void tstRegRotateTileRoi(void)
-{
-    regDepths(t_rotate_tileRoi, "t_rotate_tileRoi", t_rotate_tileRoiLine, rotTexts + 3);
-}
+static const CnaRegs rotRegs = {"vekRotate", "vekRotate ", NULL, rotDepths, 3, __FILE__};
 
 void tstRegCnarotat(void)
 {
-    tstRegRotateTile();
-    tstRegRotateTileRoi();
+    cnaRegTileBodies(&rotRegs, {t_rotate_tile, "t_rotate_tile", t_rotate_tileLine},
+                     {t_rotate_tileRoi, "t_rotate_tileRoi", t_rotate_tileRoiLine}, rotTexts);
 }

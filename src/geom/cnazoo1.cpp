@@ -47,14 +47,7 @@ enum {
     P_XSRC, P_YSRC, P_XDST, P_YDST, P_PARAMS
 };
 
-typedef struct {
-    const char* name;
-    const char* def;
-    const char* help;
-    int bound;      /* asked again while the value is below it */
-} Zoo1Param;
-
-static const Zoo1Param zoo1Params[P_PARAMS] = {
+static const CnaParam zoo1Params[P_PARAMS] = {
     {"&wmin", "4", " min width  (>=2)", 2},
     {"&wmax", "32", " max width  (>=2)", 2},
     {"&wrmax", "4", " max roi width  (>=2)", 2},
@@ -269,50 +262,45 @@ static int zoo1Case(Zoo1Case* c, const int* p)
     return TST_OK;
 }
 
+/* A case of the walk and the parameters it reads. */
+typedef struct {
+    Zoo1Case c;
+    const int* p;
+} Zoo1Walk;
+
+static int zoo1WalkCase(void* ctx, int)
+{
+    Zoo1Walk* at = (Zoo1Walk*)ctx;
+    return zoo1Case(&at->c, at->p);
+}
+
 TST_BODY_LINE(t_zoom);
 static int t_zoom(intptr_t depthArg)
 {
     const int depth = (int)depthArg;
     int p[P_PARAMS];
-    for (int i = 0; i < P_PARAMS; i++)
-        if (!cnaReadBounded(&p[i], zoo1Params[i].name, zoo1Params[i].def, zoo1Params[i].help,
-                            zoo1Params[i].bound))
-            return TST_UNDEF;
-    if (depth == VEK_DEPTH_1U) p[P_NCHMAX] = 1;
-    if (!srcROI || !dstROI) {
-        if (!srcROI) srcROI = vekCreateROI(0, 0, 0, 1, 1);
-        if (!dstROI) dstROI = vekCreateROI(0, 0, 0, 1, 1);
-        if (!srcROI || !dstROI) return cnaNoMemory(&cna, 0, 0, 0);
-    }
+    if (!cnaReadDepthParams(p, zoo1Params, P_PARAMS, depth, P_NCHMAX)) return TST_UNDEF;
+    if (!cnaMakeRois(&srcROI, &dstROI)) return cnaNoMemory(&cna, 0, 0, 0);
     cnaClearTestState(&cna);
-    Zoo1Case c = {depth, 0, 0, 0, 0, 0, 0, 0, 0};
-    for (c.group = 1; c.group <= 4; c.group++) {
+    Zoo1Walk at = {{depth, 0, 0, 0, 0, 0, 0, 0, 0}, p};
+    Zoo1Case& c = at.c;
+    CnaWalk walk = {&c.pass, &c.nch, &c.w, &c.h, NULL, NULL,
+                    p[P_NCHMIN], p[P_NCHMAX], p[P_WMIN], p[P_WMAX], p[P_WSTEP],
+                    p[P_HMIN], p[P_HMAX], p[P_HSTEP], 0, 0, 0, 0, 0, 0, 0,
+                    NULL, NULL, zoo1WalkCase, &at};
+    int r = TST_OK;
+    for (c.group = 1; c.group <= 4 && r == TST_OK; c.group++) {
         const int nk = c.group == 3 ? 2 : 3;
-        for (c.k = 0; c.k < nk; c.k++)
-            for (c.pass = 0; c.pass < 2; c.pass++)
-                for (c.nch = p[P_NCHMIN]; c.nch <= p[P_NCHMAX]; c.nch++)
-                    for (c.w = p[P_WMIN]; c.w <= p[P_WMAX]; c.w += p[P_WSTEP])
-                        for (c.h = p[P_HMIN]; c.h <= p[P_HMAX]; c.h += p[P_HSTEP]) {
-                            int r = zoo1Case(&c, p);
-                            if (r != TST_OK) return r;
-                        }
+        for (c.k = 0; c.k < nk && r == TST_OK; c.k++) r = cnaWalkCases(&walk);
     }
-    cnaFreeTestImages(&cna);
-    return tstSetResult(TST_OK, "Test is ok");
+    return cnaEndBody(&cna, r);
 }
 
 static char zoo1Texts[3][40];
 
-static void tstRegZoom(void)
-{
-    for (int i = 0; i < 3; i++) {
-        snprintf(zoo1Texts[i], sizeof zoo1Texts[i], "t_zoom(%s)", cnaDepthName(zoo1Depths[i]));
-        tstRegisterTestArg("vekZoom", "vekZoom ", "Algorithm", (TstBody)(void (*)(void))t_zoom,
-                           zoo1Depths[i], zoo1Texts[i], __FILE__, t_zoomLine, 1);
-    }
-}
+static const CnaRegs zoo1Regs = {"vekZoom", "vekZoom ", NULL, zoo1Depths, 3, __FILE__};
 
 void tstRegCnazoo1(void)
 {
-    tstRegZoom();
+    cnaRegDepths(&zoo1Regs, t_zoom, "t_zoom", t_zoomLine, zoo1Texts, 0);
 }

@@ -150,115 +150,46 @@ static void zoomCall(const VekImage* src, VekImage* dst, const ZoomCase* k)
     vekZoom(src, dst, k->p[Z_XU], k->p[Z_XL], k->p[Z_YU], k->p[Z_YL], zoomInterps[k->interp]);
 }
 
-/* Zooms src (plain or tiled) into a tiled twin of dstImage of tw x th
-   tiles, turns the twin back into dstImage and compares it with refImage.
-   1 when within the tolerance; 0 on a difference (the report is the
-   caller's); -1 when the twin could not be made. */
-static int zoomIntoTwin(const VekImage* src, const ZoomCase* k)
+static void zoomOp(const VekImage* src, VekImage* dst, void* ctx)
 {
-    cnaDeleteTwin(&cna.dstImage_tile, "dstImage_tile");
-    cna.dstImage_tile = tvekCreateTiledImage(dstImage, NULL, k->tw, k->th);
-    if (!cna.dstImage_tile) return -1;
-    cnaCopyBorders(dstImage, cna.dstImage_tile);
-    zoomCall(src, cna.dstImage_tile, k);
-    cnaPlainFromTwin(&dstImage, cna.dstImage_tile);
-    return zoomSame(k);
+    zoomCall(src, dst, (const ZoomCase*)ctx);
 }
 
-static int imin(int a, int b) { return a < b ? a : b; }
-static int imax(int a, int b) { return a > b ? a : b; }
+static int zoomSameCase(void* ctx) { return zoomSame((const ZoomCase*)ctx); }
+
+static int zoomFail(void* ctx, int which) { return zoomFailure((const ZoomCase*)ctx, which); }
 
 /* One size case: the plain reference, then cases A, B and C. */
 static int zoomCase(ZoomCase* k)
 {
     const int* p = k->p;
-    const int roi = k->roi;
-    const size_t n = (size_t)k->nch * k->w * k->h;
-    const int e = cnaElemSize(k->depth);
-    cna.srcValues = malloc(n * e);
-    cna.dstValues = cna.srcValues ? calloc(n, e) : NULL;
-    if (!cna.srcValues || !cna.dstValues) return cnaNoMemory(&cna, k->nch, k->w, k->h);
-    srcImage = cnaMakeCaseImage(k->nch, k->depth, k->pass, k->w, k->h, roi ? srcROI : NULL);
-    refImage = cnaMakeCaseImage(k->nch, k->depth, k->pass, k->w, k->h, roi ? dstROI : NULL);
-    dstImage = cnaMakeCaseImage(k->nch, k->depth, k->pass, k->w, k->h, roi ? dstROI : NULL);
-    int low, high;
-    cnaDepthRange(k->depth, &low, &high);
-    for (size_t i = 0; i < n; i++) cnaBufSet(cna.srcValues, k->depth, i, cnaRandomInt(&cna, low, high));
-    cnaFillImage(srcImage, cna.srcValues, k->depth, k->pass);
-    zoomCall(srcImage, refImage, k);
-    if (roi) cnaFillImage(dstImage, cna.dstValues, k->depth, k->pass);
-
-    const int thMax = imin(k->h, p[Z_HTILEMAX]), twMax = imin(k->w, p[Z_WTILEMAX]);
-    for (k->th = p[Z_HTILEMIN]; k->th <= thMax; k->th = cnaNextSide(k->th, p[Z_POW_HTILE], roi))
-        for (k->tw = p[Z_WTILEMIN]; k->tw <= twMax;
-             k->tw = cnaNextSide(k->tw, p[Z_POW_WTILE], roi)) {
-            int r = zoomIntoTwin(srcImage, k);
-            if (r < 0) return cnaNoTwin(&cna, k->tw, k->th);
-            if (!r) return zoomFailure(k, CASE_A);
-            cnaFillImage(dstImage, cna.dstValues, k->depth, k->pass);
-            cnaDeleteTwin(&cna.dstImage_tile, "dstImage_tile");
-        }
-
-    for (k->ths = p[Z_HTILEMIN]; k->ths <= thMax; k->ths = cnaNextSide(k->ths, p[Z_POW_HTILE], roi))
-        for (k->tws = p[Z_WTILEMIN]; k->tws <= twMax;
-             k->tws = cnaNextSide(k->tws, p[Z_POW_WTILE], roi)) {
-            cnaDeleteTwin(&cna.srcImage_tile, "srcImage_tile");
-            cna.srcImage_tile = tvekCreateTiledImage(srcImage, NULL, k->tws, k->ths);
-            if (!cna.srcImage_tile) return cnaNoTwin(&cna, k->tws, k->ths);
-            cnaCopyBorders(srcImage, cna.srcImage_tile);
-            zoomCall(cna.srcImage_tile, dstImage, k);
-            if (!zoomSame(k)) return zoomFailure(k, CASE_B);
-            cnaFillImage(dstImage, cna.dstValues, k->depth, k->pass);
-
-            for (k->th = p[Z_HTILEMIN]; k->th <= thMax;
-                 k->th = cnaNextSide(k->th, p[Z_POW_HTILE], roi))
-                for (k->tw = p[Z_WTILEMIN]; k->tw <= twMax;
-                     k->tw = cnaNextSide(k->tw, p[Z_POW_WTILE], roi)) {
-                    int r = zoomIntoTwin(cna.srcImage_tile, k);
-                    if (r < 0) return cnaNoTwin(&cna, k->tw, k->th);
-                    if (!r) return zoomFailure(k, CASE_C);
-                    cnaFillImage(dstImage, cna.dstValues, k->depth, k->pass);
-                    cnaDeleteTwin(&cna.dstImage_tile, "dstImage_tile");
-                }
-            cnaDeleteTwin(&cna.srcImage_tile, "srcImage_tile");
-        }
-    cnaFreeTestImages(&cna);
-    return TST_OK;
+    const CnaTiledCase t = {&cna, k->depth, k->pass, k->nch, k->w, k->h, k->roi, srcROI, dstROI,
+                            p[Z_WTILEMIN], p[Z_WTILEMAX], p[Z_POW_WTILE],
+                            p[Z_HTILEMIN], p[Z_HTILEMAX], p[Z_POW_HTILE],
+                            &k->tws, &k->ths, &k->tw, &k->th, zoomOp, zoomSameCase, zoomFail, k};
+    return cnaRunTiledCase(&t);
 }
+
+/* One case of the walk, whole images or the ROIs just set. */
+static int zoomWalkCase(void* ctx, int) { return zoomCase((ZoomCase*)ctx); }
 
 static int zoomBody(int depth, int roi)
 {
     int p[Z_PARAMS] = {0};
     if (!zoomReadParams(p, roi)) return TST_UNDEF;
     if (depth == VEK_DEPTH_1U) p[Z_NCHMAX] = 1;
-    if (roi && (!srcROI || !dstROI)) {
-        if (!srcROI) srcROI = vekCreateROI(0, 0, 0, 1, 1);
-        if (!dstROI) dstROI = vekCreateROI(0, 0, 0, 1, 1);
-        if (!srcROI || !dstROI) return cnaNoMemory(&cna, 0, 0, 0);
-    }
+    if (roi && !cnaMakeRois(&srcROI, &dstROI)) return cnaNoMemory(&cna, 0, 0, 0);
     cnaClearTestState(&cna);
     ZoomCase k = {depth, 0, 0, 0, 0, 0, roi, 0, 0, 0, 0, 0, 0, p};
-    for (k.interp = 0; k.interp < 3; k.interp++)
-        for (k.pass = 0; k.pass < 2; k.pass++)
-            for (k.nch = p[Z_NCHMIN]; k.nch <= p[Z_NCHMAX]; k.nch++)
-                for (k.w = p[Z_WMIN]; k.w <= p[Z_WMAX]; k.w += p[Z_WSTEP])
-                    for (k.h = p[Z_HMIN]; k.h <= p[Z_HMAX]; k.h += p[Z_HSTEP]) {
-                        if (!roi) {
-                            int r = zoomCase(&k);
-                            if (r != TST_OK) return r;
-                            continue;
-                        }
-                        const int xs = p[Z_XSRC], ys = p[Z_YSRC], xd = p[Z_XDST], yd = p[Z_YDST];
-                        for (k.rw = 1; k.rw <= k.w - imax(xs, xd); k.rw += 3)
-                            for (k.rh = 16; k.rh <= k.h - imax(ys, yd); k.rh += 3) {
-                                vekSetROI(srcROI, 0, xs, ys, k.rw, k.rh);
-                                vekSetROI(dstROI, 0, xd, yd, k.rw, k.rh);
-                                int r = zoomCase(&k);
-                                if (r != TST_OK) return r;
-                            }
-                    }
-    cnaFreeTestImages(&cna);
-    return tstSetResult(TST_OK, "Test is ok");
+    CnaWalk walk = {&k.pass, &k.nch, &k.w, &k.h, &k.rw, &k.rh,
+                    p[Z_NCHMIN], p[Z_NCHMAX], p[Z_WMIN], p[Z_WMAX], p[Z_WSTEP],
+                    p[Z_HMIN], p[Z_HMAX], p[Z_HSTEP], roi,
+                    roi ? p[Z_XSRC] : 0, roi ? p[Z_YSRC] : 0,
+                    roi ? p[Z_XDST] : 0, roi ? p[Z_YDST] : 0, 1, 16,
+                    srcROI, dstROI, zoomWalkCase, &k};
+    int r = TST_OK;
+    for (k.interp = 0; k.interp < 3 && r == TST_OK; k.interp++) r = cnaWalkCases(&walk);
+    return cnaEndBody(&cna, r);
 }
 
 /* vekZoom between plain and tiled images, whole images. */
@@ -273,24 +204,10 @@ static int t_zoom_tileRoi(intptr_t depth) { return zoomBody((int)depth, 1); }
 /* Texts of the records, which keep pointers to them. */
 static char zoomTexts[6][40];
 
-static void regDepths(TstBodyArg body, const char* bodyName, int line, char (*texts)[40])
-{
-    for (int i = 0; i < 3; i++) {
-        snprintf(texts[i], sizeof texts[i], "%s(%s)", bodyName, cnaDepthName(zoomDepths[i]));
-        tstRegisterTestArg("vekZoom", "vekZoom ", "Algorithm", (TstBody)(void (*)(void))body,
-                           zoomDepths[i], texts[i], __FILE__, line, 1);
-    }
-}
-
-static void tstRegZoomTile(void) { regDepths(t_zoom_tile, "t_zoom_tile", t_zoom_tileLine, zoomTexts); }
-
-static void tstRegZoomTileRoi(void)
-{
-    regDepths(t_zoom_tileRoi, "t_zoom_tileRoi", t_zoom_tileRoiLine, zoomTexts + 3);
-}
+static const CnaRegs zoomRegs = {"vekZoom", "vekZoom ", NULL, zoomDepths, 3, __FILE__};
 
 void tstRegCnazoom(void)
 {
-    tstRegZoomTile();
-    tstRegZoomTileRoi();
+    cnaRegTileBodies(&zoomRegs, {t_zoom_tile, "t_zoom_tile", t_zoom_tileLine},
+                     {t_zoom_tileRoi, "t_zoom_tileRoi", t_zoom_tileRoiLine}, zoomTexts);
 }

@@ -1,7 +1,8 @@
 // The kit of the consistency tests on tiled images: the random integer's
 // range, rounding and clamp, the seeding on the file's first draw, the
-// placement of a value buffer in both data orders, and a release that
-// leaves nothing to release a second time.
+// placement of a value buffer in both data orders, a release that
+// leaves nothing to release a second time, the walk over a body's cases
+// and the three cases of one tiled size case.
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -12,6 +13,7 @@
 
 #include "cnakit.h"
 #include "cm_tile.h"
+#include "tst.h"
 #include "tstrand.h"
 #include "vek.h"
 
@@ -221,3 +223,179 @@ TEST(CnaCopyBorders, CopiesModesAndConstantsWhenBothExist)
 }
 
 } // namespace
+
+namespace {
+
+// One run of a walk as the run saw it: the case variables and the ROI
+// records (x, y, width, height of source, then destination).
+struct WalkSeen {
+    int pass, nch, w, h, rw, rh;
+    int src[4], dst[4];
+    bool operator==(const WalkSeen& o) const { return std::memcmp(this, &o, sizeof o) == 0; }
+};
+
+void PrintTo(const WalkSeen& s, std::ostream* os)
+{
+    *os << "pass " << s.pass << " nch " << s.nch << " " << s.w << "x" << s.h << " roi " << s.rw
+        << "x" << s.rh << " src " << s.src[0] << "," << s.src[1] << " " << s.src[2] << "x"
+        << s.src[3] << " dst " << s.dst[0] << "," << s.dst[1] << " " << s.dst[2] << "x"
+        << s.dst[3];
+}
+
+struct WalkCase {
+    const char* name;
+    int nchMin, nchMax, wMin, wMax, wStep, hMin, hMax, hStep;
+    int roi, xs, ys, xd, yd, rwFirst, rhFirst;
+    int failAt;                     /* the run (from 1) that fails; 0: none */
+    int result;
+    std::vector<WalkSeen> seen;
+    bool srcRecord = true;          /* the walk sets a source record */
+};
+
+void PrintTo(const WalkCase& c, std::ostream* os) { *os << c.name; }
+
+struct WalkRecorder {
+    int pass = -1, nch = -1, w = -1, h = -1, rw = 0, rh = 0;
+    VekROI src = {0, -1, -1, -1, -1}, dst = {0, -1, -1, -1, -1};
+    int failAt = 0;
+    std::vector<WalkSeen> seen;
+    std::vector<int> roiFlags;
+};
+
+int recordRun(void* ctx, int roi)
+{
+    WalkRecorder* r = static_cast<WalkRecorder*>(ctx);
+    r->seen.push_back({r->pass, r->nch, r->w, r->h, r->rw, r->rh,
+                       {r->src.xOffset, r->src.yOffset, r->src.width, r->src.height},
+                       {r->dst.xOffset, r->dst.yOffset, r->dst.width, r->dst.height}});
+    r->roiFlags.push_back(roi);
+    return (int)r->seen.size() == r->failAt ? TST_FAIL : TST_OK;
+}
+
+class CnaWalkCases : public ::testing::TestWithParam<WalkCase> {};
+
+// The order of the cases, the ROI sides and records each ROI run gets, the
+// sizes where no ROI fits, and the stop at the first failing run.
+TEST_P(CnaWalkCases, RunsTheCasesInOrder)
+{
+    const WalkCase& k = GetParam();
+    WalkRecorder rec;
+    rec.failAt = k.failAt;
+    CnaWalk walk = {&rec.pass, &rec.nch, &rec.w, &rec.h, &rec.rw, &rec.rh,
+                    k.nchMin, k.nchMax, k.wMin, k.wMax, k.wStep, k.hMin, k.hMax, k.hStep,
+                    k.roi, k.xs, k.ys, k.xd, k.yd, k.rwFirst, k.rhFirst,
+                    k.srcRecord ? &rec.src : nullptr, &rec.dst, recordRun, &rec};
+    EXPECT_EQ(cnaWalkCases(&walk), k.result);
+    EXPECT_EQ(rec.seen, k.seen);
+    EXPECT_EQ(rec.roiFlags, std::vector<int>(k.seen.size(), k.roi));
+}
+
+const int U = -1;   /* a ROI record the walk has not set */
+
+INSTANTIATE_TEST_SUITE_P(Walks, CnaWalkCases, ::testing::Values(
+    WalkCase{"whole_images", 1, 2, 4, 6, 2, 3, 3, 1, 0, 0, 0, 0, 0, 1, 1, 0, TST_OK,
+             {{0, 1, 4, 3, 0, 0, {U, U, U, U}, {U, U, U, U}},
+              {0, 1, 6, 3, 0, 0, {U, U, U, U}, {U, U, U, U}},
+              {0, 2, 4, 3, 0, 0, {U, U, U, U}, {U, U, U, U}},
+              {0, 2, 6, 3, 0, 0, {U, U, U, U}, {U, U, U, U}},
+              {1, 1, 4, 3, 0, 0, {U, U, U, U}, {U, U, U, U}},
+              {1, 1, 6, 3, 0, 0, {U, U, U, U}, {U, U, U, U}},
+              {1, 2, 4, 3, 0, 0, {U, U, U, U}, {U, U, U, U}},
+              {1, 2, 6, 3, 0, 0, {U, U, U, U}, {U, U, U, U}}}},
+    WalkCase{"rois_at_offsets", 1, 1, 5, 5, 1, 6, 6, 1, 1, 1, 0, 0, 2, 1, 2, 0, TST_OK,
+             {{0, 1, 5, 6, 1, 2, {1, 0, 1, 2}, {0, 2, 1, 2}},
+              {0, 1, 5, 6, 4, 2, {1, 0, 4, 2}, {0, 2, 4, 2}},
+              {1, 1, 5, 6, 1, 2, {1, 0, 1, 2}, {0, 2, 1, 2}},
+              {1, 1, 5, 6, 4, 2, {1, 0, 4, 2}, {0, 2, 4, 2}}}},
+    WalkCase{"source_offsets_narrow", 1, 1, 8, 8, 1, 5, 5, 1, 1, 2, 0, 1, 1, 1, 4, 0, TST_OK,
+             {{0, 1, 8, 5, 1, 4, {U, U, U, U}, {1, 1, 1, 4}},
+              {0, 1, 8, 5, 4, 4, {U, U, U, U}, {1, 1, 4, 4}},
+              {1, 1, 8, 5, 1, 4, {U, U, U, U}, {1, 1, 1, 4}},
+              {1, 1, 8, 5, 4, 4, {U, U, U, U}, {1, 1, 4, 4}}}, false},
+    WalkCase{"no_roi_fits", 1, 1, 2, 3, 1, 2, 2, 1, 1, 3, 0, 0, 0, 1, 1, 0, TST_OK,
+             {}},
+    WalkCase{"stops_at_failure", 1, 3, 8, 8, 1, 8, 8, 1, 0, 0, 0, 0, 0, 1, 1, 2, TST_FAIL,
+             {{0, 1, 8, 8, 0, 0, {U, U, U, U}, {U, U, U, U}},
+              {0, 2, 8, 8, 0, 0, {U, U, U, U}, {U, U, U, U}}}}));
+
+}  // namespace
+
+namespace {
+
+// What a run of one size case let its callbacks see.
+struct TiledSeen {
+    int tws = 0, ths = 0, tw = 0, th = 0;
+    int sameCalls = 0, opCalls = 0, failOn = 0;
+    int failWhich = -1, failTws = -1, failThs = -1, failTw = -1, failTh = -1;
+    CnaState* state = nullptr;
+};
+
+void tiledOp(const VekImage* src, VekImage* dst, void* ctx)
+{
+    static_cast<TiledSeen*>(ctx)->opCalls++;
+    vekCopy(src, dst);
+}
+
+int tiledSame(void* ctx)
+{
+    TiledSeen* s = static_cast<TiledSeen*>(ctx);
+    return ++s->sameCalls != s->failOn &&
+           cnaSameImages(s->state->image[1], s->state->image[2], VEK_DEPTH_8U, 0);
+}
+
+int tiledFail(void* ctx, int which)
+{
+    TiledSeen* s = static_cast<TiledSeen*>(ctx);
+    s->failWhich = which;
+    s->failTws = s->tws, s->failThs = s->ths, s->failTw = s->tw, s->failTh = s->th;
+    return 7;
+}
+
+struct TiledCase {
+    const char* name;
+    int failOn;                     /* the comparison (from 1) that differs; 0: none */
+    int result, sameCalls, which, tws, ths, tw, th;
+};
+
+void PrintTo(const TiledCase& c, std::ostream* os) { *os << c.name; }
+
+class CnaRunTiledCase : public ::testing::TestWithParam<TiledCase> {};
+
+// A 16 x 16 copy with tile sides 8 and 16: four twins in case A, then per
+// source tile size case B and four twins in case C; a difference ends the
+// case with fail's result at the sides it was found, the images kept.
+TEST_P(CnaRunTiledCase, RunsCasesAThenBAndCPerSourceTile)
+{
+    const TiledCase& k = GetParam();
+    CnaState state = {};
+    state.form = CNA_FORM_COPY;
+    TiledSeen seen;
+    seen.failOn = k.failOn;
+    seen.state = &state;
+    const CnaTiledCase t = {&state, VEK_DEPTH_8U, 0, 1, 16, 16, 0, nullptr, nullptr,
+                            8, 16, 1, 8, 16, 1, &seen.tws, &seen.ths, &seen.tw, &seen.th,
+                            tiledOp, tiledSame, tiledFail, &seen};
+    EXPECT_EQ(cnaRunTiledCase(&t), k.result);
+    EXPECT_EQ(seen.sameCalls, k.sameCalls);
+    EXPECT_EQ(seen.opCalls, k.sameCalls + 1);
+    EXPECT_EQ(seen.failWhich, k.which);
+    if (k.which >= 0) {
+        EXPECT_EQ(seen.failTws, k.tws);
+        EXPECT_EQ(seen.failThs, k.ths);
+        EXPECT_EQ(seen.failTw, k.tw);
+        EXPECT_EQ(seen.failTh, k.th);
+        EXPECT_NE(state.image[0], nullptr);
+    } else {
+        EXPECT_EQ(state.image[0], nullptr);
+        EXPECT_EQ(state.srcImage_tile, nullptr);
+    }
+    cnaFreeTestImages(&state);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CnaRunTiledCase, ::testing::Values(
+    TiledCase{"all_same", 0, TST_OK, 24, -1, 0, 0, 0, 0},
+    TiledCase{"differs_in_a", 3, 7, 3, 0, 0, 0, 8, 16},
+    TiledCase{"differs_in_b", 10, 7, 10, 1, 16, 8, 24, 24},
+    TiledCase{"differs_in_c", 7, 7, 7, 2, 8, 8, 16, 8}));
+
+}  // namespace
