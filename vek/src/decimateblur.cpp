@@ -34,13 +34,7 @@ bool checkCall(vk::Call& call, const VekImage* src, const VekImage* dst, int xDs
     if (xDst > xSrc || yDst > ySrc) return refuse(call, "a fraction is above 1");
     if (interpolate < VEK_INTER_NN || interpolate > VEK_INTER_SUPER_SAMPLING)
         return refuse(call, "interpolate is not 0, 1, 2 or 3");
-    if (src->depth != dst->depth) return refuse(call, "srcImage->depth != dstImage->depth");
-    switch (src->depth) {
-    case VEK_DEPTH_1U: case VEK_DEPTH_8U: case VEK_DEPTH_16U: case VEK_DEPTH_32F: break;
-    default: return refuse(call, "the depth is not 1u, 8u, 16u or 32f");
-    }
-    if (src->dataOrder != dst->dataOrder && (src->nChannels > 1 || dst->nChannels > 1))
-        return refuse(call, "srcImage->dataOrder != dstImage->dataOrder");
+    if (!vk::checkResamplePair(call, src, dst)) return false;
     if (vk::effectiveChannels(src) != vk::effectiveChannels(dst))
         return refuse(call, "the channels of srcImage and dstImage differ");
     return true;

@@ -164,6 +164,20 @@ int effectiveChannels(const VekImage* img)
     return img->nChannels - (img->alphaChannel > 0 ? 1 : 0);
 }
 
+bool checkResamplePair(Call& call, const VekImage* src, const VekImage* dst)
+{
+    const char* fault = nullptr;
+    if (src->depth != dst->depth) fault = "srcImage->depth != dstImage->depth";
+    else if (src->depth != VEK_DEPTH_1U && src->depth != VEK_DEPTH_8U
+             && src->depth != VEK_DEPTH_16U && src->depth != VEK_DEPTH_32F)
+        fault = "the depth is not 1u, 8u, 16u or 32f";
+    else if (src->dataOrder != dst->dataOrder && (src->nChannels > 1 || dst->nChannels > 1))
+        fault = "srcImage->dataOrder != dstImage->dataOrder";
+    if (!fault) return true;
+    call.raise(kStsBadArg, fault, __FILE__, __LINE__);
+    return false;
+}
+
 } // namespace vk
 
 namespace {

@@ -38,6 +38,11 @@ bool checkMask(Call& call, const VekImage* img, const char* name);
  * width and height were changed after its data was laid out still passes. */
 bool checkHeader(Call& call, const VekImage* img, const char* name);
 
+/* The refusals the resampling functions share: the two images of equal
+ * depth, one of 1u, 8u, 16u and 32f, and of equal data order where either
+ * has more than one channel. */
+bool checkResamplePair(Call& call, const VekImage* src, const VekImage* dst);
+
 struct Rect {
     int x, y;      /* first column and row, in image coordinates */
     int w, h;      /* size; 0 when the region lies outside the image */

@@ -364,13 +364,7 @@ bool checkPair(vk::Call& call, vk::Walk& walk, const VekImage* src, VekImage* ds
     if (!vk::checkImageOnly(call, src, "srcImage")) return false;
     if (walk.dest(dst, "dstImage") < 0) return false;
     if (!alphaLast(call, src, "srcImage") || !alphaLast(call, dst, "dstImage")) return false;
-    if (src->depth != dst->depth) return refuse(call, "srcImage->depth != dstImage->depth");
-    switch (src->depth) {
-    case VEK_DEPTH_1U: case VEK_DEPTH_8U: case VEK_DEPTH_16U: case VEK_DEPTH_32F: break;
-    default: return refuse(call, "the depth is not 1u, 8u, 16u or 32f");
-    }
-    if (src->dataOrder != dst->dataOrder && (src->nChannels > 1 || dst->nChannels > 1))
-        return refuse(call, "srcImage->dataOrder != dstImage->dataOrder");
+    if (!vk::checkResamplePair(call, src, dst)) return false;
     if (interpolate < kNearest || interpolate > kSuper)
         return refuse(call, "interpolate is not 0, 1, 2 or 3");
     return true;

@@ -120,13 +120,7 @@ bool checkPair(vk::Call& call, vk::Walk& walk, const VekImage* src, VekImage* ds
     for (const VekImage* img : {src, (const VekImage*)dst})
         if (img->alphaChannel != 0 && img->alphaChannel != img->nChannels)
             return refuse(call, "the alpha channel is not the last channel");
-    if (src->depth != dst->depth) return refuse(call, "srcImage->depth != dstImage->depth");
-    switch (src->depth) {
-    case VEK_DEPTH_1U: case VEK_DEPTH_8U: case VEK_DEPTH_16U: case VEK_DEPTH_32F: break;
-    default: return refuse(call, "the depth is not 1u, 8u, 16u or 32f");
-    }
-    if (src->dataOrder != dst->dataOrder && (src->nChannels > 1 || dst->nChannels > 1))
-        return refuse(call, "srcImage->dataOrder != dstImage->dataOrder");
+    if (!vk::checkResamplePair(call, src, dst)) return false;
     /* Rows count from the first memory row in both images, so a pair of
      * origins that differ would turn the picture over unasked. */
     if (src->origin != dst->origin) return refuse(call, "srcImage->origin != dstImage->origin");
