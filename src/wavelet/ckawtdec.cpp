@@ -99,69 +99,15 @@ static void decCase(int user)
     if (wtsCaseFailed()) decSeparator('-');
 }
 
-static void decRun(int user)
+static void decResetErrors(void)
 {
-    int first = 1;
-    wtsResetImages();
-    while (wtsNextImage()) {
-        if (!first) decSeparator('=');
-        first = 0;
-        wtsPrintImage();
-        decMakeImages();
-        if (user) {
-            wtsResetUserFilters();
-            while (wtsNextUserFilter()) {
-                wtsBeginCase();
-                wtsAllocUserTaps();
-                wtsInitUserTaps();
-                decCase(1);
-                wtsFreeKernel();
-                wtsFreeUserTaps();
-            }
-        } else {
-            wtsResetFixedFilters();
-            while (wtsNextFixedFilter()) {
-                wtsBeginCase();
-                wtsInitFixedKernel();
-                decCase(0);
-                wtsFreeKernel();
-            }
-        }
-        decRelease();
-    }
+    for (int i = 0; i < 4; i++) decError[i] = 0;
 }
 
-static int decBody(int user)
-{
-    wtsBeginTest();
-    if (user ? !wtsReadUserFilterMode() : !wtsReadFixedFilterMode()) return -1;
-    if (!wtsReadImageMode()) return -1;
-    for (int i = 0; i < 4; i++) decError[i] = 0;
-    unsigned code = tstGuarded([user] { decRun(user); });
-    if (code) {
-        const char* text = excGetText();
-        tstSetResult(0, "%s", text);
-        printf("\n Error Inside.\n");
-        printf(" There was the exception \"%s\"\n", text);
-        fflush(stdout);
-        decRelease();
-        wtsFail();
-        tstWrite(WTS_ALL_FLAGS, "\nEXCEPTION!!! The general run-time test parameters:\n");
-        if (user) {
-            wtsPrintUserCase();
-            wtsPrintUserTaps(WTS_ALL_FLAGS);
-        } else {
-            wtsPrintFixedCase();
-            wtsPrintKernelTaps(WTS_ALL_FLAGS);
-        }
-        decDumps(WTS_ALL_FLAGS);
-        if (user) wtsFreeUserTaps();
-        excClearText();
-        return wtsResult();
-    }
-    tstSetResult(wtsResult(), wtsAnyFailed() ? "Error(s) was founds!" : "No errors was founds!");
-    return wtsResult();
-}
+static const WtsTransformTest decTest = {decSeparator, decMakeImages, decCase, decRelease,
+                                        decDumps, decResetErrors, 1};
+
+static int decBody(int user) { return wtsTransformBody(&decTest, user); }
 
 static int algWtDecompose_pro_fix(void) { return decBody(0); }
 static int algWtDecompose_pro_user(void) { return decBody(1); }

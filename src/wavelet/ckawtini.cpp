@@ -259,11 +259,7 @@ static int iniBody(int form)
         else iniFixedRun();
     });
     if (code) {
-        const char* text = excGetText();
-        tstSetResult(0, "%s", text);
-        printf("\n Error Inside.\n");
-        printf(" There was the exception \"%s\"\n", text);
-        fflush(stdout);
+        wtsAnnounceException();
         if (form < 3) {
             wtsFreeUserTaps();
             wtsFail();

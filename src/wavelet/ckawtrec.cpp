@@ -91,69 +91,12 @@ static void recCase(int user)
     if (wtsCaseFailed()) recSeparator('-');
 }
 
-static void recRun(int user)
-{
-    int first = 1;
-    wtsResetImages();
-    while (wtsNextImage()) {
-        if (!first) recSeparator('=');
-        first = 0;
-        wtsPrintImage();
-        recMakeImages();
-        if (user) {
-            wtsResetUserFilters();
-            while (wtsNextUserFilter()) {
-                wtsBeginCase();
-                wtsAllocUserTaps();
-                wtsInitUserTaps();
-                recCase(1);
-                wtsFreeKernel();
-                wtsFreeUserTaps();
-            }
-        } else {
-            wtsResetFixedFilters();
-            while (wtsNextFixedFilter()) {
-                wtsBeginCase();
-                wtsInitFixedKernel();
-                recCase(0);
-                wtsFreeKernel();
-            }
-        }
-        recRelease();
-    }
-}
+static void recResetErrors(void) { recError = 0; }
 
-static int recBody(int user)
-{
-    wtsBeginTest();
-    if (user ? !wtsReadUserFilterMode() : !wtsReadFixedFilterMode()) return -1;
-    if (!wtsReadImageMode()) return -1;
-    recError = 0;
-    unsigned code = tstGuarded([user] { recRun(user); });
-    if (code) {
-        const char* text = excGetText();
-        tstSetResult(0, "%s", text);
-        printf("\n Error Inside.\n");
-        printf(" There was the exception \"%s\"\n", text);
-        fflush(stdout);
-        wtsFail();
-        tstWrite(WTS_ALL_FLAGS, "\nEXCEPTION!!! The general run-time test parameters:\n");
-        if (user) {
-            wtsPrintUserCase();
-            wtsPrintUserTaps(WTS_ALL_FLAGS);
-        } else {
-            wtsPrintFixedCase();
-            wtsPrintKernelTaps(WTS_ALL_FLAGS);
-        }
-        recDumps(WTS_ALL_FLAGS);
-        recRelease();
-        if (user) wtsFreeUserTaps();
-        excClearText();
-        return wtsResult();
-    }
-    tstSetResult(wtsResult(), wtsAnyFailed() ? "Error(s) was founds!" : "No errors was founds!");
-    return wtsResult();
-}
+static const WtsTransformTest recTest = {recSeparator, recMakeImages, recCase, recRelease,
+                                        recDumps, recResetErrors, 0};
+
+static int recBody(int user) { return wtsTransformBody(&recTest, user); }
 
 static int algWtReconstruct_pro_fix(void) { return recBody(0); }
 static int algWtReconstruct_pro_user(void) { return recBody(1); }

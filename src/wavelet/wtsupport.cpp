@@ -7,6 +7,7 @@
 #include "rndvalue.h"
 
 #include <math.h>
+#include <stdio.h>
 #include <string.h>
 
 /* ---- Result state ---------------------------------------------------------- */
@@ -461,4 +462,74 @@ void wtsRegionSize(const VekImage* img, int* w, int* h)
         *h = r->yOffset >= img->height ? 0
              : r->height < img->height - r->yOffset ? r->height : img->height - r->yOffset;
     }
+}
+
+void wtsAnnounceException(void)
+{
+    const char* text = excGetText();
+    tstSetResult(0, "%s", text);
+    printf("\n Error Inside.\n");
+    printf(" There was the exception \"%s\"\n", text);
+    fflush(stdout);
+}
+
+static void wtsTransformRun(const WtsTransformTest* t, int user)
+{
+    int first = 1;
+    wtsResetImages();
+    while (wtsNextImage()) {
+        if (!first) t->separator('=');
+        first = 0;
+        wtsPrintImage();
+        t->makeImages();
+        if (user) {
+            wtsResetUserFilters();
+            while (wtsNextUserFilter()) {
+                wtsBeginCase();
+                wtsAllocUserTaps();
+                wtsInitUserTaps();
+                t->runCase(1);
+                wtsFreeKernel();
+                wtsFreeUserTaps();
+            }
+        } else {
+            wtsResetFixedFilters();
+            while (wtsNextFixedFilter()) {
+                wtsBeginCase();
+                wtsInitFixedKernel();
+                t->runCase(0);
+                wtsFreeKernel();
+            }
+        }
+        t->release();
+    }
+}
+
+int wtsTransformBody(const WtsTransformTest* t, int user)
+{
+    wtsBeginTest();
+    if (user ? !wtsReadUserFilterMode() : !wtsReadFixedFilterMode()) return -1;
+    if (!wtsReadImageMode()) return -1;
+    t->resetErrors();
+    unsigned code = tstGuarded([t, user] { wtsTransformRun(t, user); });
+    if (code) {
+        wtsAnnounceException();
+        if (t->releaseFirst) t->release();
+        wtsFail();
+        tstWrite(WTS_ALL_FLAGS, "\nEXCEPTION!!! The general run-time test parameters:\n");
+        if (user) {
+            wtsPrintUserCase();
+            wtsPrintUserTaps(WTS_ALL_FLAGS);
+        } else {
+            wtsPrintFixedCase();
+            wtsPrintKernelTaps(WTS_ALL_FLAGS);
+        }
+        t->dumps(WTS_ALL_FLAGS);
+        if (!t->releaseFirst) t->release();
+        if (user) wtsFreeUserTaps();
+        excClearText();
+        return wtsResult();
+    }
+    tstSetResult(wtsResult(), wtsAnyFailed() ? "Error(s) was founds!" : "No errors was founds!");
+    return wtsResult();
 }

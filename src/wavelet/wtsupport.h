@@ -75,4 +75,28 @@ void wtRefReconstruct(const VekWtKernel* kernel, const VekImage* approx, const V
 /* "not within tol": a NaN error fails too. */
 int wtsBeyond(double error, double tol);
 
+/* After an exception out of a guarded run: its name becomes the test's
+   result text and the console says what happened. */
+void wtsAnnounceException(void);
+
+/* What a transform test (decomposition or reconstruction) adds to the
+   shared run: its separator line, its images made per source and released,
+   one case, its dumps and the reset of its errors. releaseFirst: after an
+   exception the images are released before the case lines and dumps are
+   written, else after them. */
+typedef struct {
+    void (*separator)(char c);
+    void (*makeImages)(void);
+    void (*runCase)(int user);
+    void (*release)(void);
+    void (*dumps)(int flags);
+    void (*resetErrors)(void);
+    int releaseFirst;
+} WtsTransformTest;
+
+/* The body of a transform test over every source image and every fixed
+   wavelet (user 0) or user filter set (user 1), guarded: -1 when a mode read
+   was abandoned, else the test's result. */
+int wtsTransformBody(const WtsTransformTest* t, int user);
+
 #endif
