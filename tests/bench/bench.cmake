@@ -1,7 +1,11 @@
 # The speed benchmark of libvek against memcpy; `ctest -L bench` runs it
 # (CI does not). Built only where Google Benchmark is installed.
-find_package(benchmark QUIET)
-if(benchmark_FOUND)
+# CI, which leaves it out, does not build it (-DVEKTEST_BENCH=OFF).
+option(VEKTEST_BENCH "Build the speed benchmark of libvek where Google Benchmark is installed" ON)
+if(VEKTEST_BENCH)
+  find_package(benchmark QUIET)
+endif()
+if(VEKTEST_BENCH AND benchmark_FOUND)
   add_executable(vek_bench ${CMAKE_CURRENT_LIST_DIR}/vek_bench.cpp)
   target_link_libraries(vek_bench PRIVATE vek benchmark::benchmark)
   set_target_properties(vek_bench PROPERTIES BUILD_RPATH "${VEKTEST_RUN_DIR}")

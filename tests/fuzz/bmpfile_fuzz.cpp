@@ -4,8 +4,9 @@
 //
 // Built with clang it is a libFuzzer target. Built with any other compiler
 // (BMPFUZZ_STANDALONE) it is a program that mutates the seed files given on
-// its command line deterministically for a number of seconds:
-//     bmpfile_fuzz SECONDS SEED.bmp...
+// its command line deterministically, for a number of seconds or, with
+// -runs=N as libFuzzer spells it, for N inputs:
+//     bmpfile_fuzz SECONDS|-runs=N SEED.bmp...
 #include <stddef.h>
 #include <stdint.h>
 #include <stdio.h>
@@ -88,10 +89,13 @@ static void mutate(std::vector<uint8_t>& bytes)
 int main(int argc, char** argv)
 {
     if (argc < 3) {
-        fprintf(stderr, "usage: bmpfile_fuzz SECONDS SEED.bmp...\n");
+        fprintf(stderr, "usage: bmpfile_fuzz SECONDS|-runs=N SEED.bmp...\n");
         return 2;
     }
-    double seconds = atof(argv[1]);
+    long maxRuns = -1;
+    double seconds = 0;
+    if (strncmp(argv[1], "-runs=", 6) == 0) maxRuns = atol(argv[1] + 6);
+    else seconds = atof(argv[1]);
     std::vector<std::vector<uint8_t>> seeds;
     for (int i = 2; i < argc; i++) {
         FILE* f = fopen(argv[i], "rb");
@@ -108,7 +112,7 @@ int main(int argc, char** argv)
     }
     time_t start = time(NULL);
     long runs = 0;
-    while (difftime(time(NULL), start) < seconds) {
+    while (maxRuns >= 0 ? runs < maxRuns : difftime(time(NULL), start) < seconds) {
         std::vector<uint8_t> bytes = seeds[next() % seeds.size()];
         int rounds = 1 + next() % 4;
         for (int r = 0; r < rounds; r++) mutate(bytes);

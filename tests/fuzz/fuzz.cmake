@@ -1,8 +1,10 @@
 # Fuzzing of the BMP readers. With clang the target is a libFuzzer program
 # under the address and undefined-behaviour sanitizers; without it, the
 # same source runs a deterministic mutation loop over the seed pictures.
-# Either runs as the ctest bmpfile_fuzz for VEKTEST_FUZZ_SECONDS.
+# Either runs as the ctest bmpfile_fuzz for VEKTEST_FUZZ_SECONDS (label full)
+# and, in CI, as bmpfile_fuzz_short on VEKTEST_FUZZ_RUNS inputs.
 set(VEKTEST_FUZZ_SECONDS 20 CACHE STRING "Seconds the ctest bmpfile_fuzz runs")
+set(VEKTEST_FUZZ_RUNS 10000 CACHE STRING "Inputs the ctest bmpfile_fuzz_short takes")
 find_program(VEKTEST_CLANGXX NAMES clang++)
 
 set(fuzz_src ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/bmpfile_fuzz.cpp)
@@ -21,20 +23,31 @@ if(VEKTEST_CLANGXX)
     VERBATIM)
   add_custom_target(bmpfile_fuzz_bin ALL DEPENDS ${fuzz_bin})
   add_dependencies(bmpfile_fuzz_bin testpictures)
-  add_test(NAME bmpfile_fuzz
-           COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=1
-                   ${fuzz_bin} -max_total_time=${VEKTEST_FUZZ_SECONDS} -max_len=4096
-                   -seed=1 -print_final_stats=1 ${fuzz_seeds})
+  foreach(run "bmpfile_fuzz|-max_total_time=${VEKTEST_FUZZ_SECONDS}"
+              "bmpfile_fuzz_short|-runs=${VEKTEST_FUZZ_RUNS}")
+    string(REPLACE "|" ";" run "${run}")
+    list(GET run 0 name)
+    list(GET run 1 limit)
+    add_test(NAME ${name}
+             COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=1
+                     ${fuzz_bin} ${limit} -max_len=4096
+                     -seed=1 -print_final_stats=1 ${fuzz_seeds})
+  endforeach()
 else()
   add_executable(bmpfile_fuzz_bin ${fuzz_src} ${fuzz_lib})
   target_compile_definitions(bmpfile_fuzz_bin PRIVATE BMPFUZZ_STANDALONE)
   target_include_directories(bmpfile_fuzz_bin PRIVATE ${CMAKE_SOURCE_DIR}/src/common)
   set_target_properties(bmpfile_fuzz_bin PROPERTIES OUTPUT_NAME bmpfile_fuzz)
   add_dependencies(bmpfile_fuzz_bin testpictures)
-  add_test(NAME bmpfile_fuzz
-           COMMAND bmpfile_fuzz_bin ${VEKTEST_FUZZ_SECONDS}
-                   ${VEKTEST_TESTDATA_DIR}/498.bmp ${VEKTEST_TESTDATA_DIR}/bear.bmp
-                   ${VEKTEST_TESTDATA_DIR}/g256.bmp)
+  foreach(run "bmpfile_fuzz|${VEKTEST_FUZZ_SECONDS}" "bmpfile_fuzz_short|-runs=${VEKTEST_FUZZ_RUNS}")
+    string(REPLACE "|" ";" run "${run}")
+    list(GET run 0 name)
+    list(GET run 1 limit)
+    add_test(NAME ${name}
+             COMMAND bmpfile_fuzz_bin ${limit}
+                     ${VEKTEST_TESTDATA_DIR}/498.bmp ${VEKTEST_TESTDATA_DIR}/bear.bmp
+                     ${VEKTEST_TESTDATA_DIR}/g256.bmp)
+  endforeach()
 endif()
 
 # The seeds are small pictures of three bit counts; the fuzzer adds what it
@@ -46,5 +59,6 @@ add_custom_command(
           ${VEKTEST_TESTDATA_DIR}/bear.bmp ${VEKTEST_TESTDATA_DIR}/g256.bmp
           ${fuzz_seeds}
   VERBATIM)
-set_tests_properties(bmpfile_fuzz PROPERTIES
+set_tests_properties(bmpfile_fuzz bmpfile_fuzz_short PROPERTIES
   TIMEOUT 600 WORKING_DIRECTORY ${VEKTEST_RUN_DIR} LABELS fuzz)
+set_tests_properties(bmpfile_fuzz PROPERTIES LABELS "fuzz;full")

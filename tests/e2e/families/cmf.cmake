@@ -1,7 +1,20 @@
 # The colour median filter: the main test over its five data sets (about
-# 20 s), and a filter that counts the alpha sample in the distance, which
-# fails the RGBA layouts of the 8u data set.
-vektest_e2e(NAME cxacmdfl COUNT 1 ARGS -S cxacmdfl)
+# 20 s, label full), and a filter that counts the alpha sample in the
+# distance, which fails the RGBA layouts of the 8u data set. CI runs each
+# data set's depth in a data set of its own making, the same but for two ROI
+# offsets of four (at the first and the last) and the neighbourhoods 3 and
+# 7 of 3, 5 and 7 a side, every anchor of each kept.
+vektest_e2e(NAME cxacmdfl COUNT 1 ARGS -S cxacmdfl LABELS full)
+foreach(depth 8U 8S 16U 16S 32F)
+  vektest_e2e(NAME cxacmdfl_${depth}_short COUNT 1 ARGS -S cxacmdfl
+              -D "__TestMode=Custom" -D "__Depth=${depth}" -D "width=33" -D "height=33"
+              -D "min_xOffsetROI=7" -D "max_xOffsetROI=16" -D "step_xOffsetROI=9"
+              -D "yOffsetROI=7" -D "min_widthROI=5" -D "max_widthROI=5" -D "step_widthROI=1"
+              -D "min_heightROI=5" -D "max_heightROI=5" -D "step_heightROI=1"
+              -D "min_maskCols=3" -D "max_maskCols=7" -D "step_maskCols=4"
+              -D "min_maskRows=3" -D "max_maskRows=7" -D "step_maskRows=4"
+              -D "__InfoMode=None" -D "__RandStartMode=RandTime")
+endforeach()
 vektest_e2e(NAME cxacmdfl_alpha COUNT 1 ARGS -S cxacmdfl
             -D "__TestMode=Number" -D "TestMode=1" -D "__RandStartMode=StartPoint" -D "__RandStartPoint=7"
             PRELOAD fault_cmf_alpha EXPECT_FAIL)

@@ -1,7 +1,9 @@
 # The maximum, minimum and median filters with mask images: masks on the
 # source, the destination and both, with and without mask ROIs, and the same
-# around image ROIs (all 36 in about 20 s).
-vektest_e2e(NAME cnanlfm COUNT 36 ARGS -S cnanlfm)
+# around image ROIs (all 36 in about 20 s, label full); in CI on images of
+# 2 to 6 elements a side in place of 2 to 10.
+vektest_e2e(NAME cnanlfm COUNT 36 ARGS -S cnanlfm LABELS full)
+vektest_e2e(NAME cnanlfm_short COUNT 36 ARGS -S cnanlfm -D "wmax=6" -D "hmax=6")
 # A width bound below its least value from a definition is refused a few
 # times, then every test ends without a result box instead of asking forever.
 vektest_e2e(NAME cnanlfm_wmin1 COUNT 0 ARGS -S cnanlfm -D "wmin=1"

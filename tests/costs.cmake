@@ -1,0 +1,21 @@
+# The longest ctests and the seconds each takes on one core, as measured: ctest
+# starts the costliest first, so that a run on few cores does not end on one
+# long test. A fresh build has no record of its own to order by; after its
+# first run ctest keeps one (Testing/Temporary/CTestCostData.txt) that takes
+# over from these.
+set(VEKTEST_TEST_COSTS
+  e2e_rotate 41
+  e2e_cqafxfil 30
+  e2e_conv_crosschecks_bm1 25
+  e2e_conv_crosschecks_bm2 23
+  e2e_conv_crosschecks_bm3 25
+  e2e_compare_seed 22
+  e2e_colour 21
+  e2e_warp 18
+)
+while(VEKTEST_TEST_COSTS)
+  list(POP_FRONT VEKTEST_TEST_COSTS name seconds)
+  if(TEST ${name})
+    set_tests_properties(${name} PROPERTIES COST ${seconds})
+  endif()
+endwhile()

@@ -1,0 +1,166 @@
+# Groups the sources of one target for a unity build:
+#
+#   awk -v limit=<lines> -f unity-groups.awk <source>...
+#
+# prints one line per source, "<group>|<source>|<macros>", where <group> is
+# empty for a source that must compile on its own and <macros> are the
+# names the source #defines (the unity file #undefs them after it, so that
+# they do not reach the next source).
+#
+# Two sources go into one group only when they share a directory, see the
+# same using-directives and using-declarations (those reach every later
+# source of a unity file), and declare no file-scope name in common: a
+# name is what a line that starts in the first column declares (a static,
+# a type, a function or a constant of an anonymous namespace, a macro).
+# Declaring more than that costs only a smaller group; a name this misses
+# merges into a redefinition, which the compiler refuses, except for two
+# overloads of one function name: keep file-scope functions static or in
+# an anonymous namespace and write their definitions from the first column.
+# A group holds at most <limit> lines.
+
+function trailing_name(s,    n) {
+    sub(/[ \t]+$/, "", s)
+    if (match(s, /[A-Za-z_][A-Za-z0-9_]*$/) == 0) return ""
+    n = substr(s, RSTART, RLENGTH)
+    if (n in keyword) return ""
+    return n
+}
+
+function add_name(f, n) {
+    if (n == "") return
+    if (!((f, n) in has)) {
+        has[f, n] = 1
+        names[f] = names[f] " " n
+    }
+}
+
+BEGIN {
+    split("alignas asm auto bool break case catch char class const constexpr " \
+          "continue decltype default delete do double else enum explicit extern " \
+          "false final float for friend goto if inline int long mutable namespace " \
+          "new noexcept nullptr operator override private protected public " \
+          "register return short signed sizeof static struct switch template " \
+          "this throw true try typedef typename union unsigned using virtual void " \
+          "volatile while C", kw, " ")
+    for (i in kw) keyword[kw[i]] = 1
+    nfiles = 0
+}
+
+FNR == 1 {
+    f = ++nfiles
+    file[f] = FILENAME
+    dir[f] = FILENAME
+    sub(/\/[^\/]*$/, "", dir[f])
+    sig[f] = ""
+    macros[f] = ""
+    names[f] = ""
+    lines[f] = 0
+    incomment = 0
+}
+
+{
+    lines[f]++
+    line = $0
+    if (incomment) {
+        if (index(line, "*/")) incomment = 0
+        next
+    }
+    if (line ~ /^[ \t]*\/\*/ && !index(substr(line, index(line, "/*") + 2), "*/")) {
+        incomment = 1
+        next
+    }
+    if (line ~ /^[ \t]*#[ \t]*define[ \t]/) {
+        sub(/^[ \t]*#[ \t]*define[ \t]+/, "", line)
+        match(line, /^[A-Za-z_][A-Za-z0-9_]*/)
+        n = substr(line, RSTART, RLENGTH)
+        add_name(f, n)
+        macros[f] = macros[f] " " n
+        next
+    }
+    # A using-directive or using-declaration anywhere: only sources that
+    # see the same ones may merge.
+    if (line ~ /^[ \t]*using[ \t]/ && line !~ /^[ \t]*using[ \t]+[A-Za-z_][A-Za-z0-9_]*[ \t]*=/) {
+        u = line
+        gsub(/[ \t]+/, " ", u)
+        sub(/^ /, "", u)
+        sig[f] = sig[f] "," u
+        next
+    }
+    if (line ~ /^[ \t\/*#]/ || line == "" || line ~ /^template[ \t<]/) next
+    # The name a closing brace gives a typedef'd struct or enum.
+    if (line ~ /^}/) {
+        if (match(line, /^}[ \t]*[A-Za-z_][A-Za-z0-9_]*[ \t]*;/)) {
+            s = substr(line, 1, RLENGTH - 1)
+            add_name(f, trailing_name(s))
+        }
+        next
+    }
+    # typedef ret (*Name)(...)
+    if (line ~ /^typedef[^;]*\([ \t]*\*[ \t]*[A-Za-z_]/) {
+        s = line
+        sub(/^[^(]*\([ \t]*\*[ \t]*/, "", s)
+        match(s, /^[A-Za-z_][A-Za-z0-9_]*/)
+        add_name(f, substr(s, RSTART, RLENGTH))
+        next
+    }
+    # struct Name, class Name, enum [class] Name, union Name
+    if (match(line, /^(typedef[ \t]+)?(struct|class|union|enum)[ \t]+(class[ \t]+|struct[ \t]+)?[A-Za-z_][A-Za-z0-9_]*/)) {
+        s = substr(line, 1, RLENGTH)
+        add_name(f, trailing_name(s))
+    }
+    # enumerators of a one-line enum
+    if (line ~ /^(typedef[ \t]+)?enum[^{]*{/) {
+        s = line
+        sub(/^[^{]*{/, "", s)
+        sub(/}.*$/, "", s)
+        ne = split(s, parts, ",")
+        for (i = 1; i <= ne; i++) {
+            e = parts[i]
+            sub(/=.*$/, "", e)
+            add_name(f, trailing_name(e))
+        }
+    }
+    # What the line declares: the name before its first ( [ = ; or {.
+    if (match(line, /[(\[=;{]/) == 0) next
+    delim = substr(line, RSTART, 1)
+    s = substr(line, 1, RSTART - 1)
+    n = trailing_name(s)
+    # A macro call in the first column (TEST(...), TEST_P(...)) declares
+    # nothing the compiler would not refuse twice.
+    if (n ~ /^[A-Z0-9_]+$/ && delim == "(" && s !~ /[ \t]/) next
+    add_name(f, n)
+}
+
+END {
+    ngroups = 0
+    for (f = 1; f <= nfiles; f++) {
+        bucket = sig[f]
+        chosen = 0
+        for (g = 1; g <= ngroups && !chosen; g++) {
+            if (gbucket[g] != bucket || glines[g] + lines[f] > limit) continue
+            nn = split(names[f], fn, " ")
+            clash = 0
+            for (i = 1; i <= nn && !clash; i++)
+                if ((g, fn[i]) in gname) clash = 1
+            if (!clash) chosen = g
+        }
+        if (!chosen) {
+            chosen = ++ngroups
+            gbucket[chosen] = bucket
+            glines[chosen] = 0
+            gcount[chosen] = 0
+        }
+        glines[chosen] += lines[f]
+        gcount[chosen]++
+        group[f] = chosen
+        nn = split(names[f], fn, " ")
+        for (i = 1; i <= nn; i++) gname[chosen, fn[i]] = 1
+    }
+    for (f = 1; f <= nfiles; f++) {
+        g = group[f]
+        m = macros[f]
+        sub(/^ /, "", m)
+        # A group of one compiles the source itself.
+        print (gcount[g] > 1 ? g : "") "|" file[f] "|" m
+    }
+}
