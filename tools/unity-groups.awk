@@ -103,10 +103,13 @@ FNR == 1 {
         add_name(f, substr(s, RSTART, RLENGTH))
         next
     }
-    # struct Name, class Name, enum [class] Name, union Name
+    # struct Name, class Name, enum [class] Name, union Name (its bases are
+    # not its names)
+    typeline = 0
     if (match(line, /^(typedef[ \t]+)?(struct|class|union|enum)[ \t]+(class[ \t]+|struct[ \t]+)?[A-Za-z_][A-Za-z0-9_]*/)) {
         s = substr(line, 1, RLENGTH)
         add_name(f, trailing_name(s))
+        typeline = 1
     }
     # enumerators of a one-line enum
     if (line ~ /^(typedef[ \t]+)?enum[^{]*{/) {
@@ -120,6 +123,7 @@ FNR == 1 {
             add_name(f, trailing_name(e))
         }
     }
+    if (typeline && line !~ /^typedef/) next
     # What the line declares: the name before its first ( [ = ; or {.
     if (match(line, /[(\[=;{]/) == 0) next
     delim = substr(line, RSTART, 1)
@@ -128,6 +132,8 @@ FNR == 1 {
     # A macro call in the first column (TEST(...), TEST_P(...)) declares
     # nothing the compiler would not refuse twice.
     if (n ~ /^[A-Z0-9_]+$/ && delim == "(" && s !~ /[ \t]/) next
+    # GoogleTest's printer hook is overloaded by the type it prints.
+    if (n == "PrintTo") next
     add_name(f, n)
 }
 
