@@ -7,16 +7,15 @@
 # names the source #defines (the unity file #undefs them after it, so that
 # they do not reach the next source).
 #
-# Two sources go into one group only when they share a directory, see the
-# same using-directives and using-declarations (those reach every later
-# source of a unity file), and declare no file-scope name in common: a
-# name is what a line that starts in the first column declares (a static,
-# a type, a function or a constant of an anonymous namespace, a macro).
-# Declaring more than that costs only a smaller group; a name this misses
-# merges into a redefinition, which the compiler refuses, except for two
-# overloads of one function name: keep file-scope functions static or in
-# an anonymous namespace and write their definitions from the first column.
-# A group holds at most <limit> lines.
+# Two sources go into one group only when they see the same
+# using-directives and using-declarations (those reach every later source
+# of a unity file) and neither uses a word that the other declares at file
+# scope: a name is what a line that starts in the first column declares (a
+# static, a type, a function or a constant of an anonymous namespace, a
+# macro). So no merged declaration can hide, overload or redefine what a
+# source means by a name. Taking more for names costs only smaller groups;
+# keep file-scope definitions in the first column, as the sources do. A
+# group holds at most <limit> lines.
 
 function trailing_name(s,    n) {
     sub(/[ \t]+$/, "", s)
@@ -61,6 +60,17 @@ FNR == 1 {
 {
     lines[f]++
     line = $0
+    # Every word of the source, comments too: a source that uses a name
+    # another declares at file scope does not merge with it, so that no
+    # declaration hides, or adds an overload to, what a source calls.
+    words = line
+    gsub(/[^A-Za-z0-9_]+/, " ", words)
+    nw = split(words, w, " ")
+    for (i = 1; i <= nw; i++)
+        if (!((f, w[i]) in uses) && w[i] !~ /^[0-9]/) {
+            uses[f, w[i]] = 1
+            used[f] = used[f] " " w[i]
+        }
     if (incomment) {
         if (index(line, "*/")) incomment = 0
         next
@@ -147,7 +157,10 @@ END {
             nn = split(names[f], fn, " ")
             clash = 0
             for (i = 1; i <= nn && !clash; i++)
-                if ((g, fn[i]) in gname) clash = 1
+                if ((g, fn[i]) in guses) clash = 1
+            nu = split(used[f], fu, " ")
+            for (i = 1; i <= nu && !clash; i++)
+                if ((g, fu[i]) in gname) clash = 1
             if (!clash) chosen = g
         }
         if (!chosen) {
@@ -161,6 +174,8 @@ END {
         group[f] = chosen
         nn = split(names[f], fn, " ")
         for (i = 1; i <= nn; i++) gname[chosen, fn[i]] = 1
+        nu = split(used[f], fu, " ")
+        for (i = 1; i <= nu; i++) guses[chosen, fu[i]] = 1
     }
     for (f = 1; f <= nfiles; f++) {
         g = group[f]
