@@ -18,9 +18,6 @@
 
 namespace {
 
-using testimg::get;
-using testimg::put;
-
 struct ReducejitterCase {
     const char* name;
     int dither, noise, levels;
@@ -74,15 +71,15 @@ TEST_P(VekReduceJitter, LevelAsWorkedOut)
     ASSERT_TRUE(src && dst && src->imageData && dst->imageData);
     for (int ch = 0; ch < c.channels; ch++)
         for (int y = 0; y < 13; y++)
-            for (int x = 0; x < 3; x++) put(src, x, y, ch, -2147483648.0);
+            for (int x = 0; x < 3; x++) testimg::put(src, x, y, ch, -2147483648.0);
     const double v = c.steps / (c.levels - 1);
-    put(src, c.x, c.y, c.ch, std::llround(v * 4294967295.0 - 2147483648.0));
+    testimg::put(src, c.x, c.y, c.ch, std::llround(v * 4294967295.0 - 2147483648.0));
     vekReduceBits(src, dst, c.noise, c.dither, c.levels);
     EXPECT_EQ(vekGetErrStatus(), 0);
-    EXPECT_EQ(get(dst, c.x, c.y, c.ch), c.jittered);
+    EXPECT_EQ(testimg::get(dst, c.x, c.y, c.ch), c.jittered);
     // The element lies between its jittered and its plain threshold.
     vekReduceBits(src, dst, 0, c.dither, c.levels);
-    EXPECT_EQ(get(dst, c.x, c.y, c.ch), c.plain);
+    EXPECT_EQ(testimg::get(dst, c.x, c.y, c.ch), c.plain);
     release({src, dst});
 }
 
@@ -119,7 +116,7 @@ TEST_P(VekReduceJitterRepeat, EqualCallsAndTilesAgree)
     for (int ch = 0; ch < 3; ch++)
         for (int y = 0; y < h; y++)
             for (int x = 0; x < w; x++)
-                ASSERT_EQ(get(tiledOut, x, y, ch), get(one, x, y, ch))
+                ASSERT_EQ(testimg::get(tiledOut, x, y, ch), testimg::get(one, x, y, ch))
                     << "at (" << x << ", " << y << ") channel " << ch;
     release({src, one, two, tiledOut});
 }
