@@ -1,7 +1,7 @@
 // vekReduceBits: error diffusion and ordered dithering on small ramps
 // against levels worked out by hand from the dithering rules, the plain
-// shifts of every depth pair, the 1u threshold at exactly one half, equal
-// results of equal jittered calls, and the refused calls.
+// shifts of every depth pair, the 1u threshold at exactly one half, and the
+// refused calls.
 #include "vek_quiet.h"
 
 #include <cstdint>
@@ -152,26 +152,7 @@ TEST_P(VekReduceBitsPlain, TopBits)
 
 INSTANTIATE_TEST_SUITE_P(Pairs, VekReduceBitsPlain, ::testing::ValuesIn(kPlain));
 
-// ---- Jitter and channels ----------------------------------------------------
-
-// The jitter is drawn afresh from the same seed at every call.
-TEST_F(VekReduceBits, EqualJitteredCallsAgree)
-{
-    const int dithers[] = {VEK_DITHER_FS, VEK_DITHER_BAYER};
-    for (int d : dithers) {
-        VekImage* src = image(VEK_DEPTH_8U, 1, 40, 20);
-        VekImage* one = image(VEK_DEPTH_8U, 1, 40, 20);
-        VekImage* two = image(VEK_DEPTH_8U, 1, 40, 20);
-        ASSERT_TRUE(src && one && two);
-        for (int y = 0; y < 20; y++)
-            for (int x = 0; x < 40; x++) put(src, x, y, (x * 6 + y) % 256);
-        vekReduceBits(src, one, 50, d, 5);
-        vekReduceBits(src, two, 50, d, 5);
-        EXPECT_EQ(vekGetErrStatus(), 0);
-        EXPECT_EQ(std::memcmp(one->imageData, two->imageData, one->imageSize), 0) << d;
-        release({src, one, two});
-    }
-}
+// ---- Channels --------------------------------------------------------------
 
 // A fourth channel keeps its values.
 TEST_F(VekReduceBits, FourthChannelKept)

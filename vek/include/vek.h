@@ -494,8 +494,21 @@ VEK_API void vekConvertToDIBSep(const VekImage* srcImage, BITMAPINFOHEADER* dibH
  * error diffusion (VEK_DITHER_FS, VEK_DITHER_JJH, VEK_DITHER_STUCKEY) per
  * channel in raster order over the whole region, with the kernel clipped at
  * its edges, or the 4 x 4 Bayer matrix (VEK_DITHER_BAYER).  noise, 0 to
- * 100 per cent, jitters the thresholds with the library's own generator,
- * seeded afresh at every call, so equal calls give equal results. */
+ * 100 per cent (c = noise / 100), jitters the thresholds when it is not 0
+ * and there is dithering.  The call then draws two tables from a generator
+ * of its own, x = x * 214013 + 2531011 giving r = bits 16..30 of x, with x
+ * set to 1999 at every such call (so equal calls give equal results and
+ * calls on several threads do not disturb each other): for i = 0..1023,
+ * u = (r mod 1024) / 1024 and noise[i] = c x 2u (Bayer) or
+ * step x (c x 2u + 0.5 - c) (error diffusion), in single precision, where
+ * step = 1 / (levels - 1); then for i = 0..1023, index[i] = (r mod 1024)
+ * - 0.5 truncated toward zero.  The jitter of the element at (x, y) of the
+ * region in channel ch is n = noise[(x + 2y + index[(x + ch) mod 1024])
+ * mod 1024]: error diffusion rounds up when the value exceeds its level by
+ * more than n (in place of step / 2), ordered dithering when it exceeds it
+ * by more than step x (B / 15 + n - c).  Into 1u, error diffusion uses
+ * index[x mod 1024] and compares the value itself with n; ordered dithering
+ * uses x' = x + (x mod 8) in both places and the threshold B / 15 + n - c. */
 VEK_API void vekReduceBits(const VekImage* srcImage, VekImage* dstImage, int noise,
                            int ditherType, int levels);
 

@@ -44,32 +44,33 @@ const Kernel kJarvis = {5, {{0, 0, 0, 0, 0}, {0, 0, 0, 0, 0}, {0, 0, 0, 7, 5},
 const Kernel kStucki = {5, {{0, 0, 0, 0, 0}, {0, 0, 0, 0, 0}, {0, 0, 0, 8, 4},
                             {2, 4, 8, 4, 2}, {1, 2, 4, 2, 1}}};
 
-/* The jitter of one call: 1024 thresholds and 1024 offsets into them, drawn
- * from a counter-based generator with a fixed seed, so that equal calls
- * give equal results. */
+/* The jitter of one call: 1024 thresholds and 1024 offsets into them.  They
+ * are drawn by the rule the test suite's reference bit reduction follows, so
+ * that library and reference jitter alike: the generator x = x * 214013 +
+ * 2531011 giving bits 16..30 of x, seeded with 1999; 1024 draws r mod 1024
+ * make the thresholds from u = r / 1024, the next 1024 the offsets r - 0.5
+ * truncated toward zero.  The generator is private to the call, so equal
+ * calls give equal results and calls on several threads stay apart. */
 struct Jitter {
     bool on = false;
     float value[1024];
     int index[1024];
 
-    static uint64_t word(uint64_t k)
-    {
-        uint64_t z = 0x5EEDB175ull + k * 0x9E3779B97F4A7C15ull;
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-        return z ^ (z >> 31);
-    }
-
     /* Thresholds c x 2u for ordered dithering, step x (c x 2u + 0.5 - c)
-     * for error diffusion, u uniform in [0, 1) in steps of 1/1024. */
+     * for error diffusion. */
     void make(double c, double step, bool ordered)
     {
         on = true;
+        uint32_t x = 1999;
+        auto draw = [&x]() {
+            x = x * 214013u + 2531011u;
+            return (int)((x >> 16) & 0x7FFF) % 1024;
+        };
         for (int i = 0; i < 1024; i++) {
-            double u = (double)(word((uint64_t)i) % 1024) / 1024;
+            double u = draw() / 1024.0;
             value[i] = (float)(ordered ? c * 2 * u : step * (c * 2 * u + 0.5 - c));
         }
-        for (int i = 0; i < 1024; i++) index[i] = (int)(word(1024u + i) % 1023);
+        for (int i = 0; i < 1024; i++) index[i] = (int)(draw() - 0.5);
     }
 
     double at(int x, int y, int ch) const

@@ -1,7 +1,9 @@
 # Bit reduction: vekReduceBits against the suite's reference after blurring
-# and shrinking both (the manual data sets below), and on tiled images
-# against its own plain result (caaredb, "nTests = 12").
-vektest_e2e(NAME reducebits_tiled COUNT 1 ARGS -T caaredb EXPECT_TEXT "nTests = 12")
+# and shrinking both, on the automatic data sets (all 6 000 cases) and on the
+# manual data sets below, and on tiled images against its own plain result
+# (caaredb, "nTests = 12").
+vektest_e2e(NAME reducebits_auto COUNT 2 ARGS -T Algo_ReduceBits -T caaredb
+            EXPECT_TEXT "nTests = 12")
 # One manual data set per depth pair and dither kind that the automatic data
 # sets hold, each through the reference comparison.
 foreach(set
@@ -31,6 +33,11 @@ vektest_e2e(NAME reducebits_signed32 COUNT 1
             ARGS -D whichData=M -D sDepth=32s -D dDepth=8u -D dT=None -D nChannels=3
             -T Algo_ReduceBits
             PRELOAD fault_reducebits_signed32 EXPECT_FAIL)
+# A reduction that ignores the noise dithers without jitter: the automatic
+# data sets catch it in their 8u cases of 65 levels and noise 1, where the
+# library and the reference jitter alike.
+vektest_e2e(NAME reducebits_nonoise COUNT 1 ARGS -T Algo_ReduceBits
+            PRELOAD fault_reducebits_nonoise EXPECT_FAIL)
 
 # A reduction that reads through a null pointer on tiled images: caaredb
 # prints the two exception lines after its console lines, ends FAIL naming
