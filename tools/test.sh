@@ -15,3 +15,13 @@ cmake -S . -B build "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVEKTES
 cmake --build build -j"$jobs"
 cd build
 ctest --output-on-failure -j"$jobs" --timeout 600 -LE '^(full|bench)$'
+
+# libvek under AddressSanitizer and UndefinedBehaviorSanitizer: a second,
+# small build of the library and its unit-test program only (it links the
+# suite library, which comes along), whose tests then run in one process.
+# Unoptimised: the sanitizers' checks make libvek's row-kernel templates
+# several times slower to compile at -O2, and these tests run in seconds.
+cd ..
+cmake -S . -B build-san -DCMAKE_BUILD_TYPE=Debug -DVEKTEST_SANITIZE=ON >/dev/null
+cmake --build build-san -j"$jobs" --target vek_unit
+(cd build-san/bin && UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 ./vek_unit --gtest_brief=1)

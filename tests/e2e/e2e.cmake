@@ -56,6 +56,19 @@ function(vektest_e2e)
   endif()
 endfunction()
 
+#   vektest_sanitizer_skip(NAME <name> REASON <text>)
+#
+# Declares e2e_<name> as a run that a sanitizer build skips, printing why:
+# for runs whose point is a processor exception raised on purpose, which the
+# sanitizers report (and may handle) before the suite's guard sees it.
+function(vektest_sanitizer_skip)
+  cmake_parse_arguments(SKIP "" "NAME;REASON" "" ${ARGN})
+  add_test(NAME e2e_${SKIP_NAME}
+           COMMAND ${CMAKE_COMMAND} -E echo "skipped in a sanitizer build: ${SKIP_REASON}")
+  set_tests_properties(e2e_${SKIP_NAME} PROPERTIES
+                       SKIP_REGULAR_EXPRESSION "skipped in a sanitizer build")
+endfunction()
+
 function(vektest_says)
   cmake_parse_arguments(SAYS "" "NAME;TEXT" "ARGS" ${ARGN})
   add_test(NAME says_${SAYS_NAME}
@@ -82,6 +95,13 @@ vektest_e2e(NAME alpha_sscale16 COUNT 1 ARGS -T Tst_MultiplySScale PRELOAD fault
 # exception named; the tests after it still run and the .sum ends whole.
 vektest_e2e(NAME alpha_throw COUNT 5 ARGS -S cgaalpha PRELOAD fault_alpha_throw EXPECT_FAIL
             EXPECT_TEXT "C++ exception")
+# The thrown exception leaves the body before it frees its images, so
+# that run leaks them by design: a sanitizer build runs it without leak
+# detection (its other checks stay on).
+if(VEKTEST_SANITIZE)
+  set_tests_properties(e2e_alpha_throw PROPERTIES
+                       ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0:verify_asan_link_order=0")
+endif()
 # The eleven noise-generator tests on two seeds of the suite's generator:
 # every data set in the full runs, one data set each in CI.
 vektest_e2e(NAME noise COUNT 11 ARGS -D "seed=12345" -f vekNoiseImage LABELS full)

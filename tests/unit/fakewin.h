@@ -61,10 +61,13 @@ struct FakeScreen {
     int pendingAnswer = 0;
     int metrics[5] = {20, 1, 1, 1024, 768};
 
+    /* Never destroyed: a viewer thread may still use the screen while the
+       program ends, and the windows it holds stay reachable to the end
+       (a window left open at exit is not a leak). */
     static FakeScreen& get()
     {
-        static FakeScreen screen;
-        return screen;
+        static FakeScreen* screen = new FakeScreen;
+        return *screen;
     }
 
     void reset()

@@ -539,6 +539,9 @@ static void raisesUnnamedIn(void*)
 
 TEST(Exceptions, GuardedCallOfTestCodeGivesTheCodeAndName)
 {
+#ifdef VEKTEST_SANITIZED
+    GTEST_SKIP() << "the sanitizer reports the null read made on purpose in the child's output";
+#endif
     ChildRun run = runInChild([]() {
         unsigned code = tstGuardedCall(readsNull, nullptr);
         printf("code=%X name=%s\n", code, excGetText());

@@ -207,6 +207,87 @@ TEST_F(Quiet, CompareSourceMaskSelects)
     release({a, d, m});
 }
 
+// ---- Operands of different layouts ------------------------------------------------------
+
+// Sources whose channels of interest or data orders differ: accepted when
+// both walk the same number of channels and their orders agree (or each has
+// one channel), and then every result bit is the relation in every walked
+// channel pair; refused otherwise, with the result untouched.
+struct LayoutCase {
+    const char* what;
+    int aChannels, aCoi, aOrder;
+    int bChannels, bCoi, bOrder;
+    bool accepted;
+};
+
+void PrintTo(const LayoutCase& c, std::ostream* os) { *os << c.what; }
+
+class CompareLayouts : public Quiet, public ::testing::WithParamInterface<LayoutCase> {};
+
+std::vector<int> compareLayoutChannels(int nChannels, int coi)
+{
+    if (coi > 0) return {coi - 1};
+    std::vector<int> all;
+    for (int c = 0; c < nChannels; c++) all.push_back(c);
+    return all;
+}
+
+TEST_P(CompareLayouts, AcceptedEqualsTheModelOrRefused)
+{
+    const LayoutCase& k = GetParam();
+    const int w = 6, h = 2;
+    for (Rel rel : {GT, LT, EQ}) {
+        VekImage* a = image(D8U, k.aChannels, 0, k.aOrder, w, h);
+        VekImage* b = image(D8U, k.bChannels, 0, k.bOrder, w, h);
+        VekImage* d = image(D1U, 1, 0, PIX, w, h);
+        for (int y = 0; y < h; y++)
+            for (int x = 0; x < w; x++) {
+                for (int c = 0; c < k.aChannels; c++) put(a, x, y, c, (x * 5 + y * 3 + c * 7) % 4);
+                for (int c = 0; c < k.bChannels; c++) put(b, x, y, c, (x * 3 + y * 7 + c * 2) % 4);
+            }
+        if (k.aCoi) a->roi = vekCreateROI(k.aCoi, 0, 0, w, h);
+        if (k.bCoi) b->roi = vekCreateROI(k.bCoi, 0, 0, w, h);
+        const std::vector<char> before = bytesOf(d);
+        const int status = compareImages(rel, a, b, d);
+        if (!k.accepted) {
+            EXPECT_LT(status, 0) << k.what;
+            EXPECT_LT(vekGetErrStatus(), 0) << k.what;
+            EXPECT_EQ(bytesOf(d), before) << k.what;
+        } else {
+            EXPECT_EQ(status, 0) << k.what;
+            const std::vector<int> ca = compareLayoutChannels(k.aChannels, k.aCoi);
+            const std::vector<int> cb = compareLayoutChannels(k.bChannels, k.bCoi);
+            for (int y = 0; y < h; y++)
+                for (int x = 0; x < w; x++) {
+                    bool on = true;
+                    for (size_t q = 0; q < ca.size(); q++) {
+                        const double va = get(a, x, y, ca[q]), vb = get(b, x, y, cb[q]);
+                        on = on && (rel == GT ? va > vb : rel == LT ? va < vb : va == vb);
+                    }
+                    EXPECT_EQ(get(d, x, y), on ? 1 : 0) << k.what << " relation " << rel
+                                                        << " at " << x << "," << y;
+                }
+        }
+        vekSetErrStatus(0);
+        if (a->roi) vekDeleteROI(a->roi);
+        if (b->roi) vekDeleteROI(b->roi);
+        a->roi = b->roi = nullptr;
+        release({a, b, d});
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CompareLayouts,
+    ::testing::Values(
+        LayoutCase{"different channels of interest", 3, 2, PIX, 3, 3, PIX, true},
+        LayoutCase{"channel of interest against one channel", 3, 3, PLANE, 1, 0, PLANE, true},
+        LayoutCase{"plane-order channel of interest against a pixel-order channel", 3, 3, PLANE,
+                   1, 0, PIX, false},
+        LayoutCase{"one channel in each order", 1, 0, PIX, 1, 0, PLANE, true},
+        LayoutCase{"channel of interest against three channels", 3, 1, PIX, 3, 0, PIX, false},
+        LayoutCase{"orders differ under channels of interest", 3, 1, PIX, 3, 1, PLANE, false},
+        LayoutCase{"orders differ, three channels each", 3, 0, PLANE, 3, 0, PIX, false}));
+
 // ---- Refusals ----------------------------------------------------------------------------
 
 // The call returns the negative status it raised; expectRefused checks the

@@ -4,6 +4,7 @@
 // the refused calls.
 #include "vek_testimg.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -277,6 +278,91 @@ INSTANTIATE_TEST_SUITE_P(
         ValueCase{"RoiChannelOfInterest", S16, U16, P, TL, 3, 0, 10, 9, VekROI{2, 4, 1, 4, 7}, false},
         ValueCase{"RoiSelectsAlpha", S16, S16, P, TL, 2, 2, 8, 8, VekROI{2, 0, 0, 8, 8}, true}),
     [](const ::testing::TestParamInfo<ValueCase>& info) { return info.param.name; });
+
+// Source and destination ROIs at different places: the block of the source
+// ROI lands at the destination ROI's offset, nothing else is written.
+TEST_F(VekDct, RoisAtDifferentPlaces)
+{
+    VekImage* src = image(1, S16, 9, 8);
+    VekImage* dst = image(1, S16, 10, 7);
+    fill(src);
+    for (int y = 0; y < 7; y++)
+        for (int x = 0; x < 10; x++) put(dst, x, y, 0, 7);
+    VekROI rs = {0, 1, 3, 5, 4}, rd = {0, 4, 1, 6, 5};
+    src->roi = &rs;
+    dst->roi = &rd;
+    vekDCT2D(src, dst, VEK_DCT_Forward);
+    EXPECT_EQ(0, vekGetErrStatus());
+    src->roi = dst->roi = nullptr;
+    const int w = 5, h = 4;
+    std::vector<double> f((size_t)w * h);
+    for (int y = 0; y < h; y++)
+        for (int x = 0; x < w; x++) f[(size_t)y * w + x] = get(src, 1 + x, 3 + y);
+    const std::vector<double> F = definition(f, h, w, true);
+    for (int y = 0; y < 7; y++)
+        for (int x = 0; x < 10; x++) {
+            const bool inside = x >= 4 && x < 4 + w && y >= 1 && y < 1 + h;
+            const double want = inside ? saturated(F[(size_t)(y - 1) * w + (x - 4)], S16) : 7;
+            EXPECT_EQ(want, get(dst, x, y)) << "x " << x << " y " << y;
+        }
+    release({src, dst});
+}
+
+// 32s to 32s inverse at large and small magnitudes: every output is the
+// double-precision sum of the definition rounded to nearest and saturated.
+struct Wide32sCase {
+    const char* name;
+    int width, height;
+    double peak;   // the largest output magnitude the coefficients aim at
+};
+
+class VekDctWide32s : public VekDct, public ::testing::WithParamInterface<Wide32sCase> {};
+
+TEST_P(VekDctWide32s, InverseRoundsLikeTheDefinition)
+{
+    const Wide32sCase& k = GetParam();
+    const int w = k.width, h = k.height;
+    VekImage* src = image(1, S32, w, h);
+    VekImage* dst = image(1, S32, w, h);
+    uint32_t state = 12345;
+    for (int block = 0; block < 20; block++) {
+        // Random coefficients, scaled so the largest output comes near the
+        // peak (some beyond it, which saturate).
+        std::vector<double> c((size_t)w * h);
+        for (double& v : c) v = standardRandom(state, -1000000, 1000000);
+        double top = 0;
+        for (double v : definition(c, h, w, false)) top = std::max(top, std::fabs(v));
+        const double scale = top > 0 ? k.peak / top : 1;
+        for (size_t i = 0; i < c.size(); i++) {
+            c[i] = std::round(c[i] * scale * (1 + 0.02 * (block % 3)));
+            c[i] = std::min(std::max(c[i], -2147483648.0), 2147483647.0);
+            put(src, (int)(i % w), (int)(i / w), 0, c[i]);
+        }
+        vekDCT2D(src, dst, VEK_DCT_Inverse);
+        ASSERT_EQ(0, vekGetErrStatus());
+        const std::vector<double> f = definition(c, h, w, false);
+        for (int y = 0; y < h; y++)
+            for (int x = 0; x < w; x++) {
+                const double v = f[(size_t)y * w + x];
+                // A sum within rounding noise of a half could go either way.
+                if (std::fabs(std::fabs(v - std::trunc(v)) - 0.5) < 1e-5) continue;
+                ASSERT_EQ(saturated(v, S32), get(dst, x, y))
+                    << "block " << block << " x " << x << " y " << y << " sum " << v;
+            }
+    }
+    release({src, dst});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, VekDctWide32s,
+    ::testing::Values(Wide32sCase{"OneByOneLarge", 1, 1, 2147480000.0},
+                      Wide32sCase{"Whole8x8Large", 8, 8, 2147000000.0},
+                      Wide32sCase{"Whole8x8Mid", 8, 8, 3e8},
+                      Wide32sCase{"Odd5x3Large", 5, 3, 2147000000.0},
+                      Wide32sCase{"Odd2x7Large", 2, 7, 1.9e9},
+                      Wide32sCase{"Whole8x8NearZero", 8, 8, 40.0},
+                      Wide32sCase{"Odd5x3NearZero", 5, 3, 12.0}),
+    [](const ::testing::TestParamInfo<Wide32sCase>& info) { return info.param.name; });
 
 // Halves are rounded away from zero and nothing is truncated: [1, 2] gives
 // 3/sqrt 2 = 2.12 -> 2 and -1/sqrt 2 = -0.71 -> -1; [1, 1, 1, 1] gives 2.

@@ -653,6 +653,21 @@ INSTANTIATE_TEST_SUITE_P(
         ConvRefusedCase{"FP combine 5", [](I s, I d, KA, KF k) { vekConvolve2DFP(s, d, k, 2, 5); },
                         F32},
         ConvRefusedCase{"FP on 8u", [](I s, I d, KA, KF k) { vekConvolve2DFP(s, d, k, 1, 0); }},
+        ConvRefusedCase{"kernel of no columns",
+                        [](I s, I d, KA k, KF) {
+                            k[0]->nCols = 0;
+                            vekConvolve2D(s, d, k, 1, 0);
+                            k[0]->nCols = 3;
+                        }},
+        ConvRefusedCase{"FP from 32f into 8u",
+                        [](I, I d, KA, KF k) {
+                            VekImage* f = image(3, 0, F32, L, TL, 8, 16, 16);
+                            fill(f);
+                            vekConvolve2DFP(f, d, k, 1, 0);
+                            const int status = vekGetErrStatus();
+                            release({f});
+                            vekSetErrStatus(status);
+                        }},
         ConvRefusedCase{"sep FP on 8u",
                         [](I s, I d, KA, KF k) { vekConvolveSep2DFP(s, d, k[0], k[1]); }},
         ConvRefusedCase{"sep FP no kernels",

@@ -238,10 +238,12 @@ TEST_F(HistoEqualize, TiledCallsRewriteTheRecordOfTheChannelOfInterest)
 TEST_F(HistoRefused, BadRecordsAndImages)
 {
     enum Fault { NullArray, NullRecord, NullKey, NullValue, OneKey, NegativeKey, KeyPastLevels,
-                 KeysNotRising, SignedDepth, DepthsDiffer };
-    for (int f = NullArray; f <= DepthsDiffer; f++) {
+                 KeysNotRising, SignedDepth, DepthsDiffer, EqualKeys, Source32s, Source32f };
+    for (int f = NullArray; f <= Source32f; f++) {
         for (int fn = 0; fn < 3; fn++) {
-            VekImage* s = image(1, f == SignedDepth ? S8 : U8, 2, 1);
+            const int sourceDepth = f == SignedDepth ? S8 : f == Source32s ? S32
+                                    : f == Source32f ? F32 : U8;
+            VekImage* s = image(1, sourceDepth, 2, 1);
             VekImage* d = image(1, f == SignedDepth ? S8 : f == DepthsDiffer ? U16 : U8, 2, 1);
             fill(d, {5, 5});
             Lut t({1, 3, 5}, {2, 5}, {3, 7});
@@ -254,6 +256,7 @@ TEST_F(HistoRefused, BadRecordsAndImages)
             if (f == NegativeKey) t.key[0] = -1;
             if (f == KeyPastLevels) t.key[2] = 257;
             if (f == KeysNotRising) t.key[0] = 8;
+            if (f == EqualKeys) t.key[1] = t.key[0];
             if (fn == 1 && f == DepthsDiffer) {
                 release({s, d});
                 continue;   // the histogram has one image

@@ -2,6 +2,7 @@
 // channels, iterations and refusals.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -160,6 +161,132 @@ TEST_F(MorphTest, IterationsAndOpenEqualTheirComposition)
         EXPECT_EQ(vekGetErrStatus(), 0);
     }
 }
+
+// Without a channel of interest every channel is processed, the alpha
+// channel too: each channel of the result equals the 3 x 3 model of that
+// channel alone (replicate border), the composed model for opening and
+// closing.
+struct AlphaRow {
+    int channels, alpha, order;
+};
+
+// The passes (true: dilation) of the 3 x 3 model over the region (rx, ry,
+// rw, rh) of v (w x h, replicate border): each pass reads the previous one's
+// result inside the region and v around it.
+std::vector<int> morphModel(const std::vector<int>& v, int w, int h, int rx, int ry, int rw,
+                            int rh, const std::vector<bool>& passes)
+{
+    std::vector<int> cur = v;
+    for (bool maximum : passes) {
+        std::vector<int> next = v;
+        for (int y = ry; y < ry + rh; y++)
+            for (int x = rx; x < rx + rw; x++) {
+                int e = cur[y * w + x];
+                for (int j = -1; j <= 1; j++)
+                    for (int i = -1; i <= 1; i++) {
+                        const int sx = std::min(std::max(x + i, 0), w - 1);
+                        const int sy = std::min(std::max(y + j, 0), h - 1);
+                        const int s = cur[sy * w + sx];
+                        e = maximum ? std::max(e, s) : std::min(e, s);
+                    }
+                next[y * w + x] = e;
+            }
+        cur = next;
+    }
+    return cur;
+}
+
+using MorphFn = void (*)(const VekImage*, VekImage*, int);
+struct MorphOp {
+    MorphFn fn;
+    std::vector<bool> passes;   // true: dilation
+};
+const MorphOp kMorphOps[] = {{(MorphFn)vekErode, {false}},
+                             {(MorphFn)vekDilate, {true}},
+                             {(MorphFn)vekOpen, {false, true}},
+                             {(MorphFn)vekClose, {true, false}}};
+
+int morphValue(int x, int y, int c) { return (x * 53 + y * 97 + c * 31 + (x * y) % 7 * 19) % 251; }
+
+class MorphAlpha : public MorphTest, public ::testing::WithParamInterface<AlphaRow> {};
+
+TEST_P(MorphAlpha, EveryChannelIncludingAlpha)
+{
+    const AlphaRow& r = GetParam();
+    const int w = 7, h = 5;
+    for (const MorphOp& op : kMorphOps) {
+        VekImage* src = make(VEK_DEPTH_8U, r.channels, w, h, r.order);
+        VekImage* dst = make(VEK_DEPTH_8U, r.channels, w, h, r.order);
+        src->alphaChannel = dst->alphaChannel = r.alpha;
+        vekSetBorderMode(src, VEK_BORDER_REPLICATE, VEK_SIDE_ALL, 0);
+        std::vector<std::vector<int>> planes((size_t)r.channels, std::vector<int>(w * h));
+        for (int c = 0; c < r.channels; c++)
+            for (int y = 0; y < h; y++)
+                for (int x = 0; x < w; x++) {
+                    planes[c][y * w + x] = morphValue(x, y, c);
+                    put(src, x, y, c, morphValue(x, y, c));
+                }
+        op.fn(src, dst, 1);
+        EXPECT_EQ(vekGetErrStatus(), 0);
+        for (int c = 0; c < r.channels; c++) {
+            const std::vector<int> expected = morphModel(planes[c], w, h, 0, 0, w, h, op.passes);
+            for (int y = 0; y < h; y++)
+                for (int x = 0; x < w; x++)
+                    EXPECT_EQ(get(dst, x, y, c), expected[y * w + x])
+                        << "channel " << c << " at " << x << "," << y;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, MorphAlpha,
+                         ::testing::Values(AlphaRow{4, 4, VEK_DATA_ORDER_PIXEL},
+                                           AlphaRow{3, 1, VEK_DATA_ORDER_PLANE},
+                                           AlphaRow{3, 1, VEK_DATA_ORDER_PIXEL}));
+
+// Regions one column wide, one row high and empty in y: the region follows
+// the model, every other destination pixel keeps its value.
+struct ThinRow {
+    const char* what;
+    int x, y, w, h;
+};
+
+class MorphThin : public MorphTest, public ::testing::WithParamInterface<ThinRow> {};
+
+TEST_P(MorphThin, RegionFollowsTheModel)
+{
+    const ThinRow& r = GetParam();
+    const int w = 6, h = 5, keep = 77;
+    for (const MorphOp& op : kMorphOps) {
+        VekImage* src = make(VEK_DEPTH_8U, 1, w, h);
+        VekImage* dst = make(VEK_DEPTH_8U, 1, w, h);
+        vekSetBorderMode(src, VEK_BORDER_REPLICATE, VEK_SIDE_ALL, 0);
+        std::vector<int> plane(w * h);
+        for (int y = 0; y < h; y++)
+            for (int x = 0; x < w; x++) {
+                plane[y * w + x] = morphValue(x, y, 0);
+                put(src, x, y, 0, plane[y * w + x]);
+                put(dst, x, y, 0, keep);
+            }
+        src->roi = vekCreateROI(0, r.x, r.y, r.w, r.h);
+        dst->roi = vekCreateROI(0, r.x, r.y, r.w, r.h);
+        op.fn(src, dst, 1);
+        EXPECT_EQ(vekGetErrStatus(), 0) << r.what;
+        // The region clipped to the image.
+        const int rw = std::max(0, std::min(r.w, w - r.x)), rh = std::max(0, std::min(r.h, h - r.y));
+        const std::vector<int> model = morphModel(plane, w, h, r.x, r.y, rw, rh, op.passes);
+        for (int y = 0; y < h; y++)
+            for (int x = 0; x < w; x++) {
+                const bool in = x >= r.x && x < r.x + rw && y >= r.y && y < r.y + rh;
+                EXPECT_EQ(get(dst, x, y), in ? model[y * w + x] : keep)
+                    << r.what << " at " << x << "," << y;
+            }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Regions, MorphThin,
+                         ::testing::Values(ThinRow{"one column wide", 2, 1, 1, 3},
+                                           ThinRow{"one row high", 1, 2, 4, 1},
+                                           ThinRow{"empty in y", 1, 5, 4, 2}));
 
 // Refused calls: a negative status and nothing written.
 struct RefusalRow {

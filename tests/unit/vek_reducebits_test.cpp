@@ -180,6 +180,7 @@ struct RefusedCase {
     int srcDepth, srcChannels, srcOrder;
     int dstDepth, dstChannels, dstOrder;
     int noise, dither, levels;
+    int srcAlpha = 0;   // the source's alpha channel, 0 for none
 };
 
 const RefusedCase kRefused[] = {
@@ -193,6 +194,13 @@ const RefusedCase kRefused[] = {
     {"OneLevel", VEK_DEPTH_8U, 1, 1, VEK_DEPTH_8U, 1, 1, 0, VEK_DITHER_FS, 1},
     {"BitSource", VEK_DEPTH_1U, 1, 1, VEK_DEPTH_1U, 1, 1, 0, 1, 2},
     {"FloatSource", VEK_DEPTH_32F, 1, 1, VEK_DEPTH_8U, 1, 1, 0, 1, 2},
+    {"SignedByteDestination", VEK_DEPTH_32S, 1, 1, VEK_DEPTH_8S, 1, 1, 0, 1, 2},
+    {"SignedWordDestination", VEK_DEPTH_32S, 1, 1, VEK_DEPTH_16S, 1, 1, 0, 1, 2},
+    {"FloatDestination", VEK_DEPTH_32S, 1, 1, VEK_DEPTH_32F, 1, 1, 0, 1, 2},
+    {"OrdersDifferWithoutDither", VEK_DEPTH_16U, 3, 0, VEK_DEPTH_8U, 3, 1, 0, VEK_DITHER_NONE, 2},
+    // Four channels with an alpha channel against three: the same colour
+    // channels, but not the same channel count.
+    {"AlphaMakesChannelCountsDiffer", VEK_DEPTH_16U, 4, 1, VEK_DEPTH_8U, 3, 1, 0, 1, 2, 4},
 };
 
 class VekReduceBitsRefused : public VekQuietTest,
@@ -201,7 +209,7 @@ class VekReduceBitsRefused : public VekQuietTest,
 TEST_P(VekReduceBitsRefused, StatusSetDestinationKept)
 {
     const RefusedCase& c = GetParam();
-    VekImage* src = vekCreateImageHeader(c.srcChannels, 0, c.srcDepth, "TEST", "test", c.srcOrder,
+    VekImage* src = vekCreateImageHeader(c.srcChannels, c.srcAlpha, c.srcDepth, "TEST", "test", c.srcOrder,
                                          VEK_ORIGIN_TL, 8, 16, 16, nullptr, nullptr, nullptr, nullptr);
     VekImage* dst = vekCreateImageHeader(c.dstChannels, 0, c.dstDepth, "TEST", "test", c.dstOrder,
                                          VEK_ORIGIN_TL, 8, 16, 16, nullptr, nullptr, nullptr, nullptr);

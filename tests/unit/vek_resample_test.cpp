@@ -5,6 +5,8 @@
 #include "vek_testimg.h"
 #include "cm_ref.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <vector>
 
 namespace {
@@ -56,6 +58,60 @@ INSTANTIATE_TEST_SUITE_P(
         // One output reads the ROI's first column.
         RampCase{"one_output", U8, {40, 80, 120, 160, 200}, 1, 5, VEK_INTER_NN, {40}}),
     [](const ::testing::TestParamInfo<RampCase>& i) { return std::string(i.param.name); });
+
+// Linear resizing against the exact bilinear value of whole-number weights:
+// output (X, Y) reads position (X (w - 1) / (nx - 1), Y (h - 1) / (ny - 1)),
+// and the integer result is that value + 0.5 truncated, exact halves
+// included.
+struct HalfCase {
+    const char* name;
+    int depth, w, h, xDst, xSrc, yDst, ySrc;
+};
+
+class ResizeHalves : public Resample, public ::testing::WithParamInterface<HalfCase> {};
+
+TEST_P(ResizeHalves, LinearEqualsTheExactBilinearValue)
+{
+    const HalfCase& k = GetParam();
+    const int nx = k.w * k.xDst / k.xSrc, ny = k.h * k.yDst / k.ySrc;
+    VekImage* src = image(1, k.depth, k.w, k.h);
+    VekImage* dst = image(1, k.depth, nx, ny);
+    const int64_t top = k.depth == U8 ? 256 : 65536;
+    const int64_t dx = nx - 1, dy = ny - 1;
+    std::vector<int64_t> v((size_t)k.w * k.h);
+    uint32_t state = 777;
+    // Random sources, enough of them that many outputs land on halves.
+    for (int fill = 0; fill < 40; fill++) {
+        for (size_t i = 0; i < v.size(); i++) {
+            state = state * 1103515245u + 12345u;
+            v[i] = (int64_t)((state >> 8) % top);
+            put(src, (int)(i % k.w), (int)(i / k.w), 0, (double)v[i]);
+        }
+        vekResize(src, dst, k.xDst, k.xSrc, k.yDst, k.ySrc, VEK_INTER_LINEAR);
+        ASSERT_EQ(0, vekGetErrStatus());
+        auto at = [&](int64_t x, int64_t y) {
+            return v[(size_t)(std::min<int64_t>(y, k.h - 1) * k.w + std::min<int64_t>(x, k.w - 1))];
+        };
+        for (int Y = 0; Y < ny; Y++)
+            for (int X = 0; X < nx; X++) {
+                const int64_t i = X * (k.w - 1) / dx, px = X * (k.w - 1) % dx;
+                const int64_t j = Y * (k.h - 1) / dy, py = Y * (k.h - 1) % dy;
+                const int64_t num = (dx - px) * (dy - py) * at(i, j) + px * (dy - py) * at(i + 1, j)
+                                    + (dx - px) * py * at(i, j + 1) + px * py * at(i + 1, j + 1);
+                const int64_t want = (2 * num + dx * dy) / (2 * dx * dy);
+                ASSERT_EQ((double)want, get(dst, X, Y)) << "fill " << fill << " x " << X << " y " << Y;
+            }
+    }
+    release({src, dst});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Resize, ResizeHalves,
+    ::testing::Values(HalfCase{"u8_4x6_by_2_and_5_2", U8, 4, 6, 2, 1, 5, 2},
+                      HalfCase{"u8_9x5_by_3_2_and_3", U8, 9, 5, 3, 2, 3, 1},
+                      HalfCase{"u16_6x7_by_7_3_and_2", U16, 6, 7, 7, 3, 2, 1},
+                      HalfCase{"u8_12x10_down_2_3", U8, 12, 10, 2, 3, 2, 3}),
+    [](const ::testing::TestParamInfo<HalfCase>& i) { return std::string(i.param.name); });
 
 // With four channels the alpha channel keeps its values; outside the
 // destination ROI nothing changes; a ROI narrower than the cubic window

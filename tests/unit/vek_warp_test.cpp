@@ -208,6 +208,45 @@ INSTANTIATE_TEST_SUITE_P(Families, WarpQuadCorners, ::testing::Values(false, tru
                              return std::string(i.param ? "Perspective" : "Bilinear");
                          });
 
+// A region two rows high is warped: with warp flag 0 the source region's
+// two rows go onto a quadrangle two rows high, with flag 1 that quadrangle
+// of the source goes onto a destination region two rows high; rows outside
+// keep their fill.
+struct TwoRowCase {
+    const char* what;
+    int warpFlag;
+    int srcRow;   // first row of the source region
+};
+
+void PrintTo(const TwoRowCase& k, std::ostream* os) { *os << k.what; }
+
+class WarpTwoRows : public VekTest, public ::testing::WithParamInterface<TwoRowCase> {};
+
+TEST_P(WarpTwoRows, PerspectiveQuadCopiesTheRows)
+{
+    const TwoRowCase& k = GetParam();
+    VekImage* src = columns(8, 8);
+    VekImage* dst = filled(1, 0, U8, 8, 8, 200);
+    VekROI rs = {0, 0, k.srcRow, 8, 2}, rd = {0, 0, 0, 8, 2};
+    if (k.warpFlag == 0) src->roi = &rs;
+    else dst->roi = &rd;
+    const double r0 = k.warpFlag == 0 ? 0 : k.srcRow;
+    const double q[4][2] = {{0, r0}, {7, r0}, {7, r0 + 1}, {0, r0 + 1}};
+    vekWarpPerspectiveQ(src, dst, q, k.warpFlag, VEK_INTER_NN);
+    EXPECT_EQ(vekGetErrStatus(), 0);
+    src->roi = dst->roi = nullptr;
+    for (int y = 0; y < 8; y++)
+        for (int x = 0; x < 8; x++)
+            EXPECT_EQ(get(dst, x, y), y < 2 ? x + 100 * (k.srcRow + y) : 200)
+                << k.what << " at " << x << "," << y;
+    release({src, dst});
+}
+
+INSTANTIATE_TEST_SUITE_P(Flags, WarpTwoRows,
+                         ::testing::Values(TwoRowCase{"source region onto the quadrangle", 0, 1},
+                                           TwoRowCase{"quadrangle onto the destination region", 1,
+                                                      1}));
+
 using WarpChannels = VekTest;
 
 // Without a channel of interest the alpha channel keeps its values; with
@@ -248,9 +287,10 @@ TEST_P(WarpRefused, RefusesAndLeavesTheDestination)
 {
     VekImage* src = filled(1, 0, U8, 8, 8, 50);
     VekImage* dst = filled(1, 0, U8, 8, 8, 2);
+    const std::vector<char> before(dst->imageData, dst->imageData + dst->imageSize);
     int expected = GetParam().call(src, dst);
     EXPECT_EQ(vekGetErrStatus(), expected) << GetParam().what;
-    EXPECT_EQ(get(dst, 3, 3), 2) << GetParam().what;
+    EXPECT_EQ(std::memcmp(dst->imageData, before.data(), dst->imageSize), 0) << GetParam().what;
     release({src, dst});
 }
 
@@ -295,6 +335,16 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"singular perspective coefficients", [](VekImage* s, VekImage* d) {
             const double c[3][3] = {{0, 1, 2}, {3, 4, 5}, {6, 7, 8}};
             vekWarpPerspective(s, d, c, 0, 1);
+            return -5;
+        }},
+        RefusalCase{"singular affine-form perspective", [](VekImage* s, VekImage* d) {
+            const double c[3][3] = {{1, 2, 0}, {2, 4, 0}, {0, 0, 1}};
+            vekWarpPerspective(s, d, c, 0, 1);
+            return -5;
+        }},
+        RefusalCase{"singular perspective, warp flag 1", [](VekImage* s, VekImage* d) {
+            const double c[3][3] = {{1, 0, 0}, {0, 1, 0}, {1, 0, 0}};
+            vekWarpPerspective(s, d, c, 1, 0);
             return -5;
         }},
         RefusalCase{"interpolation 5", [](VekImage* s, VekImage* d) {

@@ -3,7 +3,9 @@
 // reconstruction through vekWtDecompose and vekWtReconstruct, user kernels,
 // vekWtFree, and refused calls that leave the kernel record as it was.
 #include "vek_quiet.h"
+#include "../../vek/src/coiflets.h"
 
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -195,6 +197,60 @@ TEST_F(VekWavelet, CoifletsMeetTheirDefinition)
                 EXPECT_GT(std::fabs(s0 / norm0), 0.1);
             }
         }
+        vekWtFree(&k);
+    }
+}
+
+// The stored coiflet taps meet their defining conditions to 1e-9: sum
+// sqrt 2, orthonormal to their shifts by two, and the wavelet's 2K and the
+// scaling function's 2K - 1 moments about the centre tap c = 2K vanish
+// (each moment divided by the sum of |k - c|^p).
+TEST_F(VekWavelet, StoredCoifletTapsMeetTheirConditions)
+{
+    for (int K = 1; K <= 5; K++) {
+        SCOPED_TRACE(K);
+        const double* h = vkcoif::taps(K);
+        ASSERT_NE(h, nullptr);
+        const int n = 6 * K, c = 2 * K;
+        double sum = 0;
+        for (int k = 0; k < n; k++) sum += h[k];
+        EXPECT_NEAR(sum, std::sqrt(2.0), 1e-9);
+        for (int m = 0; m < 3 * K; m++) {
+            double a = 0;
+            for (int k = 0; k + 2 * m < n; k++) a += h[k] * h[k + 2 * m];
+            EXPECT_NEAR(a, m == 0 ? 1.0 : 0.0, 1e-9) << "shift " << 2 * m;
+        }
+        for (int p = 0; p < 2 * K; p++) {
+            double wavelet = 0, scaling = 0, scale = 0;
+            for (int k = 0; k < n; k++) {
+                const double t = std::pow((double)(k - c), p);
+                wavelet += ((k & 1) ? -1 : 1) * t * h[k];
+                scaling += t * h[k];
+                scale += std::fabs(t);
+            }
+            EXPECT_NEAR(wavelet / scale, 0.0, 1e-9) << "wavelet moment " << p;
+            if (p >= 1) {
+                EXPECT_NEAR(scaling / scale, 0.0, 1e-9) << "scaling moment " << p;
+            }
+        }
+    }
+    EXPECT_EQ(vkcoif::taps(0), nullptr);
+    EXPECT_EQ(vkcoif::taps(6), nullptr);
+}
+
+// Setting up any fixed kernel is cheap: every type and order, each the
+// first set-up of its kind in this process, under 10 ms.
+TEST_F(VekWavelet, EveryInitIsFast)
+{
+    for (const Kind& kind : allKinds()) {
+        VekWtKernel k = fresh();
+        const auto start = std::chrono::steady_clock::now();
+        const int status = vekWtInit(kind.type, kind.par1, kind.par2, &k);
+        const double ms = std::chrono::duration<double, std::milli>(
+                              std::chrono::steady_clock::now() - start).count();
+        EXPECT_EQ(status, 0);
+        EXPECT_LT(ms, 10.0) << "type " << kind.type << " orders " << kind.par1 << ", "
+                            << kind.par2;
         vekWtFree(&k);
     }
 }

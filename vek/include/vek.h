@@ -906,8 +906,9 @@ VEK_API void vekMedianFilter(const VekImage* srcImage, VekImage* dstImage, int n
  * smaller width and height of the two clipped ROIs; pixels outside the
  * source ROI are read from the image, beyond the image from the source's
  * border modes.  Depths 1u, 8u and 16u, the same depth, data order and
- * origin in both images; the channel of interest or every channel but the
- * alpha channel, the two counts agreeing.  nIterations (1 or more) passes;
+ * origin in both images; the channel of interest alone, else every channel,
+ * the alpha channel included (a channel of interest counts as one channel,
+ * else nChannels less the alpha channel, and the two counts must agree).  nIterations (1 or more) passes;
  * each later pass reads a whole-image copy of the source holding the previous
  * pass's result in the region.  vekOpen is nIterations erosions then as many
  * dilations, vekClose the reverse, through such a copy.  Nothing outside the

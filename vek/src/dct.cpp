@@ -17,8 +17,9 @@
  * precision of a 32f coefficient image: a 32f output near zero then agrees
  * to its last bits with an inverse whose coefficient stage is single
  * precision, where the cancellation of large terms would otherwise leave a
- * difference of a few 1e-6.  For integer outputs it changes nothing that
- * the rounding keeps.
+ * difference of a few 1e-6.  For outputs of 8 and 16 bits it changes
+ * nothing that the rounding keeps; a 32s output can reach 2^31, where single
+ * precision is off by tens of units, so its inverse weights in double.
  *
  * The cosine matrices are kept per size until VEK_DCT_Free.  The block of
  * each walked channel is read whole (through the tile layer) before
@@ -79,16 +80,18 @@ void freeBases()
 }
 
 /* out := the transform of the h x w block in (row-major; the inverse
- * weights in in place); tmp holds h x w doubles. */
+ * weights in in place, held in single precision when singleWeights); tmp
+ * holds h x w doubles. */
 void transform(double* in, double* out, double* tmp, int h, int w, const Basis& kh,
-               const Basis& kw, bool forward)
+               const Basis& kw, bool forward, bool singleWeights)
 {
     const double s = 1.0 / std::sqrt((double)h * w);
     if (!forward)
         for (int u = 0; u < h; u++)
             for (int v = 0; v < w; v++) {
                 double& c = in[(size_t)u * w + v];
-                c = (float)(c * weight(u, v, s));
+                c *= weight(u, v, s);
+                if (singleWeights) c = (float)c;
             }
     /* Along each row: tmp[r][k] = sum over j of in[r][j] * M[k][j], with
      * M = K_w (forward) or K_w^T (inverse). */
@@ -185,7 +188,8 @@ VEK_API void vekDCT2D(const VekImage* srcImage, VekImage* dstImage, int flags)
         for (int r = 0; r < h; r++)
             rows.read(rs.y + r, rs.x, w, srcChannels[q], in.data() + (size_t)r * w);
         if (rows.failed()) return;
-        transform(in.data(), out.data() + q * area, tmp.data(), h, w, *ch, *cw, forward);
+        transform(in.data(), out.data() + q * area, tmp.data(), h, w, *ch, *cw, forward,
+                  dstImage->depth != VEK_DEPTH_32S);
     }
 
     const int depth = dstImage->depth;

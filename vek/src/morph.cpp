@@ -6,6 +6,8 @@
  * (sx + i, sy + j) lands on destination pixel (dx + i, dy + j), over the
  * smaller of the two clipped ROI extents.  Pixels outside the source ROI are
  * read from the image, beyond the image from the source's border modes.
+ * The channel of interest is processed alone, else every channel, the alpha
+ * channel too.
  *
  * Several passes (iterations, or an opening's erosions then dilations) go
  * through intermediates: each is a whole-image copy of the source (header,
@@ -41,11 +43,22 @@ bool check(vk::Call& call, vk::Walk& walk, const VekImage* src, VekImage* dst)
     return true;
 }
 
+/* Without a channel of interest morphology works on every channel, the
+ * alpha channel included (the rank filters it is built on skip alpha). */
+void everyChannel(vk::Operand& o)
+{
+    if (o.img->roi && o.img->roi->coi > 0) return;
+    o.channels.resize((size_t)o.img->nChannels);
+    for (int c = 0; c < o.img->nChannels; c++) o.channels[(size_t)c] = c;
+}
+
 /* One 3 x 3 pass of src into dst; false after a refusal. */
 bool pass(vk::Call& call, const VekImage* src, VekImage* dst, bool maximum)
 {
     vk::Walk walk(call);
     if (!check(call, walk, src, dst)) return false;
+    everyChannel(walk.op(0));
+    everyChannel(walk.op(1));
     vk::extremeFilter(call, walk, src, dst, maximum, 3, 3, 1, 1);
     return !call.failed;
 }

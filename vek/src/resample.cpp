@@ -45,15 +45,21 @@
 
 namespace {
 
-enum { kNearest = 0, kLinear = 1, kCubic = 2, kSuper = 3 };
+/* kRatio is vekResize's linear kernel: its positions are exact fractions
+ * p / den of the mapping and the weights whole numbers, so a sample that
+ * lies exactly halfway between two values stays exactly there for the
+ * + 0.5 truncation, which a floating fraction misses by a hair. */
+enum { kNearest = 0, kLinear = 1, kCubic = 2, kSuper = 3, kRatio = 4 };
 
 /* The taps of one axis: output o reads idx[first[o] .. first[o] + cnt[o])
  * with the fraction t[o] (linear, cubic) or, for super-sampling, each tap
  * the weight w1 * w2 (kept apart so the weight is formed factor by factor,
  * first the first tap's, then the last tap's).  A nearest output with no
- * tap reads 0. */
+ * tap reads 0.  kRatio holds its fraction as t[o] / den, t[o] a whole
+ * number. */
 struct Axis {
     int mode = kNearest;
+    double den = 1;
     std::vector<int> first, cnt, idx;
     std::vector<double> t, w1, w2;
     int lo(int o) const { return cnt[o] ? idx[first[o]] : INT32_MAX; }
@@ -127,22 +133,26 @@ Axis decimateAxis(int mode, int o, int m, double inv, int n)
 Axis resizeAxis(int mode, int o, int w, int n, int m)
 {
     Axis a;
-    a.mode = mode;
+    a.mode = mode == kLinear ? kRatio : mode;
+    a.den = n > 1 ? n - 1 : 1;
     const double r = n > 1 ? (double)(w - 1) / (n - 1) : 0.0;
     for (int k = 0; k < m; k++) {
         double s = k * r;
         int i = (int)s;
         double f = s - i;
-        switch (mode) {
+        switch (a.mode) {
         case kNearest:
             beginOutput(a, 0);
             addTap(a, o + std::min((int)(s + 0.5), w - 1));
             break;
-        case kLinear:
-            beginOutput(a, f);
-            addTap(a, o + clampTo(i, 0, w - 1));
-            addTap(a, o + clampTo(i + 1, 0, w - 1));
+        case kRatio: {
+            const int64_t at = n > 1 ? (int64_t)k * (w - 1) : 0;
+            const int64_t whole = at / (int64_t)a.den;
+            beginOutput(a, (double)(at - whole * (int64_t)a.den));
+            addTap(a, o + clampTo((int)whole, 0, w - 1));
+            addTap(a, o + clampTo((int)whole + 1, 0, w - 1));
             break;
+        }
         case kCubic:
             beginOutput(a, f);
             for (int d = -1; d <= 2; d++) addTap(a, o + clampTo(i + d, 0, w - 1));
@@ -242,6 +252,14 @@ inline double sample(const Axis& ax, const Axis& ay, int x, int y,
         double h0 = (1 - tx) * rows[0][c0] + tx * rows[0][c1];
         double h1 = (1 - tx) * rows[1][c0] + tx * rows[1][c1];
         v = h0 * (1 - ty) + ty * h1;
+    } else if constexpr (M == kRatio) {
+        /* Whole-number weights: exact for integer samples while
+         * den_x * den_y * 65535 stays below 2^53, then one rounding. */
+        const double px = ax.t[x], qx = ax.den - px, py = ay.t[y], qy = ay.den - py;
+        const int c0 = ax.idx[fx] - x0, c1 = ax.idx[fx + 1] - x0;
+        const double h0 = qx * rows[0][c0] + px * rows[0][c1];
+        const double h1 = qx * rows[1][c0] + px * rows[1][c1];
+        v = (h0 * qy + h1 * py) / (ax.den * ay.den);
     } else if constexpr (M == kCubic) {
         const double tx = ax.t[x];
         double h[4];
@@ -277,6 +295,7 @@ template <class Fn> inline void byMode(int mode, Fn fn)
     case kNearest: fn(std::integral_constant<int, kNearest>()); break;
     case kLinear: fn(std::integral_constant<int, kLinear>()); break;
     case kCubic: fn(std::integral_constant<int, kCubic>()); break;
+    case kRatio: fn(std::integral_constant<int, kRatio>()); break;
     default: fn(std::integral_constant<int, kSuper>()); break;
     }
 }

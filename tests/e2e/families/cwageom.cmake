@@ -18,6 +18,10 @@ vektest_e2e(NAME cwageom_nanbound COUNT 1 ARGS -D tstPrintMode=S -T tstCmpAffine
 # A rotation shift that reads through a null pointer: the test prints the two
 # exception lines on the standard output, ends FAIL naming the exception,
 # and the next selected test still runs and passes.
+if(VEKTEST_SANITIZE)
+  vektest_sanitizer_skip(NAME cwageom_exception
+                         REASON "the rotation shift reads through a null pointer on purpose, which the sanitizers report before the suite's guard")
+else()
 add_test(NAME e2e_cwageom_exception
          COMMAND bash -c "
 bash \"$1\" cwageom_exception 2 fail \"$2\" yes -- -T tstGetRotateShift -T tstInterpolate || exit 1
@@ -30,3 +34,4 @@ echo 'e2e cwageom_exception: the frame caught it'
 " _ ${VEKTEST_E2E_CHECK} $<TARGET_FILE:fault_geom_rotatecrash>
          WORKING_DIRECTORY ${VEKTEST_RUN_DIR})
 set_tests_properties(e2e_cwageom_exception PROPERTIES TIMEOUT 300)
+endif()

@@ -42,6 +42,10 @@ vektest_e2e(NAME reducebits_nonoise COUNT 1 ARGS -T Algo_ReduceBits
 # A reduction that reads through a null pointer on tiled images: caaredb
 # prints the two exception lines after its console lines, ends FAIL naming
 # the exception, and the next selected test still runs and passes.
+if(VEKTEST_SANITIZE)
+  vektest_sanitizer_skip(NAME reducebits_exception
+                         REASON "the reduction reads through a null pointer on purpose, which the sanitizers report before the suite's guard")
+else()
 add_test(NAME e2e_reducebits_exception
          COMMAND bash -c "
 bash \"$1\" reducebits_exception 2 fail \"$2\" yes -- -T caaredb -T cvRandUniMu || exit 1
@@ -54,3 +58,4 @@ echo 'e2e reducebits_exception: the guard caught it'
 " _ ${VEKTEST_E2E_CHECK} $<TARGET_FILE:fault_reducebits_nullread>
          WORKING_DIRECTORY ${VEKTEST_RUN_DIR})
 set_tests_properties(e2e_reducebits_exception PROPERTIES TIMEOUT 300)
+endif()
