@@ -139,4 +139,49 @@ VEK_API void vekApplyColorTwist(const VekImage* srcImage, VekImage* dstImage,
     });
 }
 
+/* The floating-point twist: twist[4c .. 4c + 3] make colour channel c, in
+ * double, stored as float; the source may be the destination. */
+VEK_API void vekColorTwistFP(const VekImage* srcImage, VekImage* dstImage, const float* twist)
+{
+    vk::Call call("vekColorTwistFP");
+    vk::Walk walk(call);
+    if (walk.source(srcImage, "srcImage") < 0 || walk.dest(dstImage, "dstImage") < 0) return;
+    if (!twist) {
+        refuse(call, "twist == NULL");
+        return;
+    }
+    if (srcImage->depth != VEK_DEPTH_32F || dstImage->depth != VEK_DEPTH_32F) {
+        refuse(call, srcImage->depth != VEK_DEPTH_32F ? "srcImage->depth is not 32f"
+                                                      : "dstImage->depth is not 32f");
+        return;
+    }
+    if (!walk.sameOrder()) return;
+    if (srcImage->origin != dstImage->origin) {
+        refuse(call, "dstImage->origin != srcImage->origin");
+        return;
+    }
+    if (!colourLayout(call, srcImage, "srcImage is not 3 channels, or 4 with alpha channel 4")
+        || !colourLayout(call, dstImage, "dstImage is not 3 channels, or 4 with alpha channel 4"))
+        return;
+    double t[12];
+    for (int k = 0; k < 12; k++) t[k] = twist[k];
+    walk.masksOf(1u << 1);
+    walk.spans([&](const vk::Span& s) {
+        vk::CPtr<float> a = (vk::CPtr<float>)s.p[0];
+        vk::Ptr<float> d = vk::at<float>(s, 1);
+        const int64_t as = s.step[0], ac = s.cstep[0], ds = s.step[1], dc = s.cstep[1];
+        for (int i = 0; i < s.n; i++) {
+            vk::CPtr<float> px = a + i * as;
+            const double v0 = px[0], v1 = px[ac], v2 = px[2 * ac];
+            const float r0 = (float)(t[0] * v0 + t[1] * v1 + t[2] * v2 + t[3]);
+            const float r1 = (float)(t[4] * v0 + t[5] * v1 + t[6] * v2 + t[7]);
+            const float r2 = (float)(t[8] * v0 + t[9] * v1 + t[10] * v2 + t[11]);
+            vk::Ptr<float> q = d + i * ds;
+            q[0] = r0;
+            q[dc] = r1;
+            q[2 * dc] = r2;
+        }
+    }, vk::kSpanPixels);
+}
+
 } // extern "C"
