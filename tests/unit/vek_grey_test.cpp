@@ -111,7 +111,9 @@ TEST_P(ToColour, GreyTimesEachFraction)
         EXPECT_EQ(get(dst, 2, 1, 0), k.c0);
         EXPECT_EQ(get(dst, 2, 1, 1), k.c1);
         EXPECT_EQ(get(dst, 2, 1, 2), k.c2);
-        if (k.nChannels == 4) EXPECT_EQ(get(dst, 2, 1, 3), 77);
+        if (k.nChannels == 4) {
+            EXPECT_EQ(get(dst, 2, 1, 3), 77);
+        }
         release({src, dst});
     }
 }
@@ -133,16 +135,19 @@ TEST_F(VekTest, GreyPairWritesWhereTheDestinationsMaskSelects)
             for (int c = 0; c < 3; c++)
                 ASSERT_EQ(get(dst, x, y, c), x == 1 && y == 2 ? get(src, x, y) : 0) << x << y;
     VekImage* grey = image(1, U8, 4, 3);
-    grey->maskROI = dst->maskROI;
-    dst->maskROI = nullptr;
+    grey->maskROI = image(1, U1, 4, 3);
+    put(grey->maskROI, 1, 1, 0, 1);
     VekROI roi = {0, 1, 1, 2, 2};
-    dst->roi = &roi;   // source pixel (1, 1) + (0, 1) lands on grey (1, 2)
-    for (int c = 0; c < 3; c++) put(dst, 1, 2, c, 90);
+    dst->roi = &roi;   // run position (1, 1): colour pixel (2, 2), grey pixel (1, 1)
+    for (int c = 0; c < 3; c++) {
+        put(dst, 2, 2, c, 90);
+        put(dst, 1, 1, c, 50);   // run position (0, 0), not selected
+    }
     vekColorToGray(dst, grey);
     EXPECT_EQ(vekGetErrStatus(), 0);
     dst->roi = nullptr;
     for (int y = 0; y < 3; y++)
-        for (int x = 0; x < 4; x++) ASSERT_EQ(get(grey, x, y), x == 1 && y == 2 ? 90 : 0);
+        for (int x = 0; x < 4; x++) ASSERT_EQ(get(grey, x, y), x == 1 && y == 1 ? 90 : 0);
     release({grey, src, dst});   // grey's mask goes with it
 }
 
@@ -182,7 +187,9 @@ TEST_P(TwistFP, ThreeRowsOfCoefficientsAndAConstant)
         vekColorTwistFP(src, dst, k.twist);
         EXPECT_EQ(vekGetErrStatus(), 0);
         for (int c = 0; c < 3; c++) EXPECT_EQ(get(dst, 1, 1, c), k.expected[c]) << c;
-        if (k.dstChannels == 4) EXPECT_EQ(get(dst, 1, 1, 3), 77);
+        if (k.dstChannels == 4) {
+            EXPECT_EQ(get(dst, 1, 1, 3), 77);
+        }
         // In place gives the same result.
         vekColorTwistFP(src, src, k.twist);
         EXPECT_EQ(vekGetErrStatus(), 0);
@@ -192,6 +199,53 @@ TEST_P(TwistFP, ThreeRowsOfCoefficientsAndAConstant)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TwistFP, ::testing::ValuesIn(kTwists));
+
+// Tiled sources and destinations give what plain images give.
+TEST_F(VekTest, ThroughTilesAsPlainImages)
+{
+    const int w = 21, h = 19;
+    VekImage* src = colour(4, U8, "RGBA", L, w, h);
+    VekImage* plainGrey = image(1, U8, w, h);
+    VekImage* tiledGrey = image(1, U8, w, h);
+    fill(src);
+    vekColorToGray(src, plainGrey);
+    {
+        TileStore ts(src, 8, 8), td(tiledGrey, 16, 8);
+        vekColorToGray(ts.tiled(), td.tiled());
+        EXPECT_EQ(vekGetErrStatus(), 0);
+        EXPECT_EQ(ts.open() + td.open(), 0);
+        td.flush();
+    }
+    VekImage* back = colour(3, U8, "BGR", P, w, h);
+    VekImage* tiledBack = colour(3, U8, "BGR", P, w, h);
+    vekGrayToColor(plainGrey, back, 0.5f, 1.0f, 2.0f);
+    {
+        TileStore ts(plainGrey, 8, 16), td(tiledBack, 8, 8);
+        vekGrayToColor(ts.tiled(), td.tiled(), 0.5f, 1.0f, 2.0f);
+        EXPECT_EQ(vekGetErrStatus(), 0);
+        td.flush();
+    }
+    VekImage* fsrc = colour(3, F32, "RGB", P, w, h);
+    VekImage* fplain = colour(4, F32, "RGBA", P, w, h);
+    VekImage* ftiled = colour(4, F32, "RGBA", P, w, h);
+    fill(fsrc);
+    vekColorTwistFP(fsrc, fplain, kWithConstants);
+    {
+        TileStore ts(fsrc, 8, 8), td(ftiled, 8, 16);
+        vekColorTwistFP(ts.tiled(), td.tiled(), kWithConstants);
+        EXPECT_EQ(vekGetErrStatus(), 0);
+        td.flush();
+    }
+    for (int y = 0; y < h; y++)
+        for (int x = 0; x < w; x++) {
+            ASSERT_EQ(get(tiledGrey, x, y), get(plainGrey, x, y)) << x << ", " << y;
+            for (int c = 0; c < 3; c++) {
+                ASSERT_EQ(get(tiledBack, x, y, c), get(back, x, y, c)) << x << ", " << y;
+                ASSERT_EQ(get(ftiled, x, y, c), get(fplain, x, y, c)) << x << ", " << y;
+            }
+        }
+    release({src, plainGrey, tiledGrey, back, tiledBack, fsrc, fplain, ftiled});
+}
 
 // ---- Refusals ----------------------------------------------------------------
 
