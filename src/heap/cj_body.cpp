@@ -3,6 +3,7 @@
  */
 #include "cj_body.h"
 #include "cj_ihead.h"
+#include "cnakit.h"
 
 #include <stdarg.h>
 #include <stdio.h>
@@ -184,20 +185,6 @@ static int* cjbField(VekImage* image, int field)
 static const char* const cjbFieldName[] = {"depth", "dataOrder", "nChannels",
                                            "alphaChannel", "origin"};
 
-static const char* cjbDepthName(int depth)
-{
-    switch (depth) {
-    case VEK_DEPTH_1U: return "VEK_DEPTH_1U";
-    case VEK_DEPTH_8U: return "VEK_DEPTH_8U";
-    case VEK_DEPTH_8S: return "VEK_DEPTH_8S";
-    case VEK_DEPTH_16U: return "VEK_DEPTH_16U";
-    case VEK_DEPTH_16S: return "VEK_DEPTH_16S";
-    case VEK_DEPTH_32S: return "VEK_DEPTH_32S";
-    case VEK_DEPTH_32F: return "VEK_DEPTH_32F";
-    }
-    return "?";
-}
-
 void cjRunFieldCases(CjBadArgsRun* run, const CjFieldCase* cases, int n,
                      void (*call)(CjBadArgsRun* run))
 {
@@ -211,7 +198,7 @@ void cjRunFieldCases(CjBadArgsRun* run, const CjFieldCase* cases, int n,
             int value = *cjbField(run->img[show->image], show->field);
             if (show->style == CJ_SHOW_DEPTHNAME)
                 cjCaseLine(run, "%s->%s = %s\n", name, cjbFieldName[show->field],
-                           cjbDepthName(value));
+                           cnaDepthName(value));
             else if (show->style == CJ_SHOW_ENTRY)
                 cjCaseEntryLine(run, "%s->%s = %d\n", name, cjbFieldName[show->field], value);
             else

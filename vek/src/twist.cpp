@@ -42,6 +42,15 @@ bool colourLayout(vk::Call& call, const VekImage* img, const char* bad)
     return refuse(call, bad);
 }
 
+/* The two images of a twist: one origin, and the colour layout on each
+ * side. */
+bool samePlaceAndLayouts(vk::Call& call, const VekImage* src, const VekImage* dst)
+{
+    if (src->origin != dst->origin) return refuse(call, "dstImage->origin != srcImage->origin");
+    return colourLayout(call, src, "srcImage is not 3 channels, or 4 with alpha channel 4")
+        && colourLayout(call, dst, "dstImage is not 3 channels, or 4 with alpha channel 4");
+}
+
 /* Channel c of the destination pixel: the c-th row of the matrix applied to
  * the source's three colour values plus the row's constant, summed in 64
  * bits (a unit-gain 16u twist reaches about 1.4e14), shifted right by the
@@ -106,13 +115,7 @@ VEK_API void vekApplyColorTwist(const VekImage* srcImage, VekImage* dstImage,
         refuse(call, "srcImage->depth is not 8u or 16u");
         return;
     }
-    if (srcImage->origin != dstImage->origin) {
-        refuse(call, "dstImage->origin != srcImage->origin");
-        return;
-    }
-    if (!colourLayout(call, srcImage, "srcImage is not 3 channels, or 4 with alpha channel 4")
-        || !colourLayout(call, dstImage, "dstImage is not 3 channels, or 4 with alpha channel 4"))
-        return;
+    if (!samePlaceAndLayouts(call, srcImage, dstImage)) return;
     const int shift = cTwist->scalingValue;
     if (shift < 0 || shift > 31) {
         refuse(call, "cTwist->scalingValue is not 0..31");
@@ -156,13 +159,7 @@ VEK_API void vekColorTwistFP(const VekImage* srcImage, VekImage* dstImage, const
         return;
     }
     if (!walk.sameOrder()) return;
-    if (srcImage->origin != dstImage->origin) {
-        refuse(call, "dstImage->origin != srcImage->origin");
-        return;
-    }
-    if (!colourLayout(call, srcImage, "srcImage is not 3 channels, or 4 with alpha channel 4")
-        || !colourLayout(call, dstImage, "dstImage is not 3 channels, or 4 with alpha channel 4"))
-        return;
+    if (!samePlaceAndLayouts(call, srcImage, dstImage)) return;
     double t[12];
     for (int k = 0; k < 12; k++) t[k] = twist[k];
     walk.masksOf(1u << 1);
