@@ -26,6 +26,9 @@ int main(int argc, char** argv)
     tstRegCjamorf();     /* 13 */
     tstRegCfafft2d();    /* 14 */
     tstRegCfathres();    /* 15 */
+    tstRegCdbarith();    /* 16 */
+    tstRegCdblogic();    /* 17 */
+    tstRegCjbabs();      /* 31 */
     tstRegCjaccvrs();    /* 41 */
     tstRegCjacolor();    /* 42 */
     tstRegCoacvrt();     /* 45 */

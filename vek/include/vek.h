@@ -394,6 +394,30 @@ VEK_API void vekRGB2LUV(const VekImage* srcImage, VekImage* dstImage);
 VEK_API void vekLUV2RGB(const VekImage* srcImage, VekImage* dstImage);
 VEK_API void vekYCC2RGB(const VekImage* srcImage, VekImage* dstImage);
 
+/* ---- Colour and grey -------------------------------------------------------
+ * The colour side has three colour channels, or four with alpha channel 4;
+ * its red channel is channel 0 when its channelSeq begins with 'R', else
+ * channel 2, and green is channel 1.  The grey side has one channel and no
+ * alpha channel.  Both images have one origin; data orders may differ.
+ * Whole pixels are converted over the common extent of the two ROIs where
+ * the destination's mask selects; channels of interest do not count, and
+ * an alpha channel is neither read nor written.
+ *
+ * vekColorToGray: sources 8u, 16u or 32s; destinations 1u, 8u, 16u or the
+ * source's depth.  The grey value is (299 R + 587 G + 114 B) / 1000,
+ * exact and truncated toward zero (a grey pixel keeps its value); a
+ * destination of the source's depth keeps it, another integer depth takes
+ * it saturated to its range, and 1u takes 1 from half the source's range
+ * up (8u 128, 16u 32768, 32s 0) and 0 below.
+ *
+ * vekGrayToColor: sources 1u, 8u, 16u or 32s; the destination has the
+ * source's depth, 8u for a 1u source.  Red, green and blue become the grey
+ * value times fractR, fractG and fractB, truncated toward zero and
+ * saturated to the depth; a 1u grey value counts as 0 or 255. */
+VEK_API void vekColorToGray(const VekImage* srcImage, VekImage* dstImage);
+VEK_API void vekGrayToColor(const VekImage* srcImage, VekImage* dstImage, float fractR,
+                            float fractG, float fractB);
+
 /* ---- Device-independent bitmaps ------------------------------------------
  * A DIB is a BITMAPINFOHEADER, its colour table (or three bit-field masks)
  * and the pixel rows; the "Sep" forms take the header with its table and
@@ -783,6 +807,17 @@ VEK_API void vekDeleteColorTwist(VekColorTwist* cTwist);
  * alpha channel is not written.  The record is read at every call. */
 VEK_API void vekApplyColorTwist(const VekImage* srcImage, VekImage* dstImage,
                                 const VekColorTwist* cTwist, int offset);
+
+/* The floating-point twist: 32f images of three colour channels, or four
+ * with alpha channel 4 (either side may have the alpha channel), in the
+ * same data order and origin, and twist not NULL.  Only the first twelve
+ * floats are read, three rows of three coefficients and a constant: colour
+ * channel c of a destination pixel becomes twist[4c] * src0 +
+ * twist[4c + 1] * src1 + twist[4c + 2] * src2 + twist[4c + 3], computed in
+ * double and stored as float, over the common extent of the two ROIs where
+ * the destination's mask selects.  Channels of interest do not count; an
+ * alpha channel is not written; the source may be the destination. */
+VEK_API void vekColorTwistFP(const VekImage* srcImage, VekImage* dstImage, const float* twist);
 
 /* ---- Warp geometry ---------------------------------------------------------
  * Coefficients and quadrangles as arrays of doubles, row by row:

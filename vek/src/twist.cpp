@@ -42,6 +42,15 @@ bool colourLayout(vk::Call& call, const VekImage* img, const char* bad)
     return refuse(call, bad);
 }
 
+/* The two images of a twist: one origin, and the colour layout on each
+ * side. */
+bool samePlaceAndLayouts(vk::Call& call, const VekImage* src, const VekImage* dst)
+{
+    if (src->origin != dst->origin) return refuse(call, "dstImage->origin != srcImage->origin");
+    return colourLayout(call, src, "srcImage is not 3 channels, or 4 with alpha channel 4")
+        && colourLayout(call, dst, "dstImage is not 3 channels, or 4 with alpha channel 4");
+}
+
 /* Channel c of the destination pixel: the c-th row of the matrix applied to
  * the source's three colour values plus the row's constant, summed in 64
  * bits (a unit-gain 16u twist reaches about 1.4e14), shifted right by the
@@ -106,13 +115,7 @@ VEK_API void vekApplyColorTwist(const VekImage* srcImage, VekImage* dstImage,
         refuse(call, "srcImage->depth is not 8u or 16u");
         return;
     }
-    if (srcImage->origin != dstImage->origin) {
-        refuse(call, "dstImage->origin != srcImage->origin");
-        return;
-    }
-    if (!colourLayout(call, srcImage, "srcImage is not 3 channels, or 4 with alpha channel 4")
-        || !colourLayout(call, dstImage, "dstImage is not 3 channels, or 4 with alpha channel 4"))
-        return;
+    if (!samePlaceAndLayouts(call, srcImage, dstImage)) return;
     const int shift = cTwist->scalingValue;
     if (shift < 0 || shift > 31) {
         refuse(call, "cTwist->scalingValue is not 0..31");
@@ -137,6 +140,45 @@ VEK_API void vekApplyColorTwist(const VekImage* srcImage, VekImage* dstImage,
             b[2 * cb] = r2;
         }
     });
+}
+
+/* The floating-point twist: twist[4c .. 4c + 3] make colour channel c, in
+ * double, stored as float; the source may be the destination. */
+VEK_API void vekColorTwistFP(const VekImage* srcImage, VekImage* dstImage, const float* twist)
+{
+    vk::Call call("vekColorTwistFP");
+    vk::Walk walk(call);
+    if (walk.source(srcImage, "srcImage") < 0 || walk.dest(dstImage, "dstImage") < 0) return;
+    if (!twist) {
+        refuse(call, "twist == NULL");
+        return;
+    }
+    if (srcImage->depth != VEK_DEPTH_32F || dstImage->depth != VEK_DEPTH_32F) {
+        refuse(call, srcImage->depth != VEK_DEPTH_32F ? "srcImage->depth is not 32f"
+                                                      : "dstImage->depth is not 32f");
+        return;
+    }
+    if (!walk.sameOrder()) return;
+    if (!samePlaceAndLayouts(call, srcImage, dstImage)) return;
+    double t[12];
+    for (int k = 0; k < 12; k++) t[k] = twist[k];
+    walk.masksOf(1u << 1);
+    walk.spans([&](const vk::Span& s) {
+        vk::CPtr<float> a = (vk::CPtr<float>)s.p[0];
+        vk::Ptr<float> d = vk::at<float>(s, 1);
+        const int64_t as = s.step[0], ac = s.cstep[0], ds = s.step[1], dc = s.cstep[1];
+        for (int i = 0; i < s.n; i++) {
+            vk::CPtr<float> px = a + i * as;
+            const double v0 = px[0], v1 = px[ac], v2 = px[2 * ac];
+            const float r0 = (float)(t[0] * v0 + t[1] * v1 + t[2] * v2 + t[3]);
+            const float r1 = (float)(t[4] * v0 + t[5] * v1 + t[6] * v2 + t[7]);
+            const float r2 = (float)(t[8] * v0 + t[9] * v1 + t[10] * v2 + t[11]);
+            vk::Ptr<float> q = d + i * ds;
+            q[0] = r0;
+            q[dc] = r1;
+            q[2 * dc] = r2;
+        }
+    }, vk::kSpanPixels);
 }
 
 } // extern "C"

@@ -1,0 +1,157 @@
+// The bad-arguments engine against libvek: every row of its table reports
+// all its header checks, names outside the table are refused, and the full
+// listing shows every check with its entry and exit lines.
+#include <gtest/gtest.h>
+
+#include <string.h>
+
+#include <string>
+
+#include "cj_ihead.h"
+#include "tst.h"
+#include "tstpriv.h"
+
+namespace {
+
+const char* const kEngineRows[] = {
+    "vekAddS", "vekSubtractS", "vekMultiplyS", "vekSquare", "vekAndS", "vekOrS", "vekXorS",
+    "vekNot", "vekRShiftS", "vekLShiftS", "vekAdd", "vekSubtract", "vekMultiply", "vekAnd",
+    "vekOr", "vekXor", "vekMultiplySScale", "vekMultiplyScale", "vekPreMultiplyAlpha",
+    "vekAlphaCompositeC", "vekAlphaComposite", "vekBlur", "vekCreateConvKernel",
+    "vekGetConvKernel", "vekDeleteConvKernel", "vekConvolve2D", "vekConvolveSep2D",
+    "vekMedianFilter", "vekMaxFilter", "vekMinFilter", "vekRealFft2D", "vekCcsFft2D",
+    "vekDCT2D", "vekErode", "vekDilate", "vekOpen", "vekClose", "vekBitonalToGray",
+    "vekReduceBits", "vekColorToGray", "vekGrayToColor", "vekRGB2HSV", "vekHSV2RGB",
+    "vekRGB2HLS", "vekHLS2RGB", "vekThreshold", "vekContrastStretch", "vekComputeHisto",
+    "vekHistoEqualize", "vekCreateColorTwist", "vekSetColorTwist", "vekApplyColorTwist",
+    "vekZoom", "vekDecimate", "vekMirror", "vekRotate", "vekSet", "vekCopy", "vekExchange",
+    "vekConvert", "vekTranslateDIB", "vekConvertFromDIB", "vekConvertToDIB", "vekNorm",
+    "vekAbs", "vekFixedFilter", "vekMoments", "vekSpatialMoment",
+    "vekNormalizedSpatialMoment", "vekCentralMoment", "vekNormalizedCentralMoment",
+    "vekGetSpatialMoment", "vekGetNormalizedSpatialMoment", "vekGetCentralMoment",
+    "vekGetNormalizedCentralMoment", "vekRGB2XYZ", "vekXYZ2RGB", "vekAddSFP",
+    "vekSubtractSFP", "vekMultiplySFP", "vekCreateConvKernelFP", "vekGetConvKernelFP",
+    "vekDeleteConvKernelFP", "vekConvolve2DFP", "vekShear", "vekWarpBilinear",
+    "vekWarpBilinearQ", "vekGetBilinearTransform", "vekGetBilinearQuad",
+    "vekGetBilinearBound", "vekWarpPerspective", "vekWarpPerspectiveQ",
+    "vekGetPerspectiveTransform", "vekGetPerspectiveQuad", "vekGetPerspectiveBound",
+    "vekWarpAffine", "vekGetAffineBound", "vekGetAffineQuad", "vekGetAffineTransform",
+    "vekLUV2RGB", "vekRGB2LUV", "vekRGB2YUV", "vekYUV2RGB", "vekRGB2YCrCb", "vekYCrCb2RGB",
+    "vekYCC2RGB", "vekPutPixel", "vekGetPixel", "vekCloneImage", "vekCreateImageJaehne",
+    "vekResize", "vekRemap", "vekMpyRCPack2D", "vekConvolveSep2DFP", "vekGreater", "vekLess",
+    "vekEqual", "vekEqualFPEps", "vekScale", "vekScaleFP", "vekMinMaxFP", "vekDecimateBlur",
+    "vekGreaterS", "vekLessS", "vekEqualS", "vekGreaterSFP", "vekLessSFP", "vekEqualSFP",
+    "vekEqualSFPEps", "vekColorTwistFP",
+};
+
+class Engine : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        tstRunFlag = TW_RUN;
+        tstSetPageLength(0);
+        tstClearResultMessages();
+        vekSetErrMode(VEK_ERRMODE_SILENT);
+        vekSetErrStatus(0);
+    }
+    void TearDown() override
+    {
+        tstClearResultMessages();
+        vekSetErrStatus(0);
+        vekSetErrMode(VEK_ERRMODE_REPORT);
+        tstRunFlag = 0;
+    }
+    static std::string listing()
+    {
+        std::string text;
+        for (TstMessage* m = tstMessagesForBox(); m; m = m->next) text += m->text;
+        return text;
+    }
+    static int count(const std::string& text, const std::string& what)
+    {
+        int n = 0;
+        for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+            n++;
+        return n;
+    }
+    int run(int verbose, const char* name)
+    {
+        testing::internal::CaptureStdout();
+        int result = cjBadArgsEngine(verbose, name);
+        testing::internal::GetCapturedStdout();
+        return result;
+    }
+};
+
+class EngineRow : public Engine, public ::testing::WithParamInterface<const char*> {};
+
+TEST(EngineTable, HoldsTheRowsOnce)
+{
+    const int n = sizeof kEngineRows / sizeof kEngineRows[0];
+    ASSERT_EQ(130, n);
+    for (int i = 0; i < n; i++)
+        for (int j = i + 1; j < n; j++) EXPECT_STRNE(kEngineRows[i], kEngineRows[j]);
+}
+
+// Every check reported, so nothing is printed; the four rows that read a
+// moment state never pass their image, so no check of theirs is reported.
+TEST_P(EngineRow, EveryCheckReported)
+{
+    const char* name = GetParam();
+    bool getMoment = strncmp(name, "vekGet", 6) == 0 && strstr(name, "Moment");
+    EXPECT_EQ(getMoment ? 0 : 1, run(0, name)) << listing();
+    if (!getMoment) EXPECT_EQ("", listing());
+}
+
+INSTANTIATE_TEST_SUITE_P(AllRows, EngineRow, ::testing::ValuesIn(kEngineRows),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param);
+                         });
+
+TEST_F(Engine, NameOutsideTheTable)
+{
+    for (const char* name : {"vekadds", "VEKADDS", "vekAdds", "vekNoSuchFunction", ""}) {
+        tstClearResultMessages();
+        EXPECT_EQ(-1, run(0, name)) << name;
+        EXPECT_EQ("\nUnsupported vek-function...\n", listing()) << name;
+    }
+}
+
+// The full listing of one image slot: 28 headings, 26 calls with their
+// entry and exit lines, and no short-mode block.
+TEST_F(Engine, VerboseListsEveryCheck)
+{
+    EXPECT_EQ(1, run(1, "vekPreMultiplyAlpha"));
+    std::string text = listing();
+    EXPECT_EQ(28, count(text, "\nChecking "));
+    EXPECT_EQ(26, count(text, "On entry: srcImage"));
+    EXPECT_EQ(26, count(text, "On exit:  vekGetErrStatus() = "));
+    EXPECT_EQ(0, count(text, "Bad args:"));
+    EXPECT_NE(std::string::npos,
+              text.find("\nChecking image->tileInfo if image->tileInfo != NULL\n\n"
+                        "Checking image->tileInfo->callBack == NULL\n"
+                        "On entry: srcImage->tileInfo->callBack  = (nil)\n"))
+        << text;
+    EXPECT_NE(std::string::npos,
+              text.find("On entry: srcImage->roi->coi  =  5\n          srcImage->nChannels  =  4\n"))
+        << text;
+}
+
+// The DIB conversions run checks 1 and 6 to 15; the FFTs all but check 5
+// and the tile group; the null-image check skips the optional images.
+TEST_F(Engine, SkippedChecks)
+{
+    struct Row {
+        const char* name;
+        int calls;
+    } rows[] = {{"vekConvertToDIB", 11}, {"vekRealFft2D", 2 * 20},
+                {"vekMpyRCPack2D", 3 * 21}, {"vekNorm", 26 + 25},
+                {"vekAlphaComposite", 3 * 26 + 3 * 25}, {"vekCreateImageJaehne", 0}};
+    for (const Row& r : rows) {
+        tstClearResultMessages();
+        EXPECT_EQ(1, run(1, r.name)) << r.name;
+        EXPECT_EQ(r.calls, count(listing(), "On exit:  ")) << r.name;
+    }
+}
+
+} // namespace
