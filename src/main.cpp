@@ -95,6 +95,8 @@ int main(int argc, char** argv)
     tstRegCvanoise();    /* 109 */
     tstRegCmsfunc();     /* 112, the last */
 
+    /* A run's status does not tell its results (the .sum does); only a
+       command line refused before any test gives another status. */
     tstMain(argc, argv);
-    return 0;
+    return tstRunRefused() ? TST_EXIT_REFUSED : 0;
 }

@@ -114,6 +114,11 @@ extern time_t tstTestStartTime;
 
 /* 1 when any body call yielded TST_FAIL, else 0. */
 int tstMain(int argc, char** argv);
+/* The exit status of a run whose command line was refused before any test
+   (main returns it); a run that ran its tests exits 0 whatever they gave. */
+#define TST_EXIT_REFUSED 2
+/* 1 when the last command line was refused, so that no test ran. */
+int tstRunRefused(void);
 void tstSetupTest(TstTest* test);
 void tstCleanup(void);
 TstTest* tstPrevTest(TstTest* test);
@@ -138,6 +143,12 @@ extern FILE* tstSummaryCsvFile;
 
 void tstParseCommandLine(int argc, char** argv);
 void tstParseKeys(const char* line);
+/* tstParseKeys over the joined arguments, where joins[i] is nonzero for a
+   blank that the joining put between two arguments: only such a blank
+   followed by '-' ends a value, since inside one argument the shell has
+   already taken away the quotes that would have kept it. NULL joins: every
+   blank counts, as on a line typed whole. */
+void tstParseKeysJoined(const char* line, const unsigned char* joins);
 int tstApplyKeys(void);
 int tstHelp(int full);
 /* The option's value, the empty marker "" (present without value) or NULL

@@ -174,6 +174,19 @@ static void runPass(TstTest* test)
     if (tstTestResult == TST_FAIL) anyFailed = 1;
 }
 
+/* A test that returned no result without an answer that moved the walk
+   (those print their own lines) would leave no trace in the .sum: the
+   driver says so on the console, in the listing and in the .sum. It is a
+   line, not a result box. */
+static void undefinedLine(const TstTest* test)
+{
+    const char* format = "-Test %s ended without a result.\n";
+    const char* name = test->bodyName ? test->bodyName : "";
+    tstPrintf(format, name);
+    if (tstSumFile && tstSumFile != tstListFile) fprintf(tstSumFile, format, name);
+    tstFlush();
+}
+
 static void runTests(void)
 {
     TstTest* test = tstTestList;
@@ -200,6 +213,7 @@ static void runTests(void)
         test->result = tstTestResult;
         tstPrintLine("");
         if (test->result != TST_UNDEF) tstPrintResult(test);
+        else if (tstNavStatus == 0) undefinedLine(test);
 
         switch (tstNavStatus) {
         case TST_NAV_RETRY:
@@ -266,6 +280,8 @@ static void driver(void* arg)
     if (tstSumFile)
         fprintf(tstSumFile, banner, fields[0], fields[1], fields[2], fields[3],
                 fields[4]);
+    /* A run killed later still leaves its banner in the .sum. */
+    tstFlush();
 
     runTests();
 

@@ -99,6 +99,11 @@ static void storeKey(int key, const char* value)
 
 void tstParseKeys(const char* line)
 {
+    tstParseKeysJoined(line, NULL);
+}
+
+void tstParseKeysJoined(const char* line, const unsigned char* joins)
+{
     char value[TST_TEXT_SIZE];
     int length = 0;
     int key = 0;
@@ -109,6 +114,8 @@ void tstParseKeys(const char* line)
     bool pendingBlank = false;
     if (!line || !*line) return;
     const char* p = line + 1;  /* the blank put before argv[1] */
+    /* A blank at p followed by '-' ends the value being read. */
+    auto endsValue = [&]() { return p[1] == '-' && (!joins || joins[p - line]); };
 
     auto add = [&](char c) {
         if (pendingBlank && length < TST_TEXT_SIZE - 1) value[length++] = ' ';
@@ -152,8 +159,9 @@ void tstParseKeys(const char* line)
         case 2:
             if (c == '\0') { store(); return; }
             if (c == ' ') {
+                bool ends = endsValue();
                 p++;
-                if (*p == '-') { store(); p++; state = 1; }
+                if (ends) { store(); p++; state = 1; }
                 break;
             }
             if (c == '"' || c == '\'') {
@@ -170,8 +178,9 @@ void tstParseKeys(const char* line)
         case 4:
             if (c == '\0') { store(); return; }
             if (c == ' ') {
+                bool ends = endsValue();
                 p++;
-                if (*p == '-') { store(); p++; state = 1; }
+                if (ends) { store(); p++; state = 1; }
                 else { pendingBlank = true; state = 2; }
                 break;
             }
@@ -228,11 +237,13 @@ void tstParseCommandLine(int argc, char** argv)
        characters. A longer line would lose what follows the cut, so the run
        is refused instead. */
     char line[TST_TEXT_SIZE];
+    unsigned char joins[TST_TEXT_SIZE] = {0};
     int length = 0;
     line[0] = '\0';
     lineTooLong = 0;
     for (int i = 1; i < argc; i++) {
         int room = TST_TEXT_SIZE - 1 - length;
+        joins[length] = 1;
         int n = snprintf(line + length, room + 1, " %s", argv[i] ? argv[i] : "");
         if (n > room) {
             const char* arg = argv[i] ? argv[i] : "";
@@ -247,7 +258,7 @@ void tstParseCommandLine(int argc, char** argv)
         }
         length += n;
     }
-    tstParseKeys(line);
+    tstParseKeysJoined(line, joins);
 
     for (int c = KEY_FIRST; c <= KEY_LAST; c++) {
         const char* value = tstGetKey(c);
@@ -286,6 +297,8 @@ static unsigned readUnsigned(const char* text, unsigned otherwise)
     if (text && sscanf(text, "%u", &n) == 1) return n;
     return otherwise;
 }
+
+int tstRunRefused(void) { return lineTooLong; }
 
 int tstApplyKeys(void)
 {

@@ -68,7 +68,12 @@ void tstConsoleWrite(const char* text)
 {
     for (const char* p = text; *p; p++) {
         platConWrite(p, 1);
-        if (*p == '\n') lineCount++;
+        if (*p == '\n') {
+            /* Every line goes out at once: a run killed by a time limit
+               still shows the last test it started. */
+            platConFlush();
+            lineCount++;
+        }
         pager();
     }
 }

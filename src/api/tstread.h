@@ -140,6 +140,66 @@ int tstPause(const char* def, const char* help);
 */
 int tstReadRetry(int* tries, const char* name);
 
+/* Size and count bounds. A bound or step that feeds a test's loop, or the
+   size of its images, has a largest usable value: past it a loop counter
+   would leave the int range and the loop would never end, or an image
+   would have a row or a size that the header's int fields cannot hold.
+   Such a value is refused: tstReadBound asks again, like the bounded reads
+   of tstReadRetry, while the value is below low (silently, as the tests
+   state their lower bounds) or above high (with a line that names the
+   value), and gives up as with "!e" when an unattended source keeps giving
+   it. 1 when a usable value was stored, 0 when the body is to end. */
+int tstReadBound(int* value, const char* name, const char* def,
+                 const char* help, int low, int high);
+
+/* What a bound reaches, to find its high: the largest image of the test
+   so far (0 = not known yet, taken as 1) and the largest loop end read so
+   far, which every counter that a step moves stays below. */
+typedef struct {
+    int sampleBytes;   /* bytes of one sample of the test's widest depth;
+                          0: the values size no image */
+    int width, height, channels;
+    int largestEnd;
+    int tileProducts;  /* tile sides grow by multiplication, not addition */
+} TstReach;
+
+/* What a value is to the test's loops and images. */
+#define TST_REACH_NONE     0  /* neither: no upper limit */
+#define TST_REACH_LOOP     1  /* the end of a loop stepping by one */
+#define TST_REACH_WIDTH    2  /* the largest width of the images, and a loop end */
+#define TST_REACH_HEIGHT   3  /* the largest height, and a loop end */
+#define TST_REACH_SIDE     4  /* the largest width and height at once */
+#define TST_REACH_CHANNELS 5  /* the largest channel count, and a loop end */
+#define TST_REACH_STEP     6  /* the step of a loop up to one of the ends read */
+#define TST_REACH_TILE     7  /* p of a tile-side step of 8 x p, the tile sides
+                                 held within the image sides read */
+
+/* The largest value of the given kind with which every loop counter stays
+   an int and every image of the reach stays describable. */
+int tstReachHigh(const TstReach* reach, int kind);
+/* tstReadBound with low and the high of kind; a value stored is added to
+   the reach. */
+int tstReadReach(int* value, const char* name, const char* def,
+                 const char* help, int low, int kind, TstReach* reach);
+/* The largest side s such that an image of s by rows pixels (rows 0: s by
+   s) of pixelBytes bytes each, with row padding, has a row size and an
+   image size that fit an int. */
+int tstSideHigh(int pixelBytes, int rows);
+
+/* A row of a table of bounded parameters. */
+typedef struct {
+    const char* name;
+    const char* def;
+    const char* help;
+    int bound;      /* asked again while the value is below it */
+    int kind;       /* TST_REACH_*: what the value feeds */
+} TstBoundParam;
+/* The first n parameters of the table into values, in table order, each
+   with tstReadReach; 1 when all were read, 0 as soon as a read gave none
+   (the later ones are not asked). */
+int tstReadBoundTable(int* values, const TstBoundParam* table, int n,
+                      TstReach* reach);
+
 /* The common core of the reads; choices for select and bits, size for
    text. */
 int tstReadValue(void* value, const char* name, int type, const char* choices,

@@ -319,54 +319,47 @@ int cnaFreeTestImages(CnaState* state)
     return 1;
 }
 
-int cnaReadBounded(int* value, const char* name, const char* def, const char* help, int bound)
-{
-    int tries = 0;
-    for (;;) {
-        if (!tstReadInt(value, name, def, help)) return 0;
-        if (*value >= bound) return 1;
-        if (!tstReadRetry(&tries, name)) return 0;
-    }
-}
-
 static const CnaParam cnaParams[CNA_ROI_PARAMS] = {
-    {"&wmin", "8", " min width  (>=2)", 2},
-    {"&wmax", "32", " max width  (>=2)", 2},
-    {"&wstep", "20", "increment of width  (>=1)", 1},
-    {"&hmin", "8", " min height  (>=2)", 2},
-    {"&hmax", "32", " max height  (>=2)", 2},
-    {"&hstep", "20", "increment of height (>=1)", 1},
-    {"&nchmin", "1", " min number of channels(>=1)", 1},
-    {"&nchmax", "3", " max number of channels(>=1)", 1},
-    {"&wtilemin", "8", " min width of tile are multiples of 8 (>=8)", 8},
-    {"&wtilemax", "32", " max width  of tile are multiples of 8 (>=8)", 8},
-    {"&pow_wtile", "1", "power of increment for tile's width  (>=1)", 1},
-    {"&htilemin", "8", " min height of tile are multiples of 8 (>=8)", 8},
-    {"&htilemax", "32", " max height of tile are multiples of 8 (>=8)", 8},
-    {"&pow_htile", "1", "power of increment for tile's height  (>=1)", 1},
-    {"&xOffset_src", "1", "the offset from the origin of the ROI(>=0)", 0},
-    {"&yOffset_src", "0", "the offset from the origin of the ROI(>=0)", 0},
-    {"&xOffset_dst", "0", "the offset from the origin of the ROI(>=0)", 0},
-    {"&yOffset_dst", "1", "the offset from the origin of the ROI(>=0)", 0},
+    {"&wmin", "8", " min width  (>=2)", 2, TST_REACH_NONE},
+    {"&wmax", "32", " max width  (>=2)", 2, TST_REACH_WIDTH},
+    {"&wstep", "20", "increment of width  (>=1)", 1, TST_REACH_STEP},
+    {"&hmin", "8", " min height  (>=2)", 2, TST_REACH_NONE},
+    {"&hmax", "32", " max height  (>=2)", 2, TST_REACH_HEIGHT},
+    {"&hstep", "20", "increment of height (>=1)", 1, TST_REACH_STEP},
+    {"&nchmin", "1", " min number of channels(>=1)", 1, TST_REACH_NONE},
+    {"&nchmax", "3", " max number of channels(>=1)", 1, TST_REACH_CHANNELS},
+    {"&wtilemin", "8", " min width of tile are multiples of 8 (>=8)", 8, TST_REACH_NONE},
+    {"&wtilemax", "32", " max width  of tile are multiples of 8 (>=8)", 8, TST_REACH_NONE},
+    {"&pow_wtile", "1", "power of increment for tile's width  (>=1)", 1, TST_REACH_TILE},
+    {"&htilemin", "8", " min height of tile are multiples of 8 (>=8)", 8, TST_REACH_NONE},
+    {"&htilemax", "32", " max height of tile are multiples of 8 (>=8)", 8, TST_REACH_NONE},
+    {"&pow_htile", "1", "power of increment for tile's height  (>=1)", 1, TST_REACH_TILE},
+    {"&xOffset_src", "1", "the offset from the origin of the ROI(>=0)", 0, TST_REACH_NONE},
+    {"&yOffset_src", "0", "the offset from the origin of the ROI(>=0)", 0, TST_REACH_NONE},
+    {"&xOffset_dst", "0", "the offset from the origin of the ROI(>=0)", 0, TST_REACH_NONE},
+    {"&yOffset_dst", "1", "the offset from the origin of the ROI(>=0)", 0, TST_REACH_NONE},
 };
 
-int cnaReadParamTable(int* values, const CnaParam* table, int n)
+int cnaReadParamTable(int* values, const CnaParam* table, int n, int sampleBytes, int roi)
 {
-    for (int i = 0; i < n; i++)
-        if (!cnaReadBounded(&values[i], table[i].name, table[i].def, table[i].help,
-                            table[i].bound))
-            return 0;
-    return 1;
+    TstReach reach = {sampleBytes, 0, 0, 0, 0, roi};
+    return tstReadBoundTable(values, table, n, &reach);
 }
 
 int cnaReadDepthParams(int* values, const CnaParam* table, int n, int depth, int nchMax)
 {
-    if (!cnaReadParamTable(values, table, n)) return 0;
+    const int bytes = depth == VEK_DEPTH_16U || depth == VEK_DEPTH_16S ? 2
+                    : depth == VEK_DEPTH_32S || depth == VEK_DEPTH_32F ? 4 : 1;
+    if (!cnaReadParamTable(values, table, n, bytes, 0)) return 0;
     if (depth == VEK_DEPTH_1U) values[nchMax] = 1;
     return 1;
 }
 
-int cnaReadParams(int* values, int n) { return cnaReadParamTable(values, cnaParams, n); }
+/* The bodies of this table run depths up to 32 bits. */
+int cnaReadParams(int* values, int n)
+{
+    return cnaReadParamTable(values, cnaParams, n, 4, n > CNA_TILE_PARAMS);
+}
 
 int cnaWalkCases(const CnaWalk* walk)
 {

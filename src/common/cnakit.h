@@ -28,6 +28,7 @@
 #include <stdint.h>
 
 #include "vek.h"
+#include "tstread.h"
 
 /* The files' forms; they differ only as the comments say. */
 enum {
@@ -120,25 +121,18 @@ void cnaPlainFromTwin(VekImage** plain, const VekImage* twin);
    when a tile was left open, and sets it to null. 0 when a tile was open. */
 int cnaDeleteTwin(VekImage** twin, const char* name);
 
-/* One parameter a body reads. */
-typedef struct {
-    const char* name;
-    const char* def;
-    const char* help;
-    int bound;      /* asked again while the value is below it */
-} CnaParam;
+/* One parameter a body reads: its name, default, help, the bound below
+   which it is asked again, and what it feeds (TST_REACH_*), which refuses
+   values that the body's loops or images cannot reach. */
+typedef TstBoundParam CnaParam;
 
-/* The first n parameters of the table into values, in table order; 1 when
-   all were read, 0 when a read gave none. */
-int cnaReadParamTable(int* values, const CnaParam* table, int n);
-/* The same for a body of the given depth: 1u images have one channel, so
-   values[nchMax] is then set to 1. */
+/* The first n parameters of the table into values, in table order, for
+   images of samples of sampleBytes; roi: the tile sides grow by
+   multiplication. 1 when all were read, 0 when a read gave none. */
+int cnaReadParamTable(int* values, const CnaParam* table, int n, int sampleBytes, int roi);
+/* The same for a whole-image body of the given depth: 1u images have one
+   channel, so values[nchMax] is then set to 1. */
 int cnaReadDepthParams(int* values, const CnaParam* table, int n, int depth, int nchMax);
-
-/* tstReadInt asked again while the value is below bound; 0 when the read
-   gave no value, or when a source that would give the same refused value
-   again has been tried enough (the body then ends as after "!e"). */
-int cnaReadBounded(int* value, const char* name, const char* def, const char* help, int bound);
 
 /* The parameters of the copy, exchange and set bodies, in reading order:
    the whole-image bodies read the first CNA_TILE_PARAMS, the ROI bodies
@@ -151,7 +145,7 @@ enum {
     CNA_ROI_PARAMS
 };
 /* 1 when the first n were read, 0 when a read gave none (the body then
-   returns TST_UNDEF). */
+   returns TST_UNDEF). More than CNA_TILE_PARAMS: a ROI body. */
 int cnaReadParams(int* values, int n);
 
 /* The loops of a body over data order (pass 0 plane, 1 pixel), channels,

@@ -128,7 +128,7 @@ static int wholeCase(const FpCase* k, int order, int h, int w)
 static int wholeTest(const FpCase* k, int first)
 {
     int max_len = 17;
-    if (!tstReadInt(&max_len, "&max_len", "17", "Max size of the 2D DCT transform"))
+    if (!dct_read_max_len(&max_len, 4 * k->nChannels))
         return TST_UNDEF;
     int result = 1;
     for (int order = 0; order < 2 && result; order++)
@@ -250,7 +250,7 @@ static int roiCase(const FpCase* k, int order, int h, int w, VekROI* roi)
 static int roiTest(const FpCase* k, int first)
 {
     int max_len = 17;
-    if (!tstReadInt(&max_len, "&max_len", "17", "Max size of the 2D DCT transform"))
+    if (!dct_read_max_len(&max_len, 4 * k->nChannels))
         return TST_UNDEF;
     int result = 1;
     VekROI roi;

@@ -19,6 +19,7 @@
 #include "dctutil.h"
 
 #include <ctype.h>
+#include <limits.h>
 #include <math.h>
 #include <stdint.h>
 #include <stdio.h>
@@ -109,7 +110,7 @@ static int alg_img_dct_frw_whole(void)
                          alg_img_dct_frw_wholeLine))
         return TST_OK;
     int max_len = 17;
-    if (!tstReadInt(&max_len, "&max_len", "17", "Max size of the 2D DCT transform"))
+    if (!dct_read_max_len(&max_len, 4))
         return TST_UNDEF;
     int result = 1;
     for (int order = 0; order < 2 && result; order++)
@@ -133,7 +134,7 @@ static int alg_img_dct_inv_whole(void)
                          alg_img_dct_inv_wholeLine))
         return TST_OK;
     int max_len = 17;
-    if (!tstReadInt(&max_len, "&max_len", "17", "Max size of the 2D DCT transform"))
+    if (!dct_read_max_len(&max_len, 12))
         return TST_UNDEF;
     int result = 1;
     for (int order = 0; order < 2 && result; order++)
@@ -157,7 +158,7 @@ static int alg_img_dct_frw_inv(void)
                          alg_img_dct_frw_invLine))
         return TST_OK;
     int max_len = 17;
-    if (!tstReadInt(&max_len, "&max_len", "17", "Max size of the 2D DCT transform"))
+    if (!dct_read_max_len(&max_len, 12))
         return TST_UNDEF;
     static const int depths[3] = {VEK_DEPTH_16U, VEK_DEPTH_16S, VEK_DEPTH_32S};
     int result = 1;
@@ -238,7 +239,7 @@ static int roiCase(const RoiCase* k, int order, int w, int h, VekROI* roi, int s
 static int roiTest(int forward, int first)
 {
     int max_len = 17;
-    if (!tstReadInt(&max_len, "&max_len", "17", "Max size of the 2D DCT transform"))
+    if (!dct_read_max_len(&max_len, 12))
         return TST_UNDEF;
     int result = 1;
     VekROI roi;
@@ -750,8 +751,10 @@ static int tim_dct_performance_estimate(void)
         return TST_UNDEF;
     }
     int start = 4, stop = 64;
+    TstReach reach = {2, 0, 0, 1, 0, 0};
     if (!tstReadInt(&start, "&start_len", "4", "min size of the 2D DCT transform")
-        || !tstReadInt(&stop, "&stop_len", "64", "max size of the 2D DCT transform")) {
+        || !tstReadReach(&stop, "&stop_len", "64", "max size of the 2D DCT transform", INT_MIN,
+                         TST_REACH_SIDE, &reach)) {
         dctEstClose(&est);
         return TST_UNDEF;
     }

@@ -4,7 +4,9 @@
  */
 #include "dctutil.h"
 #include "tstrand.h"
+#include "tstread.h"
 
+#include <limits.h>
 #include <math.h>
 #include <stdint.h>
 #include <stdio.h>
@@ -361,4 +363,11 @@ VekImage* dct_create_image(int nChannels, int alpha, int depth, const char* mode
 void dct_free_image(VekImage* image)
 {
     if (image) vekDeallocate(image, VEK_IMAGE_HEADER | VEK_IMAGE_DATA);
+}
+
+int dct_read_max_len(int* max_len, int pixelBytes)
+{
+    TstReach reach = {pixelBytes, 0, 0, 1, 0, 0};
+    return tstReadReach(max_len, "&max_len", "17", "Max size of the 2D DCT transform",
+                        INT_MIN, TST_REACH_SIDE, &reach);
 }

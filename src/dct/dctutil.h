@@ -91,6 +91,12 @@ VekImage* dct_create_image(int nChannels, int alpha, int depth, const char* mode
 /* vekDeallocate (image, 3) of a non-null image; the ROI stays. */
 void dct_free_image(VekImage* image);
 
+/* Reads "&max_len", the largest width and height of a test's sweep, for
+   images of pixelBytes bytes per pixel; a value that the sweep's counters
+   or images cannot reach is refused (tstReadBound). 0 when the body is to
+   end. */
+int dct_read_max_len(int* max_len, int pixelBytes);
+
 /* 32f counterparts: a whole channel, the ROI as dct_read_roi reads it. */
 void dct_read_channel_fp(float* dst, VekImage* image, int c);
 void dct_read_roi_fp(float* dst, VekImage* image);

@@ -39,14 +39,14 @@ static_assert((int)R1_WSTEP == CNA_WSTEP && (int)R1_HSTEP == CNA_HSTEP &&
               "rotation sizes in the copy bodies' order");
 
 static const CnaParam rot1Params[R1_PARAMS] = {
-    {"&wmin", "8", " min width  (>=2)", 2},
-    {"&wmax", "32", " max width  (>=2)", 2},
-    {"&wstep", "10", "increment of width  (>=1)", 1},
-    {"&hmin", "8", " min height  (>=2)", 2},
-    {"&hmax", "32", " max height  (>=2)", 2},
-    {"&hstep", "10", "increment of height (>=1)", 1},
-    {"&nchmin", "1", " min number of channels(>=1)", 1},
-    {"&nchmax", "3", " max number of channels(>=1)", 1},
+    {"&wmin", "8", " min width  (>=2)", 2, TST_REACH_NONE},
+    {"&wmax", "32", " max width  (>=2)", 2, TST_REACH_WIDTH},
+    {"&wstep", "10", "increment of width  (>=1)", 1, TST_REACH_STEP},
+    {"&hmin", "8", " min height  (>=2)", 2, TST_REACH_NONE},
+    {"&hmax", "32", " max height  (>=2)", 2, TST_REACH_HEIGHT},
+    {"&hstep", "10", "increment of height (>=1)", 1, TST_REACH_STEP},
+    {"&nchmin", "1", " min number of channels(>=1)", 1, TST_REACH_NONE},
+    {"&nchmax", "3", " max number of channels(>=1)", 1, TST_REACH_CHANNELS},
 };
 
 typedef struct {

@@ -21,6 +21,7 @@
 #include "cnakit.h"
 #include "cm_tile.h"
 
+#include <limits.h>
 #include <stdio.h>
 #include <stdlib.h>
 
@@ -211,8 +212,12 @@ static int t_rotate_tile(intptr_t depthArg)
     int angleMin, angleMax, angleStep, cenx, ceny;
     if (!readCommon(p, CNA_TILE_PARAMS, depth)) return TST_UNDEF;
     if (!tstReadInt(&angleMin, "&angle_min", "0", "angle  ")) return TST_UNDEF;
-    if (!tstReadInt(&angleMax, "&angle_max", "360", "angle  ")) return TST_UNDEF;
-    if (!cnaReadBounded(&angleStep, "&angle_step", "90", "angle  ", 1)) return TST_UNDEF;
+    TstReach angles = {0, 0, 0, 0, 0, 0};
+    if (!tstReadReach(&angleMax, "&angle_max", "360", "angle  ", INT_MIN, TST_REACH_LOOP,
+                      &angles))
+        return TST_UNDEF;
+    if (!tstReadReach(&angleStep, "&angle_step", "90", "angle  ", 1, TST_REACH_STEP, &angles))
+        return TST_UNDEF;
     if (!tstReadInt(&cenx, "&cenx", "0", "cenx  ")) return TST_UNDEF;
     if (!tstReadInt(&ceny, "&ceny", "0", "ceny  ")) return TST_UNDEF;
     cnaClearTestState(&cna);

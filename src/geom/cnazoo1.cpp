@@ -48,20 +48,20 @@ enum {
 };
 
 static const CnaParam zoo1Params[P_PARAMS] = {
-    {"&wmin", "4", " min width  (>=2)", 2},
-    {"&wmax", "32", " max width  (>=2)", 2},
-    {"&wrmax", "4", " max roi width  (>=2)", 2},
-    {"&wstep", "10", "increment of width  (>=1)", 1},
-    {"&hmin", "4", " min height  (>=2)", 2},
-    {"&hmax", "32", " max height  (>=2)", 2},
-    {"&hrmax", "4", " max height  (>=2)", 2},
-    {"&hstep", "10", "increment of height (>=1)", 1},
-    {"&nchmin", "1", " min number of channels(>=1)", 1},
-    {"&nchmax", "3", " max number of channels(>=1)", 1},
-    {"&xOffset_src", "0", "the offset from the origin of the ROI(>=0)", 0},
-    {"&yOffset_src", "0", "the offset from the origin of the ROI(>=0)", 0},
-    {"&xOffset_dst", "0", "the offset from the origin of the ROI(>=0)", 0},
-    {"&yOffset_dst", "0", "the offset from the origin of the ROI(>=0)", 0},
+    {"&wmin", "4", " min width  (>=2)", 2, TST_REACH_NONE},
+    {"&wmax", "32", " max width  (>=2)", 2, TST_REACH_WIDTH},
+    {"&wrmax", "4", " max roi width  (>=2)", 2, TST_REACH_NONE},
+    {"&wstep", "10", "increment of width  (>=1)", 1, TST_REACH_STEP},
+    {"&hmin", "4", " min height  (>=2)", 2, TST_REACH_NONE},
+    {"&hmax", "32", " max height  (>=2)", 2, TST_REACH_HEIGHT},
+    {"&hrmax", "4", " max height  (>=2)", 2, TST_REACH_NONE},
+    {"&hstep", "10", "increment of height (>=1)", 1, TST_REACH_STEP},
+    {"&nchmin", "1", " min number of channels(>=1)", 1, TST_REACH_NONE},
+    {"&nchmax", "3", " max number of channels(>=1)", 1, TST_REACH_CHANNELS},
+    {"&xOffset_src", "0", "the offset from the origin of the ROI(>=0)", 0, TST_REACH_NONE},
+    {"&yOffset_src", "0", "the offset from the origin of the ROI(>=0)", 0, TST_REACH_NONE},
+    {"&xOffset_dst", "0", "the offset from the origin of the ROI(>=0)", 0, TST_REACH_NONE},
+    {"&yOffset_dst", "0", "the offset from the origin of the ROI(>=0)", 0, TST_REACH_NONE},
 };
 
 /* The checks whose failure reports differ. */

@@ -51,41 +51,45 @@ typedef struct {
     const char* help;
     int bound;              /* asked again while below it; -1: below the named parameter */
     int boundParam;
+    int kind;               /* TST_REACH_*: what the value feeds */
 } ZoomParam;
 
 static const ZoomParam zoomParams[Z_PARAMS] = {
-    {"&wmin", {"2", "12"}, " min width  (>=2)", 2, 0},
-    {"&wmax", {"32", "32"}, " max width  (>=2)", 2, 0},
-    {"&wstep", {"10", "10"}, "increment of width  (>=1)", 1, 0},
-    {"&hmin", {"2", "22"}, " min height  (>=2)", 2, 0},
-    {"&hmax", {"32", "32"}, " max height  (>=2)", 2, 0},
-    {"&hstep", {"10", "10"}, "increment of height (>=1)", 1, 0},
-    {"&nchmin", {"1", "1"}, " min number of channels(>=1)", 1, 0},
-    {"&nchmax", {"3", "3"}, " max number of channels(>=1)", 1, 0},
-    {"&wtilemin", {"8", "8"}, " min width of tile are multiples of 8 (>=8)", 8, 0},
-    {"&wtilemax", {"32", "32"}, " max width  of tile are multiples of 8 (>=8)", 8, 0},
-    {"&pow_wtile", {"1", "1"}, "power of increment for tile's width  (>=1)", 1, 0},
-    {"&htilemin", {"8", "8"}, " min height of tile are multiples of 8 (>=8)", 8, 0},
-    {"&htilemax", {"32", "32"}, " max height of tile are multiples of 8 (>=8)", 8, 0},
-    {"&pow_htile", {"1", "1"}, "power of increment for tile's height  (>=1)", 1, 0},
-    {"&xOffset_src", {NULL, "1"}, "the offset from the origin of the ROI(>=0)", 0, 0},
-    {"&yOffset_src", {NULL, "0"}, "the offset from the origin of the ROI(>=0)", 0, 0},
-    {"&xOffset_dst", {NULL, "0"}, "the offset from the origin of the ROI(>=0)", 0, 0},
-    {"&yOffset_dst", {NULL, "1"}, "the offset from the origin of the ROI(>=0)", 0, 0},
-    {"&xl", {"3", "3"}, "xl  ", 1, 0},
-    {"&xu", {"5", "5"}, "xu  (>xl)", -1, Z_XL},
-    {"&yl", {"3", "3"}, "yl  ", 1, 0},
-    {"&yu", {"5", "5"}, "yu  (>yl)", -1, Z_YL},
+    {"&wmin", {"2", "12"}, " min width  (>=2)", 2, 0, TST_REACH_NONE},
+    {"&wmax", {"32", "32"}, " max width  (>=2)", 2, 0, TST_REACH_WIDTH},
+    {"&wstep", {"10", "10"}, "increment of width  (>=1)", 1, 0, TST_REACH_STEP},
+    {"&hmin", {"2", "22"}, " min height  (>=2)", 2, 0, TST_REACH_NONE},
+    {"&hmax", {"32", "32"}, " max height  (>=2)", 2, 0, TST_REACH_HEIGHT},
+    {"&hstep", {"10", "10"}, "increment of height (>=1)", 1, 0, TST_REACH_STEP},
+    {"&nchmin", {"1", "1"}, " min number of channels(>=1)", 1, 0, TST_REACH_NONE},
+    {"&nchmax", {"3", "3"}, " max number of channels(>=1)", 1, 0, TST_REACH_CHANNELS},
+    {"&wtilemin", {"8", "8"}, " min width of tile are multiples of 8 (>=8)", 8, 0, TST_REACH_NONE},
+    {"&wtilemax", {"32", "32"}, " max width  of tile are multiples of 8 (>=8)", 8, 0, TST_REACH_NONE},
+    {"&pow_wtile", {"1", "1"}, "power of increment for tile's width  (>=1)", 1, 0, TST_REACH_TILE},
+    {"&htilemin", {"8", "8"}, " min height of tile are multiples of 8 (>=8)", 8, 0, TST_REACH_NONE},
+    {"&htilemax", {"32", "32"}, " max height of tile are multiples of 8 (>=8)", 8, 0, TST_REACH_NONE},
+    {"&pow_htile", {"1", "1"}, "power of increment for tile's height  (>=1)", 1, 0, TST_REACH_TILE},
+    {"&xOffset_src", {NULL, "1"}, "the offset from the origin of the ROI(>=0)", 0, 0, TST_REACH_NONE},
+    {"&yOffset_src", {NULL, "0"}, "the offset from the origin of the ROI(>=0)", 0, 0, TST_REACH_NONE},
+    {"&xOffset_dst", {NULL, "0"}, "the offset from the origin of the ROI(>=0)", 0, 0, TST_REACH_NONE},
+    {"&yOffset_dst", {NULL, "1"}, "the offset from the origin of the ROI(>=0)", 0, 0, TST_REACH_NONE},
+    {"&xl", {"3", "3"}, "xl  ", 1, 0, TST_REACH_NONE},
+    {"&xu", {"5", "5"}, "xu  (>xl)", -1, Z_XL, TST_REACH_NONE},
+    {"&yl", {"3", "3"}, "yl  ", 1, 0, TST_REACH_NONE},
+    {"&yu", {"5", "5"}, "yu  (>yl)", -1, Z_YL, TST_REACH_NONE},
 };
 
 /* 1 when every parameter of the body was read, 0 when a read gave none. */
 static int zoomReadParams(int* p, int roi)
 {
+    /* 1u, 8u and 16u images; the ROI body multiplies its tile sides */
+    TstReach reach = {2, 0, 0, 0, 0, roi};
     for (int i = 0; i < Z_PARAMS; i++) {
         const ZoomParam* z = &zoomParams[i];
         if (!z->def[roi]) continue;
         const int bound = z->bound >= 0 ? z->bound : p[z->boundParam];
-        if (!cnaReadBounded(&p[i], z->name, z->def[roi], z->help, bound)) return 0;
+        if (!tstReadReach(&p[i], z->name, z->def[roi], z->help, bound, z->kind, &reach))
+            return 0;
     }
     return 1;
 }

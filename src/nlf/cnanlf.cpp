@@ -41,32 +41,32 @@ enum {
 };
 
 #define NLF_SIZES(lo, hi, step, b)                                          \
-    {"&wmin", lo, " min width  (>=" #b ")", b},                             \
-    {"&wmax", hi, " max width  (>=" #b ")", b},                             \
-    {"&wstep", step, "increment of width  (>=1)", 1},                       \
-    {"&hmin", lo, " min height  (>=" #b ")", b},                            \
-    {"&hmax", hi, " max height  (>=" #b ")", b},                            \
-    {"&hstep", step, "increment of height (>=1)", 1},                       \
-    {"&nchmin", "1", " min number of channels(>=1)", 1},                    \
-    {"&nchmax", "3", " max number of channels(>=1)", 1}
+    {"&wmin", lo, " min width  (>=" #b ")", b, TST_REACH_NONE},             \
+    {"&wmax", hi, " max width  (>=" #b ")", b, TST_REACH_WIDTH},            \
+    {"&wstep", step, "increment of width  (>=1)", 1, TST_REACH_STEP},                       \
+    {"&hmin", lo, " min height  (>=" #b ")", b, TST_REACH_NONE},            \
+    {"&hmax", hi, " max height  (>=" #b ")", b, TST_REACH_HEIGHT},          \
+    {"&hstep", step, "increment of height (>=1)", 1, TST_REACH_STEP},                       \
+    {"&nchmin", "1", " min number of channels(>=1)", 1, TST_REACH_NONE},                    \
+    {"&nchmax", "3", " max number of channels(>=1)", 1, TST_REACH_CHANNELS}
 
 #define NLF_OFFSETS                                                         \
-    {"&xOffset_src", "1", "the offset from the origin of the ROI(>=0)", 0}, \
-    {"&yOffset_src", "0", "the offset from the origin of the ROI(>=0)", 0}, \
-    {"&xOffset_dst", "0", "the offset from the origin of the ROI(>=0)", 0}, \
-    {"&yOffset_dst", "1", "the offset from the origin of the ROI(>=0)", 0}
+    {"&xOffset_src", "1", "the offset from the origin of the ROI(>=0)", 0, TST_REACH_NONE}, \
+    {"&yOffset_src", "0", "the offset from the origin of the ROI(>=0)", 0, TST_REACH_NONE}, \
+    {"&xOffset_dst", "0", "the offset from the origin of the ROI(>=0)", 0, TST_REACH_NONE}, \
+    {"&yOffset_dst", "1", "the offset from the origin of the ROI(>=0)", 0, TST_REACH_NONE}
 
 #define NLF_EXTREME_KERNELS(colmin)                                                    \
-    {"&nRowmin", "4", " min number of row in the neighbourhood to use(>=2)", 2},      \
-    {"&nRowmax", "5", " max number of row in the neighbourhood to use(>=2)", 2},      \
-    {"&nColmin", colmin, " min number of columns in the neighbourhood to use(>=2)", 2}, \
-    {"&nColmax", "5", " max number of columns in the neighbourhood to use(>=2)", 2}
+    {"&nRowmin", "4", " min number of row in the neighbourhood to use(>=2)", 2, TST_REACH_NONE},      \
+    {"&nRowmax", "5", " max number of row in the neighbourhood to use(>=2)", 2, TST_REACH_NONE},      \
+    {"&nColmin", colmin, " min number of columns in the neighbourhood to use(>=2)", 2, TST_REACH_NONE}, \
+    {"&nColmax", "5", " max number of columns in the neighbourhood to use(>=2)", 2, TST_REACH_NONE}
 
 #define NLF_MEDIAN_KERNELS                                                             \
-    {"&nRowmin", "3", " min number of row in the neighbourhood to use(>=3)", 3},      \
-    {"&nRowmax", "4", " max number of row in the neighbourhood to use(>=2)", 2},      \
-    {"&nColmin", "3", " min number of columns in the neighbourhood to use(>=3)", 3},  \
-    {"&nColmax", "4", " max number of columns in the neighbourhood to use(>=2)", 2}
+    {"&nRowmin", "3", " min number of row in the neighbourhood to use(>=3)", 3, TST_REACH_NONE},      \
+    {"&nRowmax", "4", " max number of row in the neighbourhood to use(>=2)", 2, TST_REACH_NONE},      \
+    {"&nColmin", "3", " min number of columns in the neighbourhood to use(>=3)", 3, TST_REACH_NONE},  \
+    {"&nColmax", "4", " max number of columns in the neighbourhood to use(>=2)", 2, TST_REACH_NONE}
 
 static const NlfParam maxParams[12] = {NLF_SIZES("2", "10", "4", 2), NLF_EXTREME_KERNELS("5")};
 static const NlfParam minParams[12] = {NLF_SIZES("2", "10", "4", 2), NLF_EXTREME_KERNELS("4")};
@@ -78,12 +78,12 @@ static const NlfParam medianRoiParams[16] = {NLF_SIZES("3", "9", "3", 3), NLF_ME
 /* The 1 x 1 test reads the offsets where the others read the kernel. */
 static const NlfParam allParams[12] = {NLF_SIZES("2", "10", "4", 2), NLF_OFFSETS};
 static const NlfParam median2Params[6] = {
-    {"&w", "8", " width  (>=3)", 3},
-    {"&h", "10", " height  (>=3)", 3},
-    {"&nchmin", "1", " min number of channels(>=1)", 1},
-    {"&nchmax", "3", " max number of channels(>=1)", 1},
-    {"&nRowmax", "10", " max number of row in the neighbourhood to use(>=2)", 2},
-    {"&nColmax", "10", " max number of columns in the neighbourhood to use(>=2)", 2},
+    {"&w", "8", " width  (>=3)", 3, TST_REACH_WIDTH},
+    {"&h", "10", " height  (>=3)", 3, TST_REACH_HEIGHT},
+    {"&nchmin", "1", " min number of channels(>=1)", 1, TST_REACH_NONE},
+    {"&nchmax", "3", " max number of channels(>=1)", 1, TST_REACH_CHANNELS},
+    {"&nRowmax", "10", " max number of row in the neighbourhood to use(>=2)", 2, TST_REACH_NONE},
+    {"&nColmax", "10", " max number of columns in the neighbourhood to use(>=2)", 2, TST_REACH_NONE},
 };
 
 /* ---- Values of a depth ------------------------------------------------- */
@@ -274,7 +274,7 @@ static int plantedExtreme(int depth, int isMin)
 {
     int p[12];
     nlfResetSlots(&nlf);
-    if (!nlfReadParams(isMin ? minParams : maxParams, 12, p)) return TST_UNDEF;
+    if (!nlfReadParams(isMin ? minParams : maxParams, 12, p, 0)) return TST_UNDEF;
     const int nchmax = depth == VEK_DEPTH_1U ? 1 : p[P_NCHMAX];
     const char* vname = isMin ? "minv" : "maxv";
     NlfFilter filter = isMin ? vekMinFilter : vekMaxFilter;
@@ -323,7 +323,7 @@ static int plantedRoi(int depth, int kind)
 {
     int p[16];
     nlfResetSlots(&nlf);
-    if (!nlfReadParams(kind == ROI_MEDIAN ? medianRoiParams : extremeRoiParams, 16, p))
+    if (!nlfReadParams(kind == ROI_MEDIAN ? medianRoiParams : extremeRoiParams, 16, p, 0))
         return TST_UNDEF;
     if (!nlfMakeRois(&nlf)) return noMemory(p[P_NCHMIN], p[P_WMIN], p[P_HMIN]);
     const int nchmax = depth == VEK_DEPTH_1U ? 1 : p[P_NCHMAX];
@@ -416,7 +416,7 @@ static int t_medianfilter(intptr_t arg)
     const int depth = (int)arg;
     int p[12];
     nlfResetSlots(&nlf);
-    if (!nlfReadParams(medianParams, 12, p)) return TST_UNDEF;
+    if (!nlfReadParams(medianParams, 12, p, 0)) return TST_UNDEF;
     for (int i = 0; i < 2; i++)
         for (int nch = p[P_NCHMIN]; nch <= p[P_NCHMAX]; nch++)
             for (int w = p[P_WMIN]; w <= p[P_WMAX]; w += p[P_WSTEP])
@@ -501,7 +501,7 @@ static int t_medianfilter2(intptr_t arg)
     const int depth = (int)arg;
     int p[6];
     nlfResetSlots(&nlf);
-    if (!nlfReadParams(median2Params, 6, p)) return TST_UNDEF;
+    if (!nlfReadParams(median2Params, 6, p, 0)) return TST_UNDEF;
     const int w = p[0], h = p[1], nchmin = p[2];
     const int nchmax = depth == VEK_DEPTH_1U ? 1 : p[3];
     const int rowLimit = p[4] < h - 1 ? p[4] : h - 1;
@@ -594,7 +594,7 @@ static int t_allfilter(intptr_t arg)
     const int depth = var.depth;
     NlfFilter filter = nlfFilters[var.filter];
     int p[12];
-    if (!nlfReadParams(allParams, 12, p)) return TST_UNDEF;
+    if (!nlfReadParams(allParams, 12, p, 0)) return TST_UNDEF;
     const int nchmax = depth == VEK_DEPTH_1U ? 1 : p[P_NCHMAX];
     const int xs = p[8], ys = p[9], xd = p[10], yd = p[11];
     nlfResetSlots(&nlf);

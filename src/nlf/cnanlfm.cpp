@@ -77,26 +77,27 @@ static void nlfmFreeImages(void)
 /* ---- Parameters -------------------------------------------------------- */
 
 #define NLFM_SIZES(step, rowmax)                                                      \
-    {"&wmin", "2", " min width  (>=2)", 2},                                           \
-    {"&wmax", "10", " max width  (>=2)", 2},                                          \
-    {"&wstep", step, "increment of width  (>=1)", 1},                                 \
-    {"&hmin", "2", " min height  (>=2)", 2},                                          \
-    {"&hmax", "10", " max height  (>=2)", 2},                                         \
-    {"&hstep", step, "increment of height (>=1)", 1},                                 \
-    {"&nchmin", "1", " min number of channels(>=1)", 1},                              \
-    {"&nchmax", "3", " max number of channels(>=1)", 1},                              \
-    {"&nRowmin", "2", " min number of row in the neighbourhood to use(>=2)", 2},      \
-    {"&nRowmax", rowmax, " max number of row in the neighbourhood to use(>=2)", 2},   \
-    {"&nColmin", "2", " min number of columns in the neighbourhood to use(>=2)", 2},  \
-    {"&nColmax", rowmax, " max number of columns in the neighbourhood to use(>=2)", 2}
+    {"&wmin", "2", " min width  (>=2)", 2, TST_REACH_NONE},                                           \
+    {"&wmax", "10", " max width  (>=2)", 2, TST_REACH_WIDTH},                                          \
+    {"&wstep", step, "increment of width  (>=1)", 1, TST_REACH_STEP},                                 \
+    {"&hmin", "2", " min height  (>=2)", 2, TST_REACH_NONE},                                          \
+    {"&hmax", "10", " max height  (>=2)", 2, TST_REACH_HEIGHT},                                         \
+    {"&hstep", step, "increment of height (>=1)", 1, TST_REACH_STEP},                                 \
+    {"&nchmin", "1", " min number of channels(>=1)", 1, TST_REACH_NONE},                              \
+    {"&nchmax", "3", " max number of channels(>=1)", 1, TST_REACH_CHANNELS},                              \
+    {"&nRowmin", "2", " min number of row in the neighbourhood to use(>=2)", 2, TST_REACH_NONE},      \
+    {"&nRowmax", rowmax, " max number of row in the neighbourhood to use(>=2)", 2, TST_REACH_NONE},   \
+    {"&nColmin", "2", " min number of columns in the neighbourhood to use(>=2)", 2, TST_REACH_NONE},  \
+    {"&nColmax", rowmax, " max number of columns in the neighbourhood to use(>=2)", 2, TST_REACH_NONE}
 
-#define NLFM_OFFSET(name, def) {name, def, "the offset from the origin of the ROI(>=0)", 0}
+#define NLFM_OFFSET(name, def) \
+    {name, def, "the offset from the origin of the ROI(>=0)", 0, TST_REACH_NONE}
 
 #define NLFM_MASKROI                                                                  \
     NLFM_OFFSET("&xOffset_masksrc", "1"), NLFM_OFFSET("&yOffset_masksrc", "0"),       \
     NLFM_OFFSET("&xOffset_maskdst", "0"), NLFM_OFFSET("&yOffset_maskdst", "1"),       \
-    {"&wstep_roi", "3", "increment of width_roi  (>=1)", 1},                          \
-    {"&hstep_roi", "3", "increment of height_roi (>=1)", 1}
+    {"&wstep_roi", "3", "increment of width_roi  (>=1)", 1, TST_REACH_STEP},                          \
+    {"&hstep_roi", "3", "increment of height_roi (>=1)", 1, TST_REACH_STEP}
 
 /* Indices shared by both tables; the ROI test has its image-ROI offsets
    between the kernel sizes and the mask-ROI offsets. */
@@ -518,7 +519,7 @@ static int startBody(NlfmRun* r, int n, const NlfParam* table, int count, int* p
     r->depth = nlfVariants[n].depth;
     r->f = nlfFilters[nlfVariants[n].filter];
     nlfmResetImages();
-    if (!nlfReadParams(table, count, p)) return 0;
+    if (!nlfReadParams(table, count, p, 0)) return 0;
     if (r->depth == VEK_DEPTH_1U) p[P_NCHMAX] = 1;
     return 1;
 }

@@ -75,26 +75,26 @@ static const int nlftDepths[6] = {VEK_DEPTH_1U, VEK_DEPTH_8U, VEK_DEPTH_8S,
 /* ---- Parameters -------------------------------------------------------- */
 
 #define NLFT_TILES                                                                   \
-    {"&wtilemin", "8", " min width of tile are multiples of 8 (>=8)", 8},            \
-    {"&wtilemax", "32", " max width  of tile are multiples of 8 (>=8)", 8},          \
-    {"&pow_wtile", "1", "power of increment for tile's width  (>=1)", 1},            \
-    {"&htilemin", "8", " min height of tile are multiples of 8 (>=8)", 8},           \
-    {"&htilemax", "32", " max height of tile are multiples of 8 (>=8)", 8},          \
-    {"&pow_htile", "1", "power of increment for tile's height  (>=1)", 1}
+    {"&wtilemin", "8", " min width of tile are multiples of 8 (>=8)", 8, TST_REACH_NONE},            \
+    {"&wtilemax", "32", " max width  of tile are multiples of 8 (>=8)", 8, TST_REACH_NONE},          \
+    {"&pow_wtile", "1", "power of increment for tile's width  (>=1)", 1, TST_REACH_TILE},            \
+    {"&htilemin", "8", " min height of tile are multiples of 8 (>=8)", 8, TST_REACH_NONE},           \
+    {"&htilemax", "32", " max height of tile are multiples of 8 (>=8)", 8, TST_REACH_NONE},          \
+    {"&pow_htile", "1", "power of increment for tile's height  (>=1)", 1, TST_REACH_TILE}
 
 #define NLFT_SIZES(lo, hi, step, nch)                                                \
-    {"&wmin", lo, " min width  (>=2)", 2},                                           \
-    {"&wmax", hi, " max width  (>=2)", 2},                                           \
-    {"&wstep", step, "increment of width  (>=1)", 1},                                \
-    {"&hmin", lo, " min height  (>=2)", 2},                                          \
-    {"&hmax", hi, " max height  (>=2)", 2},                                          \
-    {"&hstep", step, "increment of height (>=1)", 1},                                \
-    {"&nchmin", "1", " min number of channels(>=1)", 1},                             \
-    {"&nchmax", nch, " max number of channels(>=1)", 1},                             \
-    {"&nRowmin", "2", " min number of row in the neighbourhood to use(>=2)", 2},     \
-    {"&nRowmax", "3", " max number of row in the neighbourhood to use(>=2)", 2},     \
-    {"&nColmin", "2", " min number of columns in the neighbourhood to use(>=2)", 2}, \
-    {"&nColmax", "3", " max number of columns in the neighbourhood to use(>=2)", 2}
+    {"&wmin", lo, " min width  (>=2)", 2, TST_REACH_NONE},                                           \
+    {"&wmax", hi, " max width  (>=2)", 2, TST_REACH_WIDTH},                                           \
+    {"&wstep", step, "increment of width  (>=1)", 1, TST_REACH_STEP},                                \
+    {"&hmin", lo, " min height  (>=2)", 2, TST_REACH_NONE},                                          \
+    {"&hmax", hi, " max height  (>=2)", 2, TST_REACH_HEIGHT},                                          \
+    {"&hstep", step, "increment of height (>=1)", 1, TST_REACH_STEP},                                \
+    {"&nchmin", "1", " min number of channels(>=1)", 1, TST_REACH_NONE},                             \
+    {"&nchmax", nch, " max number of channels(>=1)", 1, TST_REACH_CHANNELS},                             \
+    {"&nRowmin", "2", " min number of row in the neighbourhood to use(>=2)", 2, TST_REACH_NONE},     \
+    {"&nRowmax", "3", " max number of row in the neighbourhood to use(>=2)", 2, TST_REACH_NONE},     \
+    {"&nColmin", "2", " min number of columns in the neighbourhood to use(>=2)", 2, TST_REACH_NONE}, \
+    {"&nColmax", "3", " max number of columns in the neighbourhood to use(>=2)", 2, TST_REACH_NONE}
 
 enum {
     S_WMIN, S_WMAX, S_WSTEP, S_HMIN, S_HMAX, S_HSTEP, S_NCHMIN, S_NCHMAX,
@@ -107,20 +107,20 @@ static const NlfParam maxParams[18] = {NLFT_SIZES("8", "32", "15", "3"), NLFT_TI
 static const NlfParam minParams[18] = {NLFT_SIZES("2", "10", "4", "2"), NLFT_TILES};
 static const NlfParam allParams[22] = {
     NLFT_SIZES("8", "32", "20", "2"), NLFT_TILES,
-    {"&xOffset_src", "1", "the offset from the origin of the ROI(>=0)", 0},
-    {"&yOffset_src", "0", "the offset from the origin of the ROI(>=0)", 0},
-    {"&xOffset_dst", "0", "the offset from the origin of the ROI(>=0)", 0},
-    {"&yOffset_dst", "1", "the offset from the origin of the ROI(>=0)", 0}};
+    {"&xOffset_src", "1", "the offset from the origin of the ROI(>=0)", 0, TST_REACH_NONE},
+    {"&yOffset_src", "0", "the offset from the origin of the ROI(>=0)", 0, TST_REACH_NONE},
+    {"&xOffset_dst", "0", "the offset from the origin of the ROI(>=0)", 0, TST_REACH_NONE},
+    {"&yOffset_dst", "1", "the offset from the origin of the ROI(>=0)", 0, TST_REACH_NONE}};
 
 enum { M_W, M_H, M_NCHMIN, M_NCHMAX, M_NROWMAX, M_NCOLMAX,
        M_WTMIN, M_WTMAX, M_WTPOW, M_HTMIN, M_HTMAX, M_HTPOW };
 static const NlfParam medianParams[12] = {
-    {"&w", "8", " width  (>=3)", 3},
-    {"&h", "10", " height  (>=3)", 3},
-    {"&nchmin", "1", " min number of channels(>=1)", 1},
-    {"&nchmax", "2", " max number of channels(>=1)", 1},
-    {"&nRowmax", "3", " max number of row in the neighbourhood to use(>=2)", 2},
-    {"&nColmax", "3", " max number of columns in the neighbourhood to use(>=2)", 2},
+    {"&w", "8", " width  (>=3)", 3, TST_REACH_WIDTH},
+    {"&h", "10", " height  (>=3)", 3, TST_REACH_HEIGHT},
+    {"&nchmin", "1", " min number of channels(>=1)", 1, TST_REACH_NONE},
+    {"&nchmax", "2", " max number of channels(>=1)", 1, TST_REACH_CHANNELS},
+    {"&nRowmax", "3", " max number of row in the neighbourhood to use(>=2)", 2, TST_REACH_NONE},
+    {"&nColmax", "3", " max number of columns in the neighbourhood to use(>=2)", 2, TST_REACH_NONE},
     NLFT_TILES};
 
 /* ---- Values and images ------------------------------------------------- */
@@ -313,7 +313,7 @@ static int plantedExtremeTile(int depth, int isMin)
 {
     int p[18];
     nlftResetImages();
-    if (!nlfReadParams(isMin ? minParams : maxParams, 18, p)) return -1;
+    if (!nlfReadParams(isMin ? minParams : maxParams, 18, p, 0)) return -1;
     const int wstep = 8 * p[S_WTPOW], hstep = 8 * p[S_HTPOW];
     if (depth == VEK_DEPTH_1U) p[S_NCHMAX] = 1;
     const char* vname = isMin ? "minv" : "maxv";
@@ -396,7 +396,7 @@ static int t_medianfilter2_tile(intptr_t arg)
     const int depth = (int)arg;
     int p[12];
     nlftResetImages();
-    if (!nlfReadParams(medianParams, 12, p)) return -1;
+    if (!nlfReadParams(medianParams, 12, p, 0)) return -1;
     if (depth == VEK_DEPTH_1U) p[M_NCHMAX] = 1;
     const int wstep = 8 * p[M_WTPOW], hstep = 8 * p[M_HTPOW];
     const int w = p[M_W], h = p[M_H];
@@ -582,7 +582,7 @@ static int allFilterTile(int n, int withRoi)
     int p[22];
     const int depth = nlfVariants[n].depth;
     const NlfFilter f = nlfFilters[nlfVariants[n].filter];
-    if (!nlfReadParams(allParams, withRoi ? 22 : 18, p)) return -1;
+    if (!nlfReadParams(allParams, withRoi ? 22 : 18, p, withRoi)) return -1;
     if (depth == VEK_DEPTH_1U) p[S_NCHMAX] = 1;
     nlftResetImages();
     NlftAllRun a = {};

@@ -15,6 +15,7 @@
 #include "cm_tile.h"
 #include "vek.h"
 
+#include <limits.h>
 #include <stdio.h>
 #include <string.h>
 
@@ -344,29 +345,42 @@ static int tstColorMedianFilter(void)
         int d = 0;
         if (!tstReadSelect(&d, "&__Depth", depthChoices, "8U", "Bit depth of image")) return TST_UNDEF;
         custom[0] = depthIndexOf(d);
-        static const struct { const char *name, *def, *help; } reads[18] = {
-            {"&width", "30", "Width of the image"},
-            {"&height", "30", "Height of the image"},
-            {"&min_xOffsetROI", "7", "Minimal value for incrementing of ROI X-offset"},
-            {"&max_xOffsetROI", "7", "Maximal value for incrementing of ROI X-offset"},
-            {"&step_xOffsetROI", "1", "Step value for incrementing of ROI X-offset"},
-            {"&yOffsetROI", "7", "Y-offset of ROI"},
-            {"&min_widthROI", "1", "Minimal value for incrementing of ROI width"},
-            {"&max_widthROI", "16", "Maximal value for incrementing of ROI width"},
-            {"&step_widthROI", "2", "Step value for incrementing of ROI width"},
-            {"&min_heightROI", "1", "Minimal value for incrementing of ROI height"},
-            {"&max_heightROI", "16", "Maximal value for incrementing of ROI height"},
-            {"&step_heightROI", "2", "Step value for incrementing of ROI height"},
-            {"&min_maskCols", "3", "Minimal value for incrementing of mask columns"},
-            {"&max_maskCols", "7", "Maximal value for incrementing of mask columns"},
-            {"&step_maskCols", "1", "Step value for incrementing of mask columns"},
-            {"&min_maskRows", "3", "Minimal value for incrementing of mask rows"},
-            {"&max_maskRows", "7", "Maximal value for incrementing of mask rows"},
-            {"&step_maskRows", "1", "Step value for incrementing of mask rows"},
+        /* A step below 1 would never end its loop. */
+        static const TstBoundParam reads[18] = {
+            {"&width", "30", "Width of the image", INT_MIN, TST_REACH_NONE},
+            {"&height", "30", "Height of the image", INT_MIN, TST_REACH_NONE},
+            {"&min_xOffsetROI", "7", "Minimal value for incrementing of ROI X-offset", INT_MIN,
+             TST_REACH_NONE},
+            {"&max_xOffsetROI", "7", "Maximal value for incrementing of ROI X-offset", INT_MIN,
+             TST_REACH_LOOP},
+            {"&step_xOffsetROI", "1", "Step value for incrementing of ROI X-offset", 1,
+             TST_REACH_STEP},
+            {"&yOffsetROI", "7", "Y-offset of ROI", INT_MIN, TST_REACH_NONE},
+            {"&min_widthROI", "1", "Minimal value for incrementing of ROI width", INT_MIN,
+             TST_REACH_NONE},
+            {"&max_widthROI", "16", "Maximal value for incrementing of ROI width", INT_MIN,
+             TST_REACH_LOOP},
+            {"&step_widthROI", "2", "Step value for incrementing of ROI width", 1, TST_REACH_STEP},
+            {"&min_heightROI", "1", "Minimal value for incrementing of ROI height", INT_MIN,
+             TST_REACH_NONE},
+            {"&max_heightROI", "16", "Maximal value for incrementing of ROI height", INT_MIN,
+             TST_REACH_LOOP},
+            {"&step_heightROI", "2", "Step value for incrementing of ROI height", 1,
+             TST_REACH_STEP},
+            {"&min_maskCols", "3", "Minimal value for incrementing of mask columns", INT_MIN,
+             TST_REACH_NONE},
+            {"&max_maskCols", "7", "Maximal value for incrementing of mask columns", INT_MIN,
+             TST_REACH_LOOP},
+            {"&step_maskCols", "1", "Step value for incrementing of mask columns", 1,
+             TST_REACH_STEP},
+            {"&min_maskRows", "3", "Minimal value for incrementing of mask rows", INT_MIN,
+             TST_REACH_NONE},
+            {"&max_maskRows", "7", "Maximal value for incrementing of mask rows", INT_MIN,
+             TST_REACH_LOOP},
+            {"&step_maskRows", "1", "Step value for incrementing of mask rows", 1, TST_REACH_STEP},
         };
-        for (int i = 0; i < 18; i++)
-            if (!tstReadInt(&custom[i + 1], reads[i].name, reads[i].def, reads[i].help))
-                return TST_UNDEF;
+        TstReach reach = {0, 0, 0, 0, 0, 0};
+        if (!tstReadBoundTable(&custom[1], reads, 18, &reach)) return TST_UNDEF;
         int im = 0;
         if (!tstReadSelect(&im, "&__InfoMode", cmfText(CMF_INFO_OUTPUT), cmfText(CMF_INFO_OUTPUT + 1),
                            cmfText(CMF_INFO_OUTPUT + 2)))

@@ -235,21 +235,9 @@ int nlfMakeRois(NlfSlots* slots)
     return slots->srcRoi && slots->dstRoi;
 }
 
-int nlfReadBounded(int* value, const char* name, const char* def, const char* help, int bound)
+/* The bodies run depths up to 32 bits. */
+int nlfReadParams(const NlfParam* table, int n, int* values, int tileProducts)
 {
-    int tries = 0;
-    for (;;) {
-        if (!tstReadInt(value, name, def, help)) return 0;
-        if (*value >= bound) return 1;
-        if (!tstReadRetry(&tries, name)) return 0;
-    }
-}
-
-int nlfReadParams(const NlfParam* table, int n, int* values)
-{
-    for (int i = 0; i < n; i++)
-        if (!nlfReadBounded(&values[i], table[i].name, table[i].def, table[i].help,
-                            table[i].bound))
-            return 0;
-    return 1;
+    TstReach reach = {4, 0, 0, 0, 0, tileProducts};
+    return tstReadBoundTable(values, table, n, &reach);
 }

@@ -22,6 +22,7 @@
 #include <stdint.h>
 
 #include "vek.h"
+#include "tstread.h"
 
 typedef struct {
     void* pattern;      /* the body's source data */
@@ -89,22 +90,14 @@ void nlfFreeImages(NlfSlots* slots);
 /* Makes the file's ROI records on first use; 0 without memory. */
 int nlfMakeRois(NlfSlots* slots);
 
-/* tstReadInt asked again while the value is below bound; 0 when the read
-   gave no value, or when a source that would give the same refused value
-   again has been tried enough (the body then ends as after "!e"). */
-int nlfReadBounded(int* value, const char* name, const char* def, const char* help,
-                   int bound);
-
-/* A row of a test's parameter table, read with nlfReadBounded. */
-typedef struct {
-    const char* name;
-    const char* def;
-    const char* help;
-    int bound;      /* asked again while the value is below it */
-} NlfParam;
+/* A row of a test's parameter table: name, default, help, the bound below
+   which it is asked again, and what it feeds (TST_REACH_*), which refuses
+   values that the test's loops or images cannot reach. */
+typedef TstBoundParam NlfParam;
 
 /* The table's n values in its order; 1 when every value was read, 0 as soon
-   as one read gave none (the later ones are not asked). */
-int nlfReadParams(const NlfParam* table, int n, int* values);
+   as one read gave none (the later ones are not asked). tileProducts: the
+   body's tile sides grow by multiplication. */
+int nlfReadParams(const NlfParam* table, int n, int* values, int tileProducts);
 
 #endif

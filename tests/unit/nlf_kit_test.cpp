@@ -258,11 +258,11 @@ protected:
 TEST_P(NlfReadTable, ReadsInOrderAndStopsAtAGiveUp)
 {
     const TableCase& c = GetParam();
-    const NlfParam table[3] = {{"&first", c.defs[0], "h", c.bounds[0]},
-                               {"&second", c.defs[1], "h", c.bounds[1]},
-                               {"&third", c.defs[2], "h", c.bounds[2]}};
+    const NlfParam table[3] = {{"&first", c.defs[0], "h", c.bounds[0], TST_REACH_NONE},
+                               {"&second", c.defs[1], "h", c.bounds[1], TST_REACH_NONE},
+                               {"&third", c.defs[2], "h", c.bounds[2], TST_REACH_NONE}};
     int values[3] = {-1, -1, -1};
-    EXPECT_EQ(c.result, nlfReadParams(table, 3, values));
+    EXPECT_EQ(c.result, nlfReadParams(table, 3, values, 0));
     for (int i = 0; i < 3; i++) EXPECT_EQ(c.values[i], values[i]) << "row " << i;
 }
 

@@ -390,3 +390,63 @@ TEST(Help, HelpWithSummaryOptionWritesOnlyHeaderAndFooter)
     EXPECT_NE(std::string::npos, csv.find("Footer_End"));
     EXPECT_EQ(std::string::npos, csv.find("funcName"));
 }
+
+/* The arguments as the program gets them, after the shell took their
+   quotes away: a blank followed by '-' ends a value only between two
+   arguments. */
+struct ArgsCase {
+    std::vector<std::string> args;
+    std::vector<std::pair<char, const char*>> keys;  /* nullptr: absent */
+};
+
+class JoinedArgumentsTest : public ::testing::TestWithParam<ArgsCase> {};
+
+TEST_P(JoinedArgumentsTest, KeepAValueWithinItsArgument)
+{
+    std::vector<std::string> args = {"./vektest"};
+    args.insert(args.end(), GetParam().args.begin(), GetParam().args.end());
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(&a[0]);
+    tstFreeKeys();
+    CaptureStdout();
+    tstParseCommandLine((int)argv.size(), argv.data());
+    std::string out = captured();
+    EXPECT_EQ(std::string::npos, out.find("Invalid")) << out;
+    EXPECT_EQ(0, tstRunRefused());
+    for (const auto& k : GetParam().keys)
+        EXPECT_EQ(k.second ? "[" + std::string(k.second) + "]" : "absent", key(k.first))
+            << "key " << k.first;
+    tstFreeKeys();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, JoinedArgumentsTest,
+    ::testing::Values(
+        ArgsCase{{"-D", "Height=1 -!x", "-S", "cfafft2d"}, {{'D', "Height=1 -!x"}, {'S', "cfafft2d"}}},
+        ArgsCase{{"-D", "a", "-b"}, {{'D', "a"}, {'b', ""}}},
+        ArgsCase{{"-D", "-x"}, {{'D', ""}, {'x', ""}}},
+        ArgsCase{{"-t", "Test", "of", "Alpha", "-c"}, {{'t', "Test of Alpha"}, {'c', ""}}},
+        ArgsCase{{"-D\"x -y\"", "-m"}, {{'D', "x -y"}, {'m', ""}}},
+        ArgsCase{{"-L", "3", "-m"}, {{'L', "3"}, {'m', ""}}}));
+
+TEST(CommandLine, ALineLongerThanItsBufferIsRefused)
+{
+    std::vector<std::string> args = {"./vektest", "-D", std::string(1100, 'a')};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(&a[0]);
+    tstFreeKeys();
+    CaptureStdout();
+    tstParseCommandLine((int)argv.size(), argv.data());
+    EXPECT_NE(std::string::npos, captured().find("the run is refused"));
+    EXPECT_EQ(1, tstRunRefused());
+    EXPECT_EQ(0, tstApplyKeys());
+    tstFreeKeys();
+    args = {"./vektest", "-m"};
+    argv.clear();
+    for (auto& a : args) argv.push_back(&a[0]);
+    CaptureStdout();
+    tstParseCommandLine((int)argv.size(), argv.data());
+    captured();
+    EXPECT_EQ(0, tstRunRefused());
+    tstFreeKeys();
+}

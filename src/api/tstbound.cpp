@@ -1,0 +1,137 @@
+/*
+ * tstbound.cpp - the largest usable values of the size and count bounds
+ * and loop steps that tests read, and the read that refuses the others.
+ *
+ * A test's loops run "for (v = first; v <= bound; v += step)" over int
+ * counters, and its images take their sides from such loops. A bound so
+ * large that the counter would have to pass the int range never ends the
+ * loop, and a side whose row or image size does not fit the header's int
+ * fields cannot be made at all; both are refused here, in one place, so
+ * that every smaller value, however long its run, stays as asked.
+ */
+#include "tstcore.h"
+#include "tstread.h"
+
+#include <limits.h>
+#include <stdint.h>
+
+/* Padding a row may take beyond its pixels: rows are padded to at most 32
+   bytes, once per plane in plane order. */
+#define TSTBOUND_ROW_SLACK 128
+
+/* The row size of side pixels of pixelBytes each, with padding. */
+static int64_t tstboundRowBytes(int64_t side, int pixelBytes)
+{
+    return side * pixelBytes + TSTBOUND_ROW_SLACK;
+}
+
+static int tstboundFits(int64_t side, int pixelBytes, int64_t rows)
+{
+    int64_t row = tstboundRowBytes(side, pixelBytes);
+    return row <= INT_MAX && row * (rows > 0 ? rows : side) <= INT_MAX;
+}
+
+int tstSideHigh(int pixelBytes, int rows)
+{
+    if (pixelBytes < 1) pixelBytes = 1;
+    int64_t lo = 0, hi = INT_MAX;
+    while (lo < hi) {
+        int64_t mid = lo + (hi - lo + 1) / 2;
+        if (tstboundFits(mid, pixelBytes, rows))
+            lo = mid;
+        else
+            hi = mid - 1;
+    }
+    return (int)lo;
+}
+
+static int tstboundAtLeastOne(int n) { return n > 0 ? n : 1; }
+
+static int tstboundMin(int a, int b) { return a < b ? a : b; }
+
+int tstReachHigh(const TstReach* reach, int kind)
+{
+    /* A loop stepping by one ends only below INT_MAX. */
+    const int loopHigh = INT_MAX - 1;
+    const int last = reach->largestEnd > 0 ? reach->largestEnd : 0;
+    if (kind == TST_REACH_NONE) return INT_MAX;
+    if (kind == TST_REACH_STEP) return INT_MAX - last;
+    if (kind == TST_REACH_TILE)
+        return reach->tileProducts ? INT_MAX / 8 / tstboundAtLeastOne(last)
+                                   : (INT_MAX - last) / 8;
+    if (kind == TST_REACH_LOOP || reach->sampleBytes <= 0) return loopHigh;
+    const int w = tstboundAtLeastOne(reach->width);
+    const int h = tstboundAtLeastOne(reach->height);
+    const int n = tstboundAtLeastOne(reach->channels);
+    const int pixel = reach->sampleBytes * n;
+    switch (kind) {
+    case TST_REACH_WIDTH:
+        return tstboundMin(loopHigh, tstSideHigh(pixel, h));
+    case TST_REACH_SIDE:
+        return tstboundMin(loopHigh, tstSideHigh(pixel, 0));
+    case TST_REACH_HEIGHT: {
+        int64_t rows = INT_MAX / tstboundRowBytes(w, pixel);
+        return tstboundMin(loopHigh, (int)rows);
+    }
+    case TST_REACH_CHANNELS: {
+        /* (w x bytes x channels + padding) x h within an int */
+        int64_t row = INT_MAX / h - TSTBOUND_ROW_SLACK;
+        int64_t channels = row > 0 ? row / ((int64_t)w * reach->sampleBytes) : 0;
+        return tstboundMin(loopHigh, (int)(channels < INT_MAX ? channels : INT_MAX));
+    }
+    }
+    return loopHigh;
+}
+
+int tstReadBound(int* value, const char* name, const char* def,
+                 const char* help, int low, int high)
+{
+    const char* key = name && (name[0] == '&' || name[0] == ' ') ? name + 1 : name;
+    int tries = 0;
+    for (;;) {
+        if (!tstReadInt(value, name, def, help)) return 0;
+        if (*value >= low && *value <= high) return 1;
+        if (*value > high)
+            tstPrintf("?-w-TST-Read: %s=%d is refused: at most %d keeps this test's"
+                      " loops and images within the int range\n",
+                      key ? key : "", *value, high);
+        if (!tstReadRetry(&tries, name)) return 0;
+    }
+}
+
+int tstReadReach(int* value, const char* name, const char* def,
+                 const char* help, int low, int kind, TstReach* reach)
+{
+    if (!tstReadBound(value, name, def, help, low, tstReachHigh(reach, kind)))
+        return 0;
+    const int v = *value;
+    switch (kind) {
+    case TST_REACH_WIDTH:
+        if (v > reach->width) reach->width = v;
+        break;
+    case TST_REACH_HEIGHT:
+        if (v > reach->height) reach->height = v;
+        break;
+    case TST_REACH_SIDE:
+        if (v > reach->width) reach->width = v;
+        if (v > reach->height) reach->height = v;
+        break;
+    case TST_REACH_CHANNELS:
+        if (v > reach->channels) reach->channels = v;
+        break;
+    }
+    if (kind != TST_REACH_NONE && kind != TST_REACH_STEP && kind != TST_REACH_TILE
+        && v > reach->largestEnd)
+        reach->largestEnd = v;
+    return 1;
+}
+
+int tstReadBoundTable(int* values, const TstBoundParam* table, int n,
+                      TstReach* reach)
+{
+    for (int i = 0; i < n; i++)
+        if (!tstReadReach(&values[i], table[i].name, table[i].def, table[i].help,
+                          table[i].bound, table[i].kind, reach))
+            return 0;
+    return 1;
+}
