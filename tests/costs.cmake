@@ -7,11 +7,17 @@ set(VEKTEST_TEST_COSTS
   e2e_rotate 41
   e2e_cqafxfil 30
   e2e_conv_crosschecks_bm1 25
-  e2e_conv_crosschecks_bm2 23
   e2e_conv_crosschecks_bm3 25
+  e2e_conv_crosschecks_bm2 23
   e2e_compare_seed 22
   e2e_colour 21
   e2e_warp 18
+  e2e_cnanlfm_short 5
+  e2e_cxacmdfl_8S_short 4
+  e2e_cxacmdfl_16S_short 4
+  e2e_cxacmdfl_16U_short 4
+  e2e_cxacmdfl_8U_short 4
+  e2e_cxacmdfl_32F_short 3
 )
 while(VEKTEST_TEST_COSTS)
   list(POP_FRONT VEKTEST_TEST_COSTS name seconds)
