@@ -528,11 +528,13 @@ VEK_API void vekConvertToDIBSep(const VekImage* srcImage, BITMAPINFOHEADER* dibH
  * step = 1 / (levels - 1); then for i = 0..1023, index[i] = (r mod 1024)
  * - 0.5 truncated toward zero.  The jitter of the element at (x, y) of the
  * region in channel ch is n = noise[(x + 2y + index[(x + ch) mod 1024])
- * mod 1024]: error diffusion rounds up when the value exceeds its level by
- * more than n (in place of step / 2), ordered dithering when it exceeds it
- * by more than step x (B / 15 + n - c).  Into 1u, error diffusion uses
- * index[x mod 1024] and compares the value itself with n; ordered dithering
- * uses x' = x + (x mod 8) in both places and the threshold B / 15 + n - c. */
+ * mod 1024]: error diffusion rounds up when the value exceeds the level
+ * below it by more than n (in place of step / 2), ordered dithering when it
+ * exceeds it by more than step x (B / 15 + n - c) (in place of
+ * step x B / 15), B being the Bayer entry of (x mod 4, y mod 4).  Into 1u,
+ * error diffusion uses index[x mod 1024] and compares the value itself
+ * with n; ordered dithering uses x' = x + (x mod 8) in both places and the
+ * threshold B / 15 + n - c. */
 VEK_API void vekReduceBits(const VekImage* srcImage, VekImage* dstImage, int noise,
                            int ditherType, int levels);
 
