@@ -5,8 +5,8 @@
 #include "vek_quiet.h"
 #include "../../vek/src/coiflets.h"
 
-#include <chrono>
 #include <cmath>
+#include <ctime>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -238,16 +238,24 @@ TEST_F(VekWavelet, StoredCoifletTapsMeetTheirConditions)
     EXPECT_EQ(vkcoif::taps(6), nullptr);
 }
 
+// The processor time of the calling thread in milliseconds: a set-up's
+// cost, whatever else the machine runs meanwhile.
+double waveletThreadMs()
+{
+    timespec t;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
 // Setting up any fixed kernel is cheap: every type and order, each the
-// first set-up of its kind in this process, under 10 ms.
+// first set-up of its kind in this process, under 10 ms of processor time.
 TEST_F(VekWavelet, EveryInitIsFast)
 {
     for (const Kind& kind : allKinds()) {
         VekWtKernel k = fresh();
-        const auto start = std::chrono::steady_clock::now();
+        const double start = waveletThreadMs();
         const int status = vekWtInit(kind.type, kind.par1, kind.par2, &k);
-        const double ms = std::chrono::duration<double, std::milli>(
-                              std::chrono::steady_clock::now() - start).count();
+        const double ms = waveletThreadMs() - start;
         EXPECT_EQ(status, 0);
         EXPECT_LT(ms, 10.0) << "type " << kind.type << " orders " << kind.par1 << ", "
                             << kind.par2;
