@@ -71,7 +71,11 @@ int cjBadArgsTest(const CjBadArgsDef* def)
     if (!tstRegisterTest(def->funcName, cjbDescription(def->funcName), "BadArgs", def->body,
                          def->bodyName, def->file, def->line))
         return TST_UNDEF;
+    return cjBadArgsBody(def);
+}
 
+int cjBadArgsBody(const CjBadArgsDef* def)
+{
     CjBadArgsRun run;
     memset(&run, 0, sizeof run);
     run.def = def;

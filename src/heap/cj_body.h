@@ -112,6 +112,10 @@ struct CjBadArgsRun {
    without memory, for a cancelled read or an engine set-up failure. */
 int cjBadArgsTest(const CjBadArgsDef* def);
 
+/* The same from the images on, for a body that its file's registration
+   function registers (body, file and line of the definition unused). */
+int cjBadArgsBody(const CjBadArgsDef* def);
+
 /* A case's field line (format and values without the prefix, ending in
    "\n"); cjCaseEntryLine marks one that begins with "On entry: " although
    it is not the first. */

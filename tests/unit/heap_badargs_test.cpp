@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "cj_body.h"
 #include "cj_ihead.h"
 #include "tst.h"
 #include "tstpriv.h"
@@ -100,7 +101,9 @@ TEST_P(EngineRow, EveryCheckReported)
     const char* name = GetParam();
     bool getMoment = strncmp(name, "vekGet", 6) == 0 && strstr(name, "Moment");
     EXPECT_EQ(getMoment ? 0 : 1, run(0, name)) << listing();
-    if (!getMoment) EXPECT_EQ("", listing());
+    if (!getMoment) {
+        EXPECT_EQ("", listing());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(AllRows, EngineRow, ::testing::ValuesIn(kEngineRows),
@@ -152,6 +155,75 @@ TEST_F(Engine, SkippedChecks)
         EXPECT_EQ(1, run(1, r.name)) << r.name;
         EXPECT_EQ(r.calls, count(listing(), "On exit:  ")) << r.name;
     }
+}
+
+// ---- The common body ------------------------------------------------------
+
+void heapBadargsAccepted(CjBadArgsRun* r) { vekAddS(r->img[0], r->img[1], 0); }
+void heapBadargsRefused(CjBadArgsRun* r) { vekAddS(r->img[0], NULL, 0); }
+
+void heapBadargsOwnCase(CjBadArgsRun* r)
+{
+    cjCaseLine(r, "dstImage = %p\n", (void*)NULL);
+    cjCaseCall(r, heapBadargsRefused);
+}
+
+const CjFieldCase kHeapBadargsShow[1] = {
+    {0, {}, 2, {{0, CJ_DEPTH, CJ_SHOW_PLAIN}, {1, CJ_DEPTH, CJ_SHOW_ENTRY}}},
+};
+
+const char* const kHeapBadargsMissed =
+    "Bad args: srcImage->depth = 8\n"
+    "          dstImage->depth = 8\n"
+    "          vekGetErrStatus() =  0: No Error\n";
+
+class Body : public Engine {
+protected:
+    void TearDown() override
+    {
+        tstSetKey('B', NULL);
+        Engine::TearDown();
+    }
+    // silentMode answers "&tstSilentMode" as the batch string.
+    int runBody(const char* silentMode, int shortReport, std::string* text)
+    {
+        tstSetKey('B', silentMode);
+        CjBadArgsDef def = {"vekAddS", "heapBody", NULL, __FILE__, __LINE__,
+                            {{"srcImage", VEK_DEPTH_8U}, {"dstImage", VEK_DEPTH_8U}},
+                            heapBadargsAccepted, kHeapBadargsShow, 1, CJ_TEXT_LOWER,
+                            shortReport, heapBadargsOwnCase, 1};
+        testing::internal::CaptureStdout();
+        int result = cjBadArgsBody(&def);
+        testing::internal::GetCapturedStdout();
+        *text = listing();
+        tstClearResultMessages();
+        return result;
+    }
+};
+
+// The accepted call fails the test in both modes; only the short report
+// names it when not printing everything, and the refused case prints
+// nothing then.
+TEST_F(Body, MissedCaseFailsInBothModes)
+{
+    std::string text;
+    EXPECT_EQ(TST_FAIL, runBody("N", 1, &text));
+    EXPECT_EQ(1, count(text, " Test description:\n"));
+    EXPECT_EQ(1, count(text, kHeapBadargsMissed)) << text;
+    EXPECT_EQ(0, count(text, "On entry:")) << text;
+
+    EXPECT_EQ(TST_FAIL, runBody("N", 0, &text));
+    EXPECT_EQ(0, count(text, "Bad args:")) << text;
+
+    EXPECT_EQ(TST_FAIL, runBody("Y", 1, &text));
+    EXPECT_EQ(0, count(text, "Bad args:")) << text;
+    EXPECT_EQ(1, count(text, "On entry: srcImage->depth = 8\n"
+                             "On entry: dstImage->depth = 8\n"
+                             "          vekGetErrStatus() =  0: No Error\n"
+                             "On exit:  vekGetErrStatus() =  0: No Error\n\n")) << text;
+    EXPECT_EQ(1, count(text, "On entry: dstImage = (nil)\n"
+                             "          vekGetErrStatus() =  0: No Error\n"
+                             "On exit:  vekGetErrStatus() = -5: Bad argument\n\n")) << text;
 }
 
 } // namespace
