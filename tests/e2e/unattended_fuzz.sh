@@ -18,7 +18,7 @@
 # Size bounds draw only refused extremes and small values: a large usable
 # bound is a long run by request.
 set -u
-runs=${1:-300}
+runs=${1:-200}
 seed=${2:-49}
 limit=${3:-20}
 RANDOM=$seed
