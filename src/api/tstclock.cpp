@@ -11,6 +11,9 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <chrono>
+#include <thread>
+
 TstCpuInfo tstCpu;
 
 /* ---- Processor ---- */
@@ -42,7 +45,11 @@ static void measureCpu(void* arg)
     tstTimerStart(&timer);
     uint64_t first = tstRdtsc();
     double t0 = platCalendarSeconds();
-    while (platCalendarSeconds() < t0 + 1.0) {}
+    /* The counter runs on while the thread waits: polling the calendar
+       time every few milliseconds measures the same (the timer reads the
+       time really spent) and leaves the processor to other runs. */
+    while (platCalendarSeconds() < t0 + 1.0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     uint64_t last = tstRdtsc();
     tstTimerStop(&timer);
     double seconds = tstTimerSeconds(&timer);

@@ -40,32 +40,32 @@ enum {
     P_NROWMIN, P_NROWMAX, P_NCOLMIN, P_NCOLMAX, P_XSRC, P_YSRC, P_XDST, P_YDST, P_COUNT
 };
 
-#define NLF_SIZES(lo, hi, step, b)                                          \
-    {"&wmin", lo, " min width  (>=" #b ")", b, TST_REACH_NONE},             \
-    {"&wmax", hi, " max width  (>=" #b ")", b, TST_REACH_WIDTH},            \
-    {"&wstep", step, "increment of width  (>=1)", 1, TST_REACH_STEP},                       \
-    {"&hmin", lo, " min height  (>=" #b ")", b, TST_REACH_NONE},            \
-    {"&hmax", hi, " max height  (>=" #b ")", b, TST_REACH_HEIGHT},          \
-    {"&hstep", step, "increment of height (>=1)", 1, TST_REACH_STEP},                       \
-    {"&nchmin", "1", " min number of channels(>=1)", 1, TST_REACH_NONE},                    \
+#define NLF_SIZES(lo, hi, step, b)                                       \
+    {"&wmin", lo, " min width  (>=" #b ")", b, TST_REACH_NONE},          \
+    {"&wmax", hi, " max width  (>=" #b ")", b, TST_REACH_WIDTH},         \
+    {"&wstep", step, "increment of width  (>=1)", 1, TST_REACH_STEP},    \
+    {"&hmin", lo, " min height  (>=" #b ")", b, TST_REACH_NONE},         \
+    {"&hmax", hi, " max height  (>=" #b ")", b, TST_REACH_HEIGHT},       \
+    {"&hstep", step, "increment of height (>=1)", 1, TST_REACH_STEP},    \
+    {"&nchmin", "1", " min number of channels(>=1)", 1, TST_REACH_NONE}, \
     {"&nchmax", "3", " max number of channels(>=1)", 1, TST_REACH_CHANNELS}
 
-#define NLF_OFFSETS                                                         \
+#define NLF_OFFSETS                                                                         \
     {"&xOffset_src", "1", "the offset from the origin of the ROI(>=0)", 0, TST_REACH_NONE}, \
     {"&yOffset_src", "0", "the offset from the origin of the ROI(>=0)", 0, TST_REACH_NONE}, \
     {"&xOffset_dst", "0", "the offset from the origin of the ROI(>=0)", 0, TST_REACH_NONE}, \
     {"&yOffset_dst", "1", "the offset from the origin of the ROI(>=0)", 0, TST_REACH_NONE}
 
-#define NLF_EXTREME_KERNELS(colmin)                                                    \
-    {"&nRowmin", "4", " min number of row in the neighbourhood to use(>=2)", 2, TST_REACH_NONE},      \
-    {"&nRowmax", "5", " max number of row in the neighbourhood to use(>=2)", 2, TST_REACH_NONE},      \
+#define NLF_EXTREME_KERNELS(colmin)                                                                     \
+    {"&nRowmin", "4", " min number of row in the neighbourhood to use(>=2)", 2, TST_REACH_NONE},        \
+    {"&nRowmax", "5", " max number of row in the neighbourhood to use(>=2)", 2, TST_REACH_NONE},        \
     {"&nColmin", colmin, " min number of columns in the neighbourhood to use(>=2)", 2, TST_REACH_NONE}, \
     {"&nColmax", "5", " max number of columns in the neighbourhood to use(>=2)", 2, TST_REACH_NONE}
 
-#define NLF_MEDIAN_KERNELS                                                             \
-    {"&nRowmin", "3", " min number of row in the neighbourhood to use(>=3)", 3, TST_REACH_NONE},      \
-    {"&nRowmax", "4", " max number of row in the neighbourhood to use(>=2)", 2, TST_REACH_NONE},      \
-    {"&nColmin", "3", " min number of columns in the neighbourhood to use(>=3)", 3, TST_REACH_NONE},  \
+#define NLF_MEDIAN_KERNELS                                                                           \
+    {"&nRowmin", "3", " min number of row in the neighbourhood to use(>=3)", 3, TST_REACH_NONE},     \
+    {"&nRowmax", "4", " max number of row in the neighbourhood to use(>=2)", 2, TST_REACH_NONE},     \
+    {"&nColmin", "3", " min number of columns in the neighbourhood to use(>=3)", 3, TST_REACH_NONE}, \
     {"&nColmax", "4", " max number of columns in the neighbourhood to use(>=2)", 2, TST_REACH_NONE}
 
 static const NlfParam maxParams[12] = {NLF_SIZES("2", "10", "4", 2), NLF_EXTREME_KERNELS("5")};

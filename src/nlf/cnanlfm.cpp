@@ -76,27 +76,27 @@ static void nlfmFreeImages(void)
 
 /* ---- Parameters -------------------------------------------------------- */
 
-#define NLFM_SIZES(step, rowmax)                                                      \
-    {"&wmin", "2", " min width  (>=2)", 2, TST_REACH_NONE},                                           \
-    {"&wmax", "10", " max width  (>=2)", 2, TST_REACH_WIDTH},                                          \
-    {"&wstep", step, "increment of width  (>=1)", 1, TST_REACH_STEP},                                 \
-    {"&hmin", "2", " min height  (>=2)", 2, TST_REACH_NONE},                                          \
-    {"&hmax", "10", " max height  (>=2)", 2, TST_REACH_HEIGHT},                                         \
-    {"&hstep", step, "increment of height (>=1)", 1, TST_REACH_STEP},                                 \
-    {"&nchmin", "1", " min number of channels(>=1)", 1, TST_REACH_NONE},                              \
-    {"&nchmax", "3", " max number of channels(>=1)", 1, TST_REACH_CHANNELS},                              \
-    {"&nRowmin", "2", " min number of row in the neighbourhood to use(>=2)", 2, TST_REACH_NONE},      \
-    {"&nRowmax", rowmax, " max number of row in the neighbourhood to use(>=2)", 2, TST_REACH_NONE},   \
-    {"&nColmin", "2", " min number of columns in the neighbourhood to use(>=2)", 2, TST_REACH_NONE},  \
+#define NLFM_SIZES(step, rowmax)                                                                     \
+    {"&wmin", "2", " min width  (>=2)", 2, TST_REACH_NONE},                                          \
+    {"&wmax", "10", " max width  (>=2)", 2, TST_REACH_WIDTH},                                        \
+    {"&wstep", step, "increment of width  (>=1)", 1, TST_REACH_STEP},                                \
+    {"&hmin", "2", " min height  (>=2)", 2, TST_REACH_NONE},                                         \
+    {"&hmax", "10", " max height  (>=2)", 2, TST_REACH_HEIGHT},                                      \
+    {"&hstep", step, "increment of height (>=1)", 1, TST_REACH_STEP},                                \
+    {"&nchmin", "1", " min number of channels(>=1)", 1, TST_REACH_NONE},                             \
+    {"&nchmax", "3", " max number of channels(>=1)", 1, TST_REACH_CHANNELS},                         \
+    {"&nRowmin", "2", " min number of row in the neighbourhood to use(>=2)", 2, TST_REACH_NONE},     \
+    {"&nRowmax", rowmax, " max number of row in the neighbourhood to use(>=2)", 2, TST_REACH_NONE},  \
+    {"&nColmin", "2", " min number of columns in the neighbourhood to use(>=2)", 2, TST_REACH_NONE}, \
     {"&nColmax", rowmax, " max number of columns in the neighbourhood to use(>=2)", 2, TST_REACH_NONE}
 
 #define NLFM_OFFSET(name, def) \
     {name, def, "the offset from the origin of the ROI(>=0)", 0, TST_REACH_NONE}
 
-#define NLFM_MASKROI                                                                  \
-    NLFM_OFFSET("&xOffset_masksrc", "1"), NLFM_OFFSET("&yOffset_masksrc", "0"),       \
-    NLFM_OFFSET("&xOffset_maskdst", "0"), NLFM_OFFSET("&yOffset_maskdst", "1"),       \
-    {"&wstep_roi", "3", "increment of width_roi  (>=1)", 1, TST_REACH_STEP},                          \
+#define NLFM_MASKROI                                                            \
+    NLFM_OFFSET("&xOffset_masksrc", "1"), NLFM_OFFSET("&yOffset_masksrc", "0"), \
+    NLFM_OFFSET("&xOffset_maskdst", "0"), NLFM_OFFSET("&yOffset_maskdst", "1"), \
+    {"&wstep_roi", "3", "increment of width_roi  (>=1)", 1, TST_REACH_STEP},    \
     {"&hstep_roi", "3", "increment of height_roi (>=1)", 1, TST_REACH_STEP}
 
 /* Indices shared by both tables; the ROI test has its image-ROI offsets

@@ -74,23 +74,23 @@ static const int nlftDepths[6] = {VEK_DEPTH_1U, VEK_DEPTH_8U, VEK_DEPTH_8S,
 
 /* ---- Parameters -------------------------------------------------------- */
 
-#define NLFT_TILES                                                                   \
-    {"&wtilemin", "8", " min width of tile are multiples of 8 (>=8)", 8, TST_REACH_NONE},            \
-    {"&wtilemax", "32", " max width  of tile are multiples of 8 (>=8)", 8, TST_REACH_NONE},          \
-    {"&pow_wtile", "1", "power of increment for tile's width  (>=1)", 1, TST_REACH_TILE},            \
-    {"&htilemin", "8", " min height of tile are multiples of 8 (>=8)", 8, TST_REACH_NONE},           \
-    {"&htilemax", "32", " max height of tile are multiples of 8 (>=8)", 8, TST_REACH_NONE},          \
+#define NLFT_TILES                                                                          \
+    {"&wtilemin", "8", " min width of tile are multiples of 8 (>=8)", 8, TST_REACH_NONE},   \
+    {"&wtilemax", "32", " max width  of tile are multiples of 8 (>=8)", 8, TST_REACH_NONE}, \
+    {"&pow_wtile", "1", "power of increment for tile's width  (>=1)", 1, TST_REACH_TILE},   \
+    {"&htilemin", "8", " min height of tile are multiples of 8 (>=8)", 8, TST_REACH_NONE},  \
+    {"&htilemax", "32", " max height of tile are multiples of 8 (>=8)", 8, TST_REACH_NONE}, \
     {"&pow_htile", "1", "power of increment for tile's height  (>=1)", 1, TST_REACH_TILE}
 
-#define NLFT_SIZES(lo, hi, step, nch)                                                \
+#define NLFT_SIZES(lo, hi, step, nch)                                                                \
     {"&wmin", lo, " min width  (>=2)", 2, TST_REACH_NONE},                                           \
-    {"&wmax", hi, " max width  (>=2)", 2, TST_REACH_WIDTH},                                           \
+    {"&wmax", hi, " max width  (>=2)", 2, TST_REACH_WIDTH},                                          \
     {"&wstep", step, "increment of width  (>=1)", 1, TST_REACH_STEP},                                \
     {"&hmin", lo, " min height  (>=2)", 2, TST_REACH_NONE},                                          \
-    {"&hmax", hi, " max height  (>=2)", 2, TST_REACH_HEIGHT},                                          \
+    {"&hmax", hi, " max height  (>=2)", 2, TST_REACH_HEIGHT},                                        \
     {"&hstep", step, "increment of height (>=1)", 1, TST_REACH_STEP},                                \
     {"&nchmin", "1", " min number of channels(>=1)", 1, TST_REACH_NONE},                             \
-    {"&nchmax", nch, " max number of channels(>=1)", 1, TST_REACH_CHANNELS},                             \
+    {"&nchmax", nch, " max number of channels(>=1)", 1, TST_REACH_CHANNELS},                         \
     {"&nRowmin", "2", " min number of row in the neighbourhood to use(>=2)", 2, TST_REACH_NONE},     \
     {"&nRowmax", "3", " max number of row in the neighbourhood to use(>=2)", 2, TST_REACH_NONE},     \
     {"&nColmin", "2", " min number of columns in the neighbourhood to use(>=2)", 2, TST_REACH_NONE}, \

@@ -1,0 +1,59 @@
+# Runs without a person on refused or extreme answers: each ends by itself
+# and leaves a trace of every test it started (tests/e2e/unattended_check.sh
+# says what each option checks).
+set(VEKTEST_UNATTENDED_CHECK ${CMAKE_CURRENT_LIST_DIR}/../unattended_check.sh)
+
+function(vektest_unattended NAME)
+  add_test(NAME unattended_${NAME}
+           COMMAND bash ${VEKTEST_UNATTENDED_CHECK} ${NAME} ${ARGN}
+           WORKING_DIRECTORY ${VEKTEST_RUN_DIR})
+  set_tests_properties(unattended_${NAME} PROPERTIES TIMEOUT 120)
+endfunction()
+
+# A bound that the loops or images cannot reach is refused, named, and
+# given up as with "!e"; the run goes on to its end.
+vektest_unattended(dct_max_len --out "max_len=2147483647 is refused"
+                   --out "max_len keeps getting a value it cannot use" --boxes 0
+                   -- -D "max_len=2147483647" -S cs_dct -T alg_img_dct_frw_roi)
+vektest_unattended(dct_fp_max_len --out "max_len=2147483647 is refused" --boxes 0
+                   -- -D "max_len=2147483647" -S cbadct2d -T alg_img_dct_frw_whole_FP)
+vektest_unattended(comphist_wmax --out "wmax=2147483647 is refused" --boxes 0
+                   -- -D "wmax=2147483647" -S cnacomhi -T t_comphist_tile)
+vektest_unattended(comphist_nchmax --out "nchmax=2147483647 is refused" --boxes 0
+                   -- -D "nchmax=2147483647" -S cnacomhi -T t_comphist_tile)
+# The largest value that stays within reach still runs (an empty sweep here).
+vektest_unattended(dct_max_len_reachable --no-out "is refused" --boxes 1
+                   -- -D "max_len=-2147483648" -S cs_dct -T alg_img_dct_frw_roi)
+# A tile step whose product would leave the int range is refused likewise.
+vektest_unattended(comphist_pow_wtile --out "pow_wtile=2147483647 is refused"
+                   --no-out "no tiled copy" --boxes 0
+                   -- -D "pow_wtile=2147483647" -S cnacomhi -T t_comphist_tile)
+# A test that ends without a result and without a navigating answer leaves
+# the driver's line, not a result box.
+vektest_unattended(fft_random_undefined --sum "-Test t_FFT_random ended without a result."
+                   --boxes 0 -- -D "Width=2147483647" -S cfafft2d -T t_FFT_random)
+vektest_unattended(fft2d_undefined --sum "-Test Algorithm_FFT2D ended without a result."
+                   --boxes 0 -- -D "Power_2=2147483647" -S ceafft2d -T Algorithm_FFT2D)
+# A blank and '-' inside one argument stay in its value: only the selected
+# test runs, with Height read as 1.
+vektest_unattended(quoted_value --out "<D>:[Height=1 -!x]" --no-out "Invalid key" --boxes 1
+                   -- -D "Height=1 -!x" -S cfafft2d -T t_CCS_random)
+# A command line longer than 1023 characters is refused with status 2 and
+# writes no .sum.
+string(REPEAT "a" 1100 vektest_unattended_long)
+vektest_unattended(long_line --status 2 --out "so the run is refused" --no-sum
+                   -- -D ${vektest_unattended_long} -c Summary)
+# A run killed by its time limit has shown its banner and the header of the
+# test it had started, and its .sum holds the banner.
+vektest_unattended(killed --within 4 --status killed --out "--- Testing "
+                   --out "│<T>est body : alg_img_dct_frw_roi" --sum "--- Testing "
+                   -- -D "max_len=60" -S cs_dct -T alg_img_dct_frw_roi)
+
+# Random definition strings over a dozen short selections, fixed seed, each
+# run under a time limit (tests/e2e/unattended_fuzz.sh).
+set(VEKTEST_UNATTENDED_FUZZ_RUNS 200 CACHE STRING "Runs of the ctest unattended_fuzz")
+add_test(NAME unattended_fuzz
+         COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/../unattended_fuzz.sh
+                 ${VEKTEST_UNATTENDED_FUZZ_RUNS} 49 20
+         WORKING_DIRECTORY ${VEKTEST_RUN_DIR})
+set_tests_properties(unattended_fuzz PROPERTIES TIMEOUT 600)
