@@ -55,6 +55,7 @@ FNR == 1 {
     names[f] = ""
     lines[f] = 0
     incomment = 0
+    inenum = 0
 }
 
 {
@@ -96,6 +97,22 @@ FNR == 1 {
         sig[f] = sig[f] "," u
         next
     }
+    # enumerators of a file-scope enum whose body spans lines
+    if (inenum) {
+        e = line
+        sub(/\/\/.*$/, "", e)
+        gsub(/\/\*[^*]*\*\//, "", e)
+        if (index(e, "}")) {
+            inenum = 0
+            sub(/}.*$/, "", e)
+        }
+        ne = split(e, parts, ",")
+        for (i = 1; i <= ne; i++) {
+            sub(/=.*$/, "", parts[i])
+            if (parts[i] ~ /[A-Za-z_]/) add_name(f, trailing_name(parts[i]))
+        }
+        next
+    }
     if (line ~ /^[ \t\/*#]/ || line == "" || line ~ /^template[ \t<]/) next
     # The name a closing brace gives a typedef'd struct or enum.
     if (line ~ /^}/) {
@@ -121,8 +138,10 @@ FNR == 1 {
         add_name(f, trailing_name(s))
         typeline = 1
     }
-    # enumerators of a one-line enum
+    # enumerators of an enum, on its first line and, until its closing
+    # brace, on the lines after it
     if (line ~ /^(typedef[ \t]+)?enum[^{]*{/) {
+        if (!index(line, "}")) inenum = 1
         s = line
         sub(/^[^{]*{/, "", s)
         sub(/}.*$/, "", s)
