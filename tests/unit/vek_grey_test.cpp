@@ -12,9 +12,8 @@ using namespace testimg;
 
 VekImage* colour(int nChannels, int depth, const char* seq, int order = P, int w = 3, int h = 2)
 {
-    VekImage* img = image(nChannels, nChannels == 4 ? 4 : 0, depth, order, TL, 4, w, h, seq);
-    if (img && depth == F32) vekAllocateImageFP(img, 1, 0.0f);
-    return img;
+    // vekAllocateImage fills with zeros, which are also 0.0f in 32f.
+    return image(nChannels, nChannels == 4 ? 4 : 0, depth, order, TL, 4, w, h, seq);
 }
 
 // ---- Colour to grey ----------------------------------------------------------
