@@ -5,23 +5,29 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
+
 # Ninja where it is installed (a build directory keeps the generator it was
-# made with); the benchmark, which CI does not run, is not built.
-generator=()
-if [ ! -f build/CMakeCache.txt ] && command -v ninja >/dev/null; then
-  generator=(-G Ninja)
-fi
-cmake -S . -B build "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVEKTEST_BENCH=OFF >/dev/null
-cmake --build build -j"$jobs"
-cd build
-ctest --output-on-failure -j"$jobs" --timeout 600 -LE '^(full|bench)$'
+# made with).
+generator_for() {
+  if [ ! -f "$1/CMakeCache.txt" ] && command -v ninja >/dev/null; then
+    echo "-GNinja"
+  fi
+}
 
 # libvek under AddressSanitizer and UndefinedBehaviorSanitizer: a second,
 # small build of the library and its unit-test program only (it links the
 # suite library, which comes along), whose tests then run in one process.
 # Unoptimised: the sanitizers' checks make libvek's row-kernel templates
 # several times slower to compile at -O2, and these tests run in seconds.
-cd ..
-cmake -S . -B build-san -DCMAKE_BUILD_TYPE=Debug -DVEKTEST_SANITIZE=ON >/dev/null
+cmake -S . -B build-san $(generator_for build-san) -DCMAKE_BUILD_TYPE=Debug \
+  -DVEKTEST_SANITIZE=ON -DVEKTEST_BENCH=OFF >/dev/null
 cmake --build build-san -j"$jobs" --target vek_unit
 (cd build-san/bin && UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 ./vek_unit --gtest_brief=1)
+
+# Everything, then every test CI runs; the benchmark, which CI does not run,
+# is not built.
+cmake -S . -B build $(generator_for build) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DVEKTEST_BENCH=OFF >/dev/null
+cmake --build build -j"$jobs"
+cd build
+ctest --output-on-failure -j"$jobs" --timeout 600 -LE '^(full|bench)$'
