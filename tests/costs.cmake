@@ -12,6 +12,7 @@ set(VEKTEST_TEST_COSTS
   e2e_compare_seed 22
   e2e_colour 21
   e2e_warp 18
+  vek_unit_sanitized 20
   e2e_cnanlfm_short 5
   e2e_cxacmdfl_8S_short 4
   e2e_cxacmdfl_16S_short 4

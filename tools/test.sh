@@ -14,16 +14,6 @@ generator_for() {
   fi
 }
 
-# libvek under AddressSanitizer and UndefinedBehaviorSanitizer: a second,
-# small build of the library and its unit-test program only (it links the
-# suite library, which comes along), whose tests then run in one process.
-# Unoptimised: the sanitizers' checks make libvek's row-kernel templates
-# several times slower to compile at -O2, and these tests run in seconds.
-cmake -S . -B build-san $(generator_for build-san) -DCMAKE_BUILD_TYPE=Debug \
-  -DVEKTEST_SANITIZE=ON -DVEKTEST_BENCH=OFF >/dev/null
-cmake --build build-san -j"$jobs" --target vek_unit
-(cd build-san/bin && UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 ./vek_unit --gtest_brief=1)
-
 # Everything, then every test CI runs; the benchmark, which CI does not run,
 # is not built.
 cmake -S . -B build $(generator_for build) -DCMAKE_BUILD_TYPE=RelWithDebInfo \

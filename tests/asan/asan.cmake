@@ -29,3 +29,32 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" OR CMAKE_CXX_COMPILER_ID MATCHES "Clang"
       PASS_REGULAR_EXPRESSION "AddressSanitizer: heap-use-after-free")
   endif()
 endif()
+
+# libvek's unit tests once more, against the sanitized build of libvek
+# (vek/CMakeLists.txt): the sanitizers' runtime goes in first, the unit-test
+# program itself stays as built. A report, a leak included, fails the run;
+# LoadedLibrary.IsTheBuildTheRunNames fails it when the sanitized build is not
+# the libvek that was loaded.
+if(TARGET vek_sanitized AND TARGET vek_unit)
+  execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libasan.so
+                  OUTPUT_VARIABLE VEKTEST_LIBASAN OUTPUT_STRIP_TRAILING_WHITESPACE)
+  set(VEKTEST_SANITIZED_RUN_ENV
+      "LD_LIBRARY_PATH=${VEKTEST_RUN_DIR}/sanitized"
+      "VEKTEST_LIBVEK_DIR=${VEKTEST_RUN_DIR}/sanitized"
+      "UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1")
+  add_test(NAME vek_unit_sanitized COMMAND vek_unit --gtest_brief=1
+           WORKING_DIRECTORY ${VEKTEST_RUN_DIR})
+  set_tests_properties(vek_unit_sanitized PROPERTIES
+    ENVIRONMENT "${VEKTEST_SANITIZED_RUN_ENV};LD_PRELOAD=${VEKTEST_LIBASAN}")
+  # A vekSet that fills rows past the image's data, which the test's own
+  # checks do not see: the run ends in the sanitizer's report, made by
+  # libvek's own instrumented write (its first frame lies in vek/src).
+  if(TARGET fault_sanitized_setpastend)
+    add_test(NAME fault_sanitized_setpastend COMMAND vek_unit
+             --gtest_filter=ErrorProtocol.CorrectCallsLeaveTheStatusAsTheyFoundIt
+             WORKING_DIRECTORY ${VEKTEST_RUN_DIR})
+    set_tests_properties(fault_sanitized_setpastend PROPERTIES
+      ENVIRONMENT "${VEKTEST_SANITIZED_RUN_ENV};LD_PRELOAD=${VEKTEST_LIBASAN}:$<TARGET_FILE:fault_sanitized_setpastend>"
+      PASS_REGULAR_EXPRESSION "AddressSanitizer: heap-buffer-overflow.*WRITE of size [0-9]+ at 0x[0-9a-f]+ thread T0\n +#0 0x[0-9a-f]+ in [^\n]*/vek/src/")
+  endif()
+endif()
