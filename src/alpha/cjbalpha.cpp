@@ -79,25 +79,23 @@ static void cjbPreMultiplyAlphaCases(CjBadArgsRun* r)
     cjRunRows(r, cjbalphaPreRows, 3, cjbalphaSScaleValid, 1, cjbPreMultiplyAlphaCall);
 }
 
-/* ---- vekAlphaCompositeC: compositeType, alpha of A, alpha of B,
-   premulAlpha, divideMode (its images keep 8u over 16u data from case 3
-   on) ---- */
+/* ---- The two compositions: compositeType, alpha of A, alpha of B (of
+   the constant composition alone), premulAlpha, divideMode ---- */
 
 static const double cjbalphaCValid[5] = {0, 0, 0, 0, 0};
 
-static const CjRow cjbalphaCRows[10] = {
+/* The first two cases of both: every image signed. */
+static const CjRow cjbalphaSignedRows[2] = {
     {3, {{0, CJ_DEPTH, VEK_DEPTH_8S}, {1, CJ_DEPTH, VEK_DEPTH_8S}, {2, CJ_DEPTH, VEK_DEPTH_8S}},
      0, {}, 1, {{"dstImage->depth (8S)= %d\n", 2, CJ_DEPTH}}},
     {3, {{0, CJ_DEPTH, VEK_DEPTH_16S}, {1, CJ_DEPTH, VEK_DEPTH_16S},
          {2, CJ_DEPTH, VEK_DEPTH_16S}},
      0, {}, 1, {{"dstImage->depth (16S)= %d\n", 2, CJ_DEPTH}}},
-    {3, {{0, CJ_DEPTH, VEK_DEPTH_8S}, {1, CJ_DEPTH, VEK_DEPTH_8U}, {2, CJ_DEPTH, VEK_DEPTH_8U}},
-     0, {}, 2, {{"srcImageA->depth = %d\n", 0, CJ_DEPTH}, {"dstImage->depth = %d\n", 2, CJ_DEPTH}}},
-    {3, {{0, CJ_DEPTH, VEK_DEPTH_8U}, {1, CJ_DEPTH, VEK_DEPTH_8S}, {2, CJ_DEPTH, VEK_DEPTH_8U}},
-     0, {}, 2, {{"srcImageB->depth = %d\n", 1, CJ_DEPTH}, {"dstImage->depth = %d\n", 2, CJ_DEPTH}}},
-    {2, {{1, CJ_DEPTH, VEK_DEPTH_8U}, {0, CJ_ALPHACHANNEL, 3}}, 0, {},
-     2, {{"srcImageA->alphaChannel = %d\n", 0, CJ_ALPHACHANNEL},
-         {"srcImageA->nChannels = %d\n", 0, CJ_NCHANNELS}}},
+};
+
+/* Their last five: B's and the destination's alpha channel 3 (A's back at
+   4 before), then the composite type and the two flags. */
+static const CjRow cjbalphaTailRows[5] = {
     {2, {{0, CJ_ALPHACHANNEL, 4}, {1, CJ_ALPHACHANNEL, 3}}, 0, {},
      2, {{"srcImageB->alphaChannel = %d\n", 1, CJ_ALPHACHANNEL},
          {"srcImageB->nChannels = %d\n", 1, CJ_NCHANNELS}}},
@@ -109,26 +107,23 @@ static const CjRow cjbalphaCRows[10] = {
     {0, {}, 1, {{4, 2}}, 1, {{"divideMode = %d\n", 4, CJ_ROW_ARG}}},
 };
 
-static void cjbAlphaCompositeCCall(CjBadArgsRun* r, const double* a)
-{
-    vekAlphaCompositeC(r->img[0], r->img[1], r->img[2], (int)a[0], (int)a[1], (int)a[2],
-                       (int)a[3], (int)a[4]);
-}
+/* vekAlphaCompositeC between them: one 8s image of 8u ones (which keep 8u
+   over 16u data from here on), then A's alpha channel 3. */
+static const CjRow cjbalphaCRows[3] = {
+    {3, {{0, CJ_DEPTH, VEK_DEPTH_8S}, {1, CJ_DEPTH, VEK_DEPTH_8U}, {2, CJ_DEPTH, VEK_DEPTH_8U}},
+     0, {}, 2, {{"srcImageA->depth = %d\n", 0, CJ_DEPTH}, {"dstImage->depth = %d\n", 2, CJ_DEPTH}}},
+    {3, {{0, CJ_DEPTH, VEK_DEPTH_8U}, {1, CJ_DEPTH, VEK_DEPTH_8S}, {2, CJ_DEPTH, VEK_DEPTH_8U}},
+     0, {}, 2, {{"srcImageB->depth = %d\n", 1, CJ_DEPTH}, {"dstImage->depth = %d\n", 2, CJ_DEPTH}}},
+    {2, {{1, CJ_DEPTH, VEK_DEPTH_8U}, {0, CJ_ALPHACHANNEL, 3}}, 0, {},
+     2, {{"srcImageA->alphaChannel = %d\n", 0, CJ_ALPHACHANNEL},
+         {"srcImageA->nChannels = %d\n", 0, CJ_NCHANNELS}}},
+};
 
-static void cjbAlphaCompositeCCases(CjBadArgsRun* r)
-{
-    cjRunRows(r, cjbalphaCRows, 10, cjbalphaCValid, 5, cjbAlphaCompositeCCall);
-}
-
-/* ---- vekAlphaComposite: compositeType, premulAlpha, divideMode; images
-   A, B, destination, then alphaImageA, alphaImageB, alphaImageDst ---- */
-
-static const CjRow cjbalphaRows[15] = {
-    {3, {{0, CJ_DEPTH, VEK_DEPTH_8S}, {1, CJ_DEPTH, VEK_DEPTH_8S}, {2, CJ_DEPTH, VEK_DEPTH_8S}},
-     0, {}, 1, {{"dstImage->depth (8S)= %d\n", 2, CJ_DEPTH}}},
-    {3, {{0, CJ_DEPTH, VEK_DEPTH_16S}, {1, CJ_DEPTH, VEK_DEPTH_16S},
-         {2, CJ_DEPTH, VEK_DEPTH_16S}},
-     0, {}, 1, {{"dstImage->depth (16S)= %d\n", 2, CJ_DEPTH}}},
+/* vekAlphaComposite between them, its images A, B, destination, then
+   alphaImageA, alphaImageB, alphaImageDst: one 16s image of 16u ones, the
+   alpha destination without an alpha channel and with channel 5 of 4, then
+   A's alpha channel 3. */
+static const CjRow cjbalphaRows[8] = {
     {3, {{0, CJ_DEPTH, VEK_DEPTH_16S}, {1, CJ_DEPTH, VEK_DEPTH_16U},
          {2, CJ_DEPTH, VEK_DEPTH_16U}},
      0, {}, 2, {{"srcImageA->depth = %d\n", 0, CJ_DEPTH}, {"dstImage->depth = %d\n", 2, CJ_DEPTH}}},
@@ -155,26 +150,36 @@ static const CjRow cjbalphaRows[15] = {
     {3, {{5, CJ_ALPHACHANNEL, 4}, {1, CJ_ALPHACHANNEL, 4}, {0, CJ_ALPHACHANNEL, 3}}, 0, {},
      2, {{"srcImageA->alphaChannel = %d\n", 0, CJ_ALPHACHANNEL},
          {"srcImageA->nChannels = %d\n", 0, CJ_NCHANNELS}}},
-    {2, {{0, CJ_ALPHACHANNEL, 4}, {1, CJ_ALPHACHANNEL, 3}}, 0, {},
-     2, {{"srcImageB->alphaChannel = %d\n", 1, CJ_ALPHACHANNEL},
-         {"srcImageB->nChannels = %d\n", 1, CJ_NCHANNELS}}},
-    {2, {{1, CJ_ALPHACHANNEL, 4}, {2, CJ_ALPHACHANNEL, 3}}, 0, {},
-     2, {{"dstImage->alphaChannel = %d\n", 2, CJ_ALPHACHANNEL},
-         {"dstImage->nChannels = %d\n", 2, CJ_NCHANNELS}}},
-    {1, {{2, CJ_ALPHACHANNEL, 4}}, 1, {{0, 7}}, 1, {{"compositeType = %d\n", 0, CJ_ROW_ARG}}},
-    {0, {}, 1, {{1, 2}}, 1, {{"premulAlpha = %d\n", 1, CJ_ROW_ARG}}},
-    {0, {}, 1, {{2, 2}}, 1, {{"divideMode = %d\n", 2, CJ_ROW_ARG}}},
 };
+
+static void cjbAlphaCompositeCCall(CjBadArgsRun* r, const double* a)
+{
+    vekAlphaCompositeC(r->img[0], r->img[1], r->img[2], (int)a[0], (int)a[1], (int)a[2],
+                       (int)a[3], (int)a[4]);
+}
 
 static void cjbAlphaCompositeCall(CjBadArgsRun* r, const double* a)
 {
     vekAlphaComposite(r->img[0], r->img[1], r->img[2], (int)a[0], r->img[3], r->img[4],
-                      r->img[5], (int)a[1], (int)a[2]);
+                      r->img[5], (int)a[3], (int)a[4]);
+}
+
+static void cjbalphaCompositions(CjBadArgsRun* r, const CjRow* middle, int nMiddle,
+                                 CjRowCall call)
+{
+    cjRunRows(r, cjbalphaSignedRows, 2, cjbalphaCValid, 5, call);
+    cjRunRows(r, middle, nMiddle, cjbalphaCValid, 5, call);
+    cjRunRows(r, cjbalphaTailRows, 5, cjbalphaCValid, 5, call);
+}
+
+static void cjbAlphaCompositeCCases(CjBadArgsRun* r)
+{
+    cjbalphaCompositions(r, cjbalphaCRows, 3, cjbAlphaCompositeCCall);
 }
 
 static void cjbAlphaCompositeCases(CjBadArgsRun* r)
 {
-    cjRunRows(r, cjbalphaRows, 15, cjbalphaCValid, 3, cjbAlphaCompositeCall);
+    cjbalphaCompositions(r, cjbalphaRows, 8, cjbAlphaCompositeCall);
 }
 
 /* ---- The five tests ---- */

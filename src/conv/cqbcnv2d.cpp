@@ -64,7 +64,32 @@ static VekConvKernelFP* cqbcnv2dCreate(VekConvKernelFP*, int nCols, int nRows, i
 static void cqbcnv2dDelete(VekConvKernel* kernel) { vekDeleteConvKernel(kernel); }
 static void cqbcnv2dDelete(VekConvKernelFP* kernel) { vekDeleteConvKernelFP(kernel); }
 
-/* ---- Kernel creation ---- */
+/* ---- The kernel tests ---- */
+
+/* Their first steps: the question and the value buffer (whose contents do
+   not matter); NULL when the read was cancelled or without memory. */
+template <typename Value>
+static Value* cqbcnv2dKernelStart(void)
+{
+    if (!cqbcnv2dAsk("N - print only result,Y - print all")) return NULL;
+    Value* buffer = (Value*)tstmAlloc(CQBCNV2D_COLS * CQBCNV2D_ROWS * sizeof(Value), __FILE__,
+                                      __LINE__);
+    if (!buffer) tstWrite(CQBCNV2D_FLAGS, "not enought memory for test\n");
+    return buffer;
+}
+
+/* Their last steps: the result message, then the kernel and the buffer
+   go. */
+template <typename Kernel, typename Value>
+static int cqbcnv2dKernelEnd(int result, Kernel* kernel, Value* buffer)
+{
+    cqbcnv2dFinish(result);
+    cqbcnv2dDelete(kernel);
+    tstFree(buffer);
+    return result;
+}
+
+/* Kernel creation. */
 
 typedef struct CqbCrK2dCase {
     int nCols, nRows, anchorX, anchorY, values;
@@ -83,13 +108,8 @@ template <typename Kernel, typename Value>
 static int cqbcnv2dCreateTest(void)
 {
     int result = 1;
-    if (!cqbcnv2dAsk("N - print only result,Y - print all")) return TST_UNDEF;
-    Value* buffer = (Value*)tstmAlloc(CQBCNV2D_COLS * CQBCNV2D_ROWS * sizeof(Value), __FILE__,
-                                      __LINE__);
-    if (!buffer) {
-        tstWrite(CQBCNV2D_FLAGS, "not enought memory for test\n");
-        return TST_UNDEF;
-    }
+    Value* buffer = cqbcnv2dKernelStart<Value>();
+    if (!buffer) return TST_UNDEF;
     vekSetErrMode(VEK_ERRMODE_SILENT);
     Kernel* last = NULL;
     for (int c = 0; c < 5; c++) {
@@ -103,13 +123,10 @@ static int cqbcnv2dCreateTest(void)
         else
             last = made;
     }
-    cqbcnv2dFinish(result);
-    cqbcnv2dDelete(last);
-    tstFree(buffer);
-    return result;
+    return cqbcnv2dKernelEnd(result, last, buffer);
 }
 
-/* ---- Kernel read-back ---- */
+/* Kernel read-back. */
 
 static const char* const cqbcnv2dGetLabels[7] = {
     "  pointer to kernel = 0  ",   "  pointer to nCols = 0  ",
@@ -131,13 +148,8 @@ template <typename Kernel, typename Value>
 static int cqbcnv2dGetTest(int nCases)
 {
     int result = 1;
-    if (!cqbcnv2dAsk("N - print only result,Y - print all")) return TST_UNDEF;
-    Value* buffer = (Value*)tstmAlloc(CQBCNV2D_COLS * CQBCNV2D_ROWS * sizeof(Value), __FILE__,
-                                      __LINE__);
-    if (!buffer) {
-        tstWrite(CQBCNV2D_FLAGS, "not enought memory for test\n");
-        return TST_UNDEF;
-    }
+    Value* buffer = cqbcnv2dKernelStart<Value>();
+    if (!buffer) return TST_UNDEF;
     Kernel* kernel = cqbcnv2dCreate((Kernel*)NULL, CQBCNV2D_COLS, CQBCNV2D_ROWS,
                                     CQBCNV2D_ANCHORX, CQBCNV2D_ANCHORY, buffer);
     if (!kernel) {
@@ -156,10 +168,7 @@ static int cqbcnv2dGetTest(int nCases)
                     c == 6 ? NULL : &shift);
         cqbcnv2dJudge(&result, cqbcnv2dGetLabels[c]);
     }
-    cqbcnv2dFinish(result);
-    cqbcnv2dDelete(kernel);
-    tstFree(buffer);
-    return result;
+    return cqbcnv2dKernelEnd(result, kernel, buffer);
 }
 
 /* ---- The 2-D convolutions ---- */
