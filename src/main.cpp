@@ -28,9 +28,19 @@ int main(int argc, char** argv)
     tstRegCfathres();    /* 15 */
     tstRegCdbarith();    /* 16 */
     tstRegCdblogic();    /* 17 */
+    tstRegCdbblur();     /* 18 */
+    tstRegCdbmorf();     /* 19 */
+    tstRegCdbgeom();     /* 20 */
+    tstRegCjbalpha();    /* 22 */
+    tstRegCjbrotat();    /* 27 */
     tstRegCjbabs();      /* 31 */
+    tstRegCjbfxfil();    /* 32 */
+    tstRegCjbaffin();    /* 34 */
+    tstRegCjbresiz();    /* 36 */
+    tstRegCjbremap();    /* 37 */
     tstRegCjaccvrs();    /* 41 */
     tstRegCjacolor();    /* 42 */
+    tstRegCqbcsep2();    /* 44 */
     tstRegCoacvrt();     /* 45 */
     tstRegCoatwist();    /* 46 */
     tstRegCldtwist();    /* 47 */
@@ -48,6 +58,7 @@ int main(int argc, char** argv)
     tstRegCnahiseq();    /* 59 */
     tstRegCnarotat();    /* 60 */
     tstRegCnarot1();     /* 61 */
+    tstRegCnbnlf();      /* 62 */
     tstRegCnanlf();      /* 63 */
     tstRegCnanlft();     /* 64 */
     tstRegCnanlfm();     /* 65 */
@@ -60,6 +71,8 @@ int main(int argc, char** argv)
     tstRegCjacsep2();    /* 72 */
     tstRegCjacs2fp();    /* 73 */
     tstRegCqablur();     /* 74 */
+    tstRegCqbcnv2d();    /* 75 */
+    tstRegCqbcsep2();    /* 76 */
     tstRegCtaaffin();    /* 77 */
     tstRegCtaresf();     /* 78 */
     tstRegCeamomen();    /* 79 */

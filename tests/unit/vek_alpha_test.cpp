@@ -334,8 +334,9 @@ INSTANTIATE_TEST_SUITE_P(Table, AlphaSources, ::testing::Values(
     SourceCase{"an alpha destination image keeps the destination's alpha", false, false,
                true, 44, 56}));
 
-// An alpha destination that names no alpha channel takes the result alpha in
-// its channel 1; its other channels keep their values.
+// A one-channel alpha destination that names no alpha channel takes the
+// result alpha in its channel 1 (one of several channels must name it: see
+// the refused calls).
 TEST_F(Alpha, AlphaDestinationWithoutAlphaChannelTakesItInChannelOne)
 {
     for (int order : {P, L}) {
@@ -345,11 +346,11 @@ TEST_F(Alpha, AlphaDestinationWithoutAlphaChannelTakesItInChannelOne)
         fill(a, {200, 200, 200, 170});
         fill(b, {77, 77, 77, 85});
         fill(d, {1, 2, 3, 4});
-        VekImage* alphaD = image(3, 0, U8, order, 2, 1, 9);
+        VekImage* alphaD = image(1, 0, U8, order, 2, 1, 9);
         vekAlphaComposite(a, b, d, IN, nullptr, nullptr, alphaD, 0, 0);
         EXPECT_EQ(vekGetErrStatus(), 0);
         EXPECT_EQ(pixel(d, 1, 0), (std::vector<int>{44, 44, 44, 4}));
-        EXPECT_EQ(pixel(alphaD, 1, 0), (std::vector<int>{56, 9, 9}));
+        EXPECT_EQ(pixel(alphaD, 1, 0), std::vector<int>{56});
         release({a, b, d, alphaD});
     }
 }
@@ -698,6 +699,11 @@ INSTANTIATE_TEST_SUITE_P(Table, AlphaRefused, ::testing::Values(
     }},
     RefusedCase{"composite: alphaImageDst of another depth", [](Images& m) {
         m.alphaD->depth = U8;
+        composite(m);
+    }},
+    RefusedCase{"composite: alphaImageDst of four channels without an alpha channel",
+                [](Images& m) {
+        m.alphaD->alphaChannel = 0;
         composite(m);
     }},
     RefusedCase{"composite: alphaImageDst alpha channel 5 of 4", [](Images& m) {

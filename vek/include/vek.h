@@ -308,7 +308,9 @@ VEK_API void vekAlphaCompositeC(const VekImage* srcImageA, const VekImage* srcIm
                                 int premulAlpha, int divideMode);
 /* Alphas from alpha images or alpha channels; a NULL alphaImageB with an
  * alphaImageA takes 1 - fa for B.  The result alpha goes to alphaImageDst,
- * or to the destination's alpha channel. */
+ * or to the destination's alpha channel.  An alphaImageDst of one channel
+ * may leave alphaChannel 0 (its channel 1 takes the alpha); one of several
+ * channels must name its alpha channel, else the call is refused. */
 VEK_API void vekAlphaComposite(const VekImage* srcImageA, const VekImage* srcImageB,
                                VekImage* dstImage, int compositeType,
                                const VekImage* alphaImageA, const VekImage* alphaImageB,

@@ -172,6 +172,14 @@ int addAlphaImage(vk::Walk& walk, const VekImage* img, bool write, const char* n
     return write ? walk.dest(const_cast<VekImage*>(img), name) : walk.source(img, name);
 }
 
+/* An alpha destination of several channels must say which one takes the
+ * result alpha; one of a single channel may leave its alpha channel 0. */
+bool alphaDstNamed(vk::Call& call, const VekImage* img)
+{
+    if (!img || img->nChannels == 1 || img->alphaChannel > 0) return true;
+    return refuse(call, "alphaImageDst has several channels and no alpha channel");
+}
+
 /* Channel of an alpha image that holds the alpha: its alpha channel, or
  * its first channel when it names none. */
 int alphaImageChannel(const VekImage* img)
@@ -494,8 +502,9 @@ VEK_API void vekAlphaCompositeC(const VekImage* srcImageA, const VekImage* srcIm
  *  - B's from alphaImageB likewise; else from B's alpha channel when there
  *    is no alphaImageA; else B's alpha is the complement of A's;
  *  - the result alpha, max times the operation's alpha, goes to
- *    alphaImageDst's alpha channel (its first channel when it names none),
- *    else to the destination's alpha channel when it has one.
+ *    alphaImageDst's alpha channel (its only channel when it has one and
+ *    names none; one of several channels must name it), else to the
+ *    destination's alpha channel when it has one.
  * Alpha images go through their own ROIs and share the operands' depth;
  * their masks and channels of interest do not count. */
 VEK_API void vekAlphaComposite(const VekImage* srcImageA, const VekImage* srcImageB,
@@ -515,7 +524,7 @@ VEK_API void vekAlphaComposite(const VekImage* srcImageA, const VekImage* srcIma
     int opD = addAlphaImage(walk, alphaImageDst, true, "alphaImageDst");
     if (call.failed || !walk.sameDepth() || !depthSupported(call, dstImage, "dstImage")
         || !alphaLast(call, srcImageA, "srcImageA") || !alphaLast(call, srcImageB, "srcImageB")
-        || !alphaLast(call, dstImage, "dstImage")
+        || !alphaLast(call, dstImage, "dstImage") || !alphaDstNamed(call, alphaImageDst)
         || !makeBlend(call, blend, dstImage->depth, compositeType, premulAlpha, divideMode))
         return;
 
