@@ -28,7 +28,15 @@ int main(int argc, char** argv)
     tstRegCfathres();    /* 15 */
     tstRegCdbarith();    /* 16 */
     tstRegCdblogic();    /* 17 */
+    tstRegCdbthres();    /* 21 */
+    tstRegCjbbitnl();    /* 23 */
+    tstRegCjbcolor();    /* 24 */
+    tstRegCjbsceco();    /* 26 */
+    tstRegCjbdib();      /* 28 */
+    tstRegCjbhisto();    /* 29 */
     tstRegCjbabs();      /* 31 */
+    tstRegCjbcreat();    /* 35 */
+    tstRegCjbscale();    /* 39 */
     tstRegCjaccvrs();    /* 41 */
     tstRegCjacolor();    /* 42 */
     tstRegCoacvrt();     /* 45 */
