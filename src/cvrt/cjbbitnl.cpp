@@ -7,6 +7,8 @@
 #include "cj_body.h"
 #include "tstreg.h"
 
+#include <initializer_list>
+
 static int cjbbitnlZero, cjbbitnlOne;
 
 static void cjbBitonalToGrayCall(CjBadArgsRun* r)

@@ -7,6 +7,8 @@
 #include "cj_body.h"
 #include "tstreg.h"
 
+#include <initializer_list>
+
 #define CJBCOLOR_SHOW2(a, fa, b, fb) 2, {{a, fa, CJ_SHOW_PLAIN}, {b, fb, CJ_SHOW_PLAIN}}
 
 /* The colour models: one destination channel, unequal data orders, unequal

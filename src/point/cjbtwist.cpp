@@ -9,6 +9,8 @@
 #include "cj_body.h"
 #include "tstreg.h"
 
+#include <initializer_list>
+
 #define CJBTWIST_FLAGS (TW_RUN | TW_CON | TW_SUM)
 #define CJBTWIST_DESCRIPTION(func) "test of bad arguments for " func "()"
 
