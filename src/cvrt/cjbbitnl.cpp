@@ -5,6 +5,7 @@
  * each destination depth.
  */
 #include "cj_body.h"
+#include "cjbsize.h"
 #include "tstreg.h"
 
 #include <initializer_list>
@@ -50,16 +51,7 @@ static void cjbBitonalToGrayCases(CjBadArgsRun* r)
     cjRunFieldCases(r, cjbbitnlChannelCases, 2, cjbBitonalToGrayCall);
 
     dst->nChannels = 3;
-    src->height = 255;
-    cjCaseLine(r, "srcImage->height = %d\n", src->height);
-    cjCaseLine(r, "dstImage->height = %d\n", dst->height);
-    cjCaseCall(r, cjbBitonalToGrayCall);
-
-    src->height = 256;
-    src->width = 255;
-    cjCaseLine(r, "srcImage->width = %d\n", src->width);
-    cjCaseLine(r, "dstImage->width = %d\n", dst->width);
-    cjCaseCall(r, cjbBitonalToGrayCall);
+    cjbSizeCases(r, 0, 255, 255, cjbBitonalToGrayCall);
 
     src->width = 256;
     src->depth = VEK_DEPTH_8U;

@@ -5,6 +5,7 @@
  * channel-of-interest pairings that the conversion must refuse.
  */
 #include "cj_body.h"
+#include "cjbsize.h"
 #include "tstreg.h"
 
 /* The names handed to the engine, in body order. */
@@ -35,16 +36,7 @@ static void cjbConvertCases(CjBadArgsRun* r)
     VekImage* dst = r->img[1];
     src->roi = vekCreateROI(1, 0, 0, 8, 8);
 
-    dst->height = 128;
-    cjCaseLine(r, "srcImage->height = %d\n", src->height);
-    cjCaseLine(r, "dstImage->height = %d\n", dst->height);
-    cjCaseCall(r, cjbConvertCall);
-
-    dst->height = 256;
-    dst->width = 128;
-    cjCaseLine(r, "srcImage->width = %d\n", src->width);
-    cjCaseLine(r, "dstImage->width = %d\n", dst->width);
-    cjCaseCall(r, cjbConvertCall);
+    cjbSizeCases(r, 1, 128, 128, cjbConvertCall);
 
     dst->width = 256;
     dst->depth = VEK_DEPTH_1U;

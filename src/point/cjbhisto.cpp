@@ -9,6 +9,8 @@
 #include "tstmem.h"
 #include "tstreg.h"
 
+#include <initializer_list>
+
 #define CJBHISTO_FLAGS (TW_RUN | TW_CON | TW_SUM)
 #define CJBHISTO_DESCRIPTION(func) "test of bad arguments for " func "()"
 #define CJBHISTO_CHANNELS 3
@@ -92,20 +94,16 @@ static void cjbhistoTableCases(CjBadArgsRun* r, void (*call)(CjBadArgsRun* r))
     cjCaseCall(r, call);
 
     cjbhistoLut[0] = lut;
-    int* key = lut->key;
-    lut->key = NULL;
-    cjCaseLine(r, "lut[0] = %p\n", (void*)lut);
-    cjCaseLine(r, "lut[0]->key = %p\n", (void*)lut->key);
-    cjCaseCall(r, call);
+    for (int* VekLUT::*array : {&VekLUT::key, &VekLUT::value}) {
+        int* saved = lut->*array;
+        lut->*array = NULL;
+        cjCaseLine(r, "lut[0] = %p\n", (void*)lut);
+        cjCaseLine(r, array == &VekLUT::key ? "lut[0]->key = %p\n" : "lut[0]->value = %p\n",
+                   (void*)(lut->*array));
+        cjCaseCall(r, call);
+        lut->*array = saved;
+    }
 
-    lut->key = key;
-    int* value = lut->value;
-    lut->value = NULL;
-    cjCaseLine(r, "lut[0] = %p\n", (void*)lut);
-    cjCaseLine(r, "lut[0]->value = %p\n", (void*)lut->value);
-    cjCaseCall(r, call);
-
-    lut->value = value;
     lut->num = 1;
     cjCaseLine(r, "lut[0] = %p\n", (void*)lut);
     cjCaseLine(r, "lut[0]->num = %d\n", lut->num);

@@ -83,9 +83,6 @@ static void cjbSetColorTwistCases(CjBadArgsRun* r)
     cjbtwistScaleCases(r, cjbSetColorTwistCall);
 }
 
-/* The channel layouts that both applications refuse: one channel on
-   either side, and alpha channel 3 on either side with three or four
-   channels. */
 #define CJBTWIST_NCH(i) {i, CJ_NCHANNELS, CJ_SHOW_PLAIN}
 #define CJBTWIST_ALPHA(i) {i, CJ_ALPHACHANNEL, CJ_SHOW_PLAIN}
 #define CJBTWIST_LAYOUT(sa, da, sn, dn, i)                                                  \
@@ -93,7 +90,9 @@ static void cjbSetColorTwistCases(CjBadArgsRun* r)
          {1, CJ_NCHANNELS, dn}},                                                             \
      2, {CJBTWIST_NCH(i), CJBTWIST_ALPHA(i)}}
 
-static const CjFieldCase cjbtwistApplyCases[11] = {
+/* Both applications refuse the same layouts: one channel on either side,
+   then alpha channel 3 on either side with three or four channels. */
+static const CjFieldCase cjbtwistLayoutCases[6] = {
     {2, {{0, CJ_ALPHACHANNEL, 0}, {0, CJ_NCHANNELS, 1}}, 1, {CJBTWIST_NCH(0)}},
     {4, {{1, CJ_ALPHACHANNEL, 0}, {0, CJ_ALPHACHANNEL, 4}, {0, CJ_NCHANNELS, 4},
          {1, CJ_NCHANNELS, 1}},
@@ -102,53 +101,50 @@ static const CjFieldCase cjbtwistApplyCases[11] = {
     CJBTWIST_LAYOUT(4, 3, 4, 3, 1),
     CJBTWIST_LAYOUT(3, 4, 4, 4, 0),
     CJBTWIST_LAYOUT(4, 3, 4, 4, 1),
-    {3, {{1, CJ_ALPHACHANNEL, 4}, {0, CJ_DEPTH, VEK_DEPTH_8S}, {1, CJ_DEPTH, VEK_DEPTH_8U}},
-     1, {{0, CJ_DEPTH, CJ_SHOW_PLAIN}}},
-    {2, {{0, CJ_DEPTH, VEK_DEPTH_8U}, {1, CJ_DEPTH, VEK_DEPTH_8S}},
-     1, {{1, CJ_DEPTH, CJ_SHOW_PLAIN}}},
-    /* After the NULL twist (destination 8u): unequal depths, orders and
-       origins. */
-    {2, {{0, CJ_DEPTH, VEK_DEPTH_8U}, {1, CJ_DEPTH, VEK_DEPTH_16U}},
-     2, {{0, CJ_DEPTH, CJ_SHOW_PLAIN}, {1, CJ_DEPTH, CJ_SHOW_PLAIN}}},
-    {3, {{1, CJ_DEPTH, VEK_DEPTH_8U}, {0, CJ_DATAORDER, VEK_DATA_ORDER_PLANE},
-         {1, CJ_DATAORDER, VEK_DATA_ORDER_PIXEL}},
+};
+
+/* Then unequal data orders and unequal origins, after the destination's
+   depth is set back to the source's. */
+static const CjFieldCase cjbtwistOrderCases[2] = {
+    {2, {{0, CJ_DATAORDER, VEK_DATA_ORDER_PLANE}, {1, CJ_DATAORDER, VEK_DATA_ORDER_PIXEL}},
      2, {{0, CJ_DATAORDER, CJ_SHOW_PLAIN}, {1, CJ_DATAORDER, CJ_SHOW_PLAIN}}},
     {3, {{1, CJ_DATAORDER, VEK_DATA_ORDER_PLANE}, {0, CJ_ORIGIN, VEK_ORIGIN_TL},
          {1, CJ_ORIGIN, VEK_ORIGIN_BL}},
      2, {{0, CJ_ORIGIN, CJ_SHOW_PLAIN}, {1, CJ_ORIGIN, CJ_SHOW_PLAIN}}},
 };
 
-static const CjFieldCase cjbtwistFPCases[10] = {
-    {2, {{0, CJ_ALPHACHANNEL, 0}, {0, CJ_NCHANNELS, 1}}, 1, {CJBTWIST_NCH(0)}},
-    {4, {{0, CJ_ALPHACHANNEL, 4}, {0, CJ_NCHANNELS, 4}, {1, CJ_ALPHACHANNEL, 0},
-         {1, CJ_NCHANNELS, 1}},
-     1, {CJBTWIST_NCH(1)}},
-    CJBTWIST_LAYOUT(3, 4, 3, 4, 0),
-    CJBTWIST_LAYOUT(4, 3, 4, 3, 1),
-    CJBTWIST_LAYOUT(3, 4, 4, 4, 0),
-    CJBTWIST_LAYOUT(4, 3, 4, 4, 1),
+/* The integer twist: 8s into 8u and 8u into 8s; after the NULL twist 8u
+   into 16u. */
+static const CjFieldCase cjbtwistApplyDepthCases[3] = {
+    {3, {{1, CJ_ALPHACHANNEL, 4}, {0, CJ_DEPTH, VEK_DEPTH_8S}, {1, CJ_DEPTH, VEK_DEPTH_8U}},
+     1, {{0, CJ_DEPTH, CJ_SHOW_PLAIN}}},
+    {2, {{0, CJ_DEPTH, VEK_DEPTH_8U}, {1, CJ_DEPTH, VEK_DEPTH_8S}},
+     1, {{1, CJ_DEPTH, CJ_SHOW_PLAIN}}},
+    {2, {{0, CJ_DEPTH, VEK_DEPTH_8U}, {1, CJ_DEPTH, VEK_DEPTH_16U}},
+     2, {{0, CJ_DEPTH, CJ_SHOW_PLAIN}, {1, CJ_DEPTH, CJ_SHOW_PLAIN}}},
+};
+
+/* The floating-point twist: an 8u source, then an 8u destination. */
+static const CjFieldCase cjbtwistFPDepthCases[2] = {
     {2, {{1, CJ_ALPHACHANNEL, 4}, {0, CJ_DEPTH, VEK_DEPTH_8U}}, 1, {{0, CJ_DEPTH, CJ_SHOW_PLAIN}}},
     {2, {{0, CJ_DEPTH, VEK_DEPTH_32F}, {1, CJ_DEPTH, VEK_DEPTH_8U}},
      1, {{1, CJ_DEPTH, CJ_SHOW_PLAIN}}},
-    {3, {{1, CJ_DEPTH, VEK_DEPTH_32F}, {0, CJ_DATAORDER, VEK_DATA_ORDER_PLANE},
-         {1, CJ_DATAORDER, VEK_DATA_ORDER_PIXEL}},
-     2, {{0, CJ_DATAORDER, CJ_SHOW_PLAIN}, {1, CJ_DATAORDER, CJ_SHOW_PLAIN}}},
-    {3, {{1, CJ_DATAORDER, VEK_DATA_ORDER_PLANE}, {0, CJ_ORIGIN, VEK_ORIGIN_TL},
-         {1, CJ_ORIGIN, VEK_ORIGIN_BL}},
-     2, {{0, CJ_ORIGIN, CJ_SHOW_PLAIN}, {1, CJ_ORIGIN, CJ_SHOW_PLAIN}}},
 };
 
 /* Layouts and depths, a NULL twist, then depths, orders and origins. */
 static void cjbApplyColorTwistCases(CjBadArgsRun* r)
 {
-    cjRunFieldCases(r, cjbtwistApplyCases, 8, cjbApplyColorTwistCall);
+    cjRunFieldCases(r, cjbtwistLayoutCases, 6, cjbApplyColorTwistCall);
+    cjRunFieldCases(r, cjbtwistApplyDepthCases, 2, cjbApplyColorTwistCall);
     VekColorTwist* twist = cjbtwistTwist;
     r->img[1]->depth = VEK_DEPTH_8U;
     cjbtwistTwist = NULL;
     cjCaseLine(r, "cTwist = %p\n", (void*)cjbtwistTwist);
     cjCaseCall(r, cjbApplyColorTwistCall);
     cjbtwistTwist = twist;
-    cjRunFieldCases(r, cjbtwistApplyCases + 8, 3, cjbApplyColorTwistCall);
+    cjRunFieldCases(r, cjbtwistApplyDepthCases + 2, 1, cjbApplyColorTwistCall);
+    r->img[1]->depth = VEK_DEPTH_8U;
+    cjRunFieldCases(r, cjbtwistOrderCases, 2, cjbApplyColorTwistCall);
 }
 
 /* A NULL twist, then layouts, depths, orders and origins. */
@@ -158,7 +154,10 @@ static void cjbColorTwistFPCases(CjBadArgsRun* r)
     cjCaseLine(r, "twistFP = %p\n", (const void*)cjbtwistFPArg);
     cjCaseCall(r, cjbColorTwistFPCall);
     cjbtwistFPArg = cjbtwistFP;
-    cjRunFieldCases(r, cjbtwistFPCases, 10, cjbColorTwistFPCall);
+    cjRunFieldCases(r, cjbtwistLayoutCases, 6, cjbColorTwistFPCall);
+    cjRunFieldCases(r, cjbtwistFPDepthCases, 2, cjbColorTwistFPCall);
+    r->img[1]->depth = VEK_DEPTH_32F;
+    cjRunFieldCases(r, cjbtwistOrderCases, 2, cjbColorTwistFPCall);
 }
 
 /* Registers the body, makes its valid twist when it has one (images come
