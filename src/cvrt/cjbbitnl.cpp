@@ -5,7 +5,7 @@
  * each destination depth.
  */
 #include "cj_body.h"
-#include "cjbsize.h"
+#include "cjbshare.h"
 #include "tstreg.h"
 
 #include <initializer_list>

@@ -5,13 +5,13 @@
  * exist. Translation runs no engine and makes no image.
  */
 #include "cj_body.h"
+#include "cjbshare.h"
 #include "tstmem.h"
 #include "tstreg.h"
 
 #include <string.h>
 
 #define CJBDIB_FLAGS (TW_RUN | TW_CON | TW_SUM)
-#define CJBDIB_DESCRIPTION(func) "test of bad arguments for " func "()"
 
 /* The test's DIB: a one-bit BI_RGB header, two black palette entries and
    the pixel bits (left 0), in one block given back with tstFree. */
@@ -44,19 +44,11 @@ static int cjbdibClone;
 static int* cjbdibClonePtr;
 static int cjbdibDither, cjbdibPalConv;
 
-/* Registers the body, makes its DIB and runs the common body; the DIB is
-   given back when the body ends. */
-static int cjbdibTest(const CjBadArgsDef* def, const char* description, int side)
-{
-    if (!tstRegisterTest(def->funcName, description, "BadArgs", def->body, def->bodyName,
-                         def->file, def->line))
-        return TST_UNDEF;
-    cjbdibDib = cjbdibMake(side, side);
-    if (!cjbdibDib) return TST_UNDEF;
-    int result = cjBadArgsBody(def);
-    cjbdibDib = (BITMAPINFOHEADER*)tstFree(cjbdibDib);
-    return result;
-}
+/* The 10 x 10 DIB of translation and of conversion from a DIB, the
+   256 x 256 one of conversion to a DIB. */
+static int cjbdibMakeSmall(void) { return (cjbdibDib = cjbdibMake(10, 10)) != NULL; }
+static int cjbdibMakeLarge(void) { return (cjbdibDib = cjbdibMake(256, 256)) != NULL; }
+static void cjbdibRelease(void) { cjbdibDib = (BITMAPINFOHEADER*)tstFree(cjbdibDib); }
 
 /* What translation returns although it refused is released: the header
    alone when its pixels are the DIB's, the whole image when a copy. */
@@ -188,7 +180,7 @@ static int cjbTranslateDIB(void)
     static const CjBadArgsDef def = {
         "vekTranslateDIB", "cjbTranslateDIB", cjbTranslateDIB, __FILE__, cjbTranslateDIBLine, {},
         NULL, NULL, 0, CJ_TEXT_TEST, 0, cjbTranslateDIBCases, 1};
-    return cjbdibTest(&def, CJBDIB_DESCRIPTION("vekTranslateDIB"), 10);
+    return cjbTestWith(&def, CJB_DESCRIPTION("vekTranslateDIB"), cjbdibMakeSmall, cjbdibRelease);
 }
 
 TST_BODY_LINE(cjbConvertFromDIB);
@@ -198,7 +190,7 @@ static int cjbConvertFromDIB(void)
         "vekConvertFromDIB", "cjbConvertFromDIB", cjbConvertFromDIB, __FILE__,
         cjbConvertFromDIBLine, CJBDIB_IMAGE("dstImage"), NULL, NULL, 0, CJ_TEXT_TEST, 0,
         cjbConvertFromDIBCases};
-    return cjbdibTest(&def, CJBDIB_DESCRIPTION("vekConvertFromDIB"), 10);
+    return cjbTestWith(&def, CJB_DESCRIPTION("vekConvertFromDIB"), cjbdibMakeSmall, cjbdibRelease);
 }
 
 TST_BODY_LINE(cjbConvertToDIB);
@@ -207,7 +199,7 @@ static int cjbConvertToDIB(void)
     static const CjBadArgsDef def = {
         "vekConvertToDIB", "cjbConvertToDIB", cjbConvertToDIB, __FILE__, cjbConvertToDIBLine,
         CJBDIB_IMAGE("srcImage"), NULL, NULL, 0, CJ_TEXT_TEST, 0, cjbConvertToDIBCases};
-    return cjbdibTest(&def, CJBDIB_DESCRIPTION("vekConvertToDIB"), 256);
+    return cjbTestWith(&def, CJB_DESCRIPTION("vekConvertToDIB"), cjbdibMakeLarge, cjbdibRelease);
 }
 
 void tstRegCjbdib(void)

@@ -5,7 +5,7 @@
  * channel-of-interest pairings that the conversion must refuse.
  */
 #include "cj_body.h"
-#include "cjbsize.h"
+#include "cjbshare.h"
 #include "tstreg.h"
 
 /* The names handed to the engine, in body order. */

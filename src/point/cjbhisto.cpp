@@ -6,13 +6,13 @@
  * above the depth's levels and keys that do not rise.
  */
 #include "cj_body.h"
+#include "../cvrt/cjbshare.h"
 #include "tstmem.h"
 #include "tstreg.h"
 
 #include <initializer_list>
 
 #define CJBHISTO_FLAGS (TW_RUN | TW_CON | TW_SUM)
-#define CJBHISTO_DESCRIPTION(func) "test of bad arguments for " func "()"
 #define CJBHISTO_CHANNELS 3
 #define CJBHISTO_NUM 3
 
@@ -33,6 +33,7 @@ static void cjbhistoFree(void)
         tstFree(lut);
     }
     cjbhistoLut = (VekLUT**)tstFree(cjbhistoLut);
+    cjbhistoLutArg = NULL;
 }
 
 static int cjbhistoMake(void)
@@ -57,6 +58,7 @@ static int cjbhistoMake(void)
             lut->factor[i] = 3 + 4 * i;
         }
     }
+    cjbhistoLutArg = cjbhistoLut;
     if (ok && cjbhistoLut[CJBHISTO_CHANNELS - 1]) return 1;
     cjbhistoFree();
     tstWrite(CJBHISTO_FLAGS, "\nNot enough memory for lookup table...\n");
@@ -177,21 +179,6 @@ static void cjbComputeHistoCases(CjBadArgsRun* r)
     cjbhistoTableCases(r, cjbComputeHistoCall);
 }
 
-/* Registers the body, makes its tables and runs the common body; the
-   tables are freed at the end. */
-static int cjbhistoTest(const CjBadArgsDef* def, const char* description)
-{
-    if (!tstRegisterTest(def->funcName, description, "BadArgs", def->body, def->bodyName,
-                         def->file, def->line))
-        return TST_UNDEF;
-    if (!cjbhistoMake()) return TST_UNDEF;
-    cjbhistoLutArg = cjbhistoLut;
-    int result = cjBadArgsBody(def);
-    cjbhistoFree();
-    cjbhistoLutArg = NULL;
-    return result;
-}
-
 #define CJBHISTO_PAIR {{"srcImage", VEK_DEPTH_16U}, {"dstImage", VEK_DEPTH_16U}}
 
 TST_BODY_LINE(cjbContrastStretch);
@@ -201,7 +188,7 @@ static int cjbContrastStretch(void)
         "vekContrastStretch", "cjbContrastStretch", cjbContrastStretch, __FILE__,
         cjbContrastStretchLine, CJBHISTO_PAIR, NULL, NULL, 0, CJ_TEXT_TEST, 0,
         cjbContrastStretchCases};
-    return cjbhistoTest(&def, CJBHISTO_DESCRIPTION("vekContrastStretch"));
+    return cjbTestWith(&def, CJB_DESCRIPTION("vekContrastStretch"), cjbhistoMake, cjbhistoFree);
 }
 
 TST_BODY_LINE(cjbComputeHisto);
@@ -210,7 +197,7 @@ static int cjbComputeHisto(void)
     static const CjBadArgsDef def = {
         "vekComputeHisto", "cjbComputeHisto", cjbComputeHisto, __FILE__, cjbComputeHistoLine,
         {{"srcImage", VEK_DEPTH_8U}}, NULL, NULL, 0, CJ_TEXT_TEST, 0, cjbComputeHistoCases};
-    return cjbhistoTest(&def, CJBHISTO_DESCRIPTION("vekComputeHisto"));
+    return cjbTestWith(&def, CJB_DESCRIPTION("vekComputeHisto"), cjbhistoMake, cjbhistoFree);
 }
 
 TST_BODY_LINE(cjbHistoEqualize);
@@ -219,7 +206,7 @@ static int cjbHistoEqualize(void)
     static const CjBadArgsDef def = {
         "vekHistoEqualize", "cjbHistoEqualize", cjbHistoEqualize, __FILE__, cjbHistoEqualizeLine,
         CJBHISTO_PAIR, NULL, NULL, 0, CJ_TEXT_TEST, 0, cjbHistoEqualizeCases};
-    return cjbhistoTest(&def, CJBHISTO_DESCRIPTION("vekHistoEqualize"));
+    return cjbTestWith(&def, CJB_DESCRIPTION("vekHistoEqualize"), cjbhistoMake, cjbhistoFree);
 }
 
 void tstRegCjbhisto(void)

@@ -7,12 +7,12 @@
  * them.
  */
 #include "cj_body.h"
+#include "../cvrt/cjbshare.h"
 #include "tstreg.h"
 
 #include <initializer_list>
 
 #define CJBTWIST_FLAGS (TW_RUN | TW_CON | TW_SUM)
-#define CJBTWIST_DESCRIPTION(func) "test of bad arguments for " func "()"
 
 /* The 3 x 4 identity row by row, then four zeros. */
 static const int cjbtwistData[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0};
@@ -160,26 +160,28 @@ static void cjbColorTwistFPCases(CjBadArgsRun* r)
     cjRunFieldCases(r, cjbtwistOrderCases, 2, cjbColorTwistFPCall);
 }
 
-/* Registers the body, makes its valid twist when it has one (images come
-   after it) and runs the common body; the twist is deleted at the end. */
-static int cjbtwistTest(const CjBadArgsDef* def, const char* description, int withTwist)
+/* The valid twist of the bodies that set or apply one (made before their
+   images: nothing is observed in between), or none. */
+static int cjbtwistMake(void)
 {
-    if (!tstRegisterTest(def->funcName, description, "BadArgs", def->body, def->bodyName,
-                         def->file, def->line))
-        return TST_UNDEF;
-    cjbtwistTwist = NULL;
-    if (withTwist) {
-        cjbtwistTwist = vekCreateColorTwist(cjbtwistData, 0);
-        if (!cjbtwistTwist) {
-            tstWrite(CJBTWIST_FLAGS, "\ncolor twist matrix is not set properly\n");
-            return TST_UNDEF;
-        }
-    }
     cjbtwistFPArg = cjbtwistFP;
-    int result = cjBadArgsBody(def);
+    cjbtwistTwist = vekCreateColorTwist(cjbtwistData, 0);
+    if (cjbtwistTwist) return 1;
+    tstWrite(CJBTWIST_FLAGS, "\ncolor twist matrix is not set properly\n");
+    return 0;
+}
+
+static int cjbtwistMakeNone(void)
+{
+    cjbtwistFPArg = cjbtwistFP;
+    cjbtwistTwist = NULL;
+    return 1;
+}
+
+static void cjbtwistRelease(void)
+{
     vekDeleteColorTwist(cjbtwistTwist);
     cjbtwistTwist = NULL;
-    return result;
 }
 
 #define CJBTWIST_PAIR(depth) \
@@ -191,7 +193,8 @@ static int cjbCreateColorTwist(void)
     static const CjBadArgsDef def = {
         "vekCreateColorTwist", "cjbCreateColorTwist", cjbCreateColorTwist, __FILE__,
         cjbCreateColorTwistLine, {}, NULL, NULL, 0, CJ_TEXT_TEST, 0, cjbCreateColorTwistCases, 1};
-    return cjbtwistTest(&def, CJBTWIST_DESCRIPTION("vekCreateColorTwist"), 0);
+    return cjbTestWith(&def, CJB_DESCRIPTION("vekCreateColorTwist"), cjbtwistMakeNone,
+                       cjbtwistRelease);
 }
 
 TST_BODY_LINE(cjbSetColorTwist);
@@ -200,7 +203,7 @@ static int cjbSetColorTwist(void)
     static const CjBadArgsDef def = {
         "vekSetColorTwist", "cjbSetColorTwist", cjbSetColorTwist, __FILE__, cjbSetColorTwistLine,
         {}, NULL, NULL, 0, CJ_TEXT_TEST, 0, cjbSetColorTwistCases, 1};
-    return cjbtwistTest(&def, CJBTWIST_DESCRIPTION("vekSetColorTwist"), 1);
+    return cjbTestWith(&def, CJB_DESCRIPTION("vekSetColorTwist"), cjbtwistMake, cjbtwistRelease);
 }
 
 TST_BODY_LINE(cjbApplyColorTwist);
@@ -210,7 +213,7 @@ static int cjbApplyColorTwist(void)
         "vekApplyColorTwist", "cjbApplyColorTwist", cjbApplyColorTwist, __FILE__,
         cjbApplyColorTwistLine, CJBTWIST_PAIR(VEK_DEPTH_16U), NULL, NULL, 0, CJ_TEXT_TEST, 0,
         cjbApplyColorTwistCases};
-    return cjbtwistTest(&def, CJBTWIST_DESCRIPTION("vekApplyColorTwist"), 1);
+    return cjbTestWith(&def, CJB_DESCRIPTION("vekApplyColorTwist"), cjbtwistMake, cjbtwistRelease);
 }
 
 TST_BODY_LINE(cjbColorTwistFP);
@@ -219,7 +222,7 @@ static int cjbColorTwistFP(void)
     static const CjBadArgsDef def = {
         "vekColorTwistFP", "cjbColorTwistFP", cjbColorTwistFP, __FILE__, cjbColorTwistFPLine,
         CJBTWIST_PAIR(VEK_DEPTH_32F), NULL, NULL, 0, CJ_TEXT_TEST, 0, cjbColorTwistFPCases};
-    return cjbtwistTest(&def, CJBTWIST_DESCRIPTION("vekColorTwistFP"), 0);
+    return cjbTestWith(&def, CJB_DESCRIPTION("vekColorTwistFP"), cjbtwistMakeNone, cjbtwistRelease);
 }
 
 void tstRegCjbtwist(void)

@@ -1,8 +1,20 @@
 /*
- * cjbsize.cpp - the shared size cases of the conversion bad-argument tests
- * (cjbsize.h).
+ * cjbshare.cpp - what the bad-argument tests of the conversions and point
+ * operations share (cjbshare.h).
  */
-#include "cjbsize.h"
+#include "cjbshare.h"
+
+int cjbTestWith(const CjBadArgsDef* def, const char* description, int (*make)(void),
+                void (*release)(void))
+{
+    if (!tstRegisterTest(def->funcName, description, "BadArgs", def->body, def->bodyName,
+                         def->file, def->line))
+        return TST_UNDEF;
+    if (!make()) return TST_UNDEF;
+    int result = cjBadArgsBody(def);
+    release();
+    return result;
+}
 
 void cjbSizeCases(CjBadArgsRun* r, int changed, int height, int width,
                   void (*call)(CjBadArgsRun* r))
