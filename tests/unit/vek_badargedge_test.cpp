@@ -76,6 +76,20 @@ TEST_F(VekTest, BadArgumentEdgesAreTakenInsideAndRefusedOutside)
     int32_t pixel = 0;
     const int twist[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0};
     VekColorTwist record = {};
+    VekImage* colour8 = image(3, 0, U8, L, TL, 8, 16, 16);
+    VekImage* grey8 = image(1, 0, U8, L, TL, 8, 16, 16);
+    VekImage* grey1 = image(1, 0, U1, L, TL, 8, 16, 16);
+    VekImage* colour32 = image(3, 0, S32, L, TL, 8, 16, 16, "RGB");
+    VekImage* colour16 = image(3, 0, U16, L, TL, 8, 16, 16, "RGB");
+    VekImage* grey32 = image(1, 0, S32, L, TL, 8, 16, 16);
+    VekImage* grey16 = image(1, 0, U16, L, TL, 8, 16, 16);
+    VekImage* small = image(4, 4, U8, L, TL, 8, 10, 10, "test");
+    VekROI* coi1 = vekCreateROI(1, 0, 0, 16, 16);
+    auto withCoi = [&](VekROI* roi, const std::function<void()>& call) {
+        colour8->roi = roi;
+        call();
+        colour8->roi = nullptr;
+    };
 
     const std::vector<BadargEdgeRow> rows = {
         {"8u look-up, last key 256", [&] { vekContrastStretch(s8, d8, lut256.ptr); }, true},
@@ -98,6 +112,21 @@ TEST_F(VekTest, BadArgumentEdgesAreTakenInsideAndRefusedOutside)
          [&] { vekDeleteColorTwist(vekCreateColorTwist(twist, 32)); }, false},
         {"twist set with scaling 31", [&] { vekSetColorTwist(&record, twist, 31); }, true},
         {"twist set with scaling 32", [&] { vekSetColorTwist(&record, twist, 32); }, false},
+        {"convert, 3 channels with channel 1 of interest into 1u",
+         [&] { withCoi(coi1, [&] { vekConvert(colour8, grey1); }); }, true},
+        {"convert, 3 channels without a channel of interest into 1u",
+         [&] { vekConvert(colour8, grey1); }, false},
+        {"convert, 3 channels with channel 1 of interest into 8u",
+         [&] { withCoi(coi1, [&] { vekConvert(colour8, grey8); }); }, false},
+        {"colour to grey, 32s into 16u", [&] { vekColorToGray(colour32, grey16); }, true},
+        {"grey to colour, 32s into 32s", [&] { vekGrayToColor(grey32, colour32, .5f, .5f, .5f); },
+         true},
+        {"grey to colour, 32s into 16u", [&] { vekGrayToColor(grey32, colour16, .5f, .5f, .5f); },
+         false},
+        {"to DIB with Bayer dither",
+         [&] { vekConvertToDIB(small, &dib.header, VEK_DITHER_BAYER, VEK_PALCONV_NONE); }, true},
+        {"to DIB with dither 36",
+         [&] { vekConvertToDIB(small, &dib.header, 36, VEK_PALCONV_NONE); }, false},
     };
     for (const BadargEdgeRow& row : rows) {
         vekSetErrStatus(0);
@@ -108,5 +137,6 @@ TEST_F(VekTest, BadArgumentEdgesAreTakenInsideAndRefusedOutside)
             EXPECT_LT(vekGetErrStatus(), 0) << row.what;
     }
     release({s8, d8, rgbPixel8, yuvPlane8, rgbPixel16, yuvPlane16, dibDst, dibNarrow, bits,
-             grey8s, pix, real});
+             grey8s, pix, real, colour8, grey8, grey1, colour32, colour16, grey32, grey16, small});
+    vekDeleteROI(coi1);
 }
