@@ -31,13 +31,21 @@ int main(int argc, char** argv)
     tstRegCdbblur();     /* 18 */
     tstRegCdbmorf();     /* 19 */
     tstRegCdbgeom();     /* 20 */
+    tstRegCdbthres();    /* 21 */
     tstRegCjbalpha();    /* 22 */
+    tstRegCjbbitnl();    /* 23 */
+    tstRegCjbcolor();    /* 24 */
+    tstRegCjbsceco();    /* 26 */
     tstRegCjbrotat();    /* 27 */
+    tstRegCjbdib();      /* 28 */
+    tstRegCjbhisto();    /* 29 */
     tstRegCjbabs();      /* 31 */
     tstRegCjbfxfil();    /* 32 */
     tstRegCjbaffin();    /* 34 */
+    tstRegCjbcreat();    /* 35 */
     tstRegCjbresiz();    /* 36 */
     tstRegCjbremap();    /* 37 */
+    tstRegCjbscale();    /* 39 */
     tstRegCjaccvrs();    /* 41 */
     tstRegCjacolor();    /* 42 */
     tstRegCqbcsep2();    /* 44 */
