@@ -28,9 +28,15 @@ int main(int argc, char** argv)
     tstRegCfathres();    /* 15 */
     tstRegCdbarith();    /* 16 */
     tstRegCdblogic();    /* 17 */
+    tstRegCjbfft2d();    /* 25 */
+    tstRegCjbnorm();     /* 30 */
     tstRegCjbabs();      /* 31 */
+    tstRegCjbmomen();    /* 33 */
+    tstRegCjbcmp();      /* 38 */
+    tstRegCjbcmps();     /* 40 */
     tstRegCjaccvrs();    /* 41 */
     tstRegCjacolor();    /* 42 */
+    tstRegCbbwt();       /* 43 */
     tstRegCoacvrt();     /* 45 */
     tstRegCoatwist();    /* 46 */
     tstRegCldtwist();    /* 47 */

@@ -126,5 +126,8 @@ void tstRegCbauser(void);
 /* Not called by main: the DCT bodies that the DCT file does not register
    (relative accuracy and timing); our own test program runs them. */
 void tstRegCs_dctExtra(void);
+/* Not called by main: the get-moment bad-argument tests; our own bad-argument
+   program registers and runs them. */
+void tstRegCjbgetm(void);
 
 #endif

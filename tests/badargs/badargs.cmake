@@ -1,0 +1,12 @@
+# vektest_badargs: the bad-argument tests that main does not register, in a
+# program of their own built next to vektest, so that it finds libvek and
+# ../testdata/ the same way.
+add_executable(vektest_badargs ${CMAKE_CURRENT_LIST_DIR}/main.cpp)
+target_link_libraries(vektest_badargs PRIVATE vektestlib)
+set_target_properties(vektest_badargs PROPERTIES BUILD_RPATH "$ORIGIN" INSTALL_RPATH "$ORIGIN")
+target_link_options(vektest_badargs PRIVATE "-Wl,--enable-new-dtags")
+
+if(COMMAND vektest_e2e)
+  # The four get-moment tests, on a moment state that nothing has filled.
+  vektest_e2e(NAME badargs_getm COUNT 4 PROGRAM vektest_badargs ARGS -c BadArgs -S cjbgetm)
+endif()
