@@ -12,6 +12,7 @@
  * so every initialisation here releases the record first, and a case that
  * replaces a taps pointer puts it back: a run leaks nothing.
  */
+#include "cm_tile.h"
 #include "tst.h"
 #include "tstreg.h"
 
@@ -184,6 +185,14 @@ static const CbbwtUserCase cbbwtFilter4Cases[18] = {
     {CBBWT_OFFSET, 3, 0, -1, "filt[3].offset=-1", 1},
 };
 
+/* Makes a filter's taps, length or offset bad as the case's kind says. */
+static void cbbwtSpoil(VekWtFilter* filter, int kind, int length, int offset)
+{
+    if (kind == CBBWT_NULL_TAPS) filter->taps = NULL;
+    if (kind == CBBWT_LENGTH || kind == CBBWT_LENGTH_OFFSET) filter->length = length;
+    if (kind == CBBWT_OFFSET || kind == CBBWT_LENGTH_OFFSET) filter->offset = offset;
+}
+
 /* Runs the cases in order; from case resetFrom on (0-based) the filters
    are made valid again before each. call(nullArg) makes the call with
    argument nullArg passed as NULL (-1: none). The test ends with the
@@ -196,17 +205,8 @@ static void cbbwtUserCases(const CbbwtUserCase* cases, int n, int resetFrom,
     for (int c = 0; c < n; c++) {
         const CbbwtUserCase* uc = &cases[c];
         if (c >= resetFrom) reset();
-        VekWtFilter* filter = records[uc->index & 3];
-        switch (uc->kind) {
-        case CBBWT_NULL_TAPS: filter->taps = NULL; break;
-        case CBBWT_LENGTH: filter->length = uc->length; break;
-        case CBBWT_LENGTH_OFFSET:
-            filter->length = uc->length;
-            filter->offset = uc->offset;
-            break;
-        case CBBWT_OFFSET: filter->offset = uc->offset; break;
-        default: break;
-        }
+        if (uc->kind != CBBWT_NULL_ARG)
+            cbbwtSpoil(records[uc->index], uc->kind, uc->length, uc->offset);
         vekSetErrStatus(0);
         call(uc->kind == CBBWT_NULL_ARG ? uc->index : -1);
         cbbwtBad(uc->text, uc->twoBlanks);
@@ -346,11 +346,7 @@ static VekImage* cbbwtCreateImage(int nChannels, int depth, int width, int heigh
                                            VEK_ORIGIN_TL, align, width, height, NULL, NULL, NULL,
                                            NULL);
     if (!image) return NULL;
-    if (depth == VEK_DEPTH_32F)
-        vekAllocateImageFP(image, 0, 0.0f);
-    else
-        vekAllocateImage(image, 0, 0);
-    if (!image->imageData) {
+    if (!tvekAllocateImage(image, 0, 0.0)) {
         vekDeallocate(image, VEK_IMAGE_HEADER);
         return NULL;
     }
@@ -447,27 +443,24 @@ static void cbbwtKernelCases(CbbwtTransform* t)
         {CBBWT_OFFSET, 0, 0, -3},        {CBBWT_OFFSET, 1, 0, -1},
     };
     for (const auto& c : cases) {
-        VekWtFilter* filter = t->decompose ? (c.high ? &cbbwtKernel.filtDecHigh : &cbbwtKernel.filtDecLow)
-                                           : (c.high ? &cbbwtKernel.filtRecHigh : &cbbwtKernel.filtRecLow);
+        VekWtFilter* filter =
+            t->decompose ? (c.high ? &cbbwtKernel.filtDecHigh : &cbbwtKernel.filtDecLow)
+                         : (c.high ? &cbbwtKernel.filtRecHigh : &cbbwtKernel.filtRecLow);
         const char* pass = c.high ? "High" : "Low";
         float* const taps = filter->taps;
+        cbbwtSpoil(filter, c.kind, c.length, c.offset);
         switch (c.kind) {
         case CBBWT_NULL_TAPS:
-            filter->taps = NULL;
             cbbwtTransformCase(t, "Null pointer %s%s.taps", t->filtName, pass);
             break;
         case CBBWT_LENGTH:
-            filter->length = c.length;
             cbbwtTransformCase(t, "%s%s.length=%d", t->filtName, pass, c.length);
             break;
         case CBBWT_LENGTH_OFFSET:
-            filter->length = c.length;
-            filter->offset = c.offset;
             cbbwtTransformCase(t, "%s%s.length=%d && %s%s.offset=%d", t->filtName, pass, c.length,
                                t->filtName, pass, c.offset);
             break;
         default:
-            filter->offset = c.offset;
             cbbwtTransformCase(t, "%s%s.offset=%d", t->filtName, pass, c.offset);
             break;
         }
