@@ -35,19 +35,25 @@ int main(int argc, char** argv)
     tstRegCjbalpha();    /* 22 */
     tstRegCjbbitnl();    /* 23 */
     tstRegCjbcolor();    /* 24 */
+    tstRegCjbfft2d();    /* 25 */
     tstRegCjbsceco();    /* 26 */
     tstRegCjbrotat();    /* 27 */
     tstRegCjbdib();      /* 28 */
     tstRegCjbhisto();    /* 29 */
+    tstRegCjbnorm();     /* 30 */
     tstRegCjbabs();      /* 31 */
     tstRegCjbfxfil();    /* 32 */
+    tstRegCjbmomen();    /* 33 */
     tstRegCjbaffin();    /* 34 */
     tstRegCjbcreat();    /* 35 */
     tstRegCjbresiz();    /* 36 */
     tstRegCjbremap();    /* 37 */
+    tstRegCjbcmp();      /* 38 */
     tstRegCjbscale();    /* 39 */
+    tstRegCjbcmps();     /* 40 */
     tstRegCjaccvrs();    /* 41 */
     tstRegCjacolor();    /* 42 */
+    tstRegCbbwt();       /* 43 */
     tstRegCqbcsep2();    /* 44 */
     tstRegCoacvrt();     /* 45 */
     tstRegCoatwist();    /* 46 */

@@ -129,5 +129,8 @@ void tstRegCs_dctExtra(void);
 /* Not called by main: the colour-twist bad-argument tests; our own test
    program runs them. */
 void tstRegCjbtwist(void);
+/* Not called by main: the get-moment bad-argument tests; our own bad-argument
+   program registers and runs them. */
+void tstRegCjbgetm(void);
 
 #endif

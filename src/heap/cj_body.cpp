@@ -80,6 +80,12 @@ int cjBadArgsBody(const CjBadArgsDef* def)
     memset(&run, 0, sizeof run);
     run.def = def;
     if (!cjbMakeImages(&run)) return TST_UNDEF;
+    if (def->prepare && !def->prepare(&run)) {
+        cjbReleaseImages(&run, VEK_IMAGE_HEADER | VEK_IMAGE_DATA);
+        return TST_UNDEF;
+    }
+    const int releaseFlags =
+        def->releaseFlags ? def->releaseFlags : VEK_IMAGE_HEADER | VEK_IMAGE_DATA;
 
     cjBadArgsDescription();
     int read = def->paramName
@@ -88,7 +94,7 @@ int cjBadArgsBody(const CjBadArgsDef* def)
         : tstReadSelect(&run.silent, "&tstSilentMode", "/Y/N", "N",
                         "Y: print all, N: print only result evaluation");
     if (!read) {
-        cjbReleaseImages(&run, VEK_IMAGE_HEADER | VEK_IMAGE_DATA);
+        cjbReleaseImages(&run, releaseFlags);
         return TST_UNDEF;
     }
     if (!def->noNewline) tstWrite(CJB_FLAGS, "\n");
@@ -98,14 +104,14 @@ int cjBadArgsBody(const CjBadArgsDef* def)
     if (!def->noEngine) {
         run.result = cjBadArgsEngine(run.silent == 0, def->funcName);
         if (run.result < 0) {
-            cjbReleaseImages(&run, VEK_IMAGE_HEADER | VEK_IMAGE_DATA);
+            cjbReleaseImages(&run, releaseFlags);
             return TST_UNDEF;
         }
     }
     cjRunFieldCases(&run, def->fieldCases, def->nFieldCases, def->call);
     if (def->cases) def->cases(&run);
 
-    cjbReleaseImages(&run, VEK_IMAGE_HEADER | VEK_IMAGE_DATA);
+    cjbReleaseImages(&run, releaseFlags);
     if (run.result == 1) return tstSetResult(TST_OK, "%s", cjbOkText[def->texts]);
     return tstSetResult(TST_FAIL, "%s", cjbFailText[def->texts]);
 }

@@ -95,6 +95,14 @@ typedef struct CjBadArgsDef {
     const char* paramChoices = NULL;
     const char* paramDefault = NULL;
     const char* paramHelp = NULL;
+    /* Called once the images are made, before the description: gives them
+       what they need beyond header and data (a ROI). 0 ends the test with
+       -1 after the images are released; it writes its own message. */
+    int (*prepare)(CjBadArgsRun* run) = NULL;
+    /* The vekDeallocate flags that release the images at the end, and
+       after a cancelled read or an engine set-up failure; 0: header and
+       data. */
+    int releaseFlags = 0;
 } CjBadArgsDef;
 
 struct CjBadArgsRun {

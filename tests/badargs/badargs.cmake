@@ -10,5 +10,9 @@ if(COMMAND vektest_e2e)
   # The four colour-twist tests: NULL records and data, scaling values
   # outside 0..31, and the layouts, depths, orders and origins that the
   # integer and floating-point twists refuse.
-  vektest_e2e(NAME badargs_twist COUNT 4 PROGRAM vektest_badargs ARGS -c BadArgs)
+  vektest_e2e(NAME badargs_twist COUNT 4 PROGRAM vektest_badargs ARGS -c BadArgs -S cjbtwist)
+  # The four get-moment tests, on a moment state that nothing has filled.
+  vektest_e2e(NAME badargs_getm COUNT 4 PROGRAM vektest_badargs ARGS -c BadArgs -S cjbgetm)
+  # The program's whole class.
+  vektest_e2e(NAME badargs_program_class COUNT 8 PROGRAM vektest_badargs ARGS -c BadArgs)
 endif()

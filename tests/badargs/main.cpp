@@ -9,6 +9,7 @@
 int main(int argc, char** argv)
 {
     tstRegCjbtwist();
+    tstRegCjbgetm();
     tstMain(argc, argv);
     return 0;
 }

@@ -1193,6 +1193,14 @@ typedef struct _VekWtKernel {
     VekWtFilter filtRecHigh;
 } VekWtKernel;
 
+/* The wavelet types that vekWtInit takes by name. */
+#define VEK_WT_HAAR        0
+#define VEK_WT_DAUBLET     1
+#define VEK_WT_SYMMLET     2
+#define VEK_WT_COIFLET     3
+#define VEK_WT_BSPLINE     5
+#define VEK_WT_BSPLINEDUAL 6
+
 /* Fill kernel with the named wavelet's filters (taps owned by the library,
  * released by vekWtFree).  0, or the negative status raised; a refused call
  * leaves kernel as it was. */
