@@ -16,9 +16,9 @@ vektest_e2e(NAME badargs_statistics_listing COUNT 20 ARGS -D "tstSilentMode=Y" -
             -T cjbEqualSFP -T cjbEqualSFPEps
             EXPECT_TEXT "          srcImageB->depth = -2147483640")
 
-# The whole class: 140 records, the two of cqbcsep2 twice.  It needs the
-# bad-argument tests of the filters and of the conversions as well.
-vektest_e2e(NAME badargs_class COUNT 140 ARGS -c BadArgs)
+# The whole class: the 140 records of the bad-argument files (the two tests
+# of cqbcsep2 twice) and the DCT file's own bad-argument test.
+vektest_e2e(NAME badargs_class COUNT 141 ARGS -c BadArgs)
 
 # Every bad wavelet case prints its " is registered" line (the kernel
 # set-up's bad parameters "is registered "), every run of valid parameters
