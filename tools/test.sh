@@ -20,4 +20,8 @@ cmake -S . -B build $(generator_for build) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DVEKTEST_BENCH=OFF >/dev/null
 cmake --build build -j"$jobs"
 cd build
-ctest --output-on-failure -j"$jobs" --timeout 600 -LE '^(full|bench)$'
+# Twice as many tests at a time as there are processors: every vektest run
+# first measures the processor's clock over a second in which it sleeps, and
+# the tests of windows and timed boxes wait on their timers; a waiting test
+# leaves its processor to another.
+ctest --output-on-failure -j"$((2 * jobs))" --timeout 600 -LE '^(full|bench)$'
