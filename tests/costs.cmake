@@ -13,6 +13,15 @@ set(VEKTEST_TEST_COSTS
   e2e_colour 21
   e2e_warp 18
   vek_unit_sanitized 20
+  unattended_fuzz 20
+  e2e_cjafxfil_gauss512 14
+  e2e_cjafxfil 12
+  e2e_dct_fp 12
+  e2e_compare 11
+  e2e_user_cbauser 11
+  e2e_alpha 10
+  e2e_decimate_short 10
+  e2e_cqacnv2d_short 10
   e2e_cnanlfm_short 5
   e2e_cxacmdfl_8S_short 4
   e2e_cxacmdfl_16S_short 4
