@@ -57,11 +57,22 @@ static void dropTile(VekImage** slot, const char* name)
     *slot = NULL;
 }
 
+/* Frees a plain image: its header and data, and its ROI when it owns one
+   (a read-back copy has a copy of the tile's ROI; the images the set makes
+   point at the file's own two ROIs). */
+static void nlftFreePlain(VekImage* image)
+{
+    if (!image) return;
+    int flags = VEK_IMAGE_HEADER | VEK_IMAGE_DATA;
+    if (image->roi && image->roi != &srcROI && image->roi != &dstROI) flags |= VEK_IMAGE_ROI;
+    vekDeallocate(image, flags);
+}
+
 static void nlftFreeImages(void)
 {
-    if (srcImage) vekDeallocate(srcImage, VEK_IMAGE_HEADER | VEK_IMAGE_DATA);
-    if (dstImage) vekDeallocate(dstImage, VEK_IMAGE_HEADER | VEK_IMAGE_DATA);
-    if (dstImage2) vekDeallocate(dstImage2, VEK_IMAGE_HEADER | VEK_IMAGE_DATA);
+    nlftFreePlain(srcImage);
+    nlftFreePlain(dstImage);
+    nlftFreePlain(dstImage2);
     dropTile(&srcImage_tile, "srcImage_tile");
     dropTile(&dstImage_tile, "dstImage_tile");
     free(srcBuffer);
@@ -209,7 +220,7 @@ static int tileRefused(int tw, int th)
 /* *slot becomes the plain copy of tile; 0 when it cannot be made. */
 static int readBack(VekImage** slot, const VekImage* tile)
 {
-    if (*slot) vekDeallocate(*slot, VEK_IMAGE_HEADER | VEK_IMAGE_DATA);
+    nlftFreePlain(*slot);
     *slot = tvekCreateNonTiledImage(tile);
     return *slot != NULL;
 }

@@ -18,8 +18,8 @@
 #   vektest_says(NAME <name> TEXT <regex> ARGS <arguments...>)
 #
 # Runs `vektest <arguments...>` from <build>/bin without standard input and
-# passes when it ends within a minute with the text in its output (standard
-# output and error together).
+# passes when it ends within a minute (five in a sanitizer build) with the
+# text in its output (standard output and error together).
 set(VEKTEST_E2E_CHECK ${CMAKE_CURRENT_LIST_DIR}/check_sum.sh)
 
 function(vektest_e2e)
@@ -74,7 +74,12 @@ function(vektest_says)
   add_test(NAME says_${SAYS_NAME}
            COMMAND bash -c "exec ./vektest \"$@\" </dev/null 2>&1" vektest ${SAYS_ARGS}
            WORKING_DIRECTORY ${VEKTEST_RUN_DIR})
-  set_tests_properties(says_${SAYS_NAME} PROPERTIES TIMEOUT 60
+  # A sanitizer build runs several times slower: it gets five minutes.
+  set(timeout 60)
+  if(VEKTEST_SANITIZE)
+    set(timeout 300)
+  endif()
+  set_tests_properties(says_${SAYS_NAME} PROPERTIES TIMEOUT ${timeout}
                        PASS_REGULAR_EXPRESSION "${SAYS_TEXT}")
 endfunction()
 

@@ -18,6 +18,7 @@ inline void useOwnIniFile(char* dirTemplate, std::string* dir, std::string* iniP
 {
     *dir = mkdtemp(dirTemplate);
     *iniPath = *dir + "/suite.ini";
+    free(tstIniFileName);  // the name an earlier command line gave
     tstIniFileName = strdup(iniPath->c_str());
     free(tstSectionName);
     tstSectionName = strdup("F.C.B");

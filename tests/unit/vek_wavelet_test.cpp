@@ -251,16 +251,25 @@ double waveletThreadMs()
 // first set-up of its kind in this process, under 10 ms of processor time.
 TEST_F(VekWavelet, EveryInitIsFast)
 {
+#ifdef VEKTEST_SANITIZED
+    const bool timed = false;
+#else
+    const bool timed = true;
+#endif
     for (const Kind& kind : allKinds()) {
         VekWtKernel k = fresh();
         const double start = waveletThreadMs();
         const int status = vekWtInit(kind.type, kind.par1, kind.par2, &k);
         const double ms = waveletThreadMs() - start;
         EXPECT_EQ(status, 0);
-        EXPECT_LT(ms, 10.0) << "type " << kind.type << " orders " << kind.par1 << ", "
-                            << kind.par2;
+        if (timed)
+            EXPECT_LT(ms, 10.0) << "type " << kind.type << " orders " << kind.par1 << ", "
+                                << kind.par2;
         vekWtFree(&k);
     }
+    if (!timed)
+        GTEST_SKIP() << "set-up times in the sanitizer build measure its unoptimised, "
+                        "instrumented code, not the library's speed";
 }
 
 // One level and back gives the source (within the 8-bit rounding), for
