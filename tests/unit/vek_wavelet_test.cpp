@@ -5,6 +5,8 @@
 #include "vek_quiet.h"
 #include "../../vek/src/coiflets.h"
 
+#include <dlfcn.h>
+
 #include <cmath>
 #include <ctime>
 #include <cstdint>
@@ -251,10 +253,13 @@ double waveletThreadMs()
 // first set-up of its kind in this process, under 10 ms of processor time.
 TEST_F(VekWavelet, EveryInitIsFast)
 {
+    // Under a sanitizer (a sanitizer build, or CI's run of these tests
+    // against the sanitized libvek) the times measure unoptimised,
+    // instrumented code, not the library's speed.
 #ifdef VEKTEST_SANITIZED
     const bool timed = false;
 #else
-    const bool timed = true;
+    const bool timed = dlsym(RTLD_DEFAULT, "__asan_init") == nullptr;
 #endif
     for (const Kind& kind : allKinds()) {
         VekWtKernel k = fresh();
@@ -262,13 +267,14 @@ TEST_F(VekWavelet, EveryInitIsFast)
         const int status = vekWtInit(kind.type, kind.par1, kind.par2, &k);
         const double ms = waveletThreadMs() - start;
         EXPECT_EQ(status, 0);
-        if (timed)
+        if (timed) {
             EXPECT_LT(ms, 10.0) << "type " << kind.type << " orders " << kind.par1 << ", "
                                 << kind.par2;
+        }
         vekWtFree(&k);
     }
     if (!timed)
-        GTEST_SKIP() << "set-up times in the sanitizer build measure its unoptimised, "
+        GTEST_SKIP() << "set-up times under a sanitizer measure unoptimised, "
                         "instrumented code, not the library's speed";
 }
 
