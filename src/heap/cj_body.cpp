@@ -2,6 +2,7 @@
  * cj_body.cpp - the common shape of a bad-argument test body (cj_body.h).
  */
 #include "cj_body.h"
+#include "cj_images.h"
 #include "cj_ihead.h"
 #include "cnakit.h"
 
@@ -29,41 +30,23 @@ static const char* cjbDescription(const char* funcName)
 
 static void cjbReleaseImages(CjBadArgsRun* run, int flags)
 {
-    for (int i = 0; i < CJ_MAX_IMAGES; i++) {
-        vekDeallocate(run->img[i], flags);
-        run->img[i] = NULL;
-    }
+    cjReleaseTestImages(run->img, CJ_MAX_IMAGES, flags);
 }
 
 /* Step 2 of the pattern: every header first, then their data. */
 static int cjbMakeImages(CjBadArgsRun* run)
 {
     const CjBadArgsDef* def = run->def;
-    for (int i = 0; i < CJ_MAX_IMAGES && def->images[i].name; i++) {
-        const CjImageDef* d = &def->images[i];
-        run->img[i] = vekCreateImageHeader(
-            d->nChannels ? d->nChannels : 3, d->alphaChannel, d->depth,
-            d->colorModel ? d->colorModel : "TEST", d->channelSeq ? d->channelSeq : "test",
-            VEK_DATA_ORDER_PLANE, VEK_ORIGIN_TL, VEK_ALIGN_QWORD, 256, 256, NULL, NULL, NULL,
-            NULL);
-        if (!run->img[i]) {
-            cjbReleaseImages(run, VEK_IMAGE_HEADER);
-            tstWrite(CJB_FLAGS, "\nNot enough memory for image header...\n");
-            return 0;
-        }
+    CjImageLayout layouts[CJ_MAX_IMAGES];
+    int n = 0;
+    for (; n < CJ_MAX_IMAGES && def->images[n].name; n++) {
+        const CjImageDef* d = &def->images[n];
+        layouts[n] = CjImageLayout{d->nChannels ? d->nChannels : 3, d->alphaChannel, d->depth,
+                                   d->colorModel ? d->colorModel : "TEST",
+                                   d->channelSeq ? d->channelSeq : "test",
+                                   VEK_DATA_ORDER_PLANE};
     }
-    for (int i = 0; i < CJ_MAX_IMAGES && run->img[i]; i++) {
-        if (run->img[i]->depth == VEK_DEPTH_32F)
-            vekAllocateImageFP(run->img[i], 1, 0.0f);
-        else
-            vekAllocateImage(run->img[i], 1, 0);
-        if (!run->img[i]->imageData) {
-            cjbReleaseImages(run, VEK_IMAGE_HEADER | VEK_IMAGE_DATA);
-            tstWrite(CJB_FLAGS, "\nNot enough memory for image data...\n");
-            return 0;
-        }
-    }
-    return 1;
+    return cjMakeImages(run->img, n, layouts);
 }
 
 int cjBadArgsTest(const CjBadArgsDef* def)
