@@ -2,7 +2,8 @@
 // origin (1u at each ROI's bit offset), in every walked channel; what lies
 // outside the ROIs, in other channels or under a clear mask bit keeps its
 // values; tiled operands are written through their tiles; mismatched
-// operands are refused and left alone.
+// operands are refused and left alone. vekSet and vekSetFP take their own
+// depths only (the last table).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -213,5 +214,53 @@ INSTANTIATE_TEST_SUITE_P(Cases, VekExchangeRefused, ::testing::Values(
     ExchRefusal{"channels_differ", U8, L, 1, false},
     ExchRefusal{"null_image", U8, L, 3, true}),
     [](const ::testing::TestParamInfo<ExchRefusal>& i) { return std::string(i.param.name); });
+
+// vekSet fills the six integer depths and vekSetFP 32f only; each refuses
+// the other depths with a bad-argument status and leaves the image alone.
+struct SetDepthCase {
+    const char* name;
+    int depth;
+    bool fp;        // vekSetFP, else vekSet
+    bool taken;
+};
+
+void PrintTo(const SetDepthCase& c, std::ostream* os) { *os << c.name; }
+
+class VekSetDepth : public VekTest, public ::testing::WithParamInterface<SetDepthCase> {};
+
+TEST_P(VekSetDepth, TakesItsDepthsAndRefusesTheOthers)
+{
+    const SetDepthCase& k = GetParam();
+    VekImage* img = image(1, k.depth, 8, 4);
+    for (int y = 0; y < 4; y++)
+        for (int x = 0; x < 8; x++) put(img, x, y, 0, 0);
+    if (k.fp) vekSetFP(img, 1.0f);
+    else vekSet(img, 1);
+    if (k.taken) {
+        EXPECT_EQ(vekGetErrStatus(), 0);
+        EXPECT_EQ(get(img, 7, 3), 1.0);
+    } else {
+        EXPECT_EQ(vekGetErrStatus(), -5);
+        EXPECT_EQ(get(img, 7, 3), 0.0);
+    }
+    release({img});
+}
+
+INSTANTIATE_TEST_SUITE_P(Depths, VekSetDepth, ::testing::Values(
+    SetDepthCase{"set_1u", U1, false, true},
+    SetDepthCase{"set_8u", U8, false, true},
+    SetDepthCase{"set_16u", U16, false, true},
+    SetDepthCase{"set_8s", S8, false, true},
+    SetDepthCase{"set_16s", S16, false, true},
+    SetDepthCase{"set_32s", S32, false, true},
+    SetDepthCase{"set_32f_refused", F32, false, false},
+    SetDepthCase{"setfp_32f", F32, true, true},
+    SetDepthCase{"setfp_1u_refused", U1, true, false},
+    SetDepthCase{"setfp_8u_refused", U8, true, false},
+    SetDepthCase{"setfp_16u_refused", U16, true, false},
+    SetDepthCase{"setfp_8s_refused", S8, true, false},
+    SetDepthCase{"setfp_16s_refused", S16, true, false},
+    SetDepthCase{"setfp_32s_refused", S32, true, false}),
+    [](const ::testing::TestParamInfo<SetDepthCase>& i) { return std::string(i.param.name); });
 
 } // namespace

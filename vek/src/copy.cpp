@@ -29,20 +29,30 @@ extern "C" {
 
 /* Every selected element of the image's ROI (its channel of interest, or
  * every channel but the alpha channel) becomes value, saturated to the
- * depth; 1u takes 1 for a positive value and 0 otherwise. */
+ * depth; 1u takes 1 for a positive value and 0 otherwise.  vekSet fills
+ * the six integer depths; 32f images take vekSetFP. */
 VEK_API void vekSet(VekImage* image, int value)
 {
     vk::Call call("vekSet");
     vk::Walk walk(call);
     if (walk.dest(image, "image") < 0) return;
+    if (image->depth == VEK_DEPTH_32F) {
+        VEK_RAISE(call, vk::kStsBadArg, "image->depth is not an integer depth");
+        return;
+    }
     setAll(walk, image->depth, value);
 }
 
+/* The floating-point fill takes 32f images only. */
 VEK_API void vekSetFP(VekImage* image, float value)
 {
     vk::Call call("vekSetFP");
     vk::Walk walk(call);
     if (walk.dest(image, "image") < 0) return;
+    if (image->depth != VEK_DEPTH_32F) {
+        VEK_RAISE(call, vk::kStsBadArg, "image->depth is not 32f");
+        return;
+    }
     setAll(walk, image->depth, value);
 }
 

@@ -1,0 +1,169 @@
+/*
+ * cm_perf.cpp - what every timing module shares: the timed call that
+ * joins a body to the engine, the parsers of module parameter lists, the
+ * registration of a module's tests and the common timing body.
+ */
+#include "cm_perf.h"
+#include "cm_misc.h"
+#include "tst.h"
+#include "tstmem.h"
+
+#include <ctype.h>
+#include <stdlib.h>
+#include <string.h>
+
+int tvekDecreasedLoops(int count, int decrease, const tvekTimingDataSet* ds)
+{
+    if (!decrease || ds->nSizes <= 0 || !ds->widths || !ds->heights) return count;
+    int64_t area0 = (int64_t)ds->widths[0] * ds->heights[0];
+    int64_t area = (int64_t)ds->width * ds->height;
+    if (area <= 0) return count;
+    int64_t loops = (int64_t)count * area0 / area;
+    if (loops > INT32_MAX) loops = INT32_MAX;
+    return loops < 1 ? 1 : (int)loops;
+}
+
+int tvekTiming(perfResult* result, perfCall call, const tvekTimingDataSet* ds)
+{
+    int fixed = tvekTimingFixedLoops();
+    result->fixed = fixed > 0;
+    result->loops = tvekDecreasedLoops(fixed, tvekTimingDecreaseLoops(), ds);
+    vekSetErrStatus(0);
+    tstErrStatus = 0;
+    perfRun(result, call);
+    if (result->state == 2) {
+        tstError(-103, "tvekTiming", result->message, "cm_perf", __LINE__);
+        tstErrStatus = 0;
+    }
+    if (tvekTimingCheckMode()) {
+        if (result->state == 0) {
+            result->state = 2;
+            vekSetErrStatus(0);
+            tstErrStatus = 0;
+        } else {
+            tvekCheckModeAccept(ds->depth);
+        }
+    }
+    return result->state;
+}
+
+int tvekTimeCall(perfResult* result, perfCall call, const tvekTimingDataSet* ds)
+{
+    return tvekTiming(result, call, ds);
+}
+
+/* Tokens at commas, plus signs and blanks, lower-cased, each turned into
+   one int by value. */
+static int perfParseTokens(const char* text, int** values, int (*value)(const char* token))
+{
+    const char* delimiters = ",+ ";
+    int count = tvekCountTokens(text ? text : "", delimiters);
+    *values = (int*)tstmAlloc((count > 0 ? count : 1) * (int)sizeof(int), __FILE__, __LINE__);
+    if (!*values) return 0;
+    const char* cursor = text ? text : "";
+    int n = 0;
+    for (char* token; n < count && (token = tvekNextToken(&cursor, delimiters)) != NULL; n++)
+        (*values)[n] = value(token);
+    return n;
+}
+
+static int perfDepthValue(const char* token)
+{
+    static const struct { const char* text; int depth; } depths[] = {
+        {"1u", VEK_DEPTH_1U},   {"8u", VEK_DEPTH_8U},   {"16u", VEK_DEPTH_16U},
+        {"8s", VEK_DEPTH_8S},   {"16s", VEK_DEPTH_16S}, {"32s", VEK_DEPTH_32S},
+        {"32f", VEK_DEPTH_32F}};
+    for (const auto& d : depths) {
+        if (strcmp(token, d.text) == 0) return d.depth;
+    }
+    return VEK_DEPTH_8U;
+}
+
+static int perfChannelValue(const char* token)
+{
+    return token[0] == 'a' ? -atoi(token + 1) : atoi(token);
+}
+
+static int perfYesNoValue(const char* token)
+{
+    return token[0] == 'n' || token[0] == 'f' ? 0 : 1;
+}
+
+int tvekParseDepthList(const char* text, int** values)
+{
+    return perfParseTokens(text, values, perfDepthValue);
+}
+
+int tvekParseChannelList(const char* text, int** values)
+{
+    return perfParseTokens(text, values, perfChannelValue);
+}
+
+int tvekParseYesNoList(const char* text, int** values)
+{
+    return perfParseTokens(text, values, perfYesNoValue);
+}
+
+void tvekFreeParsedList(int* values)
+{
+    tstFree(values);
+}
+
+void tvekPerfRegister(const tvekPerfModule* module)
+{
+    for (int i = 0; i < module->nCalls; i++) {
+        const tvekPerfCall* c = &module->calls[i];
+        tstRegisterTestArg(c->name, module->description, "Timing",
+                           (TstBody)(void (*)(void))module->body, (intptr_t)c->name,
+                           c->bodyText, module->file, module->line, 1);
+    }
+}
+
+static perfCall perfFindCall(const tvekPerfModule* module, const char* name)
+{
+    for (int i = 0; i < module->nCalls; i++) {
+        if (strcmp(module->calls[i].name, name) == 0) return module->calls[i].call;
+    }
+    return NULL;
+}
+
+int tvekPerfBody(const tvekPerfModule* module, const char* name)
+{
+    int status = TST_UNDEF;
+    int index = -1;
+    double worst = -1.0;
+    perfResult result;
+    memset(&result, 0, sizeof result);
+    tvekTimingDataSet ds;
+    memset(&ds, 0, sizeof ds);
+
+    if (!tvekTimingSettings()) return TST_UNDEF;
+    int n = module->readParms(name, &ds);
+    if (n <= 0) return TST_UNDEF;
+    perfCall call = perfFindCall(module, name);
+
+    module->printCase(-1, NULL, name);
+    index = 0;
+    while (call && tvekNextLayout(&ds)) {
+        for (int i = 0; i < n; i++) {
+            if (module->createCase(name, &ds, i)) {
+                tvekTimeCall(&result, call, &ds);
+                if (module->afterCall) module->afterCall(name, &result);
+                tvekCombineStatus(&status, result.state);
+                if (status == TST_FAIL) {
+                    module->printCase(index, NULL, name);
+                    module->freeCase();
+                    module->freeParms(&ds);
+                    return tvekTimingFinish(status, worst);
+                }
+                if (result.spread > worst) worst = result.spread;
+                module->printCase(index, &result, name);
+                index++;
+            }
+            module->freeCase();
+        }
+    }
+    module->freeCase();
+    module->freeParms(&ds);
+    return tvekTimingFinish(status, worst);
+}

@@ -1,0 +1,233 @@
+/*
+ * cm_perf.h - the timing framework: run settings, data sets and the layout
+ * odometer, timing images, the timing engine, work units, the result
+ * table and performance-file rows, the depth check mode and the common
+ * timing body that every timing module runs.
+ *
+ * A timing module is mostly data: a tvekPerfModule record naming its
+ * description, its hooks (parameter reader, case builder and printer) and
+ * a table of library functions with their call wrappers. Its registration
+ * function hands the record to tvekPerfRegister, and its body hands the
+ * record and the registered name to tvekPerfBody.
+ *
+ * Everything here runs on the main thread.
+ */
+#ifndef CM_PERF_H
+#define CM_PERF_H
+
+#include <stdint.h>
+
+#include "vek.h"
+#include "tstclock.h"
+
+/* ---- Timing engine ------------------------------------------------------ */
+
+/* Size of the message of a timing result. */
+#define PERF_MESSAGE_SIZE 80
+
+/* The result of one timing. state: -1 not run, 0 a call failed the
+   post-call check, 1 good, 2 warning (spread above the accuracy, or a
+   time of 0). */
+typedef struct {
+    int fixed;          /* 1: fixed loop count, 0: adaptive */
+    double accuracy;    /* fraction, copied from the engine at each run */
+    double spread;      /* relative difference of the last two measurements */
+    int loops;          /* loop count of the last measurement */
+    double seconds;     /* per call */
+    double clocks;      /* processor clocks per call */
+    int state;
+    char message[PERF_MESSAGE_SIZE];
+} perfResult;
+
+typedef void (*perfCall)(void);
+/* 1 when the last timed calls left no error, else 0. */
+typedef int (*perfCheck)(void);
+
+int perfRun(perfResult* result, perfCall call);
+double perfMeasure(int loops, perfCall call);
+void perfSetMaxLoops(int loops);
+int perfGetMaxLoops(void);
+void perfSetMinLoops(int loops);
+int perfGetMinLoops(void);
+void perfSetAccuracy(double fraction);
+double perfGetAccuracy(void);
+/* NULL: every call counts as good. */
+void perfSetCheck(perfCheck check);
+/* The engine's processor record; its clock gives the clocks per call. */
+void perfSetCpuInfo(const TstCpuInfo* info);
+/* A measuring function in place of the interval clock (NULL: the clock);
+   for our own tests, which need calls of a known duration. */
+typedef double (*perfMeasureHook)(int loops, perfCall call);
+void perfSetMeasureHook(perfMeasureHook hook);
+
+/* ---- Settings and run state -------------------------------------------- */
+
+/* Reads the run-wide settings once per run and the loop settings of the
+   current test; 1, or 0 when a read was not satisfied. */
+int tvekTimingSettings(void);
+int tvekTimingSection(const char* section);
+void tvekTimingBanner(void);
+int tvekTimingCheck(void);
+/* The texts of the banner (temporary strings). */
+const char* tvekTimingCpuLine(const TstCpuInfo* cpu);
+const char* tvekTimingLibLine(const VekLibVersion* version);
+
+int tvekTimingCheckMode(void);
+int tvekTimingFixedLoops(void);
+int tvekTimingDecreaseLoops(void);
+int tvekTimingCacheLineOffset(void);
+double tvekTimingAccuracy(void);
+/* Our own tests set the run state directly; the next tvekTimingSettings
+   reads the run-wide block again after tvekTimingResetRun. */
+void tvekTimingSetRunState(int checkMode, int fixedLoops, int decreaseLoops,
+                           int cacheLineOffset);
+void tvekTimingResetRun(void);
+
+/* ---- Data sets and the layout odometer --------------------------------- */
+
+typedef struct {
+    int depth;
+    int depths[7];
+    int nDepths;
+    int iDepth;
+    int dataOrder;
+    int orders[2];
+    int nOrders;
+    int iOrder;
+    int nChannels;
+    int setChannels[7];
+    int alphaChannel;
+    int setAlpha[7];
+    char colorModel[4];
+    char setColorModel[7][4];
+    char channelSeq[4];
+    char setChannelSeq[7][4];
+    int nChannelSets;
+    int iChannels;
+    int align;
+    int aligns[4];
+    int nAligns;
+    int iAlign;
+    int width;
+    int* widths;
+    int height;
+    int* heights;
+    int nSizes;
+    int iSize;
+    int tileWidth;
+    int* tileWidths;
+    int tileHeight;
+    int* tileHeights;
+    int nTiles;
+    int iTile;
+    int roi;
+    int rois[2];
+    int nRois;
+    int iRoi;
+    int mask;
+    int masks[2];
+    int nMasks;
+    int iMask;
+    int first;
+} tvekTimingDataSet;
+
+/* The named channel-set codes: the colour-model text read as one
+   little-endian int. */
+#define TVEK_CS_CODE(a, b, c, d) \
+    ((int)((unsigned)(a) | ((unsigned)(b) << 8) | ((unsigned)(c) << 16) | ((unsigned)(d) << 24)))
+#define TVEK_CS_GRAY TVEK_CS_CODE('G', 'R', 'A', 'Y')
+#define TVEK_CS_RGB  TVEK_CS_CODE('R', 'G', 'B', 0)
+#define TVEK_CS_BGR  TVEK_CS_CODE('B', 'G', 'R', 0)
+#define TVEK_CS_RGBA TVEK_CS_CODE('R', 'G', 'B', 'A')
+#define TVEK_CS_BGRA TVEK_CS_CODE('B', 'G', 'R', 'A')
+
+int tvekReadDataSet(tvekTimingDataSet* ds, const char* depths, const char* channels,
+                    const char* orders, const char* aligns, const char* sizes,
+                    const char* roi, const char* mask, const char* tiles);
+int tvekFixedDataSet(tvekTimingDataSet* ds, const char* depths, const char* channels,
+                     const char* orders, const char* aligns, const char* sizes,
+                     const char* roi, const char* mask, const char* tiles);
+/* channelSet is the bit set of the channel read; colorModels 1 when it
+   was read against the colour-model choices. */
+int tvekBuildDataSet(tvekTimingDataSet* ds, int depthSet, int channelSet, int colorModels,
+                     int orderSet, int alignSet, const char* sizes, int roiSet, int maskSet,
+                     const char* tiles);
+int tvekNextLayout(tvekTimingDataSet* ds);
+int tvekSetChannelSet(tvekTimingDataSet* ds, int index, int code);
+void tvekDataSetCopy(const tvekTimingDataSet* from, tvekTimingDataSet* to);
+void tvekFreeDataSet(tvekTimingDataSet* ds);
+void tvekDataSetRewind(tvekTimingDataSet* ds);
+void tvekDataSetClear(tvekTimingDataSet* ds);
+
+/* ---- Timing images ----------------------------------------------------- */
+
+VekImage* tvekCreateTimingImage(const tvekTimingDataSet* ds);
+
+/* ---- Depth check mode -------------------------------------------------- */
+
+void tvekCheckModeDataSet(tvekTimingDataSet* ds);
+void tvekCheckModeAccept(int depth);
+/* message: PERF_MESSAGE_SIZE or more characters; the depth texts are
+   short, so it is never cut. */
+int tvekCheckModeVerdict(char* message, int size);
+
+/* ---- Work units, table, performance-file rows, verdict ----------------- */
+
+double tvekWorkUnits(const char* name, const char* unit, const VekImage* image,
+                     intptr_t p1, intptr_t p2);
+void tvekTimingLegend(void);
+void tvekTimingCsvHeader(void);
+void tvekTimingTableHead(const char* arguments, const char* unit, const char* unit2);
+void tvekTimingTableLine(const perfResult* result, const char* name, const VekImage* image,
+                         const char* text, double units, double units2);
+void tvekTimingCsvRow(const perfResult* result, const char* name, const VekImage* image,
+                      double units, const char* unit, const char* parm1, const char* parm2,
+                      const char* parm3, const VekImage* image2, const VekImage* image3);
+int tvekTimingFinish(int status, double worstSpread);
+
+/* ---- Timing bodies and modules ----------------------------------------- */
+
+int tvekTimeCall(perfResult* result, perfCall call, const tvekTimingDataSet* ds);
+int tvekTiming(perfResult* result, perfCall call, const tvekTimingDataSet* ds);
+/* Loops for the current layout: count x (w0 x h0) / (w x h) in 64 bits,
+   at least 1, when decrease is set; count otherwise. */
+int tvekDecreasedLoops(int count, int decrease, const tvekTimingDataSet* ds);
+
+int tvekParseDepthList(const char* text, int** values);
+int tvekParseChannelList(const char* text, int** values);
+int tvekParseYesNoList(const char* text, int** values);
+void tvekFreeParsedList(int* values);
+
+/* One library function of a module and the wrapper that calls it once. */
+typedef struct {
+    const char* name;
+    const char* bodyText;   /* perfTest("name") */
+    perfCall call;
+} tvekPerfCall;
+
+#define TVEK_PERF_CALL(fn, wrapper) { #fn, "perfTest(\"" #fn "\")", wrapper }
+
+typedef struct {
+    const char* description;
+    const char* file;
+    int line;
+    int (*body)(intptr_t name);       /* the module's perfTest */
+    const tvekPerfCall* calls;
+    int nCalls;
+    /* Number of parameter sets (at least 1), or 0 when a read failed. */
+    int (*readParms)(const char* name, tvekTimingDataSet* ds);
+    int (*createCase)(const char* name, const tvekTimingDataSet* ds, int i);
+    void (*freeCase)(void);
+    void (*printCase)(int index, const perfResult* result, const char* name);
+    void (*freeParms)(tvekTimingDataSet* ds);
+    /* Optional: adjusts a result after timing (per-pixel costs). */
+    void (*afterCall)(const char* name, perfResult* result);
+} tvekPerfModule;
+
+void tvekPerfRegister(const tvekPerfModule* module);
+int tvekPerfBody(const tvekPerfModule* module, const char* name);
+
+/* The modules built so far, in the order of the module list. */
+void tstRegCmtarith(void);
+
+#endif

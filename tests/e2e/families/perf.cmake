@@ -1,0 +1,45 @@
+# The timing tests. CI times them under one short profile: automatic data
+# off so the definitions reach the per-test reads, fixed loops of one call
+# after the single first call (two calls per case, spread 0, a verdict
+# that does not depend on the machine's noise), a cache-line offset of 3
+# (every untiled image takes the moved-data path) and the smallest
+# cross-correlation template. The default adaptive settings are for
+# measuring by hand: a case can take 2047 calls.
+set(PERF_PROFILE -D autoData=n -D customLoops=yes -D nLoops=1 -D cacheLineOffset=3
+    -D templateSize=16x16)
+set(PERF_CHECK ${CMAKE_CURRENT_LIST_DIR}/perf_check.sh)
+
+# The 43 arithmetic, logic, compare and pixel timing tests end OK with a
+# spread of 0; the run's performance file is checked below.
+vektest_e2e(NAME perf_cmtarith COUNT 43 EXPECT_TEXT "Timing Accuracy = 0.0%"
+            ARGS -C e2e_perf_cmtarith.csv -c Timing -S cmtarith ${PERF_PROFILE})
+set_tests_properties(e2e_perf_cmtarith PROPERTIES FIXTURES_SETUP perf_cmtarith_csv)
+# Its rows: count, 15 fields, time, unit and comment, and the ROI, mask
+# and tile rows of every function whose data set lists them.
+add_test(NAME e2e_perf_cmtarith_rows
+         COMMAND bash ${PERF_CHECK} rows e2e_perf_cmtarith.csv e2e_perf_cmtarith.out 4134
+         WORKING_DIRECTORY ${VEKTEST_RUN_DIR})
+set_tests_properties(e2e_perf_cmtarith_rows PROPERTIES FIXTURES_REQUIRED perf_cmtarith_csv)
+
+# The depth check: every cmtarith function takes exactly the depths its
+# data set declares.
+vektest_e2e(NAME perf_cmtarith_depths COUNT 43 ARGS -c Timing -S cmtarith -D accuracy=-1)
+# The depth check of every registered timing test against the reports a
+# correct library gives by construction.
+add_test(NAME e2e_perf_depths COMMAND bash ${PERF_CHECK} depths
+         WORKING_DIRECTORY ${VEKTEST_RUN_DIR})
+# Adaptive loops at 50 per cent: OK or WARNING, never FAIL, 132 rows with
+# loop counts from 2 to 1024.
+add_test(NAME e2e_perf_adaptive COMMAND bash ${PERF_CHECK} adaptive
+         WORKING_DIRECTORY ${VEKTEST_RUN_DIR})
+
+# A vekAddS that refuses masked images fails its timing test at the first
+# masked case, with an error line and the library's status in its box.
+vektest_e2e(NAME perf_addsmask COUNT 1 ARGS -c Timing -f vekAddS ${PERF_PROFILE}
+            PRELOAD fault_perf_addsmask EXPECT_FAIL EXPECT_TEXT "has Errors")
+vektest_e2e(NAME perf_addsmask_status COUNT 1 ARGS -c Timing -f vekAddS ${PERF_PROFILE}
+            PRELOAD fault_perf_addsmask EXPECT_FAIL EXPECT_TEXT "Bad VEK Status")
+# A vekSet that also fills 32f images fails the depth check.
+vektest_e2e(NAME perf_set32f COUNT 1 ARGS -c Timing -f vekSet -D accuracy=-1
+            PRELOAD fault_perf_set32f EXPECT_FAIL
+            EXPECT_TEXT "depth = 1u,8u,16u,8s,16s,32s,32f > 1u,8u,16u,8s,16s,32s")

@@ -1,0 +1,144 @@
+#!/usr/bin/env bash
+# Checks of the timing family's output that the result boxes do not show.
+#
+#   perf_check.sh rows CSV OUT COUNT
+#     The performance file CSV of a run under the CI profile (fixed loops of
+#     one call, cache-line offset 3) holds one title row, COUNT rows of 15
+#     fields with a time above 0, the unit "px*ch" ("px" for the pixel
+#     functions) and the comment "CL offset=3 Loops=1" (untiled) or
+#     "Loops=1" (tiled); every function whose data set lists them has rows
+#     with "R" in IPRS, "mask" and "64x64"; OUT holds no "has Errors" line.
+#   perf_check.sh adaptive
+#     Times vekAddS with adaptive loops at 50 per cent: the result box says
+#     OK or WARNING, the performance file holds 132 rows, each with a loop
+#     count from 2 to 1024.
+#   perf_check.sh depths
+#     Runs the depth check of every registered timing test: each test whose
+#     function stands in the list below ends FAIL with exactly its message,
+#     every other one ends OK.
+# Runs in <build>/bin, without standard input.
+set -u
+mode=$1
+fail=0
+problem() { echo "perf_check $mode: $*"; fail=1; }
+
+# The reports a correct library gives in the depth check, by construction:
+# function, then the message of its FAIL box.
+expected_fails() {
+  cat <<'EOF'
+vekTranslateDIB|depth = 1u,8u,16u,8s,16s,32s,32f > 8u
+vekRealFft2D|depth = 8u,16u,8s,16s,32s,32f > 8u,16u
+vekCcsFft2D|depth = 8u,16u,8s,16s,32s,32f > 32s,32f
+vekDCT2D|depth = 1u,8u,16u,8s,16s,32s,32f > 8u
+vekColorMedianFilter|depth = 8u,16u,8s,16s,32f > 8u,16u,8s,16s
+vekWarpAffine|depth = 1u,8u,16u,32f > 1u,8u,16u
+vekShear|depth = 1u,8u,16u,32f > 1u,8u,16u
+vekRotate|depth = 1u,8u,16u,32f > 1u,8u,16u
+vekWarpBilinear|depth = 1u,8u,16u,32f > 1u,8u,16u
+vekWarpBilinearQ|depth = 1u,8u,16u,32f > 1u,8u,16u
+vekWarpPerspective|depth = 1u,8u,16u,32f > 1u,8u,16u
+vekWarpPerspectiveQ|depth = 1u,8u,16u,32f > 1u,8u,16u
+vekMirror|depth = 1u,8u,16u,8s,16s,32s,32f > 1u,8u,16u,32s
+vekRemap|depth = 1u,8u,16u,32f > 1u,8u,16u
+vekUserProcess|depth = 1u,8u,16u,8s,16s,32s > 8u,16u,8s,16s,32s
+vekUserProcessFP|depth = 1u,8u,16u,8s,16s,32s,32f > 32s,32f
+vekUserProcessPixel|depth = 1u,8u,16u,8s,16s,32s,32f > 8u,16u,8s,16s,32s,32f
+EOF
+}
+
+# One line per result box of a .sum: "function|message|result".
+boxes() {
+  awk '
+    /^║<f>unction  : / {
+      line = $0; sub(/^║<f>unction  : /, "", line); sub(/ *║$/, "", line)
+      split(line, w, " "); fn = w[1]
+    }
+    /^║<R>esult    : / {
+      line = $0; sub(/^║<R>esult    : /, "", line); sub(/ ║$/, "", line)
+      result = substr(line, length(line) - 6); sub(/^ +/, "", result)
+      message = substr(line, 1, length(line) - 7); sub(/ +$/, "", message)
+      print fn "|" message "|" result
+    }' "$1"
+}
+
+case "$mode" in
+rows)
+  csv=$2 out=$3 count=$4
+  [ -f "$csv" ] || { problem "no $csv"; exit 1; }
+  titles=$(grep -cx 'Function,Depth,Channels,IPRS,align,roiSize/length,Parm1,Parm2,Parm3,MaskROI,TileInfo,Comment,Time(ms),Clocks,per\.\.\.' "$csv")
+  [ "$titles" -eq 1 ] || problem "$titles title rows, expected 1"
+  grep -q '^Header_Begin$' "$csv" || problem "no header block"
+  grep -q '^Footer_Begin$' "$csv" || problem "no footer block"
+  rows=$(grep -c '^vek' "$csv")
+  [ "$rows" -eq "$count" ] || problem "$rows rows, expected $count"
+  bad=$(grep '^vek' "$csv" | awk -F, '
+    NF != 15 { print "fields " NF ": " $0; next }
+    !($13 + 0 > 0) { print "time: " $0; next }
+    ($1 ~ /Pixel$/ ? $15 != "px" : $15 != "px*ch") { print "unit: " $0; next }
+    ($11 == "-" ? $12 != "CL offset=3 Loops=1" : $12 != "Loops=1") { print "comment: " $0 }')
+  [ -z "$bad" ] || { problem "bad rows:"; printf '%s\n' "$bad" | head -8; }
+  # Per function: rows, and whether it has ROI, mask and tile rows.
+  summary=$(grep '^vek' "$csv" | awk -F, '
+    { n[$1]++; if ($4 ~ /R/) r[$1]++; if ($10 == "mask") m[$1]++; if ($11 == "64x64") t[$1]++ }
+    END { for (f in n) printf "%s %d %d %d %d\n", f, n[f], r[f] + 0, m[f] + 0, t[f] + 0 }')
+  while read -r f n r m t; do
+    case "$f" in
+      vekGetPixel|vekPutPixel) wr=0 wm=0 wt=1 ;;
+      vekAbs) wr=1 wm=1 wt=0 ;;
+      vekMpyRCPack2D) wr=1 wm=0 wt=0 ;;
+      *) wr=1 wm=1 wt=1 ;;
+    esac
+    [ $((r > 0)) -eq $wr ] || problem "$f: $r ROI rows"
+    [ $((m > 0)) -eq $wm ] || problem "$f: $m mask rows"
+    [ $((t > 0)) -eq $wt ] || problem "$f: $t tiled rows"
+  done <<<"$summary"
+  for want in vekCopy:156 vekSet:132 vekSetFP:24 vekAbs:64 vekMpyRCPack2D:32 vekMoments:84 \
+              vekGetPixel:39 vekMultiplySScale:48; do
+    f=${want%%:*} n=${want#*:}
+    got=$(awk -v f="$f" '$1 == f { print $2 }' <<<"$summary")
+    [ "${got:-0}" -eq "$n" ] || problem "$f: ${got:-0} rows, expected $n"
+  done
+  ! grep -q 'has Errors' "$out" || { problem "the table has error lines:"; grep -m 4 'has Errors' "$out"; }
+  ;;
+adaptive)
+  rm -f perf_adaptive.sum perf_adaptive.csv perf_adaptive.out
+  ./vektest -B "" -m -s perf_adaptive.sum -C perf_adaptive.csv -c Timing -f vekAddS \
+    -D accuracy=50 </dev/null >perf_adaptive.out 2>&1
+  results=$(boxes perf_adaptive.sum)
+  [ "$(grep -c . <<<"$results")" -eq 1 ] || problem "not one result box: $results"
+  grep -qE '^vekAddS\|.*\|(OK|WARNING)$' <<<"$results" || problem "the result is $results"
+  rows=$(grep -c '^vekAddS,' perf_adaptive.csv)
+  [ "$rows" -eq 132 ] || problem "$rows rows, expected 132"
+  bad=$(grep '^vekAddS,' perf_adaptive.csv | awk -F, '{
+    n = $12; sub(/.*Loops=/, "", n)
+    ok = 0; for (l = 2; l <= 1024; l *= 2) if (n == l "") ok = 1
+    if (!ok) print }')
+  [ -z "$bad" ] || { problem "rows with a loop count outside 2..1024:"; printf '%s\n' "$bad" | head -4; }
+  ;;
+depths)
+  rm -f perf_depths.sum perf_depths.out
+  ./vektest -B "" -m -s perf_depths.sum -c Timing -D accuracy=-1 </dev/null >perf_depths.out 2>&1
+  expected=$(expected_fails)
+  results=$(boxes perf_depths.sum)
+  total=$(grep -c . <<<"$results")
+  [ "$total" -ge 43 ] || problem "$total result boxes, expected at least 43"
+  while IFS='|' read -r f message result; do
+    want=$(awk -F'|' -v f="$f" '$1 == f { print $2 }' <<<"$expected")
+    if [ -n "$want" ]; then
+      [ "$result" = FAIL ] && [ "$message" = "$want" ] \
+        || problem "$f: $result \"$message\", expected FAIL \"$want\""
+    else
+      [ "$result" = OK ] || problem "$f: $result \"$message\", expected OK"
+    fi
+  done <<<"$results"
+  echo "perf_check depths: $total tests, $(grep -c '|FAIL$' <<<"$results") FAIL by construction"
+  ;;
+*)
+  problem "unknown mode"
+  ;;
+esac
+
+if [ "$fail" -ne 0 ]; then
+  exit 1
+fi
+echo "perf_check $mode: passed"
