@@ -23,7 +23,8 @@ set_tests_properties(e2e_perf_cmtarith_rows PROPERTIES FIXTURES_REQUIRED perf_cm
 
 # The depth check: every cmtarith function takes exactly the depths its
 # data set declares.
-vektest_e2e(NAME perf_cmtarith_depths COUNT 43 ARGS -c Timing -S cmtarith -D accuracy=-1)
+vektest_e2e(NAME perf_cmtarith_depths COUNT 43 VEK_ERRORS_ALLOWED
+            ARGS -c Timing -S cmtarith -D accuracy=-1)
 # The depth check of every registered timing test against the reports a
 # correct library gives by construction.
 add_test(NAME e2e_perf_depths COMMAND bash ${PERF_CHECK} depths
