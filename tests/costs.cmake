@@ -18,6 +18,7 @@ set(VEKTEST_TEST_COSTS
   e2e_cjafxfil 12
   e2e_dct_fp 12
   e2e_compare 11
+  e2e_perf_cmtarith 11
   e2e_user_cbauser 11
   e2e_alpha 10
   e2e_decimate_short 10

@@ -48,6 +48,21 @@ static std::string perfresPadRight(const std::string& text, int width)
     return text + std::string(blanks > 0 ? (size_t)blanks : 0, ' ');
 }
 
+/* Kernel points of n kernels, and of an x and a y kernel. */
+template <typename K>
+static double perfresKernelPoints(const K* const* kernels, int n)
+{
+    double points = 0;
+    for (int i = 0; kernels && i < n; i++) points += (double)kernels[i]->nCols * kernels[i]->nRows;
+    return points;
+}
+
+template <typename K>
+static double perfresSepPoints(const K* x, const K* y)
+{
+    return (x ? x->nCols : 0) * (double)(y ? y->nRows : 0);
+}
+
 double tvekWorkUnits(const char* name, const char* unit, const VekImage* image, intptr_t p1,
                      intptr_t p2)
 {
@@ -65,27 +80,16 @@ double tvekWorkUnits(const char* name, const char* unit, const VekImage* image, 
     }
     if (strcmp(unit, "px*ch*itr") == 0) units *= (double)p1;
     if (strcmp(unit, "px*ch*kp") == 0) {
-        if (strcmp(name, "vekConvolve2D") == 0) {
-            const VekConvKernel* const* k = (const VekConvKernel* const*)p1;
-            double points = 0;
-            for (int i = 0; k && i < (int)p2; i++) points += (double)k[i]->nCols * k[i]->nRows;
-            units *= points;
-        } else if (strcmp(name, "vekConvolve2DFP") == 0) {
-            const VekConvKernelFP* const* k = (const VekConvKernelFP* const*)p1;
-            double points = 0;
-            for (int i = 0; k && i < (int)p2; i++) points += (double)k[i]->nCols * k[i]->nRows;
-            units *= points;
-        } else if (strcmp(name, "vekConvolveSep2D") == 0) {
-            const VekConvKernel* x = (const VekConvKernel*)p1;
-            const VekConvKernel* y = (const VekConvKernel*)p2;
-            units *= (x ? x->nCols : 0) * (double)(y ? y->nRows : 0);
-        } else if (strcmp(name, "vekConvolveSep2DFP") == 0) {
-            const VekConvKernelFP* x = (const VekConvKernelFP*)p1;
-            const VekConvKernelFP* y = (const VekConvKernelFP*)p2;
-            units *= (x ? x->nCols : 0) * (double)(y ? y->nRows : 0);
-        } else {
+        if (strcmp(name, "vekConvolve2D") == 0)
+            units *= perfresKernelPoints((const VekConvKernel* const*)p1, (int)p2);
+        else if (strcmp(name, "vekConvolve2DFP") == 0)
+            units *= perfresKernelPoints((const VekConvKernelFP* const*)p1, (int)p2);
+        else if (strcmp(name, "vekConvolveSep2D") == 0)
+            units *= perfresSepPoints((const VekConvKernel*)p1, (const VekConvKernel*)p2);
+        else if (strcmp(name, "vekConvolveSep2DFP") == 0)
+            units *= perfresSepPoints((const VekConvKernelFP*)p1, (const VekConvKernelFP*)p2);
+        else
             units *= (double)p1 * (double)p2;
-        }
     }
     return units;
 }

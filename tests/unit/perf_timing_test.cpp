@@ -7,6 +7,7 @@
 #include "cm_print.h"
 #include "cm_tile.h"
 #include "tstcore.h"
+#include "tstread.h"
 
 #include <gtest/gtest.h>
 
@@ -435,6 +436,29 @@ TEST(PerfBanner, LibraryLineNamesTheCallingConvention)
     cpu.mhz = 2000;
     EXPECT_STREQ("CPU: family 6,stepping 1,model 2,MMX(tm) technology,frequency 2000",
                  tvekTimingCpuLine(&cpu));
+}
+
+/* ---- Settings section -------------------------------------------------------------- */
+
+TEST(PerfSection, ALongParametersFileValueTakesTheSectionWhole)
+{
+    std::string value = "*<" + std::string(3000, 'p') + ".ini";
+    tstSetKey('D', value.c_str());
+    int mode = tstErrMode;
+    tstErrMode = 2;
+    EXPECT_EQ(1, tvekTimingSection("vek.Timing"));
+    EXPECT_EQ(value + "[vek.Timing]", std::string(tstGetKey('D')));
+    /* A value that names a section already is left alone. */
+    EXPECT_EQ(0, tvekTimingSection("vek.Timing"));
+    EXPECT_EQ(1, tvekTimingSection(NULL));
+    EXPECT_EQ(value, std::string(tstGetKey('D')));
+    tstSetKey('D', "accuracy=-1");
+    EXPECT_EQ(0, tvekTimingSection("vek.Timing"));
+    EXPECT_STREQ("accuracy=-1", tstGetKey('D'));
+    tstSetKey('D', NULL);
+    tstApplyDefines();
+    tstErrMode = mode;
+    tstErrStatus = 0;
 }
 
 } // namespace

@@ -24,6 +24,13 @@ class Walker : public VekQuietTest {};
 
 int bitsOf(int depth) { return depth & 0xFF; }
 
+// vekSet fills the integer depths and vekSetFP 32f: the walk is the same.
+void walkSetValue(VekImage* img, int value)
+{
+    if (img && img->depth == VEK_DEPTH_32F) vekSetFP(img, (float)value);
+    else vekSet(img, value);
+}
+
 VekImage* makeImage(int nChannels, int alpha, int depth, int order, int align, int width,
                     int height)
 {
@@ -226,7 +233,7 @@ TEST_P(RoiClipping, SetCoversTheRoiInsideTheImageOnly)
     const RoiCase& c = GetParam();
     VekImage* img = makeImage(1, 0, c.depth, PIX, 4, 21, 6);
     img->roi = vekCreateROI(0, c.x, c.y, c.w, c.h);
-    vekSet(img, 1);
+    walkSetValue(img, 1);
     EXPECT_EQ(vekGetErrStatus(), 0);
     uint32_t one = c.depth == VEK_DEPTH_32F ? 0x3F800000u : 1u;
     for (int y = 0; y < img->height; y++)
@@ -557,11 +564,11 @@ TEST_P(Tiled, TiledSetEqualsThePlainOne)
 {
     const TileCase& c = GetParam();
     Scene plain = makeScene(c);
-    vekSet(plain.dst, -3);
+    walkSetValue(plain.dst, -3);
     Scene s = makeScene(c);
     Store store;
     VekImage* dst = tiledTwin(s.dst, store, c.dstTileW, c.dstTileH);
-    vekSet(dst, -3);
+    walkSetValue(dst, -3);
     EXPECT_EQ(vekGetErrStatus(), 0);
     untile(dst, s.dst);
     EXPECT_TRUE(sameElements(s.dst, plain.dst));

@@ -44,3 +44,9 @@ vektest_e2e(NAME perf_addsmask_status COUNT 1 ARGS -c Timing -f vekAddS ${PERF_P
 vektest_e2e(NAME perf_set32f COUNT 1 ARGS -c Timing -f vekSet -D accuracy=-1
             PRELOAD fault_perf_set32f EXPECT_FAIL
             EXPECT_TEXT "depth = 1u,8u,16u,8s,16s,32s,32f > 1u,8u,16u,8s,16s,32s")
+
+# The cache-line offset is a position in a 32-byte line: the extra rows of
+# a timing image leave room for 0..31 only, so 40 is refused at the read
+# and, coming from a definition that would give it again, the test ends.
+vektest_says(NAME perf_offset_range TEXT "cacheLineOffset 40 is outside -1..31"
+             ARGS -B "" -m -D autoData=n -D cacheLineOffset=40 -c Timing -f vekCopy)
