@@ -196,9 +196,8 @@ public:
     /* Integer sums go in 32-bit lanes where the depth's largest value in
      * size times each window's sum of weight sizes stays below 2^31 (no
      * partial sum of either pass can then overflow), else in 64 bits.
-     * Spans of whole interleaved pixels filter every channel at once,
-     * except the floating-point box, whose running sums restart per
-     * channel. */
+     * Spans of whole interleaved pixels filter every channel at once
+     * (the box's running sums still restart per channel). */
     void run(int depth)
     {
         if (depth == VEK_DEPTH_1U) {
@@ -219,7 +218,6 @@ public:
         }
         narrow = narrow && fin_.divisor < INT32_MAX;
         if (fin_.divisor > 1) divider_ = Divider(fin_.divisor);
-        const bool floatBox = fin_.box && depth == VEK_DEPTH_32F;
         walk_.spans([&](const vk::Span& s) {
             vk::byDepth(depth, [&](auto zero) {
                 using T = decltype(zero);
@@ -230,7 +228,7 @@ public:
                 else
                     span<T, int64_t>(s);
             });
-        }, floatBox ? vk::kSpanChannels : vk::kSpanMerge);
+        }, vk::kSpanMerge);
     }
 
 private:
@@ -337,21 +335,33 @@ private:
         BoxColumns<Acc>& k = all[key];
         std::vector<Acc>& row = rowsOf<Acc>();
         row.resize((size_t)len);
-        bool fresh = !(k.valid && k.x0 == x0 && k.len == len && (k.y0 == y0 || k.y0 + 1 == y0));
+        /* Whether each channel's column sums start afresh (all of them
+         * unless the span follows on from the last). */
+        const bool afresh = !(k.valid && k.x0 == x0 && k.len == len && (k.y0 == y0 || k.y0 + 1 == y0));
+        fresh_.assign((size_t)cs, afresh);
         k.valid = false;
-        if (!fresh && k.y0 + 1 == y0) {
+        if (!afresh && k.y0 + 1 == y0) {
             readRows(k.y0, 1, x0, pixels, c, cs, len, row.data());
             for (int i = 0; i < len; i++) k.col[i] -= row[i];
             readRows(y0 + win.nRows - 1, 1, x0, pixels, c, cs, len, row.data());
             for (int i = 0; i < len; i++) k.col[i] += row[i];
             if constexpr (std::is_floating_point<Acc>::value)
-                for (int i = 0; i < len && !fresh; i++) fresh = !std::isfinite(k.col[i]);
+                for (int i = 0; i < len; i++)
+                    if (!std::isfinite(k.col[i])) fresh_[(size_t)(i % cs)] = 1;
         }
-        if (fresh) {
+        if (afresh) {
             k.col.assign((size_t)len, (Acc)0);
             for (int i = 0; i < win.nRows; i++) {
                 readRows(y0 + i, 1, x0, pixels, c, cs, len, row.data());
                 for (int j = 0; j < len; j++) k.col[j] += row[j];
+            }
+        } else if (std::find(fresh_.begin(), fresh_.end(), 1) != fresh_.end()) {
+            for (int j = 0; j < len; j++)
+                if (fresh_[(size_t)(j % cs)]) k.col[j] = 0;
+            for (int i = 0; i < win.nRows; i++) {
+                readRows(y0 + i, 1, x0, pixels, c, cs, len, row.data());
+                for (int j = 0; j < len; j++)
+                    if (fresh_[(size_t)(j % cs)]) k.col[j] += row[j];
             }
         }
         if (reader_.failed()) return false;
@@ -360,26 +370,35 @@ private:
         k.y0 = y0;
         k.len = len;
         const Acc* col = k.col.data();
-        bool sliding = true;
+        /* A channel whose column sums are not all finite takes each window
+         * whole; the others slide, each window from the one a pixel before
+         * it: one column in, one out. */
+        sliding_.assign((size_t)cs, 1);
         if constexpr (std::is_floating_point<Acc>::value)
-            for (int i = 0; i < len && sliding; i++) sliding = std::isfinite(col[i]);
-        if (!sliding) {
-            for (int i = 0; i < n; i++) {
-                Acc v = 0;
-                for (int j = 0; j < win.nCols; j++) v += col[i + j * cs];
-                acc[i] = v;
-            }
-            return true;
-        }
-        /* Each channel's first window, then each window from the one a
-         * pixel before it: one column in, one out. */
-        for (int i = 0; i < cs && i < n; i++) {
-            Acc v = 0;
-            for (int j = 0; j < win.nCols; j++) v += col[i + j * cs];
-            acc[i] = v;
-        }
+            for (int i = 0; i < len; i++)
+                if (!std::isfinite(col[i])) sliding_[(size_t)(i % cs)] = 0;
         const int64_t in = (int64_t)(win.nCols - 1) * cs;
-        for (int64_t i = cs; i < n; i++) acc[i] = acc[i - cs] + (col[i + in] - col[i - cs]);
+        for (int64_t ch = 0; ch < cs && ch < n; ch++) {
+            if (sliding_[(size_t)ch]) {
+                Acc v = 0;
+                for (int j = 0; j < win.nCols; j++) v += col[ch + j * cs];
+                acc[ch] = v;
+            } else {
+                for (int64_t i = ch; i < n; i += cs) {
+                    Acc v = 0;
+                    for (int j = 0; j < win.nCols; j++) v += col[i + j * cs];
+                    acc[i] = v;
+                }
+            }
+        }
+        if (std::find(sliding_.begin(), sliding_.end(), 0) == sliding_.end()) {
+            for (int64_t i = cs; i < n; i++) acc[i] = acc[i - cs] + (col[i + in] - col[i - cs]);
+        } else {
+            for (int64_t ch = 0; ch < cs; ch++)
+                if (sliding_[(size_t)ch])
+                    for (int64_t i = ch + cs; i < n; i += cs)
+                        acc[i] = acc[i - cs] + (col[i + in] - col[i - cs]);
+        }
         return true;
     }
 
@@ -516,6 +535,7 @@ private:
     std::vector<BoxColumns<int32_t>> box32_;
     std::vector<BoxColumns<double>> boxF_;
     Divider divider_;
+    std::vector<char> fresh_, sliding_;   /* per channel of a box span */
 };
 
 /* The source as the call reads it: a private copy of its pixels when the

@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <new>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -192,6 +193,43 @@ void median5x5(Rows<T>& rows, int64_t cs, int64_t n, T* out)
     for (int64_t i = 0; i < n; i++) out[i] = median25(s0, s1, s2, s3, s4, i, cs);
 }
 
+/* Median of windows of more than 25 cells at 8 bits: a histogram per
+ * channel slides along the row, one column out and one in, and the median
+ * moves from the last window's; below counts the values under it.  The
+ * histograms start afresh at each span.  Element N / 2 of the ascending
+ * order, as the selection gives it. */
+template <class T>
+void medianHistogram(Rows<T>& rows, int nCols, int nRows, int64_t cs, int64_t n, T* out)
+{
+    constexpr int bias = std::is_signed<T>::value ? 128 : 0;
+    const int64_t mid = (int64_t)nCols * nRows / 2;
+    int32_t hist[256];
+    for (int64_t c = 0; c < cs && c < n; c++) {
+        std::fill(hist, hist + 256, 0);
+        for (int r = 0; r < nRows; r++) {
+            const T* row = rows.row(r) + c;
+            for (int k = 0; k < nCols; k++) hist[row[k * cs] + bias]++;
+        }
+        int m = 0;
+        int64_t below = 0;
+        while (below + hist[m] <= mid) below += hist[m++];
+        out[c] = (T)(m - bias);
+        const int64_t in = (int64_t)(nCols - 1) * cs;
+        for (int64_t i = c + cs; i < n; i += cs) {
+            for (int r = 0; r < nRows; r++) {
+                const T* row = rows.row(r);
+                const int gone = row[i - cs] + bias, come = row[i + in] + bias;
+                hist[gone]--;
+                hist[come]++;
+                below += (come < m) - (gone < m);
+            }
+            while (below > mid) below -= hist[--m];
+            while (below + hist[m] <= mid) below += hist[m++];
+            out[i] = (T)(m - bias);
+        }
+    }
+}
+
 /* The results of n windows of nCols x nRows over rows into out. */
 template <int K, class T>
 void rankRun(Rows<T>& rows, int nCols, int nRows, int64_t cs, int64_t n, T* out)
@@ -205,6 +243,12 @@ void rankRun(Rows<T>& rows, int nCols, int nRows, int64_t cs, int64_t n, T* out)
         if (nCols == 5 && nRows == 5) {
             median5x5(rows, cs, n, out);
             return;
+        }
+        if constexpr (sizeof(T) == 1) {
+            if ((int64_t)nCols * nRows > 25) {
+                medianHistogram(rows, nCols, nRows, cs, n, out);
+                return;
+            }
         }
         const int64_t mid = (int64_t)nCols * nRows / 2;
         T* w = rows.window.data();
