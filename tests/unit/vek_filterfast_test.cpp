@@ -66,6 +66,7 @@ void PrintTo(const FilterfastCase& c, std::ostream* os)
 
 int filterfastFold(int v, int n, int mode)
 {
+    if (v >= 0 && v < n) return v;
     if (mode == VEK_BORDER_WRAP) return ((v % n) + n) % n;
     if (mode == VEK_BORDER_REFLECT) {
         int m = ((v % (2 * n)) + 2 * n) % (2 * n);

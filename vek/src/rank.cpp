@@ -2,15 +2,21 @@
  * rank.cpp - the maximum, minimum and median filters: one rank engine.
  *
  * The walk visits the common extent of the two clipped ROIs in the
- * destination (both masks select); for each span of one channel the engine
- * reads the nRows source rows its windows cover into bordered row buffers
- * (rows.h: pixels beyond the source ROI come from the image, beyond the image
- * from the source's border modes) and runs a typed kernel over them.  The
+ * destination (both masks select); for each span the engine reads the nRows
+ * source rows its windows cover into bordered row buffers (rows.h: pixels
+ * beyond the source ROI come from the image, beyond the image from the
+ * source's border modes) and runs a typed kernel over them: one channel's
+ * rows, or whole interleaved rows where the span carries every channel of
+ * its pixels (no channel of interest, no alpha channel, pixel order).  The
  * window of run column X starts at source column roi.x + X - anchorX, so the
  * anchor is the window's pixel that lies over the destination pixel.
  *
  * Values are only compared, never subtracted, so 32s orders over its whole
- * range.  The median of N values is element N / 2 of the ascending order.
+ * range.  The median of N values is element N / 2 of the ascending order:
+ * 3 x 3 and 5 x 5 windows take sorting networks over whole row arrays,
+ * windows of more than 25 cells at 8 bits a sliding histogram, any other a
+ * selection per window.  The minimum and maximum take each column's
+ * extreme over the window's rows, then each window's over its columns.
  */
 #include "vek.h"
 #include "walk.h"
