@@ -124,23 +124,25 @@ void factorWindow(Window& win)
 /* Division with truncation toward zero by a fixed divisor d > 1 of sums
  * below 2^31 in size: |s| x m >> (31 + l), with l = ceil(log2 d) and
  * m = floor(2^(31 + l) / d) + 1, is floor(|s| / d) for every |s| < 2^31
- * (m d lies in (2^(31 + l), 2^(31 + l) + 2^l]); m <= 2^32, so the product
- * stays below 2^63.  Divisors below 2^31. */
+ * (m d lies in (2^(31 + l), 2^(31 + l) + 2^l]).  m stays below 2^32 (d a
+ * power of two: 2^31 + 1; else 2^(31 + l) / d < 2^32 - 1), so the product
+ * is a 32 x 32-bit one whose high half shifted by l - 1 is the quotient.
+ * Divisors below 2^31. */
 struct Divider {
-    uint64_t m = 0;
-    int shift = 0;
+    uint32_t m = 0;   /* below 2^32 for every d > 1 */
+    int shift = 0;    /* of the product's high half: l - 1 */
     explicit Divider(int64_t d = 2)
     {
         int l = 0;
         while (((int64_t)1 << l) < d) l++;
-        shift = 31 + l;
-        m = (uint64_t)(((unsigned __int128)1 << shift) / (uint64_t)d) + 1;
+        shift = l - 1;
+        m = (uint32_t)((((uint64_t)1 << (31 + l)) / (uint64_t)d) + 1);
     }
-    int64_t operator()(int32_t s) const
+    int32_t operator()(int32_t s) const
     {
-        const uint64_t a = s < 0 ? (uint64_t)(-(int64_t)s) : (uint64_t)s;
-        const int64_t q = (int64_t)((a * m) >> shift);
-        return s < 0 ? -q : q;
+        const uint32_t a = s < 0 ? 0u - (uint32_t)s : (uint32_t)s;
+        const uint32_t q = (uint32_t)(((uint64_t)a * m) >> 32) >> shift;
+        return s < 0 ? -(int32_t)q : (int32_t)q;
     }
 };
 
@@ -196,8 +198,9 @@ public:
     /* Integer sums go in 32-bit lanes where the depth's largest value in
      * size times each window's sum of weight sizes stays below 2^31 (no
      * partial sum of either pass can then overflow), else in 64 bits.
-     * Spans of whole interleaved pixels filter every channel at once
-     * (the box's running sums still restart per channel). */
+     * Spans of whole interleaved pixels filter every channel at once,
+     * except at 32f in the box (each channel's running sums are its own
+     * there: they restart where a value is not finite). */
     void run(int depth)
     {
         if (depth == VEK_DEPTH_1U) {
@@ -218,6 +221,7 @@ public:
         }
         narrow = narrow && fin_.divisor < INT32_MAX;
         if (fin_.divisor > 1) divider_ = Divider(fin_.divisor);
+        const bool floatBox = fin_.box && depth == VEK_DEPTH_32F;
         walk_.spans([&](const vk::Span& s) {
             vk::byDepth(depth, [&](auto zero) {
                 using T = decltype(zero);
@@ -228,7 +232,7 @@ public:
                 else
                     span<T, int64_t>(s);
             });
-        }, vk::kSpanMerge);
+        }, floatBox ? vk::kSpanChannels : vk::kSpanMerge);
     }
 
 private:
@@ -378,6 +382,18 @@ private:
             for (int i = 0; i < len; i++)
                 if (!std::isfinite(col[i])) sliding_[(size_t)(i % cs)] = 0;
         const int64_t in = (int64_t)(win.nCols - 1) * cs;
+        if constexpr (!std::is_floating_point<Acc>::value) {
+            /* Integer sums are exact in any order: a narrow window adds
+             * its columns whole rows at a time. */
+            if (win.nCols <= 8) {
+                for (int64_t i = 0; i < n; i++) acc[i] = col[i];
+                for (int j = 1; j < win.nCols; j++) {
+                    const Acc* cj = col + j * cs;
+                    for (int64_t i = 0; i < n; i++) acc[i] += cj[i];
+                }
+                return true;
+            }
+        }
         for (int64_t ch = 0; ch < cs && ch < n; ch++) {
             if (sliding_[(size_t)ch]) {
                 Acc v = 0;
@@ -420,7 +436,7 @@ private:
                 return;
             }
             const int shift = std::min(wins_[0].shift, 31);
-            for (int k = 0; k < n; k++) d[k * step] = vk::sat<T>((int64_t)(acc[k] >> shift));
+            for (int k = 0; k < n; k++) d[k * step] = vk::sat<T>((int32_t)(acc[k] >> shift));
         } else {
             for (int k = 0; k < n; k++) d[k * step] = vk::sat<T>(finished(0, acc[k]));
         }

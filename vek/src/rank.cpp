@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 #include <cstdint>
 #include <new>
 #include <string>
@@ -337,10 +338,11 @@ void filterSpans(vk::Walk& walk, const VekImage* src, const vk::Rect& rs, Rows<T
         rankRun<K>(rows, nCols, nRows, whole ? nch : 1, s.n, out);
         vk::Ptr<T> d = vk::at<T>(s, 1);
         const int64_t step = s.step[1];
+        const int n = s.n;
         if (step == 1)
-            for (int i = 0; i < s.n; i++) d[i] = out[i];
+            std::memcpy((void*)d, out, (size_t)n * sizeof(T));
         else
-            for (int i = 0; i < s.n; i++) d[i * step] = out[i];
+            for (int i = 0; i < n; i++) d[i * step] = out[i];
     }, vk::kSpanMerge);
 }
 
