@@ -441,10 +441,6 @@ void registerNeighbour()
     for (NeighbourKind kind : {kNbBlur, kNbMedian})
         for (int size : {256, 1024, 4096})
             for (int side : {3, 7, 15, 31}) {
-                // The median's selection of large windows takes minutes a
-                // call at 4096^2; that row is left out until a sliding
-                // histogram serves them.
-                if (kind == kNbMedian && size == 4096 && side >= 15) continue;
                 benchmark::RegisterBenchmark(
                     (std::string("growth/") + (kind == kNbBlur ? "blur/" : "median/")
                      + std::to_string(size) + "/" + std::to_string(side)).c_str(),
