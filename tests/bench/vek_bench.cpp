@@ -29,15 +29,22 @@ const int W = 1920, H = 1080, C = 3;
 // Each case runs this many calls and keeps the fastest.
 const int kIterations = 15;
 
-VekImage* make(int depth, int alpha = 0)
+// A w x h three-channel image of pixel order with its pixels allocated.
+VekImage* allocated(int depth, int alpha, int w, int h)
 {
     VekImage* img = vekCreateImageHeader(C, alpha, depth, "RGB", "RGB", VEK_DATA_ORDER_PIXEL,
-                                         VEK_ORIGIN_TL, 4, W, H, nullptr, nullptr, nullptr,
+                                         VEK_ORIGIN_TL, 4, w, h, nullptr, nullptr, nullptr,
                                          nullptr);
     if (depth == VEK_DEPTH_32F)
         vekAllocateImageFP(img, 1, 0.25f);
     else
         vekAllocateImage(img, 1, 0);
+    return img;
+}
+
+VekImage* make(int depth, int alpha = 0)
+{
+    VekImage* img = allocated(depth, alpha, W, H);
     // Varied values, so no kernel meets only zeros.
     for (int64_t i = 0; i < img->imageSize; i++) img->imageData[i] = (char)(i * 37 % 251);
     if (depth == VEK_DEPTH_32F)
@@ -277,13 +284,7 @@ void benchAddTiled(benchmark::State& state)
 
 VekImage* makeSized(int depth, int w, int h)
 {
-    VekImage* img = vekCreateImageHeader(C, 0, depth, "RGB", "RGB", VEK_DATA_ORDER_PIXEL,
-                                         VEK_ORIGIN_TL, 4, w, h, nullptr, nullptr, nullptr,
-                                         nullptr);
-    if (depth == VEK_DEPTH_32F)
-        vekAllocateImageFP(img, 1, 0.25f);
-    else
-        vekAllocateImage(img, 1, 0);
+    VekImage* img = allocated(depth, 0, w, h);
     uint32_t x = 12345;
     for (int64_t i = 0; i < img->imageSize; i++) {
         x = x * 1664525u + 1013904223u;

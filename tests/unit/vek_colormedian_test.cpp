@@ -166,17 +166,6 @@ void PrintTo(const ColormedianRefCase& c, std::ostream* os)
         << "x" << c.nRows << " corner " << c.corner << " mode " << c.mode;
 }
 
-int colormedianFold(int v, int n, int mode)
-{
-    if (v >= 0 && v < n) return v;
-    if (mode == VEK_BORDER_WRAP) return ((v % n) + n) % n;
-    if (mode == VEK_BORDER_REFLECT) {
-        int m = ((v % (2 * n)) + 2 * n) % (2 * n);
-        return m < n ? m : 2 * n - 1 - m;
-    }
-    return v < 0 ? 0 : n - 1;
-}
-
 class ColorMedianReference : public VekQuietTest,
                              public ::testing::WithParamInterface<ColormedianRefCase> {};
 
@@ -208,7 +197,7 @@ TEST_P(ColorMedianReference, PicksAsADirectSum)
     EXPECT_EQ(0, vekGetErrStatus());
     auto at = [&](int x, int y, int c) {
         if (k.mode == VEK_BORDER_CONSTANT && (x < 0 || y < 0 || x >= k.w || y >= k.h)) return 3.0;
-        return testimg::get(s, colormedianFold(x, k.w, k.mode), colormedianFold(y, k.h, k.mode), c);
+        return testimg::get(s, testimg::foldBorder(x, k.w, k.mode), testimg::foldBorder(y, k.h, k.mode), c);
     };
     for (int y = 0; y < k.h; y++)
         for (int x = 0; x < k.w; x++) {

@@ -64,17 +64,6 @@ void PrintTo(const FilterfastCase& c, std::ostream* os)
         << " layout " << c.layout << " variant " << c.variant;
 }
 
-int filterfastFold(int v, int n, int mode)
-{
-    if (v >= 0 && v < n) return v;
-    if (mode == VEK_BORDER_WRAP) return ((v % n) + n) % n;
-    if (mode == VEK_BORDER_REFLECT) {
-        int m = ((v % (2 * n)) + 2 * n) % (2 * n);
-        return m < n ? m : 2 * n - 1 - m;
-    }
-    return v < 0 ? 0 : n - 1;
-}
-
 // Source value at any (x, y) under one border mode on every side, constant
 // 0 for the constant mode.
 double filterfastAt(const VekImage* s, int x, int y, int c, int mode)
@@ -82,7 +71,7 @@ double filterfastAt(const VekImage* s, int x, int y, int c, int mode)
     const int w = s->width, h = s->height;
     if (x >= 0 && x < w && y >= 0 && y < h) return get(s, x, y, c);
     if (mode == VEK_BORDER_CONSTANT) return 0;
-    return get(s, filterfastFold(x, w, mode), filterfastFold(y, h, mode), c);
+    return get(s, foldBorder(x, w, mode), foldBorder(y, h, mode), c);
 }
 
 double filterfastRandom(int depth, uint32_t& seed)
@@ -102,13 +91,7 @@ double filterfastRandom(int depth, uint32_t& seed)
 double filterfastSat(int depth, double v)
 {
     double lo = 0, hi = 0;
-    switch (depth) {
-    case U8: lo = 0, hi = 255; break;
-    case S8: lo = -128, hi = 127; break;
-    case U16: lo = 0, hi = 65535; break;
-    case S16: lo = -32768, hi = 32767; break;
-    default: lo = INT_MIN, hi = INT_MAX; break;
-    }
+    depthLimits(depth, &lo, &hi);
     return std::min(hi, std::max(lo, v));
 }
 
