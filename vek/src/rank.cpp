@@ -51,8 +51,9 @@ template <class T> struct Rows {
     std::vector<T> data;
     std::vector<T> work;   /* column extremes or sorted columns, and the results */
     std::vector<T> window; /* one window's values for the general median */
+    std::vector<int> slot; /* the buffer that holds window row r */
     int64_t len = 0;
-    T* row(int r) { return data.data() + r * len; }
+    T* row(int r) { return data.data() + slot[(size_t)r] * len; }
 };
 
 template <int K, class T> inline T pick(T a, T b)
@@ -302,6 +303,8 @@ bool reserve(vk::Call& call, Rows<T>& rows, int kind, int width, int nch, int nC
         if (rows.len > INT_MAX || rows.len * nRows > (int64_t)1 << 40 || cells > (int64_t)1 << 40)
             throw std::bad_alloc();
         rows.data.resize((size_t)(rows.len * nRows));
+        rows.slot.resize((size_t)nRows);
+        for (int r = 0; r < nRows; r++) rows.slot[(size_t)r] = r;
         /* The results, then the column extremes or up to five sorted columns. */
         rows.work.resize((size_t)(n + (kind == kMedian ? 5 : 1) * rows.len));
         if (kind == kMedian) rows.window.resize((size_t)cells);
@@ -317,23 +320,43 @@ bool reserve(vk::Call& call, Rows<T>& rows, int kind, int width, int nch, int nC
  * order) reads whole rows and filters every channel at once, a window's
  * columns one pixel (nch elements) apart. */
 template <int K, class T>
-void filterSpans(vk::Walk& walk, const VekImage* src, const vk::Rect& rs, Rows<T>& rows,
-                 int nCols, int nRows, int anchorX, int anchorY)
+void filterSpans(vk::Walk& walk, const VekImage* src, const VekImage* dst, const vk::Rect& rs,
+                 Rows<T>& rows, int nCols, int nRows, int anchorX, int anchorY)
 {
     vk::RowReader reader(walk.tiles(), src);
     const std::vector<int> channels = walk.op(0).channels;
     const int nch = src->nChannels;
+    /* A span on the row below the last one's, over the same columns and
+     * channel, keeps the rows they share and reads one; not where the
+     * destination may be the source (every read must see what earlier
+     * spans wrote) or either image is tiled. */
+    const bool apart = !src->tileInfo && !dst->tileInfo && src->imageData && dst->imageData
+                       && (src->imageData + src->imageSize <= dst->imageData
+                           || dst->imageData + dst->imageSize <= src->imageData);
+    bool held = false;
+    int heldX0 = 0, heldY0 = 0, heldPixels = 0, heldQ = 0;
     walk.spans([&](const vk::Span& s) {
         if (reader.failed()) return;
         const int x0 = rs.x + s.x - anchorX, y0 = rs.y + s.y - anchorY;
         const bool whole = s.q < 0;
         const int pixels = whole ? s.n / nch : s.n;
-        for (int r = 0; r < nRows; r++) {
-            const bool ok = whole ? reader.readPixels(y0 + r, x0, pixels + nCols - 1, rows.row(r))
-                                  : reader.read(y0 + r, x0, pixels + nCols - 1, channels[s.q],
-                                                rows.row(r));
-            if (!ok) return;
+        auto read = [&](int r) {
+            return whole ? reader.readPixels(y0 + r, x0, pixels + nCols - 1, rows.row(r))
+                         : reader.read(y0 + r, x0, pixels + nCols - 1, channels[s.q], rows.row(r));
+        };
+        int first = 0;
+        if (held && x0 == heldX0 && y0 == heldY0 + 1 && pixels == heldPixels && s.q == heldQ) {
+            std::rotate(rows.slot.begin(), rows.slot.begin() + 1, rows.slot.end());
+            first = nRows - 1;
         }
+        held = false;
+        for (int r = first; r < nRows; r++)
+            if (!read(r)) return;
+        held = apart;
+        heldX0 = x0;
+        heldY0 = y0;
+        heldPixels = pixels;
+        heldQ = s.q;
         T* out = rows.work.data();
         rankRun<K>(rows, nCols, nRows, whole ? nch : 1, s.n, out);
         vk::Ptr<T> d = vk::at<T>(s, 1);
@@ -388,7 +411,7 @@ void rankRunWalk(vk::Call& call, vk::Walk& walk, const VekImage* srcImage,
         using T = decltype(zero);
         Rows<T> rows;
         if (!reserve(call, rows, K, width, srcImage->nChannels, nCols, nRows)) return;
-        filterSpans<K>(walk, srcImage, rs, rows, nCols, nRows, anchorX, anchorY);
+        filterSpans<K>(walk, srcImage, dstImage, rs, rows, nCols, nRows, anchorX, anchorY);
     });
 }
 
