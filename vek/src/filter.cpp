@@ -6,8 +6,14 @@
  * and a rule that turns the windows' sums into a destination value (each
  * sum finished on its own, then the sums combined); one kernel loop serves
  * them all; the blur, whose weights are all 1, keeps running sums instead,
- * so its cost does not grow with its window.  The destination is walked in
- * spans of one channel
+ * so its cost does not grow with its window.  Integer sums are kept in
+ * 32-bit lanes where the weights bound them (else 64 bits), integer
+ * weights of rank one (Gaussian 3 x 3, Sobel, Prewitt, most separable
+ * kernel pairs) are summed down the columns and then along the row, and a
+ * fixed divisor is a multiply and shift; all of these give the sums and
+ * quotients of the plain loop exactly.  The destination is walked in
+ * spans of one channel, or of every channel of whole interleaved pixels
+ * where the walk allows (32f keeps each element's order of additions),
  * with the source as the walk's first operand, so the run is the part that
  * both ROIs (each clipped to its image) and both masks' regions cover, it is
  * written only where every mask is set, and source positions count from the
