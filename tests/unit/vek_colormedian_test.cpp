@@ -3,11 +3,13 @@
 // and vekAddS from a 3-channel image into a 4-channel one with alpha.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <vector>
 
 #include "vek.h"
 #include "vek_quiet.h"
+#include "vek_testimg.h"
 
 namespace {
 
@@ -147,5 +149,108 @@ TEST_F(ColorMedianTest, AddSThreeChannelsIntoFourKeepsAlpha)
     EXPECT_EQ(pixel(dst, 1, 0), (std::vector<unsigned char>{4, 5, 6, 98}));
     release({src, dst});
 }
+
+} // namespace
+
+// ---- Every depth, window and border against a direct reference -----------------
+
+namespace {
+
+struct ColormedianRefCase {
+    int depth, nCh, order, nCols, nRows, corner, mode, w, h;
+};
+
+void PrintTo(const ColormedianRefCase& c, std::ostream* os)
+{
+    *os << "depth " << c.depth << " " << c.nCh << "ch order " << c.order << " " << c.nCols
+        << "x" << c.nRows << " corner " << c.corner << " mode " << c.mode;
+}
+
+class ColorMedianReference : public VekQuietTest,
+                             public ::testing::WithParamInterface<ColormedianRefCase> {};
+
+// Each destination pixel is, of its window's pixels (border modes beyond the
+// image, constant 3 on every side), the first in row-major order of least
+// L1 distance sum over the first three samples; a fourth sample stays the
+// pixel's own.
+TEST_P(ColorMedianReference, PicksAsADirectSum)
+{
+    const ColormedianRefCase& k = GetParam();
+    VekImage* s = testimg::image(k.nCh, k.depth, k.w, k.h, k.order);
+    VekImage* d = testimg::image(k.nCh, k.depth, k.w, k.h, k.order);
+    uint32_t seed = 4242u + (uint32_t)k.nCols;
+    for (int c = 0; c < k.nCh; c++)
+        for (int y = 0; y < k.h; y++)
+            for (int x = 0; x < k.w; x++) {
+                seed = seed * 1664525u + 1013904223u;
+                // Few distinct levels, so ties occur.
+                const double level = (double)((seed >> 20) % 6);
+                double v = level * 40;
+                if (k.depth == VEK_DEPTH_8S || k.depth == VEK_DEPTH_16S) v -= 100;
+                if (k.depth == VEK_DEPTH_16U || k.depth == VEK_DEPTH_16S) v *= 150;
+                testimg::put(s, x, y, c, v);
+            }
+    vekSetBorderMode(s, k.mode, VEK_SIDE_ALL, 3);
+    const int ax = k.corner == 1 || k.corner == 2 ? k.nCols - 1 : 0;
+    const int ay = k.corner == 1 || k.corner == 3 ? k.nRows - 1 : 0;
+    vekColorMedianFilter(s, d, k.nCols, k.nRows, ax, ay);
+    EXPECT_EQ(0, vekGetErrStatus());
+    auto at = [&](int x, int y, int c) {
+        if (k.mode == VEK_BORDER_CONSTANT && (x < 0 || y < 0 || x >= k.w || y >= k.h)) return 3.0;
+        return testimg::get(s, testimg::foldBorder(x, k.w, k.mode), testimg::foldBorder(y, k.h, k.mode), c);
+    };
+    for (int y = 0; y < k.h; y++)
+        for (int x = 0; x < k.w; x++) {
+            std::vector<double> win;   // the window's colours, row by row
+            for (int r = 0; r < k.nRows; r++)
+                for (int q = 0; q < k.nCols; q++)
+                    for (int c = 0; c < 3; c++) win.push_back(at(x - ax + q, y - ay + r, c));
+            const size_t cells = win.size() / 3;
+            size_t best = 0;
+            double least = 0;
+            for (size_t a = 0; a < cells; a++) {
+                double sum = 0;
+                for (size_t b = 0; b < cells; b++)
+                    for (int c = 0; c < 3; c++) sum += std::fabs(win[a * 3 + c] - win[b * 3 + c]);
+                if (a == 0 || sum < least) {
+                    least = sum;
+                    best = a;
+                }
+            }
+            for (int c = 0; c < k.nCh; c++) {
+                const double want = c < 3 ? win[best * 3 + c] : testimg::get(s, x, y, c);
+                ASSERT_EQ(want, testimg::get(d, x, y, c))
+                    << "at (" << x << "," << y << ") channel " << c;
+            }
+        }
+    release({s, d});
+}
+
+std::vector<ColormedianRefCase> colormedianRefCases()
+{
+    const int depths[] = {VEK_DEPTH_8U, VEK_DEPTH_8S, VEK_DEPTH_16U, VEK_DEPTH_16S};
+    const int modes[] = {VEK_BORDER_REPLICATE, VEK_BORDER_REFLECT, VEK_BORDER_WRAP,
+                         VEK_BORDER_CONSTANT};
+    std::vector<ColormedianRefCase> cases;
+    int turn = 0;
+    for (int side : {1, 2, 3, 5, 7, 31})
+        for (int depth : depths) {
+            ColormedianRefCase c{};
+            c.depth = depth;
+            c.nCh = turn % 2 ? 4 : 3;
+            c.order = turn % 3 == 2 ? testimg::L : testimg::P;
+            c.nCols = side;
+            c.nRows = side == 7 ? 3 : side;
+            c.corner = turn % 4;
+            c.mode = modes[(turn / 2) % 4];
+            c.w = side == 31 ? 5 : 13;
+            c.h = side == 31 ? 4 : 9;
+            cases.push_back(c);
+            turn++;
+        }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, ColorMedianReference, ::testing::ValuesIn(colormedianRefCases()));
 
 } // namespace

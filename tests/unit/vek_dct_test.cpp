@@ -180,14 +180,7 @@ std::vector<double> definition(const std::vector<double>& f, int h, int w, bool 
 double saturated(double v, int depth)
 {
     double lo = 0, hi = 0;
-    switch (depth) {
-    case U8: lo = 0, hi = 255; break;
-    case S8: lo = -128, hi = 127; break;
-    case U16: lo = 0, hi = 65535; break;
-    case S16: lo = -32768, hi = 32767; break;
-    case S32: lo = -2147483648.0, hi = 2147483647.0; break;
-    default: return (float)v;
-    }
+    if (!depthLimits(depth, &lo, &hi)) return (float)v;
     double r = v < 0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5);
     return r < lo ? lo : r > hi ? hi : r;
 }

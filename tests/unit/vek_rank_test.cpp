@@ -172,14 +172,11 @@ double randomValue(int depth, uint32_t& seed)
     return (double)(int32_t)(seed ^ (seed << 7));
 }
 
-class RankReference : public Rank, public ::testing::WithParamInterface<RefCase> {};
-
 // Every destination element of the common extent of the two ROIs (the
 // channel of interest alone where one is set) is the window's maximum,
 // minimum or element N / 2 of the ascending order; nothing else changes.
-TEST_P(RankReference, MatchesWindowReference)
+void expectWindowReference(const RefCase& k)
 {
-    const RefCase& k = GetParam();
     VekImage* s = image(k.nChannels, k.depth, k.w, k.h, k.order);
     VekImage* d = image(k.nChannels, k.depth, k.w, k.h, k.order);
     uint32_t seed = 12345;
@@ -230,6 +227,10 @@ TEST_P(RankReference, MatchesWindowReference)
     release({s, d, before});
 }
 
+class RankReference : public Rank, public ::testing::WithParamInterface<RefCase> {};
+
+TEST_P(RankReference, MatchesWindowReference) { expectWindowReference(GetParam()); }
+
 const int C = VEK_BORDER_CONSTANT, R = VEK_BORDER_REPLICATE, F = VEK_BORDER_REFLECT,
           W = VEK_BORDER_WRAP;
 
@@ -254,6 +255,110 @@ INSTANTIATE_TEST_SUITE_P(
         RefCase{kMax, U8, P, 3, 9, 8, {R, R, R, R}, {}, 3, 3, 1, 1, {0, 2, 1, 5, 4}, {0, 1, 3, 5, 4}},
         RefCase{kMedian, U16, L, 3, 9, 8, {W, W, W, W}, {}, 4, 3, 2, 1, {2, 0, 2, 6, 5}, {3, 3, 0, 4, 7}},
         RefCase{kMin, S8, P, 3, 9, 8, {F, F, F, F}, {}, 2, 5, 0, 4, {1, 6, 5, 8, 8}, {3, 0, 0, 1, 1}}));
+
+// ---- Whole rows, sorting networks and the general selection -------------------
+
+// Square windows of sides 1, 2, 3, 5, 7 and 31 (3 x 3 and 5 x 5 medians take
+// sorting networks; interleaved pixels without a channel of interest take
+// whole rows, all channels at once) and the slim n x 1 and 1 x n ones, every
+// depth, 1, 3 and 4 channels in either order, each border mode, the anchor at
+// each corner of the window, against the window reference.
+std::vector<RefCase> fastPathCases()
+{
+    const int depths[] = {U8, S8, U16, S16, S32};
+    const int channels[] = {1, 3, 4};
+    const int modes[] = {VEK_BORDER_REPLICATE, VEK_BORDER_REFLECT, VEK_BORDER_WRAP,
+                         VEK_BORDER_CONSTANT};
+    const int shapes[][2] = {{1, 1}, {2, 2}, {3, 3}, {5, 5}, {7, 7}, {31, 31}, {3, 1}, {1, 5}};
+    std::vector<RefCase> cases;
+    int turn = 0;
+    for (Kind kind : {kMedian, kMin, kMax})
+        for (const auto& shape : shapes)
+            for (int depth : depths) {
+                RefCase c{};
+                c.kind = kind;
+                c.depth = depth;
+                c.nChannels = channels[turn % 3];
+                c.order = turn % 4 == 3 ? L : P;
+                c.nCols = shape[0];
+                c.nRows = shape[1];
+                // Corners in turn: top left, bottom right, top right, bottom left.
+                const int corner = turn % 4;
+                c.ax = corner == 1 || corner == 2 ? c.nCols - 1 : 0;
+                c.ay = corner == 1 || corner == 3 ? c.nRows - 1 : 0;
+                // Odd sizes; the large window a few pixels larger than the image.
+                c.w = shape[0] == 31 ? 29 : 19;
+                c.h = shape[1] == 31 ? 27 : 13;
+                for (int side = 0; side < 4; side++) {
+                    c.modes[side] = modes[(turn + side) % 4];
+                    c.consts[side] = 3 * turn - 40;
+                }
+                cases.push_back(c);
+                turn++;
+            }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(FastPaths, RankReference, ::testing::ValuesIn(fastPathCases()));
+
+// Tiles and masks on interleaved pixels, where whole rows are filtered:
+// tiled images give the plain result, masks write the plain result where
+// both select and nothing else.
+struct LayoutCase {
+    Kind kind;
+    int side, nChannels;
+};
+
+void PrintTo(const LayoutCase& c, std::ostream* os)
+{
+    *os << kindName(c.kind) << " " << c.side << "x" << c.side << " " << c.nChannels << "ch";
+}
+
+class RankWholeRows : public Rank, public ::testing::WithParamInterface<LayoutCase> {};
+
+TEST_P(RankWholeRows, TilesAndMasksKeepThePlainResult)
+{
+    const LayoutCase& k = GetParam();
+    const int w = 23, h = 17, a = k.side / 2;
+    VekImage* s = image(k.nChannels, U8, w, h, P);
+    VekImage* plain = image(k.nChannels, U8, w, h, P);
+    VekImage* tiled = image(k.nChannels, U8, w, h, P);
+    VekImage* masked = image(k.nChannels, U8, w, h, P);
+    uint32_t seed = 99;
+    for (int c = 0; c < k.nChannels; c++)
+        for (int y = 0; y < h; y++)
+            for (int x = 0; x < w; x++) put(s, x, y, c, randomValue(U8, seed));
+    vekSetBorderMode(s, VEK_BORDER_REFLECT, VEK_SIDE_ALL, 0);
+    filter(k.kind, s, plain, k.side, k.side, a, a);
+    {
+        TileStore src(s, 8, 8), dst(tiled, 16, 8);
+        vekSetBorderMode(src.tiled(), VEK_BORDER_REFLECT, VEK_SIDE_ALL, 0);
+        filter(k.kind, src.tiled(), dst.tiled(), k.side, k.side, a, a);
+        EXPECT_EQ(0, vekGetErrStatus());
+        EXPECT_EQ(0, src.open());
+        EXPECT_EQ(0, dst.open());
+        dst.flush();
+    }
+    EXPECT_EQ(0, vekNorm(plain, tiled, 1));
+    VekImage* mask = image(1, U1, w, h);
+    for (int y = 0; y < h; y++)
+        for (int x = 0; x < w; x++) put(mask, x, y, 0, (x / 3 + y) % 2);
+    masked->maskROI = mask;
+    filter(k.kind, s, masked, k.side, k.side, a, a);
+    EXPECT_EQ(0, vekGetErrStatus());
+    for (int c = 0; c < k.nChannels; c++)
+        for (int y = 0; y < h; y++)
+            for (int x = 0; x < w; x++)
+                ASSERT_EQ((x / 3 + y) % 2 ? get(plain, x, y, c) : 0, get(masked, x, y, c))
+                    << "at (" << x << "," << y << ") channel " << c;
+    masked->maskROI = nullptr;
+    release({s, plain, tiled, masked, mask});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, RankWholeRows,
+    ::testing::Values(LayoutCase{kMedian, 3, 3}, LayoutCase{kMedian, 5, 4},
+                      LayoutCase{kMedian, 7, 3}, LayoutCase{kMin, 3, 3}, LayoutCase{kMax, 5, 4}));
 
 // ---- The middle of an even count -----------------------------------------------
 
@@ -352,6 +457,44 @@ TEST_P(RankKinds, MasksSelectPixels)
             }
     s->maskROI = d->maskROI = nullptr;
     release({s, plain, d, sm, dm});
+}
+
+// A call whose destination is its source reads each row as earlier rows
+// left it: row by row from the top, a whole row's windows read before any
+// of its results is stored (the rows a filter keeps from one row to the
+// next must not hide what it wrote).
+TEST_P(RankKinds, InPlaceReadsTheRowsAboveAsWritten)
+{
+    const Kind kind = GetParam();
+    const int w = 17, h = 11, nch = 3;
+    VekImage* img = image(nch, U8, w, h, P);
+    uint32_t seed = 5;
+    for (int c = 0; c < nch; c++)
+        for (int y = 0; y < h; y++)
+            for (int x = 0; x < w; x++) put(img, x, y, c, randomValue(U8, seed));
+    vekSetBorderMode(img, VEK_BORDER_REPLICATE, VEK_SIDE_ALL, 0);
+    VekImage* want = vekCloneImage(img);
+    std::vector<double> row((size_t)w * nch), win;
+    for (int y = 0; y < h; y++) {
+        for (int c = 0; c < nch; c++)
+            for (int x = 0; x < w; x++) {
+                win.clear();
+                for (int r = -1; r <= 1; r++)
+                    for (int q = -1; q <= 1; q++) win.push_back(sourceAt(want, x + q, y + r, c));
+                std::sort(win.begin(), win.end());
+                row[(size_t)(x * nch + c)] = kind == kMax ? win.back() : kind == kMin ? win.front() : win[4];
+            }
+        for (int c = 0; c < nch; c++)
+            for (int x = 0; x < w; x++) put(want, x, y, c, row[(size_t)(x * nch + c)]);
+    }
+    filter(kind, img, img, 3, 3, 1, 1);
+    EXPECT_EQ(0, vekGetErrStatus());
+    for (int c = 0; c < nch; c++)
+        for (int y = 0; y < h; y++)
+            for (int x = 0; x < w; x++)
+                ASSERT_EQ(get(want, x, y, c), get(img, x, y, c))
+                    << "at (" << x << "," << y << ") channel " << c;
+    release({img, want});
 }
 
 INSTANTIATE_TEST_SUITE_P(Filters, RankKinds, ::testing::Values(kMax, kMin, kMedian),

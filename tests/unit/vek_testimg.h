@@ -88,6 +88,33 @@ inline void put(VekImage* img, int x, int y, int c, double v)
     std::memcpy(p, &f, 4);
 }
 
+// The smallest and largest value of an integer depth; false for 32f (and
+// 1u), which are not saturated.
+inline bool depthLimits(int depth, double* lo, double* hi)
+{
+    switch (depth) {
+    case U8: *lo = 0, *hi = 255; return true;
+    case S8: *lo = -128, *hi = 127; return true;
+    case U16: *lo = 0, *hi = 65535; return true;
+    case S16: *lo = -32768, *hi = 32767; return true;
+    case S32: *lo = -2147483648.0, *hi = 2147483647.0; return true;
+    }
+    return false;
+}
+
+// Coordinate v folded into 0 .. n - 1 by a border mode that is not the
+// constant one (replicate, reflect or wrap); v itself when it lies inside.
+inline int foldBorder(int v, int n, int mode)
+{
+    if (v >= 0 && v < n) return v;
+    if (mode == VEK_BORDER_WRAP) return ((v % n) + n) % n;
+    if (mode == VEK_BORDER_REFLECT) {
+        int m = ((v % (2 * n)) + 2 * n) % (2 * n);
+        return m < n ? m : 2 * n - 1 - m;
+    }
+    return v < 0 ? 0 : n - 1;
+}
+
 // A value of the depth that differs from element to element.
 inline double pattern(int depth, int x, int y, int c)
 {

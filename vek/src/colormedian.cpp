@@ -14,7 +14,10 @@
  * nRows window rows are read once into bordered row buffers (rows.h: beyond
  * the source ROI from the image, beyond the image from the border modes,
  * tiles through the tile layer).  Integer depths sum in 64-bit integers,
- * 32f in double.
+ * 32f in double; where three channels' largest difference times the
+ * window's cells stays below 2^31, integer depths instead take each pair
+ * of window pixels once, for a block of pixels side by side, adding its
+ * distance to both sums in 32 bits (the same sums, so the same choice).
  */
 #include "vek.h"
 #include "walk.h"
@@ -23,6 +26,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <cstdint>
 #include <new>
 #include <type_traits>
@@ -32,6 +36,44 @@ namespace {
 
 template <class T> struct Wide { using type = int32_t; using Sum = int64_t; };
 template <> struct Wide<float> { using type = double; using Sum = double; };
+
+/* Colour medians of the n pixels from i0 on (n <= kColourBlock) by pairs
+ * of window pixels, each distance added to both pixels' sums. */
+const int kColourBlock = 64;
+
+template <class W>
+void pairSums(const W* rows, int64_t len, int nCols, int nRows, int64_t i0, int n,
+              int32_t* sums, int64_t* best)
+{
+    const int64_t cells = (int64_t)nCols * nRows;
+    std::fill(sums, sums + cells * kColourBlock, 0);
+    for (int64_t a = 0; a < cells; a++) {
+        const W* pa = rows + (a / nCols) * 3 * len + a % nCols + i0;
+        int32_t* sa = sums + a * kColourBlock;
+        for (int64_t b = a + 1; b < cells; b++) {
+            const W* pb = rows + (b / nCols) * 3 * len + b % nCols + i0;
+            int32_t* sb = sums + b * kColourBlock;
+            const W *a1 = pa + len, *a2 = pa + 2 * len, *b1 = pb + len, *b2 = pb + 2 * len;
+#pragma GCC ivdep
+            for (int t = 0; t < n; t++) {
+                const int32_t dist = std::abs(pa[t] - pb[t]) + std::abs(a1[t] - b1[t])
+                                     + std::abs(a2[t] - b2[t]);
+                sa[t] += dist;
+                sb[t] += dist;
+            }
+        }
+    }
+    for (int t = 0; t < n; t++) {
+        int64_t pick = 0;
+        int32_t least = sums[t];
+        for (int64_t a = 1; a < cells; a++)
+            if (sums[a * kColourBlock + t] < least) {
+                least = sums[a * kColourBlock + t];
+                pick = a;
+            }
+        best[t] = pick;
+    }
+}
 
 template <class T>
 void filterSpans(vk::Call& call, vk::Walk& walk, const VekImage* src, const vk::Rect& rs,
@@ -46,6 +88,9 @@ void filterSpans(vk::Call& call, vk::Walk& walk, const VekImage* src, const vk::
     std::vector<W> centre;    /* the fourth sample of the span's own pixels */
     std::vector<W> win;       /* one window's colours, three per slot */
     std::vector<Sum> factor;
+    std::vector<int32_t> pairs;   /* per window pixel, the block's sums */
+    const int64_t range = sizeof(T) == 1 ? 255 : 65535;
+    const bool byPairs = !std::is_floating_point<T>::value && 3 * range * cells < INT32_MAX;
     try {
         if (len > INT_MAX || len * nRows * 3 > ((int64_t)1 << 40) || cells > ((int64_t)1 << 30))
             throw std::bad_alloc();
@@ -53,6 +98,7 @@ void filterSpans(vk::Call& call, vk::Walk& walk, const VekImage* src, const vk::
         centre.resize((size_t)width);
         win.resize((size_t)(cells * 3));
         factor.resize((size_t)cells);
+        if (byPairs) pairs.resize((size_t)(cells * kColourBlock));
     } catch (const std::bad_alloc&) {
         VEK_RAISE(call, vk::kStsNoMem, "no memory for the filter's window");
         return;
@@ -68,6 +114,23 @@ void filterSpans(vk::Call& call, vk::Walk& walk, const VekImage* src, const vk::
         if (alpha && !reader.read(rs.y + s.y, rs.x + s.x, s.n, 3, centre.data())) return;
         vk::Ptr<T> d = vk::at<T>(s, 1);
         const int64_t step = s.step[1], cstep = s.cstep[1];
+        if constexpr (!std::is_floating_point<T>::value) {
+            if (byPairs) {
+                int64_t best[kColourBlock];
+                for (int i0 = 0; i0 < s.n; i0 += kColourBlock) {
+                    const int n = std::min(kColourBlock, s.n - i0);
+                    pairSums(rows.data(), len, nCols, nRows, i0, n, pairs.data(), best);
+                    for (int t = 0; t < n; t++) {
+                        const int64_t i = i0 + t;
+                        const W* pick = rows.data() + (best[t] / nCols) * 3 * len
+                                        + best[t] % nCols + i;
+                        for (int c = 0; c < 3; c++) d[i * step + c * cstep] = (T)pick[c * len];
+                        if (alpha) d[i * step + 3 * cstep] = (T)centre[(size_t)i];
+                    }
+                }
+                return;
+            }
+        }
         for (int i = 0; i < s.n; i++) {
             W* w = win.data();
             for (int r = 0; r < nRows; r++)

@@ -6,8 +6,14 @@
  * and a rule that turns the windows' sums into a destination value (each
  * sum finished on its own, then the sums combined); one kernel loop serves
  * them all; the blur, whose weights are all 1, keeps running sums instead,
- * so its cost does not grow with its window.  The destination is walked in
- * spans of one channel
+ * so its cost does not grow with its window.  Integer sums are kept in
+ * 32-bit lanes where the weights bound them (else 64 bits), integer
+ * weights of rank one (Gaussian 3 x 3, Sobel, Prewitt, most separable
+ * kernel pairs) are summed down the columns and then along the row, and a
+ * fixed divisor is a multiply and shift; all of these give the sums and
+ * quotients of the plain loop exactly.  The destination is walked in
+ * spans of one channel, or of every channel of whole interleaved pixels
+ * where the walk allows (32f keeps each element's order of additions),
  * with the source as the walk's first operand, so the run is the part that
  * both ROIs (each clipped to its image) and both masks' regions cover, it is
  * written only where every mask is set, and source positions count from the
@@ -60,6 +66,90 @@ struct Window {
     int shift = 0; /* >= 0 */
     std::vector<int64_t> w;
     std::vector<double> wf;
+    /* Integer weights of rank one, w[i * nCols + j] = fy[i] x fx[j]: integer
+     * sums take a pass down the columns, then one along the row (exact,
+     * nRows + nCols products an output instead of nRows x nCols).  Empty
+     * where the weights have no such factors. */
+    std::vector<int64_t> fx, fy;
+};
+
+int64_t gcd64(int64_t a, int64_t b)
+{
+    a = a < 0 ? -a : a;
+    b = b < 0 ? -b : b;
+    while (b) {
+        const int64_t t = a % b;
+        a = b;
+        b = t;
+    }
+    return a;
+}
+
+/* Sets win's integer factors where its weights are an outer product of a
+ * column and a row of integers: fx is a nonzero row of the weights over the
+ * greatest common divisor of its entries, so every weight is fy[i] x fx[j]
+ * with an integer fy[i] (an integer combination of row i).  Weights up to
+ * 2^31 in size only, so no product of the test overflows. */
+void factorWindow(Window& win)
+{
+    win.fx.clear();
+    win.fy.clear();
+    if (win.nCols < 2 || win.nRows < 2 || !win.wf.empty()) return;
+    const int nc = win.nCols, nr = win.nRows;
+    const std::vector<int64_t>& w = win.w;
+    int i0 = -1, j0 = -1;
+    for (size_t k = 0; k < w.size(); k++) {
+        if (w[k] > INT32_MAX || w[k] < -(int64_t)INT32_MAX) return;
+        if (w[k] != 0 && i0 < 0) {
+            i0 = (int)(k / nc);
+            j0 = (int)(k % nc);
+        }
+    }
+    if (i0 < 0) return;
+    const int64_t p = w[(size_t)i0 * nc + j0];
+    for (int i = 0; i < nr; i++)
+        for (int j = 0; j < nc; j++)
+            if (w[(size_t)i * nc + j] * p != w[(size_t)i * nc + j0] * w[(size_t)i0 * nc + j])
+                return;
+    int64_t g = 0;
+    for (int j = 0; j < nc; j++) g = gcd64(g, w[(size_t)i0 * nc + j]);
+    std::vector<int64_t> fx((size_t)nc), fy((size_t)nr);
+    for (int j = 0; j < nc; j++) fx[(size_t)j] = w[(size_t)i0 * nc + j] / g;
+    const int64_t x0 = fx[(size_t)j0];
+    for (int i = 0; i < nr; i++) {
+        if (w[(size_t)i * nc + j0] % x0 != 0) return;
+        fy[(size_t)i] = w[(size_t)i * nc + j0] / x0;
+    }
+    for (int i = 0; i < nr; i++)
+        for (int j = 0; j < nc; j++)
+            if (fy[(size_t)i] * fx[(size_t)j] != w[(size_t)i * nc + j]) return;
+    win.fx = std::move(fx);
+    win.fy = std::move(fy);
+}
+
+/* Division with truncation toward zero by a fixed divisor d > 1 of sums
+ * below 2^31 in size: |s| x m >> (31 + l), with l = ceil(log2 d) and
+ * m = floor(2^(31 + l) / d) + 1, is floor(|s| / d) for every |s| < 2^31
+ * (m d lies in (2^(31 + l), 2^(31 + l) + 2^l]).  m stays below 2^32 (d a
+ * power of two: 2^31 + 1; else 2^(31 + l) / d < 2^32 - 1), so the product
+ * is a 32 x 32-bit one whose high half shifted by l - 1 is the quotient.
+ * Divisors below 2^31. */
+struct Divider {
+    uint32_t m = 0;   /* below 2^32 for every d > 1 */
+    int shift = 0;    /* of the product's high half: l - 1 */
+    explicit Divider(int64_t d = 2)
+    {
+        int l = 0;
+        while (((int64_t)1 << l) < d) l++;
+        shift = l - 1;
+        m = (uint32_t)((((uint64_t)1 << (31 + l)) / (uint64_t)d) + 1);
+    }
+    int32_t operator()(int32_t s) const
+    {
+        const uint32_t a = s < 0 ? 0u - (uint32_t)s : (uint32_t)s;
+        const uint32_t q = (uint32_t)(((uint64_t)a * m) >> 32) >> shift;
+        return s < 0 ? -(int32_t)q : (int32_t)q;
+    }
 };
 
 int64_t shiftRight(int64_t v, int n)
@@ -111,21 +201,44 @@ public:
     {
     }
 
+    /* Integer sums go in 32-bit lanes where the depth's largest value in
+     * size times each window's sum of weight sizes stays below 2^31 (no
+     * partial sum of either pass can then overflow), else in 64 bits.
+     * Spans of whole interleaved pixels filter every channel at once,
+     * except at 32f in the box (each channel's running sums are its own
+     * there: they restart where a value is not finite). */
     void run(int depth)
     {
         if (depth == VEK_DEPTH_1U) {
             runBits();
             return;
         }
+        bool narrow = depth != VEK_DEPTH_32F;
+        const int64_t largest = depth == VEK_DEPTH_8U ? 255 : depth == VEK_DEPTH_8S ? 128
+                                : depth == VEK_DEPTH_16U ? 65535 : depth == VEK_DEPTH_16S ? 32768
+                                : (int64_t)1 << 31;
+        for (const Window& win : wins_) {
+            int64_t total = 0;
+            for (int64_t v : win.w) {
+                total += v < 0 ? -v : v;
+                if (total > INT32_MAX) break;
+            }
+            if (total > INT32_MAX || total * largest > INT32_MAX) narrow = false;
+        }
+        narrow = narrow && fin_.divisor < INT32_MAX;
+        if (fin_.divisor > 1) divider_ = Divider(fin_.divisor);
+        const bool floatBox = fin_.box && depth == VEK_DEPTH_32F;
         walk_.spans([&](const vk::Span& s) {
             vk::byDepth(depth, [&](auto zero) {
                 using T = decltype(zero);
                 if constexpr (std::is_floating_point<T>::value)
                     span<T, double>(s);
+                else if (narrow)
+                    span<T, int32_t>(s);
                 else
                     span<T, int64_t>(s);
             });
-        }, vk::kSpanChannels);
+        }, floatBox ? vk::kSpanChannels : vk::kSpanMerge);
     }
 
 private:
@@ -136,37 +249,75 @@ private:
         return (Acc)win.w[i];
     }
 
-    /* The window sums of n outputs from rows of n + nCols - 1 values each. */
+    /* The window sums of n outputs from rows of len = n + (nCols - 1) x cs
+     * values each, a window's columns cs values apart.  Integer weights of
+     * rank one take the column pass into col, then the row pass. */
     template <class Acc>
-    void sums(const Window& win, const Acc* rows, int len, int n, Acc* acc) const
+    void sums(const Window& win, const Acc* rows, int64_t len, int64_t n, int64_t cs,
+              Acc* acc)
     {
         std::fill(acc, acc + n, (Acc)0);
+        if constexpr (!std::is_floating_point<Acc>::value) {
+            if (!win.fx.empty()) {
+                std::vector<Acc>& colv = colOf<Acc>();
+                colv.assign((size_t)len, (Acc)0);
+                Acc* col = colv.data();
+                for (int i = 0; i < win.nRows; i++) {
+                    const Acc w = (Acc)win.fy[(size_t)i];
+                    if (w == 0) continue;
+                    const Acc* r = rows + (int64_t)i * len;
+                    for (int64_t k = 0; k < len; k++) col[k] += w * r[k];
+                }
+                for (int j = 0; j < win.nCols; j++) {
+                    const Acc w = (Acc)win.fx[(size_t)j];
+                    if (w == 0) continue;
+                    const Acc* r = col + j * cs;
+                    for (int64_t k = 0; k < n; k++) acc[k] += w * r[k];
+                }
+                return;
+            }
+        }
         for (int i = 0; i < win.nRows; i++) {
             const Acc* row = rows + (int64_t)i * len;
             for (int j = 0; j < win.nCols; j++) {
                 const Acc w = weight<Acc>(win, (size_t)i * win.nCols + j);
                 if (w == 0) continue;
-                const Acc* r = row + j;
-                for (int k = 0; k < n; k++) acc[k] += w * r[k];
+                const Acc* r = row + j * cs;
+                for (int64_t k = 0; k < n; k++) acc[k] += w * r[k];
             }
         }
     }
 
+    /* Source rows y0 .. y0 + count - 1 from column x0 for pixels windows'
+     * worth of n elements: channel c, or every channel interleaved (cs > 1),
+     * into rows len apart.  False once a tile could not be had. */
+    template <class Acc>
+    bool readRows(int y0, int count, int x0, int pixels, int c, int64_t cs, int64_t len,
+                  Acc* rows)
+    {
+        for (int i = 0; i < count; i++) {
+            if (cs > 1) reader_.readPixels(y0 + i, x0, pixels, rows + i * len);
+            else reader_.read(y0 + i, x0, pixels, c, rows + i * len);
+        }
+        return !reader_.failed();
+    }
+
     /* Window w's sums of n outputs starting at (x, y) of the walk, channel
-     * c; false once a tile could not be had. */
-    template <class Acc> bool windowSums(size_t w, int x, int y, int n, int c, Acc* acc)
+     * c, or n elements of whole interleaved pixels (cs channels) when cs >
+     * 1; false once a tile could not be had. */
+    template <class Acc>
+    bool windowSums(size_t w, int x, int y, int n, int c, int64_t cs, Acc* acc)
     {
         const Window& win = wins_[w];
         const vk::Operand& so = walk_.op(0);
-        const int len = n + win.nCols - 1;
+        const int pixels = (int)(n / cs) + win.nCols - 1;
+        const int64_t len = (int64_t)pixels * cs;
         std::vector<Acc>& rows = rowsOf<Acc>();
         rows.resize((size_t)len * win.nRows);
         const int x0 = so.region.x + x - win.left;
         const int y0 = so.region.y + y - win.top;
-        for (int i = 0; i < win.nRows; i++)
-            reader_.read(y0 + i, x0, len, c, rows.data() + (size_t)i * len);
-        if (reader_.failed()) return false;
-        sums(win, rows.data(), len, n, acc);
+        if (!readRows(y0, win.nRows, x0, pixels, c, cs, len, rows.data())) return false;
+        sums(win, rows.data(), len, n, cs, acc);
         return true;
     }
 
@@ -179,33 +330,48 @@ private:
      * stop being finite are taken afresh too, so an infinity or a NaN
      * spoils only the windows that hold it.  False once a tile could not
      * be had. */
-    template <class Acc> bool boxSums(int x, int y, int n, int c, Acc* acc)
+    template <class Acc> bool boxSums(int x, int y, int n, int c, int64_t cs, Acc* acc)
     {
         const Window& win = wins_[0];
         const vk::Operand& so = walk_.op(0);
-        const int len = n + win.nCols - 1;
+        const int pixels = (int)(n / cs) + win.nCols - 1;
+        const int len = (int)(pixels * cs);
         const int x0 = so.region.x + x - win.left;
         const int y0 = so.region.y + y - win.top;
+        /* Whole interleaved spans keep their column sums past the channels'. */
+        const size_t key = cs > 1 ? (size_t)walk_.op(0).img->nChannels : (size_t)c;
         std::vector<BoxColumns<Acc>>& all = boxOf<Acc>();
-        if ((size_t)c >= all.size()) all.resize((size_t)c + 1);
-        BoxColumns<Acc>& k = all[(size_t)c];
+        if (key >= all.size()) all.resize(key + 1);
+        BoxColumns<Acc>& k = all[key];
         std::vector<Acc>& row = rowsOf<Acc>();
         row.resize((size_t)len);
-        bool fresh = !(k.valid && k.x0 == x0 && k.len == len && (k.y0 == y0 || k.y0 + 1 == y0));
+        /* Whether each channel's column sums start afresh (all of them
+         * unless the span follows on from the last). */
+        const bool afresh = !(k.valid && k.x0 == x0 && k.len == len && (k.y0 == y0 || k.y0 + 1 == y0));
+        fresh_.assign((size_t)cs, afresh);
         k.valid = false;
-        if (!fresh && k.y0 + 1 == y0) {
-            reader_.read(k.y0, x0, len, c, row.data());
+        if (!afresh && k.y0 + 1 == y0) {
+            readRows(k.y0, 1, x0, pixels, c, cs, len, row.data());
             for (int i = 0; i < len; i++) k.col[i] -= row[i];
-            reader_.read(y0 + win.nRows - 1, x0, len, c, row.data());
+            readRows(y0 + win.nRows - 1, 1, x0, pixels, c, cs, len, row.data());
             for (int i = 0; i < len; i++) k.col[i] += row[i];
             if constexpr (std::is_floating_point<Acc>::value)
-                for (int i = 0; i < len && !fresh; i++) fresh = !std::isfinite(k.col[i]);
+                for (int i = 0; i < len; i++)
+                    if (!std::isfinite(k.col[i])) fresh_[(size_t)(i % cs)] = 1;
         }
-        if (fresh) {
+        if (afresh) {
             k.col.assign((size_t)len, (Acc)0);
             for (int i = 0; i < win.nRows; i++) {
-                reader_.read(y0 + i, x0, len, c, row.data());
+                readRows(y0 + i, 1, x0, pixels, c, cs, len, row.data());
                 for (int j = 0; j < len; j++) k.col[j] += row[j];
+            }
+        } else if (std::find(fresh_.begin(), fresh_.end(), 1) != fresh_.end()) {
+            for (int j = 0; j < len; j++)
+                if (fresh_[(size_t)(j % cs)]) k.col[j] = 0;
+            for (int i = 0; i < win.nRows; i++) {
+                readRows(y0 + i, 1, x0, pixels, c, cs, len, row.data());
+                for (int j = 0; j < len; j++)
+                    if (fresh_[(size_t)(j % cs)]) k.col[j] += row[j];
             }
         }
         if (reader_.failed()) return false;
@@ -214,23 +380,46 @@ private:
         k.y0 = y0;
         k.len = len;
         const Acc* col = k.col.data();
-        bool sliding = true;
+        /* A channel whose column sums are not all finite takes each window
+         * whole; the others slide, each window from the one a pixel before
+         * it: one column in, one out. */
+        sliding_.assign((size_t)cs, 1);
         if constexpr (std::is_floating_point<Acc>::value)
-            for (int i = 0; i < len && sliding; i++) sliding = std::isfinite(col[i]);
-        if (!sliding) {
-            for (int i = 0; i < n; i++) {
-                Acc v = 0;
-                for (int j = 0; j < win.nCols; j++) v += col[i + j];
-                acc[i] = v;
+            for (int i = 0; i < len; i++)
+                if (!std::isfinite(col[i])) sliding_[(size_t)(i % cs)] = 0;
+        const int64_t in = (int64_t)(win.nCols - 1) * cs;
+        if constexpr (!std::is_floating_point<Acc>::value) {
+            /* Integer sums are exact in any order: a narrow window adds
+             * its columns whole rows at a time. */
+            if (win.nCols <= 8) {
+                for (int64_t i = 0; i < n; i++) acc[i] = col[i];
+                for (int j = 1; j < win.nCols; j++) {
+                    const Acc* cj = col + j * cs;
+                    for (int64_t i = 0; i < n; i++) acc[i] += cj[i];
+                }
+                return true;
             }
-            return true;
         }
-        Acc v = 0;
-        for (int j = 0; j < win.nCols; j++) v += col[j];
-        acc[0] = v;
-        for (int i = 1; i < n; i++) {
-            v += col[i + win.nCols - 1] - col[i - 1];
-            acc[i] = v;
+        for (int64_t ch = 0; ch < cs && ch < n; ch++) {
+            if (sliding_[(size_t)ch]) {
+                Acc v = 0;
+                for (int j = 0; j < win.nCols; j++) v += col[ch + j * cs];
+                acc[ch] = v;
+            } else {
+                for (int64_t i = ch; i < n; i += cs) {
+                    Acc v = 0;
+                    for (int j = 0; j < win.nCols; j++) v += col[i + j * cs];
+                    acc[i] = v;
+                }
+            }
+        }
+        if (std::find(sliding_.begin(), sliding_.end(), 0) == sliding_.end()) {
+            for (int64_t i = cs; i < n; i++) acc[i] = acc[i - cs] + (col[i + in] - col[i - cs]);
+        } else {
+            for (int64_t ch = 0; ch < cs; ch++)
+                if (sliding_[(size_t)ch])
+                    for (int64_t i = ch + cs; i < n; i += cs)
+                        acc[i] = acc[i - cs] + (col[i + in] - col[i - cs]);
         }
         return true;
     }
@@ -242,22 +431,48 @@ private:
         return shiftRight(sum, wins_[w].shift);
     }
 
+    /* The plain integer results of one window: the sums divided (a
+     * multiply and shift for 32-bit sums) or shifted, saturated. */
+    template <class T, class Acc> void finishPlain(const Acc* acc, int n, vk::Ptr<T> d, int64_t step)
+    {
+        if constexpr (std::is_same<Acc, int32_t>::value) {
+            if (fin_.divisor > 1) {
+                const Divider div = divider_;
+                for (int k = 0; k < n; k++) d[k * step] = vk::sat<T>(div(acc[k]));
+                return;
+            }
+            const int shift = std::min(wins_[0].shift, 31);
+            for (int k = 0; k < n; k++) d[k * step] = vk::sat<T>((int32_t)(acc[k] >> shift));
+        } else {
+            for (int k = 0; k < n; k++) d[k * step] = vk::sat<T>(finished(0, acc[k]));
+        }
+    }
+
     template <class T, class Acc> void span(const vk::Span& s)
     {
         const vk::Operand& so = walk_.op(0);
-        const int c = so.channels[(size_t)s.q < so.channels.size() ? s.q : so.channels.size() - 1];
+        const bool whole = s.q < 0;
+        const int c = whole ? 0 : so.channels[(size_t)s.q < so.channels.size() ? s.q : so.channels.size() - 1];
+        const int64_t cs = whole ? so.img->nChannels : 1;
         std::vector<Acc>& acc = accOf<Acc>();
         const size_t nw = wins_.size();
         acc.resize((size_t)s.n * nw);
         if (fin_.box) {
-            if (!boxSums<Acc>(s.x, s.y, s.n, c, acc.data())) return;
+            if (!boxSums<Acc>(s.x, s.y, s.n, c, cs, acc.data())) return;
         } else {
             for (size_t w = 0; w < nw; w++)
-                if (!windowSums<Acc>(w, s.x, s.y, s.n, c, acc.data() + w * s.n)) return;
+                if (!windowSums<Acc>(w, s.x, s.y, s.n, c, cs, acc.data() + w * s.n)) return;
         }
         vk::Ptr<T> d = vk::at<T>(s, 1);
         const int64_t step = s.step[1];
         const bool plain = nw == 1 && fin_.combine == VEK_SUM;
+        if constexpr (!std::is_floating_point<T>::value) {
+            if (plain) {
+                if (step == 1) finishPlain<T, Acc>(acc.data(), s.n, d, 1);
+                else finishPlain<T, Acc>(acc.data(), s.n, d, step);
+                return;
+            }
+        }
         for (int k = 0; k < s.n; k++) {
             if constexpr (std::is_floating_point<T>::value) {
                 if (plain) {
@@ -287,7 +502,7 @@ private:
         walk_.pixels([&](vk::Pix& p) {
             if (reader_.failed()) return;
             for (size_t w = 0; w < nw; w++)
-                if (!windowSums<int64_t>(w, p.x, p.y, 1, 0, &sum[w])) return;
+                if (!windowSums<int64_t>(w, p.x, p.y, 1, 0, 1, &sum[w])) return;
             int bit;
             if (fin_.divisor > 1) {
                 bit = 2 * sum[0] >= fin_.divisor;
@@ -302,12 +517,19 @@ private:
     template <class Acc> std::vector<Acc>& rowsOf()
     {
         if constexpr (std::is_floating_point<Acc>::value) return rowsF_;
+        else if constexpr (std::is_same<Acc, int32_t>::value) return rows32_;
         else return rowsI_;
     }
     template <class Acc> std::vector<Acc>& accOf()
     {
         if constexpr (std::is_floating_point<Acc>::value) return accF_;
+        else if constexpr (std::is_same<Acc, int32_t>::value) return acc32_;
         else return accI_;
+    }
+    template <class Acc> std::vector<Acc>& colOf()
+    {
+        if constexpr (std::is_same<Acc, int32_t>::value) return col32_;
+        else return colI_;
     }
 
     /* The column sums of a channel's last box span: columns x0 .. x0 +
@@ -320,6 +542,7 @@ private:
     template <class Acc> std::vector<BoxColumns<Acc>>& boxOf()
     {
         if constexpr (std::is_floating_point<Acc>::value) return boxF_;
+        else if constexpr (std::is_same<Acc, int32_t>::value) return box32_;
         else return boxI_;
     }
 
@@ -327,10 +550,14 @@ private:
     vk::RowReader reader_;
     const std::vector<Window>& wins_;
     const Finish& fin_;
-    std::vector<int64_t> rowsI_, accI_;
+    std::vector<int64_t> rowsI_, accI_, colI_;
+    std::vector<int32_t> rows32_, acc32_, col32_;
     std::vector<double> rowsF_, accF_;
     std::vector<BoxColumns<int64_t>> boxI_;
+    std::vector<BoxColumns<int32_t>> box32_;
     std::vector<BoxColumns<double>> boxF_;
+    Divider divider_;
+    std::vector<char> fresh_, sliding_;   /* per channel of a box span */
 };
 
 /* The source as the call reads it: a private copy of its pixels when the
@@ -390,7 +617,14 @@ void filter(vk::Call& call, const VekImage* srcImage, VekImage* dstImage,
     if (!src) return;
     vk::Walk walk(call);
     if (walk.source(src, "srcImage") < 0 || walk.dest(dstImage, "dstImage") < 0) return;
-    Filter f(walk, src, wins, fin);
+    std::vector<Window> factored;
+    const std::vector<Window>* use = &wins;
+    if (dstImage->depth != VEK_DEPTH_32F && !fin.box) {
+        factored = wins;
+        for (Window& win : factored) factorWindow(win);
+        use = &factored;
+    }
+    Filter f(walk, src, *use, fin);
     f.run(dstImage->depth);
 }
 

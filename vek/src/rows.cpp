@@ -117,6 +117,86 @@ template <class T> bool RowReader::read(int y, int x0, int n, int c, T* out)
     return ok;
 }
 
+/* Converts run pixels of nch channels of E at src into T at out. */
+template <class T, class E> inline void convertRun(const char* src, int64_t count, T* out)
+{
+    if constexpr (std::is_same<T, E>::value) {
+        std::memcpy(out, src, (size_t)count * sizeof(T));
+    } else {
+        CPtr<E> p = (CPtr<E>)src;
+        for (int64_t i = 0; i < count; i++) out[i] = (T)p[i];
+    }
+}
+
+template <class T, class E> bool RowReader::readPixelsAs(int y, int x0, int n, T* out)
+{
+    const VekImage* img = img_;
+    const int nch = img->nChannels;
+    const int w = img->width, h = img->height;
+    const int64_t total = (int64_t)n * nch;
+    bool ok = !failed_;
+    int leftMode = img->BorderMode[VEK_SIDE_LEFT_INDEX];
+    int rightMode = img->BorderMode[VEK_SIDE_RIGHT_INDEX];
+    T leftConst = (T)borderConstant(img, VEK_SIDE_LEFT_INDEX);
+    T rightConst = (T)borderConstant(img, VEK_SIDE_RIGHT_INDEX);
+    if (ok && (y < 0 || y >= h)) {
+        const int side = y < 0 ? VEK_SIDE_TOP_INDEX : VEK_SIDE_BOTTOM_INDEX;
+        const int mode = img->BorderMode[side];
+        if (mode == VEK_BORDER_CONSTANT) {
+            std::fill(out, out + total, (T)borderConstant(img, side));
+            return true;
+        }
+        y = foldCoordinate(y, h, mode);
+        leftMode = rightMode = mode;
+    }
+    int end, lx;
+    for (int i = 0; ok && i < n;) {
+        int x = x0 + i;
+        T* o = out + (int64_t)i * nch;
+        if (x < 0 || x >= w) {
+            const int mode = x < 0 ? leftMode : rightMode;
+            if (mode == VEK_BORDER_CONSTANT) {
+                std::fill(o, o + nch, x < 0 ? leftConst : rightConst);
+            } else {
+                const char* row = rowOf(foldCoordinate(x, w, mode), y, 0, &lx, &end);
+                if (!row) ok = false;
+                else convertRun<T, E>(row + (int64_t)lx * nch * sizeof(E), nch, o);
+            }
+            i++;
+            continue;
+        }
+        /* A run of pixels inside the image and inside one stored piece. */
+        const char* row = rowOf(x, y, 0, &lx, &end);
+        if (!row) {
+            ok = false;
+            break;
+        }
+        const int run = std::min(n - i, end - x);
+        convertRun<T, E>(row + (int64_t)lx * nch * sizeof(E), (int64_t)run * nch, o);
+        i += run;
+    }
+    if (!ok) std::fill(out, out + total, (T)0);
+    return ok;
+}
+
+template <class T> bool RowReader::readPixels(int y, int x0, int n, T* out)
+{
+    bool ok = false;
+    if (!failed_)
+        byDepth(img_->depth, [&](auto zero) { ok = readPixelsAs<T, decltype(zero)>(y, x0, n, out); });
+    if (!ok) std::fill(out, out + (int64_t)n * img_->nChannels, (T)0);
+    return ok;
+}
+
+template bool RowReader::readPixels<uint8_t>(int, int, int, uint8_t*);
+template bool RowReader::readPixels<int8_t>(int, int, int, int8_t*);
+template bool RowReader::readPixels<uint16_t>(int, int, int, uint16_t*);
+template bool RowReader::readPixels<int16_t>(int, int, int, int16_t*);
+template bool RowReader::readPixels<int32_t>(int, int, int, int32_t*);
+template bool RowReader::readPixels<float>(int, int, int, float*);
+template bool RowReader::readPixels<int64_t>(int, int, int, int64_t*);
+template bool RowReader::readPixels<double>(int, int, int, double*);
+
 template bool RowReader::read<uint8_t>(int, int, int, int, uint8_t*);
 template bool RowReader::read<int8_t>(int, int, int, int, int8_t*);
 template bool RowReader::read<uint16_t>(int, int, int, int, uint16_t*);

@@ -57,6 +57,12 @@ public:
      * had; the error was raised through the Tiles record's call. */
     template <class T> bool read(int y, int x0, int n, int c, T* out);
 
+    /* out[i * nChannels + c] := channel c of (x0 + i, y) for i < n and every
+     * channel, converted to T, for a source of pixel order (or one channel)
+     * that is not 1u: whole interleaved rows for kernels that take all
+     * channels at once.  Failure as for read(). */
+    template <class T> bool readPixels(int y, int x0, int n, T* out);
+
     bool failed() const { return failed_; }
 
 private:
@@ -64,6 +70,7 @@ private:
     const char* rowOf(int x, int y, int c, int* lx, int* end);
 
     template <class T, class E> bool readAs(int y, int x0, int n, int c, T* out);
+    template <class T, class E> bool readPixelsAs(int y, int x0, int n, T* out);
 
     Tiles& tiles_;
     const VekImage* img_;

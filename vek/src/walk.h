@@ -53,9 +53,10 @@
  *     }
  *
  * Neighbourhood functions walk their destination in spans of one channel
- * (kSpanChannels) and read, per span, the source rows their window covers
- * into bordered row buffers through vk::RowReader (rows.h: the four border
- * modes, tiles), then run a typed kernel over the buffers.  Functions that
+ * (kSpanChannels), or take whole interleaved pixels where the walk allows
+ * (kSpanMerge, q == -1), and read, per span, the source rows their window
+ * covers into bordered row buffers through vk::RowReader (rows.h: the four
+ * border modes, tiles), then run a typed kernel over the buffers.  Functions that
  * work on whole pixels (compositing, colour models) take kSpanPixels.
  *
  * The element form below, one element at a time through doubles, is the

@@ -1,0 +1,302 @@
+// The convolutions, fixed filters and the blur over the layouts where the
+// library filters whole interleaved rows, sums in 32 bits, splits a kernel
+// of rank one into a column and a row pass and divides by multiplying:
+// integer results against a direct sum of the test's own (every depth, 1, 3
+// and 4 channels, each border mode, sides 1 to 31, anchors at the window's
+// corners, masks and tiles), and 32f results of all channels at once
+// against the same call a channel of interest at a time, bit for bit.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "vek_testimg.h"
+
+using namespace testimg;
+
+namespace {
+
+enum FilterfastFn { kFfConv, kFfSep, kFfFixed, kFfBlur };
+
+const char* filterfastFnName(FilterfastFn f)
+{
+    return f == kFfConv ? "conv2d" : f == kFfSep ? "sep2d" : f == kFfFixed ? "fixed" : "blur";
+}
+
+// Weights row by row, the anchor, the shift or divisor of one call.
+struct FilterfastWindow {
+    int nCols, nRows, left, top, shift, divisor;
+    std::vector<int64_t> w;
+};
+
+// The fixed filters the test checks: Prewitt vertical edges, Sobel
+// horizontal edges, Gaussian 3 x 3 and 5 x 5, sharpen.
+struct FilterfastFixed {
+    int id, n, divisor;
+    std::vector<int64_t> w;
+};
+
+const FilterfastFixed kFilterfastFixed[] = {
+    {VEK_PREWITT_3x3_V, 3, 1, {-1, 0, 1, -1, 0, 1, -1, 0, 1}},
+    {VEK_SOBEL_3x3_H, 3, 1, {1, 2, 1, 0, 0, 0, -1, -2, -1}},
+    {VEK_GAUSSIAN_3x3, 3, 16, {1, 2, 1, 2, 4, 2, 1, 2, 1}},
+    {VEK_GAUSSIAN_5x5, 5, 571, {2, 7, 12, 7, 2, 7, 31, 52, 31, 7, 12, 52, 127, 52, 12,
+                                7, 31, 52, 31, 7, 2, 7, 12, 7, 2}},
+    {VEK_SHARPEN_3x3, 3, 8, {-1, -1, -1, -1, 16, -1, -1, -1, -1}},
+};
+
+struct FilterfastCase {
+    FilterfastFn fn;
+    int depth, nChannels, order, side, corner, mode, layout, variant;
+    // layout 0: plain; 1: a destination mask; 2: source and destination tiled.
+};
+
+void PrintTo(const FilterfastCase& c, std::ostream* os)
+{
+    *os << filterfastFnName(c.fn) << " depth " << c.depth << " " << c.nChannels << "ch order "
+        << c.order << " side " << c.side << " corner " << c.corner << " mode " << c.mode
+        << " layout " << c.layout << " variant " << c.variant;
+}
+
+// Source value at any (x, y) under one border mode on every side, constant
+// 0 for the constant mode.
+double filterfastAt(const VekImage* s, int x, int y, int c, int mode)
+{
+    const int w = s->width, h = s->height;
+    if (x >= 0 && x < w && y >= 0 && y < h) return get(s, x, y, c);
+    if (mode == VEK_BORDER_CONSTANT) return 0;
+    return get(s, foldBorder(x, w, mode), foldBorder(y, h, mode), c);
+}
+
+double filterfastRandom(int depth, uint32_t& seed)
+{
+    seed = seed * 1664525u + 1013904223u;
+    const uint32_t r = seed >> 8;
+    switch (depth) {
+    case U8: return r % 256;
+    case S8: return (int)(r % 256) - 128;
+    case U16: return r % 65536;
+    case S16: return (int)(r % 65536) - 32768;
+    case S32: return (double)(int32_t)(seed ^ (seed << 9));
+    }
+    return (double)(int)(r % 20001) / 64.0 - 150;
+}
+
+double filterfastSat(int depth, double v)
+{
+    double lo = 0, hi = 0;
+    depthLimits(depth, &lo, &hi);
+    return std::min(hi, std::max(lo, v));
+}
+
+// The window the case's call applies (and, through makeKernels, the
+// kernels it passes).  Variant 0 of the convolutions has weights of rank
+// one, variant 1 weights of no such form.
+FilterfastWindow filterfastWindow(const FilterfastCase& c, std::vector<int>& xs,
+                                  std::vector<int>& ys)
+{
+    FilterfastWindow win{};
+    const int n = c.side;
+    const int ax = c.corner == 1 || c.corner == 2 ? n - 1 : 0;
+    const int ay = c.corner == 1 || c.corner == 3 ? n - 1 : 0;
+    win.nCols = win.nRows = n;
+    win.divisor = 1;
+    if (c.fn == kFfFixed) {
+        const FilterfastFixed& f = kFilterfastFixed[c.variant % 5];
+        win.nCols = win.nRows = f.n;
+        win.left = win.top = f.n / 2;
+        win.divisor = f.divisor;
+        win.w = f.w;
+        return win;
+    }
+    if (c.fn == kFfBlur) {
+        win.left = n - 1 - ax;
+        win.top = n - 1 - ay;
+        win.divisor = n * n;
+        win.w.assign((size_t)n * n, 1);
+        return win;
+    }
+    win.left = ax;
+    win.top = ay;
+    xs.resize((size_t)n);
+    ys.resize((size_t)n);
+    for (int i = 0; i < n; i++) {
+        xs[(size_t)i] = (i * 5 + c.variant) % 7 - 3;
+        ys[(size_t)i] = (i * 3 + 1) % 5 - 1;
+    }
+    xs[(size_t)(n / 2)] = 4;   // no kernel of zeros only
+    win.shift = c.fn == kFfSep ? 3 : 2;
+    win.w.resize((size_t)n * n);
+    for (int i = 0; i < n; i++)
+        for (int j = 0; j < n; j++)
+            win.w[(size_t)(i * n + j)] = c.fn == kFfSep || c.variant == 0
+                                             ? (int64_t)ys[(size_t)i] * xs[(size_t)j]
+                                             : (i * 7 + j * 3 + c.variant) % 9 - 4;
+    return win;
+}
+
+void filterfastCall(const FilterfastCase& c, const VekImage* s, VekImage* d)
+{
+    std::vector<int> xs, ys;
+    const FilterfastWindow win = filterfastWindow(c, xs, ys);
+    const int n = c.side;
+    switch (c.fn) {
+    case kFfFixed: vekFixedFilter(s, d, kFilterfastFixed[c.variant % 5].id); return;
+    case kFfBlur: vekBlur(s, d, n, n, n - 1 - win.left, n - 1 - win.top); return;
+    case kFfSep: {
+        VekConvKernel* x = vekCreateConvKernel(n, 1, win.left, 0, xs.data(), 1);
+        VekConvKernel* y = vekCreateConvKernel(1, n, 0, win.top, ys.data(), 2);
+        vekConvolveSep2D(s, d, x, y);
+        vekDeleteConvKernel(x);
+        vekDeleteConvKernel(y);
+        return;
+    }
+    case kFfConv:
+        if (c.depth == F32) {
+            std::vector<float> v(win.w.begin(), win.w.end());
+            for (float& f : v) f /= 8;
+            VekConvKernelFP* k = vekCreateConvKernelFP(n, n, win.left, win.top, v.data());
+            vekConvolve2DFP(s, d, &k, 1, VEK_SUM);
+            vekDeleteConvKernelFP(k);
+        } else {
+            std::vector<int> v(win.w.begin(), win.w.end());
+            VekConvKernel* k = vekCreateConvKernel(n, n, win.left, win.top, v.data(), win.shift);
+            vekConvolve2D(s, d, &k, 1, VEK_SUM);
+            vekDeleteConvKernel(k);
+        }
+        return;
+    }
+}
+
+// The direct sum of (x, y, channel ch), finished as the function finishes it.
+double filterfastReference(const FilterfastCase& c, const FilterfastWindow& win,
+                           const VekImage* s, int x, int y, int ch)
+{
+    int64_t sum = 0;
+    for (int i = 0; i < win.nRows; i++)
+        for (int j = 0; j < win.nCols; j++)
+            sum += win.w[(size_t)(i * win.nCols + j)]
+                   * (int64_t)filterfastAt(s, x + j - win.left, y + i - win.top, ch, c.mode);
+    const int64_t v = win.divisor > 1 ? sum / win.divisor : sum >> win.shift;
+    return filterfastSat(c.depth, (double)v);
+}
+
+class FilterFast : public VekTest, public ::testing::WithParamInterface<FilterfastCase> {};
+
+TEST_P(FilterFast, MatchesTheDirectSumOrTheChannelAtATimeCall)
+{
+    const FilterfastCase& c = GetParam();
+    const int W = c.side == 31 ? 35 : 19, H = c.side == 31 ? 33 : 13;
+    VekImage* s = image(c.nChannels, c.depth, W, H, c.order);
+    VekImage* d = image(c.nChannels, c.depth, W, H, c.order);
+    uint32_t seed = 777u + (uint32_t)c.side;
+    for (int ch = 0; ch < c.nChannels; ch++)
+        for (int y = 0; y < H; y++)
+            for (int x = 0; x < W; x++) {
+                put(s, x, y, ch, filterfastRandom(c.depth, seed));
+                put(d, x, y, ch, 5);
+            }
+    vekSetBorderMode(s, c.mode, VEK_SIDE_ALL, 0);
+    VekImage* mask = nullptr;
+    auto selected = [&](int x, int y) { return c.layout != 1 || (x / 2 + y) % 3 != 0; };
+    if (c.layout == 1) {
+        mask = image(1, U1, W, H);
+        for (int y = 0; y < H; y++)
+            for (int x = 0; x < W; x++) put(mask, x, y, 0, selected(x, y));
+        d->maskROI = mask;
+    }
+    if (c.layout == 2) {
+        TileStore src(s, 8, 8), dst(d, 16, 8);
+        vekSetBorderMode(src.tiled(), c.mode, VEK_SIDE_ALL, 0);
+        filterfastCall(c, src.tiled(), dst.tiled());
+        EXPECT_EQ(0, src.open());
+        EXPECT_EQ(0, dst.open());
+        dst.flush();
+    } else {
+        filterfastCall(c, s, d);
+    }
+    EXPECT_EQ(0, vekGetErrStatus());
+    d->maskROI = nullptr;
+
+    if (c.depth == F32) {
+        // The same call a channel of interest at a time.
+        VekImage* e = image(c.nChannels, c.depth, W, H, c.order);
+        for (int ch = 0; ch < c.nChannels; ch++)
+            for (int y = 0; y < H; y++)
+                for (int x = 0; x < W; x++) put(e, x, y, ch, 5);
+        VekROI* sr = vekCreateROI(0, 0, 0, W, H);
+        VekROI* er = vekCreateROI(0, 0, 0, W, H);
+        s->roi = sr;
+        e->roi = er;
+        e->maskROI = mask;
+        for (int ch = 1; ch <= c.nChannels; ch++) {
+            sr->coi = er->coi = ch;
+            filterfastCall(c, s, e);
+        }
+        s->roi = e->roi = nullptr;
+        e->maskROI = nullptr;
+        vekDeleteROI(sr);
+        vekDeleteROI(er);
+        for (int ch = 0; ch < c.nChannels; ch++)
+            for (int y = 0; y < H; y++)
+                for (int x = 0; x < W; x++) {
+                    const float a = (float)get(d, x, y, ch), b = (float)get(e, x, y, ch);
+                    ASSERT_EQ(0, std::memcmp(&a, &b, 4))
+                        << "at (" << x << "," << y << ") channel " << ch << ": " << a
+                        << " against " << b;
+                }
+        release({e});
+    } else {
+        std::vector<int> xs, ys;
+        const FilterfastWindow win = filterfastWindow(c, xs, ys);
+        for (int ch = 0; ch < c.nChannels; ch++)
+            for (int y = 0; y < H; y++)
+                for (int x = 0; x < W; x++) {
+                    const double want = selected(x, y) ? filterfastReference(c, win, s, x, y, ch) : 5;
+                    ASSERT_EQ(want, get(d, x, y, ch)) << "at (" << x << "," << y << ") channel " << ch;
+                }
+    }
+    release({s, d, mask});
+}
+
+std::vector<FilterfastCase> filterfastCases()
+{
+    const int depths[] = {U8, S8, U16, S16, S32, F32};
+    const int channels[] = {1, 3, 4};
+    const int modes[] = {VEK_BORDER_REPLICATE, VEK_BORDER_REFLECT, VEK_BORDER_WRAP,
+                         VEK_BORDER_CONSTANT};
+    std::vector<FilterfastCase> cases;
+    int turn = 0;
+    for (FilterfastFn fn : {kFfConv, kFfSep, kFfFixed, kFfBlur})
+        for (int side : {1, 2, 3, 5, 7, 31})
+            for (int depth : depths) {
+                if (fn == kFfSep && depth == F32) continue;   // its own function
+                if (fn == kFfFixed && side != 3) continue;    // its sides are fixed
+                for (int variant = 0; variant < (fn == kFfFixed ? 5 : fn == kFfConv ? 2 : 1);
+                     variant++) {
+                    FilterfastCase c{};
+                    c.fn = fn;
+                    c.depth = depth;
+                    c.side = side;
+                    c.variant = variant;
+                    c.nChannels = channels[turn % 3];
+                    c.order = turn % 5 == 4 ? L : P;
+                    c.corner = turn % 4;
+                    c.mode = modes[(turn / 2) % 4];
+                    c.layout = turn % 7 == 5 ? 1 : turn % 7 == 6 ? 2 : 0;
+                    cases.push_back(c);
+                    turn++;
+                }
+            }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(vekFilter, FilterFast, ::testing::ValuesIn(filterfastCases()));
+
+} // namespace
