@@ -120,6 +120,7 @@ int main(int argc, char** argv)
     tstRegCaadtrsb();    /* 107 */
     tstRegCaadcoi();     /* 108 */
     tstRegCvanoise();    /* 109 */
+    tstRegCmdemo();      /* 111 */
     tstRegCmsfunc();     /* 112, the last */
 
     /* A run's status does not tell its results (the .sum does); only a

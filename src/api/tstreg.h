@@ -116,6 +116,7 @@ void tstRegCaadcoi(void);
 void tstRegCvanoise(void);
 void tstRegPerf(void);
 void tstRegCmdemo(void);
+void tstRegCmdemo(void);
 void tstRegCmsfunc(void);
 /* Not called by main: the result-summary test. */
 void tstRegCmsres(void);
