@@ -315,16 +315,6 @@ typedef struct _ExpertLists {
     int inplace[2], nInplace;
 } ExpertLists;
 
-/* Depth flag of a library depth code, 0 for none. */
-static int expertDepthFlag(int depth)
-{
-    static const int codes[7] = {VEK_DEPTH_1U, VEK_DEPTH_8U,  VEK_DEPTH_16U, VEK_DEPTH_8S,
-                                 VEK_DEPTH_16S, VEK_DEPTH_32S, VEK_DEPTH_32F};
-    for (int i = 0; i < 7; i++)
-        if (codes[i] == depth) return 1 << i;
-    return 0;
-}
-
 /* The depth flags the re-run tries for a source depth, in order. */
 static int expertDepthCandidates(int depth, int supported, int* flags)
 {
