@@ -111,12 +111,9 @@ static void cmdadyadShow(const char* name)
 
 static void cmdadyadCleanUp(void)
 {
-    VekImage** slots[6] = {&cmdadyadSrcA, &cmdadyadSrcB,    &cmdadyadDst,
+    VekImage** const slots[6] = {&cmdadyadSrcA, &cmdadyadSrcB,    &cmdadyadDst,
                            &cmdadyadDstCopy, &cmdadyadResultA, &cmdadyadResultB};
-    for (VekImage** slot : slots) {
-        if (*slot) tvekDeleteImage(*slot);
-        *slot = NULL;
-    }
+    demoFreeSlots(slots, 6);
 }
 
 static const DemoModule cmdadyadModule = {&cmdadyadDst,    &cmdadyadDstCopy, cmdadyadDataSet,

@@ -155,12 +155,9 @@ static void cmdalphaShow(const char* name)
 
 static void cmdalphaCleanUp(void)
 {
-    VekImage** slots[7] = {&cmdalphaSrcA,   &cmdalphaSrcB,   &cmdalphaDst,    &cmdalphaAlphaA,
+    VekImage** const slots[7] = {&cmdalphaSrcA,   &cmdalphaSrcB,   &cmdalphaDst,    &cmdalphaAlphaA,
                            &cmdalphaAlphaB, &cmdalphaAlphaDst, &cmdalphaDstCopy};
-    for (VekImage** slot : slots) {
-        if (*slot) tvekDeleteImage(*slot);
-        *slot = NULL;
-    }
+    demoFreeSlots(slots, 7);
 }
 
 static const DemoModule cmdalphaModule = {&cmdalphaDst,    &cmdalphaDstCopy, cmdalphaDataSet,

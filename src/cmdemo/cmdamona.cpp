@@ -251,11 +251,8 @@ static void cmdamonaShow(const char* name)
 
 static void cmdamonaCleanUp(void)
 {
-    VekImage** slots[3] = {&cmdamonaSrc, &cmdamonaDst, &cmdamonaDstCopy};
-    for (VekImage** slot : slots) {
-        if (*slot) tvekDeleteImage(*slot);
-        *slot = NULL;
-    }
+    VekImage** const slots[3] = {&cmdamonaSrc, &cmdamonaDst, &cmdamonaDstCopy};
+    demoFreeSlots(slots, 3);
 }
 
 static const DemoModule cmdamonaModule = {&cmdamonaDst,    &cmdamonaDstCopy, cmdamonaDataSet,

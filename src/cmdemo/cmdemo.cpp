@@ -767,6 +767,14 @@ int demoReadIntParm(int* value, const char* name, const char* defaultText, const
     return tstReadInt(value, name, defaultText, help);
 }
 
+void demoFreeSlots(VekImage** const* slots, int count)
+{
+    for (int i = 0; i < count; i++) {
+        if (*slots[i]) tvekDeleteImage(*slots[i]);
+        *slots[i] = NULL;
+    }
+}
+
 static void demoSwapImages(VekImage** a, VekImage** b)
 {
     VekImage* t = *a;

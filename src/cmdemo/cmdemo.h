@@ -181,6 +181,8 @@ typedef struct _DemoModule {
 /* Runs data set after data set; returns the test's result through
    demoFinish. */
 int demoRunDataSets(const char* functionName, DemoWrapper wrapper, const DemoModule* module);
+/* Deletes the images of the slots and sets them to NULL. */
+void demoFreeSlots(VekImage** const* slots, int count);
 /* The default of a parameter per data set: the entry of the data set,
    the last one past the end. */
 const char* demoDefaultOf(const char* const* defaults, int count, int dataSet);
