@@ -106,7 +106,7 @@ TEST_P(DemoChannels, DefaultChannelsAgainstSupport)
     const ChannelCase& c = GetParam();
     ASSERT_EQ(1, setupWith(c.defines));
     EXPECT_EQ(c.chosen != 0, demoCheckAllChannels(c.supported) != 0) << c.defines;
-    if (c.chosen) EXPECT_EQ(c.chosen, demoGetSrcChannels());
+    if (c.chosen) { EXPECT_EQ(c.chosen, demoGetSrcChannels()); }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -141,7 +141,7 @@ TEST_P(DemoDepths, ForcedDepthRunsTheFirstDataSetsDepth)
     for (int flag : c.asked) {
         demoNextDataSet(&n, (int)c.asked.size());
         runs.push_back(demoChooseDepth(flag));
-        if (runs.size() == 1) EXPECT_EQ(c.depth, demoGetDepth()) << c.defines;
+        if (runs.size() { == 1) EXPECT_EQ(c.depth, demoGetDepth()) << c.defines; }
     }
     EXPECT_EQ(c.runs, runs) << c.defines;
 }
@@ -253,7 +253,7 @@ TEST_P(DemoExpert, JudgesEveryLayoutAgainstTheDataSetsOwn)
     EXPECT_EQ(c.result, expertRunDst("cmdemoFrameCopy", cmdemoFrameCopy, &cmdemoFrameSrc,
                                      &cmdemoFrameDst))
         << c.what;
-    if (c.result == TST_OK) EXPECT_STREQ("", tvekGetErrorText()) << c.what;
+    if (c.result == TST_OK) { EXPECT_STREQ("", tvekGetErrorText()) << c.what; }
     EXPECT_EQ(src, cmdemoFrameSrc);
     EXPECT_EQ(dst, cmdemoFrameDst);
     expertFreeDiffs();

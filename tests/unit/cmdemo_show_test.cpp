@@ -122,7 +122,7 @@ TEST_F(ShowObject, DepthInTitlesOfImageAndAlphaOnly)
         EXPECT_EQ("src maskROI", screen.windows[0]->caption);
         EXPECT_EQ(fp, screen.windows[1]->caption.rfind("src alphaChannel 32f", 0) == 0)
             << screen.windows[1]->caption;
-        if (!fp) EXPECT_EQ("src alphaChannel", screen.windows[1]->caption);
+        if (!fp) { EXPECT_EQ("src alphaChannel", screen.windows[1]->caption); }
         EXPECT_EQ(fp ? "src 32f" : "src 8u", screen.windows[2]->caption.substr(0, fp ? 7 : 6));
         EXPECT_EQ(1, tvekGetShowDepth());
 

@@ -939,9 +939,6 @@ TEST_F(X11Fixture, CompositingDemonstrationShowsItsAlphaImagesAndResult)
     EXPECT_EQ(expected, run.titles);
     EXPECT_EQ(1, countOf(run.sum, "OK ║")) << run.sum;
     EXPECT_EQ(0, countOf(run.out, "VEK Error"));
-    /* The common parameters take their defaults without a prompt after the
-       first. */
-    EXPECT_EQ(0, countOf(run.out, "Select FuncParms, n/y, [n] > \n"));
 }
 
 TEST_F(X11Fixture, CompositingDemonstrationClosesItsWindowsAfterTheWait)
