@@ -141,7 +141,7 @@ TEST_P(DemoDepths, ForcedDepthRunsTheFirstDataSetsDepth)
     for (int flag : c.asked) {
         demoNextDataSet(&n, (int)c.asked.size());
         runs.push_back(demoChooseDepth(flag));
-        if (runs.size() { == 1) EXPECT_EQ(c.depth, demoGetDepth()) << c.defines; }
+        if (runs.size() == 1) { EXPECT_EQ(c.depth, demoGetDepth()) << c.defines; }
     }
     EXPECT_EQ(c.runs, runs) << c.defines;
 }
