@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ctype.h>
+
 #include <string>
 #include <vector>
 
@@ -68,7 +70,17 @@ TEST_F(DemoFrame, DefinesPastTheirBufferAreLeftAsTheyAre)
     EXPECT_EQ(defines, tstGetKey('D'));
 }
 
+/* A test name from a case's what. */
+template <class Case> std::string cmdemoFrameName(const ::testing::TestParamInfo<Case>& info)
+{
+    std::string name;
+    for (const char* c = info.param.what; *c; c++)
+        name += isalnum((unsigned char)*c) ? *c : '_';
+    return name;
+}
+
 struct DataSetCase {
+    const char* what;
     const char* defines;
     int count;
     std::vector<int> sets;
@@ -87,13 +99,15 @@ TEST_P(DemoDataSets, TestNumberSelects)
 
 INSTANTIATE_TEST_SUITE_P(
     Frame, DemoDataSets,
-    ::testing::Values(DataSetCase{"TestNo=0", 4, {0, 1, 2, 3}},
-                      DataSetCase{"TestNo=3", 4, {2}},
-                      DataSetCase{"TestNo=7", 4, {2}},
-                      DataSetCase{"FuncParms=y;TestNo=0", 4, {0}},
-                      DataSetCase{"TestNo=0", 0, {}}));
+    ::testing::Values(DataSetCase{"all", "TestNo=0", 4, {0, 1, 2, 3}},
+                      DataSetCase{"third", "TestNo=3", 4, {2}},
+                      DataSetCase{"past_the_count", "TestNo=7", 4, {2}},
+                      DataSetCase{"function_parameters_0_is_1", "FuncParms=y;TestNo=0", 4, {0}},
+                      DataSetCase{"none", "TestNo=0", 0, {}}),
+    cmdemoFrameName<DataSetCase>);
 
 struct ChannelCase {
+    const char* what;
     const char* defines;
     int supported;
     int chosen;   /* 0: refused */
@@ -111,17 +125,19 @@ TEST_P(DemoChannels, DefaultChannelsAgainstSupport)
 
 INSTANTIATE_TEST_SUITE_P(
     Frame, DemoChannels,
-    ::testing::Values(ChannelCase{"ExitUnsupported=n", DEMO_C1 | DEMO_C3, DEMO_C3},
-                      ChannelCase{"ExitUnsupported=y", DEMO_C1 | DEMO_C3, 0},
-                      ChannelCase{"ExitUnsupported=n", DEMO_AC4, DEMO_AC4},
-                      ChannelCase{"DefaultChannels=n;SrcChannels=C1;SrcBChannels=C1;"
+    ::testing::Values(ChannelCase{"default_C3", "ExitUnsupported=n", DEMO_C1 | DEMO_C3, DEMO_C3},
+                      ChannelCase{"default_refused", "ExitUnsupported=y", DEMO_C1 | DEMO_C3, 0},
+                      ChannelCase{"default_AC4", "ExitUnsupported=n", DEMO_AC4, DEMO_AC4},
+                      ChannelCase{"chosen_C1", "DefaultChannels=n;SrcChannels=C1;SrcBChannels=C1;"
                                   "DstChannels=C1;ExitUnsupported=y",
                                   DEMO_C1 | DEMO_C3, DEMO_C1},
-                      ChannelCase{"DefaultChannels=n;SrcChannels=C1;SrcBChannels=C3;"
+                      ChannelCase{"C1_and_C3_disagree", "DefaultChannels=n;SrcChannels=C1;SrcBChannels=C3;"
                                   "DstChannels=C3;ExitUnsupported=n",
-                                  DEMO_C1 | DEMO_C3, 0}));
+                                  DEMO_C1 | DEMO_C3, 0}),
+    cmdemoFrameName<ChannelCase>);
 
 struct DepthCase {
+    const char* what;
     const char* defines;
     int supported;
     std::vector<int> asked;   /* depth flag of each data set */
@@ -149,10 +165,12 @@ TEST_P(DemoDepths, ForcedDepthRunsTheFirstDataSetsDepth)
 INSTANTIATE_TEST_SUITE_P(
     Frame, DemoDepths,
     ::testing::Values(
-        DepthCase{"Depth=default", DEMO_8U, {DEMO_8U, DEMO_8S, DEMO_1U}, {1, 1, 1}, DEMO_8U},
-        DepthCase{"Depth=16u", DEMO_8U, {DEMO_8U, DEMO_8S, DEMO_8U}, {1, 0, 1}, DEMO_8U},
-        DepthCase{"Depth=16u", DEMO_8U | DEMO_16U, {DEMO_8U, DEMO_8S}, {1, 0}, DEMO_16U},
-        DepthCase{"Depth=16u;ExitUnsupported=y", DEMO_8U, {DEMO_8U}, {0}, DEMO_8U}));
+        DepthCase{"default", "Depth=default", DEMO_8U, {DEMO_8U, DEMO_8S, DEMO_1U}, {1, 1, 1}, DEMO_8U},
+        DepthCase{"forced_unsupported", "Depth=16u", DEMO_8U, {DEMO_8U, DEMO_8S, DEMO_8U}, {1, 0, 1}, DEMO_8U},
+        DepthCase{"forced_supported", "Depth=16u", DEMO_8U | DEMO_16U, {DEMO_8U, DEMO_8S}, {1, 0}, DEMO_16U},
+        DepthCase{"forced_exit_unsupported", "Depth=16u;ExitUnsupported=y", DEMO_8U, {DEMO_8U},
+                  {0}, DEMO_8U}),
+    cmdemoFrameName<DepthCase>);
 
 TEST_F(DemoFrame, BlockWalkerCoversTheCommonAreaAndGivesTheRoisBack)
 {
@@ -269,6 +287,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ExpertCase{"16u nt 5 levels off", 5, 0, TST_OK},
                       ExpertCase{"16u nt 6 levels off", 6, 0, TST_FAIL},
                       ExpertCase{"in place refused with -5", 0, -5, TST_OK},
-                      ExpertCase{"in place with status -7", 0, -7, TST_FAIL}));
+                      ExpertCase{"in place with status -7", 0, -7, TST_FAIL}),
+    cmdemoFrameName<ExpertCase>);
 
 }  // namespace
