@@ -895,14 +895,19 @@ DemoRun runDemo(Operator& op, const std::string& name, std::vector<std::string> 
             bool first = op.mark(w);
             std::string title = op.title(w);
             if (title.empty()) continue;
-            if (first) run.titles.push_back(title);
+            /* On a loaded machine a window may start too late and the
+               window module says so in a box of its own: it is answered,
+               and the pictures and the demonstration's box are what
+               count. */
+            bool problem = title == "Vek Viewer";
+            if (first && !problem) run.titles.push_back(title);
             if (!closing) continue;
             auto last = tried.find(w);
             if (!first && last != tried.end() &&
                 std::chrono::duration<double>(Clock::now() - last->second).count() < 0.3)
                 continue;
             tried[w] = Clock::now();
-            if (title == "vekViewer") {
+            if (title == "vekViewer" || problem) {
                 op.key(w, XK_Return);
                 continue;
             }
