@@ -121,6 +121,7 @@ int main(int argc, char** argv)
     tstRegCaadcoi();     /* 108 */
     tstRegCvanoise();    /* 109 */
     tstRegPerf();        /* 110 */
+    tstRegCmdemo();      /* 111 */
     tstRegCmsfunc();     /* 112, the last */
 
     /* A run's status does not tell its results (the .sum does); only a

@@ -11,6 +11,8 @@ set(VEKTEST_TEST_COSTS
   e2e_conv_crosschecks_bm2 23
   e2e_compare_seed 22
   e2e_colour 21
+  e2e_demo_monadic 22
+  e2e_demo_dyadic 13
   e2e_warp 18
   vek_unit_sanitized 20
   unattended_fuzz 20

@@ -7,6 +7,8 @@
 
 #include "vek.h"
 #include "cm_show.h"
+#include "cmdemo.h"
+#include "tstcore.h"
 
 static int showObjectFlags = 0;
 static int showSideBySide = 0;
@@ -30,10 +32,15 @@ int showObject(const char* name, VekImage* image, int place)
     if (showSideBySide) place = 100;
     char title[256];
     int opened = 0;
+    /* The depth goes into no mask title, and into an alpha title only for
+       32f, whose grey picture stands for a range. */
+    int depthInTitle = tvekGetShowDepth();
+    tvekSetShowDepth(0);
     if ((showObjectFlags & SHOW_OBJECT_MASK) && image->maskROI) {
         snprintf(title, sizeof title, "%s maskROI", name);
         opened += tvekShowImage(image->maskROI, title, place);
     }
+    tvekSetShowDepth(image->depth == VEK_DEPTH_32F && depthInTitle);
     if ((showObjectFlags & SHOW_OBJECT_ALPHA) && image->alphaChannel) {
         VekImage* gray = tvekAlphaToGray(image);
         if (gray) {
@@ -42,7 +49,23 @@ int showObject(const char* name, VekImage* image, int place)
             vekDeallocate(gray, VEK_IMAGE_ALL);
         }
     }
+    tvekSetShowDepth(depthInTitle);
     if ((showObjectFlags & SHOW_OBJECT_IMAGE) && image->alphaChannel != 1)
         opened += tvekShowImage(image, name, place);
+    /* The windows stay while the expert re-run works on. */
+    if (demoGetExpertFlags()) tvekSetAllWindows(0);
     return opened;
+}
+
+void waitAfterDataSet(int status)
+{
+    tvekSetAllWindows(1);
+    if (status == TST_FAIL)
+        tvekMessageAndClose("ERROR occured: Look at console window\nPress Ok to continue", 48,
+                            showWaitError);
+    else if (status == TST_WARNING && demoGetShowLevel() == 3)
+        tvekMessageAndClose("WARNING: Look at console window\nPress Ok to continue", 0,
+                            showWaitError);
+    else
+        tvekWaitAllWindows(showWait);
 }

@@ -31,8 +31,15 @@ int getShowWaitError(void);
    alphaChannel", the image itself as name unless its alpha channel is 1.
    place goes to tvekShowImage, or 100 (side by side) when that setting is
    on. Returns the number of windows opened; nothing for flags 0 or a NULL
-   image. */
+   image. While the expert re-run is on, every open window is then marked
+   not closable until waitAfterDataSet. */
 struct _VekImage;
 int showObject(const char* name, struct _VekImage* image, int place);
+
+/* The end of a data set's display: the windows become closable; after a
+   failure (status 0) a message box, after a warning with show level a a
+   warning box, closed by the user or after the error wait; else a wait
+   for the user or for the wait setting. Then every window is closed. */
+void waitAfterDataSet(int status);
 
 #endif

@@ -94,3 +94,43 @@ TEST(ShowObjectNull, ShowsNothing)
 }
 
 }  // namespace
+
+namespace {
+
+/* With window titles carrying the depth, the mask window never shows it,
+   the alpha window only for 32f, the image window always; the switch is
+   as it was afterwards. */
+TEST_F(ShowObject, DepthInTitlesOfImageAndAlphaOnly)
+{
+    for (int depth : {VEK_DEPTH_8U, VEK_DEPTH_32F}) {
+        screen.reset();
+        VekImage* image = vekCreateImageHeader(4, 4, depth, "RGBA", "RGBA", VEK_DATA_ORDER_PIXEL,
+                                               VEK_ORIGIN_TL, 8, 6, 4, NULL, NULL, NULL, NULL);
+        ASSERT_NE(nullptr, image);
+        tvekAllocateImage(image, 1, 0.0);
+        VekImage* mask = vekCreateImageHeader(1, 0, VEK_DEPTH_1U, "GRAY", "GRAY",
+                                              VEK_DATA_ORDER_PIXEL, VEK_ORIGIN_TL, 8, 6, 4, NULL,
+                                              NULL, NULL, NULL);
+        tvekAllocateImage(mask, 1, 0.0);
+        image->maskROI = mask;
+        setShowObject(SHOW_OBJECT_IMAGE | SHOW_OBJECT_ALPHA | SHOW_OBJECT_MASK);
+        tvekSetShowDepth(1);
+
+        EXPECT_EQ(3, showObject("src", image, 0));
+        ASSERT_EQ(3u, screen.windows.size());
+        bool fp = depth == VEK_DEPTH_32F;
+        EXPECT_EQ("src maskROI", screen.windows[0]->caption);
+        EXPECT_EQ(fp, screen.windows[1]->caption.rfind("src alphaChannel 32f", 0) == 0)
+            << screen.windows[1]->caption;
+        if (!fp) { EXPECT_EQ("src alphaChannel", screen.windows[1]->caption); }
+        EXPECT_EQ(fp ? "src 32f" : "src 8u", screen.windows[2]->caption.substr(0, fp ? 7 : 6));
+        EXPECT_EQ(1, tvekGetShowDepth());
+
+        tvekWaitAllWindows(0);
+        image->maskROI = NULL;
+        tvekDeleteImage(image);
+        tvekDeleteImage(mask);
+    }
+}
+
+}  // namespace

@@ -7,7 +7,7 @@ if(X11_FOUND)
   target_compile_definitions(x11_windows_test PRIVATE VEKTEST_BINARY_DIR="${VEKTEST_RUN_DIR}")
   set_target_properties(x11_windows_test PROPERTIES BUILD_RPATH "${VEKTEST_RUN_DIR}")
   # The demonstrations' run needs the program.
-  add_dependencies(x11_windows_test vektest)
+  add_dependencies(x11_windows_test vektest fault_arith_addswrap)
   gtest_discover_tests(x11_windows_test WORKING_DIRECTORY ${VEKTEST_RUN_DIR}
                        DISCOVERY_TIMEOUT 60
                        PROPERTIES TIMEOUT 300 SKIP_RETURN_CODE 77)

@@ -36,6 +36,7 @@ static const Window NoWindow = None;
 #include <chrono>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -675,6 +676,29 @@ int countOf(const std::string& text, const std::string& what)
     return n;
 }
 
+/* Starts ./vektest with argv from the build's bin directory, standard
+   input empty and its output to out; preload, when given, in front of
+   libvek. The child's id, or -1. */
+pid_t startVektest(const std::string& out, std::vector<std::string> argv, const char* preload)
+{
+    pid_t child = fork();
+    if (child == 0) {
+        if (chdir(VEKTEST_BINARY_DIR) != 0) _exit(127);
+        int in = open("/dev/null", O_RDONLY);
+        int log = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(in, 0);
+        dup2(log, 1);
+        dup2(log, 2);
+        if (preload) setenv("LD_PRELOAD", preload, 1);
+        std::vector<char*> list;
+        for (std::string& a : argv) list.push_back(&a[0]);
+        list.push_back(NULL);
+        execv("./vektest", list.data());
+        _exit(127);
+    }
+    return child;
+}
+
 /* The first picture adds A and B with full alphas: on the grey ground, the
    result panel is their sum, saturated. Empty when it does. */
 std::string plusPictureFault(const Shot& shot)
@@ -702,18 +726,8 @@ TEST_F(X11Fixture, DemonstrationsShowEveryPictureToTheOperator)
     std::string sum = dir + "/x11_demo.sum";
     std::string out = dir + "/x11_demo.out";
     unlink(sum.c_str());
-    pid_t child = fork();
-    if (child == 0) {
-        if (chdir(dir.c_str()) != 0) _exit(127);
-        int in = open("/dev/null", O_RDONLY);
-        int log = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        dup2(in, 0);
-        dup2(log, 1);
-        dup2(log, 2);
-        execl("./vektest", "vektest", "-m", "-s", sum.c_str(), "-T", "Demo_AlphaComposite*",
-              (char*)NULL);
-        _exit(127);
-    }
+    pid_t child = startVektest(out, {"vektest", "-m", "-s", sum, "-T", "Demo_AlphaComposite*"},
+                               NULL);
     ASSERT_GT(child, 0);
 
     std::vector<std::string> titles;
@@ -789,17 +803,7 @@ TEST_F(X11Fixture, TwistDemonstrationShowsItsPicturesOneAfterAnother)
     std::string sum = dir + "/x11_twist.sum";
     std::string out = dir + "/x11_twist.out";
     unlink(sum.c_str());
-    pid_t child = fork();
-    if (child == 0) {
-        if (chdir(dir.c_str()) != 0) _exit(127);
-        int in = open("/dev/null", O_RDONLY);
-        int log = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        dup2(in, 0);
-        dup2(log, 1);
-        dup2(log, 2);
-        execl("./vektest", "vektest", "-m", "-s", sum.c_str(), "-S", "cldtwist", (char*)NULL);
-        _exit(127);
-    }
+    pid_t child = startVektest(out, {"vektest", "-m", "-s", sum, "-S", "cldtwist"}, NULL);
     ASSERT_GT(child, 0);
 
     std::vector<std::string> titles;
@@ -850,6 +854,117 @@ TEST_F(X11Fixture, TwistDemonstrationShowsItsPicturesOneAfterAnother)
     std::string text = readText(out);
     EXPECT_EQ(1, countOf(text, "color twist matrix is successfully set"));
     EXPECT_EQ(0, countOf(text, "VEK Error"));
+}
+
+/* ---- The demonstrations of the demonstration frame ---- */
+
+/* What a run of vektest without -B showed and how it ended. */
+struct DemoRun {
+    std::vector<std::string> titles;
+    bool ended = false;
+    int status = 0;
+    std::string sum;
+    std::string out;
+};
+
+/* Runs vektest with args from the build's bin directory (stdin empty, no
+   -B). With closing on, the operator closes every window it sees by Enter,
+   Escape or the close box in turn, and again while it stays (a window is
+   not closable while the expert re-run works on), and answers a message
+   box with Enter. */
+DemoRun runDemo(Operator& op, const std::string& name, std::vector<std::string> args,
+                const char* preload, bool closing)
+{
+    std::string dir = VEKTEST_BINARY_DIR;
+    DemoRun run;
+    std::string sum = dir + "/" + name + ".sum";
+    std::string out = dir + "/" + name + ".out";
+    unlink(sum.c_str());
+    std::vector<std::string> argv = {"vektest", "-m", "-s", sum};
+    argv.insert(argv.end(), args.begin(), args.end());
+    pid_t child = startVektest(out, argv, preload);
+    if (child <= 0) return run;
+    std::map<Window, Clock::time_point> tried;
+    auto start = Clock::now();
+    while (secondsSince(start) < 240) {
+        if (waitpid(child, &run.status, WNOHANG) == child) {
+            run.ended = true;
+            break;
+        }
+        for (Window w : op.windows()) {
+            bool first = op.mark(w);
+            std::string title = op.title(w);
+            if (title.empty()) continue;
+            /* On a loaded machine a window may start too late and the
+               window module says so in a box of its own: it is answered,
+               and the pictures and the demonstration's box are what
+               count. */
+            bool problem = title == "Vek Viewer";
+            if (first && !problem) run.titles.push_back(title);
+            if (!closing) continue;
+            auto last = tried.find(w);
+            if (!first && last != tried.end() &&
+                std::chrono::duration<double>(Clock::now() - last->second).count() < 0.3)
+                continue;
+            tried[w] = Clock::now();
+            if (title == "vekViewer" || problem) {
+                op.key(w, XK_Return);
+                continue;
+            }
+            switch (run.titles.size() % 3) {
+            case 0: op.key(w, XK_Return); break;
+            case 1: op.key(w, XK_Escape); break;
+            default: op.closeBox(w); break;
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    if (!run.ended) {
+        kill(child, SIGKILL);
+        waitpid(child, &run.status, 0);
+    }
+    run.sum = readText(sum);
+    run.out = readText(out);
+    return run;
+}
+
+/* The windows one compositing data set shows, in order. */
+const std::vector<std::string> demoAlphaWindows = {
+    "alphaA alphaChannel", "srcA 8u", "alphaB alphaChannel", "srcB 8u",
+    "alphaDst alphaChannel", "vekAlphaComposite 8u"};
+
+TEST_F(X11Fixture, CompositingDemonstrationShowsItsAlphaImagesAndResult)
+{
+    DemoRun run = runDemo(op, "x11_cmdalpha", {"-T", "t_DemoAlpha", "-f", "vekAlphaComposite"},
+                          NULL, true);
+    ASSERT_TRUE(run.ended) << "windows seen: " << run.titles.size();
+    std::vector<std::string> expected;
+    for (int set = 0; set < 6; set++)
+        expected.insert(expected.end(), demoAlphaWindows.begin(), demoAlphaWindows.end());
+    EXPECT_EQ(expected, run.titles);
+    EXPECT_EQ(1, countOf(run.sum, "OK ║")) << run.sum;
+    EXPECT_EQ(0, countOf(run.out, "VEK Error"));
+}
+
+TEST_F(X11Fixture, CompositingDemonstrationClosesItsWindowsAfterTheWait)
+{
+    DemoRun run = runDemo(op, "x11_cmdalpha_wait",
+                          {"-D", "ShowWait=200", "-T", "t_DemoAlpha", "-f", "vekAlphaComposite"},
+                          NULL, false);
+    ASSERT_TRUE(run.ended) << "windows seen: " << run.titles.size();
+    EXPECT_EQ(36u, run.titles.size());
+    EXPECT_EQ(1, countOf(run.sum, "OK ║")) << run.sum;
+    EXPECT_EQ(0, countOf(run.out, "VEK Error"));
+}
+
+TEST_F(X11Fixture, FailingDataSetPutsUpTheErrorBox)
+{
+    std::string preload = std::string(VEKTEST_BINARY_DIR) + "/libfault_arith_addswrap.so";
+    DemoRun run = runDemo(op, "x11_cmdamona_fault",
+                          {"-T", "t_DemoArithMonadic", "-f", "vekAddS"}, preload.c_str(), true);
+    ASSERT_TRUE(run.ended) << "windows seen: " << run.titles.size();
+    EXPECT_NE(run.titles.end(), std::find(run.titles.begin(), run.titles.end(), "vekViewer"));
+    EXPECT_EQ(1, countOf(run.sum, "FAIL ║")) << run.sum;
 }
 
 }  // namespace

@@ -1,0 +1,198 @@
+/*
+ * cmdemo.h - the demonstration frame: the common settings read once per
+ * run, the per-test declarations, the data-set iterator and the layout
+ * choices, the images of a data set, the block walker, the checked call
+ * and the expert re-run that repeats a call over other layouts and
+ * compares every result with the data set's own.
+ *
+ * A demonstration body runs demoSetup, then data set after data set
+ * (demoNextDataSet, demoChooseDepth, the channel checks, demoCreate*),
+ * lists it, calls tvekCall, re-runs it with expertRun*, shows it and ends
+ * with waitAfterDataSet (cmdshow.h); at the end it returns demoFinish.
+ */
+#ifndef CMDEMO_H
+#define CMDEMO_H
+
+#include "vek.h"
+
+/* Depth flags of the settings and of the per-test declarations. */
+#define DEMO_1U  1
+#define DEMO_8U  2
+#define DEMO_16U 4
+#define DEMO_8S  8
+#define DEMO_16S 16
+#define DEMO_32S 32
+#define DEMO_32F 64
+
+/* Expert variation bits. */
+#define DEMO_EXPERT_DEPTH   1
+#define DEMO_EXPERT_ORDER   2
+#define DEMO_EXPERT_TILES   4
+#define DEMO_EXPERT_ALIGN   8
+#define DEMO_EXPERT_INPLACE 16
+
+/* Channel flags. */
+#define DEMO_C1  1
+#define DEMO_C3  2
+#define DEMO_AC4 4
+
+/* Size of a definition text and of the -D and image definition strings;
+   a longer text is refused with a warning naming it, never cut. */
+#define DEMO_DEF_SIZE 128
+#define DEMO_LINE_SIZE 1024
+
+/* ---- Settings and per-test declarations ---- */
+int demoSetup(const char* functionName, int tilesOk, int roiOk, int maskOk);
+int demoFinish(int status);
+void demoRewriteDefines(const char* functionName);
+/* Forgets the common parameters, so that the next demoSetup reads them
+   again (a new run in the same process). */
+void demoResetSettings(void);
+
+int demoGetShowLevel(void);
+int demoGetExpertFlags(void);
+void demoSetSupportedDepths(int flags);
+int demoGetSupportedDepths(void);
+void demoSetExpertMask(int mask);
+int demoGetExpertMask(void);
+void demoSetUseLibrary(int on);
+int demoGetUseLibrary(void);
+void demoSetExpertWarnings(int conditions);
+int demoGetExpertWarnings(void);
+void demoSetBadArgIsValid(int on);
+int demoGetBadArgIsValid(void);
+int demoGetFileInput(void);
+const char* demoGetSrcTileText(void);
+const char* demoGetDstTileText(void);
+int demoGetDepthSetting(void);
+/* The expert variation lists as read: depth, order, alignment and tiling
+   bits, the in-place list and the mixed-alignment switch. */
+int demoGetExpertDepths(void);
+int demoGetExpertOrders(void);
+int demoGetExpertAligns(void);
+int demoGetExpertTiles(void);
+int demoGetExpertInplace(void);
+int demoGetExpertMixAlign(void);
+
+/* ---- Data sets and layout choices ---- */
+int demoNextDataSet(int* dataSet, int count);
+int demoChooseDepth(int depthFlag);
+int demoSetDepth(int depthFlag);
+int demoGetDepth(void);
+int demoReadDepthParm(int depthFlag, const char* name);
+int demoSetOrder(int orderFlag);
+int demoReadOrderParm(int orderFlag, const char* name);
+void demoResetChannels(void);
+int demoChooseSrcChannels(int supported);
+int demoChooseSrcBChannels(int supported);
+int demoChooseDstChannels(int supported);
+int demoCheckChannels(int which, int supported);
+int demoCheckSrcDstChannels(int supported);
+int demoCheckAllChannels(int supported);
+/* The current channel flags of source A, source B and destination. */
+int demoGetSrcChannels(void);
+int demoGetSrcBChannels(void);
+int demoGetDstChannels(void);
+
+/* "\nTest No n" (testNo >= 0), the title, one line per named image and
+   the parameter text; the console and the listing. Pairs of image and
+   name; a NULL name ends the list. */
+void demoListImages(int testNo, const char* title, const char* parameters,
+                    VekImage* i1, const char* n1, VekImage* i2, const char* n2,
+                    VekImage* i3, const char* n3, VekImage* i4, const char* n4,
+                    VekImage* i5, const char* n5, VekImage* i6, const char* n6);
+void demoListImages0(int testNo, const char* title, const char* parameters);
+void demoListImages1(int testNo, const char* title, const char* parameters,
+                     VekImage* i1, const char* n1);
+void demoListImages2(int testNo, const char* title, const char* parameters,
+                     VekImage* i1, const char* n1, VekImage* i2, const char* n2);
+void demoListImages3(int testNo, const char* title, const char* parameters,
+                     VekImage* i1, const char* n1, VekImage* i2, const char* n2,
+                     VekImage* i3, const char* n3);
+void demoListImages4(int testNo, const char* title, const char* parameters,
+                     VekImage* i1, const char* n1, VekImage* i2, const char* n2,
+                     VekImage* i3, const char* n3, VekImage* i4, const char* n4);
+
+/* ---- Images of a data set ---- */
+/* NULL when the definition cannot be built (reported). */
+VekImage* demoCreateSrcA(const char* picture);
+VekImage* demoCreateSrcB(const char* picture);
+VekImage* demoCreateDst(const char* picture);
+void demoSetSrcBSize(int width, int height);
+void demoRestoreSrcBSize(void);
+
+/* ---- Block walker ---- */
+#define DEMO_BLOCK_IMAGES 6
+typedef struct _DemoBlocks {
+    int count;
+    int blockWidth, blockHeight;
+    int curWidth, curHeight;
+    int commonWidth, commonHeight;
+    int columns, column;
+    int rows, row;
+    int firstStep;
+    VekImage* images[DEMO_BLOCK_IMAGES];
+    VekROI* savedRois[DEMO_BLOCK_IMAGES];
+    int xOffsets[DEMO_BLOCK_IMAGES];
+    int yOffsets[DEMO_BLOCK_IMAGES];
+} DemoBlocks;
+DemoBlocks* demoBlocksNew(int blockHeight, int blockWidth, VekImage* image1,
+                          VekImage* image2, VekImage* image3);
+void demoBlocksAdd(DemoBlocks* blocks, VekImage* image);
+int demoBlocksNext(DemoBlocks* blocks);
+void demoBlocksFree(DemoBlocks* blocks);
+
+/* ---- Checked call and expert re-run ---- */
+typedef int (*DemoWrapper)(void);
+/* 1 OK, 0 error (reported), 2 bad argument accepted (warning). */
+int tvekCall(const char* functionName, DemoWrapper wrapper);
+int funcCall(const char* functionName, DemoWrapper wrapper, int badArgIsValid);
+/* TST_OK, TST_FAIL or TST_WARNING. The slots hold the images the data set
+   used, the destination as it was before the data set's call; they hold
+   the same images again on return. */
+int expertRun(const char* functionName, DemoWrapper wrapper, VekImage** srcA,
+              VekImage** srcB, VekImage** dst);
+int expertRunDst(const char* functionName, DemoWrapper wrapper, VekImage** srcA,
+                 VekImage** dst);
+int expertRun6(const char* functionName, DemoWrapper wrapper, VekImage** srcA,
+               VekImage** srcB, VekImage** dst, VekImage** srcA2, VekImage** srcB2,
+               VekImage** dst2);
+void expertShowDiffs(void);
+void expertFreeDiffs(void);
+/* Entries of the difference list (images and result copies). */
+int expertDiffCount(void);
+
+/* ---- The data-set loop of a demonstration body ---- */
+/* What a module gives the loop: its destination slots and the steps
+   around the checked call. */
+typedef struct _DemoModule {
+    VekImage** dst;
+    VekImage** dstCopy;
+    /* 0 no further data set, 1 built, 2 skip it. */
+    int (*dataSet)(const char* functionName, int* dataSet);
+    /* The listing before the call (after 0) and after it (after 1). */
+    void (*list)(const char* functionName, int dataSet, int after);
+    /* The expert re-run, with the destination slot holding the
+       destination as it was before the call. */
+    int (*rerun)(const char* functionName, DemoWrapper wrapper);
+    void (*show)(const char* functionName);
+    void (*cleanUp)(void);
+} DemoModule;
+/* Runs data set after data set; returns the test's result through
+   demoFinish. */
+int demoRunDataSets(const char* functionName, DemoWrapper wrapper, const DemoModule* module);
+/* Deletes the images of the slots and sets them to NULL. */
+void demoFreeSlots(VekImage** const* slots, int count);
+/* The default of a parameter per data set: the entry of the data set,
+   the last one past the end. */
+const char* demoDefaultOf(const char* const* defaults, int count, int dataSet);
+/* An integer parameter with its data set's default, prompted for unless
+   auto-data is on. 1, or 0 on quit. */
+int demoReadIntParm(int* value, const char* name, const char* defaultText, const char* help);
+
+/* ---- Registration ---- */
+void tstRegCmdamona(void);
+void tstRegCmdadyad(void);
+void tstRegCmdalpha(void);
+
+#endif

@@ -1,0 +1,293 @@
+/* The demonstration frame's pieces that no registered demonstration
+   reaches on its own: the -D rewrite and its restoring, the data-set
+   iterator, the channel and depth choices against what a test supports,
+   the block walker, and the expert re-run's judgement of a wrapper that
+   is wrong in one layout or refuses in-place use. */
+#include "tst.h"
+#include "cm_misc.h"
+#include "cm_tile.h"
+#include "../../src/cmdemo/cmdemo.h"
+
+#include <gtest/gtest.h>
+
+#include <ctype.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+class DemoFrame : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        tstSetKey('B', "");
+        tstSetKey('D', NULL);
+        demoResetSettings();
+    }
+    void TearDown() override
+    {
+        tstEndDefines();
+        tstSetKey('B', NULL);
+        tstSetKey('D', NULL);
+        demoResetSettings();
+        tvekInitSettings();
+        vekSetErrStatus(0);
+    }
+    /* The common parameters read afresh with these definitions. */
+    int setupWith(const char* defines, const char* name = "vekCopy")
+    {
+        tstSetKey('D', defines);
+        tstApplyDefines();
+        return demoSetup(name, 1, 1, 1);
+    }
+};
+
+TEST_F(DemoFrame, SectionRequestRewrittenForTheFunctionAndRestored)
+{
+    const char* defines = "x=1;*<[vekExpert.abc];y=2";
+    tvekSetAutoData(0);
+    tstSetKey('D', defines);
+    demoRewriteDefines("vekNot");
+    EXPECT_STREQ("x=1;*<[vekExpert.function.vekNot];y=2", tstGetKey('D'));
+    demoRewriteDefines(NULL);
+    EXPECT_STREQ(defines, tstGetKey('D'));
+
+    /* With automatic data (function parameters not asked for) it stays. */
+    tvekSetAutoData(1);
+    demoRewriteDefines("vekNot");
+    EXPECT_STREQ(defines, tstGetKey('D'));
+}
+
+TEST_F(DemoFrame, DefinesPastTheirBufferAreLeftAsTheyAre)
+{
+    std::string defines = "*<[vekExpert.abc]" + std::string(1020, 'x');
+    tvekSetAutoData(0);
+    tstSetKey('D', defines.c_str());
+    demoRewriteDefines("vekNot");
+    EXPECT_EQ(defines, tstGetKey('D'));
+    demoRewriteDefines(NULL);
+    EXPECT_EQ(defines, tstGetKey('D'));
+}
+
+/* A test name from a case's what. */
+template <class Case> std::string cmdemoFrameName(const ::testing::TestParamInfo<Case>& info)
+{
+    std::string name;
+    for (const char* c = info.param.what; *c; c++)
+        name += isalnum((unsigned char)*c) ? *c : '_';
+    return name;
+}
+
+struct DataSetCase {
+    const char* what;
+    const char* defines;
+    int count;
+    std::vector<int> sets;
+};
+
+class DemoDataSets : public DemoFrame, public ::testing::WithParamInterface<DataSetCase> {};
+
+TEST_P(DemoDataSets, TestNumberSelects)
+{
+    const DataSetCase& c = GetParam();
+    ASSERT_EQ(1, setupWith(c.defines));
+    std::vector<int> sets;
+    for (int n = -1; demoNextDataSet(&n, c.count) && sets.size() < 10;) sets.push_back(n);
+    EXPECT_EQ(c.sets, sets) << c.defines;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Frame, DemoDataSets,
+    ::testing::Values(DataSetCase{"all", "TestNo=0", 4, {0, 1, 2, 3}},
+                      DataSetCase{"third", "TestNo=3", 4, {2}},
+                      DataSetCase{"past_the_count", "TestNo=7", 4, {2}},
+                      DataSetCase{"function_parameters_0_is_1", "FuncParms=y;TestNo=0", 4, {0}},
+                      DataSetCase{"none", "TestNo=0", 0, {}}),
+    cmdemoFrameName<DataSetCase>);
+
+struct ChannelCase {
+    const char* what;
+    const char* defines;
+    int supported;
+    int chosen;   /* 0: refused */
+};
+
+class DemoChannels : public DemoFrame, public ::testing::WithParamInterface<ChannelCase> {};
+
+TEST_P(DemoChannels, DefaultChannelsAgainstSupport)
+{
+    const ChannelCase& c = GetParam();
+    ASSERT_EQ(1, setupWith(c.defines));
+    EXPECT_EQ(c.chosen != 0, demoCheckAllChannels(c.supported) != 0) << c.defines;
+    if (c.chosen) { EXPECT_EQ(c.chosen, demoGetSrcChannels()); }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Frame, DemoChannels,
+    ::testing::Values(ChannelCase{"default_C3", "ExitUnsupported=n", DEMO_C1 | DEMO_C3, DEMO_C3},
+                      ChannelCase{"default_refused", "ExitUnsupported=y", DEMO_C1 | DEMO_C3, 0},
+                      ChannelCase{"default_AC4", "ExitUnsupported=n", DEMO_AC4, DEMO_AC4},
+                      ChannelCase{"chosen_C1", "DefaultChannels=n;SrcChannels=C1;SrcBChannels=C1;"
+                                  "DstChannels=C1;ExitUnsupported=y",
+                                  DEMO_C1 | DEMO_C3, DEMO_C1},
+                      ChannelCase{"C1_and_C3_disagree", "DefaultChannels=n;SrcChannels=C1;SrcBChannels=C3;"
+                                  "DstChannels=C3;ExitUnsupported=n",
+                                  DEMO_C1 | DEMO_C3, 0}),
+    cmdemoFrameName<ChannelCase>);
+
+struct DepthCase {
+    const char* what;
+    const char* defines;
+    int supported;
+    std::vector<int> asked;   /* depth flag of each data set */
+    std::vector<int> runs;    /* demoChooseDepth of each */
+    int depth;                /* the current depth after the first */
+};
+
+class DemoDepths : public DemoFrame, public ::testing::WithParamInterface<DepthCase> {};
+
+TEST_P(DemoDepths, ForcedDepthRunsTheFirstDataSetsDepth)
+{
+    const DepthCase& c = GetParam();
+    ASSERT_EQ(1, setupWith(c.defines));
+    demoSetSupportedDepths(c.supported);
+    std::vector<int> runs;
+    int n = -1;
+    for (int flag : c.asked) {
+        demoNextDataSet(&n, (int)c.asked.size());
+        runs.push_back(demoChooseDepth(flag));
+        if (runs.size() == 1) { EXPECT_EQ(c.depth, demoGetDepth()) << c.defines; }
+    }
+    EXPECT_EQ(c.runs, runs) << c.defines;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Frame, DemoDepths,
+    ::testing::Values(
+        DepthCase{"default", "Depth=default", DEMO_8U, {DEMO_8U, DEMO_8S, DEMO_1U}, {1, 1, 1}, DEMO_8U},
+        DepthCase{"forced_unsupported", "Depth=16u", DEMO_8U, {DEMO_8U, DEMO_8S, DEMO_8U}, {1, 0, 1}, DEMO_8U},
+        DepthCase{"forced_supported", "Depth=16u", DEMO_8U | DEMO_16U, {DEMO_8U, DEMO_8S}, {1, 0}, DEMO_16U},
+        DepthCase{"forced_exit_unsupported", "Depth=16u;ExitUnsupported=y", DEMO_8U, {DEMO_8U},
+                  {0}, DEMO_8U}),
+    cmdemoFrameName<DepthCase>);
+
+TEST_F(DemoFrame, BlockWalkerCoversTheCommonAreaAndGivesTheRoisBack)
+{
+    ASSERT_EQ(1, setupWith(""));
+    demoChooseDepth(DEMO_8U);
+    VekImage* a = demoCreateSrcA("pict=band");
+    VekImage* d = demoCreateDst(NULL);
+    ASSERT_TRUE(a && d);
+    VekROI* ownA = a->roi;
+    VekROI* ownD = d->roi;
+    ASSERT_TRUE(ownA && ownD);
+    /* Source A's ROI is 161 x 100, the destination's 149 x 110: the common
+       area is 149 x 100 unless the destination's ROI is lifted. */
+    VekROI* lifted = d->roi;
+    d->roi = NULL;
+    DemoBlocks* blocks = demoBlocksNew(8, 8, a, d, NULL);
+    ASSERT_NE(nullptr, blocks);
+    EXPECT_EQ(161, blocks->commonWidth);
+    EXPECT_EQ(100, blocks->commonHeight);
+    EXPECT_EQ(21, blocks->columns);
+    EXPECT_EQ(13, blocks->rows);
+    int steps = 0;
+    while (demoBlocksNext(blocks)) {
+        steps++;
+        if (blocks->column == 20 && blocks->row == 12) {
+            EXPECT_EQ(1, a->roi->width);
+            EXPECT_EQ(4, a->roi->height);
+            EXPECT_EQ(21 + 160, a->roi->xOffset);
+            EXPECT_EQ(15 + 96, a->roi->yOffset);
+            /* Without a ROI of its own an image gets the whole block. */
+            EXPECT_EQ(8, d->roi->width);
+            EXPECT_EQ(160, d->roi->xOffset);
+        }
+    }
+    EXPECT_EQ(21 * 13, steps);
+    demoBlocksFree(blocks);
+    EXPECT_EQ(ownA, a->roi);
+    EXPECT_EQ(nullptr, d->roi);
+    d->roi = lifted;
+    EXPECT_EQ(ownD, d->roi);
+
+    /* Block sizes 0: one step, the images' own ROIs untouched. */
+    blocks = demoBlocksNew(0, 0, a, d, NULL);
+    EXPECT_EQ(1, demoBlocksNext(blocks));
+    EXPECT_EQ(ownA, a->roi);
+    EXPECT_EQ(0, demoBlocksNext(blocks));
+    demoBlocksFree(blocks);
+    EXPECT_EQ(ownA, a->roi);
+    tvekDeleteImage(a);
+    tvekDeleteImage(d);
+}
+
+/* ---- The expert re-run against wrappers of the test's own ---- */
+
+VekImage* cmdemoFrameSrc = NULL;
+VekImage* cmdemoFrameDst = NULL;
+int cmdemoFrameOffset = 0;   /* added to 16u results with only the destination tiled */
+int cmdemoFrameInPlaceStatus = 0;
+
+int cmdemoFrameCopy(void)
+{
+    vekCopy(cmdemoFrameSrc, cmdemoFrameDst);
+    if (cmdemoFrameDst->depth == VEK_DEPTH_16U && cmdemoFrameDst->tileInfo &&
+        !cmdemoFrameSrc->tileInfo && cmdemoFrameOffset)
+        vekAddS(cmdemoFrameDst, cmdemoFrameDst, cmdemoFrameOffset);
+    if (cmdemoFrameSrc == cmdemoFrameDst && cmdemoFrameInPlaceStatus)
+        vekSetErrStatus(cmdemoFrameInPlaceStatus);
+    return 1;
+}
+
+struct ExpertCase {
+    const char* what;
+    int offset;
+    int inPlaceStatus;
+    int result;
+};
+
+class DemoExpert : public DemoFrame, public ::testing::WithParamInterface<ExpertCase> {};
+
+TEST_P(DemoExpert, JudgesEveryLayoutAgainstTheDataSetsOwn)
+{
+    const ExpertCase& c = GetParam();
+    ASSERT_EQ(1, setupWith("ExpertTile=nn,nt,tt;ExpertAlign=4", "cmdemoFrameCopy"));
+    demoSetExpertMask(31);
+    demoSetSupportedDepths(DEMO_8U | DEMO_16U);
+    int n = -1;
+    demoNextDataSet(&n, 1);
+    demoChooseDepth(DEMO_8U);
+    cmdemoFrameSrc = demoCreateSrcA("pict=band");
+    cmdemoFrameDst = demoCreateDst(NULL);
+    ASSERT_TRUE(cmdemoFrameSrc && cmdemoFrameDst);
+    VekImage* src = cmdemoFrameSrc;
+    VekImage* dst = cmdemoFrameDst;
+    cmdemoFrameOffset = c.offset;
+    cmdemoFrameInPlaceStatus = c.inPlaceStatus;
+    tvekClearErrorText();
+
+    EXPECT_EQ(c.result, expertRunDst("cmdemoFrameCopy", cmdemoFrameCopy, &cmdemoFrameSrc,
+                                     &cmdemoFrameDst))
+        << c.what;
+    if (c.result == TST_OK) { EXPECT_STREQ("", tvekGetErrorText()) << c.what; }
+    EXPECT_EQ(src, cmdemoFrameSrc);
+    EXPECT_EQ(dst, cmdemoFrameDst);
+    expertFreeDiffs();
+    tvekDeleteImage(cmdemoFrameSrc);
+    tvekDeleteImage(cmdemoFrameDst);
+    cmdemoFrameSrc = cmdemoFrameDst = NULL;
+    cmdemoFrameOffset = cmdemoFrameInPlaceStatus = 0;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Frame, DemoExpert,
+    ::testing::Values(ExpertCase{"right everywhere", 0, 0, TST_OK},
+                      ExpertCase{"16u nt 5 levels off", 5, 0, TST_OK},
+                      ExpertCase{"16u nt 6 levels off", 6, 0, TST_FAIL},
+                      ExpertCase{"in place refused with -5", 0, -5, TST_OK},
+                      ExpertCase{"in place with status -7", 0, -7, TST_FAIL}),
+    cmdemoFrameName<ExpertCase>);
+
+}  // namespace
