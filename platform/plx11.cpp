@@ -34,6 +34,94 @@
 #include <string>
 #include <vector>
 
+#include <dlfcn.h>
+
+/* libX11 is loaded when the first window asks for a display, not when the
+   program starts: most runs open no window, and loading libX11 and the
+   libraries it needs at start costs every run of vektest and of every test
+   program. Where it cannot be loaded, there is no display, as without
+   DISPLAY. The calls below go through the pointers it hands back. */
+#define PLX11_FUNCTIONS(F) \
+    F(XAllocClassHint) F(XAllocSizeHints) F(XAllocWMHints) F(XChangeProperty) \
+    F(XCloseDisplay) F(XCreateColormap) F(XCreateGC) F(XCreateImage) \
+    F(XCreateWindow) F(XDestroyWindow) F(XDrawString) F(XEventsQueued) \
+    F(XFlush) F(XFree) F(XFreeColormap) F(XFreeFont) F(XFreeFontInfo) \
+    F(XFreeGC) F(XGContextFromGC) F(XGetVisualInfo) F(XInitThreads) \
+    F(XInternAtom) F(XLoadQueryFont) F(XLookupKeysym) F(XMapRaised) \
+    F(XMapWindow) F(XMatchVisualInfo) F(XNextEvent) F(XOpenDisplay) \
+    F(XPending) F(XPutImage) F(XQueryFont) F(XSetClassHint) F(XSetErrorHandler) \
+    F(XSetFont) F(XSetForeground) F(XSetIOErrorExitHandler) F(XSetIOErrorHandler) \
+    F(XSetInputFocus) F(XSetTransientForHint) F(XSetWMHints) F(XSetWMNormalHints) \
+    F(XSetWMProtocols) F(XStoreName) F(XSync) F(XTextWidth) F(XTranslateCoordinates) \
+    F(XVisualIDFromVisual)
+
+static struct {
+#define PLX11_POINTER(name) decltype(&::name) name;
+    PLX11_FUNCTIONS(PLX11_POINTER)
+#undef PLX11_POINTER
+} plx11Lib;
+
+static bool plx11LoadLibrary()
+{
+    void* lib = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+    if (!lib) return false;
+#define PLX11_RESOLVE(name) \
+    plx11Lib.name = reinterpret_cast<decltype(plx11Lib.name)>(dlsym(lib, #name)); \
+    if (!plx11Lib.name) return false;
+    PLX11_FUNCTIONS(PLX11_RESOLVE)
+#undef PLX11_RESOLVE
+    return true;
+}
+
+#define XAllocClassHint plx11Lib.XAllocClassHint
+#define XAllocSizeHints plx11Lib.XAllocSizeHints
+#define XAllocWMHints plx11Lib.XAllocWMHints
+#define XChangeProperty plx11Lib.XChangeProperty
+#define XCloseDisplay plx11Lib.XCloseDisplay
+#define XCreateColormap plx11Lib.XCreateColormap
+#define XCreateGC plx11Lib.XCreateGC
+#define XCreateImage plx11Lib.XCreateImage
+#define XCreateWindow plx11Lib.XCreateWindow
+#define XDestroyWindow plx11Lib.XDestroyWindow
+#define XDrawString plx11Lib.XDrawString
+#define XEventsQueued plx11Lib.XEventsQueued
+#define XFlush plx11Lib.XFlush
+#define XFree plx11Lib.XFree
+#define XFreeColormap plx11Lib.XFreeColormap
+#define XFreeFont plx11Lib.XFreeFont
+#define XFreeFontInfo plx11Lib.XFreeFontInfo
+#define XFreeGC plx11Lib.XFreeGC
+#define XGContextFromGC plx11Lib.XGContextFromGC
+#define XGetVisualInfo plx11Lib.XGetVisualInfo
+#define XInitThreads plx11Lib.XInitThreads
+#define XInternAtom plx11Lib.XInternAtom
+#define XLoadQueryFont plx11Lib.XLoadQueryFont
+#define XLookupKeysym plx11Lib.XLookupKeysym
+#define XMapRaised plx11Lib.XMapRaised
+#define XMapWindow plx11Lib.XMapWindow
+#define XMatchVisualInfo plx11Lib.XMatchVisualInfo
+#define XNextEvent plx11Lib.XNextEvent
+#define XOpenDisplay plx11Lib.XOpenDisplay
+#define XPending plx11Lib.XPending
+#define XPutImage plx11Lib.XPutImage
+#define XQueryFont plx11Lib.XQueryFont
+#define XSetClassHint plx11Lib.XSetClassHint
+#define XSetErrorHandler plx11Lib.XSetErrorHandler
+#define XSetFont plx11Lib.XSetFont
+#define XSetForeground plx11Lib.XSetForeground
+#define XSetIOErrorExitHandler plx11Lib.XSetIOErrorExitHandler
+#define XSetIOErrorHandler plx11Lib.XSetIOErrorHandler
+#define XSetInputFocus plx11Lib.XSetInputFocus
+#define XSetTransientForHint plx11Lib.XSetTransientForHint
+#define XSetWMHints plx11Lib.XSetWMHints
+#define XSetWMNormalHints plx11Lib.XSetWMNormalHints
+#define XSetWMProtocols plx11Lib.XSetWMProtocols
+#define XStoreName plx11Lib.XStoreName
+#define XSync plx11Lib.XSync
+#define XTextWidth plx11Lib.XTextWidth
+#define XTranslateCoordinates plx11Lib.XTranslateCoordinates
+#define XVisualIDFromVisual plx11Lib.XVisualIDFromVisual
+
 #define X11_CAPTION 20
 #define X11_BORDER 1
 
@@ -772,6 +860,7 @@ const PlatWinBackend* platWinX11(void)
     std::call_once(once, [] {
         const char* name = getenv("DISPLAY");
         if (!name || !*name) return;
+        if (!plx11LoadLibrary()) return;
         XInitThreads();
         /* Xlib's own handlers end the program. */
         XSetErrorHandler(ignoreXError);

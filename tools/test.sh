@@ -14,10 +14,10 @@ generator_for() {
   fi
 }
 
-# Everything, then every test CI runs; the benchmark, which CI does not run,
-# is not built.
+# Everything, then every test CI runs; the benchmark and the programs that
+# only the full runs use, which CI does not run, are not built.
 cmake -S . -B build $(generator_for build) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DVEKTEST_BENCH=OFF >/dev/null
+  -DVEKTEST_BENCH=OFF -DVEKTEST_FULL_ONLY_PROGRAMS=OFF >/dev/null
 cmake --build build -j"$jobs"
 cd build
 # Twice as many tests at a time as there are processors: every vektest run
