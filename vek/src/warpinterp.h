@@ -23,6 +23,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 #include "vek.h"
 #include "pixel.h"
@@ -44,9 +45,11 @@ inline double interpRound(double v) { return std::trunc(v + 0.5 + 1e-7); }
 /* The cubic through (-1, p0), (0, p1), (1, p2), (2, p3) at t. */
 inline double interpCubic4(double p0, double p1, double p2, double p3, double t)
 {
-    double a = (p3 - p0) / 6 + (p1 - p2) / 2;
-    double b = (p0 + p2) / 2 - p1;
-    double c = p2 - p0 / 3 - p1 / 2 - p3 / 6;
+    /* A half is taken as a product, the same value as the quotient and
+     * cheaper; thirds and sixths stay quotients. */
+    double a = (p3 - p0) / 6 + (p1 - p2) * 0.5;
+    double b = (p0 + p2) * 0.5 - p1;
+    double c = p2 - p0 / 3 - p1 * 0.5 - p3 / 6;
     return ((a * t + b) * t + c) * t + p1;
 }
 
@@ -91,6 +94,84 @@ inline double interpSample(Reader& src, const VekImage* img, int mode, double sx
     v = interpRound(v);
     double top = img->depth == VEK_DEPTH_8U ? 255.0 : img->depth == VEK_DEPTH_1U ? 1.0 : 65535.0;
     return v < 0 ? 0 : v > top ? top : v;
+}
+
+/* Where a fast path finds the elements it samples: channel position q of
+ * image point (x, y) lies at base + off[q] + y * row + x * col bytes (an
+ * image without tiles, or a copy of the part of a tiled one that can be
+ * read).  width and height are the whole image's, as interpSample takes
+ * them. */
+struct SampleGrid {
+    const char* base;
+    int64_t row, col;
+    int64_t off[4];
+    int channels;
+    int width, height;
+};
+
+template <class T> inline double gridValue(const SampleGrid& g, int64_t offset)
+{
+    T v;
+    std::memcpy(&v, g.base + offset, sizeof v);
+    return (double)v;
+}
+
+/* Every channel of the grid at (sx, sy) under kMode, into out[q]: the values
+ * interpSample gives channel by channel (same cell, same arithmetic in the
+ * same order), with the cell found once for the pixel.  T is the source's
+ * element type (8u, 16u or 32f). */
+template <class T, int kMode>
+inline void samplePixel(const SampleGrid& g, double sx, double sy, double* out)
+{
+    const int w = g.width, h = g.height;
+    constexpr bool integer = !std::is_floating_point<T>::value;
+    if (kMode == kInterpNearest) {
+        int ix = (int)(sx + 0.5 + 1e-7), iy = (int)(sy + 0.5 + 1e-7);
+        if (ix > w - 1) ix = w - 1;
+        if (iy > h - 1) iy = h - 1;
+        if (ix < 0) ix = 0;
+        if (iy < 0) iy = 0;
+        const int64_t o = iy * g.row + ix * g.col;
+        for (int q = 0; q < g.channels; q++) out[q] = gridValue<T>(g, g.off[q] + o);
+        return;
+    }
+    int ix = (int)(sx + 1e-7), iy = (int)(sy + 1e-7);
+    if (kMode == kInterpLinear) {
+        if (ix > w - 2) ix = w - 2;
+        if (iy > h - 2) iy = h - 2;
+        if (ix < 0) ix = 0;
+        if (iy < 0) iy = 0;
+        const double fx = sx - ix, fy = sy - iy;
+        const int64_t o = iy * g.row + ix * g.col;
+        for (int q = 0; q < g.channels; q++) {
+            const int64_t p = g.off[q] + o;
+            double a = gridValue<T>(g, p), b = gridValue<T>(g, p + g.col);
+            double d = gridValue<T>(g, p + g.row), e = gridValue<T>(g, p + g.row + g.col);
+            double top = a + (b - a) * fx, bottom = d + (e - d) * fx;
+            double v = top + (bottom - top) * fy;
+            out[q] = integer ? interpRound(v) : v;
+        }
+        return;
+    }
+    ix = ix < 1 ? 0 : ix < w - 2 ? ix - 1 : w - 4;
+    iy = iy < 1 ? 0 : iy < h - 2 ? iy - 1 : h - 4;
+    const double fx = sx - ix - 1, fy = sy - iy - 1;
+    const int64_t o = iy * g.row + ix * g.col;
+    for (int q = 0; q < g.channels; q++) {
+        double r[4];
+        for (int j = 0; j < 4; j++) {
+            const int64_t p = g.off[q] + o + j * g.row;
+            r[j] = interpCubic4(gridValue<T>(g, p), gridValue<T>(g, p + g.col),
+                                gridValue<T>(g, p + 2 * g.col), gridValue<T>(g, p + 3 * g.col), fx);
+        }
+        double v = interpCubic4(r[0], r[1], r[2], r[3], fy);
+        if (integer) {
+            const double top = sizeof(T) == 1 ? 255.0 : 65535.0;
+            v = interpRound(v);
+            v = v < 0 ? 0 : v > top ? top : v;
+        }
+        out[q] = v;
+    }
 }
 
 /* Direct reads of an image without tiles, of element type T (not 1u). */
