@@ -52,10 +52,15 @@ struct FastgeomLayout {
     bool tiledSrc, tiledDst, roiAndMask;
 };
 
+std::string fastgeomDepth(int depth)
+{
+    return depth == U1 ? "1u" : depth == U8 ? "8u" : depth == S8 ? "8s" : depth == U16 ? "16u"
+         : depth == S16 ? "16s" : depth == S32 ? "32s" : "32f";
+}
+
 std::string fastgeomName(int depth, const FastgeomLayout& l)
 {
-    std::string s = depth == U1 ? "1u" : depth == U8 ? "8u" : depth == S8 ? "8s"
-                  : depth == U16 ? "16u" : depth == S16 ? "16s" : depth == S32 ? "32s" : "32f";
+    std::string s = fastgeomDepth(depth);
     s += " " + std::to_string(l.channels) + (l.alpha ? "a" : "") + (l.order == P ? "P" : "L");
     if (l.tiledSrc) s += " tiled-src";
     if (l.tiledDst) s += " tiled-dst";
@@ -138,13 +143,12 @@ struct FastWarpCase {
     int interpolate;
     int map;   // 0 rotation, 1 perspective (flag 0), 2 perspective (flag 1),
                // 3 bilinear (flag 1), 4 affine that enlarges and shears
-    FastgeomLayout layout;
 };
 
 void PrintTo(const FastWarpCase& k, std::ostream* os)
 {
-    *os << fastgeomName(k.depth, k.layout) << " interpolate " << k.interpolate << " map "
-        << k.map;
+    *os << fastgeomDepth(k.depth) << " interpolate "
+        << k.interpolate << " map " << k.map;
 }
 
 class FastWarp : public VekTest, public ::testing::WithParamInterface<FastWarpCase> {};
@@ -176,11 +180,14 @@ TEST_P(FastWarp, WholePixelsEqualChannelByChannel)
         }
         }
     };
-    int written = 0;
-    EXPECT_EQ(fastgeomCompare(k.depth, k.layout, kFastgeomW, kFastgeomH, kFastgeomW + 4,
-                              kFastgeomH - 3, call, &written),
-              0);
-    EXPECT_GT(written, kFastgeomW * kFastgeomH / 8);
+    for (const FastgeomLayout& l : fastgeomLayouts()) {
+        SCOPED_TRACE(fastgeomName(k.depth, l));
+        int written = 0;
+        EXPECT_EQ(fastgeomCompare(k.depth, l, kFastgeomW, kFastgeomH, kFastgeomW + 4,
+                                  kFastgeomH - 3, call, &written),
+                  0);
+        EXPECT_GT(written, kFastgeomW * kFastgeomH / 8);
+    }
 }
 
 std::vector<FastWarpCase> fastWarpCases()
@@ -188,9 +195,7 @@ std::vector<FastWarpCase> fastWarpCases()
     std::vector<FastWarpCase> cases;
     for (int depth : {U8, U16, F32})
         for (int interpolate = 0; interpolate < 3; interpolate++)
-            for (int map = 0; map < 5; map++)
-                for (const FastgeomLayout& l : fastgeomLayouts())
-                    cases.push_back({depth, interpolate, map, l});
+            for (int map = 0; map < 5; map++) cases.push_back({depth, interpolate, map});
     return cases;
 }
 
@@ -203,13 +208,13 @@ struct FastResampleCase {
     int depth;
     int interpolate;
     int dstW, dstH, xDst, xSrc, yDst, ySrc;
-    FastgeomLayout layout;
 };
 
 void PrintTo(const FastResampleCase& k, std::ostream* os)
 {
     static const char* names[3] = {"resize", "zoom", "decimate"};
-    *os << names[k.function] << " " << fastgeomName(k.depth, k.layout) << " interpolate "
+    *os << names[k.function] << " " << fastgeomDepth(k.depth)
+        << " interpolate "
         << k.interpolate << " " << k.xDst << "/" << k.xSrc << " x " << k.yDst << "/" << k.ySrc;
 }
 
@@ -223,11 +228,15 @@ TEST_P(FastResample, WholeRowsEqualChannelByChannel)
         else if (k.function == 1) vekZoom(s, d, k.xDst, k.xSrc, k.yDst, k.ySrc, k.interpolate);
         else vekDecimate(s, d, k.xDst, k.xSrc, k.yDst, k.ySrc, k.interpolate);
     };
-    int written = 0;
-    EXPECT_EQ(fastgeomCompare(k.depth, k.layout, kFastgeomW, kFastgeomH, k.dstW, k.dstH, call,
-                              &written, k.function == 2),
-              0);
-    EXPECT_GT(written, k.dstW * k.dstH / 8);
+    for (const FastgeomLayout& l : fastgeomLayouts()) {
+        if (k.depth == U1 && (l.channels != 1 || l.tiledSrc)) continue;
+        SCOPED_TRACE(fastgeomName(k.depth, l));
+        int written = 0;
+        EXPECT_EQ(fastgeomCompare(k.depth, l, kFastgeomW, kFastgeomH, k.dstW, k.dstH, call,
+                                  &written, k.function == 2),
+                  0);
+        EXPECT_GT(written, k.dstW * k.dstH / 8);
+    }
 }
 
 std::vector<FastResampleCase> fastResampleCases()
@@ -242,11 +251,8 @@ std::vector<FastResampleCase> fastResampleCases()
     for (const Scale& sc : scales)
         for (int depth : {U1, U8, U16, F32})
             for (int interpolate = 0; interpolate < (sc.function == 1 ? 3 : 4); interpolate++)
-                for (const FastgeomLayout& l : fastgeomLayouts()) {
-                    if (depth == U1 && (l.channels != 1 || l.tiledSrc)) continue;
-                    cases.push_back({sc.function, depth, interpolate, sc.dstW, sc.dstH, sc.xDst,
-                                     sc.xSrc, sc.yDst, sc.ySrc, l});
-                }
+                cases.push_back({sc.function, depth, interpolate, sc.dstW, sc.dstH, sc.xDst,
+                                 sc.xSrc, sc.yDst, sc.ySrc});
     return cases;
 }
 
@@ -257,12 +263,11 @@ INSTANTIATE_TEST_SUITE_P(Layouts, FastResample, ::testing::ValuesIn(fastResample
 struct FastMirrorCase {
     int depth;
     int flipAxis;
-    FastgeomLayout layout;
 };
 
 void PrintTo(const FastMirrorCase& k, std::ostream* os)
 {
-    *os << fastgeomName(k.depth, k.layout) << " flipAxis " << k.flipAxis;
+    *os << fastgeomDepth(k.depth) << " flipAxis " << k.flipAxis;
 }
 
 class FastMirror : public VekTest, public ::testing::WithParamInterface<FastMirrorCase> {};
@@ -271,22 +276,22 @@ TEST_P(FastMirror, WholePixelsEqualChannelByChannel)
 {
     const FastMirrorCase& k = GetParam();
     auto call = [&](const VekImage* s, VekImage* d) { vekMirror(s, d, k.flipAxis); };
-    int written = 0;
-    EXPECT_EQ(fastgeomCompare(k.depth, k.layout, kFastgeomW, kFastgeomH, kFastgeomW - 2,
-                              kFastgeomH + 3, call, &written),
-              0);
-    EXPECT_GT(written, kFastgeomW * kFastgeomH / 8);
+    for (const FastgeomLayout& l : fastgeomLayouts()) {
+        if (k.depth == U1 && (l.channels != 1 || l.tiledSrc)) continue;
+        SCOPED_TRACE(fastgeomName(k.depth, l));
+        int written = 0;
+        EXPECT_EQ(fastgeomCompare(k.depth, l, kFastgeomW, kFastgeomH, kFastgeomW - 2,
+                                  kFastgeomH + 3, call, &written),
+                  0);
+        EXPECT_GT(written, kFastgeomW * kFastgeomH / 8);
+    }
 }
 
 std::vector<FastMirrorCase> fastMirrorCases()
 {
     std::vector<FastMirrorCase> cases;
     for (int depth : {U1, U8, S8, U16, S16, S32, F32})
-        for (int flipAxis = -1; flipAxis <= 1; flipAxis++)
-            for (const FastgeomLayout& l : fastgeomLayouts()) {
-                if (depth == U1 && (l.channels != 1 || l.tiledSrc)) continue;
-                cases.push_back({depth, flipAxis, l});
-            }
+        for (int flipAxis = -1; flipAxis <= 1; flipAxis++) cases.push_back({depth, flipAxis});
     return cases;
 }
 

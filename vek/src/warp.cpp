@@ -402,12 +402,13 @@ void fastSpan(const vk::Span& s, const Map& map, MapTerms& terms, const vk::Samp
     vk::Ptr<T> d = vk::at<T>(s, 0);
     const int64_t step = s.step[0], cstep = s.cstep[0];
     for (int i = 0; i < s.n; i++) {
-        double sx, sy, v[4];
+        double sx, sy;
+        T v[4];
         if (!termPoint<kKind>(t, s.x + i, Y, &sx, &sy) || !(sx >= x0) || !(sx <= x1)
             || !(sy >= y0) || !(sy <= y1))
             continue;
         vk::samplePixel<T, kMode>(g, sx, sy, v);
-        for (int q = 0; q < channels; q++) d[i * step + q * cstep] = vk::satReal<T>(v[q]);
+        for (int q = 0; q < channels; q++) d[i * step + q * cstep] = v[q];
     }
 }
 

@@ -23,6 +23,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <type_traits>
 
 #include "vek.h"
@@ -116,15 +117,25 @@ template <class T> inline double gridValue(const SampleGrid& g, int64_t offset)
     return (double)v;
 }
 
-/* Every channel of the grid at (sx, sy) under kMode, into out[q]: the values
- * interpSample gives channel by channel (same cell, same arithmetic in the
- * same order), with the cell found once for the pixel.  T is the source's
- * element type (8u, 16u or 32f). */
+/* Every channel of the grid at (sx, sy) under kMode, as the destination
+ * stores it, into out[q]: the values satReal<T>(interpSample(...)) gives
+ * channel by channel (same cell, same arithmetic in the same order), with
+ * the cell found once for the pixel.  T is the element type (8u, 16u or
+ * 32f).  Integer results skip interpRound's trunc: the store truncates
+ * toward zero and saturates at 0 and at the depth's maximum, which gives
+ * the same element for every value, NaN included. */
 template <class T, int kMode>
-inline void samplePixel(const SampleGrid& g, double sx, double sy, double* out)
+inline void samplePixel(const SampleGrid& g, double sx, double sy, T* out)
 {
     const int w = g.width, h = g.height;
     constexpr bool integer = !std::is_floating_point<T>::value;
+    auto store = [](double v) -> T {
+        if constexpr (integer) {
+            if (v < 0) return 0;
+            if (!(v <= (double)std::numeric_limits<T>::max())) return std::numeric_limits<T>::max();
+        }
+        return (T)v;
+    };
     if (kMode == kInterpNearest) {
         int ix = (int)(sx + 0.5 + 1e-7), iy = (int)(sy + 0.5 + 1e-7);
         if (ix > w - 1) ix = w - 1;
@@ -132,7 +143,7 @@ inline void samplePixel(const SampleGrid& g, double sx, double sy, double* out)
         if (ix < 0) ix = 0;
         if (iy < 0) iy = 0;
         const int64_t o = iy * g.row + ix * g.col;
-        for (int q = 0; q < g.channels; q++) out[q] = gridValue<T>(g, g.off[q] + o);
+        for (int q = 0; q < g.channels; q++) out[q] = (T)gridValue<T>(g, g.off[q] + o);
         return;
     }
     int ix = (int)(sx + 1e-7), iy = (int)(sy + 1e-7);
@@ -149,7 +160,7 @@ inline void samplePixel(const SampleGrid& g, double sx, double sy, double* out)
             double d = gridValue<T>(g, p + g.row), e = gridValue<T>(g, p + g.row + g.col);
             double top = a + (b - a) * fx, bottom = d + (e - d) * fx;
             double v = top + (bottom - top) * fy;
-            out[q] = integer ? interpRound(v) : v;
+            out[q] = store(integer ? v + 0.5 + 1e-7 : v);
         }
         return;
     }
@@ -165,12 +176,7 @@ inline void samplePixel(const SampleGrid& g, double sx, double sy, double* out)
                                 gridValue<T>(g, p + 2 * g.col), gridValue<T>(g, p + 3 * g.col), fx);
         }
         double v = interpCubic4(r[0], r[1], r[2], r[3], fy);
-        if (integer) {
-            const double top = sizeof(T) == 1 ? 255.0 : 65535.0;
-            v = interpRound(v);
-            v = v < 0 ? 0 : v > top ? top : v;
-        }
-        out[q] = v;
+        out[q] = store(integer ? v + 0.5 + 1e-7 : v);
     }
 }
 
