@@ -333,20 +333,24 @@ struct Plan {
 template <int M>
 void acrossRow(const Axis& ax, int m, const double* r, int x0, double* out)
 {
+    const int* first = ax.first.data();
+    const int* cnt = ax.cnt.data();
+    const int* idx = ax.idx.data();
+    const double* t = ax.t.data();
+    const double den = ax.den;
+    const double* c = r - x0;
     for (int x = 0; x < m; x++) {
-        const int fx = ax.first[x];
+        const int* i = idx + first[x];
         if constexpr (M == kNearest) {
-            out[x] = ax.cnt[x] ? r[ax.idx[fx] - x0] : 0;
+            out[x] = cnt[x] ? c[i[0]] : 0;
         } else if constexpr (M == kLinear) {
-            const double tx = ax.t[x];
-            out[x] = (1 - tx) * r[ax.idx[fx] - x0] + tx * r[ax.idx[fx + 1] - x0];
+            const double tx = t[x];
+            out[x] = (1 - tx) * c[i[0]] + tx * c[i[1]];
         } else if constexpr (M == kRatio) {
-            const double px = ax.t[x], qx = ax.den - px;
-            out[x] = qx * r[ax.idx[fx] - x0] + px * r[ax.idx[fx + 1] - x0];
+            const double px = t[x], qx = den - px;
+            out[x] = qx * c[i[0]] + px * c[i[1]];
         } else {
-            const double* c = r - x0;
-            out[x] = cubicAt(c[ax.idx[fx]], c[ax.idx[fx + 1]], c[ax.idx[fx + 2]],
-                             c[ax.idx[fx + 3]], ax.t[x]);
+            out[x] = cubicAt(c[i[0]], c[i[1]], c[i[2]], c[i[3]], t[x]);
         }
     }
 }

@@ -23,6 +23,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <emmintrin.h>
 #include <limits>
 #include <type_traits>
 
@@ -52,6 +53,19 @@ inline double interpCubic4(double p0, double p1, double p2, double p3, double t)
     double b = (p0 + p2) * 0.5 - p1;
     double c = p2 - p0 / 3 - p1 * 0.5 - p3 / 6;
     return ((a * t + b) * t + c) * t + p1;
+}
+
+/* interpCubic4 on two lanes at once, each lane the same operations in the
+ * same order. */
+inline __m128d interpCubic4x2(__m128d p0, __m128d p1, __m128d p2, __m128d p3, __m128d t)
+{
+    const __m128d six = _mm_set1_pd(6), three = _mm_set1_pd(3), half = _mm_set1_pd(0.5);
+    __m128d a = _mm_add_pd(_mm_div_pd(_mm_sub_pd(p3, p0), six), _mm_mul_pd(_mm_sub_pd(p1, p2), half));
+    __m128d b = _mm_sub_pd(_mm_mul_pd(_mm_add_pd(p0, p2), half), p1);
+    __m128d c = _mm_sub_pd(_mm_sub_pd(_mm_sub_pd(p2, _mm_div_pd(p0, three)), _mm_mul_pd(p1, half)),
+                           _mm_div_pd(p3, six));
+    return _mm_add_pd(_mm_mul_pd(_mm_add_pd(_mm_mul_pd(_mm_add_pd(_mm_mul_pd(a, t), b), t), c), t),
+                      p1);
 }
 
 /* Channel c of src at (sx, sy) under mode (from interpMode).  Reader has
@@ -168,15 +182,27 @@ inline void samplePixel(const SampleGrid& g, double sx, double sy, T* out)
     iy = iy < 1 ? 0 : iy < h - 2 ? iy - 1 : h - 4;
     const double fx = sx - ix - 1, fy = sy - iy - 1;
     const int64_t o = iy * g.row + ix * g.col;
-    for (int q = 0; q < g.channels; q++) {
-        double r[4];
-        for (int j = 0; j < 4; j++) {
-            const int64_t p = g.off[q] + o + j * g.row;
-            r[j] = interpCubic4(gridValue<T>(g, p), gridValue<T>(g, p + g.col),
-                                gridValue<T>(g, p + 2 * g.col), gridValue<T>(g, p + 3 * g.col), fx);
+    /* The cubics run two at a time (two rows, then the columns of two
+     * channels), each lane the scalar arithmetic exactly. */
+    const __m128d tx = _mm_set1_pd(fx);
+    double r[4][4];
+    for (int q = 0; q < g.channels; q++)
+        for (int j = 0; j < 4; j += 2) {
+            const int64_t p = g.off[q] + o + j * g.row, n = p + g.row;
+            __m128d v[4];
+            for (int k = 0; k < 4; k++)
+                v[k] = _mm_set_pd(gridValue<T>(g, n + k * g.col), gridValue<T>(g, p + k * g.col));
+            _mm_storeu_pd(&r[q][j], interpCubic4x2(v[0], v[1], v[2], v[3], tx));
         }
-        double v = interpCubic4(r[0], r[1], r[2], r[3], fy);
-        out[q] = store(integer ? v + 0.5 + 1e-7 : v);
+    const __m128d ty = _mm_set1_pd(fy);
+    for (int q = 0; q < g.channels; q += 2) {
+        const int b = q + 1 < g.channels ? q + 1 : q;
+        double v[2];
+        _mm_storeu_pd(v, interpCubic4x2(_mm_set_pd(r[b][0], r[q][0]), _mm_set_pd(r[b][1], r[q][1]),
+                                        _mm_set_pd(r[b][2], r[q][2]), _mm_set_pd(r[b][3], r[q][3]),
+                                        ty));
+        out[q] = store(integer ? v[0] + 0.5 + 1e-7 : v[0]);
+        if (b != q) out[b] = store(integer ? v[1] + 0.5 + 1e-7 : v[1]);
     }
 }
 
