@@ -75,14 +75,6 @@ bool readBlock(vk::Tiles& tiles, const VekImage* src, const std::vector<int>& ch
     return true;
 }
 
-/* The first and last index along an axis of n elements that sampling of
- * points in lo..hi can read. */
-void reach(int lo, int hi, int n, int* first, int* last)
-{
-    *first = std::max(0, std::min(lo - 1, n - 4));
-    *last = std::min(n - 1, hi + 2);
-}
-
 } // namespace
 
 extern "C" {
@@ -149,8 +141,8 @@ VEK_API void vekRemap(const VekImage* srcImage, const VekImage* xMap, const VekI
     const int nq = (int)sch.size();
 
     int bx0, bx1, by0, by1;
-    reach(rs.x, rs.x + rs.w - 1, sw, &bx0, &bx1);
-    reach(rs.y, rs.y + rs.h - 1, sh, &by0, &by1);
+    vk::sampleReach(rs.x, rs.x + rs.w - 1, sw, &bx0, &bx1);
+    vk::sampleReach(rs.y, rs.y + rs.h - 1, sh, &by0, &by1);
     auto shape = [&](auto& b) {
         b.x0 = bx0; b.y0 = by0; b.w = bx1 - bx0 + 1; b.h = by1 - by0 + 1;
     };

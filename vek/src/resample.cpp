@@ -8,7 +8,11 @@
  * spans of one channel; for each span the source rows of its row's taps are
  * read once through RowReader over the columns the span needs, and a typed
  * loop combines them.  1u images go through pixels(), one pixel at a time
- * over the same taps.
+ * over the same taps.  Calls without a channel of interest and without a
+ * tiled destination, on every kernel but super-sampling, take each source
+ * row across once per channel and keep the row results for the
+ * destination rows that read them (runRowsOnce), with the same arithmetic
+ * in the same order.
  *
  * What differs between the three functions:
  *  - vekDecimate: destination column k reads source position

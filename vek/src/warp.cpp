@@ -23,6 +23,11 @@
  * A bilinear map with zero xy terms or a perspective map with third row
  * (0, 0, 1) runs the affine warp's own code, so the results agree bit for
  * bit and cover the same pixels.
+ *
+ * Calls without a channel of interest (every map but the solved bilinear
+ * one, every depth but 1u) run whole pixels at a time (runFast): the map's
+ * column and row products computed once, the interpolation chosen once, a
+ * tiled source copied once; the stored values are runGeneral's.
  */
 #include "vek.h"
 #include "error.h"
@@ -337,14 +342,6 @@ struct FastSource {
     std::vector<char> copy;
 };
 
-/* The first and last index along an axis of n elements that sampling of
- * points in lo - kEdge .. hi + kEdge can read. */
-void reachOf(int lo, int hi, int n, int* first, int* last)
-{
-    *first = std::max(0, std::min(lo - 1, n - 4));
-    *last = std::min(n - 1, hi + 2);
-}
-
 template <class T>
 bool fastSource(vk::Tiles& tiles, const VekImage* src, const std::vector<int>& sch, FastSource& f)
 {
@@ -364,8 +361,8 @@ bool fastSource(vk::Tiles& tiles, const VekImage* src, const std::vector<int>& s
     }
     const vk::Rect rs = vk::regionOf(src);
     int x0, x1, y0, y1;
-    reachOf(rs.x, rs.x + rs.w - 1, src->width, &x0, &x1);
-    reachOf(rs.y, rs.y + rs.h - 1, src->height, &y0, &y1);
+    vk::sampleReach(rs.x, rs.x + rs.w - 1, src->width, &x0, &x1);
+    vk::sampleReach(rs.y, rs.y + rs.h - 1, src->height, &y0, &y1);
     const int w = x1 - x0 + 1, h = y1 - y0 + 1;
     const int64_t plane = (int64_t)w * h;
     f.copy.resize(g.channels * plane * sizeof(T));

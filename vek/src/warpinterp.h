@@ -55,6 +55,33 @@ inline double interpCubic4(double p0, double p1, double p2, double p3, double t)
     return ((a * t + b) * t + c) * t + p1;
 }
 
+/* The cells of the three interpolations: the nearest element, the first
+ * element of the 2 x 2 cell, the first of the 4 x 4 cell (rules above). */
+inline void nearestCell(double sx, double sy, int w, int h, int* ix, int* iy)
+{
+    int x = (int)(sx + 0.5 + 1e-7), y = (int)(sy + 0.5 + 1e-7);
+    if (x > w - 1) x = w - 1;
+    if (y > h - 1) y = h - 1;
+    *ix = x < 0 ? 0 : x;
+    *iy = y < 0 ? 0 : y;
+}
+
+inline void linearCell(double sx, double sy, int w, int h, int* ix, int* iy)
+{
+    int x = (int)(sx + 1e-7), y = (int)(sy + 1e-7);
+    if (x > w - 2) x = w - 2;
+    if (y > h - 2) y = h - 2;
+    *ix = x < 0 ? 0 : x;
+    *iy = y < 0 ? 0 : y;
+}
+
+inline void cubicCell(double sx, double sy, int w, int h, int* ix, int* iy)
+{
+    int x = (int)(sx + 1e-7), y = (int)(sy + 1e-7);
+    *ix = x < 1 ? 0 : x < w - 2 ? x - 1 : w - 4;
+    *iy = y < 1 ? 0 : y < h - 2 ? y - 1 : h - 4;
+}
+
 /* interpCubic4 on two lanes at once, each lane the same operations in the
  * same order. */
 inline __m128d interpCubic4x2(__m128d p0, __m128d p1, __m128d p2, __m128d p3, __m128d t)
@@ -75,21 +102,14 @@ template <class Reader>
 inline double interpSample(Reader& src, const VekImage* img, int mode, double sx, double sy, int c)
 {
     const int w = img->width, h = img->height;
+    int ix, iy;
     if (mode == kInterpNearest) {
-        int ix = (int)(sx + 0.5 + 1e-7), iy = (int)(sy + 0.5 + 1e-7);
-        if (ix > w - 1) ix = w - 1;
-        if (iy > h - 1) iy = h - 1;
-        if (ix < 0) ix = 0;
-        if (iy < 0) iy = 0;
+        nearestCell(sx, sy, w, h, &ix, &iy);
         return src.at(ix, iy, c);
     }
     const bool integer = img->depth != VEK_DEPTH_32F;
-    int ix = (int)(sx + 1e-7), iy = (int)(sy + 1e-7);
     if (mode == kInterpLinear) {
-        if (ix > w - 2) ix = w - 2;
-        if (iy > h - 2) iy = h - 2;
-        if (ix < 0) ix = 0;
-        if (iy < 0) iy = 0;
+        linearCell(sx, sy, w, h, &ix, &iy);
         double fx = sx - ix, fy = sy - iy;
         double a = src.at(ix, iy, c), b = src.at(ix + 1, iy, c);
         double d = src.at(ix, iy + 1, c), e = src.at(ix + 1, iy + 1, c);
@@ -97,8 +117,7 @@ inline double interpSample(Reader& src, const VekImage* img, int mode, double sx
         double v = top + (bottom - top) * fy;
         return integer ? interpRound(v) : v;
     }
-    ix = ix < 1 ? 0 : ix < w - 2 ? ix - 1 : w - 4;
-    iy = iy < 1 ? 0 : iy < h - 2 ? iy - 1 : h - 4;
+    cubicCell(sx, sy, w, h, &ix, &iy);
     double fx = sx - ix - 1, fy = sy - iy - 1;
     double r[4];
     for (int j = 0; j < 4; j++)
@@ -150,22 +169,15 @@ inline void samplePixel(const SampleGrid& g, double sx, double sy, T* out)
         }
         return (T)v;
     };
+    int ix, iy;
     if (kMode == kInterpNearest) {
-        int ix = (int)(sx + 0.5 + 1e-7), iy = (int)(sy + 0.5 + 1e-7);
-        if (ix > w - 1) ix = w - 1;
-        if (iy > h - 1) iy = h - 1;
-        if (ix < 0) ix = 0;
-        if (iy < 0) iy = 0;
+        nearestCell(sx, sy, w, h, &ix, &iy);
         const int64_t o = iy * g.row + ix * g.col;
         for (int q = 0; q < g.channels; q++) out[q] = (T)gridValue<T>(g, g.off[q] + o);
         return;
     }
-    int ix = (int)(sx + 1e-7), iy = (int)(sy + 1e-7);
     if (kMode == kInterpLinear) {
-        if (ix > w - 2) ix = w - 2;
-        if (iy > h - 2) iy = h - 2;
-        if (ix < 0) ix = 0;
-        if (iy < 0) iy = 0;
+        linearCell(sx, sy, w, h, &ix, &iy);
         const double fx = sx - ix, fy = sy - iy;
         const int64_t o = iy * g.row + ix * g.col;
         for (int q = 0; q < g.channels; q++) {
@@ -178,8 +190,7 @@ inline void samplePixel(const SampleGrid& g, double sx, double sy, T* out)
         }
         return;
     }
-    ix = ix < 1 ? 0 : ix < w - 2 ? ix - 1 : w - 4;
-    iy = iy < 1 ? 0 : iy < h - 2 ? iy - 1 : h - 4;
+    cubicCell(sx, sy, w, h, &ix, &iy);
     const double fx = sx - ix - 1, fy = sy - iy - 1;
     const int64_t o = iy * g.row + ix * g.col;
     /* The cubics run two at a time (two rows, then the columns of two
