@@ -12,7 +12,7 @@
  * tiled destination, on every kernel but super-sampling, take each source
  * row across once per channel and keep the row results for the
  * destination rows that read them (runRowsOnce), with the same arithmetic
- * in the same order.
+ * in the same order, where destination rows share their source rows.
  *
  * What differs between the three functions:
  *  - vekDecimate: destination column k reads source position
@@ -409,6 +409,13 @@ bool runRowsOnce(vk::Walk& walk, const VekImage* src, const VekImage* dst, const
     if (dst->depth == VEK_DEPTH_1U || p.ax.mode == kSuper || dst->tileInfo) return false;
     for (const VekImage* img : {src, dst})
         if (img->roi && img->roi->coi > 0) return false;
+    /* Keeping row results pays where destination rows share source rows;
+     * where each source row serves about one destination row (linear
+     * shrinking) the span-by-span reading is as quick. */
+    std::vector<int> rowsRead(p.ay.idx);
+    std::sort(rowsRead.begin(), rowsRead.end());
+    const size_t distinct = std::unique(rowsRead.begin(), rowsRead.end()) - rowsRead.begin();
+    if (p.ay.idx.size() < 2 * distinct) return false;
     const int m = (int)p.ax.first.size();
     int lo = INT32_MAX, hi = INT32_MIN;
     for (int x = 0; x < m; x++) {
