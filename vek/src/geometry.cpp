@@ -6,7 +6,9 @@
  * source's mask) before it writes anything, so the source may be the
  * destination, tiled or not, and no tile is wanted for writing while the
  * same tile is open for reading.  The destination is then walked in spans;
- * its own mask selects through the walk.
+ * its own mask selects through the walk.  Plain images of whole pixels
+ * (no mask, channel of interest or alpha channel) whose data do not overlap
+ * are mirrored straight from source to destination.
  */
 #include "vek.h"
 #include "walk.h"
@@ -15,6 +17,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -106,6 +109,50 @@ void writeBlock(vk::Walk& walk, const Flip& f, const std::vector<T>& block,
     }, vk::kSpanChannels);
 }
 
+/* Whole-pixel mirror of images without tiles, masks, channel of interest
+ * or alpha channel whose data do not overlap: row copies, and pixel runs
+ * reversed a pixel of kBytes at a time (kBytes 0: any size). */
+template <int kBytes>
+void reverseRun(char* d, const char* s, int n, int bytes)
+{
+    const int b = kBytes ? kBytes : bytes;
+    s += (int64_t)(n - 1) * b;
+    for (int i = 0; i < n; i++, d += b, s -= b) std::memcpy(d, s, b);
+}
+
+bool mirrorWholePixels(const VekImage* src, const VekImage* dst, const vk::Rect& rs,
+                       const vk::Rect& rd, const Flip& f)
+{
+    for (const VekImage* img : {src, dst})
+        if (img->tileInfo || img->maskROI || img->alphaChannel || img->depth == VEK_DEPTH_1U
+            || (img->roi && img->roi->coi > 0))
+            return false;
+    if (src->nChannels != dst->nChannels) return false;
+    const char* s0 = src->imageData;
+    const char* d0 = dst->imageData;
+    if (s0 < d0 + dst->imageSize && d0 < s0 + src->imageSize) return false;
+    const int e = vk::depthBytes(src->depth);
+    const bool pixel = src->dataOrder == VEK_DATA_ORDER_PIXEL;
+    const int planes = pixel ? 1 : src->nChannels;
+    const int bytes = pixel ? e * src->nChannels : e;
+    void (*reverse)(char*, const char*, int, int) =
+        bytes == 1 ? reverseRun<1> : bytes == 2 ? reverseRun<2> : bytes == 3 ? reverseRun<3>
+        : bytes == 4 ? reverseRun<4> : bytes == 6 ? reverseRun<6> : bytes == 8 ? reverseRun<8>
+        : bytes == 12 ? reverseRun<12> : bytes == 16 ? reverseRun<16> : reverseRun<0>;
+    for (int p = 0; p < planes; p++) {
+        const char* sp = s0 + (int64_t)p * src->widthStep * src->height + (int64_t)rs.x * bytes;
+        char* dp = dst->imageData + (int64_t)p * dst->widthStep * dst->height
+                 + (int64_t)rd.x * bytes;
+        for (int y = 0; y < f.h; y++) {
+            const char* from = sp + (int64_t)(rs.y + f.sy(y)) * src->widthStep;
+            char* to = dp + (int64_t)(rd.y + y) * dst->widthStep;
+            if (f.cols) reverse(to, from, f.w, bytes);
+            else std::memcpy(to, from, (size_t)f.w * bytes);
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 extern "C" {
@@ -150,6 +197,7 @@ VEK_API void vekMirror(const VekImage* srcImage, VekImage* dstImage, int flipAxi
     const int w = std::min(rs.w, rd.w), h = std::min(rs.h, rd.h);
     if (w <= 0 || h <= 0) return;
     const Flip f = {flipAxis != 1, flipAxis != 0, w, h};
+    if (mirrorWholePixels(srcImage, dstImage, rs, rd, f)) return;
     const std::vector<int> channels = vk::walkedChannels(srcImage);
     const int n = (int)channels.size();
 

@@ -64,6 +64,16 @@ inline int cubicBase(double s, int n)
     return i > 0 ? i - 1 : 0;
 }
 
+/* The first and last index along an axis of n elements that any of the
+ * three samplings of points in lo..hi can read (a hair outside either end
+ * included). */
+inline void sampleReach(int lo, int hi, int n, int* first, int* last)
+{
+    *first = lo - 1 < n - 4 ? lo - 1 : n - 4;
+    if (*first < 0) *first = 0;
+    *last = hi + 2 < n - 1 ? hi + 2 : n - 1;
+}
+
 /* Lagrange weights of the nodes 0, 1, 2, 3 at t. */
 inline void cubicWeights(double t, double w[4])
 {

@@ -19,6 +19,7 @@
 #include "interp.h"
 
 #include <algorithm>
+#include <type_traits>
 #include <string>
 #include <vector>
 
@@ -72,14 +73,6 @@ bool readBlock(vk::Tiles& tiles, const VekImage* src, const std::vector<int>& ch
                              b.data.data() + (q * b.h + y) * (size_t)b.w))
                 return false;
     return true;
-}
-
-/* The first and last index along an axis of n elements that sampling of
- * points in lo..hi can read. */
-void reach(int lo, int hi, int n, int* first, int* last)
-{
-    *first = std::max(0, std::min(lo - 1, n - 4));
-    *last = std::min(n - 1, hi + 2);
 }
 
 } // namespace
@@ -148,8 +141,8 @@ VEK_API void vekRemap(const VekImage* srcImage, const VekImage* xMap, const VekI
     const int nq = (int)sch.size();
 
     int bx0, bx1, by0, by1;
-    reach(rs.x, rs.x + rs.w - 1, sw, &bx0, &bx1);
-    reach(rs.y, rs.y + rs.h - 1, sh, &by0, &by1);
+    vk::sampleReach(rs.x, rs.x + rs.w - 1, sw, &bx0, &bx1);
+    vk::sampleReach(rs.y, rs.y + rs.h - 1, sh, &by0, &by1);
     auto shape = [&](auto& b) {
         b.x0 = bx0; b.y0 = by0; b.w = bx1 - bx0 + 1; b.h = by1 - by0 + 1;
     };
@@ -177,22 +170,46 @@ VEK_API void vekRemap(const VekImage* srcImage, const VekImage* xMap, const VekI
         Block<T> b;
         shape(b);
         if (!readBlock(walk.tiles(), srcImage, sch, b)) return;
-        walk.spans([&](const vk::Span& s) {
-            vk::CPtr<float> mx = (vk::CPtr<float>)s.p[kx];
-            vk::CPtr<float> my = (vk::CPtr<float>)s.p[ky];
-            vk::Ptr<T> d = vk::at<T>(s, kd);
-            for (int i = 0; i < s.n; i++) {
-                const double x = mx[i * s.step[kx]], y = my[i * s.step[ky]];
-                if (!inside(x, y)) continue;
-                for (int q = 0; q < nq; q++) {
-                    const T* p = b.plane(q);
-                    const double v = vk::sample(mode, x, y, sw, sh, [&](int cx, int cy) {
-                        return (double)p[(size_t)(cy - b.y0) * b.w + (cx - b.x0)];
-                    });
-                    d[i * s.step[kd] + dch[q] * s.cstep[kd]] = vk::roundSample<T>(v);
+        /* The interpolation is a constant of each pass, so the sampling
+         * compiles to its own loop per mode. */
+        auto pass = [&](auto kind) {
+            constexpr int kMode = decltype(kind)::value;
+            walk.spans([&](const vk::Span& s) {
+                /* The loop's values in its own variables: the stores may
+                 * alias anything. */
+                vk::CPtr<float> mx = (vk::CPtr<float>)s.p[kx];
+                vk::CPtr<float> my = (vk::CPtr<float>)s.p[ky];
+                vk::Ptr<T> d = vk::at<T>(s, kd);
+                const int64_t xstep = s.step[kx], ystep = s.step[ky], dstep = s.step[kd];
+                const int bw = b.w, bx0 = b.x0, by0 = b.y0, w = sw, h = sh;
+                const double x0 = xMin, x1 = xMax, y0 = yMin, y1 = yMax;
+                /* Channels go four at a time; each reads only its own
+                 * plane of the block, so their order does not matter. */
+                for (int q0 = 0; q0 < nq; q0 += 4) {
+                    const int n = std::min(4, nq - q0);
+                    const T* planes[4] = {nullptr, nullptr, nullptr, nullptr};
+                    int64_t dq[4] = {0, 0, 0, 0};
+                    for (int q = 0; q < n; q++) {
+                        planes[q] = b.plane(q0 + q);
+                        dq[q] = dch[q0 + q] * s.cstep[kd];
+                    }
+                    for (int i = 0; i < s.n; i++) {
+                        const double x = mx[i * xstep], y = my[i * ystep];
+                        if (!(x >= x0 && x <= x1 && y >= y0 && y <= y1)) continue;
+                        for (int q = 0; q < n; q++) {
+                            const T* p = planes[q];
+                            const double v = vk::sample(kMode, x, y, w, h, [&](int cx, int cy) {
+                                return (double)p[(size_t)(cy - by0) * bw + (cx - bx0)];
+                            });
+                            d[i * dstep + dq[q]] = vk::roundSample<T>(v);
+                        }
+                    }
                 }
-            }
-        }, vk::kSpanPixels);
+            }, vk::kSpanPixels);
+        };
+        if (mode == VEK_INTER_NN) pass(std::integral_constant<int, VEK_INTER_NN>());
+        else if (mode == VEK_INTER_LINEAR) pass(std::integral_constant<int, VEK_INTER_LINEAR>());
+        else pass(std::integral_constant<int, VEK_INTER_CUBIC>());
     });
 }
 

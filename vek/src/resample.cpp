@@ -8,7 +8,11 @@
  * spans of one channel; for each span the source rows of its row's taps are
  * read once through RowReader over the columns the span needs, and a typed
  * loop combines them.  1u images go through pixels(), one pixel at a time
- * over the same taps.
+ * over the same taps.  Calls without a channel of interest and without a
+ * tiled destination, on every kernel but super-sampling, take each source
+ * row across once per channel and keep the row results for the
+ * destination rows that read them (runRowsOnce), with the same arithmetic
+ * in the same order, where destination rows share their source rows.
  *
  * What differs between the three functions:
  *  - vekDecimate: destination column k reads source position
@@ -326,8 +330,147 @@ struct Plan {
     std::vector<int> srcChannels;   /* by the destination's channel position */
 };
 
+/* The row pass of kernel M over destination columns 0..m-1 of one source
+ * row held from column x0: the first half of sample<M>, whose results
+ * depend on the source row alone, so each source row is passed across once
+ * and its results serve every destination row that reads it. */
+template <int M>
+void acrossRow(const Axis& ax, int m, const double* r, int x0, double* out)
+{
+    const int* first = ax.first.data();
+    const int* cnt = ax.cnt.data();
+    const int* idx = ax.idx.data();
+    const double* t = ax.t.data();
+    const double den = ax.den;
+    const double* c = r - x0;
+    for (int x = 0; x < m; x++) {
+        const int* i = idx + first[x];
+        if constexpr (M == kNearest) {
+            out[x] = cnt[x] ? c[i[0]] : 0;
+        } else if constexpr (M == kLinear) {
+            const double tx = t[x];
+            out[x] = (1 - tx) * c[i[0]] + tx * c[i[1]];
+        } else if constexpr (M == kRatio) {
+            const double px = t[x], qx = den - px;
+            out[x] = qx * c[i[0]] + px * c[i[1]];
+        } else {
+            out[x] = cubicAt(c[i[0]], c[i[1]], c[i[2]], c[i[3]], t[x]);
+        }
+    }
+}
+
+/* The column pass of sample<M> for destination row y over the row
+ * results h[j] of its row taps, finished as sample<M> finishes, into
+ * n elements d[i * step] from column x.  The weights are the loop's own
+ * variables: the stores may alias anything. */
+template <int M, class T>
+void downColumns(const Axis& ax, const Axis& ay, int y, const double* const* rows, int x,
+                 const Finish& fin, vk::Ptr<T> d, int64_t step, int n)
+{
+    const double* h[4] = {nullptr, nullptr, nullptr, nullptr};
+    for (int j = 0; j < ay.cnt[y] && j < 4; j++) h[j] = rows[j] + x;
+    const bool integer = fin.integer, clamp = fin.clampCubic;
+    const double lo = fin.lo, hi = fin.hi;
+    const double ty = ay.t[y], py = ay.t[y], qy = ay.den - py, den = ax.den * ay.den;
+    const bool any = ay.cnt[y] != 0;
+    for (int i = 0; i < n; i++) {
+        double v = 0;
+        if constexpr (M == kNearest) {
+            if (any) v = h[0][i];
+        } else if constexpr (M == kLinear) {
+            v = h[0][i] * (1 - ty) + ty * h[1][i];
+        } else if constexpr (M == kRatio) {
+            v = (h[0][i] * qy + h[1][i] * py) / den;
+        } else {
+            v = cubicAt(h[0][i], h[1][i], h[2][i], h[3][i], ty);
+            if (clamp) v = v < lo ? lo : v > hi ? hi : v;
+        }
+        d[i * step] = vk::satReal<T>(integer ? v + 0.5 : v);
+    }
+}
+
+/* Row results of recent source rows, per channel position; the least
+ * recently used gives way, so the (at most four) rows of the span at hand
+ * stay while it fetches its others. */
+struct RowCache {
+    static const int kRows = 8;
+    int row[kRows];
+    uint64_t used[kRows];
+    std::vector<double> data[kRows];
+};
+
+/* run() for the kernels with fixed taps (all but super-sampling) and calls
+ * without a channel of interest: each source row is read once per channel
+ * and passed across once; the results are run()'s bit for bit. */
+bool runRowsOnce(vk::Walk& walk, const VekImage* src, const VekImage* dst, const Plan& p)
+{
+    /* A tiled destination is walked tile column by tile column, which
+     * would pass each source row across once per tile column. */
+    if (dst->depth == VEK_DEPTH_1U || p.ax.mode == kSuper || dst->tileInfo) return false;
+    for (const VekImage* img : {src, dst})
+        if (img->roi && img->roi->coi > 0) return false;
+    /* Keeping row results pays where destination rows share source rows;
+     * where each source row serves about one destination row (linear
+     * shrinking) the span-by-span reading is as quick. */
+    std::vector<int> rowsRead(p.ay.idx);
+    std::sort(rowsRead.begin(), rowsRead.end());
+    const size_t distinct = std::unique(rowsRead.begin(), rowsRead.end()) - rowsRead.begin();
+    if (p.ay.idx.size() < 2 * distinct) return false;
+    const int m = (int)p.ax.first.size();
+    int lo = INT32_MAX, hi = INT32_MIN;
+    for (int x = 0; x < m; x++) {
+        lo = std::min(lo, p.ax.lo(x));
+        hi = std::max(hi, p.ax.hi(x));
+    }
+    if (lo > hi) { lo = 0; hi = 0; }
+    const int n = hi - lo + 1;
+    vk::RowReader reader(walk.tiles(), src);
+    std::vector<RowCache> caches(p.srcChannels.size());
+    for (RowCache& c : caches)
+        for (int k = 0; k < RowCache::kRows; k++) {
+            c.row[k] = INT32_MIN;
+            c.used[k] = 0;
+        }
+    std::vector<double> line(n);
+    uint64_t clock = 0;
+    byMode(p.ax.mode, [&](auto mode) {
+        constexpr int M = decltype(mode)::value;
+        /* The row results of source row r for channel position q. */
+        auto across = [&](int q, int r) -> const double* {
+            RowCache& c = caches[q];
+            int give = 0;
+            for (int k = 0; k < RowCache::kRows; k++) {
+                if (c.row[k] == r) {
+                    c.used[k] = ++clock;
+                    return c.data[k].data();
+                }
+                if (c.used[k] < c.used[give]) give = k;
+            }
+            if (!reader.read(r, lo, n, p.srcChannels[q], line.data())) return nullptr;
+            c.data[give].resize(m);
+            acrossRow<M>(p.ax, m, line.data(), lo, c.data[give].data());
+            c.row[give] = r;
+            c.used[give] = ++clock;
+            return c.data[give].data();
+        };
+        walk.spans([&](const vk::Span& s) {
+            if (reader.failed()) return;
+            const double* h[4];
+            const int fy = p.ay.first[s.y];
+            for (int j = 0; j < p.ay.cnt[s.y]; j++)
+                if (!(h[j] = across(s.q, p.ay.idx[fy + j]))) return;
+            vk::byDepth(dst->depth, [&](auto zero) {
+                using T = decltype(zero);
+                downColumns<M, T>(p.ax, p.ay, s.y, h, s.x, p.fin, vk::at<T>(s, 0), s.step[0], s.n);
+            });
+        }, vk::kSpanChannels);
+    });
+    return true;
+}
+
 void run(vk::Walk& walk, const VekImage* src, const VekImage* dst, const Plan& p)
 {
+    if (runRowsOnce(walk, src, dst, p)) return;
     vk::RowReader reader(walk.tiles(), src);
     int maxRows = 0;
     for (int c : p.ay.cnt) maxRows = std::max(maxRows, c);

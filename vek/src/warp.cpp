@@ -23,6 +23,11 @@
  * A bilinear map with zero xy terms or a perspective map with third row
  * (0, 0, 1) runs the affine warp's own code, so the results agree bit for
  * bit and cover the same pixels.
+ *
+ * Calls without a channel of interest (every map but the solved bilinear
+ * one, every depth but 1u) run whole pixels at a time (runFast): the map's
+ * column and row products computed once, the interpolation chosen once, a
+ * tiled source copied once; the stored values are runGeneral's.
  */
 #include "vek.h"
 #include "error.h"
@@ -30,9 +35,12 @@
 #include "warpinterp.h"
 #include "rowkernel.h"
 #include "walk.h"
+#include "rows.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -195,8 +203,9 @@ bool projectiveInverse(const double c[3][3], Map* map)
     return true;
 }
 
-/* Writes the destination region from the source through map. */
-void run(vk::Walk& walk, const VekImage* src, const VekImage* dst, const Map& map, int interpolate)
+/* Writes the destination region from the source through map, a channel
+ * at a time and a sample at a time: every layout, every map. */
+void runGeneral(vk::Walk& walk, const VekImage* src, const VekImage* dst, const Map& map, int interpolate)
 {
     const vk::Rect rs = vk::regionOf(src), rd = vk::regionOf(dst);
     if (rd.w <= 0 || rd.h <= 0) return;
@@ -246,6 +255,221 @@ void run(vk::Walk& walk, const VekImage* src, const VekImage* dst, const Map& ma
             }
         });
     }, vk::kSpanChannels);
+}
+
+/* The map's products that depend on the column alone or on the row alone,
+ * computed once, so that a point costs the rest of the map's own formula:
+ * the same operations in the same order, hence the same coordinates to the
+ * last bit (adding steps along a row would not give them). */
+struct MapTerms {
+    std::vector<double> col[4];   /* per run column */
+    double row[4] = {0, 0, 0, 0}; /* for the current run row */
+};
+
+void columnTerms(const Map& map, int x0, int n, MapTerms& t)
+{
+    const double* m = map.m;
+    for (auto& v : t.col) v.resize(n);
+    for (int i = 0; i < n; i++) {
+        const double X = x0 + i;
+        if (map.kind == kLinear) {
+            t.col[0][i] = m[0] * (X - m[2]);
+            t.col[1][i] = m[3] * (X - m[2]);
+        } else if (map.kind == kProjective) {
+            t.col[0][i] = m[0] * X;
+            t.col[1][i] = m[3] * X;
+            t.col[2][i] = m[6] * X;
+        } else {
+            t.col[0][i] = m[1] * X;
+            t.col[1][i] = m[5] * X;
+            t.col[2][i] = m[0] * X;
+            t.col[3][i] = m[4] * X;
+        }
+    }
+}
+
+void rowTerms(const Map& map, double Y, MapTerms& t)
+{
+    const double* m = map.m;
+    if (map.kind == kLinear) {
+        t.row[0] = m[1] * (Y - m[5]);
+        t.row[1] = m[4] * (Y - m[5]);
+    } else if (map.kind == kProjective) {
+        t.row[0] = m[1] * Y;
+        t.row[1] = m[4] * Y;
+        t.row[2] = m[7] * Y;
+    } else {
+        t.row[0] = m[2] * Y;
+        t.row[1] = m[6] * Y;
+    }
+}
+
+/* What one run row's points need, held in the row loop's own variables:
+ * the pixel stores go through pointers that may alias anything, which
+ * would otherwise reload the tables at every pixel. */
+struct RowPoints {
+    const double* col[4];
+    double row[3];
+    double m3, m7, m2, m5, m8;
+};
+
+/* Map::point from the terms, at run column i of row Y. */
+template <int kKind>
+inline bool termPoint(const RowPoints& t, int i, double Y, double* sx, double* sy)
+{
+    if (kKind == kLinear) {
+        *sx = t.col[0][i] + t.row[0];
+        *sy = t.col[1][i] + t.row[1];
+        return true;
+    }
+    if (kKind == kProjective) {
+        double w = (t.col[2][i] + t.row[2]) + t.m8;
+        if (w == 0) return false;
+        *sx = ((t.col[0][i] + t.row[0]) + t.m2) / w;
+        *sy = ((t.col[1][i] + t.row[1]) + t.m5) / w;
+        return true;
+    }
+    *sx = ((t.col[0][i] + t.row[0]) + t.m3) + t.col[2][i] * Y;
+    *sy = ((t.col[1][i] + t.row[1]) + t.m7) + t.col[3][i] * Y;
+    return true;
+}
+
+/* The source elements the fast path reads: the image itself, or for a
+ * tiled source a copy of every element sampling can reach (the region
+ * widened by the cubic cell), read once, channel after channel. */
+struct FastSource {
+    vk::SampleGrid grid;
+    std::vector<char> copy;
+};
+
+template <class T>
+bool fastSource(vk::Tiles& tiles, const VekImage* src, const std::vector<int>& sch, FastSource& f)
+{
+    vk::SampleGrid& g = f.grid;
+    g.channels = (int)sch.size();
+    g.width = src->width;
+    g.height = src->height;
+    if (!src->tileInfo) {
+        g.base = src->imageData;
+        g.row = src->widthStep;
+        const bool pixel = src->dataOrder == VEK_DATA_ORDER_PIXEL;
+        g.col = pixel ? (int64_t)src->nChannels * sizeof(T) : sizeof(T);
+        for (int q = 0; q < g.channels; q++)
+            g.off[q] = pixel ? sch[q] * (int64_t)sizeof(T)
+                             : sch[q] * (int64_t)src->widthStep * src->height;
+        return true;
+    }
+    const vk::Rect rs = vk::regionOf(src);
+    int x0, x1, y0, y1;
+    vk::sampleReach(rs.x, rs.x + rs.w - 1, src->width, &x0, &x1);
+    vk::sampleReach(rs.y, rs.y + rs.h - 1, src->height, &y0, &y1);
+    const int w = x1 - x0 + 1, h = y1 - y0 + 1;
+    const int64_t plane = (int64_t)w * h;
+    f.copy.resize(g.channels * plane * sizeof(T));
+    T* data = (T*)f.copy.data();
+    vk::RowReader reader(tiles, src);
+    for (int q = 0; q < g.channels; q++)
+        for (int y = 0; y < h; y++)
+            if (!reader.read(y0 + y, x0, w, sch[q], data + q * plane + (int64_t)y * w))
+                return false;
+    g.base = f.copy.data();
+    g.col = sizeof(T);
+    g.row = (int64_t)w * sizeof(T);
+    for (int q = 0; q < g.channels; q++)
+        g.off[q] = (q * plane - x0 - (int64_t)y0 * w) * (int64_t)sizeof(T);
+    return true;
+}
+
+template <class T, int kKind, int kMode>
+void fastSpan(const vk::Span& s, const Map& map, MapTerms& terms, const vk::SampleGrid& grid,
+              const double bounds[4], double Y)
+{
+    rowTerms(map, Y, terms);
+    RowPoints t;
+    for (int k = 0; k < 4; k++) t.col[k] = terms.col[k].data();
+    for (int k = 0; k < 3; k++) t.row[k] = terms.row[k];
+    t.m2 = map.m[2];
+    t.m3 = map.m[3];
+    t.m5 = map.m[5];
+    t.m7 = map.m[7];
+    t.m8 = map.m[8];
+    const vk::SampleGrid g = grid;
+    const double x0 = bounds[0], x1 = bounds[1], y0 = bounds[2], y1 = bounds[3];
+    const int channels = g.channels;
+    vk::Ptr<T> d = vk::at<T>(s, 0);
+    const int64_t step = s.step[0], cstep = s.cstep[0];
+    for (int i = 0; i < s.n; i++) {
+        double sx, sy;
+        T v[4];
+        if (!termPoint<kKind>(t, s.x + i, Y, &sx, &sy) || !(sx >= x0) || !(sx <= x1)
+            || !(sy >= y0) || !(sy <= y1))
+            continue;
+        vk::samplePixel<T, kMode>(g, sx, sy, v);
+        for (int q = 0; q < channels; q++) d[i * step + q * cstep] = v[q];
+    }
+}
+
+/* Whole pixels at a time, the map's terms shared, one interpolation chosen
+ * per call.  For every layout without a channel of interest and every map
+ * but the solved bilinear one; the results are runGeneral's bit for bit. */
+bool fastCovers(const VekImage* src, const VekImage* dst, const Map& map)
+{
+    if (dst->depth == VEK_DEPTH_1U || map.kind == kBilinearSolve) return false;
+    for (const VekImage* img : {src, dst})
+        if (img->roi && img->roi->coi > 0) return false;
+    /* A tiled source is copied before anything is written, which would
+     * read differently from a destination over the same tiles. */
+    if (src->tileInfo && dst->tileInfo
+        && (src->tileInfo == dst->tileInfo || (src->imageId && src->imageId == dst->imageId)))
+        return false;
+    return vk::walkedChannels(src).size() <= 4;
+}
+
+void runFast(vk::Walk& walk, const VekImage* src, const VekImage* dst, const Map& map,
+             int interpolate)
+{
+    const vk::Rect rs = vk::regionOf(src), rd = vk::regionOf(dst);
+    if (rd.w <= 0 || rd.h <= 0) return;
+    const double bounds[4] = {rs.x - kEdge, rs.x + rs.w - 1 + kEdge, rs.y - kEdge,
+                              rs.y + rs.h - 1 + kEdge};
+    const std::vector<int> sch = vk::walkedChannels(src);
+    const int mode = vk::interpMode(src, interpolate);
+    MapTerms terms;
+    columnTerms(map, rd.x, rd.w, terms);
+    vk::byDepth(dst->depth, [&](auto zero) {
+        using T = decltype(zero);
+        if constexpr (std::is_same<T, uint8_t>::value || std::is_same<T, uint16_t>::value
+                      || std::is_same<T, float>::value) {
+        FastSource source;
+        if (!fastSource<T>(walk.tiles(), src, sch, source)) return;
+        auto pass = [&](auto kind, auto interp) {
+            walk.spans([&](const vk::Span& s) {
+                fastSpan<T, decltype(kind)::value, decltype(interp)::value>(
+                    s, map, terms, source.grid, bounds, rd.y + s.y);
+            }, vk::kSpanPixels);
+        };
+        auto byMode = [&](auto kind) {
+            if (mode == vk::kInterpNearest)
+                pass(kind, std::integral_constant<int, vk::kInterpNearest>());
+            else if (mode == vk::kInterpLinear)
+                pass(kind, std::integral_constant<int, vk::kInterpLinear>());
+            else
+                pass(kind, std::integral_constant<int, vk::kInterpCubic>());
+        };
+        if (map.kind == kLinear) byMode(std::integral_constant<int, kLinear>());
+        else if (map.kind == kProjective) byMode(std::integral_constant<int, kProjective>());
+        else byMode(std::integral_constant<int, kBilinearBack>());
+        }
+    });
+}
+
+/* Writes the destination region from the source through map. */
+void run(vk::Walk& walk, const VekImage* src, const VekImage* dst, const Map& map, int interpolate)
+{
+    if (fastCovers(src, dst, map))
+        runFast(walk, src, dst, map, interpolate);
+    else
+        runGeneral(walk, src, dst, map, interpolate);
 }
 
 void warpAffine(vk::Call& call, const VekImage* src, VekImage* dst, const double c[2][3],
