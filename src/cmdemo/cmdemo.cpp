@@ -819,4 +819,6 @@ void tstRegCmdemo(void)
     tstRegCmdamona();
     tstRegCmdadyad();
     tstRegCmdalpha();
+    tstRegCmdmorph();
+    tstRegCmdmbord();
 }

@@ -190,9 +190,18 @@ const char* demoDefaultOf(const char* const* defaults, int count, int dataSet);
    auto-data is on. 1, or 0 on quit. */
 int demoReadIntParm(int* value, const char* name, const char* defaultText, const char* help);
 
+/* ---- Shared by the morphology demonstrations ---- */
+typedef void (*DemoMorphFunction)(const VekImage*, VekImage*, int);
+/* The morphology function of that name; NULL for another name. */
+DemoMorphFunction demoMorphFunctionOf(const char* name);
+/* "nIterations=n" (a temporary string). */
+const char* demoMorphParmText(int nIterations);
+
 /* ---- Registration ---- */
 void tstRegCmdamona(void);
 void tstRegCmdadyad(void);
 void tstRegCmdalpha(void);
+void tstRegCmdmorph(void);
+void tstRegCmdmbord(void);
 
 #endif

@@ -14,3 +14,16 @@ vektest_e2e(NAME demo_addswrap COUNT 1 ARGS -D ExpertTile=nn,tt -T t_DemoArithMo
 # fails in the layouts with a tiled destination.
 vektest_e2e(NAME demo_copytile COUNT 1 ARGS -D ExpertTile=nn,tt -T t_DemoArithMonadic -f vekCopy
             PRELOAD fault_demo_copytile EXPECT_FAIL EXPECT_TEXT "tiles=tt")
+# The morphology once and twice on a natural picture in 8u and 1u.
+vektest_e2e(NAME demo_morph COUNT 4 ARGS -T t_DemoMorphological)
+# The morphology under each border mode. Data set 5 gives a 1u source the
+# constants 0, 63, 127 and 200: 1u reads each as its lowest bit, the re-run
+# at 8u as the number, so every one of the four ends WARNING by
+# construction; without depth variation the same runs end OK.
+vektest_e2e(NAME demo_mbord COUNT 4 ARGS -T t_DemoMorphBorder
+            EXPECT_WARN vekErode_Borders vekDilate_Borders vekOpen_Borders vekClose_Borders)
+vektest_e2e(NAME demo_mbord_samedepth COUNT 4 ARGS -D ExpertDepth=1u -T t_DemoMorphBorder)
+# An erosion that, in place, writes each row before the rows below it are
+# read fails in the in-place layouts.
+vektest_e2e(NAME demo_erodeinplace COUNT 1 ARGS -T t_DemoMorphological -f vekErode
+            PRELOAD fault_demo_erodeinplace EXPECT_FAIL)
