@@ -821,4 +821,5 @@ void tstRegCmdemo(void)
     tstRegCmdalpha();
     tstRegCmdmorph();
     tstRegCmdmbord();
+    tstRegCmdgeom();
 }

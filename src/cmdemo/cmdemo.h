@@ -197,11 +197,17 @@ DemoMorphFunction demoMorphFunctionOf(const char* name);
 /* "nIterations=n" (a temporary string). */
 const char* demoMorphParmText(int nIterations);
 
+/* ---- Geometry demonstration ---- */
+/* Fills the remap's 32f maps (made at the source's size) for the
+   destination ROI; positions beyond the maps are left out. */
+void geomMakeRemapMaps(VekImage* src, VekImage* dst, VekImage* xMap, VekImage* yMap);
+
 /* ---- Registration ---- */
 void tstRegCmdamona(void);
 void tstRegCmdadyad(void);
 void tstRegCmdalpha(void);
 void tstRegCmdmorph(void);
 void tstRegCmdmbord(void);
+void tstRegCmdgeom(void);
 
 #endif

@@ -27,3 +27,6 @@ vektest_e2e(NAME demo_mbord_samedepth COUNT 4 ARGS -D ExpertDepth=1u -T t_DemoMo
 # read fails in the in-place layouts.
 vektest_e2e(NAME demo_erodeinplace COUNT 1 ARGS -T t_DemoMorphological -f vekErode
             PRELOAD fault_demo_erodeinplace EXPECT_FAIL)
+# The resampling functions: zoom, decimation (plain and blurred), resizing,
+# mirroring and remapping, destinations sized from the fractions.
+vektest_e2e(NAME demo_geom COUNT 6 ARGS -T t_DemoGeom)
