@@ -29,4 +29,8 @@ vektest_e2e(NAME demo_erodeinplace COUNT 1 ARGS -T t_DemoMorphological -f vekEro
             PRELOAD fault_demo_erodeinplace EXPECT_FAIL)
 # The resampling functions: zoom, decimation (plain and blurred), resizing,
 # mirroring and remapping, destinations sized from the fractions.
-vektest_e2e(NAME demo_geom COUNT 6 ARGS -T t_DemoGeom)
+# The 1u blur sets a bit at a mean of 0.5, the 8u blur truncates the mean:
+# the blurred decimation's 1u data sets end WARNING by construction, and OK
+# without depth variation.
+vektest_e2e(NAME demo_geom COUNT 6 ARGS -T t_DemoGeom EXPECT_WARN vekDecimateBlur)
+vektest_e2e(NAME demo_geom_samedepth COUNT 1 ARGS -D ExpertDepth=1u -T t_DemoGeom -f vekDecimateBlur)
