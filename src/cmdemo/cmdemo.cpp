@@ -819,6 +819,8 @@ void tstRegCmdemo(void)
     tstRegCmdamona();
     tstRegCmdadyad();
     tstRegCmdalpha();
+    tstRegCmdconv2();
+    tstRegCmdcbord();
     tstRegCmdmorph();
     tstRegCmdmbord();
     tstRegCmdgeom();

@@ -14,6 +14,7 @@
 #include "tstreg.h"
 #include "cm_in.h"
 #include "cm_misc.h"
+#include "cm_tile.h"
 #include "cm_numbers.h"
 #include "cm_print.h"
 

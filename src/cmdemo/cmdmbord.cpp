@@ -13,6 +13,7 @@
 #include "tst.h"
 #include "tstreg.h"
 #include "cm_misc.h"
+#include "cm_tile.h"
 #include "cm_numbers.h"
 
 /* Slots and the iteration count the call wrapper reads. */
@@ -28,8 +29,7 @@ static int cmdmbordCall(void)
     return 1;
 }
 
-/* The source's border as the data set asks: 1, or 0 on quit. */
-static int cmdmbordReadBorder(int dataSet)
+int demoReadSourceBorder(VekImage* src, int dataSet, const char* constants)
 {
     static const char* const modes[4] = {"constant", "replicate", "reflect", "wrap"};
     int mode = 0;
@@ -37,16 +37,16 @@ static int cmdmbordReadBorder(int dataSet)
                         modes[dataSet % 4], ""))
         return 0;
     if (mode != 0) {
-        vekSetBorderMode(cmdmbordSrc, mode, VEK_SIDE_ALL, 0);
+        vekSetBorderMode(src, mode, VEK_SIDE_ALL, 0);
         return 1;
     }
     char text[DEMO_DEF_SIZE + 1];
-    const char* def = dataSet % 4 == 0 ? "0,63,127,200" : "0,0,0,0";
-    if (!tvekReadText(text, sizeof text, "borderConst", def, "top,bottom,left,right")) return 0;
-    int constants[4] = {0, 0, 0, 0};
-    tvekReadNumbers(text, constants, 4);
+    if (!tvekReadText(text, sizeof text, "borderConst", constants, "top,bottom,left,right"))
+        return 0;
+    int values[4] = {0, 0, 0, 0};
+    tvekReadNumbers(text, values, 4);
     static const int sides[4] = {VEK_SIDE_TOP, VEK_SIDE_BOTTOM, VEK_SIDE_LEFT, VEK_SIDE_RIGHT};
-    for (int i = 0; i < 4; i++) vekSetBorderMode(cmdmbordSrc, 0, sides[i], constants[i]);
+    for (int i = 0; i < 4; i++) vekSetBorderMode(src, 0, sides[i], values[i]);
     return 1;
 }
 
@@ -63,7 +63,8 @@ static int cmdmbordDataSet(const char* name, int* dataSet)
     if (!cmdmbordDst) return 2;
     cmdmbordDstCopy = tvekCloneImage(cmdmbordDst);
     if (!cmdmbordDstCopy) return 2;
-    if (!cmdmbordReadBorder(*dataSet)) return 0;
+    if (!demoReadSourceBorder(cmdmbordSrc, *dataSet, *dataSet % 4 == 0 ? "0,63,127,200" : "0,0,0,0"))
+        return 0;
     if (!demoReadIntParm(&cmdmbordIterations, "&nIterations", "5", "Number of iterations"))
         return 0;
     return 1;

@@ -12,6 +12,7 @@
 #include "tst.h"
 #include "tstreg.h"
 #include "cm_misc.h"
+#include "cm_tile.h"
 
 /* Slots and the iteration count the call wrapper reads. */
 static VekImage* cmdmorphSrc = NULL;
