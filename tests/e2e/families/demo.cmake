@@ -14,6 +14,14 @@ vektest_e2e(NAME demo_addswrap COUNT 1 ARGS -D ExpertTile=nn,tt -T t_DemoArithMo
 # fails in the layouts with a tiled destination.
 vektest_e2e(NAME demo_copytile COUNT 1 ARGS -D ExpertTile=nn,tt -T t_DemoArithMonadic -f vekCopy
             PRELOAD fault_demo_copytile EXPECT_FAIL EXPECT_TEXT "tiles=tt")
+# The convolutions with named kernels, one to three combined in five ways.
+vektest_e2e(NAME demo_conv2 COUNT 4 ARGS -T t_DemoConv2)
+# The convolutions under each border mode, a 17 x 17 kernel anchored at its
+# far corner. Its one weight reads the pixel 16 up and 16 left, so the 1u
+# constant-border data sets read only the top (0) and left (127) constants,
+# whose lowest bits and 8u values agree after the re-run's conversion back:
+# every test ends OK.
+vektest_e2e(NAME demo_cbord COUNT 4 ARGS -T t_DemoConvBorder)
 # The morphology once and twice on a natural picture in 8u and 1u.
 vektest_e2e(NAME demo_morph COUNT 4 ARGS -T t_DemoMorphological)
 # The morphology under each border mode. Data set 5 gives a 1u source the
