@@ -821,6 +821,7 @@ void tstRegCmdemo(void)
     tstRegCmdalpha();
     tstRegCmdconv2();
     tstRegCmdcbord();
+    tstRegCmdfiltr();
     tstRegCmdmorph();
     tstRegCmdmbord();
     tstRegCmdgeom();

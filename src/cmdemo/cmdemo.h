@@ -197,6 +197,30 @@ int demoReadIntParm(int* value, const char* name, const char* defaultText, const
    0 on quit. */
 int demoReadSourceBorder(VekImage* src, int dataSet, const char* constants);
 
+/* ---- Shared by the filter demonstrations ---- */
+enum { DEMO_FILTER_FIXED, DEMO_FILTER_BLUR, DEMO_FILTER_MEDIAN, DEMO_FILTER_COLORMEDIAN,
+       DEMO_FILTER_MAX, DEMO_FILTER_MIN, DEMO_FILTER_COUNT };
+/* A filter call's function and parameters. */
+typedef struct _DemoFilterParms {
+    int kind;
+    int filter;
+    int nRows, nCols;
+    int anchorX, anchorY;
+} DemoFilterParms;
+/* The kind of a filter name; -1 for another name. */
+int demoFilterKind(const char* name);
+/* Expert mask, supported depths and warnings of a filter. */
+void demoFilterSettings(int kind);
+void demoFilterCall(const DemoFilterParms* p, const VekImage* src, VekImage* dst);
+const char* demoFilterParmText(const DemoFilterParms* p);
+/* "&filter", and "&nRows" then "&nCols" with one default: 1, or 0 on quit. */
+int demoFilterReadFixed(DemoFilterParms* p, const char* def);
+int demoFilterReadSize(DemoFilterParms* p, const char* def);
+/* The expert re-run of a filter call (a fixed filter into 1u keeps its
+   depth). */
+int demoFilterRerun(const DemoFilterParms* p, const char* name, DemoWrapper wrapper,
+                    VekImage** src, VekImage** dst);
+
 /* ---- Shared by the morphology demonstrations ---- */
 typedef void (*DemoMorphFunction)(const VekImage*, VekImage*, int);
 /* The morphology function of that name; NULL for another name. */
@@ -237,6 +261,8 @@ void tstRegCmdadyad(void);
 void tstRegCmdalpha(void);
 void tstRegCmdconv2(void);
 void tstRegCmdcbord(void);
+void tstRegCmdfiltr(void);
+void tstRegCmdfbord(void);
 void tstRegCmdmorph(void);
 void tstRegCmdmbord(void);
 void tstRegCmdgeom(void);

@@ -68,24 +68,6 @@ bool pass(vk::Call& call, const VekImage* src, VekImage* dst, bool maximum)
     return !call.failed;
 }
 
-/* True when dst's pixels are src's own (overlapping buffers, or tiles of
- * one store), so a pass of src into dst would read what it has written. */
-bool sharesPixels(const VekImage* src, const VekImage* dst)
-{
-    if (src == dst) return true;
-    if (src->tileInfo && dst->tileInfo) {
-        const void* a = src->imageId ? src->imageId : (const void*)src->tileInfo;
-        const void* b = dst->imageId ? dst->imageId : (const void*)dst->tileInfo;
-        return a == b && src->tileInfo->callBack == dst->tileInfo->callBack;
-    }
-    if (src->tileInfo || dst->tileInfo || !src->imageData || !dst->imageData
-        || src->imageSize <= 0 || dst->imageSize <= 0)
-        return false;
-    const char* a = src->imageData;
-    const char* b = dst->imageData;
-    return !(a + src->imageSize <= b || b + dst->imageSize <= a);
-}
-
 /* The passes (true: dilation) of src into dst in order. */
 void morph(const char* name, const VekImage* src, VekImage* dst, int nIterations,
            bool firstMax, bool twoPhases)
@@ -131,7 +113,7 @@ void morph(const char* name, const VekImage* src, VekImage* dst, int nIterations
         cur = next;
         if (!ok) break;
     }
-    if (!call.failed && !held && sharesPixels(src, dst)) {
+    if (!call.failed && !held && vk::sharesPixels(src, dst)) {
         held = vekCloneImage(src);
         if (!held) VEK_RAISE(call, vk::kStsNoMem, "no memory for the copy of the source");
         cur = held;

@@ -22,6 +22,11 @@ vektest_e2e(NAME demo_conv2 COUNT 4 ARGS -T t_DemoConv2)
 # whose lowest bits and 8u values agree after the re-run's conversion back:
 # every test ends OK.
 vektest_e2e(NAME demo_cbord COUNT 4 ARGS -T t_DemoConvBorder)
+# The neighbourhood filters. The 1u blur sets a bit at a mean of 0.5 where
+# the 8u blur truncates: its 1u data sets end WARNING by construction, and
+# OK without depth variation.
+vektest_e2e(NAME demo_filtr COUNT 6 ARGS -T t_DemoFilter EXPECT_WARN vekBlur)
+vektest_e2e(NAME demo_filtr_samedepth COUNT 1 ARGS -D ExpertDepth=1u -T t_DemoFilter -f vekBlur)
 # The morphology once and twice on a natural picture in 8u and 1u.
 vektest_e2e(NAME demo_morph COUNT 4 ARGS -T t_DemoMorphological)
 # The morphology under each border mode. Data set 5 gives a 1u source the
