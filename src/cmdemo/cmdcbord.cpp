@@ -105,17 +105,9 @@ static int t_DemoConvBorder(intptr_t arg)
 {
     const char* name = (const char*)arg;
     if (!demoConvKnown(name)) return TST_UNDEF;
-    char sectionName[DEMO_DEF_SIZE + 1];
-    snprintf(sectionName, sizeof sectionName, "%s_Borders", name);
-    if (!demoSetup(sectionName, 1, 1, 1)) return TST_UNDEF;
+    if (!demoBorderSetup(name)) return TST_UNDEF;
     demoConvSettings(name);
-    /* The source's ROI is the whole picture: its border is what is shown. */
-    tvekSetUnsupported(20);
-    int showBorder = tvekGetShowBorder();
-    tvekSetShowBorder(1);
-    int result = demoRunDataSets(name, cmdcbordCall, &cmdcbordModule);
-    tvekSetShowBorder(showBorder);
-    return result;
+    return demoRunBorderDataSets(name, cmdcbordCall, &cmdcbordModule);
 }
 
 #define CMDCBORD_REGISTER(name)                                                               \

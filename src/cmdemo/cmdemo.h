@@ -196,6 +196,11 @@ int demoReadIntParm(int* value, const char* name, const char* defaultText, const
    (default constants, top,bottom,left,right) and sets them on src. 1, or
    0 on quit. */
 int demoReadSourceBorder(VekImage* src, int dataSet, const char* constants);
+/* demoSetup under the name's "_Borders" section. */
+int demoBorderSetup(const char* name);
+/* The data-set loop with ROIs and mask ROIs unsupported and the border
+   display on (the previous setting restored). */
+int demoRunBorderDataSets(const char* name, DemoWrapper wrapper, const DemoModule* module);
 
 /* ---- Shared by the filter demonstrations ---- */
 enum { DEMO_FILTER_FIXED, DEMO_FILTER_BLUR, DEMO_FILTER_MEDIAN, DEMO_FILTER_COLORMEDIAN,

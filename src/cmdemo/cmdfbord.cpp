@@ -91,18 +91,10 @@ static int t_DemoFilterBorder(intptr_t arg)
     const char* name = (const char*)arg;
     int kind = demoFilterKind(name);
     if (kind < 0) return TST_UNDEF;
-    char sectionName[DEMO_DEF_SIZE + 1];
-    snprintf(sectionName, sizeof sectionName, "%s_Borders", name);
-    if (!demoSetup(sectionName, 1, 1, 1)) return TST_UNDEF;
+    if (!demoBorderSetup(name)) return TST_UNDEF;
     demoFilterSettings(kind);
     cmdfbordParms.kind = kind;
-    /* The source's ROI is the whole picture: its border is what is shown. */
-    tvekSetUnsupported(20);
-    int showBorder = tvekGetShowBorder();
-    tvekSetShowBorder(1);
-    int result = demoRunDataSets(name, cmdfbordCall, &cmdfbordModule);
-    tvekSetShowBorder(showBorder);
-    return result;
+    return demoRunBorderDataSets(name, cmdfbordCall, &cmdfbordModule);
 }
 
 #define CMDFBORD_REGISTER(name)                                                                \

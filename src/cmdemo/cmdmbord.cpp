@@ -50,6 +50,24 @@ int demoReadSourceBorder(VekImage* src, int dataSet, const char* constants)
     return 1;
 }
 
+int demoBorderSetup(const char* name)
+{
+    char sectionName[DEMO_DEF_SIZE + 1];
+    snprintf(sectionName, sizeof sectionName, "%s_Borders", name);
+    return demoSetup(sectionName, 1, 1, 1);
+}
+
+int demoRunBorderDataSets(const char* name, DemoWrapper wrapper, const DemoModule* module)
+{
+    /* The source's ROI is the whole picture: its border is what is shown. */
+    tvekSetUnsupported(20);
+    int showBorder = tvekGetShowBorder();
+    tvekSetShowBorder(1);
+    int result = demoRunDataSets(name, wrapper, module);
+    tvekSetShowBorder(showBorder);
+    return result;
+}
+
 static int cmdmbordDataSet(const char* name, int* dataSet)
 {
     (void)name;
@@ -106,19 +124,11 @@ static int t_DemoMorphBorder(intptr_t arg)
     const char* name = (const char*)arg;
     cmdmbordFn = demoMorphFunctionOf(name);
     if (!cmdmbordFn) return TST_UNDEF;
-    char sectionName[DEMO_DEF_SIZE + 1];
-    snprintf(sectionName, sizeof sectionName, "%s_Borders", name);
-    if (!demoSetup(sectionName, 1, 1, 1)) return TST_UNDEF;
+    if (!demoBorderSetup(name)) return TST_UNDEF;
     demoSetExpertMask(31);
     demoSetSupportedDepths(DEMO_1U | DEMO_8U | DEMO_16U);
     demoSetExpertWarnings(1);
-    /* The source's ROI is the whole picture: its border is what is shown. */
-    tvekSetUnsupported(20);
-    int showBorder = tvekGetShowBorder();
-    tvekSetShowBorder(1);
-    int result = demoRunDataSets(name, cmdmbordCall, &cmdmbordModule);
-    tvekSetShowBorder(showBorder);
-    return result;
+    return demoRunBorderDataSets(name, cmdmbordCall, &cmdmbordModule);
 }
 
 #define CMDMBORD_REGISTER(name)                                                               \
