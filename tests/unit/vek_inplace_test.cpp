@@ -46,10 +46,10 @@ const InplaceCase kInplaceCases[] = {
      }},
 };
 
-class InPlace : public VekTest,
+class InplaceCall : public VekTest,
                 public ::testing::WithParamInterface<std::tuple<InplaceCase, int>> {};
 
-TEST_P(InPlace, EqualsASeparateDestinationWithTheSourceContents)
+TEST_P(InplaceCall, EqualsASeparateDestinationWithTheSourceContents)
 {
     const InplaceCase& k = std::get<0>(GetParam());
     const int depth = std::get<1>(GetParam());
@@ -78,7 +78,7 @@ TEST_P(InPlace, EqualsASeparateDestinationWithTheSourceContents)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Functions, InPlace, ::testing::Combine(::testing::ValuesIn(kInplaceCases), ::testing::Values(U1, U8)),
+    Functions, InplaceCall, ::testing::Combine(::testing::ValuesIn(kInplaceCases), ::testing::Values(U1, U8)),
     [](const ::testing::TestParamInfo<std::tuple<InplaceCase, int>>& i) {
         return std::string(std::get<0>(i.param).name) + (std::get<1>(i.param) == U1 ? "_1u" : "_8u");
     });
