@@ -263,6 +263,12 @@ TEST_P(DecimateRef, EqualsTheReferenceResize)
     VekImage* dst = image(k.channels, alpha, k.depth, k.order, BL, 8, k.dstW, k.dstW);
     VekImage* expert = image(k.channels, alpha, k.depth, k.order, BL, 8, k.dstW, k.dstW);
     fill(src);
+    // 32f data in [0, 1], as the decimation tests use: the cubic clamp
+    // widens to take in a source beyond it.
+    if (k.depth == F32)
+        for (int c = 0; c < k.channels; c++)
+            for (int y = 0; y < k.srcW; y++)
+                for (int x = 0; x < k.srcW; x++) put(src, x, y, c, (get(src, x, y, c) + 50) / 100);
     for (VekImage* d : {dst, expert})
         for (int c = 0; c < k.channels; c++)
             for (int y = 0; y < k.dstW; y++)
