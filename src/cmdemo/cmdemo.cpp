@@ -819,4 +819,10 @@ void tstRegCmdemo(void)
     tstRegCmdamona();
     tstRegCmdadyad();
     tstRegCmdalpha();
+    tstRegCmdconv2();
+    tstRegCmdcbord();
+    tstRegCmdfiltr();
+    tstRegCmdmorph();
+    tstRegCmdmbord();
+    tstRegCmdgeom();
 }

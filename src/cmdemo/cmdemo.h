@@ -190,9 +190,86 @@ const char* demoDefaultOf(const char* const* defaults, int count, int dataSet);
    auto-data is on. 1, or 0 on quit. */
 int demoReadIntParm(int* value, const char* name, const char* defaultText, const char* help);
 
+/* ---- Shared by the border demonstrations ---- */
+/* Reads "&borderMode" (the data set's default: constant, replicate,
+   reflect, wrap in turn) and for "constant" the per-side "borderConst"
+   (default constants, top,bottom,left,right) and sets them on src. 1, or
+   0 on quit. */
+int demoReadSourceBorder(VekImage* src, int dataSet, const char* constants);
+/* demoSetup under the name's "_Borders" section. */
+int demoBorderSetup(const char* name);
+/* The data-set loop with ROIs and mask ROIs unsupported and the border
+   display on (the previous setting restored). */
+int demoRunBorderDataSets(const char* name, DemoWrapper wrapper, const DemoModule* module);
+
+/* ---- Shared by the filter demonstrations ---- */
+enum { DEMO_FILTER_FIXED, DEMO_FILTER_BLUR, DEMO_FILTER_MEDIAN, DEMO_FILTER_COLORMEDIAN,
+       DEMO_FILTER_MAX, DEMO_FILTER_MIN, DEMO_FILTER_COUNT };
+/* A filter call's function and parameters. */
+typedef struct _DemoFilterParms {
+    int kind;
+    int filter;
+    int nRows, nCols;
+    int anchorX, anchorY;
+} DemoFilterParms;
+/* The kind of a filter name; -1 for another name. */
+int demoFilterKind(const char* name);
+/* Expert mask, supported depths and warnings of a filter. */
+void demoFilterSettings(int kind);
+void demoFilterCall(const DemoFilterParms* p, const VekImage* src, VekImage* dst);
+const char* demoFilterParmText(const DemoFilterParms* p);
+/* "&filter", and "&nRows" then "&nCols" with one default: 1, or 0 on quit. */
+int demoFilterReadFixed(DemoFilterParms* p, const char* def);
+int demoFilterReadSize(DemoFilterParms* p, const char* def);
+/* The expert re-run of a filter call (a fixed filter into 1u keeps its
+   depth). */
+int demoFilterRerun(const DemoFilterParms* p, const char* name, DemoWrapper wrapper,
+                    VekImage** src, VekImage** dst);
+
+/* ---- Shared by the morphology demonstrations ---- */
+typedef void (*DemoMorphFunction)(const VekImage*, VekImage*, int);
+/* The morphology function of that name; NULL for another name. */
+DemoMorphFunction demoMorphFunctionOf(const char* name);
+/* "nIterations=n" (a temporary string). */
+const char* demoMorphParmText(int nIterations);
+
+/* ---- Shared by the convolution demonstrations ---- */
+/* The kernels of a data set: integer or floating-point by the function's
+   name, for the separable functions the x kernel then the y kernel. */
+typedef struct _DemoConvKernels {
+    VekConvKernel** kernels;
+    VekConvKernelFP** kernelsFP;
+    int nKernels;
+    int combineMethod;
+    int fp, sep;
+} DemoConvKernels;
+int demoConvIsFP(const char* name);
+int demoConvIsSep(const char* name);
+/* 1 for the four convolution names. */
+int demoConvKnown(const char* name);
+/* Expert mask, supported depths and warnings of a convolution. */
+void demoConvSettings(const char* name);
+/* Builds the kernels from a definition: 1, or 0 (reported). */
+int demoConvBuild(DemoConvKernels* k, const char* name, const char* definition);
+void demoConvCall(const DemoConvKernels* k, const VekImage* src, VekImage* dst);
+void demoConvListKernels(const DemoConvKernels* k, const char* name);
+void demoConvFree(DemoConvKernels* k);
+
+/* ---- Geometry demonstration ---- */
+/* Fills the remap's 32f maps (made at the source's size) for the
+   destination ROI; positions beyond the maps are left out. */
+void geomMakeRemapMaps(VekImage* src, VekImage* dst, VekImage* xMap, VekImage* yMap);
+
 /* ---- Registration ---- */
 void tstRegCmdamona(void);
 void tstRegCmdadyad(void);
 void tstRegCmdalpha(void);
+void tstRegCmdconv2(void);
+void tstRegCmdcbord(void);
+void tstRegCmdfiltr(void);
+void tstRegCmdfbord(void);
+void tstRegCmdmorph(void);
+void tstRegCmdmbord(void);
+void tstRegCmdgeom(void);
 
 #endif

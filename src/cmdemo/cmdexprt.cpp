@@ -250,6 +250,10 @@ static int expertProbe(DemoWrapper wrapper)
 /* The result against the model at tolerance; 1 equal, 0 different,
    2 a difference that counts as a warning, -1 when the result cannot be
    brought to the model's layout. */
+/* The depth of the data set's own source: the model's layout text carries
+   the re-run's depth, the warning for a 1u source asks for this one. */
+static int expertSetDepth = 0;
+
 static int expertCompare(VekImage* model, VekImage* result, double tolerance,
                          const VekImage* modelSource, const VekImage* source, const char* note)
 {
@@ -272,8 +276,8 @@ static int expertCompare(VekImage* model, VekImage* result, double tolerance,
              note ? note : (c == 1 ? "=" : "!="), resultText);
 
     int warnings = demoGetExpertWarnings();
-    if (c == 0 && (((warnings & 1) && modelSource->depth == VEK_DEPTH_1U &&
-                    source->depth != modelSource->depth) ||
+    if (c == 0 && (((warnings & 1) && expertSetDepth == VEK_DEPTH_1U &&
+                    source->depth != expertSetDepth) ||
                    ((warnings & 4) && (source->tileInfo || result->tileInfo))))
         c = TST_WARNING;
     int level = demoGetShowLevel();
@@ -521,6 +525,7 @@ static int expertRunAll(ExpertRun* run)
     VekImage *tilingSaved = NULL, *depthSaved = NULL;
     VekImage* header = NULL;
     int savedWarnings = demoGetExpertWarnings();
+    expertSetDepth = a->depth;
     if (!expertMakeModel(run, d, run->given[5], &plain, &plain2)) status = TST_FAIL;
     if (status != TST_FAIL && (l.nInplace > 1 || l.inplace[0] == 1) &&
         !expertMakeModel(run, a, run->given[3], &inModel, &inModel2))

@@ -14,7 +14,8 @@
 # VEKTEST_PROGRAM, when set, names the program to run in place of
 # ./vektest (a test program of ours with the same command line).
 # VEKTEST_EXPECT_TEXT, when not empty, is a text the output or NAME.sum
-# must hold.
+# must hold. VEKTEST_EXPECT_WARN, when not empty, names (blank-separated)
+# the functions whose result boxes must say WARNING instead of OK.
 set -u
 program=${VEKTEST_PROGRAM:-./vektest}
 name=$1 count=$2 expect=$3 preload=$4 vekerr=$5
@@ -49,6 +50,19 @@ failed=$(printf '%s\n' "$results" | grep -cx '   FAIL' || true)
 
 if [ "$count" != "any" ] && [ "$boxes" -ne "$count" ]; then
   problem "$boxes result boxes, expected $count"
+fi
+warnlist=" ${VEKTEST_EXPECT_WARN:-} "
+if [ "$expect" = ok ] && [ -n "${VEKTEST_EXPECT_WARN:-}" ]; then
+  # Pairs of function and result word, one box per line.
+  while read -r fn word; do
+    case "$warnlist" in
+      *" $fn "*) [ "$word" = WARNING ] || problem "$fn says $word, expected WARNING" ;;
+      *) [ "$word" = OK ] || problem "$fn says $word, expected OK" ;;
+    esac
+  done < <(grep -a -E '^║<f>unction  *: |^║<R>esult    : ' "$sum" 2>/dev/null | sed 's/ ║$//' |
+           awk '/<f>unction/ { sub(/^║<f>unction *: */, ""); split($0, f, " "); fn = f[1]; next }
+                { w = substr($0, length($0) - 6); gsub(/ /, "", w); print fn, w }')
+  ok=$boxes
 fi
 case "$expect" in
   ok)   [ "$ok" -eq "$boxes" ] || problem "$((boxes - ok)) of $boxes result boxes do not say OK" ;;

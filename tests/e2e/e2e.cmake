@@ -3,7 +3,8 @@
 #   vektest_e2e(NAME <name> COUNT <n|any> ARGS <selection...>
 #               [PRELOAD <fault library target>] [EXPECT_FAIL]
 #               [VEK_ERRORS_ALLOWED] [PROGRAM <test program target>]
-#               [EXPECT_TEXT <text>] [LABELS <label...>])
+#               [EXPECT_TEXT <text>] [EXPECT_WARN <function...>]
+#               [LABELS <label...>])
 #
 # Runs `vektest -B "" -m -s e2e_<name>.sum <selection...>` from <build>/bin and
 # checks the run's .sum file: COUNT result boxes, every one OK (or, with
@@ -12,7 +13,9 @@
 # PRELOAD puts a fault library of tests/faults/ in front of libvek; such a
 # run normally goes with EXPECT_FAIL. PROGRAM runs a test program of ours
 # built in <build>/bin in place of vektest. EXPECT_TEXT is a text the output
-# or the .sum must hold. LABELS: `full` marks a long default run that CI
+# or the .sum must hold. EXPECT_WARN names the functions whose result boxes
+# must say WARNING (a warning the test declares by construction); every
+# other box must still say OK. LABELS: `full` marks a long default run that CI
 # leaves to `ctest -L full`.
 #
 #   vektest_says(NAME <name> TEXT <regex> ARGS <arguments...>)
@@ -24,7 +27,7 @@ set(VEKTEST_E2E_CHECK ${CMAKE_CURRENT_LIST_DIR}/check_sum.sh)
 
 function(vektest_e2e)
   cmake_parse_arguments(E2E "EXPECT_FAIL;VEK_ERRORS_ALLOWED"
-                        "NAME;COUNT;PRELOAD;PROGRAM;EXPECT_TEXT" "ARGS;LABELS" ${ARGN})
+                        "NAME;COUNT;PRELOAD;PROGRAM;EXPECT_TEXT" "ARGS;LABELS;EXPECT_WARN" ${ARGN})
   if(NOT E2E_NAME OR NOT DEFINED E2E_COUNT)
     message(FATAL_ERROR "vektest_e2e: NAME and COUNT are required")
   endif()
@@ -44,9 +47,10 @@ function(vektest_e2e)
   if(E2E_PROGRAM)
     set(program "$<TARGET_FILE:${E2E_PROGRAM}>")
   endif()
+  string(REPLACE ";" " " warn "${E2E_EXPECT_WARN}")
   add_test(NAME e2e_${E2E_NAME}
            COMMAND ${CMAKE_COMMAND} -E env "VEKTEST_PROGRAM=${program}"
-                   "VEKTEST_EXPECT_TEXT=${E2E_EXPECT_TEXT}"
+                   "VEKTEST_EXPECT_TEXT=${E2E_EXPECT_TEXT}" "VEKTEST_EXPECT_WARN=${warn}"
                    bash ${VEKTEST_E2E_CHECK} ${E2E_NAME} ${E2E_COUNT} ${expect}
                    "${preload}" ${vekerr} -- ${E2E_ARGS}
            WORKING_DIRECTORY ${VEKTEST_RUN_DIR})

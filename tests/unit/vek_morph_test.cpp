@@ -336,4 +336,44 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusalRow{"origins differ", 1, U8, U8, PX, PX, TL, BL, 1, 1, 0},
                       RefusalRow{"channel counts differ", 1, U8, U8, PX, PX, TL, TL, 4, 4, 1}));
 
+// In place: the source as destination gives the result of a separate
+// destination that starts with the source's contents, for one pass (which
+// would otherwise read rows it has written) and for several.
+struct InPlaceRow {
+    int op;          // index into kMorphOps
+    int depth;
+    int iterations;
+};
+
+class MorphInPlace : public MorphTest, public ::testing::WithParamInterface<InPlaceRow> {};
+
+TEST_P(MorphInPlace, EqualsASeparateDestination)
+{
+    const InPlaceRow& r = GetParam();
+    const int w = 23, h = 17;
+    VekImage* img = make(r.depth, 1, w, h);
+    VekImage* sep = make(r.depth, 1, w, h);
+    for (int y = 0; y < h; y++)
+        for (int x = 0; x < w; x++) {
+            const int v = r.depth == VEK_DEPTH_1U ? (morphValue(x, y, 0) > 120) : morphValue(x, y, 0);
+            put(img, x, y, 0, v);
+            put(sep, x, y, 0, v);
+        }
+    vekSetBorderMode(img, VEK_BORDER_REPLICATE, VEK_SIDE_ALL, 0);
+    kMorphOps[r.op].fn(img, sep, r.iterations);
+    kMorphOps[r.op].fn(img, img, r.iterations);
+    ASSERT_EQ(vekGetErrStatus(), 0);
+    for (int y = 0; y < h; y++)
+        for (int x = 0; x < w; x++) ASSERT_EQ(get(img, x, y), get(sep, x, y)) << x << "," << y;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Functions, MorphInPlace,
+    ::testing::Values(InPlaceRow{0, VEK_DEPTH_8U, 1}, InPlaceRow{0, VEK_DEPTH_8U, 3},
+                      InPlaceRow{0, VEK_DEPTH_1U, 1}, InPlaceRow{0, VEK_DEPTH_1U, 3},
+                      InPlaceRow{1, VEK_DEPTH_8U, 1}, InPlaceRow{1, VEK_DEPTH_8U, 3},
+                      InPlaceRow{1, VEK_DEPTH_1U, 1}, InPlaceRow{1, VEK_DEPTH_1U, 3},
+                      InPlaceRow{2, VEK_DEPTH_8U, 1}, InPlaceRow{2, VEK_DEPTH_1U, 2},
+                      InPlaceRow{3, VEK_DEPTH_8U, 1}, InPlaceRow{3, VEK_DEPTH_1U, 2}));
+
 } // namespace

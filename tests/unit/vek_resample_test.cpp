@@ -263,6 +263,12 @@ TEST_P(DecimateRef, EqualsTheReferenceResize)
     VekImage* dst = image(k.channels, alpha, k.depth, k.order, BL, 8, k.dstW, k.dstW);
     VekImage* expert = image(k.channels, alpha, k.depth, k.order, BL, 8, k.dstW, k.dstW);
     fill(src);
+    // 32f data in [0, 1], as the decimation tests use: the cubic clamp
+    // widens to take in a source beyond it.
+    if (k.depth == F32)
+        for (int c = 0; c < k.channels; c++)
+            for (int y = 0; y < k.srcW; y++)
+                for (int x = 0; x < k.srcW; x++) put(src, x, y, c, (get(src, x, y, c) + 50) / 100);
     for (VekImage* d : {dst, expert})
         for (int c = 0; c < k.channels; c++)
             for (int y = 0; y < k.dstW; y++)
@@ -310,6 +316,46 @@ INSTANTIATE_TEST_SUITE_P(
         DecimCase{"u16_linear", U16, 3, P, 16, 11, 1, NOROI, NOROI}),
     [](const ::testing::TestParamInfo<DecimCase>& i) { return std::string(i.param.name); });
 #undef NOROI
+
+// A 32f cubic decimation clamps to the smallest range that holds [0, 1] and
+// the source's values: a step of 0 and 1 stays in [0, 1] as the reference
+// has it, a step of 0 and 255 stays in [0, 255] and equals the 8u
+// decimation of the same values once rounded.
+TEST_F(Resample, DecimateCubic32fClampsToTheSourceRange)
+{
+    for (double top : {1.0, 255.0}) {
+        SCOPED_TRACE(top);
+        VekImage* src = image(1, F32, 16, 16);
+        VekImage* src8 = image(1, U8, 16, 16);
+        VekImage* dst = image(1, F32, 7, 7);
+        VekImage* dst8 = image(1, U8, 7, 7);
+        VekImage* expert = image(1, F32, 7, 7);
+        for (int y = 0; y < 16; y++)
+            for (int x = 0; x < 16; x++) {
+                const double v = ((x / 3 + y / 5) % 2) ? top : 0.0;
+                put(src, x, y, 0, v);
+                put(src8, x, y, 0, v);
+            }
+        vekDecimate(src, dst, 7, 16, 7, 16, 2);
+        vekDecimate(src8, dst8, 7, 16, 7, 16, 2);
+        ASSERT_EQ(0, vekGetErrStatus());
+        if (top == 1.0) tvekRefResize(src, expert, 7, 16, 7, 16, 2);
+        double hi = 0.0;
+        for (int y = 0; y < 7; y++)
+            for (int x = 0; x < 7; x++) {
+                const double v = get(dst, x, y);
+                EXPECT_GE(v, 0.0) << x << "," << y;
+                EXPECT_LE(v, top) << x << "," << y;
+                hi = std::max(hi, v);
+                if (top == 1.0)
+                    EXPECT_EQ(v, get(expert, x, y)) << x << "," << y;
+                else
+                    EXPECT_EQ((int)(v + 0.5), (int)get(dst8, x, y)) << x << "," << y;
+            }
+        EXPECT_GT(hi, top / 2);
+        release({src, src8, dst, dst8, expert});
+    }
+}
 
 // A tiled source and destination give the plain result.
 TEST_F(Resample, DecimateOnTilesEqualsPlain)

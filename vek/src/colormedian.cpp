@@ -199,6 +199,17 @@ VEK_API void vekColorMedianFilter(const VekImage* srcImage, VekImage* dstImage, 
         VEK_RAISE(call, vk::kStsBadArg, "anchorY is outside 0 .. nRows - 1");
         return;
     }
+    if (vk::sharesPixels(srcImage, dstImage)) {
+        /* In place: the windows read a copy, never a row already written. */
+        VekImage* copy = vekCloneImage(srcImage);
+        if (!copy) {
+            VEK_RAISE(call, vk::kStsNoMem, "no memory for the copy of the source");
+            return;
+        }
+        vekColorMedianFilter(copy, dstImage, nCols, nRows, anchorX, anchorY);
+        vekDeallocate(copy, VEK_IMAGE_ALL);
+        return;
+    }
     const vk::Rect rs = vk::regionOf(srcImage), rd = vk::regionOf(dstImage);
     const int width = std::min(rs.w, rd.w);
     if (width <= 0 || std::min(rs.h, rd.h) <= 0) return;

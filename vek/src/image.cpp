@@ -132,6 +132,23 @@ bool checkImage(Call& call, const VekImage* img, const char* name)
     return checkImageOnly(call, img, name) && checkMask(call, img, name);
 }
 
+bool sharesPixels(const VekImage* src, const VekImage* dst)
+{
+    if (!src || !dst) return false;
+    if (src == dst) return true;
+    if (src->tileInfo && dst->tileInfo) {
+        const void* a = src->imageId ? src->imageId : (const void*)src->tileInfo;
+        const void* b = dst->imageId ? dst->imageId : (const void*)dst->tileInfo;
+        return a == b && src->tileInfo->callBack == dst->tileInfo->callBack;
+    }
+    if (src->tileInfo || dst->tileInfo || !src->imageData || !dst->imageData
+        || src->imageSize <= 0 || dst->imageSize <= 0)
+        return false;
+    const char* a = src->imageData;
+    const char* b = dst->imageData;
+    return !(a + src->imageSize <= b || b + dst->imageSize <= a);
+}
+
 Rect regionOf(const VekImage* img)
 {
     Rect r = {0, 0, img->width, img->height};

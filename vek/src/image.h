@@ -48,6 +48,10 @@ struct Rect {
     int w, h;      /* size; 0 when the region lies outside the image */
 };
 
+/* True when dst's pixels are src's own (overlapping buffers, or tiles of
+ * one store): a call of src into dst would read what it has written. */
+bool sharesPixels(const VekImage* src, const VekImage* dst);
+
 /* The image's ROI clipped to the image, or the whole image. */
 Rect regionOf(const VekImage* img);
 

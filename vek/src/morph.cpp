@@ -15,6 +15,11 @@
  * the processed region, so a later pass reads the previous result inside the
  * region and the source's own pixels around it, just as a caller composing
  * the single calls through a copy of the source would.
+ *
+ * A single pass with the source as destination (the same pixels, or tiles of
+ * one store) reads a copy of the source as well: the pass writes rows it
+ * still has to read, so without the copy the result would depend on the
+ * order of the rows.
  */
 #include "vek.h"
 #include "error.h"
@@ -107,6 +112,11 @@ void morph(const char* name, const VekImage* src, VekImage* dst, int nIterations
         held = next;
         cur = next;
         if (!ok) break;
+    }
+    if (!call.failed && !held && vk::sharesPixels(src, dst)) {
+        held = vekCloneImage(src);
+        if (!held) VEK_RAISE(call, vk::kStsNoMem, "no memory for the copy of the source");
+        cur = held;
     }
     if (!call.failed) pass(call, cur, dst, passes.back());
     if (held) vekDeallocate(held, VEK_IMAGE_ALL);

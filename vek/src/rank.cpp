@@ -443,6 +443,17 @@ void rankFilter(const char* name, const VekImage* srcImage, VekImage* dstImage, 
         refuse(call, "anchorY is outside 0 .. nRows - 1");
         return;
     }
+    if (vk::sharesPixels(srcImage, dstImage)) {
+        /* In place: the windows read a copy, never a row already written. */
+        VekImage* copy = vekCloneImage(srcImage);
+        if (!copy) {
+            VEK_RAISE(call, vk::kStsNoMem, "no memory for the copy of the source");
+            return;
+        }
+        rankFilter<K>(name, copy, dstImage, nCols, nRows, anchorX, anchorY);
+        vekDeallocate(copy, VEK_IMAGE_ALL);
+        return;
+    }
     rankRunWalk<K>(call, walk, srcImage, dstImage, nCols, nRows, anchorX, anchorY);
 }
 

@@ -20,7 +20,9 @@
  *    neighbourhoods are moved inside the source image (their fraction grows
  *    past 1 or below 0 as they move); a nearest sample past the image's
  *    last column or row reads 0; cubic results are clamped to the depth's
- *    range, 32f to [0, 1]; every channel is resampled, the alpha channel
+ *    range, 32f to the smallest range that holds [0, 1] and every value of
+ *    the source image (data in [0, 1] clamps to [0, 1], data 0..255 to
+ *    [0, 255], as an 8u decimation of it would); every channel is resampled, the alpha channel
  *    included, or the channel of interest alone.
  *  - vekResize: corner to corner, column X of the n output columns reads
  *    X * (w - 1) / (n - 1) (column 0 when n is 1); every sample index is
@@ -587,6 +589,17 @@ VEK_API void vekDecimate(const VekImage* srcImage, VekImage* dstImage, int xDst,
     p.ax = decimateAxis(interpolate, ox, mx, (double)xSrc / xDst, srcImage->width);
     p.ay = decimateAxis(interpolate, oy, my, (double)ySrc / yDst, srcImage->height);
     p.fin = finishFor(srcImage->depth, true);
+    if (srcImage->depth == VEK_DEPTH_32F && interpolate == kCubic) {
+        /* The cubic neighbourhoods read anywhere in the source image. */
+        VekImage whole = *srcImage;
+        VekROI all = {0, 0, 0, srcImage->width, srcImage->height};
+        whole.roi = &all;
+        whole.maskROI = nullptr;
+        float lo = 0.0f, hi = 1.0f;
+        if (vekMinMaxFP(&whole, &lo, &hi) < 0) return;
+        p.fin.lo = std::min(0.0, (double)lo);
+        p.fin.hi = std::max(1.0, (double)hi);
+    }
     walk.limit(mx, my);
     run(walk, srcImage, dstImage, p);
 }

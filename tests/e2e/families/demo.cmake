@@ -14,3 +14,36 @@ vektest_e2e(NAME demo_addswrap COUNT 1 ARGS -D ExpertTile=nn,tt -T t_DemoArithMo
 # fails in the layouts with a tiled destination.
 vektest_e2e(NAME demo_copytile COUNT 1 ARGS -D ExpertTile=nn,tt -T t_DemoArithMonadic -f vekCopy
             PRELOAD fault_demo_copytile EXPECT_FAIL EXPECT_TEXT "tiles=tt")
+# The convolutions with named kernels, one to three combined in five ways.
+vektest_e2e(NAME demo_conv2 COUNT 4 ARGS -T t_DemoConv2)
+# The convolutions under each border mode, a 17 x 17 kernel anchored at its
+# far corner. Its one weight reads the pixel 16 up and 16 left, so the 1u
+# constant-border data sets read only the top (0) and left (127) constants,
+# whose lowest bits and 8u values agree after the re-run's conversion back:
+# every test ends OK.
+vektest_e2e(NAME demo_cbord COUNT 4 ARGS -T t_DemoConvBorder)
+# The neighbourhood filters. The 1u blur sets a bit at a mean of 0.5 where
+# the 8u blur truncates: its 1u data sets end WARNING by construction, and
+# OK without depth variation.
+vektest_e2e(NAME demo_filtr COUNT 6 ARGS -T t_DemoFilter EXPECT_WARN vekBlur)
+vektest_e2e(NAME demo_filtr_samedepth COUNT 1 ARGS -D ExpertDepth=1u -T t_DemoFilter -f vekBlur)
+# The morphology once and twice on a natural picture in 8u and 1u.
+vektest_e2e(NAME demo_morph COUNT 4 ARGS -T t_DemoMorphological)
+# The morphology under each border mode. Data set 5 gives a 1u source the
+# constants 0, 63, 127 and 200: 1u reads each as its lowest bit, the re-run
+# at 8u as the number, so every one of the four ends WARNING by
+# construction; without depth variation the same runs end OK.
+vektest_e2e(NAME demo_mbord COUNT 4 ARGS -T t_DemoMorphBorder
+            EXPECT_WARN vekErode_Borders vekDilate_Borders vekOpen_Borders vekClose_Borders)
+vektest_e2e(NAME demo_mbord_samedepth COUNT 4 ARGS -D ExpertDepth=1u -T t_DemoMorphBorder)
+# An erosion that, in place, writes each row before the rows below it are
+# read fails in the in-place layouts.
+vektest_e2e(NAME demo_erodeinplace COUNT 1 ARGS -T t_DemoMorphological -f vekErode
+            PRELOAD fault_demo_erodeinplace EXPECT_FAIL)
+# The resampling functions: zoom, decimation (plain and blurred), resizing,
+# mirroring and remapping, destinations sized from the fractions.
+# The 1u blur sets a bit at a mean of 0.5, the 8u blur truncates the mean:
+# the blurred decimation's 1u data sets end WARNING by construction, and OK
+# without depth variation.
+vektest_e2e(NAME demo_geom COUNT 6 ARGS -T t_DemoGeom EXPECT_WARN vekDecimateBlur)
+vektest_e2e(NAME demo_geom_samedepth COUNT 1 ARGS -D ExpertDepth=1u -T t_DemoGeom -f vekDecimateBlur)

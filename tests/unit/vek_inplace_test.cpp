@@ -1,0 +1,86 @@
+// In-place calls: the source as destination gives the result of a separate
+// destination that starts with the source's contents, for the filters,
+// the convolutions and the mirror, with a window anchored at its far corner
+// so that it reaches rows the call writes first (the morphology has its
+// own table in vek_morph_test.cpp, with several iterations).
+#include "vek_testimg.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace testimg;
+
+struct InplaceCase {
+    const char* name;
+    std::function<void(const VekImage*, VekImage*)> call;
+};
+
+int inplaceValues[25] = {1, 2, 0, 1, 3, 0, 1, 2, 1, 0, 2, 0, 4, 0, 1,
+                         1, 1, 0, 2, 1, 3, 0, 1, 0, 2};
+
+const InplaceCase kInplaceCases[] = {
+    {"mirror_both", [](const VekImage* s, VekImage* d) { vekMirror(s, d, -1); }},
+    {"mirror_horz", [](const VekImage* s, VekImage* d) { vekMirror(s, d, 0); }},
+    {"mirror_vert", [](const VekImage* s, VekImage* d) { vekMirror(s, d, 1); }},
+    {"max", [](const VekImage* s, VekImage* d) { vekMaxFilter(s, d, 5, 5, 4, 4); }},
+    {"min", [](const VekImage* s, VekImage* d) { vekMinFilter(s, d, 5, 5, 4, 4); }},
+    {"median", [](const VekImage* s, VekImage* d) { vekMedianFilter(s, d, 5, 5, 4, 4); }},
+    {"blur", [](const VekImage* s, VekImage* d) { vekBlur(s, d, 5, 5, 4, 4); }},
+    {"fixed", [](const VekImage* s, VekImage* d) { vekFixedFilter(s, d, 0); }},
+    {"convolve2d",
+     [](const VekImage* s, VekImage* d) {
+         VekConvKernel* k = vekCreateConvKernel(5, 5, 4, 4, inplaceValues, 4);
+         vekConvolve2D(s, d, &k, 1, 0);
+         vekDeleteConvKernel(k);
+     }},
+    {"convolvesep2d",
+     [](const VekImage* s, VekImage* d) {
+         VekConvKernel* x = vekCreateConvKernel(5, 1, 4, 0, inplaceValues, 2);
+         VekConvKernel* y = vekCreateConvKernel(1, 5, 0, 4, inplaceValues + 5, 2);
+         vekConvolveSep2D(s, d, x, y);
+         vekDeleteConvKernel(x);
+         vekDeleteConvKernel(y);
+     }},
+};
+
+class InplaceCall : public VekTest,
+                public ::testing::WithParamInterface<std::tuple<InplaceCase, int>> {};
+
+TEST_P(InplaceCall, EqualsASeparateDestinationWithTheSourceContents)
+{
+    const InplaceCase& k = std::get<0>(GetParam());
+    const int depth = std::get<1>(GetParam());
+    const int w = 21, h = 15;
+    VekImage* img = image(1, depth, w, h);
+    VekImage* sep = image(1, depth, w, h);
+    for (int y = 0; y < h; y++)
+        for (int x = 0; x < w; x++) {
+            const int v = (x * 37 + y * 61 + (x * y) % 5 * 13) % 200;
+            put(img, x, y, 0, depth == U1 ? (v > 90) : v);
+            put(sep, x, y, 0, depth == U1 ? (v > 90) : v);
+        }
+    vekSetBorderMode(img, VEK_BORDER_REFLECT, VEK_SIDE_ALL, 0);
+    k.call(img, sep);
+    ASSERT_EQ(0, vekGetErrStatus());
+    k.call(img, img);
+    ASSERT_EQ(0, vekGetErrStatus());
+    int differences = 0;
+    for (int y = 0; y < h; y++)
+        for (int x = 0; x < w; x++)
+            if (get(img, x, y) != get(sep, x, y) && differences++ < 5)
+                ADD_FAILURE() << "at " << x << "," << y << ": " << get(img, x, y) << " expected "
+                              << get(sep, x, y);
+    EXPECT_EQ(0, differences);
+    release({img, sep});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Functions, InplaceCall, ::testing::Combine(::testing::ValuesIn(kInplaceCases), ::testing::Values(U1, U8)),
+    [](const ::testing::TestParamInfo<std::tuple<InplaceCase, int>>& i) {
+        return std::string(std::get<0>(i.param).name) + (std::get<1>(i.param) == U1 ? "_1u" : "_8u");
+    });
+
+} // namespace
