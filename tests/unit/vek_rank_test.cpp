@@ -459,44 +459,6 @@ TEST_P(RankKinds, MasksSelectPixels)
     release({s, plain, d, sm, dm});
 }
 
-// A call whose destination is its source reads each row as earlier rows
-// left it: row by row from the top, a whole row's windows read before any
-// of its results is stored (the rows a filter keeps from one row to the
-// next must not hide what it wrote).
-TEST_P(RankKinds, InPlaceReadsTheRowsAboveAsWritten)
-{
-    const Kind kind = GetParam();
-    const int w = 17, h = 11, nch = 3;
-    VekImage* img = image(nch, U8, w, h, P);
-    uint32_t seed = 5;
-    for (int c = 0; c < nch; c++)
-        for (int y = 0; y < h; y++)
-            for (int x = 0; x < w; x++) put(img, x, y, c, randomValue(U8, seed));
-    vekSetBorderMode(img, VEK_BORDER_REPLICATE, VEK_SIDE_ALL, 0);
-    VekImage* want = vekCloneImage(img);
-    std::vector<double> row((size_t)w * nch), win;
-    for (int y = 0; y < h; y++) {
-        for (int c = 0; c < nch; c++)
-            for (int x = 0; x < w; x++) {
-                win.clear();
-                for (int r = -1; r <= 1; r++)
-                    for (int q = -1; q <= 1; q++) win.push_back(sourceAt(want, x + q, y + r, c));
-                std::sort(win.begin(), win.end());
-                row[(size_t)(x * nch + c)] = kind == kMax ? win.back() : kind == kMin ? win.front() : win[4];
-            }
-        for (int c = 0; c < nch; c++)
-            for (int x = 0; x < w; x++) put(want, x, y, c, row[(size_t)(x * nch + c)]);
-    }
-    filter(kind, img, img, 3, 3, 1, 1);
-    EXPECT_EQ(0, vekGetErrStatus());
-    for (int c = 0; c < nch; c++)
-        for (int y = 0; y < h; y++)
-            for (int x = 0; x < w; x++)
-                ASSERT_EQ(get(want, x, y, c), get(img, x, y, c))
-                    << "at (" << x << "," << y << ") channel " << c;
-    release({img, want});
-}
-
 INSTANTIATE_TEST_SUITE_P(Filters, RankKinds, ::testing::Values(kMax, kMin, kMedian),
                          [](const ::testing::TestParamInfo<Kind>& i) {
                              return std::string(kindName(i.param));

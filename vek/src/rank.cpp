@@ -328,8 +328,9 @@ void filterSpans(vk::Walk& walk, const VekImage* src, const VekImage* dst, const
     const int nch = src->nChannels;
     /* A span on the row below the last one's, over the same columns and
      * channel, keeps the rows they share and reads one; not where the
-     * destination may be the source (every read must see what earlier
-     * spans wrote) or either image is tiled. */
+     * images' data overlap (an in-place call reaches here with a copy of
+     * its source, but a destination may still share bytes with it) or
+     * either image is tiled. */
     const bool apart = !src->tileInfo && !dst->tileInfo && src->imageData && dst->imageData
                        && (src->imageData + src->imageSize <= dst->imageData
                            || dst->imageData + dst->imageSize <= src->imageData);
