@@ -18,6 +18,8 @@ set_tests_properties(e2e_perf_cmtarith PROPERTIES FIXTURES_SETUP perf_cmtarith_c
 # and tile rows of every function whose data set lists them.
 add_test(NAME e2e_perf_cmtarith_rows
          COMMAND bash ${PERF_CHECK} rows e2e_perf_cmtarith.csv e2e_perf_cmtarith.out 4134
+                 vekCopy:156 vekSet:132 vekSetFP:24 vekAbs:64 vekMpyRCPack2D:32
+                 vekMoments:84 vekGetPixel:39 vekMultiplySScale:48
          WORKING_DIRECTORY ${VEKTEST_RUN_DIR})
 set_tests_properties(e2e_perf_cmtarith_rows PROPERTIES FIXTURES_REQUIRED perf_cmtarith_csv)
 
