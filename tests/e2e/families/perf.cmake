@@ -23,6 +23,27 @@ add_test(NAME e2e_perf_cmtarith_rows
          WORKING_DIRECTORY ${VEKTEST_RUN_DIR})
 set_tests_properties(e2e_perf_cmtarith_rows PROPERTIES FIXTURES_REQUIRED perf_cmtarith_csv)
 
+# The filter, morphology and colour modules: each timed under the CI
+# profile on every default case (no longer variant exists), its
+# performance file checked row by row and per function.
+function(perf_module_run module count rows)
+  vektest_e2e(NAME perf_${module} COUNT ${count} EXPECT_TEXT "Timing Accuracy = 0.0%"
+              ARGS -C e2e_perf_${module}.csv -c Timing -S ${module} ${PERF_PROFILE})
+  set_tests_properties(e2e_perf_${module} PROPERTIES FIXTURES_SETUP perf_${module}_csv)
+  add_test(NAME e2e_perf_${module}_rows
+           COMMAND bash ${PERF_CHECK} rows e2e_perf_${module}.csv e2e_perf_${module}.out
+                   ${rows} ${ARGN}
+           WORKING_DIRECTORY ${VEKTEST_RUN_DIR})
+  set_tests_properties(e2e_perf_${module}_rows PROPERTIES FIXTURES_REQUIRED perf_${module}_csv)
+endfunction()
+perf_module_run(cmtfixed 1 1716 vekFixedFilter:1716)
+perf_module_run(cmtfiltr 5 1296 vekBlur:312 vekMedianFilter:264 vekColorMedianFilter:192
+                vekMaxFilter:264 vekMinFilter:264)
+perf_module_run(cmtmorph 4 480 vekErode:120 vekDilate:120 vekOpen:120 vekClose:120)
+perf_module_run(cmtrdc 1 222 vekReduceBits:222)
+perf_module_run(cmtxyz 13 234 vekRGB2HSV:18 vekRGB2XYZ:24 vekRGB2LUV:6 vekYCC2RGB:6)
+perf_module_run(cmttwist 1 48 vekApplyColorTwist:48)
+
 # The depth check: every cmtarith function takes exactly the depths its
 # data set declares.
 vektest_e2e(NAME perf_cmtarith_depths COUNT 43 VEK_ERRORS_ALLOWED
