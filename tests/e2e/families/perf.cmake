@@ -68,6 +68,14 @@ vektest_e2e(NAME perf_set32f COUNT 1 ARGS -c Timing -f vekSet -D accuracy=-1
             PRELOAD fault_perf_set32f EXPECT_FAIL
             EXPECT_TEXT "depth = 1u,8u,16u,8s,16s,32s,32f > 1u,8u,16u,8s,16s,32s")
 
+# A vekMedianFilter that refuses 1u images fails its timing test at its
+# first 1u case, and the depth check names the depth it lost.
+vektest_e2e(NAME perf_median1u COUNT 1 ARGS -c Timing -f vekMedianFilter ${PERF_PROFILE}
+            PRELOAD fault_perf_median1u EXPECT_FAIL EXPECT_TEXT "has Errors")
+vektest_e2e(NAME perf_median1u_depths COUNT 1 ARGS -c Timing -f vekMedianFilter -D accuracy=-1
+            PRELOAD fault_perf_median1u EXPECT_FAIL
+            EXPECT_TEXT "depth = 8u,16u,8s,16s,32s > 1u,8u,16u,8s,16s,32s")
+
 # The cache-line offset is a position in a 32-byte line: the extra rows of
 # a timing image leave room for 0..31 only, so 40 is refused at the read
 # and, coming from a definition that would give it again, the test ends.
