@@ -6,6 +6,7 @@
 set(VEKTEST_TEST_COSTS
   e2e_rotate 41
   e2e_cqafxfil 30
+  e2e_perf_cmtfiltr 28
   e2e_conv_crosschecks_bm1 25
   e2e_conv_crosschecks_bm3 25
   e2e_conv_crosschecks_bm2 23
@@ -20,6 +21,7 @@ set(VEKTEST_TEST_COSTS
   e2e_warp 18
   vek_unit_sanitized 20
   unattended_fuzz 20
+  e2e_perf_cmtfixed 17
   e2e_cjafxfil_gauss512 14
   e2e_cjafxfil 12
   e2e_dct_fp 12
@@ -29,6 +31,7 @@ set(VEKTEST_TEST_COSTS
   e2e_alpha 10
   e2e_decimate_short 10
   e2e_cqacnv2d_short 10
+  e2e_perf_cmtmorph 7
   e2e_cnanlfm_short 5
   e2e_cxacmdfl_8S_short 4
   e2e_cxacmdfl_16S_short 4

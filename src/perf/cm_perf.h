@@ -229,5 +229,11 @@ int tvekPerfBody(const tvekPerfModule* module, const char* name);
 
 /* The modules built so far, in the order of the module list. */
 void tstRegCmtarith(void);
+void tstRegCmtfixed(void);
+void tstRegCmtfiltr(void);
+void tstRegCmtmorph(void);
+void tstRegCmtrdc(void);
+void tstRegCmtxyz(void);
+void tstRegCmttwist(void);
 
 #endif

@@ -8,6 +8,12 @@
 
 static void (*const perfModules[])(void) = {
     tstRegCmtarith,
+    tstRegCmtfixed,
+    tstRegCmtfiltr,
+    tstRegCmtmorph,
+    tstRegCmtrdc,
+    tstRegCmtxyz,
+    tstRegCmttwist,
 };
 
 void tstRegPerf(void)

@@ -18,8 +18,31 @@ set_tests_properties(e2e_perf_cmtarith PROPERTIES FIXTURES_SETUP perf_cmtarith_c
 # and tile rows of every function whose data set lists them.
 add_test(NAME e2e_perf_cmtarith_rows
          COMMAND bash ${PERF_CHECK} rows e2e_perf_cmtarith.csv e2e_perf_cmtarith.out 4134
+                 vekCopy:156 vekSet:132 vekSetFP:24 vekAbs:64 vekMpyRCPack2D:32
+                 vekMoments:84 vekGetPixel:39 vekMultiplySScale:48
          WORKING_DIRECTORY ${VEKTEST_RUN_DIR})
 set_tests_properties(e2e_perf_cmtarith_rows PROPERTIES FIXTURES_REQUIRED perf_cmtarith_csv)
+
+# The filter, morphology and colour modules: each timed under the CI
+# profile on every default case (no longer variant exists), its
+# performance file checked row by row and per function.
+function(perf_module_run module count rows)
+  vektest_e2e(NAME perf_${module} COUNT ${count} EXPECT_TEXT "Timing Accuracy = 0.0%"
+              ARGS -C e2e_perf_${module}.csv -c Timing -S ${module} ${PERF_PROFILE})
+  set_tests_properties(e2e_perf_${module} PROPERTIES FIXTURES_SETUP perf_${module}_csv)
+  add_test(NAME e2e_perf_${module}_rows
+           COMMAND bash ${PERF_CHECK} rows e2e_perf_${module}.csv e2e_perf_${module}.out
+                   ${rows} ${ARGN}
+           WORKING_DIRECTORY ${VEKTEST_RUN_DIR})
+  set_tests_properties(e2e_perf_${module}_rows PROPERTIES FIXTURES_REQUIRED perf_${module}_csv)
+endfunction()
+perf_module_run(cmtfixed 1 1716 vekFixedFilter:1716)
+perf_module_run(cmtfiltr 5 1296 vekBlur:312 vekMedianFilter:264 vekColorMedianFilter:192
+                vekMaxFilter:264 vekMinFilter:264)
+perf_module_run(cmtmorph 4 480 vekErode:120 vekDilate:120 vekOpen:120 vekClose:120)
+perf_module_run(cmtrdc 1 222 vekReduceBits:222)
+perf_module_run(cmtxyz 13 234 vekRGB2HSV:18 vekRGB2XYZ:24 vekRGB2LUV:6 vekYCC2RGB:6)
+perf_module_run(cmttwist 1 48 vekApplyColorTwist:48)
 
 # The depth check: every cmtarith function takes exactly the depths its
 # data set declares.
@@ -44,6 +67,14 @@ vektest_e2e(NAME perf_addsmask_status COUNT 1 ARGS -c Timing -f vekAddS ${PERF_P
 vektest_e2e(NAME perf_set32f COUNT 1 ARGS -c Timing -f vekSet -D accuracy=-1
             PRELOAD fault_perf_set32f EXPECT_FAIL
             EXPECT_TEXT "depth = 1u,8u,16u,8s,16s,32s,32f > 1u,8u,16u,8s,16s,32s")
+
+# A vekMedianFilter that refuses 1u images fails its timing test at its
+# first 1u case, and the depth check names the depth it lost.
+vektest_e2e(NAME perf_median1u COUNT 1 ARGS -c Timing -f vekMedianFilter ${PERF_PROFILE}
+            PRELOAD fault_perf_median1u EXPECT_FAIL EXPECT_TEXT "has Errors")
+vektest_e2e(NAME perf_median1u_depths COUNT 1 ARGS -c Timing -f vekMedianFilter -D accuracy=-1
+            PRELOAD fault_perf_median1u EXPECT_FAIL
+            EXPECT_TEXT "depth = 8u,16u,8s,16s,32s > 1u,8u,16u,8s,16s,32s")
 
 # The cache-line offset is a position in a 32-byte line: the extra rows of
 # a timing image leave room for 0..31 only, so 40 is refused at the read

@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
 # Checks of the timing family's output that the result boxes do not show.
 #
-#   perf_check.sh rows CSV OUT COUNT
+#   perf_check.sh rows CSV OUT COUNT [FUNCTION:ROWS ...]
 #     The performance file CSV of a run under the CI profile (fixed loops of
 #     one call, cache-line offset 3) holds one title row, COUNT rows of 15
 #     fields with a time above 0, the unit "px*ch" ("px" for the pixel
 #     functions) and the comment "CL offset=3 Loops=1" (untiled) or
 #     "Loops=1" (tiled); every function whose data set lists them has rows
-#     with "R" in IPRS, "mask" and "64x64"; OUT holds no "has Errors" line.
+#     with "R" in IPRS, "mask" and "64x64"; each FUNCTION named has ROWS
+#     rows; OUT holds no "has Errors" line. The filters count per kernel
+#     point ("px*ch*kp"), the morphology functions per iteration when they
+#     iterate more than once ("px*ch*itr").
 #   perf_check.sh adaptive
 #     Times vekAddS with adaptive loops at 50 per cent: the result box says
 #     OK or WARNING, the performance file holds 132 rows, each with a loop
@@ -72,9 +75,16 @@ rows)
   rows=$(grep -c '^vek' "$csv")
   [ "$rows" -eq "$count" ] || problem "$rows rows, expected $count"
   bad=$(grep '^vek' "$csv" | awk -F, '
+    function unit(f) {
+      if (f ~ /Pixel$/) return "px"
+      if (f ~ /^vek(Blur|MedianFilter|ColorMedianFilter|MaxFilter|MinFilter|FixedFilter)$/)
+        return "px*ch*kp"
+      return "px*ch"
+    }
     NF != 15 { print "fields " NF ": " $0; next }
     !($13 + 0 > 0) { print "time: " $0; next }
-    ($1 ~ /Pixel$/ ? $15 != "px" : $15 != "px*ch") { print "unit: " $0; next }
+    $15 != unit($1) && !($1 ~ /^vek(Erode|Dilate|Open|Close)$/ && $15 == "px*ch*itr") {
+      print "unit: " $0; next }
     ($11 == "-" ? $12 != "CL offset=3 Loops=1" : $12 != "Loops=1") { print "comment: " $0 }')
   [ -z "$bad" ] || { problem "bad rows:"; printf '%s\n' "$bad" | head -8; }
   # Per function: rows, and whether it has ROI, mask and tile rows.
@@ -86,14 +96,15 @@ rows)
       vekGetPixel|vekPutPixel) wr=0 wm=0 wt=1 ;;
       vekAbs) wr=1 wm=1 wt=0 ;;
       vekMpyRCPack2D) wr=1 wm=0 wt=0 ;;
+      vekReduceBits|vekRGB2*|vek*2RGB) wr=0 wm=0 wt=1 ;;
       *) wr=1 wm=1 wt=1 ;;
     esac
     [ $((r > 0)) -eq $wr ] || problem "$f: $r ROI rows"
     [ $((m > 0)) -eq $wm ] || problem "$f: $m mask rows"
     [ $((t > 0)) -eq $wt ] || problem "$f: $t tiled rows"
   done <<<"$summary"
-  for want in vekCopy:156 vekSet:132 vekSetFP:24 vekAbs:64 vekMpyRCPack2D:32 vekMoments:84 \
-              vekGetPixel:39 vekMultiplySScale:48; do
+  shift 4
+  for want in "$@"; do
     f=${want%%:*} n=${want#*:}
     got=$(awk -v f="$f" '$1 == f { print $2 }' <<<"$summary")
     [ "${got:-0}" -eq "$n" ] || problem "$f: ${got:-0} rows, expected $n"

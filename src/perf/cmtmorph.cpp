@@ -1,0 +1,112 @@
+/*
+ * cmtmorph.cpp - timing of erosion, dilation, opening and closing: four
+ * tests, each timed on every layout of its data set once per iteration
+ * count of "nIterations".
+ */
+#include "cm_perf.h"
+#include "cm_misc.h"
+#include "tst.h"
+
+extern const tvekPerfModule cmtmorphModule;
+
+TST_BODY_LINE(morphPerfTest);
+/* Performance Test for VEK Morphological Functions
+   Times the named operation on every layout and iteration count. */
+static int morphPerfTest(intptr_t name)
+{
+    return tvekPerfBody(&cmtmorphModule, (const char*)name);
+}
+
+static VekImage* morphSrc = NULL;
+static VekImage* morphDst = NULL;
+/* The count of the most recent case; 0 before the first, so the table
+   head of a run names the per-iteration unit. */
+static int morphIterations = 0;
+static int* morphList = NULL;
+
+static void ctmErode(void) { vekErode(morphSrc, morphDst, morphIterations); }
+static void ctmDilate(void) { vekDilate(morphSrc, morphDst, morphIterations); }
+static void ctmOpen(void) { vekOpen(morphSrc, morphDst, morphIterations); }
+static void ctmClose(void) { vekClose(morphSrc, morphDst, morphIterations); }
+
+static const tvekPerfCall morphCalls[] = {
+    TVEK_PERF_CALL(vekErode, ctmErode),
+    TVEK_PERF_CALL(vekDilate, ctmDilate),
+    TVEK_PERF_CALL(vekOpen, ctmOpen),
+    TVEK_PERF_CALL(vekClose, ctmClose),
+};
+
+static const char* morphUnit(void)
+{
+    return morphIterations == 1 ? "px*ch" : "px*ch*itr";
+}
+
+static int morphReadParms(const char* name, tvekTimingDataSet* ds)
+{
+    (void)name;
+    morphIterations = 0;
+    if (!tvekReadDataSet(ds, "1u,8u,16u", "3", "pixel,plane", "8", "64x64,256x256", "no,yes",
+                         "no,yes", "no,64x64"))
+        return 0;
+    char text[1024];
+    if (!tvekReadText(text, (int)sizeof text - 1, "nIterations", "1,2", "")) return 0;
+    return tvekParseIntList(text, &morphList);
+}
+
+static void morphFreeCase(void)
+{
+    tvekDeleteImage(morphSrc);
+    tvekDeleteImage(morphDst);
+    morphSrc = morphDst = NULL;
+}
+
+static int morphCreateCase(const char* name, const tvekTimingDataSet* ds, int i)
+{
+    (void)name;
+    morphSrc = tvekCreateTimingImage(ds);
+    morphDst = tvekCreateTimingImage(ds);
+    if (!morphSrc || !morphDst) return 0;
+    morphIterations = morphList[i];
+    return 1;
+}
+
+static void morphPrintCase(int index, const perfResult* result, const char* name)
+{
+    if (index < 0) {
+        tvekTimingTableHead("nIterations", morphUnit(), NULL);
+        return;
+    }
+    tvekSetDataSet(index + 1);
+    const char* text = tstLongToText(morphIterations);
+    double units = tvekWorkUnits(name, morphUnit(), morphDst, morphIterations, 0);
+    tvekTimingTableLine(result, name, morphDst, text, units, 0);
+    if (result)
+        tvekTimingCsvRow(result, name, morphDst, units, morphUnit(), text, "", "", NULL, NULL);
+}
+
+static void morphFreeParms(tvekTimingDataSet* ds)
+{
+    tvekFreeDataSet(ds);
+    tvekFreeIntList(morphList);
+    morphList = NULL;
+}
+
+extern const tvekPerfModule cmtmorphModule = {
+    "Performance Test for VEK Morphological Functions",
+    __FILE__,
+    morphPerfTestLine,
+    morphPerfTest,
+    morphCalls,
+    (int)(sizeof morphCalls / sizeof morphCalls[0]),
+    morphReadParms,
+    morphCreateCase,
+    morphFreeCase,
+    morphPrintCase,
+    morphFreeParms,
+    NULL,
+};
+
+void tstRegCmtmorph(void)
+{
+    tvekPerfRegister(&cmtmorphModule);
+}

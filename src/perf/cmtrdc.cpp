@@ -1,0 +1,176 @@
+/*
+ * cmtrdc.cpp - timing of bit reduction: one test, timed on every layout
+ * of its data set once per entry of the destination-depth, jitter, dither
+ * and level lists. A destination never has more bits than its source; a
+ * 1u destination is one channel in pixel order, and a 32s source reaches
+ * it only undithered.
+ */
+#include "cm_perf.h"
+#include "cm_misc.h"
+#include "cm_print.h"
+#include "tst.h"
+
+#include <stdio.h>
+#include <string.h>
+
+extern const tvekPerfModule cmtrdcModule;
+
+TST_BODY_LINE(rdcPerfTest);
+/* Performance Test for VEK Reduce Bits Functions
+   Times vekReduceBits on every layout and parameter set. */
+static int rdcPerfTest(intptr_t name)
+{
+    return tvekPerfBody(&cmtrdcModule, (const char*)name);
+}
+
+static VekImage* rdcSrc = NULL;
+static VekImage* rdcDst = NULL;
+static int rdcJitter = 0, rdcDither = 1, rdcLevels = 2;
+static int* rdcDepthList = NULL;
+static int* rdcJitterList = NULL;
+static int* rdcDitherList = NULL;
+static int* rdcLevelList = NULL;
+
+static void ctrReduceBits(void) { vekReduceBits(rdcSrc, rdcDst, rdcJitter, rdcDither, rdcLevels); }
+
+static const tvekPerfCall rdcCalls[] = {
+    TVEK_PERF_CALL(vekReduceBits, ctrReduceBits),
+};
+
+/* Dither names to the library's codes; an unknown name is no dithering. */
+static int perfParseDitherList(const char* text, int** list)
+{
+    static const struct { const char* name; int code; } dithers[] = {
+        {"none", 1}, {"fs", 2}, {"jjh", 4}, {"stuckey", 8}, {"bayer", 16}};
+    const char* delimiters = ", +";
+    int count = tvekCountTokens(text, delimiters);
+    *list = (int*)tstmAlloc((count > 0 ? count : 1) * (int)sizeof(int), __FILE__, __LINE__);
+    if (!*list) return 0;
+    const char* cursor = text;
+    int n = 0;
+    for (char* token; n < count && (token = tvekNextToken(&cursor, delimiters)) != NULL; n++) {
+        (*list)[n] = 1;
+        for (const auto& d : dithers) {
+            if (strcmp(token, d.name) == 0) (*list)[n] = d.code;
+        }
+    }
+    return n;
+}
+
+static int rdcMin(int a, int b) { return a < b ? a : b; }
+
+static int rdcReadParms(const char* name, tvekTimingDataSet* ds)
+{
+    (void)name;
+    if (!tvekReadDataSet(ds, "8u,16u,32s", "3", "pixel,plane", "8", "64x64,256x256", "no", "no",
+                         "no,64x64"))
+        return 0;
+    char text[1024];
+    if (!tvekReadText(text, (int)sizeof text - 1, "dst_depth",
+                      "1u,1u,1u,1u,1u,1u,8u,8u,8u,8u,8u,8u,16u,16u,16u,16u,16u,16u,",
+                      "dstImage->depth"))
+        return 0;
+    int n = tvekParseDepthList(text, &rdcDepthList);
+    if (!tvekReadText(text, (int)sizeof text - 1, "jitterType",
+                      "0, 10, 0, 0, 0, 0,0, 10, 0, 0, 0, 0,0, 10, 0, 0, 0, 0,", ""))
+        return 0;
+    n = rdcMin(n, tvekParseIntList(text, &rdcJitterList));
+    if (!tvekReadText(text, (int)sizeof text - 1, "ditherType",
+                      "none,none,fs,jjh,stuckey,bayer,none,none,fs,jjh,stuckey,bayer,none,none,"
+                      "fs,jjh,stuckey,bayer,",
+                      ""))
+        return 0;
+    n = rdcMin(n, perfParseDitherList(text, &rdcDitherList));
+    if (!tvekReadText(text, (int)sizeof text - 1, "level",
+                      "2, 2, 2, 2, 2, 2,2, 2, 2, 2, 2, 2,2, 2, 2, 2, 2, 2,", ""))
+        return 0;
+    return rdcMin(n, tvekParseIntList(text, &rdcLevelList));
+}
+
+static void rdcFreeCase(void)
+{
+    tvekDeleteImage(rdcSrc);
+    tvekDeleteImage(rdcDst);
+    rdcSrc = rdcDst = NULL;
+}
+
+static int rdcBits(int depth) { return depth & ~VEK_DEPTH_SIGN; }
+
+static int rdcCreateCase(const char* name, const tvekTimingDataSet* cds, int i)
+{
+    (void)name;
+    /* The case changes the current layout's channels until the odometer
+       applies the next layout. */
+    tvekTimingDataSet* ds = (tvekTimingDataSet*)cds;
+    int dstDepth = rdcDepthList[i];
+    if (rdcBits(ds->depth) < rdcBits(dstDepth)) return 0;
+    if (dstDepth == VEK_DEPTH_1U) {
+        tvekSetChannelSet(ds, -1, 1);
+        if (ds->nOrders == 2 && ds->dataOrder == VEK_DATA_ORDER_PLANE) return 0;
+    } else {
+        int k = ds->iChannels;
+        tvekSetChannelSet(ds, -1, ds->setAlpha[k] ? -ds->setChannels[k] : ds->setChannels[k]);
+    }
+    if (ds->depth == VEK_DEPTH_32S && dstDepth == VEK_DEPTH_1U && rdcDitherList[i] != 1) return 0;
+    tvekTimingDataSet dst;
+    tvekDataSetCopy(ds, &dst);
+    dst.depth = dstDepth;
+    rdcSrc = tvekCreateTimingImage(ds);
+    rdcDst = tvekCreateTimingImage(&dst);
+    if (!rdcSrc || !rdcDst) return 0;
+    rdcJitter = rdcJitterList[i];
+    rdcDither = rdcDitherList[i];
+    rdcLevels = rdcLevelList[i];
+    return 1;
+}
+
+static void rdcPrintCase(int index, const perfResult* result, const char* name)
+{
+    if (index < 0) {
+        tvekTimingTableHead("->dstDepth dstColor", "px*ch", NULL);
+        return;
+    }
+    tvekSetDataSet(index + 1);
+    char jitter[16], levels[16], text[160];
+    snprintf(jitter, sizeof jitter, "%d", rdcJitter);
+    snprintf(levels, sizeof levels, "%d", rdcLevels);
+    const char* dither = tvekTextDither(rdcDither);
+    snprintf(text, sizeof text, "jitter=%s dither=%s%s%s%s", jitter, dither,
+             rdcDither ? " level=" : "", rdcDither ? levels : "",
+             tvekTextColorConversion(rdcSrc, rdcDst));
+    double units = tvekWorkUnits(name, "px*ch", rdcSrc, 0, 0);
+    tvekTimingTableLine(result, name, rdcSrc, text, units, 0);
+    if (result)
+        tvekTimingCsvRow(result, name, NULL, units, "px*ch", jitter, dither,
+                         rdcDither ? levels : "", rdcSrc, rdcDst);
+}
+
+static void rdcFreeParms(tvekTimingDataSet* ds)
+{
+    tvekFreeDataSet(ds);
+    tvekFreeIntList(rdcDepthList);
+    tvekFreeIntList(rdcJitterList);
+    tvekFreeParsedList(rdcDitherList);
+    tvekFreeIntList(rdcLevelList);
+    rdcDepthList = rdcJitterList = rdcDitherList = rdcLevelList = NULL;
+}
+
+extern const tvekPerfModule cmtrdcModule = {
+    "Performance Test for VEK Reduce Bits Functions",
+    __FILE__,
+    rdcPerfTestLine,
+    rdcPerfTest,
+    rdcCalls,
+    (int)(sizeof rdcCalls / sizeof rdcCalls[0]),
+    rdcReadParms,
+    rdcCreateCase,
+    rdcFreeCase,
+    rdcPrintCase,
+    rdcFreeParms,
+    NULL,
+};
+
+void tstRegCmtrdc(void)
+{
+    tvekPerfRegister(&cmtrdcModule);
+}
