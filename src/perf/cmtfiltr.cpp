@@ -6,6 +6,7 @@
  */
 #include "cm_perf.h"
 #include "cm_misc.h"
+#include "cm_tile.h"
 #include "tst.h"
 
 #include <stdio.h>

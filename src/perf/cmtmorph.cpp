@@ -5,6 +5,7 @@
  */
 #include "cm_perf.h"
 #include "cm_misc.h"
+#include "cm_tile.h"
 #include "tst.h"
 
 extern const tvekPerfModule cmtmorphModule;

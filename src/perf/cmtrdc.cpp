@@ -7,6 +7,7 @@
  */
 #include "cm_perf.h"
 #include "cm_misc.h"
+#include "cm_tile.h"
 #include "cm_print.h"
 #include "tst.h"
 
