@@ -267,7 +267,6 @@ void tstRegCmdalpha(void);
 void tstRegCmdconv2(void);
 void tstRegCmdcbord(void);
 void tstRegCmdfiltr(void);
-void tstRegCmdfbord(void);
 void tstRegCmdmorph(void);
 void tstRegCmdmbord(void);
 void tstRegCmdgeom(void);

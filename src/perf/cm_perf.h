@@ -216,7 +216,9 @@ typedef struct {
     int nCalls;
     /* Number of parameter sets (at least 1), or 0 when a read failed. */
     int (*readParms)(const char* name, tvekTimingDataSet* ds);
-    int (*createCase)(const char* name, const tvekTimingDataSet* ds, int i);
+    /* A case may change the current layout (its channels); the change
+       holds until the odometer applies the next layout. */
+    int (*createCase)(const char* name, tvekTimingDataSet* ds, int i);
     void (*freeCase)(void);
     void (*printCase)(int index, const perfResult* result, const char* name);
     void (*freeParms)(tvekTimingDataSet* ds);

@@ -177,7 +177,7 @@ static void arithFreeCase(void)
     arithA = arithB = arithC = arithD = NULL;
 }
 
-static int arithCreateCase(const char* name, const tvekTimingDataSet* ds, int i)
+static int arithCreateCase(const char* name, tvekTimingDataSet* ds, int i)
 {
     (void)name;
     (void)i;

@@ -78,7 +78,7 @@ static void filtrFreeCase(void)
     filtrSrc = filtrDst = NULL;
 }
 
-static int filtrCreateCase(const char* name, const tvekTimingDataSet* ds, int i)
+static int filtrCreateCase(const char* name, tvekTimingDataSet* ds, int i)
 {
     (void)name;
     filtrSrc = tvekCreateTimingImage(ds);

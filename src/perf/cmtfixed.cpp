@@ -65,7 +65,7 @@ static void fixedFreeCase(void)
     fixedSrc = fixedDst = NULL;
 }
 
-static int fixedCreateCase(const char* name, const tvekTimingDataSet* ds, int i)
+static int fixedCreateCase(const char* name, tvekTimingDataSet* ds, int i)
 {
     (void)name;
     fixedSrc = tvekCreateTimingImage(ds);

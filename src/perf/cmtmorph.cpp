@@ -61,7 +61,7 @@ static void morphFreeCase(void)
     morphSrc = morphDst = NULL;
 }
 
-static int morphCreateCase(const char* name, const tvekTimingDataSet* ds, int i)
+static int morphCreateCase(const char* name, tvekTimingDataSet* ds, int i)
 {
     (void)name;
     morphSrc = tvekCreateTimingImage(ds);

@@ -97,12 +97,11 @@ static void rdcFreeCase(void)
 
 static int rdcBits(int depth) { return depth & ~VEK_DEPTH_SIGN; }
 
-static int rdcCreateCase(const char* name, const tvekTimingDataSet* cds, int i)
+static int rdcCreateCase(const char* name, tvekTimingDataSet* ds, int i)
 {
     (void)name;
     /* The case changes the current layout's channels until the odometer
        applies the next layout. */
-    tvekTimingDataSet* ds = (tvekTimingDataSet*)cds;
     int dstDepth = rdcDepthList[i];
     if (rdcBits(ds->depth) < rdcBits(dstDepth)) return 0;
     if (dstDepth == VEK_DEPTH_1U) {

@@ -48,7 +48,7 @@ static void twistFreeCase(void)
     twistRecord = NULL;
 }
 
-static int twistCreateCase(const char* name, const tvekTimingDataSet* ds, int i)
+static int twistCreateCase(const char* name, tvekTimingDataSet* ds, int i)
 {
     (void)name;
     (void)i;

@@ -94,12 +94,11 @@ static void xyzMark(tvekTimingDataSet* ds, const char* model)
     strncpy(ds->channelSeq, model, sizeof ds->channelSeq - 1);
 }
 
-static int xyzCreateCase(const char* name, const tvekTimingDataSet* cds, int i)
+static int xyzCreateCase(const char* name, tvekTimingDataSet* ds, int i)
 {
     (void)i;
     /* A conversion to RGB marks the current layout itself, until the
        odometer applies the next layout. */
-    tvekTimingDataSet* ds = (tvekTimingDataSet*)cds;
     tvekTimingDataSet copy;
     tvekDataSetCopy(ds, &copy);
     const char* model = xyzModel(name, NULL);
