@@ -14,9 +14,11 @@ vektest_e2e(NAME cnanlfm_srcmaskatroi COUNT 1 ARGS -T "t_allfilter_maskRoi(0)"
             PRELOAD fault_nlf_srcmaskatroi EXPECT_FAIL
             EXPECT_TEXT "error for src - mask, dst - nomask")
 # A maximum filter that ignores a mask's own ROI writes beyond the window:
-# the masked test fails in its case with mask ROIs at the given offsets.
+# the masked test fails in a case with mask ROIs. The data are drawn from
+# the clock, so the first case that shows it has the source's mask ROI or
+# the destination's.
 vektest_e2e(NAME cnanlfm_maskroiignored COUNT 1 ARGS -T "t_allfilter_mask(0)"
-            PRELOAD fault_nlf_maskroiignored EXPECT_FAIL EXPECT_TEXT "srcmskROI:xOffset= 1")
+            PRELOAD fault_nlf_maskroiignored EXPECT_FAIL EXPECT_TEXT "mskROI:xOffset=")
 # Images the library cannot give data end each test as lack of memory does,
 # naming the size, instead of writing through a missing image.  (The result
 # message ends in a line break, so the box's FAIL stands on a line of its
