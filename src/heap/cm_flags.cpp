@@ -91,6 +91,13 @@ static const char* const depthNames[7] = {
     "1u", "8u", "16u", "8s", "16s", "32s", "32f"
 };
 
+int tvekDepthFromName(const char* name)
+{
+    for (int i = 0; i < 7; ++i)
+        if (strcmp(name, depthNames[i]) == 0) return depthCodes[i];
+    return 0;
+}
+
 int tvekDepthFromFlag(int flag)
 {
     for (int i = 0; i < 7; ++i)

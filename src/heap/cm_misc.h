@@ -104,6 +104,8 @@ int tvekCaseSet(int* index, const char* list, const char* name);
 int tvekBitSet(int* mask, const char* list, const char* names);
 
 int tvekDepthFromFlag(int flag);
+/* The depth code of a lower-case name ("1u" ... "32f"); 0 for any other. */
+int tvekDepthFromName(const char* name);
 int tvekOrderFromFlag(int flag);
 /* 1, 3, or -4 for four channels with the last one alpha; 0 otherwise. */
 int tvekChannelsFromFlag(int flag);

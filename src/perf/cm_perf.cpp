@@ -54,7 +54,9 @@ int tvekTimeCall(perfResult* result, perfCall call, const tvekTimingDataSet* ds)
 
 /* Tokens at commas, plus signs and blanks, lower-cased, each turned into
    one int by value. */
-static int perfParseTokens(const char* text, int** values, int (*value)(const char* token))
+static int perfParseTokens(const char* text, int** values,
+                           int (*value)(const char* token, const void* context),
+                           const void* context)
 {
     const char* delimiters = ",+ ";
     int count = tvekCountTokens(text ? text : "", delimiters);
@@ -63,45 +65,54 @@ static int perfParseTokens(const char* text, int** values, int (*value)(const ch
     const char* cursor = text ? text : "";
     int n = 0;
     for (char* token; n < count && (token = tvekNextToken(&cursor, delimiters)) != NULL; n++)
-        (*values)[n] = value(token);
+        (*values)[n] = value(token, context);
     return n;
 }
 
-static int perfDepthValue(const char* token)
+/* An unknown depth name counts as 8u. */
+static int perfDepthValue(const char* token, const void*)
 {
-    static const struct { const char* text; int depth; } depths[] = {
-        {"1u", VEK_DEPTH_1U},   {"8u", VEK_DEPTH_8U},   {"16u", VEK_DEPTH_16U},
-        {"8s", VEK_DEPTH_8S},   {"16s", VEK_DEPTH_16S}, {"32s", VEK_DEPTH_32S},
-        {"32f", VEK_DEPTH_32F}};
-    for (const auto& d : depths) {
-        if (strcmp(token, d.text) == 0) return d.depth;
-    }
-    return VEK_DEPTH_8U;
+    int depth = tvekDepthFromName(token);
+    return depth ? depth : VEK_DEPTH_8U;
 }
 
-static int perfChannelValue(const char* token)
+static int perfChannelValue(const char* token, const void*)
 {
     return token[0] == 'a' ? -atoi(token + 1) : atoi(token);
 }
 
-static int perfYesNoValue(const char* token)
+static int perfYesNoValue(const char* token, const void*)
 {
     return token[0] == 'n' || token[0] == 'f' ? 0 : 1;
 }
 
+static int perfWordValue(const char* token, const void* context)
+{
+    const tvekPerfWords* words = (const tvekPerfWords*)context;
+    for (int i = 0; i < words->count; i++) {
+        if (strcmp(token, words->words[i].word) == 0) return words->words[i].code;
+    }
+    return words->other;
+}
+
 int tvekParseDepthList(const char* text, int** values)
 {
-    return perfParseTokens(text, values, perfDepthValue);
+    return perfParseTokens(text, values, perfDepthValue, NULL);
 }
 
 int tvekParseChannelList(const char* text, int** values)
 {
-    return perfParseTokens(text, values, perfChannelValue);
+    return perfParseTokens(text, values, perfChannelValue, NULL);
 }
 
 int tvekParseYesNoList(const char* text, int** values)
 {
-    return perfParseTokens(text, values, perfYesNoValue);
+    return perfParseTokens(text, values, perfYesNoValue, NULL);
+}
+
+int tvekParseWordList(const char* text, int** values, const tvekPerfWords* words)
+{
+    return perfParseTokens(text, values, perfWordValue, words);
 }
 
 void tvekFreeParsedList(int* values)

@@ -196,6 +196,18 @@ int tvekDecreasedLoops(int count, int decrease, const tvekTimingDataSet* ds);
 int tvekParseDepthList(const char* text, int** values);
 int tvekParseChannelList(const char* text, int** values);
 int tvekParseYesNoList(const char* text, int** values);
+/* A module's own words (the token lower-cased) and their codes; a word
+   not in the table gives other. */
+typedef struct {
+    const char* word;
+    int code;
+} tvekPerfWord;
+typedef struct {
+    const tvekPerfWord* words;
+    int count;
+    int other;
+} tvekPerfWords;
+int tvekParseWordList(const char* text, int** values, const tvekPerfWords* words);
 void tvekFreeParsedList(int* values);
 
 /* One library function of a module and the wrapper that calls it once. */
@@ -230,12 +242,16 @@ void tvekPerfRegister(const tvekPerfModule* module);
 int tvekPerfBody(const tvekPerfModule* module, const char* name);
 
 /* The modules built so far, in the order of the module list. */
+void tstRegCmtdib(void);
 void tstRegCmtarith(void);
+void tstRegCmtconv2(void);
 void tstRegCmtfixed(void);
 void tstRegCmtfiltr(void);
 void tstRegCmtmorph(void);
+void tstRegCmtcvrt(void);
 void tstRegCmtrdc(void);
 void tstRegCmtxyz(void);
 void tstRegCmttwist(void);
+void tstRegCmtgeom(void);
 
 #endif

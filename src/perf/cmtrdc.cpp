@@ -41,21 +41,10 @@ static const tvekPerfCall rdcCalls[] = {
 /* Dither names to the library's codes; an unknown name is no dithering. */
 static int perfParseDitherList(const char* text, int** list)
 {
-    static const struct { const char* name; int code; } dithers[] = {
+    static const tvekPerfWord dithers[] = {
         {"none", 1}, {"fs", 2}, {"jjh", 4}, {"stuckey", 8}, {"bayer", 16}};
-    const char* delimiters = ", +";
-    int count = tvekCountTokens(text, delimiters);
-    *list = (int*)tstmAlloc((count > 0 ? count : 1) * (int)sizeof(int), __FILE__, __LINE__);
-    if (!*list) return 0;
-    const char* cursor = text;
-    int n = 0;
-    for (char* token; n < count && (token = tvekNextToken(&cursor, delimiters)) != NULL; n++) {
-        (*list)[n] = 1;
-        for (const auto& d : dithers) {
-            if (strcmp(token, d.name) == 0) (*list)[n] = d.code;
-        }
-    }
-    return n;
+    static const tvekPerfWords words = {dithers, 5, 1};
+    return tvekParseWordList(text, list, &words);
 }
 
 static int rdcMin(int a, int b) { return a < b ? a : b; }

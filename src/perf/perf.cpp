@@ -7,13 +7,17 @@
 #include "tstreg.h"
 
 static void (*const perfModules[])(void) = {
+    tstRegCmtdib,
     tstRegCmtarith,
+    tstRegCmtconv2,
     tstRegCmtfixed,
     tstRegCmtfiltr,
     tstRegCmtmorph,
+    tstRegCmtcvrt,
     tstRegCmtrdc,
     tstRegCmtxyz,
     tstRegCmttwist,
+    tstRegCmtgeom,
 };
 
 void tstRegPerf(void)

@@ -241,6 +241,8 @@ TEST_F(MiscFixture, FlagConversions)
     EXPECT_STREQ("", tvekOrderFlagText(3));
     EXPECT_EQ(VEK_DEPTH_16S, tvekDepthFromFlag(16));
     EXPECT_EQ(0, tvekDepthFromFlag(3));
+    EXPECT_EQ(VEK_DEPTH_32S, tvekDepthFromName("32s"));
+    EXPECT_EQ(0, tvekDepthFromName("32"));
     EXPECT_EQ(-4, tvekChannelsFromFlag(4));
 }
 

@@ -371,6 +371,28 @@ TEST(PerfLoops, DecreaseWithTheAreaIn64Bits)
     EXPECT_EQ(2000000000 / 16, tvekDecreasedLoops(2000000000, 1, &ds));
 }
 
+/* ---- Module parameter lists -------------------------------------------------------- */
+
+/* Tokens at commas, plus signs and blanks, lower-cased: a depth name the
+   suite does not know counts as 8u, a word outside a module's table as
+   that table's other code. */
+TEST(PerfLists, ParseDepthNamesAndModuleWords)
+{
+    int* values = NULL;
+    ASSERT_EQ(4, tvekParseDepthList("1u, 32F+16s,64u", &values));
+    EXPECT_EQ((std::vector<int>{VEK_DEPTH_1U, VEK_DEPTH_32F, VEK_DEPTH_16S, VEK_DEPTH_8U}),
+              std::vector<int>(values, values + 4));
+    tvekFreeParsedList(values);
+
+    static const tvekPerfWord words[] = {{"nn", 0}, {"cubic", 2}, {"super", 3}};
+    static const tvekPerfWords table = {words, 3, -1};
+    ASSERT_EQ(4, tvekParseWordList("Cubic,nn super+bicubic,", &values, &table));
+    EXPECT_EQ((std::vector<int>{2, 0, 3, -1}), std::vector<int>(values, values + 4));
+    tvekFreeParsedList(values);
+    ASSERT_EQ(0, tvekParseWordList(", ,", &values, &table));
+    tvekFreeParsedList(values);
+}
+
 /* ---- Depth check ------------------------------------------------------------------- */
 
 struct CheckCase {

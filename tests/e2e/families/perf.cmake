@@ -23,7 +23,8 @@ add_test(NAME e2e_perf_cmtarith_rows
          WORKING_DIRECTORY ${VEKTEST_RUN_DIR})
 set_tests_properties(e2e_perf_cmtarith_rows PROPERTIES FIXTURES_REQUIRED perf_cmtarith_csv)
 
-# The filter, morphology and colour modules: each timed under the CI
+# The DIB, convolution, filter, morphology, conversion, colour and
+# geometry modules: each timed under the CI
 # profile on every default case (no longer variant exists), its
 # performance file checked row by row and per function.
 function(perf_module_run module count rows)
@@ -36,13 +37,18 @@ function(perf_module_run module count rows)
            WORKING_DIRECTORY ${VEKTEST_RUN_DIR})
   set_tests_properties(e2e_perf_${module}_rows PROPERTIES FIXTURES_REQUIRED perf_${module}_csv)
 endfunction()
+perf_module_run(cmtdib 5 924 vekTranslateDIB:12 vekConvertFromDIB:228 vekConvertToDIB:228
+                vekConvertFromDIBSep:228 vekConvertToDIBSep:228)
+perf_module_run(cmtconv2 4 1668 vekConvolve2D:1056)
 perf_module_run(cmtfixed 1 1716 vekFixedFilter:1716)
 perf_module_run(cmtfiltr 5 1296 vekBlur:312 vekMedianFilter:264 vekColorMedianFilter:192
                 vekMaxFilter:264 vekMinFilter:264)
 perf_module_run(cmtmorph 4 480 vekErode:120 vekDilate:120 vekOpen:120 vekClose:120)
+perf_module_run(cmtcvrt 7 1329 vekThreshold:720 vekConvert:150 vekColorToGray:27)
 perf_module_run(cmtrdc 1 222 vekReduceBits:222)
 perf_module_run(cmtxyz 13 234 vekRGB2HSV:18 vekRGB2XYZ:24 vekRGB2LUV:6 vekYCC2RGB:6)
 perf_module_run(cmttwist 1 48 vekApplyColorTwist:48)
+perf_module_run(cmtgeom 13 1932 vekResize:312 vekRotate:138 vekMirror:84)
 
 # The depth check: every cmtarith function takes exactly the depths its
 # data set declares.
@@ -75,6 +81,11 @@ vektest_e2e(NAME perf_median1u COUNT 1 ARGS -c Timing -f vekMedianFilter ${PERF_
 vektest_e2e(NAME perf_median1u_depths COUNT 1 ARGS -c Timing -f vekMedianFilter -D accuracy=-1
             PRELOAD fault_perf_median1u EXPECT_FAIL
             EXPECT_TEXT "depth = 8u,16u,8s,16s,32s > 1u,8u,16u,8s,16s,32s")
+
+# A vekConvertToDIB that refuses 16-bit DIBs fails its timing test at its
+# first 16-bit case.
+vektest_e2e(NAME perf_todib16 COUNT 1 ARGS -c Timing -f vekConvertToDIB ${PERF_PROFILE}
+            PRELOAD fault_perf_todib16 EXPECT_FAIL EXPECT_TEXT "has Errors")
 
 # The cache-line offset is a position in a 32-byte line: the extra rows of
 # a timing image leave room for 0..31 only, so 40 is refused at the read

@@ -9,7 +9,8 @@
 #     "Loops=1" (tiled); every function whose data set lists them has rows
 #     with "R" in IPRS, "mask" and "64x64"; each FUNCTION named has ROWS
 #     rows; OUT holds no "has Errors" line. The filters count per kernel
-#     point ("px*ch*kp"), the morphology functions per iteration when they
+#     point ("px*ch*kp", the convolutions too), the morphology functions
+#     per iteration when they
 #     iterate more than once ("px*ch*itr").
 #   perf_check.sh adaptive
 #     Times vekAddS with adaptive loops at 50 per cent: the result box says
@@ -77,7 +78,7 @@ rows)
   bad=$(grep '^vek' "$csv" | awk -F, '
     function unit(f) {
       if (f ~ /Pixel$/) return "px"
-      if (f ~ /^vek(Blur|MedianFilter|ColorMedianFilter|MaxFilter|MinFilter|FixedFilter)$/)
+      if (f ~ /^vek(Blur|MedianFilter|ColorMedianFilter|MaxFilter|MinFilter|FixedFilter|Convolve.*)$/)
         return "px*ch*kp"
       return "px*ch"
     }
@@ -96,7 +97,10 @@ rows)
       vekGetPixel|vekPutPixel) wr=0 wm=0 wt=1 ;;
       vekAbs) wr=1 wm=1 wt=0 ;;
       vekMpyRCPack2D) wr=1 wm=0 wt=0 ;;
-      vekReduceBits|vekRGB2*|vek*2RGB) wr=0 wm=0 wt=1 ;;
+      vekReduceBits|vekRGB2*|vek*2RGB|vekConvert|vekColorToGray|vekGrayToColor) wr=0 wm=0 wt=1 ;;
+      vekScale|vekScaleFP|vekWarp*|vekShear|vekRotate|vekResize|vekZoom|vekDecimate*|vekMirror|vekRemap)
+        wr=1 wm=0 wt=1 ;;
+      vek*DIB*) wr=0 wm=0 wt=0 ;;
       *) wr=1 wm=1 wt=1 ;;
     esac
     [ $((r > 0)) -eq $wr ] || problem "$f: $r ROI rows"
