@@ -6,12 +6,14 @@
 #     one call, cache-line offset 3) holds one title row, COUNT rows of 15
 #     fields with a time above 0, the unit "px*ch" ("px" for the pixel
 #     functions) and the comment "CL offset=3 Loops=1" (untiled) or
-#     "Loops=1" (tiled); every function whose data set lists them has rows
-#     with "R" in IPRS, "mask" and "64x64"; each FUNCTION named has ROWS
-#     rows; OUT holds no "has Errors" line. The filters count per kernel
-#     point ("px*ch*kp", the convolutions too), the morphology functions
-#     per iteration when they
-#     iterate more than once ("px*ch*itr").
+#     "Loops=1" (tiled), with the decreased count in place of 1 where a
+#     size is smaller than the first of its function's list (the DIB
+#     functions list 256x256 first); every function whose data set lists
+#     them has rows with "R" in IPRS, "mask" and "64x64"; each FUNCTION
+#     named has ROWS rows; OUT holds no "has Errors" line. The filters and
+#     the convolutions count per kernel point ("px*ch*kp"), the morphology
+#     functions per iteration when they iterate more than once
+#     ("px*ch*itr").
 #   perf_check.sh adaptive
 #     Times vekAddS with adaptive loops at 50 per cent: the result box says
 #     OK or WARNING, the performance file holds 132 rows, each with a loop
@@ -86,7 +88,15 @@ rows)
     !($13 + 0 > 0) { print "time: " $0; next }
     $15 != unit($1) && !($1 ~ /^vek(Erode|Dilate|Open|Close)$/ && $15 == "px*ch*itr") {
       print "unit: " $0; next }
-    ($11 == "-" ? $12 != "CL offset=3 Loops=1" : $12 != "Loops=1") { print "comment: " $0 }')
+    { loops = 1
+      # Decreased loops: a size smaller than the first in the list of the
+      # function (its first row) runs proportionally more calls.
+      if (!($1 in first)) first[$1] = $6
+      if (split(first[$1], a, "x") == 2 && split($6, b, "x") == 2 && b[1] * b[2] > 0)
+        loops = int(a[1] * a[2] / (b[1] * b[2]))
+      if (loops < 1) loops = 1 }
+    ($11 == "-" ? $12 != "CL offset=3 Loops=" loops : $12 != "Loops=" loops) {
+      print "comment: " $0 }')
   [ -z "$bad" ] || { problem "bad rows:"; printf '%s\n' "$bad" | head -8; }
   # Per function: rows, and whether it has ROI, mask and tile rows.
   summary=$(grep '^vek' "$csv" | awk -F, '
