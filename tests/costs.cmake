@@ -21,6 +21,7 @@ set(VEKTEST_TEST_COSTS
   e2e_warp 18
   vek_unit_sanitized 20
   unattended_fuzz 20
+  e2e_perf_cmtconv2 18
   e2e_perf_cmtfixed 17
   e2e_cjafxfil_gauss512 14
   e2e_cjafxfil 12
@@ -32,6 +33,8 @@ set(VEKTEST_TEST_COSTS
   e2e_decimate_short 10
   e2e_cqacnv2d_short 10
   e2e_perf_cmtmorph 7
+  e2e_perf_cmtgeom 6
+  e2e_perf_cmtdib 5
   e2e_cnanlfm_short 5
   e2e_cxacmdfl_8S_short 4
   e2e_cxacmdfl_16S_short 4
