@@ -840,7 +840,9 @@ void tstRegCmdemo(void)
     tstRegCmdconv2();
     tstRegCmdcbord();
     tstRegCmdfiltr();
+    tstRegCmdfbord();
     tstRegCmdmorph();
     tstRegCmdmbord();
+    tstRegCmdwarp();
     tstRegCmdgeom();
 }

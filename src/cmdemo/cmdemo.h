@@ -272,8 +272,10 @@ void tstRegCmdalpha(void);
 void tstRegCmdconv2(void);
 void tstRegCmdcbord(void);
 void tstRegCmdfiltr(void);
+void tstRegCmdfbord(void);
 void tstRegCmdmorph(void);
 void tstRegCmdmbord(void);
+void tstRegCmdwarp(void);
 void tstRegCmdgeom(void);
 
 #endif
