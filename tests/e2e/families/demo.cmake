@@ -47,3 +47,27 @@ vektest_e2e(NAME demo_erodeinplace COUNT 1 ARGS -T t_DemoMorphological -f vekEro
 # without depth variation.
 vektest_e2e(NAME demo_geom COUNT 6 ARGS -T t_DemoGeom EXPECT_WARN vekDecimateBlur)
 vektest_e2e(NAME demo_geom_samedepth COUNT 1 ARGS -D ExpertDepth=1u -T t_DemoGeom -f vekDecimateBlur)
+# The warps, their parameters first computed by the getter named with them;
+# the rotation and the bilinear and perspective warps warp back again.
+vektest_e2e(NAME demo_warp COUNT 7 ARGS -T t_DemoWarp)
+# The filters under each border mode. The 1u blur takes 1 at a mean of 0.5
+# where the 8u re-run truncates: its 1u data sets warn by construction.
+# Data set 5 gives an 8s source the constants 0, 63, 127 and 200: 8s reads
+# 200 as its low byte (-56), the re-run at 16s as 200. The fixed filter
+# (centred) and the blur (whose window runs right and down of the anchor)
+# read the right side and fail there; the rank filters read only the top
+# and left constants. Without depth variation every test ends OK.
+vektest_e2e(NAME demo_fbord COUNT 6 ARGS -T t_DemoFilterBorder
+            EXPECT_FAILS vekFixedFilter_Borders vekBlur_Borders
+            ERROR_LINES "^Test No 5: .*Expert: ERROR: .* != .16s ")
+vektest_e2e(NAME demo_fbord_samedepth COUNT 6 ARGS -D ExpertDepth=8s -T t_DemoFilterBorder)
+# A maximum filter that, in place, writes each row before the rows below it
+# are read fails in the in-place layouts.
+vektest_e2e(NAME demo_maxinplace COUNT 1 ARGS -D ExpertTile=nn -T t_DemoFilter -f vekMaxFilter
+            PRELOAD fault_demo_maxinplace EXPECT_FAIL EXPECT_TEXT "inplace}")
+# A median filter that steps from row to row by the row's bytes rounded up
+# to 4 reads and writes drifting rows wherever widthStep is wider: already
+# in the data set's own alignment of 8 (three 8u channels: 796 against 800
+# bytes), so the first comparison fails.
+vektest_e2e(NAME demo_medianstep COUNT 1 ARGS -D ExpertTile=nn -T t_DemoFilter -f vekMedianFilter
+            PRELOAD fault_demo_medianstep EXPECT_FAIL)
