@@ -14,9 +14,11 @@ set(VEKTEST_TEST_COSTS
   e2e_colour 21
   e2e_demo_monadic 22
   e2e_demo_dyadic 13
-  e2e_demo_filtr 38
-  e2e_demo_mbord 30
-  e2e_demo_cbord 29
+  e2e_demo_fbord_short 20
+  e2e_demo_mbord_short 12
+  e2e_demo_filtr_short 13
+  e2e_demo_cbord_short 10
+  e2e_demo_warp 8
   e2e_demo_conv2 17
   e2e_warp 18
   vek_unit_sanitized 20

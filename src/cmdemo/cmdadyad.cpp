@@ -116,9 +116,9 @@ static void cmdadyadCleanUp(void)
     demoFreeSlots(slots, 6);
 }
 
-static const DemoModule cmdadyadModule = {&cmdadyadDst,    &cmdadyadDstCopy, cmdadyadDataSet,
-                                          cmdadyadList,    cmdadyadRerun,    cmdadyadShow,
-                                          cmdadyadCleanUp};
+static const DemoModule cmdadyadModule = {&cmdadyadDst, &cmdadyadDstCopy, cmdadyadDataSet,
+                                          cmdadyadList, cmdadyadRerun, cmdadyadShow,
+                                          cmdadyadCleanUp, NULL};
 
 TST_BODY_LINE(t_DemoArithDyadic);
 /* One dyadic arithmetic or logic function, or the exchange, shown on its

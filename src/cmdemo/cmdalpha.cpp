@@ -160,9 +160,9 @@ static void cmdalphaCleanUp(void)
     demoFreeSlots(slots, 7);
 }
 
-static const DemoModule cmdalphaModule = {&cmdalphaDst,    &cmdalphaDstCopy, cmdalphaDataSet,
-                                          cmdalphaList,    cmdalphaRerun,    cmdalphaShow,
-                                          cmdalphaCleanUp};
+static const DemoModule cmdalphaModule = {&cmdalphaDst, &cmdalphaDstCopy, cmdalphaDataSet,
+                                          cmdalphaList, cmdalphaRerun, cmdalphaShow,
+                                          cmdalphaCleanUp, NULL};
 
 TST_BODY_LINE(t_DemoAlpha);
 /* One compositing function shown with each composite operation, each call

@@ -249,15 +249,9 @@ static void cmdamonaShow(const char* name)
     showObject(name, cmdamonaDst, 3);
 }
 
-static void cmdamonaCleanUp(void)
-{
-    VekImage** const slots[3] = {&cmdamonaSrc, &cmdamonaDst, &cmdamonaDstCopy};
-    demoFreeSlots(slots, 3);
-}
-
-static const DemoModule cmdamonaModule = {&cmdamonaDst,    &cmdamonaDstCopy, cmdamonaDataSet,
-                                          cmdamonaList,    cmdamonaRerun,    cmdamonaShow,
-                                          cmdamonaCleanUp};
+static const DemoModule cmdamonaModule = {&cmdamonaDst, &cmdamonaDstCopy, cmdamonaDataSet,
+                                          cmdamonaList, cmdamonaRerun, cmdamonaShow,
+                                          NULL, &cmdamonaSrc};
 
 TST_BODY_LINE(t_DemoArithMonadic);
 /* One monadic arithmetic or logic function shown on its data sets, each

@@ -76,17 +76,6 @@ static void cmdcbordList(const char* name, int dataSet, int after)
     demoConvListKernels(&cmdcbordKernels, name);
 }
 
-static int cmdcbordRerun(const char* name, DemoWrapper wrapper)
-{
-    return expertRunDst(name, wrapper, &cmdcbordSrc, &cmdcbordDst);
-}
-
-static void cmdcbordShow(const char* name)
-{
-    showObject("src", cmdcbordSrc, 0);
-    showObject(name, cmdcbordDst, 3);
-}
-
 static void cmdcbordCleanUp(void)
 {
     VekImage** const slots[3] = {&cmdcbordSrc, &cmdcbordDst, &cmdcbordDstCopy};
@@ -94,9 +83,9 @@ static void cmdcbordCleanUp(void)
     demoConvFree(&cmdcbordKernels);
 }
 
-static const DemoModule cmdcbordModule = {&cmdcbordDst,  &cmdcbordDstCopy, cmdcbordDataSet,
-                                          cmdcbordList,  cmdcbordRerun,    cmdcbordShow,
-                                          cmdcbordCleanUp};
+static const DemoModule cmdcbordModule = {&cmdcbordDst, &cmdcbordDstCopy, cmdcbordDataSet,
+                                          cmdcbordList, NULL, NULL,
+                                          cmdcbordCleanUp, &cmdcbordSrc};
 
 TST_BODY_LINE(t_DemoConvBorder);
 /* One convolution shown under each border mode of its source, each call

@@ -156,17 +156,6 @@ static void cmdconv2List(const char* name, int dataSet, int after)
     demoConvListKernels(&cmdconv2Kernels, name);
 }
 
-static int cmdconv2Rerun(const char* name, DemoWrapper wrapper)
-{
-    return expertRunDst(name, wrapper, &cmdconv2Src, &cmdconv2Dst);
-}
-
-static void cmdconv2Show(const char* name)
-{
-    showObject("src", cmdconv2Src, 0);
-    showObject(name, cmdconv2Dst, 3);
-}
-
 static void cmdconv2CleanUp(void)
 {
     VekImage** const slots[3] = {&cmdconv2Src, &cmdconv2Dst, &cmdconv2DstCopy};
@@ -174,9 +163,9 @@ static void cmdconv2CleanUp(void)
     demoConvFree(&cmdconv2Kernels);
 }
 
-static const DemoModule cmdconv2Module = {&cmdconv2Dst,  &cmdconv2DstCopy, cmdconv2DataSet,
-                                          cmdconv2List,  cmdconv2Rerun,    cmdconv2Show,
-                                          cmdconv2CleanUp};
+static const DemoModule cmdconv2Module = {&cmdconv2Dst, &cmdconv2DstCopy, cmdconv2DataSet,
+                                          cmdconv2List, NULL, NULL,
+                                          cmdconv2CleanUp, &cmdconv2Src};
 
 int demoConvKnown(const char* name)
 {

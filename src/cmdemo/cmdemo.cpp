@@ -782,6 +782,16 @@ static void demoSwapImages(VekImage** a, VekImage** b)
     *b = t;
 }
 
+static void demoModuleCleanUp(const DemoModule* module)
+{
+    if (module->cleanUp) {
+        module->cleanUp();
+        return;
+    }
+    VekImage** const slots[3] = {module->src, module->dst, module->dstCopy};
+    demoFreeSlots(slots, 3);
+}
+
 int demoRunDataSets(const char* functionName, DemoWrapper wrapper, const DemoModule* module)
 {
     int result = TST_UNDEF;
@@ -796,18 +806,26 @@ int demoRunDataSets(const char* functionName, DemoWrapper wrapper, const DemoMod
             if (r == 1) {
                 module->list(functionName, dataSet, 1);
                 demoSwapImages(module->dst, module->dstCopy);
-                r = module->rerun(functionName, wrapper);
+                if (module->rerun)
+                    r = module->rerun(functionName, wrapper);
+                else
+                    r = expertRunDst(functionName, wrapper, module->src, module->dst);
                 demoSwapImages(module->dst, module->dstCopy);
-                module->show(functionName);
+                if (module->show) {
+                    module->show(functionName);
+                } else {
+                    showObject("src", *module->src, 0);
+                    showObject(functionName, *module->dst, 3);
+                }
                 expertShowDiffs();
                 tvekCombineStatus(&result, r);
             }
         }
         waitAfterDataSet(r);
-        module->cleanUp();
+        demoModuleCleanUp(module);
     }
     waitAfterDataSet(r);
-    module->cleanUp();
+    demoModuleCleanUp(module);
     tvekCombineStatus(&result, r);
     return demoFinish(result);
 }
@@ -822,7 +840,9 @@ void tstRegCmdemo(void)
     tstRegCmdconv2();
     tstRegCmdcbord();
     tstRegCmdfiltr();
+    tstRegCmdfbord();
     tstRegCmdmorph();
     tstRegCmdmbord();
+    tstRegCmdwarp();
     tstRegCmdgeom();
 }

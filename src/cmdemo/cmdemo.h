@@ -177,6 +177,11 @@ typedef struct _DemoModule {
     int (*rerun)(const char* functionName, DemoWrapper wrapper);
     void (*show)(const char* functionName);
     void (*cleanUp)(void);
+    /* The one source, for the hooks left NULL: the re-run is expertRunDst
+       on the source and the destination, the display shows the source as
+       "src" in area 0 and the result under the function's name in area 3,
+       and the clean-up deletes source, destination and copy. */
+    VekImage** src;
 } DemoModule;
 /* Runs data set after data set; returns the test's result through
    demoFinish. */
@@ -267,8 +272,10 @@ void tstRegCmdalpha(void);
 void tstRegCmdconv2(void);
 void tstRegCmdcbord(void);
 void tstRegCmdfiltr(void);
+void tstRegCmdfbord(void);
 void tstRegCmdmorph(void);
 void tstRegCmdmbord(void);
+void tstRegCmdwarp(void);
 void tstRegCmdgeom(void);
 
 #endif

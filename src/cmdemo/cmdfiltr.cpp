@@ -150,21 +150,9 @@ static int cmdfiltrRerun(const char* name, DemoWrapper wrapper)
     return demoFilterRerun(&cmdfiltrParms, name, wrapper, &cmdfiltrSrc, &cmdfiltrDst);
 }
 
-static void cmdfiltrShow(const char* name)
-{
-    showObject("src", cmdfiltrSrc, 0);
-    showObject(name, cmdfiltrDst, 3);
-}
-
-static void cmdfiltrCleanUp(void)
-{
-    VekImage** const slots[3] = {&cmdfiltrSrc, &cmdfiltrDst, &cmdfiltrDstCopy};
-    demoFreeSlots(slots, 3);
-}
-
-static const DemoModule cmdfiltrModule = {&cmdfiltrDst,  &cmdfiltrDstCopy, cmdfiltrDataSet,
-                                          cmdfiltrList,  cmdfiltrRerun,    cmdfiltrShow,
-                                          cmdfiltrCleanUp};
+static const DemoModule cmdfiltrModule = {&cmdfiltrDst, &cmdfiltrDstCopy, cmdfiltrDataSet,
+                                          cmdfiltrList, cmdfiltrRerun, NULL,
+                                          NULL, &cmdfiltrSrc};
 
 TST_BODY_LINE(t_DemoFilter);
 /* One neighbourhood filter shown on a natural picture and a grid, each

@@ -299,11 +299,6 @@ static void cmdgeomList(const char* name, int dataSet, int after)
                         "dstImage");
 }
 
-static int cmdgeomRerun(const char* name, DemoWrapper wrapper)
-{
-    return expertRunDst(name, wrapper, &cmdgeomSrc, &cmdgeomDst);
-}
-
 static void cmdgeomShow(const char* name)
 {
     showObject("src", cmdgeomSrc, 0);
@@ -321,9 +316,9 @@ static void cmdgeomCleanUp(void)
     demoFreeSlots(slots, 5);
 }
 
-static const DemoModule cmdgeomModule = {&cmdgeomDst,  &cmdgeomDstCopy, cmdgeomDataSet,
-                                         cmdgeomList,  cmdgeomRerun,    cmdgeomShow,
-                                         cmdgeomCleanUp};
+static const DemoModule cmdgeomModule = {&cmdgeomDst, &cmdgeomDstCopy, cmdgeomDataSet,
+                                         cmdgeomList, NULL, cmdgeomShow,
+                                         cmdgeomCleanUp, &cmdgeomSrc};
 
 TST_BODY_LINE(t_DemoGeom);
 /* One resampling function shown on its data sets, each call re-run over

@@ -95,26 +95,9 @@ static void cmdmbordList(const char* name, int dataSet, int after)
                     "srcImage", cmdmbordDst, "dstImage");
 }
 
-static int cmdmbordRerun(const char* name, DemoWrapper wrapper)
-{
-    return expertRunDst(name, wrapper, &cmdmbordSrc, &cmdmbordDst);
-}
-
-static void cmdmbordShow(const char* name)
-{
-    showObject("src", cmdmbordSrc, 0);
-    showObject(name, cmdmbordDst, 3);
-}
-
-static void cmdmbordCleanUp(void)
-{
-    VekImage** const slots[3] = {&cmdmbordSrc, &cmdmbordDst, &cmdmbordDstCopy};
-    demoFreeSlots(slots, 3);
-}
-
-static const DemoModule cmdmbordModule = {&cmdmbordDst,   &cmdmbordDstCopy, cmdmbordDataSet,
-                                          cmdmbordList,   cmdmbordRerun,    cmdmbordShow,
-                                          cmdmbordCleanUp};
+static const DemoModule cmdmbordModule = {&cmdmbordDst, &cmdmbordDstCopy, cmdmbordDataSet,
+                                          cmdmbordList, NULL, NULL,
+                                          NULL, &cmdmbordSrc};
 
 TST_BODY_LINE(t_DemoMorphBorder);
 /* One morphology function shown under each border mode of its source,

@@ -72,26 +72,9 @@ static void cmdmorphList(const char* name, int dataSet, int after)
                     "srcImage", cmdmorphDst, "dstImage");
 }
 
-static int cmdmorphRerun(const char* name, DemoWrapper wrapper)
-{
-    return expertRunDst(name, wrapper, &cmdmorphSrc, &cmdmorphDst);
-}
-
-static void cmdmorphShow(const char* name)
-{
-    showObject("src", cmdmorphSrc, 0);
-    showObject(name, cmdmorphDst, 3);
-}
-
-static void cmdmorphCleanUp(void)
-{
-    VekImage** const slots[3] = {&cmdmorphSrc, &cmdmorphDst, &cmdmorphDstCopy};
-    demoFreeSlots(slots, 3);
-}
-
-static const DemoModule cmdmorphModule = {&cmdmorphDst,   &cmdmorphDstCopy, cmdmorphDataSet,
-                                          cmdmorphList,   cmdmorphRerun,    cmdmorphShow,
-                                          cmdmorphCleanUp};
+static const DemoModule cmdmorphModule = {&cmdmorphDst, &cmdmorphDstCopy, cmdmorphDataSet,
+                                          cmdmorphList, NULL, NULL,
+                                          NULL, &cmdmorphSrc};
 
 TST_BODY_LINE(t_DemoMorphological);
 /* One morphology function shown once and twice on a natural picture, each

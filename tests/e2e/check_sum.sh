@@ -15,7 +15,10 @@
 # ./vektest (a test program of ours with the same command line).
 # VEKTEST_EXPECT_TEXT, when not empty, is a text the output or NAME.sum
 # must hold. VEKTEST_EXPECT_WARN, when not empty, names (blank-separated)
-# the functions whose result boxes must say WARNING instead of OK.
+# the functions whose result boxes must say WARNING instead of OK, and
+# VEKTEST_EXPECT_FAILS those whose boxes must say FAIL; then every error
+# line of NAME.sum, read as "Test No <n>: <line>" with the data set it
+# follows, must match the extended regular expression VEKTEST_ERROR_LINES.
 set -u
 program=${VEKTEST_PROGRAM:-./vektest}
 name=$1 count=$2 expect=$3 preload=$4 vekerr=$5
@@ -52,13 +55,17 @@ if [ "$count" != "any" ] && [ "$boxes" -ne "$count" ]; then
   problem "$boxes result boxes, expected $count"
 fi
 warnlist=" ${VEKTEST_EXPECT_WARN:-} "
-if [ "$expect" = ok ] && [ -n "${VEKTEST_EXPECT_WARN:-}" ]; then
+faillist=" ${VEKTEST_EXPECT_FAILS:-} "
+if [ "$expect" = ok ] && [ -n "${VEKTEST_EXPECT_WARN:-}${VEKTEST_EXPECT_FAILS:-}" ]; then
   # Pairs of function and result word, one box per line.
   while read -r fn word; do
-    case "$warnlist" in
-      *" $fn "*) [ "$word" = WARNING ] || problem "$fn says $word, expected WARNING" ;;
-      *) [ "$word" = OK ] || problem "$fn says $word, expected OK" ;;
-    esac
+    if [[ "$faillist" == *" $fn "* ]]; then
+      [ "$word" = FAIL ] || problem "$fn says $word, expected FAIL"
+    elif [[ "$warnlist" == *" $fn "* ]]; then
+      [ "$word" = WARNING ] || problem "$fn says $word, expected WARNING"
+    else
+      [ "$word" = OK ] || problem "$fn says $word, expected OK"
+    fi
   done < <(grep -a -E '^║<f>unction  *: |^║<R>esult    : ' "$sum" 2>/dev/null | sed 's/ ║$//' |
            awk '/<f>unction/ { sub(/^║<f>unction *: */, ""); split($0, f, " "); fn = f[1]; next }
                 { w = substr($0, length($0) - 6); gsub(/ /, "", w); print fn, w }')
@@ -68,6 +75,13 @@ case "$expect" in
   ok)   [ "$ok" -eq "$boxes" ] || problem "$((boxes - ok)) of $boxes result boxes do not say OK" ;;
   fail) [ "$failed" -ge 1 ] || problem "no result box says FAIL" ;;
 esac
+errors=${VEKTEST_ERROR_LINES:-}
+if [ -n "$errors" ]; then
+  # Each error line after the data set it belongs to: "Test No <n>: <line>".
+  others=$(awk '/Test No [0-9]+/ { match($0, /Test No [0-9]+/); set = substr($0, RSTART, RLENGTH) }
+                /ERROR/ { print set ": " $0 }' "$sum" 2>/dev/null | grep -avE -- "$errors" || true)
+  [ -z "$others" ] || { problem "error lines beyond the expected ones:"; printf '%s\n' "$others" | head -5; }
+fi
 text=${VEKTEST_EXPECT_TEXT:-}
 if [ -n "$text" ] && ! grep -qaF -- "$text" "$out" "$sum" 2>/dev/null; then
   problem "neither the output nor $sum holds \"$text\""

@@ -4,6 +4,7 @@
 #               [PRELOAD <fault library target>] [EXPECT_FAIL]
 #               [VEK_ERRORS_ALLOWED] [PROGRAM <test program target>]
 #               [EXPECT_TEXT <text>] [EXPECT_WARN <function...>]
+#               [EXPECT_FAILS <function...> ERROR_LINES <regex>]
 #               [LABELS <label...>])
 #
 # Runs `vektest -B "" -m -s e2e_<name>.sum <selection...>` from <build>/bin and
@@ -15,7 +16,11 @@
 # built in <build>/bin in place of vektest. EXPECT_TEXT is a text the output
 # or the .sum must hold. EXPECT_WARN names the functions whose result boxes
 # must say WARNING (a warning the test declares by construction); every
-# other box must still say OK. LABELS: `full` marks a long default run that CI
+# other box must still say OK. EXPECT_FAILS names the functions whose boxes
+# must say FAIL (a failure known and left open), and ERROR_LINES an extended
+# regular expression that every error line of the .sum, read as "Test No
+# <n>: <line>" with the data set it follows, must match, so that no other
+# failure hides behind the known one. LABELS: `full` marks a long default run that CI
 # leaves to `ctest -L full`.
 #
 #   vektest_says(NAME <name> TEXT <regex> ARGS <arguments...>)
@@ -27,7 +32,8 @@ set(VEKTEST_E2E_CHECK ${CMAKE_CURRENT_LIST_DIR}/check_sum.sh)
 
 function(vektest_e2e)
   cmake_parse_arguments(E2E "EXPECT_FAIL;VEK_ERRORS_ALLOWED"
-                        "NAME;COUNT;PRELOAD;PROGRAM;EXPECT_TEXT" "ARGS;LABELS;EXPECT_WARN" ${ARGN})
+                        "NAME;COUNT;PRELOAD;PROGRAM;EXPECT_TEXT;ERROR_LINES"
+                        "ARGS;LABELS;EXPECT_WARN;EXPECT_FAILS" ${ARGN})
   if(NOT E2E_NAME OR NOT DEFINED E2E_COUNT)
     message(FATAL_ERROR "vektest_e2e: NAME and COUNT are required")
   endif()
@@ -48,9 +54,11 @@ function(vektest_e2e)
     set(program "$<TARGET_FILE:${E2E_PROGRAM}>")
   endif()
   string(REPLACE ";" " " warn "${E2E_EXPECT_WARN}")
+  string(REPLACE ";" " " fails "${E2E_EXPECT_FAILS}")
   add_test(NAME e2e_${E2E_NAME}
            COMMAND ${CMAKE_COMMAND} -E env "VEKTEST_PROGRAM=${program}"
                    "VEKTEST_EXPECT_TEXT=${E2E_EXPECT_TEXT}" "VEKTEST_EXPECT_WARN=${warn}"
+                   "VEKTEST_EXPECT_FAILS=${fails}" "VEKTEST_ERROR_LINES=${E2E_ERROR_LINES}"
                    bash ${VEKTEST_E2E_CHECK} ${E2E_NAME} ${E2E_COUNT} ${expect}
                    "${preload}" ${vekerr} -- ${E2E_ARGS}
            WORKING_DIRECTORY ${VEKTEST_RUN_DIR})

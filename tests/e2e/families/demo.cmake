@@ -20,22 +20,34 @@ vektest_e2e(NAME demo_conv2 COUNT 4 ARGS -T t_DemoConv2)
 # far corner. Its one weight reads the pixel 16 up and 16 left, so the 1u
 # constant-border data sets read only the top (0) and left (127) constants,
 # whose lowest bits and 8u values agree after the re-run's conversion back:
-# every test ends OK.
-vektest_e2e(NAME demo_cbord COUNT 4 ARGS -T t_DemoConvBorder)
+# every test ends OK. The default run takes 17 s (15 s of processor) on two
+# cores; CI's short profile, two tilings of the four, 12 s (10 s).
+vektest_e2e(NAME demo_cbord COUNT 4 ARGS -T t_DemoConvBorder LABELS full)
+vektest_e2e(NAME demo_cbord_short COUNT 4 ARGS -D ExpertTile=nn,tt -T t_DemoConvBorder)
 # The neighbourhood filters. The 1u blur sets a bit at a mean of 0.5 where
 # the 8u blur truncates: its 1u data sets end WARNING by construction, and
-# OK without depth variation.
-vektest_e2e(NAME demo_filtr COUNT 6 ARGS -T t_DemoFilter EXPECT_WARN vekBlur)
+# OK without depth variation. Default 21 s (17 s of processor) on two
+# cores, two tilings of the four 14 s (12.5 s).
+vektest_e2e(NAME demo_filtr COUNT 6 ARGS -T t_DemoFilter EXPECT_WARN vekBlur LABELS full)
+vektest_e2e(NAME demo_filtr_short COUNT 6 ARGS -D ExpertTile=nn,tt -T t_DemoFilter
+            EXPECT_WARN vekBlur)
 vektest_e2e(NAME demo_filtr_samedepth COUNT 1 ARGS -D ExpertDepth=1u -T t_DemoFilter -f vekBlur)
 # The morphology once and twice on a natural picture in 8u and 1u.
 vektest_e2e(NAME demo_morph COUNT 4 ARGS -T t_DemoMorphological)
 # The morphology under each border mode. Data set 5 gives a 1u source the
 # constants 0, 63, 127 and 200: 1u reads each as its lowest bit, the re-run
 # at 8u as the number, so every one of the four ends WARNING by
-# construction; without depth variation the same runs end OK.
+# construction; without depth variation the same runs end OK. Default 32 s
+# (28 s of processor) on two cores; CI's short profile, two tilings and
+# the data sets' own depths (the 1u sets still re-run at 8u), 13 s (11 s).
 vektest_e2e(NAME demo_mbord COUNT 4 ARGS -T t_DemoMorphBorder
+            EXPECT_WARN vekErode_Borders vekDilate_Borders vekOpen_Borders vekClose_Borders
+            LABELS full)
+vektest_e2e(NAME demo_mbord_short COUNT 4 ARGS -D ExpertTile=nn,tt -D ExpertDepth=1u,8u
+            -T t_DemoMorphBorder
             EXPECT_WARN vekErode_Borders vekDilate_Borders vekOpen_Borders vekClose_Borders)
-vektest_e2e(NAME demo_mbord_samedepth COUNT 4 ARGS -D ExpertDepth=1u -T t_DemoMorphBorder)
+vektest_e2e(NAME demo_mbord_samedepth COUNT 4 ARGS -D ExpertTile=nn,tt -D ExpertDepth=1u
+            -T t_DemoMorphBorder)
 # An erosion that, in place, writes each row before the rows below it are
 # read fails in the in-place layouts.
 vektest_e2e(NAME demo_erodeinplace COUNT 1 ARGS -T t_DemoMorphological -f vekErode
@@ -47,3 +59,37 @@ vektest_e2e(NAME demo_erodeinplace COUNT 1 ARGS -T t_DemoMorphological -f vekEro
 # without depth variation.
 vektest_e2e(NAME demo_geom COUNT 6 ARGS -T t_DemoGeom EXPECT_WARN vekDecimateBlur)
 vektest_e2e(NAME demo_geom_samedepth COUNT 1 ARGS -D ExpertDepth=1u -T t_DemoGeom -f vekDecimateBlur)
+# The warps, their parameters first computed by the getter named with them;
+# the rotation and the bilinear and perspective warps warp back again.
+vektest_e2e(NAME demo_warp COUNT 7 ARGS -T t_DemoWarp)
+# The filters under each border mode. The 1u blur takes 1 at a mean of 0.5
+# where the 8u re-run truncates: its 1u data sets warn by construction.
+# Data set 5 gives an 8s source the constants 0, 63, 127 and 200: 8s reads
+# 200 as its low byte (-56), the re-run at 16s as 200. The fixed filter
+# (centred) and the blur (whose window runs right and down of the anchor)
+# read the right side and fail there; the rank filters read only the top
+# and left constants. Without depth variation every test ends OK (CI
+# checks the two that fail). Default
+# 78 s (67 s of processor) on two cores; CI's short profile, two tilings
+# and the data sets' own depths with 16s kept for the 8s ones, 21 s (20 s).
+vektest_e2e(NAME demo_fbord COUNT 6 ARGS -T t_DemoFilterBorder
+            EXPECT_FAILS vekFixedFilter_Borders vekBlur_Borders
+            ERROR_LINES "^Test No 5: .*Expert: ERROR: .* != .16s " LABELS full)
+vektest_e2e(NAME demo_fbord_short COUNT 6 ARGS -D ExpertTile=nn,tt -D ExpertDepth=1u,8u,8s,16s
+            -T t_DemoFilterBorder
+            EXPECT_FAILS vekFixedFilter_Borders vekBlur_Borders
+            ERROR_LINES "^Test No 5: .*Expert: ERROR: .* != .16s ")
+vektest_e2e(NAME demo_fbord_samedepth_all COUNT 6 ARGS -D ExpertDepth=8s -T t_DemoFilterBorder
+            LABELS full)
+vektest_e2e(NAME demo_fbord_samedepth COUNT 2 ARGS -D ExpertTile=nn,tt -D ExpertDepth=8s
+            -T t_DemoFilterBorder -f vekFixedFilter_Borders -f vekBlur_Borders)
+# A maximum filter that, in place, writes each row before the rows below it
+# are read fails in the in-place layouts.
+vektest_e2e(NAME demo_maxinplace COUNT 1 ARGS -D ExpertTile=nn -T t_DemoFilter -f vekMaxFilter
+            PRELOAD fault_demo_maxinplace EXPECT_FAIL EXPECT_TEXT "inplace}")
+# A median filter that steps from row to row by the row's bytes rounded up
+# to 4 reads and writes drifting rows wherever widthStep is wider: already
+# in the data set's own alignment of 8 (three 8u channels: 796 against 800
+# bytes), so the first comparison fails.
+vektest_e2e(NAME demo_medianstep COUNT 1 ARGS -D ExpertTile=nn -T t_DemoFilter -f vekMedianFilter
+            PRELOAD fault_demo_medianstep EXPECT_FAIL)
