@@ -95,6 +95,13 @@ function(vektest_says)
                        PASS_REGULAR_EXPRESSION "${SAYS_TEXT}")
 endfunction()
 
+# tools/run.sh, the README's main command: the timing class alone under the
+# short profile, every other test in a second call at its defaults (the
+# script prints its vektest calls instead of building and running them).
+add_test(NAME run_script_calls
+         COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/run_default_check.sh
+                 ${PROJECT_SOURCE_DIR}/tools/run.sh)
+
 # The empty selection: the driver still prints its banner and closing line.
 vektest_e2e(NAME empty COUNT 0 ARGS -c NoSuchClass)
 # The function summary registered last by main.
