@@ -824,5 +824,12 @@ void tstRegCmdemo(void)
     tstRegCmdfiltr();
     tstRegCmdmorph();
     tstRegCmdmbord();
+    tstRegCmdhist();
     tstRegCmdgeom();
+    tstRegCmdnorm();
+    tstRegCmdput();
+    tstRegCmdequal();
+    tstRegCmdcorr();
+    tstRegCmdnoise();
+    tstRegCmduser();
 }
