@@ -1057,8 +1057,10 @@ TEST_F(X11Fixture, PixelAccessDemonstrationExchangesTwoDiscs)
     for (const std::string& t : titles) all += "[" + t + "]\n";
     ASSERT_TRUE(ended) << "the run did not end; windows seen:\n" << all;
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    /* A 32f window's title gives the range it shows. */
     EXPECT_EQ(std::vector<std::string>({"src 8u", result + " 8u", "src 8s", result + " 8s",
-                                        "src 1u", result + " 1u", "src 32f", result + " 32f"}),
+                                        "src 1u", result + " 1u", "src 32f[0, 0.996]",
+                                        result + " 32f[0, 0.996]"}),
               titles);
     EXPECT_EQ(std::vector<std::string>(4, ""), faults);
     EXPECT_EQ(1, countOf(readText(sum), "OK ║"));
