@@ -843,6 +843,13 @@ void tstRegCmdemo(void)
     tstRegCmdfbord();
     tstRegCmdmorph();
     tstRegCmdmbord();
+    tstRegCmdhist();
     tstRegCmdwarp();
     tstRegCmdgeom();
+    tstRegCmdnorm();
+    tstRegCmdput();
+    tstRegCmdequal();
+    tstRegCmdcorr();
+    tstRegCmdnoise();
+    tstRegCmduser();
 }

@@ -157,6 +157,12 @@ int expertRunDst(const char* functionName, DemoWrapper wrapper, VekImage** srcA,
 int expertRun6(const char* functionName, DemoWrapper wrapper, VekImage** srcA,
                VekImage** srcB, VekImage** dst, VekImage** srcA2, VekImage** srcB2,
                VekImage** dst2);
+/* For functions whose result is a set of look-up tables as well as the
+   destination: *luts holds the tables of the data set's call, the model
+   tables; each call of the re-run gets a fresh copy of them in that slot.
+   No depth variation, and no run for a tiled source or destination. */
+int expertRunLut(const char* functionName, DemoWrapper wrapper, VekLUT*** luts, VekImage** src,
+                 VekImage** dst);
 void expertShowDiffs(void);
 void expertFreeDiffs(void);
 /* Entries of the difference list (images and result copies). */
@@ -277,5 +283,12 @@ void tstRegCmdmorph(void);
 void tstRegCmdmbord(void);
 void tstRegCmdwarp(void);
 void tstRegCmdgeom(void);
+void tstRegCmdnorm(void);
+void tstRegCmdhist(void);
+void tstRegCmdput(void);
+void tstRegCmdequal(void);
+void tstRegCmdcorr(void);
+void tstRegCmdnoise(void);
+void tstRegCmduser(void);
 
 #endif

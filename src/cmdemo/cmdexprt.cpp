@@ -19,6 +19,7 @@
 #include "cm_in.h"
 #include "cm_cmp.h"
 #include "cm_conv.h"
+#include "cm_lut.h"
 #include "cm_print.h"
 #include "cm_show.h"
 #include "cm_tile.h"
@@ -431,7 +432,98 @@ typedef struct _ExpertRun {
     VekImage* given[6];
     int six;
     int badArg;
+    /* The look-up-table re-run: the caller's table slot and the tables of
+       the data set's call, which are the model tables. */
+    VekLUT*** luts;
+    VekLUT** givenLuts;
 } ExpertRun;
+
+/* ---- Look-up tables of the re-run ---- */
+
+#define EXPERT_LUT_TEXT 512
+#define EXPERT_LUT_TOLERANCE 0.05
+
+/* The description of the last table difference. */
+static char expertLutMessage[EXPERT_LUT_TEXT];
+
+/* A set of the same shape as luts: channel count, entry counts,
+   interpolation types and every array copied. NULL without memory. */
+static VekLUT** expertCopyLuts(VekLUT** luts)
+{
+    int n = 0;
+    while (luts[n]) n++;
+    VekLUT** copy = tvekAllocLuts(n, n ? luts[0]->num : 0);
+    if (!copy) return NULL;
+    for (int c = 0; c < n; c++) {
+        if (luts[c]->num != copy[c]->num) return tvekDeleteLuts(copy);
+        copy[c]->interpolateType = luts[c]->interpolateType;
+        size_t bytes = (size_t)luts[c]->num * sizeof(int);
+        memcpy(copy[c]->key, luts[c]->key, bytes);
+        memcpy(copy[c]->value, luts[c]->value, bytes);
+        memcpy(copy[c]->factor, luts[c]->factor, bytes);
+    }
+    return copy;
+}
+
+/* Puts a fresh copy of the model tables into the caller's slot before a
+   call; 0 without memory. */
+static int expertFreshLuts(ExpertRun* run)
+{
+    if (!run->luts) return 1;
+    *run->luts = expertCopyLuts(run->givenLuts);
+    if (!*run->luts) *run->luts = run->givenLuts;
+    return *run->luts != run->givenLuts;
+}
+
+static void expertDropLuts(ExpertRun* run)
+{
+    if (!run->luts) return;
+    if (*run->luts && *run->luts != run->givenLuts) tvekDeleteLuts(*run->luts);
+    *run->luts = run->givenLuts;
+}
+
+/* The tables of a call against the model tables, channel by channel: 1
+   when they agree, 0 at the first difference (described in
+   expertLutMessage, or reported when one set has more channels). */
+static int expertCompareLuts(VekLUT** model, VekLUT** result)
+{
+    static const char* const arrays[3] = {"key", "value", "factor"};
+    expertLutMessage[0] = '\0';
+    for (int c = 0;; c++) {
+        VekLUT* m = model[c];
+        VekLUT* r = result[c];
+        if (!m && !r) return 1;
+        if (!m || !r) {
+            expertReport(TST_FAIL, "nChannels of lut is wrong");
+            return 0;
+        }
+        if (m->num != r->num || m->interpolateType != r->interpolateType) {
+            int num = m->num != r->num;
+            snprintf(expertLutMessage, sizeof expertLutMessage,
+                     "        Difference of lut[%d]->%s = %d", c, num ? "num" : "interpolateType",
+                     num ? r->num - m->num : r->interpolateType - m->interpolateType);
+            return 0;
+        }
+        const int* rows[3][2] = {{m->key, r->key}, {m->value, r->value}, {m->factor, r->factor}};
+        for (int k = 0; k < 3; k++) {
+            tvekErrorPoint most, first, last;
+            if (tvekCompareRow(rows[k][1], rows[k][0], m->num, VEK_DEPTH_32S, &most, &first,
+                               &last, EXPERT_LUT_TOLERANCE, 0))
+                continue;
+            char values[3][16];
+            StringCopy(values[0], tvekTextInt((int)most.absDiff), sizeof values[0]);
+            StringCopy(values[1], tvekTextInt((int)first.absDiff), sizeof values[1]);
+            StringCopy(values[2], tvekTextInt((int)last.absDiff), sizeof values[2]);
+            snprintf(expertLutMessage, sizeof expertLutMessage,
+                     "        maxDiff   lut[%d]->%s[%d] = %s\n"
+                     "        firstDiff lut[%d]->%s[%d] = %s\n"
+                     "        lastDiff  lut[%d]->%s[%d] = %s",
+                     c, arrays[k], most.index, values[0], c, arrays[k], first.index, values[1], c,
+                     arrays[k], last.index, values[2]);
+            return 0;
+        }
+    }
+}
 
 static void expertDeleteConverted(ExpertRun* run, int inplace)
 {
@@ -489,8 +581,10 @@ static int expertMakeModel(ExpertRun* run, VekImage* from, VekImage* from2, VekI
     if (!*model) return 0;
     *run->slots[2] = *model;
     if (run->slots[5]) *run->slots[5] = *model2;
+    if (!expertFreshLuts(run)) return 0;
     int r = expertCall(run->name, run->wrapper, run->given[0], *model,
                        run->six ? 0 : run->badArg);
+    expertDropLuts(run);
     /* A wrapper that makes its destination anew leaves it in the slot. */
     *model = *run->slots[2];
     if (run->slots[5]) *model2 = *run->slots[5];
@@ -504,6 +598,27 @@ static void expertDeleteModel(VekImage** model)
     *model = NULL;
 }
 
+/* The tables of a call against the model tables, then its destination
+   against the model image exactly; after a table difference the image
+   comparison reports nothing of its own and the call fails. */
+static int expertCompareLutRun(ExpertRun* run, VekImage* model, const VekImage* header,
+                               const VekImage* src)
+{
+    VekImage* dst = *run->slots[2];
+    int same = expertCompareLuts(run->givenLuts, *run->luts);
+    if (!same && expertLutMessage[0]) {
+        char modelText[EXPERT_TEXT], resultText[EXPERT_TEXT];
+        expertLayoutText(modelText, header, model, 0);
+        expertLayoutText(resultText, src, dst, 1);
+        char message[2 * EXPERT_TEXT + 8];
+        snprintf(message, sizeof message, "%s != %s", modelText, resultText);
+        expertReport(TST_FAIL, message);
+        tstWrite(TW_RUN | TW_CON | TW_LST, "%s\n", expertLutMessage);
+    }
+    int c = expertCompare(model, dst, 0, header, src, same ? NULL : "!=");
+    return same ? c : TST_FAIL;
+}
+
 static int expertRunAll(ExpertRun* run)
 {
     int flags = demoGetExpertFlags() & demoGetExpertMask();
@@ -511,8 +626,15 @@ static int expertRunAll(ExpertRun* run)
     VekImage* d = run->given[2];
     if (!flags || !a || !d) return TST_OK;
     if (!run->six && run->given[1] && run->given[1]->depth != a->depth) return TST_OK;
+    /* Tables are compared in the depth they were made for, and only for
+       images the re-run can lay out anew. */
+    if (run->luts) {
+        if (a->tileInfo || d->tileInfo) return TST_OK;
+        flags &= ~DEMO_EXPERT_DEPTH;
+    }
+    int sixLines = run->six || run->luts;
     tstWrite(TW_RUN | TW_CON,
-             run->six ? " - Expert is calling function...\n" : " - Wait for expert calls...\n");
+             sixLines ? " - Expert is calling function...\n" : " - Wait for expert calls...\n");
     expertFreeDiffs();
 
     VekTileInfo* srcTiles = tvekCreateTileInfo(demoGetSrcTileText());
@@ -567,6 +689,10 @@ static int expertRunAll(ExpertRun* run)
                             if (!expertConvertAll(run, depth, order, sa, da, sTiles, dTiles,
                                                   inplace))
                                 break;
+                            if (!expertFreshLuts(run)) {
+                                expertDeleteConverted(run, inplace);
+                                break;
+                            }
                             int st = TST_OK;
                             if (inplace && probe && round == 0) {
                                 if (expertProbe(run->wrapper))
@@ -585,8 +711,11 @@ static int expertRunAll(ExpertRun* run)
                                         demoSetExpertWarnings(firstOfTiling || firstOfDepth
                                                                   ? savedWarnings
                                                                   : 0);
-                                    int c = expertCompare(model, *run->slots[2], EXPERT_TOLERANCE,
-                                                          run->six ? a : header, src, NULL);
+                                    int c = run->luts
+                                                ? expertCompareLutRun(run, model, header, src)
+                                                : expertCompare(model, *run->slots[2],
+                                                                EXPERT_TOLERANCE,
+                                                                run->six ? a : header, src, NULL);
                                     if (run->six && c != 0 && base2 && run->slots[5] &&
                                         *run->slots[5])
                                         c = expertCompare(base2, *run->slots[5],
@@ -608,6 +737,7 @@ static int expertRunAll(ExpertRun* run)
                                     st = r == 2 ? TST_WARNING : TST_FAIL;
                                 }
                             }
+                            expertDropLuts(run);
                             int previous = tvekSetTileCounting(counting);
                             tstErrStatus = 0;
                             expertDeleteConverted(run, inplace);
@@ -642,7 +772,7 @@ static int expertRunAll(ExpertRun* run)
     expertPutBack(run);
     if (srcTiles) vekDeleteTileInfo(srcTiles);
     if (dstTiles) vekDeleteTileInfo(dstTiles);
-    if (run->six)
+    if (sixLines)
         tstWrite(TW_RUN | TW_CON, " - Finish.\n");
     else if (status == TST_OK)
         tstWrite(TW_RUN | TW_CON, " - Look at image windows and close them.\n");
@@ -663,6 +793,24 @@ int expertRun6(const char* functionName, DemoWrapper wrapper, VekImage** srcA, V
     }
     run.six = run.given[3] || run.given[4] || run.given[5];
     run.badArg = demoGetBadArgIsValid();
+    return expertRunAll(&run);
+}
+
+int expertRunLut(const char* functionName, DemoWrapper wrapper, VekLUT*** luts, VekImage** src,
+                 VekImage** dst)
+{
+    if (!luts || !*luts) return expertRunDst(functionName, wrapper, src, dst);
+    ExpertRun run;
+    memset(&run, 0, sizeof run);
+    run.name = functionName;
+    run.wrapper = wrapper;
+    run.slots[0] = src;
+    run.slots[2] = dst;
+    run.given[0] = src ? *src : NULL;
+    run.given[2] = dst ? *dst : NULL;
+    run.badArg = demoGetBadArgIsValid();
+    run.luts = luts;
+    run.givenLuts = *luts;
     return expertRunAll(&run);
 }
 

@@ -27,30 +27,17 @@ struct RowGeometry {
     int height;
 };
 
-struct RowResult {
-    bool failed;
-    bool hasPoints;
-    int first;
-    int last;
-    int largest;
-    double firstAbs, firstRel;
-    double lastAbs, lastRel;
-    double largestAbs, largestRel;
-};
-
 static void emptyPoint(tvekErrorPoint* p, int depth)
 {
     memset(p, 0, sizeof *p);
     p->depth = depth;
 }
 
-static void setPoint(tvekErrorPoint* p, const RowGeometry& g, int depth, int row,
-                     int index, double absDiff, double relDiff)
+/* Places a point that tvekCompareRow filled (index and differences) at its
+   column, row and channel of the image. */
+static void placePoint(tvekErrorPoint* p, const RowGeometry& g, int row)
 {
-    p->absDiff = absDiff;
-    p->relDiff = relDiff;
-    p->index = index;
-    p->depth = depth;
+    int index = p->index;
     if (g.planeOrder) {
         p->x = index;
         p->y = row % g.height;
@@ -61,6 +48,16 @@ static void setPoint(tvekErrorPoint* p, const RowGeometry& g, int depth, int row
         p->c = index % g.channels + 1;
     }
     snprintf(p->text, sizeof p->text, "[x=%d,y=%d,c=%d]", p->x, p->y, p->c);
+}
+
+static void rowPoint(tvekErrorPoint* p, int depth, int index, double absDiff, double relDiff)
+{
+    emptyPoint(p, depth);
+    p->index = index;
+    p->absDiff = absDiff;
+    p->relDiff = relDiff;
+    p->x = index;
+    snprintf(p->text, sizeof p->text, "[%d]", index);
 }
 
 static bool knownDepth(int depth)
@@ -87,9 +84,12 @@ static double readElement(const char* row, int depth, int i)
     }
 }
 
-static RowResult compareBitRow(const unsigned char* a, const unsigned char* b, int count)
+/* 1u rows: bits most significant first; every differing bit is a
+   difference of 1. */
+static int compareBitRow(const unsigned char* a, const unsigned char* b, int count,
+                         tvekErrorPoint* max, tvekErrorPoint* first, tvekErrorPoint* last)
 {
-    RowResult r = {};
+    int firstIndex = -1, lastIndex = -1;
     int bytes = (count + 7) / 8;
     for (int k = 0; k < bytes; ++k) {
         if (a[k] == b[k]) continue;
@@ -98,50 +98,64 @@ static RowResult compareBitRow(const unsigned char* a, const unsigned char* b, i
             if (i >= count) break;
             int mask = 0x80 >> bit;
             if ((a[k] & mask) == (b[k] & mask)) continue;
-            if (!r.failed) r.first = i;
-            r.last = i;
-            r.failed = true;
+            if (firstIndex < 0) firstIndex = i;
+            lastIndex = i;
         }
     }
-    r.hasPoints = r.failed;
-    r.largest = r.first;
-    r.firstAbs = r.firstRel = r.lastAbs = r.lastRel = r.largestAbs = r.largestRel = 1;
-    return r;
+    if (firstIndex < 0) return 1;
+    rowPoint(first, VEK_DEPTH_1U, firstIndex, 1, 1);
+    rowPoint(last, VEK_DEPTH_1U, lastIndex, 1, 1);
+    rowPoint(max, VEK_DEPTH_1U, firstIndex, 1, 1);
+    return 0;
 }
 
-static RowResult compareRow(const char* a, const char* b, int count, int depth,
-                            double tolerance, double scale)
+/* The row comparison of both the images and tvekCompareRow. Images keep
+   multiplying by their scale even when it is 0 (a 32f image whose norm is
+   infinite); for tvekCompareRow a scale of 0 means the differences
+   themselves. */
+static int compareRowScaled(const void* rowA, const void* rowB, int count, int depth,
+                            tvekErrorPoint* max, tvekErrorPoint* first, tvekErrorPoint* last,
+                            double tolerance, double scale, bool zeroIsAbsolute)
 {
-    RowResult r = {};
+    if (depth == VEK_DEPTH_1U)
+        return compareBitRow((const unsigned char*)rowA, (const unsigned char*)rowB, count, max,
+                             first, last);
+    const char* a = (const char*)rowA;
+    const char* b = (const char*)rowB;
+    bool failed = false;
     bool haveLargest = false;
+    int largest = 0;
+    double largestAbs = 0, largestRel = 0;
     for (int i = 0; i < count; ++i) {
         double va = readElement(a, depth, i);
         double vb = readElement(b, depth, i);
         /* Equal values (infinities included) do not differ; a NaN on
            either side is a difference of NaN, which no tolerance passes. */
         double diff = va == vb ? 0.0 : fabs(va - vb);
-        double rel = diff * scale;
+        double rel = scale == 0 && zeroIsAbsolute ? diff : diff * scale;
         if (!(rel <= tolerance)) {
-            if (!r.failed) {
-                r.first = i;
-                r.firstAbs = diff;
-                r.firstRel = rel;
-            }
-            r.last = i;
-            r.lastAbs = diff;
-            r.lastRel = rel;
-            r.failed = true;
+            if (!failed) rowPoint(first, depth, i, diff, rel);
+            rowPoint(last, depth, i, diff, rel);
+            failed = true;
         }
-        bool larger = rel > r.largestRel || (isnan(rel) && !isnan(r.largestRel));
+        bool larger = rel > largestRel || (isnan(rel) && !isnan(largestRel));
         if (!haveLargest || larger) {
             haveLargest = true;
-            r.largest = i;
-            r.largestAbs = diff;
-            r.largestRel = rel;
+            largest = i;
+            largestAbs = diff;
+            largestRel = rel;
         }
     }
-    r.hasPoints = r.failed;
-    return r;
+    if (!failed) return 1;
+    rowPoint(max, depth, largest, largestAbs, largestRel);
+    return 0;
+}
+
+int tvekCompareRow(const void* rowA, const void* rowB, int count, int depth,
+                   tvekErrorPoint* max, tvekErrorPoint* first, tvekErrorPoint* last,
+                   double tolerance, double scale)
+{
+    return compareRowScaled(rowA, rowB, count, depth, max, first, last, tolerance, scale, true);
 }
 
 static double depthScale(int depth)
@@ -210,37 +224,33 @@ static int compareData(const VekImage* result, const VekImage* expected, double 
     for (int row = 0; row < g.rows; ++row) {
         const char* a = result->imageData + (intptr_t)row * result->widthStep;
         const char* b = expected->imageData + (intptr_t)row * expected->widthStep;
-        RowResult r;
-        if (depth == VEK_DEPTH_1U) {
-            r = compareBitRow((const unsigned char*)a, (const unsigned char*)b, g.elements);
-        } else {
-            double s = scale;
-            if (rowScale) {
-                double most = 0;
-                for (int i = 0; i < g.elements; ++i) {
-                    double v = fabs(readElement(b, depth, i));
-                    if (v > most) most = v;
-                }
-                s = most > FLT_MIN ? 1.0 / most : 1.0;
+        tvekErrorPoint first, last, largest;
+        double s = scale;
+        if (rowScale) {
+            double most = 0;
+            for (int i = 0; i < g.elements; ++i) {
+                double v = fabs(readElement(b, depth, i));
+                if (v > most) most = v;
             }
-            r = compareRow(a, b, g.elements, depth, tolerance, s);
+            s = most > FLT_MIN ? 1.0 / most : 1.0;
         }
-        if (!r.failed) continue;
+        if (compareRowScaled(a, b, g.elements, depth, &largest, &first, &last, tolerance, s,
+                             false))
+            continue;
 
         if (depth == VEK_DEPTH_1U) {
             bool nearRow = edgeRow >= 0 && row >= edgeRow - 1 && row <= edgeRow + 1;
-            bool nearColumn = edgeColumn >= 0 && r.first >= edgeColumn - 1 &&
-                              r.last <= edgeColumn + 1;
+            bool nearColumn = edgeColumn >= 0 && first.index >= edgeColumn - 1 &&
+                              last.index <= edgeColumn + 1;
             if (nearRow || nearColumn) {
                 if (outcome == 1) outcome = 2;
                 continue;
             }
         }
 
-        tvekErrorPoint first, last, largest;
-        setPoint(&first, g, depth, row, r.first, r.firstAbs, r.firstRel);
-        setPoint(&last, g, depth, row, r.last, r.lastAbs, r.lastRel);
-        setPoint(&largest, g, depth, row, r.largest, r.largestAbs, r.largestRel);
+        placePoint(&first, g, row);
+        placePoint(&last, g, row);
+        placePoint(&largest, g, row);
         if (!reported) {
             report->leftError = report->topError = first;
             report->rightError = report->bottomError = last;

@@ -46,6 +46,15 @@ int tvekCompareImagesEx(const VekImage* result, const VekImage* expected,
                         double tolerance, int edgeColumn, int edgeRow,
                         tvekErrorReport* report);
 
+/* count elements of two rows of one depth (1u: bits, most significant
+   first). An element differs when its absolute difference times scale is
+   above tolerance; a scale of 0 compares the absolute difference itself.
+   1 when none differs, else 0 with the largest, first and last differing
+   elements (index in the row, differences, text "[index]"). */
+int tvekCompareRow(const void* rowA, const void* rowB, int count, int depth,
+                   tvekErrorPoint* max, tvekErrorPoint* first, tvekErrorPoint* last,
+                   double tolerance, double scale);
+
 /* The image's data, alignment bytes included, to the listing in a rerun,
    with the ROI and tile boundaries marked. name may be NULL. */
 void tvekListImageData(const VekImage* image, const char* name);

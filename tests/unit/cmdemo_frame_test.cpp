@@ -2,8 +2,10 @@
    reaches on its own: the -D rewrite and its restoring, the data-set
    iterator, the channel and depth choices against what a test supports,
    the block walker, and the expert re-run's judgement of a wrapper that
-   is wrong in one layout or refuses in-place use. */
+   is wrong in one layout or refuses in-place use, and of one whose tables
+   are one entry off in one layout. */
 #include "tst.h"
+#include "cm_lut.h"
 #include "cm_misc.h"
 #include "cm_tile.h"
 #include "../../src/cmdemo/cmdemo.h"
@@ -289,5 +291,73 @@ INSTANTIATE_TEST_SUITE_P(
                       ExpertCase{"in place refused with -5", 0, -5, TST_OK},
                       ExpertCase{"in place with status -7", 0, -7, TST_FAIL}),
     cmdemoFrameName<ExpertCase>);
+
+/* ---- The look-up-table re-run ---- */
+
+VekImage* cmdemoLutSrc = NULL;
+VekImage* cmdemoLutDst = NULL;
+VekLUT** cmdemoLutTables = NULL;
+int cmdemoLutOff = 0;  /* added to value[3] of the first table at alignment 32 */
+
+int cmdemoLutHisto(void)
+{
+    vekComputeHisto(cmdemoLutSrc, cmdemoLutTables);
+    vekHistoEqualize(cmdemoLutSrc, cmdemoLutDst, cmdemoLutTables);
+    if (cmdemoLutSrc->align == 32) cmdemoLutTables[0]->value[3] += cmdemoLutOff;
+    return 1;
+}
+
+struct LutCase {
+    const char* what;
+    int off;
+    int result;
+};
+
+class DemoLutRerun : public DemoFrame, public ::testing::WithParamInterface<LutCase> {};
+
+TEST_P(DemoLutRerun, TablesOfEveryLayoutMatchTheDataSetsOwn)
+{
+    const LutCase& c = GetParam();
+    ASSERT_EQ(1, setupWith("ExpertTile=nn,tt;ExpertAlign=4,32", "cmdemoLutHisto"));
+    demoSetExpertMask(31);
+    demoSetSupportedDepths(DEMO_8U | DEMO_16U);
+    int n = -1;
+    demoNextDataSet(&n, 1);
+    demoChooseDepth(DEMO_8U);
+    cmdemoLutSrc = demoCreateSrcA("pict=star");
+    cmdemoLutDst = demoCreateDst(NULL);
+    ASSERT_TRUE(cmdemoLutSrc && cmdemoLutDst);
+    ASSERT_NE(32, cmdemoLutSrc->align);
+    VekImage* before = tvekCloneImage(cmdemoLutDst);
+    cmdemoLutTables = tvekCreateLuts(cmdemoLutSrc, 16, 0, 0);
+    ASSERT_TRUE(before && cmdemoLutTables);
+    cmdemoLutOff = c.off;
+    tvekClearErrorText();
+    /* The data set's call makes the model tables. */
+    ASSERT_EQ(1, tvekCall("cmdemoLutHisto", cmdemoLutHisto));
+
+    VekImage* after = cmdemoLutDst;
+    VekLUT** model = cmdemoLutTables;
+    cmdemoLutDst = before;
+    EXPECT_EQ(c.result, expertRunLut("cmdemoLutHisto", cmdemoLutHisto, &cmdemoLutTables,
+                                     &cmdemoLutSrc, &cmdemoLutDst))
+        << c.what;
+    if (c.result == TST_OK) { EXPECT_STREQ("", tvekGetErrorText()) << c.what; }
+    EXPECT_EQ(model, cmdemoLutTables);
+    EXPECT_EQ(before, cmdemoLutDst);
+    expertFreeDiffs();
+    tvekDeleteLuts(cmdemoLutTables);
+    tvekDeleteImage(before);
+    tvekDeleteImage(after);
+    tvekDeleteImage(cmdemoLutSrc);
+    cmdemoLutSrc = cmdemoLutDst = NULL;
+    cmdemoLutTables = NULL;
+    cmdemoLutOff = 0;
+}
+
+INSTANTIATE_TEST_SUITE_P(Frame, DemoLutRerun,
+                         ::testing::Values(LutCase{"equal tables", 0, TST_OK},
+                                           LutCase{"an entry off by 1", 1, TST_FAIL}),
+                         cmdemoFrameName<LutCase>);
 
 }  // namespace

@@ -377,3 +377,47 @@ TEST_F(ListingFixture, NothingIsListedOutsideARerun)
 }
 
 }  // namespace
+
+/* ---- One row against another ---- */
+
+namespace {
+
+struct CompareRowCase {
+    const char* what;
+    int a[4];
+    int b[4];
+    double tolerance;
+    double scale;
+    int result;
+    int firstIndex;  /* and absolute difference of the first difference, when */
+    double firstAbs; /* one is expected */
+};
+
+class CompareRowTable : public ::testing::TestWithParam<CompareRowCase> {};
+
+TEST_P(CompareRowTable, ScaleZeroComparesTheDifferencesThemselves)
+{
+    const CompareRowCase& c = GetParam();
+    tvekErrorPoint most, first, last;
+    memset(&first, 0, sizeof first);
+    EXPECT_EQ(c.result, tvekCompareRow(c.a, c.b, 4, VEK_DEPTH_32S, &most, &first, &last,
+                                       c.tolerance, c.scale))
+        << c.what;
+    if (c.result == 0) {
+        EXPECT_EQ(c.firstIndex, first.index) << c.what;
+        EXPECT_EQ(c.firstAbs, first.absDiff) << c.what;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, CompareRowTable,
+    ::testing::Values(
+        CompareRowCase{"equal rows at scale 0", {0, 16, 32, 255}, {0, 16, 32, 255}, 0.05, 0, 1, 0, 0},
+        CompareRowCase{"one entry off by 1 at scale 0", {0, 16, 32, 255}, {0, 17, 32, 255}, 0.05,
+                       0, 0, 1, 1},
+        CompareRowCase{"off by 1 at 1/255 stays relative", {0, 16, 32, 255}, {0, 17, 32, 255},
+                       0.05, 1.0 / 255, 1, 0, 0},
+        CompareRowCase{"off by 13 at 1/255 is beyond 0.05", {0, 16, 32, 255}, {0, 16, 45, 255},
+                       0.05, 1.0 / 255, 0, 2, 13}));
+
+}  // namespace

@@ -994,6 +994,106 @@ TEST_F(X11Fixture, FilterBorderDemonstrationShowsTheBlurUnderEachBorderMode)
     EXPECT_EQ(0, countOf(run.out, "VEK Error"));
 }
 
+/* ---- The pixel-access demonstration ---- */
+
+/* The source and the result of one data set of the default size (265 x
+   215): equal but inside the two discs the demonstration exchanges,
+   centred at a quarter and three quarters of the picture. Empty when they
+   are. */
+std::string discsOnlyFault(const Shot& src, const Shot& result)
+{
+    if (src.width != result.width || src.height != result.height) return "sizes differ";
+    if (src.width < 265 || src.height < 215) return "size";
+    const int x1 = 265 >> 2, y1 = 215 >> 2, x2 = (3 * 265) >> 2, y2 = (3 * 215) >> 2;
+    const int r = std::min(x1, y1) - 1;
+    auto inside = [r](int x, int y, int cx, int cy) {
+        return (x - cx) * (x - cx) + (y - cy) * (y - cy) < r * r;
+    };
+    int differing = 0;
+    for (int y = 0; y < src.height; ++y)
+        for (int x = 0; x < src.width; ++x) {
+            if (src.at(x, y) == result.at(x, y)) continue;
+            if (!inside(x, y, x1, y1) && !inside(x, y, x2, y2))
+                return "differs outside the discs at x " + std::to_string(x) + " y " +
+                       std::to_string(y);
+            differing++;
+        }
+    return differing ? "" : "no difference";
+}
+
+TEST_F(X11Fixture, PixelAccessDemonstrationExchangesTwoDiscs)
+{
+    std::string dir = VEKTEST_BINARY_DIR;
+    std::string sum = dir + "/x11_cmdput.sum";
+    std::string out = dir + "/x11_cmdput.out";
+    unlink(sum.c_str());
+    pid_t child = startVektest(out, {"vektest", "-m", "-s", sum, "-T", "t_DemoGetPut"}, NULL);
+    ASSERT_GT(child, 0);
+
+    const std::string result = "vekGetPixel & vekPutPixel";
+    std::vector<std::string> titles;
+    std::vector<std::string> faults;
+    Window src = NoWindow;
+    std::map<Window, Clock::time_point> closing;
+    int status = 0;
+    bool ended = false;
+    auto start = Clock::now();
+    while (!ended && secondsSince(start) < 240) {
+        if (waitpid(child, &status, WNOHANG) == child) {
+            ended = true;
+            break;
+        }
+        for (Window w : op.windows()) {
+            bool first = op.mark(w);
+            std::string title = op.title(w);
+            if (title.empty()) continue;
+            if (first) titles.push_back(title);
+            if (title == "vekViewer" || title == "Vek Viewer") {
+                op.key(w, XK_Return);
+                continue;
+            }
+            if (first && title.compare(0, 4, "src ") == 0) src = w;
+            if (first && title.compare(0, result.size(), result) == 0 && src != NoWindow) {
+                /* Both are up: what the screen shows of each, once drawn. */
+                std::string why;
+                for (int i = 0; i < 100; ++i) {
+                    why = discsOnlyFault(op.grab(src), op.grab(w));
+                    if (why.empty()) break;
+                    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                }
+                faults.push_back(why);
+                closing[src] = closing[w] = Clock::time_point();
+                src = NoWindow;
+            }
+        }
+        /* The windows of a data set close once the re-run lets them. */
+        for (auto& c : closing) {
+            if (!op.viewable(c.first) ||
+                std::chrono::duration<double>(Clock::now() - c.second).count() < 0.3)
+                continue;
+            c.second = Clock::now();
+            op.key(c.first, XK_Escape);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    if (!ended) {
+        kill(child, SIGKILL);
+        waitpid(child, &status, 0);
+    }
+    std::string all;
+    for (const std::string& t : titles) all += "[" + t + "]\n";
+    ASSERT_TRUE(ended) << "the run did not end; windows seen:\n" << all;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    /* A 32f window's title gives the range it shows. */
+    EXPECT_EQ(std::vector<std::string>({"src 8u", result + " 8u", "src 8s", result + " 8s",
+                                        "src 1u", result + " 1u", "src 32f[0, 0.996]",
+                                        result + " 32f[0, 0.996]"}),
+              titles);
+    EXPECT_EQ(std::vector<std::string>(4, ""), faults);
+    EXPECT_EQ(1, countOf(readText(sum), "OK ║"));
+    EXPECT_EQ(0, countOf(readText(out), "VEK Error"));
+}
+
 }  // namespace
 
 int main(int argc, char** argv)

@@ -93,3 +93,38 @@ vektest_e2e(NAME demo_maxinplace COUNT 1 ARGS -D ExpertTile=nn -T t_DemoFilter -
 # bytes), so the first comparison fails.
 vektest_e2e(NAME demo_medianstep COUNT 1 ARGS -D ExpertTile=nn -T t_DemoFilter -f vekMedianFilter
             PRELOAD fault_demo_medianstep EXPECT_FAIL)
+
+# The look-up-table demonstrations: tables and images of every layout held
+# to the data set's own, the tables entry by entry.
+vektest_e2e(NAME demo_hist COUNT 2 ARGS -T t_DemoHisto)
+# A histogram of a tiled source that counts the whole tiles under the ROI
+# gives other tables from the first layout with a tiled source on.
+vektest_e2e(NAME demo_histotile COUNT 1 ARGS -T t_DemoHisto -f "vekComputeHisto & vekHistoEqualize"
+            PRELOAD fault_demo_histotile EXPECT_FAIL EXPECT_TEXT "tiles=tn")
+# The block norm painted with vekSet, re-run over whole images.
+vektest_e2e(NAME demo_norm COUNT 1 ARGS -T t_DemoNorm)
+# The eleven comparison functions.
+vektest_e2e(NAME demo_equal COUNT 11 ARGS -T t_DemoEqual)
+# Two discs exchanged pixel by pixel, on tiled images through the direct
+# callback; a put that ignores tiled images leaves them unexchanged from
+# the first layout with a tiled destination on.
+vektest_e2e(NAME demo_put COUNT 1 ARGS -T t_DemoGetPut)
+vektest_e2e(NAME demo_puttile COUNT 1 ARGS -T t_DemoGetPut PRELOAD fault_demo_puttile
+            EXPECT_FAIL EXPECT_TEXT "tiles=nt")
+# Cross-correlation with a template cut from the picture.
+vektest_e2e(NAME demo_corr COUNT 1 ARGS -T t_DemoCrossCorr)
+# The user processes with this suite's callbacks. The pixel callback
+# refuses a C1 source with a C3 destination through vekError: an error of
+# the data set, or a warning where bad arguments count as valid.
+vektest_e2e(NAME demo_user COUNT 3 ARGS -T t_DemoUser)
+vektest_e2e(NAME demo_user_mixc1c3 COUNT 1
+            ARGS -T t_DemoUser -f vekUserProcessPixel -D DefaultChannels=n -D SrcChannels=C1
+                 -D DstChannels=C3
+            VEK_ERRORS_ALLOWED EXPECT_FAIL EXPECT_TEXT "src->nChannels != dst->nChannels")
+vektest_e2e(NAME demo_user_mixc1c3_valid COUNT 1
+            ARGS -T t_DemoUser -f vekUserProcessPixel -D DefaultChannels=n -D SrcChannels=C1
+                 -D DstChannels=C3 -D BadArgIsValid=y
+            VEK_ERRORS_ALLOWED EXPECT_WARN vekUserProcessPixel
+            EXPECT_TEXT "src->nChannels != dst->nChannels")
+# Noise added in place; no re-run.
+vektest_e2e(NAME demo_noise COUNT 1 ARGS -T t_DemoNoise)

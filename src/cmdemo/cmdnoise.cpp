@@ -1,0 +1,124 @@
+/*
+ * cmdnoise.cpp - the noise demonstration: uniform or Gaussian noise added
+ * to a picture in place. Noise is not reproduced by a second call, so the
+ * data set's call stands alone, without an expert re-run.
+ */
+#include "cmdemo.h"
+#include "cmdshow.h"
+
+#include <stdio.h>
+#include <string.h>
+
+#include "tst.h"
+#include "tstreg.h"
+#include "cm_misc.h"
+
+/* The image the wrapper adds noise to, and the noise it adds. */
+static VekImage* cmdnoiseImage = NULL;
+/* Never set: the loop's destination copy, which this test has none of. */
+static VekImage* cmdnoiseNoCopy = NULL;
+static int cmdnoiseKind = 0; /* 0 uniform, 1 Gaussian */
+static double cmdnoiseFirst = 0, cmdnoiseSecond = 0;
+static VekNoiseParam cmdnoiseParam;
+static const unsigned cmdnoiseSeed = 0;
+
+static int cmdnoiseCall(void)
+{
+    int fp = cmdnoiseImage->depth == VEK_DEPTH_32F;
+    if (cmdnoiseKind == 0 && fp)
+        vekNoiseUniformInitFP(&cmdnoiseParam, cmdnoiseSeed, (float)cmdnoiseFirst,
+                              (float)cmdnoiseSecond);
+    else if (cmdnoiseKind == 0)
+        vekNoiseUniformInit(&cmdnoiseParam, cmdnoiseSeed, (int)cmdnoiseFirst,
+                            (int)cmdnoiseSecond);
+    else if (fp)
+        vekNoiseGaussianInitFP(&cmdnoiseParam, cmdnoiseSeed, (float)cmdnoiseFirst,
+                               (float)cmdnoiseSecond);
+    else
+        vekNoiseGaussianInit(&cmdnoiseParam, cmdnoiseSeed, (int)cmdnoiseFirst,
+                             (int)cmdnoiseSecond);
+    vekNoiseImage(cmdnoiseImage, &cmdnoiseParam);
+    return 1;
+}
+
+typedef struct _CmdnoiseSet {
+    int depth;
+    const char* noise;
+    const char* first;
+    const char* second;
+} CmdnoiseSet;
+
+static const CmdnoiseSet cmdnoiseSets[4] = {
+    {DEMO_8U, "uniform", "-32", "32"},
+    {DEMO_8U, "gaussian", "0", "128"},
+    {DEMO_32F, "uniform", "-.2", ".2"},
+    {DEMO_32F, "gaussian", "0", ".5"},
+};
+
+static int cmdnoiseDataSet(const char* name, int* dataSet)
+{
+    (void)name;
+    if (!demoNextDataSet(dataSet, demoGetFileInput() ? 2 : 4)) return 0;
+    const CmdnoiseSet* s = &cmdnoiseSets[*dataSet];
+    if (!demoChooseDepth(s->depth)) return 2;
+    cmdnoiseImage = demoCreateDst("pict=jaehne");
+    if (!cmdnoiseImage) return 2;
+    if (!tvekReadSelect(&cmdnoiseKind, "&noise", "/uniform/gaussian", s->noise, "")) return 0;
+    if (!tvekReadDouble(&cmdnoiseFirst, cmdnoiseKind ? "&mean" : "&low", s->first, "") ||
+        !tvekReadDouble(&cmdnoiseSecond, cmdnoiseKind ? "&stDev" : "&heigh", s->second, ""))
+        return 0;
+    return 1;
+}
+
+static void cmdnoiseList(const char* name, int dataSet, int after)
+{
+    if (after) return;
+    const char* first = cmdnoiseKind ? "mean" : "low";
+    const char* second = cmdnoiseKind ? "stDev" : "heigh";
+    char parms[128];
+    if (cmdnoiseImage->depth == VEK_DEPTH_32F)
+        snprintf(parms, sizeof parms, "seed=%u %s=%.3g %s=%.3g", cmdnoiseSeed, first,
+                 cmdnoiseFirst, second, cmdnoiseSecond);
+    else
+        snprintf(parms, sizeof parms, "seed=%u %s=%d %s=%d", cmdnoiseSeed, first,
+                 (int)cmdnoiseFirst, second, (int)cmdnoiseSecond);
+    demoListImages1(dataSet, name, parms, cmdnoiseImage, "dstImage");
+}
+
+static int cmdnoiseNoRerun(const char* name, DemoWrapper wrapper)
+{
+    (void)name;
+    (void)wrapper;
+    return TST_OK;
+}
+
+static void cmdnoiseShow(const char* name) { showObject(name, cmdnoiseImage, 3); }
+
+static void cmdnoiseCleanUp(void)
+{
+    VekImage** const slots[1] = {&cmdnoiseImage};
+    demoFreeSlots(slots, 1);
+}
+
+static const DemoModule cmdnoiseModule = {&cmdnoiseImage, &cmdnoiseNoCopy,  cmdnoiseDataSet,
+                                          cmdnoiseList,   cmdnoiseNoRerun,  cmdnoiseShow,
+                                          cmdnoiseCleanUp};
+
+TST_BODY_LINE(t_DemoNoise);
+/* Noise added in place to a picture, uniform and Gaussian, in 8u and
+   32f. */
+static int t_DemoNoise(intptr_t arg)
+{
+    const char* name = (const char*)arg;
+    if (strcmp(name, "vekNoiseImage") != 0) return TST_UNDEF;
+    if (!demoSetup(name, 1, 1, 1)) return TST_UNDEF;
+    demoSetSupportedDepths(126);
+    return demoRunDataSets(name, cmdnoiseCall, &cmdnoiseModule);
+}
+
+void tstRegCmdnoise(void)
+{
+    tstRegisterTestArg("vekNoiseImage", "Demo Test for vekNoiseImage", "Demo",
+                       (TstBody)(void (*)(void))t_DemoNoise, (intptr_t) "vekNoiseImage",
+                       "t_DemoNoise(\"vekNoiseImage\")", __FILE__, t_DemoNoiseLine, 1);
+}
