@@ -775,7 +775,7 @@ void demoFreeSlots(VekImage** const* slots, int count)
     }
 }
 
-static void demoSwapImages(VekImage** a, VekImage** b)
+void demoSwapImages(VekImage** a, VekImage** b)
 {
     VekImage* t = *a;
     *a = *b;
@@ -822,7 +822,16 @@ void tstRegCmdemo(void)
     tstRegCmdconv2();
     tstRegCmdcbord();
     tstRegCmdfiltr();
+    tstRegCmdfft2();
+    tstRegCmddct2();
     tstRegCmdmorph();
     tstRegCmdmbord();
+    tstRegCmdcolor();
+    tstRegCmdgtoc();
+    tstRegCmdhsv();
+    tstRegCmdtwist();
     tstRegCmdgeom();
+    tstRegCmdcvrt();
+    tstRegCmdbiton();
+    tstRegCmdwave();
 }

@@ -183,6 +183,9 @@ typedef struct _DemoModule {
 int demoRunDataSets(const char* functionName, DemoWrapper wrapper, const DemoModule* module);
 /* Deletes the images of the slots and sets them to NULL. */
 void demoFreeSlots(VekImage** const* slots, int count);
+/* Exchanges the images of two slots (a destination and its copy around
+   the expert re-run). */
+void demoSwapImages(VekImage** a, VekImage** b);
 /* The default of a parameter per data set: the entry of the data set,
    the last one past the end. */
 const char* demoDefaultOf(const char* const* defaults, int count, int dataSet);
@@ -255,6 +258,34 @@ void demoConvCall(const DemoConvKernels* k, const VekImage* src, VekImage* dst);
 void demoConvListKernels(const DemoConvKernels* k, const char* name);
 void demoConvFree(DemoConvKernels* k);
 
+/* ---- Shared by the DCT and FFT demonstrations ---- */
+/* A transform forward into a spectrum and back, called block by block. */
+typedef struct _DemoTransform {
+    const char* forwardName;
+    const char* inverseName;
+    DemoWrapper forward;
+    DemoWrapper inverse;
+    /* Part blocks at the right and bottom edges are passed over. */
+    int wholeBlocksOnly;
+    void (*listForward)(int dataSet);
+    void (*listInverse)(int dataSet);
+    VekImage** src;
+    VekImage** spectrum;
+    VekImage** back;
+    /* 0 no further data set, 1 built, 2 skip it; the block width, 0 for
+       the whole ROIs at once. */
+    int (*dataSet)(int* dataSet, int* blockWidth);
+    /* The lines that open a data set that runs. */
+    void (*opening)(int dataSet, int blockWidth);
+    void (*show)(void);
+    /* Frees the library's tables and the images. */
+    void (*release)(void);
+} DemoTransform;
+/* Runs data set after data set, the listings and the expert re-run on the
+   first block only; the first failing call ends the test. Returns the
+   test's result through demoFinish. */
+int demoRunTransform(const DemoTransform* t);
+
 /* ---- Geometry demonstration ---- */
 /* Fills the remap's 32f maps (made at the source's size) for the
    destination ROI; positions beyond the maps are left out. */
@@ -270,5 +301,14 @@ void tstRegCmdfiltr(void);
 void tstRegCmdmorph(void);
 void tstRegCmdmbord(void);
 void tstRegCmdgeom(void);
+void tstRegCmdfft2(void);
+void tstRegCmddct2(void);
+void tstRegCmdcolor(void);
+void tstRegCmdgtoc(void);
+void tstRegCmdhsv(void);
+void tstRegCmdtwist(void);
+void tstRegCmdcvrt(void);
+void tstRegCmdbiton(void);
+void tstRegCmdwave(void);
 
 #endif

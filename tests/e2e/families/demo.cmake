@@ -47,3 +47,22 @@ vektest_e2e(NAME demo_erodeinplace COUNT 1 ARGS -T t_DemoMorphological -f vekEro
 # without depth variation.
 vektest_e2e(NAME demo_geom COUNT 6 ARGS -T t_DemoGeom EXPECT_WARN vekDecimateBlur)
 vektest_e2e(NAME demo_geom_samedepth COUNT 1 ARGS -D ExpertDepth=1u -T t_DemoGeom -f vekDecimateBlur)
+# The point, colour, conversion and transform demonstrations.
+vektest_e2e(NAME demo_color COUNT 3 ARGS -T t_DemoColor)
+vektest_e2e(NAME demo_wave COUNT 1 ARGS -T t_DemoWt)
+vektest_e2e(NAME demo_fft2 COUNT 1 ARGS -T t_DemoFft2D)
+vektest_e2e(NAME demo_dct2 COUNT 1 ARGS -T t_DemoDCT2D)
+vektest_e2e(NAME demo_cvrt COUNT 1 ARGS -T t_DemoConvert)
+vektest_e2e(NAME demo_biton COUNT 1 ARGS -T t_DemoBitonal)
+vektest_e2e(NAME demo_gtoc COUNT 1 ARGS -T t_DemoToColor)
+vektest_e2e(NAME demo_hsv COUNT 6 ARGS -T t_DemoHsvHls)
+vektest_e2e(NAME demo_twist COUNT 2 ARGS -T t_DemoTwist)
+# An FFT that takes only powers of two refuses the 21-pixel column of the
+# first data set's 64 walk.
+vektest_e2e(NAME demo_fftpow2 COUNT 1 ARGS -T t_DemoFft2D
+            PRELOAD fault_demo_fftpow2 EXPECT_FAIL)
+# A threshold that steps by the row's bytes rounded up to 4 misreads the
+# rows of 800 bytes (265 pixels of three 8u channels, alignment 8), while
+# the re-run's alignment-4 layouts come out right: they disagree.
+vektest_e2e(NAME demo_threshstep COUNT 1 ARGS -T t_DemoColor -f vekThreshold
+            PRELOAD fault_demo_threshstep EXPECT_FAIL)
