@@ -11,7 +11,6 @@
 
 #include "tst.h"
 #include "tstreg.h"
-#include "cm_in.h"
 #include "cm_misc.h"
 #include "cm_print.h"
 #include "cm_tile.h"
@@ -51,28 +50,6 @@ static void cmddct2Release(void)
     demoFreeSlots(slots, 3);
 }
 
-static int cmddct2DataSet(int* dataSet, int* blockWidth)
-{
-    static const int srcDepths[10] = {DEMO_8U, DEMO_8U, DEMO_8U, DEMO_8U, DEMO_8U,
-                                      DEMO_8U, DEMO_8S, DEMO_8S, DEMO_8U, DEMO_8U};
-    static const int spectrumDepths[10] = {DEMO_8U,  DEMO_8U,  DEMO_16S, DEMO_16S, DEMO_32S,
-                                           DEMO_32S, DEMO_8S,  DEMO_8S,  DEMO_32F, DEMO_32F};
-    if (!demoNextDataSet(dataSet, demoGetFileInput() ? 2 : 10)) return 0;
-    int spectrumDepth = demoReadDepthParm(spectrumDepths[*dataSet], "tmpDepth");
-    if (!spectrumDepth) return 0;
-    if (!demoChooseDepth(srcDepths[*dataSet]) || !demoCheckSrcDstChannels(0)) return 2;
-    cmddct2Src = demoCreateSrcA("pict=jaehne");
-    if (!cmddct2Src) return 2;
-    demoSetDepth(spectrumDepth);
-    cmddct2Spectrum = demoCreateDst(NULL);
-    if (!cmddct2Spectrum) return 2;
-    cmddct2Back = tvekCreateImageLike(cmddct2Src, "pict=mono_0");
-    if (!cmddct2Back) return 2;
-    return demoReadIntParm(blockWidth, "_blockWidth", *dataSet % 2 ? "8" : "64", "block size")
-               ? 1
-               : 0;
-}
-
 static void cmddct2Opening(int dataSet, int blockWidth)
 {
     tstWrite(TW_RUN | TW_CON | TW_LST,
@@ -82,18 +59,17 @@ static void cmddct2Opening(int dataSet, int blockWidth)
     if (blockWidth) tstWrite(TW_RUN | TW_CON | TW_LST, "ROI size: %d x %d.\n", blockWidth, blockWidth);
 }
 
-static void cmddct2Show(void)
-{
-    showObject("src", cmddct2Src, 0);
-    showObject("vekDCT2D Forward", cmddct2Spectrum, 2);
-    showObject("vekDCT2D Inverse", cmddct2Back, 3);
-}
+static const int cmddct2SrcDepths[10] = {DEMO_8U, DEMO_8U, DEMO_8U, DEMO_8U, DEMO_8U,
+                                         DEMO_8U, DEMO_8S, DEMO_8S, DEMO_8U, DEMO_8U};
+static const int cmddct2SpectrumDepths[10] = {DEMO_8U,  DEMO_8U,  DEMO_16S, DEMO_16S, DEMO_32S,
+                                              DEMO_32S, DEMO_8S,  DEMO_8S,  DEMO_32F, DEMO_32F};
 
 static const DemoTransform cmddct2Transform = {
-    "vekDCT2D",        "vekDCT2D",         cmddct2ForwardCall, cmddct2InverseCall,
-    1,                 cmddct2ListForward, cmddct2ListInverse, &cmddct2Src,
-    &cmddct2Spectrum,  &cmddct2Back,       cmddct2DataSet,     cmddct2Opening,
-    cmddct2Show,       cmddct2Release};
+    "vekDCT2D",       "vekDCT2D",         cmddct2ForwardCall, cmddct2InverseCall,
+    1,                cmddct2ListForward, cmddct2ListInverse, &cmddct2Src,
+    &cmddct2Spectrum, &cmddct2Back,       cmddct2SrcDepths,   cmddct2SpectrumDepths,
+    2,                cmddct2Opening,     "vekDCT2D Forward",
+    "vekDCT2D Inverse", cmddct2Release};
 
 TST_BODY_LINE(t_DemoDCT2D);
 /* A picture through the DCT and back, whole block by whole block. */
@@ -101,9 +77,6 @@ static int t_DemoDCT2D(intptr_t arg)
 {
     const char* name = (const char*)arg;
     if (!demoSetup(name, 0, 1, 0)) return TST_UNDEF;
-    demoSetExpertMask(11);
-    demoSetSupportedDepths(126);
-    tvekSetUnsupported(16);
     return demoRunTransform(&cmddct2Transform);
 }
 

@@ -272,18 +272,23 @@ typedef struct _DemoTransform {
     VekImage** src;
     VekImage** spectrum;
     VekImage** back;
-    /* 0 no further data set, 1 built, 2 skip it; the block width, 0 for
-       the whole ROIs at once. */
-    int (*dataSet)(int* dataSet, int* blockWidth);
+    /* The source and spectrum depth flags of the ten data sets, and how
+       many of them run when the source is a picture file. */
+    const int* srcDepths;
+    const int* spectrumDepths;
+    int fileCount;
     /* The lines that open a data set that runs. */
     void (*opening)(int dataSet, int blockWidth);
-    void (*show)(void);
+    /* The spectrum's and the inverse's window titles. */
+    const char* forwardTitle;
+    const char* inverseTitle;
     /* Frees the library's tables and the images. */
     void (*release)(void);
 } DemoTransform;
-/* Runs data set after data set, the listings and the expert re-run on the
-   first block only; the first failing call ends the test. Returns the
-   test's result through demoFinish. */
+/* After demoSetup: declares what the transforms take and runs data set
+   after data set, the listings and the expert re-run on the first block
+   only; the first failing call ends the test. Returns the test's result
+   through demoFinish. */
 int demoRunTransform(const DemoTransform* t);
 
 /* ---- Geometry demonstration ---- */

@@ -57,20 +57,45 @@ static int cmdfft2Blocks(const DemoTransform* t, int dataSet, int blockWidth, in
     return r;
 }
 
+/* 0 no further data set, 1 built, 2 skip it; the block width, 0 for the
+   whole ROIs at once. */
+static int cmdfft2DataSet(const DemoTransform* t, int* dataSet, int* blockWidth)
+{
+    if (!demoNextDataSet(dataSet, demoGetFileInput() ? t->fileCount : 10)) return 0;
+    int spectrumDepth = demoReadDepthParm(t->spectrumDepths[*dataSet], "tmpDepth");
+    if (!spectrumDepth) return 0;
+    if (!demoChooseDepth(t->srcDepths[*dataSet]) || !demoCheckSrcDstChannels(0)) return 2;
+    *t->src = demoCreateSrcA("pict=jaehne");
+    if (!*t->src) return 2;
+    demoSetDepth(spectrumDepth);
+    *t->spectrum = demoCreateDst(NULL);
+    if (!*t->spectrum) return 2;
+    *t->back = tvekCreateImageLike(*t->src, "pict=mono_0");
+    if (!*t->back) return 2;
+    return demoReadIntParm(blockWidth, "_blockWidth", *dataSet % 2 ? "8" : "64", "block size")
+               ? 1
+               : 0;
+}
+
 int demoRunTransform(const DemoTransform* t)
 {
+    demoSetExpertMask(11);
+    demoSetSupportedDepths(126);
+    tvekSetUnsupported(16);
     int result = TST_UNDEF;
     int r = -1;
     int dataSet = -1;
     int blockWidth = 0;
     for (;;) {
-        int built = t->dataSet(&dataSet, &blockWidth);
+        int built = cmdfft2DataSet(t, &dataSet, &blockWidth);
         if (built == 0) break;
         if (built == 1) {
             t->opening(dataSet, blockWidth);
             r = cmdfft2Blocks(t, dataSet, blockWidth, &result);
             if (r != 1) break;
-            t->show();
+            showObject("src", *t->src, 0);
+            showObject(t->forwardTitle, *t->spectrum, 2);
+            showObject(t->inverseTitle, *t->back, 3);
             expertShowDiffs();
         }
         waitAfterDataSet(r);
@@ -120,28 +145,6 @@ static void cmdfft2Release(void)
     demoFreeSlots(slots, 3);
 }
 
-static int cmdfft2DataSet(int* dataSet, int* blockWidth)
-{
-    static const int srcDepths[10] = {DEMO_8U, DEMO_8U, DEMO_8U, DEMO_8U, DEMO_8U,
-                                      DEMO_8U, DEMO_8U, DEMO_8U, DEMO_8S, DEMO_8S};
-    static const int spectrumDepths[10] = {DEMO_8U,  DEMO_8U,  DEMO_16S, DEMO_16S, DEMO_32S,
-                                           DEMO_32S, DEMO_32F, DEMO_32F, DEMO_8S,  DEMO_8S};
-    if (!demoNextDataSet(dataSet, 10)) return 0;
-    int spectrumDepth = demoReadDepthParm(spectrumDepths[*dataSet], "tmpDepth");
-    if (!spectrumDepth) return 0;
-    if (!demoChooseDepth(srcDepths[*dataSet]) || !demoCheckSrcDstChannels(0)) return 2;
-    cmdfft2Src = demoCreateSrcA("pict=jaehne");
-    if (!cmdfft2Src) return 2;
-    demoSetDepth(spectrumDepth);
-    cmdfft2Spectrum = demoCreateDst(NULL);
-    if (!cmdfft2Spectrum) return 2;
-    cmdfft2Back = tvekCreateImageLike(cmdfft2Src, "pict=mono_0");
-    if (!cmdfft2Back) return 2;
-    return demoReadIntParm(blockWidth, "_blockWidth", *dataSet % 2 ? "8" : "64", "block size")
-               ? 1
-               : 0;
-}
-
 static void cmdfft2Opening(int dataSet, int blockWidth)
 {
     (void)dataSet;
@@ -154,18 +157,17 @@ static void cmdfft2Opening(int dataSet, int blockWidth)
                  blockWidth, blockWidth);
 }
 
-static void cmdfft2Show(void)
-{
-    showObject("src", cmdfft2Src, 0);
-    showObject("vekRealFft2D", cmdfft2Spectrum, 2);
-    showObject("vekCcsFft2D", cmdfft2Back, 3);
-}
+static const int cmdfft2SrcDepths[10] = {DEMO_8U, DEMO_8U, DEMO_8U, DEMO_8U, DEMO_8U,
+                                         DEMO_8U, DEMO_8U, DEMO_8U, DEMO_8S, DEMO_8S};
+static const int cmdfft2SpectrumDepths[10] = {DEMO_8U,  DEMO_8U,  DEMO_16S, DEMO_16S, DEMO_32S,
+                                              DEMO_32S, DEMO_32F, DEMO_32F, DEMO_8S,  DEMO_8S};
 
 static const DemoTransform cmdfft2Transform = {
-    "vekRealFft2D",     "vekCcsFft2D",      cmdfft2ForwardCall, cmdfft2InverseCall,
-    0,                  cmdfft2ListForward, cmdfft2ListInverse, &cmdfft2Src,
-    &cmdfft2Spectrum,   &cmdfft2Back,       cmdfft2DataSet,     cmdfft2Opening,
-    cmdfft2Show,        cmdfft2Release};
+    "vekRealFft2D",   "vekCcsFft2D",      cmdfft2ForwardCall, cmdfft2InverseCall,
+    0,                cmdfft2ListForward, cmdfft2ListInverse, &cmdfft2Src,
+    &cmdfft2Spectrum, &cmdfft2Back,       cmdfft2SrcDepths,   cmdfft2SpectrumDepths,
+    10,               cmdfft2Opening,     "vekRealFft2D",
+    "vekCcsFft2D",    cmdfft2Release};
 
 TST_BODY_LINE(t_DemoFft2D);
 /* A picture through the real FFT and back, block by block. */
@@ -173,9 +175,6 @@ static int t_DemoFft2D(intptr_t arg)
 {
     const char* text = (const char*)arg;
     if (!demoSetup(text, 0, 1, 1)) return TST_UNDEF;
-    demoSetExpertMask(11);
-    demoSetSupportedDepths(126);
-    tvekSetUnsupported(16);
     return demoRunTransform(&cmdfft2Transform);
 }
 
