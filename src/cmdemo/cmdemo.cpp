@@ -775,7 +775,7 @@ void demoFreeSlots(VekImage** const* slots, int count)
     }
 }
 
-static void demoSwapImages(VekImage** a, VekImage** b)
+void demoSwapImages(VekImage** a, VekImage** b)
 {
     VekImage* t = *a;
     *a = *b;
@@ -841,15 +841,24 @@ void tstRegCmdemo(void)
     tstRegCmdcbord();
     tstRegCmdfiltr();
     tstRegCmdfbord();
+    tstRegCmdfft2();
+    tstRegCmddct2();
     tstRegCmdmorph();
     tstRegCmdmbord();
+    tstRegCmdcolor();
+    tstRegCmdgtoc();
+    tstRegCmdhsv();
     tstRegCmdhist();
+    tstRegCmdtwist();
     tstRegCmdwarp();
     tstRegCmdgeom();
     tstRegCmdnorm();
+    tstRegCmdcvrt();
+    tstRegCmdbiton();
     tstRegCmdput();
     tstRegCmdequal();
     tstRegCmdcorr();
+    tstRegCmdwave();
     tstRegCmdnoise();
     tstRegCmduser();
 }

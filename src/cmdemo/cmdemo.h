@@ -194,6 +194,9 @@ typedef struct _DemoModule {
 int demoRunDataSets(const char* functionName, DemoWrapper wrapper, const DemoModule* module);
 /* Deletes the images of the slots and sets them to NULL. */
 void demoFreeSlots(VekImage** const* slots, int count);
+/* Exchanges the images of two slots (a destination and its copy around
+   the expert re-run). */
+void demoSwapImages(VekImage** a, VekImage** b);
 /* The default of a parameter per data set: the entry of the data set,
    the last one past the end. */
 const char* demoDefaultOf(const char* const* defaults, int count, int dataSet);
@@ -266,6 +269,39 @@ void demoConvCall(const DemoConvKernels* k, const VekImage* src, VekImage* dst);
 void demoConvListKernels(const DemoConvKernels* k, const char* name);
 void demoConvFree(DemoConvKernels* k);
 
+/* ---- Shared by the DCT and FFT demonstrations ---- */
+/* A transform forward into a spectrum and back, called block by block. */
+typedef struct _DemoTransform {
+    const char* forwardName;
+    const char* inverseName;
+    DemoWrapper forward;
+    DemoWrapper inverse;
+    /* Part blocks at the right and bottom edges are passed over. */
+    int wholeBlocksOnly;
+    void (*listForward)(int dataSet);
+    void (*listInverse)(int dataSet);
+    VekImage** src;
+    VekImage** spectrum;
+    VekImage** back;
+    /* The source and spectrum depth flags of the ten data sets, and how
+       many of them run when the source is a picture file. */
+    const int* srcDepths;
+    const int* spectrumDepths;
+    int fileCount;
+    /* The lines that open a data set that runs. */
+    void (*opening)(int dataSet, int blockWidth);
+    /* The spectrum's and the inverse's window titles. */
+    const char* forwardTitle;
+    const char* inverseTitle;
+    /* Frees the library's tables and the images. */
+    void (*release)(void);
+} DemoTransform;
+/* After demoSetup: declares what the transforms take and runs data set
+   after data set, the listings and the expert re-run on the first block
+   only; the first failing call ends the test. Returns the test's result
+   through demoFinish. */
+int demoRunTransform(const DemoTransform* t);
+
 /* ---- Geometry demonstration ---- */
 /* Fills the remap's 32f maps (made at the source's size) for the
    destination ROI; positions beyond the maps are left out. */
@@ -290,5 +326,14 @@ void tstRegCmdequal(void);
 void tstRegCmdcorr(void);
 void tstRegCmdnoise(void);
 void tstRegCmduser(void);
+void tstRegCmdfft2(void);
+void tstRegCmddct2(void);
+void tstRegCmdcolor(void);
+void tstRegCmdgtoc(void);
+void tstRegCmdhsv(void);
+void tstRegCmdtwist(void);
+void tstRegCmdcvrt(void);
+void tstRegCmdbiton(void);
+void tstRegCmdwave(void);
 
 #endif

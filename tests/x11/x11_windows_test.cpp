@@ -1094,6 +1094,36 @@ TEST_F(X11Fixture, PixelAccessDemonstrationExchangesTwoDiscs)
     EXPECT_EQ(0, countOf(readText(out), "VEK Error"));
 }
 
+/* The FFT demonstration shows each data set's source, spectrum and
+   inverse once all its blocks are done; a 32f spectrum's title gives its
+   range. */
+TEST_F(X11Fixture, FftDemonstrationShowsSourceSpectrumAndInverse)
+{
+    DemoRun run = runDemo(op, "x11_cmdfft2", {"-T", "t_DemoFft2D"}, NULL, true);
+    ASSERT_TRUE(run.ended) << "windows seen: " << run.titles.size();
+    std::string all;
+    for (const std::string& t : run.titles) all += "[" + t + "]\n";
+    ASSERT_EQ(30u, run.titles.size()) << all;
+    /* Source and spectrum depths of the ten data sets, two by two. */
+    const char* const depths[5][2] = {
+        {"8u", "8u"}, {"8u", "16s"}, {"8u", "32s"}, {"8u", "32f"}, {"8s", "8s"}};
+    for (size_t set = 0; set < 10; set++) {
+        const char* const* d = depths[set / 2];
+        EXPECT_EQ(std::string("src ") + d[0], run.titles[3 * set]) << all;
+        EXPECT_EQ(std::string("vekCcsFft2D ") + d[0], run.titles[3 * set + 2]) << all;
+        const std::string& spectrum = run.titles[3 * set + 1];
+        if (std::string(d[1]) != "32f") {
+            EXPECT_EQ(std::string("vekRealFft2D ") + d[1], spectrum) << all;
+            continue;
+        }
+        EXPECT_EQ(0u, spectrum.find("vekRealFft2D 32f[")) << all;
+        EXPECT_EQ(']', spectrum.back()) << all;
+        EXPECT_NE(std::string::npos, spectrum.find(", ")) << all;
+    }
+    EXPECT_EQ(1, countOf(run.sum, "OK ║")) << run.sum;
+    EXPECT_EQ(0, countOf(run.out, "VEK Error"));
+}
+
 }  // namespace
 
 int main(int argc, char** argv)

@@ -128,3 +128,35 @@ vektest_e2e(NAME demo_user_mixc1c3_valid COUNT 1
             EXPECT_TEXT "src->nChannels != dst->nChannels")
 # Noise added in place; no re-run.
 vektest_e2e(NAME demo_noise COUNT 1 ARGS -T t_DemoNoise)
+
+# The point, colour, conversion and transform demonstrations. Each runs its
+# default data sets in CI: the nine together take about 14 s of processor
+# time and 29 s on two loaded cores (the colour pairs and the colour
+# reduction the most, 3 s each), so none needs a short profile.
+vektest_e2e(NAME demo_color COUNT 3 ARGS -T t_DemoColor)
+vektest_e2e(NAME demo_wave COUNT 1 ARGS -T t_DemoWt)
+vektest_e2e(NAME demo_fft2 COUNT 1 ARGS -T t_DemoFft2D)
+vektest_e2e(NAME demo_dct2 COUNT 1 ARGS -T t_DemoDCT2D)
+vektest_e2e(NAME demo_cvrt COUNT 1 ARGS -T t_DemoConvert)
+vektest_e2e(NAME demo_biton COUNT 1 ARGS -T t_DemoBitonal)
+vektest_e2e(NAME demo_gtoc COUNT 1 ARGS -T t_DemoToColor)
+vektest_e2e(NAME demo_hsv COUNT 6 ARGS -T t_DemoHsvHls)
+vektest_e2e(NAME demo_twist COUNT 2 ARGS -T t_DemoTwist)
+# An FFT that takes only powers of two refuses the 21-pixel column of the
+# first data set's 64 walk.
+vektest_e2e(NAME demo_fftpow2 COUNT 1 ARGS -T t_DemoFft2D
+            PRELOAD fault_demo_fftpow2 EXPECT_FAIL EXPECT_TEXT "->21x64")
+# A threshold that steps by the row's bytes rounded up to 4 misreads the
+# rows of 800 bytes (265 pixels of three 8u channels, alignment 8), while
+# the re-run's alignment-4 layouts come out right: they disagree.
+vektest_e2e(NAME demo_threshstep COUNT 1 ARGS -T t_DemoColor -f vekThreshold
+            PRELOAD fault_demo_threshstep EXPECT_FAIL EXPECT_TEXT "align=4")
+# A rainbow of no colours has no bands: its data set is skipped with a
+# warning.
+vektest_e2e(NAME demo_gtoc_nocolours COUNT 1 ARGS -D FuncParms=y -D _numColors=0 -T t_DemoToColor
+            EXPECT_WARN vekGrayToColor)
+# With a picture file as the source the third data set paints the grey
+# picture as a rainbow of three bands through thresholds, exclusive or and
+# a masked copy.
+vektest_e2e(NAME demo_gtoc_rainbow COUNT 1 ARGS -D SrcSize=file=g256.bmp -T t_DemoToColor
+            EXPECT_TEXT "0 < Intensity < 85")

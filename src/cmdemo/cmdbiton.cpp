@@ -1,0 +1,97 @@
+/*
+ * cmdbiton.cpp - demonstration of the bitonal-to-grey conversion: a 1u
+ * picture into 8u and 8s grey levels, re-run by the expert over the
+ * layouts the function takes.
+ */
+#include "cmdemo.h"
+#include "cmdshow.h"
+
+#include <stdio.h>
+#include <string.h>
+
+#include "tst.h"
+#include "tstreg.h"
+#include "cm_misc.h"
+#include "cm_print.h"
+#include "cm_tile.h"
+
+static VekImage* cmdbitonSrc = NULL;
+static VekImage* cmdbitonDst = NULL;
+static VekImage* cmdbitonDstCopy = NULL;
+static int cmdbitonZero = 0;
+static int cmdbitonOne = 255;
+
+static int cmdbitonCall(void)
+{
+    vekBitonalToGray(cmdbitonSrc, cmdbitonDst, cmdbitonZero, cmdbitonOne);
+    return 1;
+}
+
+static int cmdbitonDataSet(const char* name, int* dataSet)
+{
+    static const int depths[4] = {DEMO_8U, DEMO_8U, DEMO_8S, DEMO_8S};
+    static const char* const zeros[4] = {"63", "0", "-63", "-128"};
+    static const char* const ones[4] = {"192", "255", "64", "127"};
+    (void)name;
+    if (!demoNextDataSet(dataSet, demoGetFileInput() ? 2 : 4)) return 0;
+    if (!demoCheckSrcDstChannels(DEMO_C1)) return 2;
+    demoSetDepth(DEMO_1U);
+    cmdbitonSrc = demoCreateSrcA("pict=star");
+    if (!cmdbitonSrc) return 2;
+    if (!demoChooseDepth(depths[*dataSet])) return 2;
+    cmdbitonDst = demoCreateDst(NULL);
+    if (!cmdbitonDst) return 2;
+    cmdbitonDstCopy = tvekCloneImage(cmdbitonDst);
+    if (!cmdbitonDstCopy) return 2;
+    return demoReadIntParm(&cmdbitonZero, "&zeroScale", zeros[*dataSet], "zero scale value") &&
+           demoReadIntParm(&cmdbitonOne, "&oneScale", ones[*dataSet], "one scale value");
+}
+
+static void cmdbitonList(const char* name, int dataSet, int after)
+{
+    if (after) return;
+    char text[64];
+    snprintf(text, sizeof text, "zeroScale=%d oneScale=%d", cmdbitonZero, cmdbitonOne);
+    demoListImages2(dataSet, name, text, cmdbitonSrc, "srcImage", cmdbitonDst, "dstImage");
+}
+
+static int cmdbitonRerun(const char* name, DemoWrapper wrapper)
+{
+    return expertRunDst(name, wrapper, &cmdbitonSrc, &cmdbitonDst);
+}
+
+static void cmdbitonShow(const char* name)
+{
+    showObject("src", cmdbitonSrc, 0);
+    showObject(name, cmdbitonDst, 3);
+}
+
+static void cmdbitonCleanUp(void)
+{
+    VekImage** const slots[3] = {&cmdbitonSrc, &cmdbitonDst, &cmdbitonDstCopy};
+    demoFreeSlots(slots, 3);
+}
+
+static const DemoModule cmdbitonModule = {&cmdbitonDst, &cmdbitonDstCopy, cmdbitonDataSet,
+                                          cmdbitonList, cmdbitonRerun,    cmdbitonShow,
+                                          cmdbitonCleanUp};
+
+TST_BODY_LINE(t_DemoBitonal);
+/* A 1u picture turned into two grey levels of 8u and 8s. */
+static int t_DemoBitonal(intptr_t arg)
+{
+    const char* name = (const char*)arg;
+    if (strcmp(name, "vekBitonalToGray") != 0) return TST_UNDEF;
+    if (!demoSetup(name, 1, 0, 0)) return TST_UNDEF;
+    demoSetExpertMask(31);
+    demoSetSupportedDepths(62);
+    tvekSetUnsupported(20);
+    return demoRunDataSets(name, cmdbitonCall, &cmdbitonModule);
+}
+
+void tstRegCmdbiton(void)
+{
+    tstRegisterTestArg("vekBitonalToGray", "Demo Test for vekBitonalToGray", "Demo",
+                       (TstBody)(void (*)(void))t_DemoBitonal, (intptr_t) "vekBitonalToGray",
+                       "t_DemoBitonal(\"vekBitonalToGray\")", __FILE__, t_DemoBitonalLine, 1);
+}

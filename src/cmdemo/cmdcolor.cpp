@@ -1,0 +1,208 @@
+/*
+ * cmdcolor.cpp - demonstrations of three point operations on generated
+ * pictures: bit reduction with dithering and jitter, colour to one grey
+ * channel, and the binary threshold (also into a 1u image), each call
+ * re-run by the expert over the layouts the function takes.
+ */
+#include "cmdemo.h"
+#include "cmdshow.h"
+
+#include <stdio.h>
+#include <string.h>
+
+#include "tst.h"
+#include "tstreg.h"
+#include "cm_misc.h"
+#include "cm_print.h"
+#include "cm_tile.h"
+
+enum { CMDCOLOR_REDUCE, CMDCOLOR_TOGRAY, CMDCOLOR_THRESHOLD };
+
+static VekImage* cmdcolorSrc = NULL;
+static VekImage* cmdcolorDst = NULL;
+static VekImage* cmdcolorDstCopy = NULL;
+/* The function parameters keep their last values from one data set and
+   one test to the next. */
+static int cmdcolorThreshold = 128;
+static int cmdcolorJitter = 0;
+static int cmdcolorDither = 1;
+static int cmdcolorLevels = 2;
+static int cmdcolorKind = CMDCOLOR_REDUCE;
+
+static int cmdcolorReduceCall(void)
+{
+    vekReduceBits(cmdcolorSrc, cmdcolorDst, cmdcolorJitter, cmdcolorDither, cmdcolorLevels);
+    return 1;
+}
+static int cmdcolorToGrayCall(void)
+{
+    vekColorToGray(cmdcolorSrc, cmdcolorDst);
+    return 1;
+}
+static int cmdcolorThresholdCall(void)
+{
+    vekThreshold(cmdcolorSrc, cmdcolorDst, cmdcolorThreshold);
+    return 1;
+}
+
+/* One function's declared values and data sets. */
+typedef struct _CmdcolorFunc {
+    const char* name;
+    DemoWrapper wrapper;
+    int expertMask;
+    int supportedDepths;
+    int unsupported;
+    int count, fileCount;
+    const char* picture;
+} CmdcolorFunc;
+
+static const CmdcolorFunc cmdcolorFuncs[3] = {
+    {"vekReduceBits", cmdcolorReduceCall, 14, 38, 20, 21, 11, "pict=star"},
+    {"vekColorToGray", cmdcolorToGrayCall, 14, 38, 20, 2, 2, "pict=band"},
+    {"vekThreshold", cmdcolorThresholdCall, 31, 62, 0, 4, 2, "pict=band"},
+};
+
+/* Source and destination depth of a data set. */
+static void cmdcolorDepths(int dataSet, int* srcDepth, int* dstDepth)
+{
+    static const int thresholdSrc[4] = {DEMO_8U, DEMO_8U, DEMO_8S, DEMO_8S};
+    static const int thresholdDst[4] = {DEMO_8U, DEMO_1U, DEMO_8S, DEMO_1U};
+    static const int reduceSrc[3] = {DEMO_8U, DEMO_8U, DEMO_16U};
+    static const int reduceDst[3] = {DEMO_1U, DEMO_8U, DEMO_8U};
+    switch (cmdcolorKind) {
+    case CMDCOLOR_THRESHOLD:
+        *srcDepth = thresholdSrc[dataSet];
+        *dstDepth = thresholdDst[dataSet];
+        break;
+    case CMDCOLOR_REDUCE:
+        *srcDepth = reduceSrc[dataSet / 7];
+        *dstDepth = reduceDst[dataSet / 7];
+        break;
+    default: *srcDepth = *dstDepth = DEMO_8U; break;
+    }
+}
+
+/* The function parameters of a data set: 1, or 0 on quit. */
+static int cmdcolorReadParms(int dataSet)
+{
+    if (cmdcolorKind == CMDCOLOR_THRESHOLD) {
+        static const char* const thresholds[4] = {"63", "128", "-63", "64"};
+        return demoReadIntParm(&cmdcolorThreshold, "&threshold", thresholds[dataSet],
+                               "threshold value");
+    }
+    if (cmdcolorKind != CMDCOLOR_REDUCE) return 1;
+    static const char* const jitters[7] = {"0", "0", "10", "80", "0", "0", "0"};
+    static const char* const dithers[7] = {"none", "fs", "fs", "fs", "jjh", "stuckey", "bayer"};
+    int position = dataSet % 7;
+    return demoReadIntParm(&cmdcolorJitter, "&jitterType", jitters[position],
+                           "jitterType value from 0 to 100") &&
+           tvekReadFlags(&cmdcolorDither, "&ditherType", "/none/fs/jjh/stuckey/bayer",
+                         dithers[position], "ditherType value") &&
+           demoReadIntParm(&cmdcolorLevels, "&level", "2", "level for dithering: 2, 4, 8, ...");
+}
+
+static int cmdcolorDataSet(const char* name, int* dataSet)
+{
+    const CmdcolorFunc* f = &cmdcolorFuncs[cmdcolorKind];
+    (void)name;
+    if (!demoNextDataSet(dataSet, demoGetFileInput() ? f->fileCount : f->count)) return 0;
+    int srcDepth, dstDepth;
+    cmdcolorDepths(*dataSet, &srcDepth, &dstDepth);
+    dstDepth = demoReadDepthParm(dstDepth, "dstDepth");
+    if (!dstDepth) return 0;
+    if (cmdcolorKind == CMDCOLOR_TOGRAY) {
+        if (!demoChooseSrcChannels(DEMO_C3 | DEMO_AC4) || !demoChooseDstChannels(DEMO_C1))
+            return 2;
+    } else if (dstDepth == DEMO_1U) {
+        if (!demoChooseSrcChannels(DEMO_C1)) return 2;
+    } else {
+        demoResetChannels();
+    }
+    if (!demoChooseDepth(srcDepth)) return 2;
+    cmdcolorSrc = demoCreateSrcA(f->picture);
+    if (!cmdcolorSrc) return 2;
+    demoSetDepth(dstDepth);
+    cmdcolorDst = demoCreateDst(NULL);
+    if (!cmdcolorDst) return 2;
+    cmdcolorDstCopy = tvekCloneImage(cmdcolorDst);
+    if (!cmdcolorDstCopy) return 2;
+    return cmdcolorReadParms(*dataSet) ? 1 : 0;
+}
+
+static const char* cmdcolorParmText(void)
+{
+    if (cmdcolorKind == CMDCOLOR_TOGRAY) return "";
+    char* text = tvekTempString(128);
+    if (!text) return "";
+    if (cmdcolorKind == CMDCOLOR_THRESHOLD) {
+        snprintf(text, 129, "threshold=%d", cmdcolorThreshold);
+    } else {
+        char level[32] = "";
+        if (cmdcolorDither) snprintf(level, sizeof level, "%d", cmdcolorLevels);
+        snprintf(text, 129, "jitter=%d dither=%s%s%s", cmdcolorJitter,
+                 tvekTextDither(cmdcolorDither), cmdcolorDither ? " level=" : "", level);
+    }
+    return text;
+}
+
+static void cmdcolorList(const char* name, int dataSet, int after)
+{
+    if (after) return;
+    demoListImages2(dataSet, name, cmdcolorParmText(), cmdcolorSrc, "srcImage", cmdcolorDst,
+                    "dstImage");
+}
+
+static int cmdcolorRerun(const char* name, DemoWrapper wrapper)
+{
+    /* A jittered reduction draws new noise at every call: its layouts
+       cannot be compared with one another. */
+    if (cmdcolorKind == CMDCOLOR_REDUCE && cmdcolorJitter != 0) return TST_UNDEF;
+    return expertRunDst(name, wrapper, &cmdcolorSrc, &cmdcolorDst);
+}
+
+static void cmdcolorShow(const char* name)
+{
+    showObject("src", cmdcolorSrc, 0);
+    showObject(name, cmdcolorDst, 3);
+}
+
+static void cmdcolorCleanUp(void)
+{
+    VekImage** const slots[3] = {&cmdcolorSrc, &cmdcolorDst, &cmdcolorDstCopy};
+    demoFreeSlots(slots, 3);
+}
+
+static const DemoModule cmdcolorModule = {&cmdcolorDst,  &cmdcolorDstCopy, cmdcolorDataSet,
+                                          cmdcolorList,  cmdcolorRerun,    cmdcolorShow,
+                                          cmdcolorCleanUp};
+
+TST_BODY_LINE(t_DemoColor);
+/* Bit reduction, colour to grey or threshold on generated pictures, each
+   call re-run over the layouts the function takes. */
+static int t_DemoColor(intptr_t arg)
+{
+    const char* name = (const char*)arg;
+    int kind = -1;
+    for (int i = 0; i < 3; i++)
+        if (strcmp(cmdcolorFuncs[i].name, name) == 0) kind = i;
+    if (kind < 0) return TST_UNDEF;
+    if (!demoSetup(name, 1, 0, 0)) return TST_UNDEF;
+    const CmdcolorFunc* f = &cmdcolorFuncs[kind];
+    cmdcolorKind = kind;
+    demoSetExpertMask(f->expertMask);
+    demoSetSupportedDepths(f->supportedDepths);
+    if (f->unsupported) tvekSetUnsupported(f->unsupported);
+    return demoRunDataSets(name, f->wrapper, &cmdcolorModule);
+}
+
+#define CMDCOLOR_REGISTER(name)                                                              \
+    tstRegisterTestArg(name, "Demo Test for VEK Color Space Conversion Functions", "Demo",  \
+                       (TstBody)(void (*)(void))t_DemoColor, (intptr_t)name,                \
+                       "t_DemoColor(\"" name "\")", __FILE__, t_DemoColorLine, 1)
+
+void tstRegCmdcolor(void)
+{
+    CMDCOLOR_REGISTER("vekReduceBits");
+    CMDCOLOR_REGISTER("vekColorToGray");
+    CMDCOLOR_REGISTER("vekThreshold");
+}
