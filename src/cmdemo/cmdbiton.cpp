@@ -55,26 +55,9 @@ static void cmdbitonList(const char* name, int dataSet, int after)
     demoListImages2(dataSet, name, text, cmdbitonSrc, "srcImage", cmdbitonDst, "dstImage");
 }
 
-static int cmdbitonRerun(const char* name, DemoWrapper wrapper)
-{
-    return expertRunDst(name, wrapper, &cmdbitonSrc, &cmdbitonDst);
-}
-
-static void cmdbitonShow(const char* name)
-{
-    showObject("src", cmdbitonSrc, 0);
-    showObject(name, cmdbitonDst, 3);
-}
-
-static void cmdbitonCleanUp(void)
-{
-    VekImage** const slots[3] = {&cmdbitonSrc, &cmdbitonDst, &cmdbitonDstCopy};
-    demoFreeSlots(slots, 3);
-}
-
 static const DemoModule cmdbitonModule = {&cmdbitonDst, &cmdbitonDstCopy, cmdbitonDataSet,
-                                          cmdbitonList, cmdbitonRerun,    cmdbitonShow,
-                                          cmdbitonCleanUp};
+                                          cmdbitonList, NULL, NULL,
+                                          NULL, &cmdbitonSrc};
 
 TST_BODY_LINE(t_DemoBitonal);
 /* A 1u picture turned into two grey levels of 8u and 8s. */

@@ -160,21 +160,9 @@ static int cmdcolorRerun(const char* name, DemoWrapper wrapper)
     return expertRunDst(name, wrapper, &cmdcolorSrc, &cmdcolorDst);
 }
 
-static void cmdcolorShow(const char* name)
-{
-    showObject("src", cmdcolorSrc, 0);
-    showObject(name, cmdcolorDst, 3);
-}
-
-static void cmdcolorCleanUp(void)
-{
-    VekImage** const slots[3] = {&cmdcolorSrc, &cmdcolorDst, &cmdcolorDstCopy};
-    demoFreeSlots(slots, 3);
-}
-
-static const DemoModule cmdcolorModule = {&cmdcolorDst,  &cmdcolorDstCopy, cmdcolorDataSet,
-                                          cmdcolorList,  cmdcolorRerun,    cmdcolorShow,
-                                          cmdcolorCleanUp};
+static const DemoModule cmdcolorModule = {&cmdcolorDst, &cmdcolorDstCopy, cmdcolorDataSet,
+                                          cmdcolorList, cmdcolorRerun, NULL,
+                                          NULL, &cmdcolorSrc};
 
 TST_BODY_LINE(t_DemoColor);
 /* Bit reduction, colour to grey or threshold on generated pictures, each

@@ -105,7 +105,7 @@ static void cmdcorrCleanUp(void)
 
 static const DemoModule cmdcorrModule = {&cmdcorrDst, &cmdcorrDstCopy, cmdcorrDataSet,
                                          cmdcorrList, cmdcorrRerun,    cmdcorrShow,
-                                         cmdcorrCleanUp};
+                                         cmdcorrCleanUp, NULL};
 
 TST_BODY_LINE(t_DemoCrossCorr);
 /* Normalised cross-correlation of the picture with a template cut from

@@ -63,11 +63,6 @@ static void cmdcvrtList(const char* name, int dataSet, int after)
     demoListImages2(dataSet, name, "", cmdcvrtSrc, "srcImage", cmdcvrtDst, "dstImage");
 }
 
-static int cmdcvrtRerun(const char* name, DemoWrapper wrapper)
-{
-    return expertRunDst(name, wrapper, &cmdcvrtSrc, &cmdcvrtDst);
-}
-
 static void cmdcvrtShow(const char* name)
 {
     /* A widened result holds the source's values in its low bits: shown
@@ -99,8 +94,8 @@ static void cmdcvrtCleanUp(void)
 }
 
 static const DemoModule cmdcvrtModule = {&cmdcvrtDst, &cmdcvrtDstCopy, cmdcvrtDataSet,
-                                         cmdcvrtList, cmdcvrtRerun,    cmdcvrtShow,
-                                         cmdcvrtCleanUp};
+                                         cmdcvrtList, NULL, cmdcvrtShow,
+                                         cmdcvrtCleanUp, &cmdcvrtSrc};
 
 TST_BODY_LINE(t_DemoConvert);
 /* Conversions between the 8-bit and 16-bit depths, signed and unsigned,

@@ -175,7 +175,7 @@ static void cmdequalCleanUp(void)
 
 static const DemoModule cmdequalModule = {&cmdequalDst,  &cmdequalDstCopy, cmdequalDataSet,
                                           cmdequalList,  cmdequalRerun,    cmdequalShow,
-                                          cmdequalCleanUp};
+                                          cmdequalCleanUp, NULL};
 
 TST_BODY_LINE(t_DemoEqual);
 /* One comparison function on its data sets, the 1u result re-run over

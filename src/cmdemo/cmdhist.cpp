@@ -117,7 +117,7 @@ static void cmdhistCleanUp(void)
 
 static const DemoModule cmdhistModule = {&cmdhistDst,  &cmdhistDstCopy, cmdhistDataSet,
                                          cmdhistList,  cmdhistRerun,    cmdhistShow,
-                                         cmdhistCleanUp};
+                                         cmdhistCleanUp, NULL};
 
 /* A name that neither stretches nor equalizes has no data sets. */
 static int cmdhistNoDataSet(const char* name, int* dataSet)

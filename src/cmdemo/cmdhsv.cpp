@@ -139,7 +139,7 @@ static void cmdhsvCleanUp(void)
 
 static const DemoModule cmdhsvModule = {&cmdhsvBack, &cmdhsvBackCopy, cmdhsvDataSet,
                                         cmdhsvList,  cmdhsvRerun,     cmdhsvShow,
-                                        cmdhsvCleanUp};
+                                        cmdhsvCleanUp, NULL};
 
 TST_BODY_LINE(t_DemoHsvHls);
 /* One colour-model pair there and back on an RGB picture. */

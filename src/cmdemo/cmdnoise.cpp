@@ -102,7 +102,7 @@ static void cmdnoiseCleanUp(void)
 
 static const DemoModule cmdnoiseModule = {&cmdnoiseImage, &cmdnoiseNoCopy,  cmdnoiseDataSet,
                                           cmdnoiseList,   cmdnoiseNoRerun,  cmdnoiseShow,
-                                          cmdnoiseCleanUp};
+                                          cmdnoiseCleanUp, NULL};
 
 TST_BODY_LINE(t_DemoNoise);
 /* Noise added in place to a picture, uniform and Gaussian, in 8u and

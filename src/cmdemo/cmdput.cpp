@@ -77,26 +77,9 @@ static void cmdputList(const char* name, int dataSet, int after)
     demoListImages2(dataSet, name, "", cmdputSrc, "srcImage", cmdputDst, "dstImage");
 }
 
-static int cmdputRerun(const char* name, DemoWrapper wrapper)
-{
-    return expertRunDst(name, wrapper, &cmdputSrc, &cmdputDst);
-}
-
-static void cmdputShow(const char* name)
-{
-    showObject("src", cmdputSrc, 0);
-    showObject(name, cmdputDst, 3);
-}
-
-static void cmdputCleanUp(void)
-{
-    VekImage** const slots[3] = {&cmdputSrc, &cmdputDst, &cmdputDstCopy};
-    demoFreeSlots(slots, 3);
-}
-
-static const DemoModule cmdputModule = {&cmdputDst,  &cmdputDstCopy, cmdputDataSet,
-                                        cmdputList,  cmdputRerun,    cmdputShow,
-                                        cmdputCleanUp};
+static const DemoModule cmdputModule = {&cmdputDst, &cmdputDstCopy, cmdputDataSet,
+                                        cmdputList, NULL, NULL,
+                                        NULL, &cmdputSrc};
 
 TST_BODY_LINE(t_DemoGetPut);
 /* Two discs exchanged pixel by pixel; the re-run's tiled images read and

@@ -142,26 +142,9 @@ static void cmduserList(const char* name, int dataSet, int after)
                     "dstImage");
 }
 
-static int cmduserRerun(const char* name, DemoWrapper wrapper)
-{
-    return expertRunDst(name, wrapper, &cmduserSrc, &cmduserDst);
-}
-
-static void cmduserShow(const char* name)
-{
-    showObject("src", cmduserSrc, 0);
-    showObject(name, cmduserDst, 3);
-}
-
-static void cmduserCleanUp(void)
-{
-    VekImage** const slots[3] = {&cmduserSrc, &cmduserDst, &cmduserDstCopy};
-    demoFreeSlots(slots, 3);
-}
-
-static const DemoModule cmduserModule = {&cmduserDst,  &cmduserDstCopy, cmduserDataSet,
-                                         cmduserList,  cmduserRerun,    cmduserShow,
-                                         cmduserCleanUp};
+static const DemoModule cmduserModule = {&cmduserDst, &cmduserDstCopy, cmduserDataSet,
+                                         cmduserList, NULL, NULL,
+                                         NULL, &cmduserSrc};
 
 TST_BODY_LINE(t_DemoUser);
 /* One user-process function with this module's callback. */

@@ -175,7 +175,7 @@ static void cmdwaveCleanUp(void)
 
 static const DemoModule cmdwaveModule = {&cmdwaveDst,  &cmdwaveDstCopy, cmdwaveDataSet,
                                          cmdwaveList,  cmdwaveRerun,    cmdwaveShow,
-                                         cmdwaveCleanUp};
+                                         cmdwaveCleanUp, NULL};
 
 TST_BODY_LINE(t_DemoWt);
 /* One level of wavelet decomposition and reconstruction of a picture. */
