@@ -15,9 +15,10 @@ generator_for() {
 }
 
 # Everything, then every test CI runs; the benchmark and the programs that
-# only the full runs use, which CI does not run, are not built.
+# only the full runs use, which CI does not run, are not built. Line tables
+# are all the debug information a CI failure needs.
 cmake -S . -B build $(generator_for build) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DVEKTEST_BENCH=OFF -DVEKTEST_FULL_ONLY_PROGRAMS=OFF >/dev/null
+  -DVEKTEST_BENCH=OFF -DVEKTEST_FULL_ONLY_PROGRAMS=OFF -DVEKTEST_DEBUG_INFO=-g1 >/dev/null
 cmake --build build -j"$jobs"
 cd build
 # Twice as many tests at a time as there are processors: every vektest run
