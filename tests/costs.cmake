@@ -21,7 +21,10 @@ set(VEKTEST_TEST_COSTS
   e2e_demo_warp 8
   e2e_demo_conv2 17
   e2e_warp 18
-  vek_unit_sanitized 20
+  vek_unit_part3_sanitized 43
+  vek_unit_part1_sanitized 16
+  vek_unit_part4_sanitized 9
+  vek_unit_part2_sanitized 5
   unattended_fuzz 20
   e2e_perf_cmtconv2 18
   e2e_perf_cmtfixed 17

@@ -15,10 +15,12 @@ generator_for() {
 }
 
 # Everything, then every test CI runs; the benchmark and the programs that
-# only the full runs use, which CI does not run, are not built. Our tests are
-# turned on by name: tools/run.sh shares build/ and turns them off there.
+# only the full runs use, which CI does not run, are not built. Line tables
+# are all the debug information a CI failure needs. Our tests are turned on
+# by name: tools/run.sh shares build/ and turns them off there.
 cmake -S . -B build $(generator_for build) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DVEKTEST_BUILD_TESTS=ON -DVEKTEST_BENCH=OFF -DVEKTEST_FULL_ONLY_PROGRAMS=OFF >/dev/null
+  -DVEKTEST_BUILD_TESTS=ON -DVEKTEST_BENCH=OFF -DVEKTEST_FULL_ONLY_PROGRAMS=OFF \
+  -DVEKTEST_DEBUG_INFO=-g1 >/dev/null
 cmake --build build -j"$jobs"
 cd build
 # Twice as many tests at a time as there are processors: every vektest run

@@ -33,8 +33,9 @@ endif()
 # libvek's unit tests once more, against the sanitized build of libvek
 # (vek/CMakeLists.txt): the sanitizers' runtime goes in first, the unit-test
 # program itself stays as built. A report, a leak included, fails the run;
-# LoadedLibrary.IsTheBuildTheRunNames fails it when the sanitized build is not
-# the libvek that was loaded.
+# LoadedLibrary.IsTheBuildTheRunNames fails the run that holds it when the
+# sanitized build is not the libvek that was loaded (every run has the same
+# environment).
 if(TARGET vek_sanitized AND TARGET vek_unit)
   execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libasan.so
                   OUTPUT_VARIABLE VEKTEST_LIBASAN OUTPUT_STRIP_TRAILING_WHITESPACE)
@@ -42,10 +43,19 @@ if(TARGET vek_sanitized AND TARGET vek_unit)
       "LD_LIBRARY_PATH=${VEKTEST_RUN_DIR}/sanitized"
       "VEKTEST_LIBVEK_DIR=${VEKTEST_RUN_DIR}/sanitized"
       "UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1")
-  add_test(NAME vek_unit_sanitized COMMAND vek_unit --gtest_brief=1
-           WORKING_DIRECTORY ${VEKTEST_RUN_DIR})
-  set_tests_properties(vek_unit_sanitized PROPERTIES
-    ENVIRONMENT "${VEKTEST_SANITIZED_RUN_ENV};LD_PRELOAD=${VEKTEST_LIBASAN}")
+  # One run per part of vek_unit (tests/CMakeLists.txt), side by side: the
+  # whole program in one process under the sanitizers was the longest run of
+  # all. Together the parts hold every test of vek_unit.
+  set(runs ${vek_unit_PARTS})
+  if(NOT runs)
+    set(runs vek_unit)
+  endif()
+  foreach(prog ${runs})
+    add_test(NAME ${prog}_sanitized COMMAND ${prog} --gtest_brief=1
+             WORKING_DIRECTORY ${VEKTEST_RUN_DIR})
+    set_tests_properties(${prog}_sanitized PROPERTIES
+      ENVIRONMENT "${VEKTEST_SANITIZED_RUN_ENV};LD_PRELOAD=${VEKTEST_LIBASAN}")
+  endforeach()
   # A vekSet that fills rows past the image's data, which the test's own
   # checks do not see: the run ends in the sanitizer's report, made by
   # libvek's own instrumented write (its first frame lies in vek/src).
