@@ -203,10 +203,15 @@ public:
 
     /* Integer sums go in 32-bit lanes where the depth's largest value in
      * size times each window's sum of weight sizes stays below 2^31 (no
-     * partial sum of either pass can then overflow), else in 64 bits.
-     * Spans of whole interleaved pixels filter every channel at once,
-     * except at 32f in the box (each channel's running sums are its own
-     * there: they restart where a value is not finite). */
+     * partial sum of either pass can then overflow; a rank-one window's
+     * factors multiply out to the same bound), else in 64 bits.  8-bit and
+     * 16s sources whose weights (and factors) fit 16 bits are read as 16-bit
+     * rows, so products take the 16-bit multiplies every vector unit has;
+     * their sums stay in 16 bits too where the bound is below 2^15.  The
+     * box keeps 32 or 64 bits.  Spans of whole interleaved pixels filter
+     * every channel at once, except at 32f in the box (each channel's
+     * running sums are its own there: they restart where a value is not
+     * finite). */
     void run(int depth)
     {
         if (depth == VEK_DEPTH_1U) {
@@ -217,6 +222,14 @@ public:
         const int64_t largest = depth == VEK_DEPTH_8U ? 255 : depth == VEK_DEPTH_8S ? 128
                                 : depth == VEK_DEPTH_16U ? 65535 : depth == VEK_DEPTH_16S ? 32768
                                 : (int64_t)1 << 31;
+        bool rows16 = !fin_.box && (depth == VEK_DEPTH_8U || depth == VEK_DEPTH_8S
+                                    || depth == VEK_DEPTH_16S);
+        auto fits16 = [](const std::vector<int64_t>& v) {
+            for (int64_t x : v)
+                if (x < INT16_MIN || x > INT16_MAX) return false;
+            return true;
+        };
+        int64_t bound = 0;   /* the largest sum in size, while below 2^31 */
         for (const Window& win : wins_) {
             int64_t total = 0;
             for (int64_t v : win.w) {
@@ -224,19 +237,34 @@ public:
                 if (total > INT32_MAX) break;
             }
             if (total > INT32_MAX || total * largest > INT32_MAX) narrow = false;
+            else bound = std::max(bound, total * largest);
+            rows16 = rows16 && fits16(win.w) && fits16(win.fx) && fits16(win.fy);
         }
         narrow = narrow && fin_.divisor < INT32_MAX;
+        rows16 = rows16 && narrow;
+        const bool sums16 = rows16 && bound <= INT16_MAX;
+        largest_ = largest;
         if (fin_.divisor > 1) divider_ = Divider(fin_.divisor);
+        /* Quotients of sums and divisor below 2^22 in size come exactly from
+         * a float division truncated (the float quotient lies within a
+         * quarter of 1 / divisor of the true one, so it crosses no
+         * integer). */
+        floatDivide_ = narrow && fin_.divisor > 1 && bound + fin_.divisor < ((int64_t)1 << 22);
         const bool floatBox = fin_.box && depth == VEK_DEPTH_32F;
         walk_.spans([&](const vk::Span& s) {
             vk::byDepth(depth, [&](auto zero) {
                 using T = decltype(zero);
-                if constexpr (std::is_floating_point<T>::value)
-                    span<T, double>(s);
-                else if (narrow)
-                    span<T, int32_t>(s);
-                else
-                    span<T, int64_t>(s);
+                if constexpr (std::is_floating_point<T>::value) {
+                    span<T, double, double>(s);
+                } else if constexpr (sizeof(T) <= 2 && !std::is_same<T, uint16_t>::value) {
+                    if (sums16) span<T, int16_t, int16_t>(s);
+                    else if (rows16) span<T, int16_t, int32_t>(s);
+                    else if (narrow) span<T, int32_t, int32_t>(s);
+                    else span<T, int64_t, int64_t>(s);
+                } else {
+                    if (narrow) span<T, int32_t, int32_t>(s);
+                    else span<T, int64_t, int64_t>(s);
+                }
             });
         }, floatBox ? vk::kSpanChannels : vk::kSpanMerge);
     }
@@ -249,40 +277,75 @@ private:
         return (Acc)win.w[i];
     }
 
+    /* acc[k] += w x r[k] for k < n, integers: weights 1 and -1 add and
+     * subtract (no multiply), others multiply in R, whose products the
+     * vector unit widens to Acc where Acc is wider. */
+    template <class R, class Acc, class V>
+    static void addScaled(Acc* acc, const V* r, int64_t n, int64_t w)
+    {
+        if (w == 1) {
+            for (int64_t k = 0; k < n; k++) acc[k] += r[k];
+        } else if (w == -1) {
+            for (int64_t k = 0; k < n; k++) acc[k] -= r[k];
+        } else {
+            const R wr = (R)w;
+            for (int64_t k = 0; k < n; k++) acc[k] += (Acc)wr * (Acc)r[k];
+        }
+    }
+
     /* The window sums of n outputs from rows of len = n + (nCols - 1) x cs
      * values each, a window's columns cs values apart.  Integer weights of
      * rank one take the column pass into col, then the row pass. */
-    template <class Acc>
-    void sums(const Window& win, const Acc* rows, int64_t len, int64_t n, int64_t cs,
+    template <class R, class Acc>
+    void sums(const Window& win, const R* rows, int64_t len, int64_t n, int64_t cs,
               Acc* acc)
     {
         std::fill(acc, acc + n, (Acc)0);
         if constexpr (!std::is_floating_point<Acc>::value) {
             if (!win.fx.empty()) {
+                if constexpr (std::is_same<R, int16_t>::value && !std::is_same<Acc, int16_t>::value) {
+                    /* Column sums that fit 16 bits stay in them, so the row
+                     * pass multiplies 16-bit lanes too. */
+                    int64_t colTotal = 0;
+                    for (int64_t v : win.fy) colTotal += v < 0 ? -v : v;
+                    if (colTotal * largest_ <= INT16_MAX) {
+                        col16_.assign((size_t)len, 0);
+                        int16_t* col = col16_.data();
+                        for (int i = 0; i < win.nRows; i++)
+                            if (win.fy[(size_t)i] != 0)
+                                addScaled<R>(col, rows + (int64_t)i * len, len, win.fy[(size_t)i]);
+                        for (int j = 0; j < win.nCols; j++)
+                            if (win.fx[(size_t)j] != 0)
+                                addScaled<R>(acc, col + j * cs, n, win.fx[(size_t)j]);
+                        return;
+                    }
+                }
                 std::vector<Acc>& colv = colOf<Acc>();
                 colv.assign((size_t)len, (Acc)0);
                 Acc* col = colv.data();
-                for (int i = 0; i < win.nRows; i++) {
-                    const Acc w = (Acc)win.fy[(size_t)i];
-                    if (w == 0) continue;
-                    const Acc* r = rows + (int64_t)i * len;
-                    for (int64_t k = 0; k < len; k++) col[k] += w * r[k];
-                }
-                for (int j = 0; j < win.nCols; j++) {
-                    const Acc w = (Acc)win.fx[(size_t)j];
-                    if (w == 0) continue;
-                    const Acc* r = col + j * cs;
-                    for (int64_t k = 0; k < n; k++) acc[k] += w * r[k];
-                }
+                for (int i = 0; i < win.nRows; i++)
+                    if (win.fy[(size_t)i] != 0)
+                        addScaled<R>(col, rows + (int64_t)i * len, len, win.fy[(size_t)i]);
+                for (int j = 0; j < win.nCols; j++)
+                    if (win.fx[(size_t)j] != 0)
+                        addScaled<Acc>(acc, col + j * cs, n, win.fx[(size_t)j]);
                 return;
             }
+            for (int i = 0; i < win.nRows; i++) {
+                const R* row = rows + (int64_t)i * len;
+                for (int j = 0; j < win.nCols; j++) {
+                    const int64_t w = win.w[(size_t)i * win.nCols + j];
+                    if (w != 0) addScaled<R>(acc, row + j * cs, n, w);
+                }
+            }
+            return;
         }
         for (int i = 0; i < win.nRows; i++) {
-            const Acc* row = rows + (int64_t)i * len;
+            const R* row = rows + (int64_t)i * len;
             for (int j = 0; j < win.nCols; j++) {
                 const Acc w = weight<Acc>(win, (size_t)i * win.nCols + j);
                 if (w == 0) continue;
-                const Acc* r = row + j * cs;
+                const R* r = row + j * cs;
                 for (int64_t k = 0; k < n; k++) acc[k] += w * r[k];
             }
         }
@@ -305,19 +368,19 @@ private:
     /* Window w's sums of n outputs starting at (x, y) of the walk, channel
      * c, or n elements of whole interleaved pixels (cs channels) when cs >
      * 1; false once a tile could not be had. */
-    template <class Acc>
+    template <class R, class Acc>
     bool windowSums(size_t w, int x, int y, int n, int c, int64_t cs, Acc* acc)
     {
         const Window& win = wins_[w];
         const vk::Operand& so = walk_.op(0);
         const int pixels = (int)(n / cs) + win.nCols - 1;
         const int64_t len = (int64_t)pixels * cs;
-        std::vector<Acc>& rows = rowsOf<Acc>();
+        std::vector<R>& rows = rowsOf<R>();
         rows.resize((size_t)len * win.nRows);
         const int x0 = so.region.x + x - win.left;
         const int y0 = so.region.y + y - win.top;
         if (!readRows(y0, win.nRows, x0, pixels, c, cs, len, rows.data())) return false;
-        sums(win, rows.data(), len, n, cs, acc);
+        sums<R, Acc>(win, rows.data(), len, n, cs, acc);
         return true;
     }
 
@@ -431,24 +494,31 @@ private:
         return shiftRight(sum, wins_[w].shift);
     }
 
-    /* The plain integer results of one window: the sums divided (a
-     * multiply and shift for 32-bit sums) or shifted, saturated. */
+    /* The plain integer results of one window: the sums divided (a float
+     * division where run() found it exact, else a multiply and shift, for
+     * 16- and 32-bit sums) or shifted, saturated. */
     template <class T, class Acc> void finishPlain(const Acc* acc, int n, vk::Ptr<T> d, int64_t step)
     {
-        if constexpr (std::is_same<Acc, int32_t>::value) {
+        if constexpr (sizeof(Acc) <= 4) {
             if (fin_.divisor > 1) {
+                if (floatDivide_) {
+                    const float df = (float)fin_.divisor;
+                    for (int k = 0; k < n; k++)
+                        d[k * step] = vk::sat<T>((int32_t)((float)acc[k] / df));
+                    return;
+                }
                 const Divider div = divider_;
                 for (int k = 0; k < n; k++) d[k * step] = vk::sat<T>(div(acc[k]));
                 return;
             }
             const int shift = std::min(wins_[0].shift, 31);
-            for (int k = 0; k < n; k++) d[k * step] = vk::sat<T>((int32_t)(acc[k] >> shift));
+            for (int k = 0; k < n; k++) d[k * step] = vk::sat<T>((int32_t)acc[k] >> shift);
         } else {
             for (int k = 0; k < n; k++) d[k * step] = vk::sat<T>(finished(0, acc[k]));
         }
     }
 
-    template <class T, class Acc> void span(const vk::Span& s)
+    template <class T, class R, class Acc> void span(const vk::Span& s)
     {
         const vk::Operand& so = walk_.op(0);
         const bool whole = s.q < 0;
@@ -458,10 +528,12 @@ private:
         const size_t nw = wins_.size();
         acc.resize((size_t)s.n * nw);
         if (fin_.box) {
-            if (!boxSums<Acc>(s.x, s.y, s.n, c, cs, acc.data())) return;
+            /* The box reads rows of its sums' type (run() picks no other). */
+            if constexpr (std::is_same<R, Acc>::value && !std::is_same<Acc, int16_t>::value)
+                if (!boxSums<Acc>(s.x, s.y, s.n, c, cs, acc.data())) return;
         } else {
             for (size_t w = 0; w < nw; w++)
-                if (!windowSums<Acc>(w, s.x, s.y, s.n, c, cs, acc.data() + w * s.n)) return;
+                if (!windowSums<R, Acc>(w, s.x, s.y, s.n, c, cs, acc.data() + w * s.n)) return;
         }
         vk::Ptr<T> d = vk::at<T>(s, 1);
         const int64_t step = s.step[1];
@@ -502,7 +574,7 @@ private:
         walk_.pixels([&](vk::Pix& p) {
             if (reader_.failed()) return;
             for (size_t w = 0; w < nw; w++)
-                if (!windowSums<int64_t>(w, p.x, p.y, 1, 0, 1, &sum[w])) return;
+                if (!windowSums<int64_t, int64_t>(w, p.x, p.y, 1, 0, 1, &sum[w])) return;
             int bit;
             if (fin_.divisor > 1) {
                 bit = 2 * sum[0] >= fin_.divisor;
@@ -517,18 +589,21 @@ private:
     template <class Acc> std::vector<Acc>& rowsOf()
     {
         if constexpr (std::is_floating_point<Acc>::value) return rowsF_;
+        else if constexpr (std::is_same<Acc, int16_t>::value) return rows16_;
         else if constexpr (std::is_same<Acc, int32_t>::value) return rows32_;
         else return rowsI_;
     }
     template <class Acc> std::vector<Acc>& accOf()
     {
         if constexpr (std::is_floating_point<Acc>::value) return accF_;
+        else if constexpr (std::is_same<Acc, int16_t>::value) return acc16_;
         else if constexpr (std::is_same<Acc, int32_t>::value) return acc32_;
         else return accI_;
     }
     template <class Acc> std::vector<Acc>& colOf()
     {
         if constexpr (std::is_same<Acc, int32_t>::value) return col32_;
+        else if constexpr (std::is_same<Acc, int16_t>::value) return col16_;
         else return colI_;
     }
 
@@ -552,11 +627,14 @@ private:
     const Finish& fin_;
     std::vector<int64_t> rowsI_, accI_, colI_;
     std::vector<int32_t> rows32_, acc32_, col32_;
+    std::vector<int16_t> rows16_, acc16_, col16_;
     std::vector<double> rowsF_, accF_;
     std::vector<BoxColumns<int64_t>> boxI_;
     std::vector<BoxColumns<int32_t>> box32_;
     std::vector<BoxColumns<double>> boxF_;
     Divider divider_;
+    bool floatDivide_ = false;
+    int64_t largest_ = 0;   /* the source depth's largest value in size */
     std::vector<char> fresh_, sliding_;   /* per channel of a box span */
 };
 
