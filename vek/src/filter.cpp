@@ -32,6 +32,8 @@
 #include "rows.h"
 #include "convolve.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -245,6 +247,9 @@ public:
         const bool sums16 = rows16 && bound <= INT16_MAX;
         largest_ = largest;
         if (fin_.divisor > 1) divider_ = Divider(fin_.divisor);
+        pow2Shift_ = -1;
+        if (fin_.divisor > 1 && fin_.divisor < INT16_MAX && (fin_.divisor & (fin_.divisor - 1)) == 0)
+            for (pow2Shift_ = 0; ((int64_t)1 << pow2Shift_) < fin_.divisor; pow2Shift_++) {}
         /* Quotients of sums and divisor below 2^22 in size come exactly from
          * a float division truncated (the float quotient lies within a
          * quarter of 1 / divisor of the true one, so it crosses no
@@ -293,6 +298,42 @@ private:
         }
     }
 
+    /* acc[k] += the weighted sum of the 16-bit rows' cells (weights w[i x
+     * nCols + j], row i, columns j x cs on) for k < n: the cells go in
+     * order into 16-bit partial sums, each as long as the weights' sizes
+     * times the depth's largest value stay below 2^15, which are then added
+     * to the 32-bit sums; a cell alone past that bound takes widened
+     * products.  So most products are 16-bit ones. */
+    template <class Acc>
+    void grouped16(const int64_t* w, int nRows, int nCols, const int16_t* rows, int64_t len,
+                   int64_t n, int64_t cs, Acc* acc)
+    {
+        part16_.resize((size_t)n);
+        int16_t* part = part16_.data();
+        int64_t total = 0;   /* of the weights in part */
+        auto flush = [&]() {
+            if (total == 0) return;
+            for (int64_t k = 0; k < n; k++) acc[k] += part[k];
+            total = 0;
+        };
+        for (int i = 0; i < nRows; i++)
+            for (int j = 0; j < nCols; j++) {
+                const int64_t wij = w[(size_t)i * nCols + j];
+                if (wij == 0) continue;
+                const int16_t* r = rows + (int64_t)i * len + j * cs;
+                const int64_t size = wij < 0 ? -wij : wij;
+                if (size * largest_ > INT16_MAX) {
+                    addScaled<int16_t>(acc, r, n, wij);
+                    continue;
+                }
+                if ((total + size) * largest_ > INT16_MAX) flush();
+                if (total == 0) std::fill(part, part + n, (int16_t)0);
+                addScaled<int16_t>(part, r, n, wij);
+                total += size;
+            }
+        flush();
+    }
+
     /* The window sums of n outputs from rows of len = n + (nCols - 1) x cs
      * values each, a window's columns cs values apart.  Integer weights of
      * rank one take the column pass into col, then the row pass. */
@@ -329,6 +370,10 @@ private:
                 for (int j = 0; j < win.nCols; j++)
                     if (win.fx[(size_t)j] != 0)
                         addScaled<Acc>(acc, col + j * cs, n, win.fx[(size_t)j]);
+                return;
+            }
+            if constexpr (std::is_same<R, int16_t>::value && !std::is_same<Acc, int16_t>::value) {
+                grouped16(win.w.data(), win.nRows, win.nCols, rows, len, n, cs, acc);
                 return;
             }
             for (int i = 0; i < win.nRows; i++) {
@@ -495,27 +540,92 @@ private:
     }
 
     /* The plain integer results of one window: the sums divided (a float
-     * division where run() found it exact, else a multiply and shift, for
-     * 16- and 32-bit sums) or shifted, saturated. */
+     * division where run() found it exact, a shift with a bias for
+     * negative sums where the divisor is a power of two, else a multiply
+     * and shift, for 16- and 32-bit sums) or shifted, saturated.  Whole
+     * rows of 8-bit and 16s destinations take SSE2 code of the same
+     * rules, saturated by packing. */
     template <class T, class Acc> void finishPlain(const Acc* acc, int n, vk::Ptr<T> d, int64_t step)
     {
         if constexpr (sizeof(Acc) <= 4) {
+            int k = 0;
+            if constexpr (sizeof(T) == 1 || std::is_same<T, int16_t>::value)
+                if (step == 1) k = finishVector<T, Acc>(acc, n, d);
             if (fin_.divisor > 1) {
                 if (floatDivide_) {
                     const float df = (float)fin_.divisor;
-                    for (int k = 0; k < n; k++)
-                        d[k * step] = vk::sat<T>((int32_t)((float)acc[k] / df));
+                    for (; k < n; k++) d[k * step] = vk::sat<T>((int32_t)((float)acc[k] / df));
                     return;
                 }
                 const Divider div = divider_;
-                for (int k = 0; k < n; k++) d[k * step] = vk::sat<T>(div(acc[k]));
+                for (; k < n; k++) d[k * step] = vk::sat<T>(div(acc[k]));
                 return;
             }
             const int shift = std::min(wins_[0].shift, 31);
-            for (int k = 0; k < n; k++) d[k * step] = vk::sat<T>((int32_t)acc[k] >> shift);
+            for (; k < n; k++) d[k * step] = vk::sat<T>((int32_t)acc[k] >> shift);
         } else {
             for (int k = 0; k < n; k++) d[k * step] = vk::sat<T>(finished(0, acc[k]));
         }
+    }
+
+    /* Four 32-bit sums finished as finishPlain() finishes them. */
+    __m128i finish32(__m128i v) const
+    {
+        if (fin_.divisor <= 1) return _mm_sra_epi32(v, _mm_cvtsi32_si128(std::min(wins_[0].shift, 31)));
+        if (pow2Shift_ >= 0) {
+            const __m128i bias = _mm_and_si128(_mm_srai_epi32(v, 31), _mm_set1_epi32(fin_.divisor - 1));
+            return _mm_sra_epi32(_mm_add_epi32(v, bias), _mm_cvtsi32_si128(pow2Shift_));
+        }
+        if (floatDivide_)
+            return _mm_cvttps_epi32(_mm_div_ps(_mm_cvtepi32_ps(v), _mm_set1_ps((float)fin_.divisor)));
+        /* Divider: |v| x m, the high halves shifted, the sign put back. */
+        const __m128i sign = _mm_srai_epi32(v, 31);
+        const __m128i a = _mm_sub_epi32(_mm_xor_si128(v, sign), sign);
+        const __m128i m = _mm_set1_epi32((int32_t)divider_.m);
+        const __m128i even = _mm_srli_epi64(_mm_mul_epu32(a, m), 32);
+        const __m128i odd = _mm_mul_epu32(_mm_srli_epi64(a, 32), m);
+        const __m128i high = _mm_or_si128(even, _mm_and_si128(odd, _mm_set_epi32(-1, 0, -1, 0)));
+        const __m128i q = _mm_srl_epi32(high, _mm_cvtsi32_si128(divider_.shift));
+        return _mm_sub_epi32(_mm_xor_si128(q, sign), sign);
+    }
+
+    /* Eight sums from a finished, saturated to 16 bits. */
+    template <class Acc> __m128i finish16(const Acc* a) const
+    {
+        __m128i lo, hi;
+        if constexpr (sizeof(Acc) == 2) {
+            const __m128i v = _mm_loadu_si128((const __m128i*)a);
+            if (fin_.divisor <= 1)
+                return _mm_sra_epi16(v, _mm_cvtsi32_si128(std::min(wins_[0].shift, 15)));
+            if (pow2Shift_ >= 0) {
+                const __m128i bias = _mm_and_si128(_mm_srai_epi16(v, 15), _mm_set1_epi16((int16_t)(fin_.divisor - 1)));
+                return _mm_sra_epi16(_mm_add_epi16(v, bias), _mm_cvtsi32_si128(pow2Shift_));
+            }
+            lo = _mm_srai_epi32(_mm_unpacklo_epi16(v, v), 16);
+            hi = _mm_srai_epi32(_mm_unpackhi_epi16(v, v), 16);
+        } else {
+            lo = _mm_loadu_si128((const __m128i*)a);
+            hi = _mm_loadu_si128((const __m128i*)(a + 4));
+        }
+        return _mm_packs_epi32(finish32(lo), finish32(hi));
+    }
+
+    /* The vector part of finishPlain() for a destination of step 1: the
+     * count of outputs written. */
+    template <class T, class Acc> int finishVector(const Acc* acc, int n, vk::Ptr<T> d) const
+    {
+        int k = 0;
+        if constexpr (sizeof(T) == 1) {
+            for (; k + 16 <= n; k += 16) {
+                const __m128i a = finish16(acc + k), b = finish16(acc + k + 8);
+                const __m128i r = std::is_same<T, uint8_t>::value ? _mm_packus_epi16(a, b)
+                                                                  : _mm_packs_epi16(a, b);
+                _mm_storeu_si128((__m128i*)&d[k], r);
+            }
+        } else {
+            for (; k + 8 <= n; k += 8) _mm_storeu_si128((__m128i*)&d[k], finish16(acc + k));
+        }
+        return k;
     }
 
     template <class T, class R, class Acc> void span(const vk::Span& s)
@@ -627,13 +737,14 @@ private:
     const Finish& fin_;
     std::vector<int64_t> rowsI_, accI_, colI_;
     std::vector<int32_t> rows32_, acc32_, col32_;
-    std::vector<int16_t> rows16_, acc16_, col16_;
+    std::vector<int16_t> rows16_, acc16_, col16_, part16_;
     std::vector<double> rowsF_, accF_;
     std::vector<BoxColumns<int64_t>> boxI_;
     std::vector<BoxColumns<int32_t>> box32_;
     std::vector<BoxColumns<double>> boxF_;
     Divider divider_;
     bool floatDivide_ = false;
+    int pow2Shift_ = -1;    /* log2 of a divisor that is a power of two */
     int64_t largest_ = 0;   /* the source depth's largest value in size */
     std::vector<char> fresh_, sliding_;   /* per channel of a box span */
 };
