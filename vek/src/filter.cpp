@@ -521,14 +521,16 @@ private:
                 }
             }
         }
-        if (std::find(sliding_.begin(), sliding_.end(), 0) == sliding_.end()) {
-            for (int64_t i = cs; i < n; i++) acc[i] = acc[i - cs] + (col[i + in] - col[i - cs]);
-        } else {
-            for (int64_t ch = 0; ch < cs; ch++)
-                if (sliding_[(size_t)ch])
-                    for (int64_t i = ch + cs; i < n; i += cs)
-                        acc[i] = acc[i - cs] + (col[i + in] - col[i - cs]);
-        }
+        /* Each channel's running sum stays in a register (a chain through
+         * memory would wait on every store). */
+        for (int64_t ch = 0; ch < cs && ch < n; ch++)
+            if (sliding_[(size_t)ch]) {
+                Acc v = acc[ch];
+                for (int64_t i = ch + cs; i < n; i += cs) {
+                    v = v + (col[i + in] - col[i - cs]);
+                    acc[i] = v;
+                }
+            }
         return true;
     }
 
