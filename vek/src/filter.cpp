@@ -246,6 +246,10 @@ public:
         rows16 = rows16 && narrow;
         const bool sums16 = rows16 && bound <= INT16_MAX;
         largest_ = largest;
+        /* Rows read stay valid for the call (an overlapping source was
+         * copied); tiled images read afresh, so a window keeps open only
+         * the tiles it needs. */
+        keepRows_ = !walk_.op(0).img->tileInfo && !walk_.op(1).img->tileInfo;
         if (fin_.divisor > 1) divider_ = Divider(fin_.divisor);
         pow2Shift_ = -1;
         if (fin_.divisor > 1 && fin_.divisor < INT16_MAX && (fin_.divisor & (fin_.divisor - 1)) == 0)
@@ -299,14 +303,14 @@ private:
     }
 
     /* acc[k] += the weighted sum of the 16-bit rows' cells (weights w[i x
-     * nCols + j], row i, columns j x cs on) for k < n: the cells go in
-     * order into 16-bit partial sums, each as long as the weights' sizes
-     * times the depth's largest value stay below 2^15, which are then added
-     * to the 32-bit sums; a cell alone past that bound takes widened
-     * products.  So most products are 16-bit ones. */
+     * nCols + j], row i, columns j x cs on) for k < n, the rows' values at
+     * most largest in size: the cells go in order into 16-bit partial sums,
+     * each as long as the weights' sizes times largest stay below 2^15,
+     * which are then added to the 32-bit sums; a cell alone past that bound
+     * takes widened products.  So most products are 16-bit ones. */
     template <class Acc>
-    void grouped16(const int64_t* w, int nRows, int nCols, const int16_t* rows, int64_t len,
-                   int64_t n, int64_t cs, Acc* acc)
+    void grouped16(const int64_t* w, int nRows, int nCols, const int16_t* const* rows,
+                   int64_t n, int64_t cs, int64_t largest, Acc* acc)
     {
         part16_.resize((size_t)n);
         int16_t* part = part16_.data();
@@ -320,13 +324,13 @@ private:
             for (int j = 0; j < nCols; j++) {
                 const int64_t wij = w[(size_t)i * nCols + j];
                 if (wij == 0) continue;
-                const int16_t* r = rows + (int64_t)i * len + j * cs;
+                const int16_t* r = rows[i] + j * cs;
                 const int64_t size = wij < 0 ? -wij : wij;
-                if (size * largest_ > INT16_MAX) {
+                if (size * largest > INT16_MAX) {
                     addScaled<int16_t>(acc, r, n, wij);
                     continue;
                 }
-                if ((total + size) * largest_ > INT16_MAX) flush();
+                if ((total + size) * largest > INT16_MAX) flush();
                 if (total == 0) std::fill(part, part + n, (int16_t)0);
                 addScaled<int16_t>(part, r, n, wij);
                 total += size;
@@ -338,7 +342,7 @@ private:
      * values each, a window's columns cs values apart.  Integer weights of
      * rank one take the column pass into col, then the row pass. */
     template <class R, class Acc>
-    void sums(const Window& win, const R* rows, int64_t len, int64_t n, int64_t cs,
+    void sums(const Window& win, const R* const* rows, int64_t len, int64_t n, int64_t cs,
               Acc* acc)
     {
         std::fill(acc, acc + n, (Acc)0);
@@ -354,10 +358,10 @@ private:
                         int16_t* col = col16_.data();
                         for (int i = 0; i < win.nRows; i++)
                             if (win.fy[(size_t)i] != 0)
-                                addScaled<R>(col, rows + (int64_t)i * len, len, win.fy[(size_t)i]);
-                        for (int j = 0; j < win.nCols; j++)
-                            if (win.fx[(size_t)j] != 0)
-                                addScaled<R>(acc, col + j * cs, n, win.fx[(size_t)j]);
+                                addScaled<R>(col, rows[i], len, win.fy[(size_t)i]);
+                        const int16_t* colRow = col;
+                        grouped16(win.fx.data(), 1, win.nCols, &colRow, n, cs,
+                                  colTotal * largest_, acc);
                         return;
                     }
                 }
@@ -366,18 +370,18 @@ private:
                 Acc* col = colv.data();
                 for (int i = 0; i < win.nRows; i++)
                     if (win.fy[(size_t)i] != 0)
-                        addScaled<R>(col, rows + (int64_t)i * len, len, win.fy[(size_t)i]);
+                        addScaled<R>(col, rows[i], len, win.fy[(size_t)i]);
                 for (int j = 0; j < win.nCols; j++)
                     if (win.fx[(size_t)j] != 0)
                         addScaled<Acc>(acc, col + j * cs, n, win.fx[(size_t)j]);
                 return;
             }
             if constexpr (std::is_same<R, int16_t>::value && !std::is_same<Acc, int16_t>::value) {
-                grouped16(win.w.data(), win.nRows, win.nCols, rows, len, n, cs, acc);
+                grouped16(win.w.data(), win.nRows, win.nCols, rows, n, cs, largest_, acc);
                 return;
             }
             for (int i = 0; i < win.nRows; i++) {
-                const R* row = rows + (int64_t)i * len;
+                const R* row = rows[i];
                 for (int j = 0; j < win.nCols; j++) {
                     const int64_t w = win.w[(size_t)i * win.nCols + j];
                     if (w != 0) addScaled<R>(acc, row + j * cs, n, w);
@@ -386,7 +390,7 @@ private:
             return;
         }
         for (int i = 0; i < win.nRows; i++) {
-            const R* row = rows + (int64_t)i * len;
+            const R* row = rows[i];
             for (int j = 0; j < win.nCols; j++) {
                 const Acc w = weight<Acc>(win, (size_t)i * win.nCols + j);
                 if (w == 0) continue;
@@ -420,12 +424,34 @@ private:
         const vk::Operand& so = walk_.op(0);
         const int pixels = (int)(n / cs) + win.nCols - 1;
         const int64_t len = (int64_t)pixels * cs;
-        std::vector<R>& rows = rowsOf<R>();
-        rows.resize((size_t)len * win.nRows);
         const int x0 = so.region.x + x - win.left;
         const int y0 = so.region.y + y - win.top;
-        if (!readRows(y0, win.nRows, x0, pixels, c, cs, len, rows.data())) return false;
-        sums<R, Acc>(win, rows.data(), len, n, cs, acc);
+        std::vector<RowRing<R>>& rings = ringsOf<R>();
+        if (rings.size() < wins_.size()) rings.resize(wins_.size());
+        RowRing<R>& ring = rings[w];
+        const int nr = win.nRows;
+        /* A span one row below the last over the same columns reads only
+         * its window's new bottom row. */
+        const bool follows = keepRows_ && ring.valid && ring.x0 == x0 && ring.pixels == pixels
+                             && ring.c == c && ring.cs == cs && ring.y0 + 1 == y0;
+        ring.valid = false;
+        ring.data.resize((size_t)len * nr);
+        auto slot = [&](int yy) { return ring.data.data() + (int64_t)(((yy % nr) + nr) % nr) * len; };
+        if (follows) {
+            if (!readRows(y0 + nr - 1, 1, x0, pixels, c, cs, len, slot(y0 + nr - 1))) return false;
+        } else {
+            for (int i = 0; i < nr; i++)
+                if (!readRows(y0 + i, 1, x0, pixels, c, cs, len, slot(y0 + i))) return false;
+        }
+        ring.valid = true;
+        ring.x0 = x0;
+        ring.y0 = y0;
+        ring.pixels = pixels;
+        ring.c = c;
+        ring.cs = cs;
+        ring.rows.resize((size_t)nr);
+        for (int i = 0; i < nr; i++) ring.rows[(size_t)i] = slot(y0 + i);
+        sums<R, Acc>(win, ring.rows.data(), len, n, cs, acc);
         return true;
     }
 
@@ -719,6 +745,24 @@ private:
         else return colI_;
     }
 
+    /* The source rows of a window's last span: row y0 + i (columns x0 on,
+     * channel c or cs channels interleaved) in rows[i], slots of data
+     * taken in turn. */
+    template <class R> struct RowRing {
+        bool valid = false;
+        int x0 = 0, y0 = 0, pixels = 0, c = 0;
+        int64_t cs = 0;
+        std::vector<R> data;
+        std::vector<const R*> rows;
+    };
+    template <class R> std::vector<RowRing<R>>& ringsOf()
+    {
+        if constexpr (std::is_floating_point<R>::value) return ringF_;
+        else if constexpr (std::is_same<R, int16_t>::value) return ring16_;
+        else if constexpr (std::is_same<R, int32_t>::value) return ring32_;
+        else return ringI_;
+    }
+
     /* The column sums of a channel's last box span: columns x0 .. x0 +
      * len - 1 of the source rows y0 .. y0 + nRows - 1. */
     template <class Acc> struct BoxColumns {
@@ -744,6 +788,11 @@ private:
     std::vector<BoxColumns<int64_t>> boxI_;
     std::vector<BoxColumns<int32_t>> box32_;
     std::vector<BoxColumns<double>> boxF_;
+    std::vector<RowRing<int16_t>> ring16_;
+    std::vector<RowRing<int32_t>> ring32_;
+    std::vector<RowRing<int64_t>> ringI_;
+    std::vector<RowRing<double>> ringF_;
+    bool keepRows_ = false;   /* rows may be kept from one span to the next */
     Divider divider_;
     bool floatDivide_ = false;
     int pow2Shift_ = -1;    /* log2 of a divisor that is a power of two */
