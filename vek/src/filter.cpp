@@ -548,16 +548,65 @@ private:
             }
         }
         /* Each channel's running sum stays in a register (a chain through
-         * memory would wait on every store). */
-        for (int64_t ch = 0; ch < cs && ch < n; ch++)
-            if (sliding_[(size_t)ch]) {
+         * memory would wait on every store); the usual channel counts slide
+         * all channels in one pass. */
+        if (std::find(sliding_.begin(), sliding_.end(), 0) == sliding_.end() && n % cs == 0) {
+            if (cs == 1) slide<1>(acc, col, n, in);
+            else if (cs == 3) slide<3>(acc, col, n, in);
+            else if (cs == 4) slide<4>(acc, col, n, in);
+            else slide<0>(acc, col, n, in, cs);
+        } else {
+            for (int64_t ch = 0; ch < cs && ch < n; ch++)
+                if (sliding_[(size_t)ch]) {
+                    Acc v = acc[ch];
+                    for (int64_t i = ch + cs; i < n; i += cs) {
+                        v = v + (col[i + in] - col[i - cs]);
+                        acc[i] = v;
+                    }
+                }
+        }
+        return true;
+    }
+
+    /* acc[i] = acc[i - cs] + (col[i + in] - col[i - cs]) for cs <= i < n
+     * (n a multiple of cs), the first cs sums given: the channels' running
+     * sums kept in registers, pixel by pixel (CS the channel count, or 0
+     * for cs channels one after the other). */
+    template <int CS, class Acc>
+    static void slide(Acc* acc, const Acc* col, int64_t n, int64_t in, int64_t cs = CS)
+    {
+        if constexpr (CS == 0) {
+            for (int64_t ch = 0; ch < cs && ch < n; ch++) {
                 Acc v = acc[ch];
                 for (int64_t i = ch + cs; i < n; i += cs) {
                     v = v + (col[i + in] - col[i - cs]);
                     acc[i] = v;
                 }
             }
-        return true;
+        } else {
+            /* Named registers, not an array: the compiler would pack an
+             * array's lanes through memory. */
+            Acc v0 = acc[0], v1 = CS > 1 ? acc[1] : 0, v2 = CS > 2 ? acc[2] : 0,
+                v3 = CS > 3 ? acc[3] : 0;
+            for (int64_t i = CS; i < n; i += CS) {
+                const Acc* a = col + i + in;
+                const Acc* b = col + i - CS;
+                v0 = v0 + (a[0] - b[0]);
+                acc[i] = v0;
+                if constexpr (CS > 1) {
+                    v1 = v1 + (a[1] - b[1]);
+                    acc[i + 1] = v1;
+                }
+                if constexpr (CS > 2) {
+                    v2 = v2 + (a[2] - b[2]);
+                    acc[i + 2] = v2;
+                }
+                if constexpr (CS > 3) {
+                    v3 = v3 + (a[3] - b[3]);
+                    acc[i + 3] = v3;
+                }
+            }
+        }
     }
 
     /* The finished integer sum of window w. */
