@@ -17,7 +17,8 @@
  * 32f in double; where three channels' largest difference times the
  * window's cells stays below 2^31, integer depths instead take each pair
  * of window pixels once, for a block of pixels side by side, adding its
- * distance to both sums in 32 bits (the same sums, so the same choice).
+ * distance to both sums in 32 bits (the same sums, so the same choice);
+ * 8u windows whose sums stay below 2^15 keep bytes and 16-bit sums (SSE2).
  */
 #include "vek.h"
 #include "walk.h"
@@ -43,33 +44,6 @@ template <> struct Wide<float> { using type = double; using Sum = double; };
  * of window pixels, each distance added to both pixels' sums. */
 const int kColourBlock = 64;
 
-template <class S> void leastSums(const S* sums, int64_t cells, int n, int64_t* best);
-
-template <class W>
-void pairSums(const W* rows, int64_t len, int nCols, int nRows, int64_t i0, int n,
-              int32_t* sums, int64_t* best)
-{
-    const int64_t cells = (int64_t)nCols * nRows;
-    std::fill(sums, sums + cells * kColourBlock, 0);
-    for (int64_t a = 0; a < cells; a++) {
-        const W* pa = rows + (a / nCols) * 3 * len + a % nCols + i0;
-        int32_t* sa = sums + a * kColourBlock;
-        for (int64_t b = a + 1; b < cells; b++) {
-            const W* pb = rows + (b / nCols) * 3 * len + b % nCols + i0;
-            int32_t* sb = sums + b * kColourBlock;
-            const W *a1 = pa + len, *a2 = pa + 2 * len, *b1 = pb + len, *b2 = pb + 2 * len;
-#pragma GCC ivdep
-            for (int t = 0; t < n; t++) {
-                const int32_t dist = std::abs(pa[t] - pb[t]) + std::abs(a1[t] - b1[t])
-                                     + std::abs(a2[t] - b2[t]);
-                sa[t] += dist;
-                sb[t] += dist;
-            }
-        }
-    }
-    leastSums(sums, cells, n, best);
-}
-
 /* The index of the least of each block pixel's sums (the first in window
  * order where several are least), t < n: cell by cell over the block
  * (selects, no branches), the index in the sums' own type, which holds
@@ -93,21 +67,50 @@ template <class S> void leastSums(const S* sums, int64_t cells, int n, int64_t* 
     for (int t = 0; t < n; t++) best[t] = pick[t];
 }
 
+/* Calls add(pa, pb, sa, sb) once for every pair a < b of window pixels:
+ * their first samples in the block (channels len apart) and their sums,
+ * which start at zero; then sets best from the sums. */
+template <class W, class S, class Add>
+void eachPair(const W* rows, int64_t len, int nCols, int nRows, int64_t i0, int n, S* sums,
+              int64_t* best, Add add)
+{
+    const int64_t cells = (int64_t)nCols * nRows;
+    std::fill(sums, sums + cells * kColourBlock, (S)0);
+    for (int64_t a = 0; a < cells; a++) {
+        const W* pa = rows + (a / nCols) * 3 * len + a % nCols + i0;
+        for (int64_t b = a + 1; b < cells; b++)
+            add(pa, rows + (b / nCols) * 3 * len + b % nCols + i0, sums + a * kColourBlock,
+                sums + b * kColourBlock);
+    }
+    leastSums(sums, cells, n, best);
+}
+
+template <class W>
+void pairSums(const W* rows, int64_t len, int nCols, int nRows, int64_t i0, int n,
+              int32_t* sums, int64_t* best)
+{
+    eachPair(rows, len, nCols, nRows, i0, n, sums, best,
+             [&](const W* pa, const W* pb, int32_t* sa, int32_t* sb) {
+            const W *a1 = pa + len, *a2 = pa + 2 * len, *b1 = pb + len, *b2 = pb + 2 * len;
+#pragma GCC ivdep
+            for (int t = 0; t < n; t++) {
+                const int32_t dist = std::abs(pa[t] - pb[t]) + std::abs(a1[t] - b1[t])
+                                     + std::abs(a2[t] - b2[t]);
+                sa[t] += dist;
+                sb[t] += dist;
+            }
+        });
+}
+
 /* pairSums() for 8u rows kept as bytes, where every sum stays below 2^15
  * (765 x (cells - 1) does): distances from saturated byte differences,
  * sums in 16-bit lanes, sixteen pixels at a time. */
 void pairSums8(const uint8_t* rows, int64_t len, int nCols, int nRows, int64_t i0, int n,
                int16_t* sums, int64_t* best)
 {
-    const int64_t cells = (int64_t)nCols * nRows;
-    std::fill(sums, sums + cells * kColourBlock, (int16_t)0);
     const __m128i zero = _mm_setzero_si128();
-    for (int64_t a = 0; a < cells; a++) {
-        const uint8_t* pa = rows + (a / nCols) * 3 * len + a % nCols + i0;
-        int16_t* sa = sums + a * kColourBlock;
-        for (int64_t b = a + 1; b < cells; b++) {
-            const uint8_t* pb = rows + (b / nCols) * 3 * len + b % nCols + i0;
-            int16_t* sb = sums + b * kColourBlock;
+    eachPair(rows, len, nCols, nRows, i0, n, sums, best,
+             [&](const uint8_t* pa, const uint8_t* pb, int16_t* sa, int16_t* sb) {
             int t = 0;
             for (; t + 16 <= n; t += 16) {
                 __m128i lo = zero, hi = zero;
@@ -131,9 +134,7 @@ void pairSums8(const uint8_t* rows, int64_t len, int nCols, int nRows, int64_t i
                 sa[t] = (int16_t)(sa[t] + dist);
                 sb[t] = (int16_t)(sb[t] + dist);
             }
-        }
-    }
-    leastSums(sums, cells, n, best);
+        });
 }
 
 template <class T>

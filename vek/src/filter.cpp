@@ -7,11 +7,15 @@
  * sum finished on its own, then the sums combined); one kernel loop serves
  * them all; the blur, whose weights are all 1, keeps running sums instead,
  * so its cost does not grow with its window.  Integer sums are kept in
- * 32-bit lanes where the weights bound them (else 64 bits), integer
- * weights of rank one (Gaussian 3 x 3, Sobel, Prewitt, most separable
- * kernel pairs) are summed down the columns and then along the row, and a
- * fixed divisor is a multiply and shift; all of these give the sums and
- * quotients of the plain loop exactly.  The destination is walked in
+ * 32-bit lanes where the weights bound them (else 64 bits); 8-bit and 16s
+ * sources under weights of 16 bits multiply in 16-bit lanes and keep
+ * 16-bit partial sums as long as the bound allows.  Integer weights of
+ * rank one (Gaussian 3 x 3, Sobel, Prewitt, most separable kernel pairs)
+ * are summed down the columns and then along the row; a fixed divisor is
+ * an exact float division, a biased shift or a multiply and shift; whole
+ * 8-bit and 16s rows are finished in SSE2.  All of these give the sums
+ * and quotients of the plain loop exactly.  Untiled sources keep the rows
+ * of the last span, so a span one row down reads one new row.  The destination is walked in
  * spans of one channel, or of every channel of whole interleaved pixels
  * where the walk allows (32f keeps each element's order of additions),
  * with the source as the walk's first operand, so the run is the part that
