@@ -185,7 +185,8 @@ TEST_P(ColorMedianReference, PicksAsADirectSum)
                 seed = seed * 1664525u + 1013904223u;
                 // Few distinct levels, so ties occur.
                 const double level = (double)((seed >> 20) % 6);
-                double v = level * 40;
+                // 8u takes both ends of its range.
+                double v = level * (k.depth == VEK_DEPTH_8U ? 51 : 40);
                 if (k.depth == VEK_DEPTH_8S || k.depth == VEK_DEPTH_16S) v -= 100;
                 if (k.depth == VEK_DEPTH_16U || k.depth == VEK_DEPTH_16S) v *= 150;
                 testimg::put(s, x, y, c, v);
@@ -243,7 +244,9 @@ std::vector<ColormedianRefCase> colormedianRefCases()
             c.nRows = side == 7 ? 3 : side;
             c.corner = turn % 4;
             c.mode = modes[(turn / 2) % 4];
-            c.w = side == 31 ? 5 : 13;
+            // Rows of more than 16 pixels, so whole blocks of pixels are
+            // filtered side by side as well as the rest.
+            c.w = side == 31 ? 5 : 21;
             c.h = side == 31 ? 4 : 9;
             cases.push_back(c);
             turn++;

@@ -299,4 +299,112 @@ std::vector<FilterfastCase> filterfastCases()
 
 INSTANTIATE_TEST_SUITE_P(vekFilter, FilterFast, ::testing::ValuesIn(filterfastCases()));
 
+// Sums at the edges of the narrow lanes: the integer filters choose 16-bit
+// sums, 16-bit partial sums, 16-bit column sums and an exact float division
+// from the weights' bound, so sources of the depth's extreme values (all
+// largest, all smallest, a random mix of both) under weights just inside and
+// just past each bound must still give the direct sum.
+enum FilterfastEdgeFn { kFeConv, kFeSep, kFeBlur, kFeGauss5 };
+struct FilterfastEdge {
+    const char* what;
+    FilterfastEdgeFn fn;
+    int depth, side, shift;
+    std::vector<int> xs, ys;   // 2-D weights row by row in xs (conv), or the two factors
+};
+void PrintTo(const FilterfastEdge& e, std::ostream* os) { *os << e.what << " depth " << e.depth; }
+
+class FilterFastEdges : public VekTest, public ::testing::WithParamInterface<FilterfastEdge> {};
+
+TEST_P(FilterFastEdges, ExtremeSourcesGiveTheDirectSum)
+{
+    const FilterfastEdge& e = GetParam();
+    const int W = 23, H = 6, C = 3;
+    FilterfastCase c{};
+    c.depth = e.depth;
+    c.mode = VEK_BORDER_REPLICATE;
+    FilterfastWindow win{};
+    win.nCols = win.nRows = e.side;
+    win.left = win.top = e.side / 2;
+    win.shift = e.shift;
+    win.divisor = 1;
+    if (e.fn == kFeConv) {
+        win.w.assign(e.xs.begin(), e.xs.end());
+    } else if (e.fn == kFeSep) {
+        for (int y : e.ys)
+            for (int x : e.xs) win.w.push_back((int64_t)y * x);
+    } else if (e.fn == kFeBlur) {
+        win.w.assign((size_t)e.side * e.side, 1);
+        win.divisor = e.side * e.side;
+        win.left = win.top = e.side - 1 - e.side / 2;
+    } else {
+        win.w = kFilterfastFixed[3].w;
+        win.divisor = kFilterfastFixed[3].divisor;
+    }
+    double lo = 0, hi = 0;
+    depthLimits(e.depth, &lo, &hi);
+    for (int pattern = 0; pattern < 3; pattern++) {
+        VekImage* s = image(C, e.depth, W, H);
+        VekImage* d = image(C, e.depth, W, H);
+        vekSetBorderMode(s, VEK_BORDER_REPLICATE, VEK_SIDE_ALL, 0);
+        uint32_t seed = 99u;
+        for (int ch = 0; ch < C; ch++)
+            for (int y = 0; y < H; y++)
+                for (int x = 0; x < W; x++) {
+                    seed = seed * 1664525u + 1013904223u;
+                    const bool high = pattern == 0 || (pattern == 2 && (seed >> 20) % 2);
+                    put(s, x, y, ch, high ? hi : lo);
+                }
+        const int a = e.side / 2;
+        if (e.fn == kFeConv) {
+            VekConvKernel* k = vekCreateConvKernel(e.side, e.side, a, a, (int*)e.xs.data(), e.shift);
+            vekConvolve2D(s, d, &k, 1, VEK_SUM);
+            vekDeleteConvKernel(k);
+        } else if (e.fn == kFeSep) {
+            VekConvKernel* x = vekCreateConvKernel(e.side, 1, a, 0, (int*)e.xs.data(), 0);
+            VekConvKernel* y = vekCreateConvKernel(1, e.side, 0, a, (int*)e.ys.data(), e.shift);
+            vekConvolveSep2D(s, d, x, y);
+            vekDeleteConvKernel(x);
+            vekDeleteConvKernel(y);
+        } else if (e.fn == kFeBlur) {
+            vekBlur(s, d, e.side, e.side, a, a);
+        } else {
+            vekFixedFilter(s, d, VEK_GAUSSIAN_5x5);
+        }
+        EXPECT_EQ(0, vekGetErrStatus());
+        for (int ch = 0; ch < C; ch++)
+            for (int y = 0; y < H; y++)
+                for (int x = 0; x < W; x++)
+                    ASSERT_EQ(filterfastReference(c, win, s, x, y, ch), get(d, x, y, ch))
+                        << "pattern " << pattern << " at (" << x << "," << y << ") channel " << ch;
+        release({s, d});
+    }
+}
+
+std::vector<FilterfastEdge> filterfastEdges()
+{
+    // Weights of sizes 128 in all (255 x 128 fits 16 bits), 129 (it does
+    // not), one weight alone past the bound, and mixed signs.
+    const std::vector<int> w128 = {14, 14, 14, 14, 16, 14, 14, 14, 14};
+    const std::vector<int> w129 = {14, 14, 14, 14, 17, 14, 14, 14, 14};
+    const std::vector<int> mixed = {-14, 14, -14, 14, 17, 14, -14, 14, -14};
+    std::vector<FilterfastEdge> edges;
+    for (int depth : {U8, S8, S16}) {
+        edges.push_back({"2-D weights of 128", kFeConv, depth, 3, 7, w128, {}});
+        edges.push_back({"2-D weights of 129", kFeConv, depth, 3, 7, w129, {}});
+        edges.push_back({"2-D mixed signs", kFeConv, depth, 3, 4, mixed, {}});
+        edges.push_back({"one weight past 2^15", kFeConv, depth, 1, 0, {200}, {}});
+        // Column factors of 128 in all: column sums just fit 16 bits.
+        edges.push_back({"column factors of 128", kFeSep, depth, 2, 8, {1, -1}, {64, 64}});
+        edges.push_back({"column factors of 129", kFeSep, depth, 2, 8, {1, 1}, {64, 65}});
+        edges.push_back({"Gaussian 5 x 5", kFeGauss5, depth, 5, 0, {}, {}});
+    }
+    // Box sums of 16-bit sources just inside (7 x 7) and past (8 x 8) the
+    // bound of an exact float division.
+    for (int depth : {U16, S16})
+        for (int side : {7, 8}) edges.push_back({"box", kFeBlur, depth, side, 0, {}, {}});
+    return edges;
+}
+
+INSTANTIATE_TEST_SUITE_P(vekFilter, FilterFastEdges, ::testing::ValuesIn(filterfastEdges()));
+
 } // namespace

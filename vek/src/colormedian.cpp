@@ -17,12 +17,15 @@
  * 32f in double; where three channels' largest difference times the
  * window's cells stays below 2^31, integer depths instead take each pair
  * of window pixels once, for a block of pixels side by side, adding its
- * distance to both sums in 32 bits (the same sums, so the same choice).
+ * distance to both sums in 32 bits (the same sums, so the same choice);
+ * 8u windows whose sums stay below 2^15 keep bytes and 16-bit sums (SSE2).
  */
 #include "vek.h"
 #include "walk.h"
 #include "rowkernel.h"
 #include "rows.h"
+
+#include <emmintrin.h>
 
 #include <algorithm>
 #include <climits>
@@ -41,18 +44,53 @@ template <> struct Wide<float> { using type = double; using Sum = double; };
  * of window pixels, each distance added to both pixels' sums. */
 const int kColourBlock = 64;
 
+/* The index of the least of each block pixel's sums (the first in window
+ * order where several are least), t < n: cell by cell over the block
+ * (selects, no branches), the index in the sums' own type, which holds
+ * every cell's index. */
+template <class S> void leastSums(const S* sums, int64_t cells, int n, int64_t* best)
+{
+    S least[kColourBlock], pick[kColourBlock];
+    for (int t = 0; t < n; t++) {
+        least[t] = sums[t];
+        pick[t] = 0;
+    }
+    for (int64_t a = 1; a < cells; a++) {
+        const S* sa = sums + a * kColourBlock;
+        const S ia = (S)a;
+        for (int t = 0; t < n; t++) {
+            const bool lt = sa[t] < least[t];
+            least[t] = lt ? sa[t] : least[t];
+            pick[t] = lt ? ia : pick[t];
+        }
+    }
+    for (int t = 0; t < n; t++) best[t] = pick[t];
+}
+
+/* Calls add(pa, pb, sa, sb) once for every pair a < b of window pixels:
+ * their first samples in the block (channels len apart) and their sums,
+ * which start at zero; then sets best from the sums. */
+template <class W, class S, class Add>
+void eachPair(const W* rows, int64_t len, int nCols, int nRows, int64_t i0, int n, S* sums,
+              int64_t* best, Add add)
+{
+    const int64_t cells = (int64_t)nCols * nRows;
+    std::fill(sums, sums + cells * kColourBlock, (S)0);
+    for (int64_t a = 0; a < cells; a++) {
+        const W* pa = rows + (a / nCols) * 3 * len + a % nCols + i0;
+        for (int64_t b = a + 1; b < cells; b++)
+            add(pa, rows + (b / nCols) * 3 * len + b % nCols + i0, sums + a * kColourBlock,
+                sums + b * kColourBlock);
+    }
+    leastSums(sums, cells, n, best);
+}
+
 template <class W>
 void pairSums(const W* rows, int64_t len, int nCols, int nRows, int64_t i0, int n,
               int32_t* sums, int64_t* best)
 {
-    const int64_t cells = (int64_t)nCols * nRows;
-    std::fill(sums, sums + cells * kColourBlock, 0);
-    for (int64_t a = 0; a < cells; a++) {
-        const W* pa = rows + (a / nCols) * 3 * len + a % nCols + i0;
-        int32_t* sa = sums + a * kColourBlock;
-        for (int64_t b = a + 1; b < cells; b++) {
-            const W* pb = rows + (b / nCols) * 3 * len + b % nCols + i0;
-            int32_t* sb = sums + b * kColourBlock;
+    eachPair(rows, len, nCols, nRows, i0, n, sums, best,
+             [&](const W* pa, const W* pb, int32_t* sa, int32_t* sb) {
             const W *a1 = pa + len, *a2 = pa + 2 * len, *b1 = pb + len, *b2 = pb + 2 * len;
 #pragma GCC ivdep
             for (int t = 0; t < n; t++) {
@@ -61,18 +99,42 @@ void pairSums(const W* rows, int64_t len, int nCols, int nRows, int64_t i0, int 
                 sa[t] += dist;
                 sb[t] += dist;
             }
-        }
-    }
-    for (int t = 0; t < n; t++) {
-        int64_t pick = 0;
-        int32_t least = sums[t];
-        for (int64_t a = 1; a < cells; a++)
-            if (sums[a * kColourBlock + t] < least) {
-                least = sums[a * kColourBlock + t];
-                pick = a;
+        });
+}
+
+/* pairSums() for 8u rows kept as bytes, where every sum stays below 2^15
+ * (765 x (cells - 1) does): distances from saturated byte differences,
+ * sums in 16-bit lanes, sixteen pixels at a time. */
+void pairSums8(const uint8_t* rows, int64_t len, int nCols, int nRows, int64_t i0, int n,
+               int16_t* sums, int64_t* best)
+{
+    const __m128i zero = _mm_setzero_si128();
+    eachPair(rows, len, nCols, nRows, i0, n, sums, best,
+             [&](const uint8_t* pa, const uint8_t* pb, int16_t* sa, int16_t* sb) {
+            int t = 0;
+            for (; t + 16 <= n; t += 16) {
+                __m128i lo = zero, hi = zero;
+                for (int c = 0; c < 3; c++) {
+                    const __m128i va = _mm_loadu_si128((const __m128i*)(pa + c * len + t));
+                    const __m128i vb = _mm_loadu_si128((const __m128i*)(pb + c * len + t));
+                    const __m128i d = _mm_or_si128(_mm_subs_epu8(va, vb), _mm_subs_epu8(vb, va));
+                    lo = _mm_add_epi16(lo, _mm_unpacklo_epi8(d, zero));
+                    hi = _mm_add_epi16(hi, _mm_unpackhi_epi8(d, zero));
+                }
+                __m128i* qa = (__m128i*)(sa + t);
+                __m128i* qb = (__m128i*)(sb + t);
+                _mm_storeu_si128(qa, _mm_add_epi16(_mm_loadu_si128(qa), lo));
+                _mm_storeu_si128(qa + 1, _mm_add_epi16(_mm_loadu_si128(qa + 1), hi));
+                _mm_storeu_si128(qb, _mm_add_epi16(_mm_loadu_si128(qb), lo));
+                _mm_storeu_si128(qb + 1, _mm_add_epi16(_mm_loadu_si128(qb + 1), hi));
             }
-        best[t] = pick;
-    }
+            for (; t < n; t++) {
+                int dist = 0;
+                for (int c = 0; c < 3; c++) dist += std::abs(pa[c * len + t] - pb[c * len + t]);
+                sa[t] = (int16_t)(sa[t] + dist);
+                sb[t] = (int16_t)(sb[t] + dist);
+            }
+        });
 }
 
 template <class T>
@@ -91,6 +153,9 @@ void filterSpans(vk::Call& call, vk::Walk& walk, const VekImage* src, const vk::
     std::vector<int32_t> pairs;   /* per window pixel, the block's sums */
     const int64_t range = sizeof(T) == 1 ? 255 : 65535;
     const bool byPairs = !std::is_floating_point<T>::value && 3 * range * cells < INT32_MAX;
+    const bool byBytes = std::is_same<T, uint8_t>::value && 3 * range * (cells - 1) <= INT16_MAX;
+    std::vector<uint8_t> bytes;     /* rows as bytes, laid out as rows */
+    std::vector<int16_t> pairs16;
     try {
         if (len > INT_MAX || len * nRows * 3 > ((int64_t)1 << 40) || cells > ((int64_t)1 << 30))
             throw std::bad_alloc();
@@ -98,7 +163,12 @@ void filterSpans(vk::Call& call, vk::Walk& walk, const VekImage* src, const vk::
         centre.resize((size_t)width);
         win.resize((size_t)(cells * 3));
         factor.resize((size_t)cells);
-        if (byPairs) pairs.resize((size_t)(cells * kColourBlock));
+        if (byBytes) {
+            bytes.resize(rows.size());
+            pairs16.resize((size_t)(cells * kColourBlock));
+        } else if (byPairs) {
+            pairs.resize((size_t)(cells * kColourBlock));
+        }
     } catch (const std::bad_alloc&) {
         VEK_RAISE(call, vk::kStsNoMem, "no memory for the filter's window");
         return;
@@ -109,21 +179,32 @@ void filterSpans(vk::Call& call, vk::Walk& walk, const VekImage* src, const vk::
         const int x0 = rs.x + s.x - anchorX, y0 = rs.y + s.y - anchorY;
         const int n = s.n + nCols - 1;
         for (int r = 0; r < nRows; r++)
-            for (int c = 0; c < 3; c++)
-                if (!reader.read(y0 + r, x0, n, c, rows.data() + (r * 3 + c) * len)) return;
+            for (int c = 0; c < 3; c++) {
+                const bool ok = byBytes ? reader.read(y0 + r, x0, n, c, bytes.data() + (r * 3 + c) * len)
+                                        : reader.read(y0 + r, x0, n, c, rows.data() + (r * 3 + c) * len);
+                if (!ok) return;
+            }
         if (alpha && !reader.read(rs.y + s.y, rs.x + s.x, s.n, 3, centre.data())) return;
         vk::Ptr<T> d = vk::at<T>(s, 1);
         const int64_t step = s.step[1], cstep = s.cstep[1];
         if constexpr (!std::is_floating_point<T>::value) {
-            if (byPairs) {
+            if (byPairs || byBytes) {
                 int64_t best[kColourBlock];
                 for (int i0 = 0; i0 < s.n; i0 += kColourBlock) {
                     const int n = std::min(kColourBlock, s.n - i0);
-                    pairSums(rows.data(), len, nCols, nRows, i0, n, pairs.data(), best);
+                    if (byBytes)
+                        pairSums8(bytes.data(), len, nCols, nRows, i0, n, pairs16.data(), best);
+                    else
+                        pairSums(rows.data(), len, nCols, nRows, i0, n, pairs.data(), best);
                     for (int t = 0; t < n; t++) {
                         const int64_t i = i0 + t;
-                        const W* pick = rows.data() + (best[t] / nCols) * 3 * len
-                                        + best[t] % nCols + i;
+                        const int64_t at = (best[t] / nCols) * 3 * len + best[t] % nCols + i;
+                        const W* pick = rows.data() + at;
+                        if (byBytes) {
+                            for (int c = 0; c < 3; c++) d[i * step + c * cstep] = (T)bytes[(size_t)(at + c * len)];
+                            if (alpha) d[i * step + 3 * cstep] = (T)centre[(size_t)i];
+                            continue;
+                        }
                         for (int c = 0; c < 3; c++) d[i * step + c * cstep] = (T)pick[c * len];
                         if (alpha) d[i * step + 3 * cstep] = (T)centre[(size_t)i];
                     }

@@ -7,11 +7,15 @@
  * sum finished on its own, then the sums combined); one kernel loop serves
  * them all; the blur, whose weights are all 1, keeps running sums instead,
  * so its cost does not grow with its window.  Integer sums are kept in
- * 32-bit lanes where the weights bound them (else 64 bits), integer
- * weights of rank one (Gaussian 3 x 3, Sobel, Prewitt, most separable
- * kernel pairs) are summed down the columns and then along the row, and a
- * fixed divisor is a multiply and shift; all of these give the sums and
- * quotients of the plain loop exactly.  The destination is walked in
+ * 32-bit lanes where the weights bound them (else 64 bits); 8-bit and 16s
+ * sources under weights of 16 bits multiply in 16-bit lanes and keep
+ * 16-bit partial sums as long as the bound allows.  Integer weights of
+ * rank one (Gaussian 3 x 3, Sobel, Prewitt, most separable kernel pairs)
+ * are summed down the columns and then along the row; a fixed divisor is
+ * an exact float division, a biased shift or a multiply and shift; whole
+ * 8-bit and 16s rows are finished in SSE2.  All of these give the sums
+ * and quotients of the plain loop exactly.  Untiled sources keep the rows
+ * of the last span, so a span one row down reads one new row.  The destination is walked in
  * spans of one channel, or of every channel of whole interleaved pixels
  * where the walk allows (32f keeps each element's order of additions),
  * with the source as the walk's first operand, so the run is the part that
@@ -31,6 +35,8 @@
 #include "rowkernel.h"
 #include "rows.h"
 #include "convolve.h"
+
+#include <emmintrin.h>
 
 #include <algorithm>
 #include <cmath>
@@ -203,10 +209,15 @@ public:
 
     /* Integer sums go in 32-bit lanes where the depth's largest value in
      * size times each window's sum of weight sizes stays below 2^31 (no
-     * partial sum of either pass can then overflow), else in 64 bits.
-     * Spans of whole interleaved pixels filter every channel at once,
-     * except at 32f in the box (each channel's running sums are its own
-     * there: they restart where a value is not finite). */
+     * partial sum of either pass can then overflow; a rank-one window's
+     * factors multiply out to the same bound), else in 64 bits.  8-bit and
+     * 16s sources whose weights (and factors) fit 16 bits are read as 16-bit
+     * rows, so products take the 16-bit multiplies every vector unit has;
+     * their sums stay in 16 bits too where the bound is below 2^15.  The
+     * box keeps 32 or 64 bits.  Spans of whole interleaved pixels filter
+     * every channel at once, except at 32f in the box (each channel's
+     * running sums are its own there: they restart where a value is not
+     * finite). */
     void run(int depth)
     {
         if (depth == VEK_DEPTH_1U) {
@@ -217,6 +228,14 @@ public:
         const int64_t largest = depth == VEK_DEPTH_8U ? 255 : depth == VEK_DEPTH_8S ? 128
                                 : depth == VEK_DEPTH_16U ? 65535 : depth == VEK_DEPTH_16S ? 32768
                                 : (int64_t)1 << 31;
+        bool rows16 = !fin_.box && (depth == VEK_DEPTH_8U || depth == VEK_DEPTH_8S
+                                    || depth == VEK_DEPTH_16S);
+        auto fits16 = [](const std::vector<int64_t>& v) {
+            for (int64_t x : v)
+                if (x < INT16_MIN || x > INT16_MAX) return false;
+            return true;
+        };
+        int64_t bound = 0;   /* the largest sum in size, while below 2^31 */
         for (const Window& win : wins_) {
             int64_t total = 0;
             for (int64_t v : win.w) {
@@ -224,19 +243,41 @@ public:
                 if (total > INT32_MAX) break;
             }
             if (total > INT32_MAX || total * largest > INT32_MAX) narrow = false;
+            else bound = std::max(bound, total * largest);
+            rows16 = rows16 && fits16(win.w) && fits16(win.fx) && fits16(win.fy);
         }
         narrow = narrow && fin_.divisor < INT32_MAX;
+        rows16 = rows16 && narrow;
+        const bool sums16 = rows16 && bound <= INT16_MAX;
+        largest_ = largest;
+        /* Rows read stay valid for the call (an overlapping source was
+         * copied); tiled images read afresh, so a window keeps open only
+         * the tiles it needs. */
+        keepRows_ = !walk_.op(0).img->tileInfo && !walk_.op(1).img->tileInfo;
         if (fin_.divisor > 1) divider_ = Divider(fin_.divisor);
+        pow2Shift_ = -1;
+        if (fin_.divisor > 1 && fin_.divisor < INT16_MAX && (fin_.divisor & (fin_.divisor - 1)) == 0)
+            for (pow2Shift_ = 0; ((int64_t)1 << pow2Shift_) < fin_.divisor; pow2Shift_++) {}
+        /* Quotients of sums and divisor below 2^22 in size come exactly from
+         * a float division truncated (the float quotient lies within a
+         * quarter of 1 / divisor of the true one, so it crosses no
+         * integer). */
+        floatDivide_ = narrow && fin_.divisor > 1 && bound + fin_.divisor < ((int64_t)1 << 22);
         const bool floatBox = fin_.box && depth == VEK_DEPTH_32F;
         walk_.spans([&](const vk::Span& s) {
             vk::byDepth(depth, [&](auto zero) {
                 using T = decltype(zero);
-                if constexpr (std::is_floating_point<T>::value)
-                    span<T, double>(s);
-                else if (narrow)
-                    span<T, int32_t>(s);
-                else
-                    span<T, int64_t>(s);
+                if constexpr (std::is_floating_point<T>::value) {
+                    span<T, double, double>(s);
+                } else if constexpr (sizeof(T) <= 2 && !std::is_same<T, uint16_t>::value) {
+                    if (sums16) span<T, int16_t, int16_t>(s);
+                    else if (rows16) span<T, int16_t, int32_t>(s);
+                    else if (narrow) span<T, int32_t, int32_t>(s);
+                    else span<T, int64_t, int64_t>(s);
+                } else {
+                    if (narrow) span<T, int32_t, int32_t>(s);
+                    else span<T, int64_t, int64_t>(s);
+                }
             });
         }, floatBox ? vk::kSpanChannels : vk::kSpanMerge);
     }
@@ -249,40 +290,115 @@ private:
         return (Acc)win.w[i];
     }
 
+    /* acc[k] += w x r[k] for k < n, integers: weights 1 and -1 add and
+     * subtract (no multiply), others multiply in R, whose products the
+     * vector unit widens to Acc where Acc is wider. */
+    template <class R, class Acc, class V>
+    static void addScaled(Acc* acc, const V* r, int64_t n, int64_t w)
+    {
+        if (w == 1) {
+            for (int64_t k = 0; k < n; k++) acc[k] += r[k];
+        } else if (w == -1) {
+            for (int64_t k = 0; k < n; k++) acc[k] -= r[k];
+        } else {
+            const R wr = (R)w;
+            for (int64_t k = 0; k < n; k++) acc[k] += (Acc)wr * (Acc)r[k];
+        }
+    }
+
+    /* acc[k] += the weighted sum of the 16-bit rows' cells (weights w[i x
+     * nCols + j], row i, columns j x cs on) for k < n, the rows' values at
+     * most largest in size: the cells go in order into 16-bit partial sums,
+     * each as long as the weights' sizes times largest stay below 2^15,
+     * which are then added to the 32-bit sums; a cell alone past that bound
+     * takes widened products.  So most products are 16-bit ones. */
+    template <class Acc>
+    void grouped16(const int64_t* w, int nRows, int nCols, const int16_t* const* rows,
+                   int64_t n, int64_t cs, int64_t largest, Acc* acc)
+    {
+        part16_.resize((size_t)n);
+        int16_t* part = part16_.data();
+        int64_t total = 0;   /* of the weights in part */
+        auto flush = [&]() {
+            if (total == 0) return;
+            for (int64_t k = 0; k < n; k++) acc[k] += part[k];
+            total = 0;
+        };
+        for (int i = 0; i < nRows; i++)
+            for (int j = 0; j < nCols; j++) {
+                const int64_t wij = w[(size_t)i * nCols + j];
+                if (wij == 0) continue;
+                const int16_t* r = rows[i] + j * cs;
+                const int64_t size = wij < 0 ? -wij : wij;
+                if (size * largest > INT16_MAX) {
+                    addScaled<int16_t>(acc, r, n, wij);
+                    continue;
+                }
+                if ((total + size) * largest > INT16_MAX) flush();
+                if (total == 0) std::fill(part, part + n, (int16_t)0);
+                addScaled<int16_t>(part, r, n, wij);
+                total += size;
+            }
+        flush();
+    }
+
     /* The window sums of n outputs from rows of len = n + (nCols - 1) x cs
      * values each, a window's columns cs values apart.  Integer weights of
      * rank one take the column pass into col, then the row pass. */
-    template <class Acc>
-    void sums(const Window& win, const Acc* rows, int64_t len, int64_t n, int64_t cs,
+    template <class R, class Acc>
+    void sums(const Window& win, const R* const* rows, int64_t len, int64_t n, int64_t cs,
               Acc* acc)
     {
         std::fill(acc, acc + n, (Acc)0);
         if constexpr (!std::is_floating_point<Acc>::value) {
             if (!win.fx.empty()) {
+                if constexpr (std::is_same<R, int16_t>::value && !std::is_same<Acc, int16_t>::value) {
+                    /* Column sums that fit 16 bits stay in them, so the row
+                     * pass multiplies 16-bit lanes too. */
+                    int64_t colTotal = 0;
+                    for (int64_t v : win.fy) colTotal += v < 0 ? -v : v;
+                    if (colTotal * largest_ <= INT16_MAX) {
+                        col16_.assign((size_t)len, 0);
+                        int16_t* col = col16_.data();
+                        for (int i = 0; i < win.nRows; i++)
+                            if (win.fy[(size_t)i] != 0)
+                                addScaled<R>(col, rows[i], len, win.fy[(size_t)i]);
+                        const int16_t* colRow = col;
+                        grouped16(win.fx.data(), 1, win.nCols, &colRow, n, cs,
+                                  colTotal * largest_, acc);
+                        return;
+                    }
+                }
                 std::vector<Acc>& colv = colOf<Acc>();
                 colv.assign((size_t)len, (Acc)0);
                 Acc* col = colv.data();
-                for (int i = 0; i < win.nRows; i++) {
-                    const Acc w = (Acc)win.fy[(size_t)i];
-                    if (w == 0) continue;
-                    const Acc* r = rows + (int64_t)i * len;
-                    for (int64_t k = 0; k < len; k++) col[k] += w * r[k];
-                }
-                for (int j = 0; j < win.nCols; j++) {
-                    const Acc w = (Acc)win.fx[(size_t)j];
-                    if (w == 0) continue;
-                    const Acc* r = col + j * cs;
-                    for (int64_t k = 0; k < n; k++) acc[k] += w * r[k];
-                }
+                for (int i = 0; i < win.nRows; i++)
+                    if (win.fy[(size_t)i] != 0)
+                        addScaled<R>(col, rows[i], len, win.fy[(size_t)i]);
+                for (int j = 0; j < win.nCols; j++)
+                    if (win.fx[(size_t)j] != 0)
+                        addScaled<Acc>(acc, col + j * cs, n, win.fx[(size_t)j]);
                 return;
             }
+            if constexpr (std::is_same<R, int16_t>::value && !std::is_same<Acc, int16_t>::value) {
+                grouped16(win.w.data(), win.nRows, win.nCols, rows, n, cs, largest_, acc);
+                return;
+            }
+            for (int i = 0; i < win.nRows; i++) {
+                const R* row = rows[i];
+                for (int j = 0; j < win.nCols; j++) {
+                    const int64_t w = win.w[(size_t)i * win.nCols + j];
+                    if (w != 0) addScaled<R>(acc, row + j * cs, n, w);
+                }
+            }
+            return;
         }
         for (int i = 0; i < win.nRows; i++) {
-            const Acc* row = rows + (int64_t)i * len;
+            const R* row = rows[i];
             for (int j = 0; j < win.nCols; j++) {
                 const Acc w = weight<Acc>(win, (size_t)i * win.nCols + j);
                 if (w == 0) continue;
-                const Acc* r = row + j * cs;
+                const R* r = row + j * cs;
                 for (int64_t k = 0; k < n; k++) acc[k] += w * r[k];
             }
         }
@@ -305,19 +421,41 @@ private:
     /* Window w's sums of n outputs starting at (x, y) of the walk, channel
      * c, or n elements of whole interleaved pixels (cs channels) when cs >
      * 1; false once a tile could not be had. */
-    template <class Acc>
+    template <class R, class Acc>
     bool windowSums(size_t w, int x, int y, int n, int c, int64_t cs, Acc* acc)
     {
         const Window& win = wins_[w];
         const vk::Operand& so = walk_.op(0);
         const int pixels = (int)(n / cs) + win.nCols - 1;
         const int64_t len = (int64_t)pixels * cs;
-        std::vector<Acc>& rows = rowsOf<Acc>();
-        rows.resize((size_t)len * win.nRows);
         const int x0 = so.region.x + x - win.left;
         const int y0 = so.region.y + y - win.top;
-        if (!readRows(y0, win.nRows, x0, pixels, c, cs, len, rows.data())) return false;
-        sums(win, rows.data(), len, n, cs, acc);
+        std::vector<RowRing<R>>& rings = ringsOf<R>();
+        if (rings.size() < wins_.size()) rings.resize(wins_.size());
+        RowRing<R>& ring = rings[w];
+        const int nr = win.nRows;
+        /* A span one row below the last over the same columns reads only
+         * its window's new bottom row. */
+        const bool follows = keepRows_ && ring.valid && ring.x0 == x0 && ring.pixels == pixels
+                             && ring.c == c && ring.cs == cs && ring.y0 + 1 == y0;
+        ring.valid = false;
+        ring.data.resize((size_t)len * nr);
+        auto slot = [&](int yy) { return ring.data.data() + (int64_t)(((yy % nr) + nr) % nr) * len; };
+        if (follows) {
+            if (!readRows(y0 + nr - 1, 1, x0, pixels, c, cs, len, slot(y0 + nr - 1))) return false;
+        } else {
+            for (int i = 0; i < nr; i++)
+                if (!readRows(y0 + i, 1, x0, pixels, c, cs, len, slot(y0 + i))) return false;
+        }
+        ring.valid = true;
+        ring.x0 = x0;
+        ring.y0 = y0;
+        ring.pixels = pixels;
+        ring.c = c;
+        ring.cs = cs;
+        ring.rows.resize((size_t)nr);
+        for (int i = 0; i < nr; i++) ring.rows[(size_t)i] = slot(y0 + i);
+        sums<R, Acc>(win, ring.rows.data(), len, n, cs, acc);
         return true;
     }
 
@@ -413,15 +551,66 @@ private:
                 }
             }
         }
-        if (std::find(sliding_.begin(), sliding_.end(), 0) == sliding_.end()) {
-            for (int64_t i = cs; i < n; i++) acc[i] = acc[i - cs] + (col[i + in] - col[i - cs]);
+        /* Each channel's running sum stays in a register (a chain through
+         * memory would wait on every store); the usual channel counts slide
+         * all channels in one pass. */
+        if (std::find(sliding_.begin(), sliding_.end(), 0) == sliding_.end() && n % cs == 0) {
+            if (cs == 1) slide<1>(acc, col, n, in);
+            else if (cs == 3) slide<3>(acc, col, n, in);
+            else if (cs == 4) slide<4>(acc, col, n, in);
+            else slide<0>(acc, col, n, in, cs);
         } else {
-            for (int64_t ch = 0; ch < cs; ch++)
-                if (sliding_[(size_t)ch])
-                    for (int64_t i = ch + cs; i < n; i += cs)
-                        acc[i] = acc[i - cs] + (col[i + in] - col[i - cs]);
+            for (int64_t ch = 0; ch < cs && ch < n; ch++)
+                if (sliding_[(size_t)ch]) {
+                    Acc v = acc[ch];
+                    for (int64_t i = ch + cs; i < n; i += cs) {
+                        v = v + (col[i + in] - col[i - cs]);
+                        acc[i] = v;
+                    }
+                }
         }
         return true;
+    }
+
+    /* acc[i] = acc[i - cs] + (col[i + in] - col[i - cs]) for cs <= i < n
+     * (n a multiple of cs), the first cs sums given: the channels' running
+     * sums kept in registers, pixel by pixel (CS the channel count, or 0
+     * for cs channels one after the other). */
+    template <int CS, class Acc>
+    static void slide(Acc* acc, const Acc* col, int64_t n, int64_t in, int64_t cs = CS)
+    {
+        if constexpr (CS == 0) {
+            for (int64_t ch = 0; ch < cs && ch < n; ch++) {
+                Acc v = acc[ch];
+                for (int64_t i = ch + cs; i < n; i += cs) {
+                    v = v + (col[i + in] - col[i - cs]);
+                    acc[i] = v;
+                }
+            }
+        } else {
+            /* Named registers, not an array: the compiler would pack an
+             * array's lanes through memory. */
+            Acc v0 = acc[0], v1 = CS > 1 ? acc[1] : 0, v2 = CS > 2 ? acc[2] : 0,
+                v3 = CS > 3 ? acc[3] : 0;
+            for (int64_t i = CS; i < n; i += CS) {
+                const Acc* a = col + i + in;
+                const Acc* b = col + i - CS;
+                v0 = v0 + (a[0] - b[0]);
+                acc[i] = v0;
+                if constexpr (CS > 1) {
+                    v1 = v1 + (a[1] - b[1]);
+                    acc[i + 1] = v1;
+                }
+                if constexpr (CS > 2) {
+                    v2 = v2 + (a[2] - b[2]);
+                    acc[i + 2] = v2;
+                }
+                if constexpr (CS > 3) {
+                    v3 = v3 + (a[3] - b[3]);
+                    acc[i + 3] = v3;
+                }
+            }
+        }
     }
 
     /* The finished integer sum of window w. */
@@ -431,24 +620,96 @@ private:
         return shiftRight(sum, wins_[w].shift);
     }
 
-    /* The plain integer results of one window: the sums divided (a
-     * multiply and shift for 32-bit sums) or shifted, saturated. */
+    /* The plain integer results of one window: the sums divided (a float
+     * division where run() found it exact, a shift with a bias for
+     * negative sums where the divisor is a power of two, else a multiply
+     * and shift, for 16- and 32-bit sums) or shifted, saturated.  Whole
+     * rows of 8-bit and 16s destinations take SSE2 code of the same
+     * rules, saturated by packing. */
     template <class T, class Acc> void finishPlain(const Acc* acc, int n, vk::Ptr<T> d, int64_t step)
     {
-        if constexpr (std::is_same<Acc, int32_t>::value) {
+        if constexpr (sizeof(Acc) <= 4) {
+            int k = 0;
+            if constexpr (sizeof(T) == 1 || std::is_same<T, int16_t>::value)
+                if (step == 1) k = finishVector<T, Acc>(acc, n, d);
             if (fin_.divisor > 1) {
+                if (floatDivide_) {
+                    const float df = (float)fin_.divisor;
+                    for (; k < n; k++) d[k * step] = vk::sat<T>((int32_t)((float)acc[k] / df));
+                    return;
+                }
                 const Divider div = divider_;
-                for (int k = 0; k < n; k++) d[k * step] = vk::sat<T>(div(acc[k]));
+                for (; k < n; k++) d[k * step] = vk::sat<T>(div(acc[k]));
                 return;
             }
             const int shift = std::min(wins_[0].shift, 31);
-            for (int k = 0; k < n; k++) d[k * step] = vk::sat<T>((int32_t)(acc[k] >> shift));
+            for (; k < n; k++) d[k * step] = vk::sat<T>((int32_t)acc[k] >> shift);
         } else {
             for (int k = 0; k < n; k++) d[k * step] = vk::sat<T>(finished(0, acc[k]));
         }
     }
 
-    template <class T, class Acc> void span(const vk::Span& s)
+    /* Four 32-bit sums finished as finishPlain() finishes them. */
+    __m128i finish32(__m128i v) const
+    {
+        if (fin_.divisor <= 1) return _mm_sra_epi32(v, _mm_cvtsi32_si128(std::min(wins_[0].shift, 31)));
+        if (pow2Shift_ >= 0) {
+            const __m128i bias = _mm_and_si128(_mm_srai_epi32(v, 31), _mm_set1_epi32(fin_.divisor - 1));
+            return _mm_sra_epi32(_mm_add_epi32(v, bias), _mm_cvtsi32_si128(pow2Shift_));
+        }
+        if (floatDivide_)
+            return _mm_cvttps_epi32(_mm_div_ps(_mm_cvtepi32_ps(v), _mm_set1_ps((float)fin_.divisor)));
+        /* Divider: |v| x m, the high halves shifted, the sign put back. */
+        const __m128i sign = _mm_srai_epi32(v, 31);
+        const __m128i a = _mm_sub_epi32(_mm_xor_si128(v, sign), sign);
+        const __m128i m = _mm_set1_epi32((int32_t)divider_.m);
+        const __m128i even = _mm_srli_epi64(_mm_mul_epu32(a, m), 32);
+        const __m128i odd = _mm_mul_epu32(_mm_srli_epi64(a, 32), m);
+        const __m128i high = _mm_or_si128(even, _mm_and_si128(odd, _mm_set_epi32(-1, 0, -1, 0)));
+        const __m128i q = _mm_srl_epi32(high, _mm_cvtsi32_si128(divider_.shift));
+        return _mm_sub_epi32(_mm_xor_si128(q, sign), sign);
+    }
+
+    /* Eight sums from a finished, saturated to 16 bits. */
+    template <class Acc> __m128i finish16(const Acc* a) const
+    {
+        __m128i lo, hi;
+        if constexpr (sizeof(Acc) == 2) {
+            const __m128i v = _mm_loadu_si128((const __m128i*)a);
+            if (fin_.divisor <= 1)
+                return _mm_sra_epi16(v, _mm_cvtsi32_si128(std::min(wins_[0].shift, 15)));
+            if (pow2Shift_ >= 0) {
+                const __m128i bias = _mm_and_si128(_mm_srai_epi16(v, 15), _mm_set1_epi16((int16_t)(fin_.divisor - 1)));
+                return _mm_sra_epi16(_mm_add_epi16(v, bias), _mm_cvtsi32_si128(pow2Shift_));
+            }
+            lo = _mm_srai_epi32(_mm_unpacklo_epi16(v, v), 16);
+            hi = _mm_srai_epi32(_mm_unpackhi_epi16(v, v), 16);
+        } else {
+            lo = _mm_loadu_si128((const __m128i*)a);
+            hi = _mm_loadu_si128((const __m128i*)(a + 4));
+        }
+        return _mm_packs_epi32(finish32(lo), finish32(hi));
+    }
+
+    /* The vector part of finishPlain() for a destination of step 1: the
+     * count of outputs written. */
+    template <class T, class Acc> int finishVector(const Acc* acc, int n, vk::Ptr<T> d) const
+    {
+        int k = 0;
+        if constexpr (sizeof(T) == 1) {
+            for (; k + 16 <= n; k += 16) {
+                const __m128i a = finish16(acc + k), b = finish16(acc + k + 8);
+                const __m128i r = std::is_same<T, uint8_t>::value ? _mm_packus_epi16(a, b)
+                                                                  : _mm_packs_epi16(a, b);
+                _mm_storeu_si128((__m128i*)&d[k], r);
+            }
+        } else {
+            for (; k + 8 <= n; k += 8) _mm_storeu_si128((__m128i*)&d[k], finish16(acc + k));
+        }
+        return k;
+    }
+
+    template <class T, class R, class Acc> void span(const vk::Span& s)
     {
         const vk::Operand& so = walk_.op(0);
         const bool whole = s.q < 0;
@@ -458,10 +719,12 @@ private:
         const size_t nw = wins_.size();
         acc.resize((size_t)s.n * nw);
         if (fin_.box) {
-            if (!boxSums<Acc>(s.x, s.y, s.n, c, cs, acc.data())) return;
+            /* The box reads rows of its sums' type (run() picks no other). */
+            if constexpr (std::is_same<R, Acc>::value && !std::is_same<Acc, int16_t>::value)
+                if (!boxSums<Acc>(s.x, s.y, s.n, c, cs, acc.data())) return;
         } else {
             for (size_t w = 0; w < nw; w++)
-                if (!windowSums<Acc>(w, s.x, s.y, s.n, c, cs, acc.data() + w * s.n)) return;
+                if (!windowSums<R, Acc>(w, s.x, s.y, s.n, c, cs, acc.data() + w * s.n)) return;
         }
         vk::Ptr<T> d = vk::at<T>(s, 1);
         const int64_t step = s.step[1];
@@ -502,7 +765,7 @@ private:
         walk_.pixels([&](vk::Pix& p) {
             if (reader_.failed()) return;
             for (size_t w = 0; w < nw; w++)
-                if (!windowSums<int64_t>(w, p.x, p.y, 1, 0, 1, &sum[w])) return;
+                if (!windowSums<int64_t, int64_t>(w, p.x, p.y, 1, 0, 1, &sum[w])) return;
             int bit;
             if (fin_.divisor > 1) {
                 bit = 2 * sum[0] >= fin_.divisor;
@@ -517,19 +780,40 @@ private:
     template <class Acc> std::vector<Acc>& rowsOf()
     {
         if constexpr (std::is_floating_point<Acc>::value) return rowsF_;
+        else if constexpr (std::is_same<Acc, int16_t>::value) return rows16_;
         else if constexpr (std::is_same<Acc, int32_t>::value) return rows32_;
         else return rowsI_;
     }
     template <class Acc> std::vector<Acc>& accOf()
     {
         if constexpr (std::is_floating_point<Acc>::value) return accF_;
+        else if constexpr (std::is_same<Acc, int16_t>::value) return acc16_;
         else if constexpr (std::is_same<Acc, int32_t>::value) return acc32_;
         else return accI_;
     }
     template <class Acc> std::vector<Acc>& colOf()
     {
         if constexpr (std::is_same<Acc, int32_t>::value) return col32_;
+        else if constexpr (std::is_same<Acc, int16_t>::value) return col16_;
         else return colI_;
+    }
+
+    /* The source rows of a window's last span: row y0 + i (columns x0 on,
+     * channel c or cs channels interleaved) in rows[i], slots of data
+     * taken in turn. */
+    template <class R> struct RowRing {
+        bool valid = false;
+        int x0 = 0, y0 = 0, pixels = 0, c = 0;
+        int64_t cs = 0;
+        std::vector<R> data;
+        std::vector<const R*> rows;
+    };
+    template <class R> std::vector<RowRing<R>>& ringsOf()
+    {
+        if constexpr (std::is_floating_point<R>::value) return ringF_;
+        else if constexpr (std::is_same<R, int16_t>::value) return ring16_;
+        else if constexpr (std::is_same<R, int32_t>::value) return ring32_;
+        else return ringI_;
     }
 
     /* The column sums of a channel's last box span: columns x0 .. x0 +
@@ -552,11 +836,20 @@ private:
     const Finish& fin_;
     std::vector<int64_t> rowsI_, accI_, colI_;
     std::vector<int32_t> rows32_, acc32_, col32_;
+    std::vector<int16_t> rows16_, acc16_, col16_, part16_;
     std::vector<double> rowsF_, accF_;
     std::vector<BoxColumns<int64_t>> boxI_;
     std::vector<BoxColumns<int32_t>> box32_;
     std::vector<BoxColumns<double>> boxF_;
+    std::vector<RowRing<int16_t>> ring16_;
+    std::vector<RowRing<int32_t>> ring32_;
+    std::vector<RowRing<int64_t>> ringI_;
+    std::vector<RowRing<double>> ringF_;
+    bool keepRows_ = false;   /* rows may be kept from one span to the next */
     Divider divider_;
+    bool floatDivide_ = false;
+    int pow2Shift_ = -1;    /* log2 of a divisor that is a power of two */
+    int64_t largest_ = 0;   /* the source depth's largest value in size */
     std::vector<char> fresh_, sliding_;   /* per channel of a box span */
 };
 
