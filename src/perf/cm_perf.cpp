@@ -52,9 +52,7 @@ int tvekTimeCall(perfResult* result, perfCall call, const tvekTimingDataSet* ds)
     return tvekTiming(result, call, ds);
 }
 
-/* Tokens at commas, plus signs and blanks, lower-cased, each turned into
-   one int by value. */
-static int perfParseTokens(const char* text, int** values, int (*value)(const char* token))
+int tvekParseTokens(const char* text, int** values, int (*value)(const char* token))
 {
     const char* delimiters = ",+ ";
     int count = tvekCountTokens(text ? text : "", delimiters);
@@ -91,17 +89,17 @@ static int perfYesNoValue(const char* token)
 
 int tvekParseDepthList(const char* text, int** values)
 {
-    return perfParseTokens(text, values, perfDepthValue);
+    return tvekParseTokens(text, values, perfDepthValue);
 }
 
 int tvekParseChannelList(const char* text, int** values)
 {
-    return perfParseTokens(text, values, perfChannelValue);
+    return tvekParseTokens(text, values, perfChannelValue);
 }
 
 int tvekParseYesNoList(const char* text, int** values)
 {
-    return perfParseTokens(text, values, perfYesNoValue);
+    return tvekParseTokens(text, values, perfYesNoValue);
 }
 
 void tvekFreeParsedList(int* values)

@@ -197,6 +197,9 @@ int tvekParseDepthList(const char* text, int** values);
 int tvekParseChannelList(const char* text, int** values);
 int tvekParseYesNoList(const char* text, int** values);
 void tvekFreeParsedList(int* values);
+/* A module's own list: tokens at commas, plus signs and blanks,
+   lower-cased, each turned into one int by value; freed as above. */
+int tvekParseTokens(const char* text, int** values, int (*value)(const char* token));
 
 /* One library function of a module and the wrapper that calls it once. */
 typedef struct {
@@ -231,11 +234,21 @@ int tvekPerfBody(const tvekPerfModule* module, const char* name);
 
 /* The modules built so far, in the order of the module list. */
 void tstRegCmtarith(void);
+void tstRegCmtalpha(void);
 void tstRegCmtfixed(void);
 void tstRegCmtfiltr(void);
+void tstRegCmtfft2(void);
+void tstRegCmtdct2(void);
 void tstRegCmtmorph(void);
 void tstRegCmtrdc(void);
 void tstRegCmtxyz(void);
+void tstRegCmthist(void);
 void tstRegCmttwist(void);
+void tstRegCmtnorm(void);
+void tstRegCmtclone(void);
+void tstRegCmtcorr(void);
+void tstRegCmtwave(void);
+void tstRegCmtnoise(void);
+void tstRegCmtuser(void);
 
 #endif

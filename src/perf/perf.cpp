@@ -8,12 +8,22 @@
 
 static void (*const perfModules[])(void) = {
     tstRegCmtarith,
+    tstRegCmtalpha,
     tstRegCmtfixed,
     tstRegCmtfiltr,
+    tstRegCmtfft2,
+    tstRegCmtdct2,
     tstRegCmtmorph,
     tstRegCmtrdc,
     tstRegCmtxyz,
+    tstRegCmthist,
     tstRegCmttwist,
+    tstRegCmtnorm,
+    tstRegCmtclone,
+    tstRegCmtcorr,
+    tstRegCmtwave,
+    tstRegCmtnoise,
+    tstRegCmtuser,
 };
 
 void tstRegPerf(void)

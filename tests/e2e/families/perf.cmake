@@ -43,6 +43,16 @@ perf_module_run(cmtmorph 4 480 vekErode:120 vekDilate:120 vekOpen:120 vekClose:1
 perf_module_run(cmtrdc 1 222 vekReduceBits:222)
 perf_module_run(cmtxyz 13 234 vekRGB2HSV:18 vekRGB2XYZ:24 vekRGB2LUV:6 vekYCC2RGB:6)
 perf_module_run(cmttwist 1 48 vekApplyColorTwist:48)
+perf_module_run(cmtalpha 3 1248 vekPreMultiplyAlpha:96 vekAlphaComposite:672 vekAlphaCompositeC:480)
+perf_module_run(cmtfft2 2 256 vekRealFft2D:128 vekCcsFft2D:128)
+perf_module_run(cmtdct2 1 80 vekDCT2D:80)
+perf_module_run(cmthist 3 300 vekContrastStretch:192 vekComputeHisto:60 vekHistoEqualize:48)
+perf_module_run(cmtnorm 1 1404 vekNorm:1404)
+perf_module_run(cmtclone 2 66 vekCloneImage:52 vekCreateImageJaehne:14)
+perf_module_run(cmtcorr 1 144 vekNormCrossCorr:144)
+perf_module_run(cmtwave 2 928 vekWtDecompose:464 vekWtReconstruct:464)
+perf_module_run(cmtnoise 1 288 vekNoiseImage:288)
+perf_module_run(cmtuser 3 312 vekUserProcess:120 vekUserProcessFP:48 vekUserProcessPixel:144)
 
 # The depth check: every cmtarith function takes exactly the depths its
 # data set declares.

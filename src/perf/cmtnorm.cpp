@@ -1,0 +1,145 @@
+/*
+ * cmtnorm.cpp - timing of the image norms: one test, timed on every
+ * layout of its data set once per norm type, of image A alone or of A
+ * against a second image B (a relative norm always has B).
+ */
+#include "cm_perf.h"
+#include "cm_misc.h"
+#include "cm_print.h"
+#include "cm_tile.h"
+#include "tst.h"
+
+#include <stdio.h>
+#include <string.h>
+
+extern const tvekPerfModule cmtnormModule;
+
+TST_BODY_LINE(normPerfTest);
+/* Performance Test for VEK Norm function
+   Times vekNorm on every layout and norm type. */
+static int normPerfTest(intptr_t name)
+{
+    return tvekPerfBody(&cmtnormModule, (const char*)name);
+}
+
+#define NORM_RELATIVE 8
+
+static VekImage* normA = NULL;
+static VekImage* normB = NULL;
+static VekImage* normC = NULL;
+static int normType = 1;
+static int* normTypeList = NULL;
+static int* normNoBList = NULL;
+
+static void ctnNorm(void) { (void)vekNorm(normA, normB, normType); }
+
+static const tvekPerfCall normCalls[] = {
+    TVEK_PERF_CALL(vekNorm, ctnNorm),
+};
+
+static int normTypeValue(const char* token)
+{
+    static const struct { const char* name; int type; } types[] = {
+        {"c", 1}, {"l1", 2}, {"l2", 4}, {"relativec", 9}, {"relativel1", 10}, {"relativel2", 12}};
+    for (const auto& t : types) {
+        if (strcmp(token, t.name) == 0) return t.type;
+    }
+    return 1;
+}
+
+static int perfParseNormList(const char* text, int** list)
+{
+    return tvekParseTokens(text, list, normTypeValue);
+}
+
+static int normReadLists(const char* name, tvekTimingDataSet* ds)
+{
+    (void)name;
+    if (!tvekReadDataSet(ds, "1u,8u,16u,8s,16s,32s,32f", "3", "pixel,plane", "8",
+                         "64x64,256x256", "no,yes", "no,yes", "no,64x64"))
+        return 0;
+    char text[1024];
+    if (!tvekReadText(text, (int)sizeof text - 1, "normType",
+                      "C,C,L1,L1,L2,L2,relativeC,relativeL1,relativeL2", ""))
+        return 0;
+    int n = perfParseNormList(text, &normTypeList);
+    if (!tvekReadText(text, (int)sizeof text - 1, "srcImageB_NULL",
+                      "yes,no,yes,no,yes,no,no,no,no", "srcImageB = NULL or not"))
+        return 0;
+    int m = tvekParseYesNoList(text, &normNoBList);
+    return m < n ? m : n;
+}
+
+static void normFreeParms(tvekTimingDataSet* ds)
+{
+    tvekFreeDataSet(ds);
+    tvekFreeParsedList(normTypeList);
+    tvekFreeParsedList(normNoBList);
+    normTypeList = normNoBList = NULL;
+}
+
+static int normReadParms(const char* name, tvekTimingDataSet* ds)
+{
+    int n = normReadLists(name, ds);
+    if (n <= 0) normFreeParms(ds);
+    return n;
+}
+
+static void normFreeCase(void)
+{
+    tvekDeleteImage(normA);
+    tvekDeleteImage(normB);
+    tvekDeleteImage(normC);
+    normA = normB = normC = NULL;
+}
+
+static int normCreateCase(const char* name, tvekTimingDataSet* ds, int i)
+{
+    (void)name;
+    normType = normTypeList[i];
+    normA = tvekCreateTimingImage(ds);
+    if (!normA) return 0;
+    if (normNoBList[i] == 0 || (normType & NORM_RELATIVE)) {
+        normB = tvekCreateTimingImage(ds);
+        if (!normB) return 0;
+    }
+    normC = tvekCreateTimingImage(ds);
+    return normC != NULL;
+}
+
+static void normPrintCase(int index, const perfResult* result, const char* name)
+{
+    if (index < 0) {
+        tvekTimingTableHead("normType", "px*ch", NULL);
+        return;
+    }
+    tvekSetDataSet(index + 1);
+    const char* typeText = tvekTextNormType(normType);
+    const char* bText = normB ? "" : "srcImageB=NULL";
+    char text[128];
+    snprintf(text, sizeof text, "%s %s", typeText, bText);
+    double units = tvekWorkUnits(name, "px*ch", normC, 0, 0);
+    tvekTimingTableLine(result, name, normC, text, units, 0);
+    if (result)
+        tvekTimingCsvRow(result, name, normC, units, "px*ch", typeText, bText, "", NULL, NULL);
+}
+
+extern const tvekPerfModule cmtnormModule = {
+    "Performance Test for VEK Norm function",
+    __FILE__,
+    normPerfTestLine,
+    normPerfTest,
+    normCalls,
+    (int)(sizeof normCalls / sizeof normCalls[0]),
+    normReadParms,
+    normCreateCase,
+    normFreeCase,
+    normPrintCase,
+    normFreeParms,
+    NULL,
+};
+
+void tstRegCmtnorm(void)
+{
+    tvekPerfRegister(&cmtnormModule);
+}
