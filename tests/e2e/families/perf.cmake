@@ -54,6 +54,20 @@ perf_module_run(cmtwave 2 928 vekWtDecompose:464 vekWtReconstruct:464)
 perf_module_run(cmtnoise 1 288 vekNoiseImage:288)
 perf_module_run(cmtuser 3 312 vekUserProcess:120 vekUserProcessFP:48 vekUserProcessPixel:144)
 
+# The one long run of the class: the cross-correlation with its default
+# templates 16x16, 32x32 and 64x64 (a 64x64 template costs over a second
+# per call on the larger layouts), under the profile's fixed loops.
+vektest_e2e(NAME perf_cmtcorr_full COUNT 1 EXPECT_TEXT "Timing Accuracy = 0.0%" LABELS full
+            ARGS -C e2e_perf_cmtcorr_full.csv -c Timing -S cmtcorr -D autoData=n
+                 -D customLoops=yes -D nLoops=1 -D cacheLineOffset=3)
+set_tests_properties(e2e_perf_cmtcorr_full PROPERTIES FIXTURES_SETUP perf_cmtcorr_full_csv)
+add_test(NAME e2e_perf_cmtcorr_full_rows
+         COMMAND bash ${PERF_CHECK} rows e2e_perf_cmtcorr_full.csv e2e_perf_cmtcorr_full.out 384
+                 vekNormCrossCorr:384
+         WORKING_DIRECTORY ${VEKTEST_RUN_DIR})
+set_tests_properties(e2e_perf_cmtcorr_full_rows PROPERTIES FIXTURES_REQUIRED perf_cmtcorr_full_csv
+                     LABELS full)
+
 # The depth check: every cmtarith function takes exactly the depths its
 # data set declares.
 vektest_e2e(NAME perf_cmtarith_depths COUNT 43 VEK_ERRORS_ALLOWED
@@ -89,5 +103,17 @@ vektest_e2e(NAME perf_median1u_depths COUNT 1 ARGS -c Timing -f vekMedianFilter 
 # The cache-line offset is a position in a 32-byte line: the extra rows of
 # a timing image leave room for 0..31 only, so 40 is refused at the read
 # and, coming from a definition that would give it again, the test ends.
+# A vekWtDecompose that holds the sub-bands' whole sizes to the half of
+# the source's region refuses the first ROI layout (case 117, after the 58
+# wavelets of each of the two plain layouts).
+vektest_e2e(NAME perf_wtwhole COUNT 1 ARGS -c Timing -f vekWtDecompose ${PERF_PROFILE}
+            PRELOAD fault_perf_wtwhole EXPECT_FAIL
+            EXPECT_TEXT "117.{8u 1x128x64 Pixel align8 tl GRAY 0(0 0)->64x64}")
+# A vekAlphaComposite that wants an alpha image for a B without an alpha
+# channel fails at parameter set 11 of the first layout.
+vektest_e2e(NAME perf_alphanull COUNT 1 ARGS -c Timing -f vekAlphaComposite ${PERF_PROFILE}
+            PRELOAD fault_perf_alphanull EXPECT_FAIL
+            EXPECT_TEXT "11.{8u A4x64x64 Pixel align8 tl BGRA} over alphaImageB=NULL")
+
 vektest_says(NAME perf_offset_range TEXT "cacheLineOffset 40 is outside -1..31"
              ARGS -B "" -m -D autoData=n -D cacheLineOffset=40 -c Timing -f vekCopy)
