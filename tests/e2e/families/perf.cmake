@@ -23,9 +23,9 @@ add_test(NAME e2e_perf_cmtarith_rows
          WORKING_DIRECTORY ${VEKTEST_RUN_DIR})
 set_tests_properties(e2e_perf_cmtarith_rows PROPERTIES FIXTURES_REQUIRED perf_cmtarith_csv)
 
-# The filter, morphology and colour modules: each timed under the CI
-# profile on every default case (no longer variant exists), its
-# performance file checked row by row and per function.
+# The other modules: each timed under the CI profile on every default
+# case, its performance file checked row by row and per function. Only the
+# cross-correlation has a longer variant (its default templates, below).
 function(perf_module_run module count rows)
   vektest_e2e(NAME perf_${module} COUNT ${count} EXPECT_TEXT "Timing Accuracy = 0.0%"
               ARGS -C e2e_perf_${module}.csv -c Timing -S ${module} ${PERF_PROFILE})
@@ -100,9 +100,6 @@ vektest_e2e(NAME perf_median1u_depths COUNT 1 ARGS -c Timing -f vekMedianFilter 
             PRELOAD fault_perf_median1u EXPECT_FAIL
             EXPECT_TEXT "depth = 8u,16u,8s,16s,32s > 1u,8u,16u,8s,16s,32s")
 
-# The cache-line offset is a position in a 32-byte line: the extra rows of
-# a timing image leave room for 0..31 only, so 40 is refused at the read
-# and, coming from a definition that would give it again, the test ends.
 # A vekWtDecompose that holds the sub-bands' whole sizes to the half of
 # the source's region refuses the first ROI layout (case 117, after the 58
 # wavelets of each of the two plain layouts).
@@ -115,5 +112,8 @@ vektest_e2e(NAME perf_alphanull COUNT 1 ARGS -c Timing -f vekAlphaComposite ${PE
             PRELOAD fault_perf_alphanull EXPECT_FAIL
             EXPECT_TEXT "11.{8u A4x64x64 Pixel align8 tl BGRA} over alphaImageB=NULL")
 
+# The cache-line offset is a position in a 32-byte line: the extra rows of
+# a timing image leave room for 0..31 only, so 40 is refused at the read
+# and, coming from a definition that would give it again, the test ends.
 vektest_says(NAME perf_offset_range TEXT "cacheLineOffset 40 is outside -1..31"
              ARGS -B "" -m -D autoData=n -D cacheLineOffset=40 -c Timing -f vekCopy)
