@@ -137,7 +137,11 @@ int tvekPerfBody(const tvekPerfModule* module, const char* name)
 
     if (!tvekTimingSettings()) return TST_UNDEF;
     int n = module->readParms(name, &ds);
-    if (n <= 0) return TST_UNDEF;
+    if (n <= 0) {
+        /* A read that failed part-way leaves lists read before it. */
+        module->freeParms(&ds);
+        return TST_UNDEF;
+    }
     perfCall call = perfFindCall(module, name);
 
     module->printCase(-1, NULL, name);

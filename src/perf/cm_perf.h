@@ -217,7 +217,8 @@ typedef struct {
     int (*body)(intptr_t name);       /* the module's perfTest */
     const tvekPerfCall* calls;
     int nCalls;
-    /* Number of parameter sets (at least 1), or 0 when a read failed. */
+    /* Number of parameter sets (at least 1), or 0 when a read failed;
+       freeParms then frees what was read before the failure. */
     int (*readParms)(const char* name, tvekTimingDataSet* ds);
     /* A case may change the current layout (its channels); the change
        holds until the odometer applies the next layout. */

@@ -94,7 +94,7 @@ static int alphaReadList(int* n, const char* name, const char* def,
     return m > 0;
 }
 
-static int alphaReadLists(const char* name, tvekTimingDataSet* ds)
+static int alphaReadParms(const char* name, tvekTimingDataSet* ds)
 {
     int multiply = strstr(name, "Multiply") != NULL;
     int constant = strstr(name, "CompositeC") != NULL;
@@ -125,13 +125,6 @@ static int alphaReadLists(const char* name, tvekTimingDataSet* ds)
                           "false, false, false, false,",
                           tvekParseYesNoList, &alphaDivideList))
         return 0;
-    return n;
-}
-
-static int alphaReadParms(const char* name, tvekTimingDataSet* ds)
-{
-    int n = alphaReadLists(name, ds);
-    if (n <= 0) alphaFreeParms(ds);
     return n;
 }
 

@@ -48,11 +48,9 @@ static int corrReadParms(const char* name, tvekTimingDataSet* ds)
                          "no,yes", "no,yes", "no,64x64"))
         return 0;
     char text[1024];
-    int n = 0;
-    if (tvekReadText(text, (int)sizeof text - 1, "templateSize", "16x16,32x32,64x64", ""))
-        n = tvekParseIntPairs(text, &corrWidthList, &corrHeightList);
-    if (n <= 0) corrFreeParms(ds);
-    return n;
+    if (!tvekReadText(text, (int)sizeof text - 1, "templateSize", "16x16,32x32,64x64", ""))
+        return 0;
+    return tvekParseIntPairs(text, &corrWidthList, &corrHeightList);
 }
 
 /* The adaptive loops start at 2 and stop at 2^29 element-products of

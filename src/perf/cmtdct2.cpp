@@ -57,7 +57,7 @@ static void dct2FreeParms(tvekTimingDataSet* ds)
     dct2SrcDepthList = dct2DstDepthList = dct2FlagList = NULL;
 }
 
-static int dct2ReadLists(const char* name, tvekTimingDataSet* ds)
+static int dct2ReadParms(const char* name, tvekTimingDataSet* ds)
 {
     (void)name;
     if (!tvekReadDataSet(ds, "8u", "3", "pixel,plane", "8", "8x8,16x16", "no,yes", "no", "no"))
@@ -79,13 +79,6 @@ static int dct2ReadLists(const char* name, tvekTimingDataSet* ds)
         return 0;
     m = perfParseDctFlags(text, &dct2FlagList);
     return m < n ? m : n;
-}
-
-static int dct2ReadParms(const char* name, tvekTimingDataSet* ds)
-{
-    int n = dct2ReadLists(name, ds);
-    if (n <= 0) dct2FreeParms(ds);
-    return n;
 }
 
 static void dct2FreeCase(void)

@@ -61,7 +61,7 @@ static void fft2FreeParms(tvekTimingDataSet* ds)
     fft2DepthList = fft2FlagList = NULL;
 }
 
-static int fft2ReadLists(const char* name, tvekTimingDataSet* ds)
+static int fft2ReadParms(const char* name, tvekTimingDataSet* ds)
 {
     int real = strcmp(name, "vekRealFft2D") == 0;
     if (!tvekReadDataSet(ds, real ? "8u,16u" : "32s,32f", "3", "pixel,plane", "8",
@@ -75,13 +75,6 @@ static int fft2ReadLists(const char* name, tvekTimingDataSet* ds)
     if (!tvekReadText(text, (int)sizeof text - 1, "flags", "Forw,Inv,Forw,Inv,", "")) return 0;
     int nFlags = perfParseFftFlags(text, &fft2FlagList);
     return nDepths < nFlags ? nDepths : nFlags;
-}
-
-static int fft2ReadParms(const char* name, tvekTimingDataSet* ds)
-{
-    int n = fft2ReadLists(name, ds);
-    if (n <= 0) fft2FreeParms(ds);
-    return n;
 }
 
 static void fft2FreeCase(void)

@@ -60,7 +60,7 @@ static void histFreeParms(tvekTimingDataSet* ds)
     histNumList = histModeList = NULL;
 }
 
-static int histReadLists(const char* name, tvekTimingDataSet* ds)
+static int histReadParms(const char* name, tvekTimingDataSet* ds)
 {
     if (!tvekReadDataSet(ds, strstr(name, "Compute") ? "1u,8u,16u" : "8u,16u", "3",
                          "pixel,plane", "8", "64x64,256x256", "no,yes", "no,yes", "no,64x64"))
@@ -74,13 +74,6 @@ static int histReadLists(const char* name, tvekTimingDataSet* ds)
         return 0;
     int m = perfParseLutModeList(text, &histModeList);
     return m < n ? m : n;
-}
-
-static int histReadParms(const char* name, tvekTimingDataSet* ds)
-{
-    int n = histReadLists(name, ds);
-    if (n <= 0) histFreeParms(ds);
-    return n;
 }
 
 static void histFreeCase(void)

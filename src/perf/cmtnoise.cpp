@@ -55,9 +55,7 @@ static int noiseReadParms(const char* name, tvekTimingDataSet* ds)
     const char* choices = ",uniform,gaussian";
     int read = tvekGetAutoData() ? tvekBitSet(&flags, choices, "uniform,gaussian")
                                  : tvekReadFlags(&flags, "&noise", choices, "uniform,gaussian", "");
-    int n = read ? perfNoiseFlagsToList(flags, noiseKinds) : 0;
-    if (n <= 0) tvekFreeDataSet(ds);
-    return n;
+    return read ? perfNoiseFlagsToList(flags, noiseKinds) : 0;
 }
 
 /* Seed 1; the mean keeps its sign when halved and the deviation is a

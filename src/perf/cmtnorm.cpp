@@ -52,7 +52,7 @@ static int perfParseNormList(const char* text, int** list)
     return tvekParseTokens(text, list, normTypeValue);
 }
 
-static int normReadLists(const char* name, tvekTimingDataSet* ds)
+static int normReadParms(const char* name, tvekTimingDataSet* ds)
 {
     (void)name;
     if (!tvekReadDataSet(ds, "1u,8u,16u,8s,16s,32s,32f", "3", "pixel,plane", "8",
@@ -76,13 +76,6 @@ static void normFreeParms(tvekTimingDataSet* ds)
     tvekFreeParsedList(normTypeList);
     tvekFreeParsedList(normNoBList);
     normTypeList = normNoBList = NULL;
-}
-
-static int normReadParms(const char* name, tvekTimingDataSet* ds)
-{
-    int n = normReadLists(name, ds);
-    if (n <= 0) normFreeParms(ds);
-    return n;
 }
 
 static void normFreeCase(void)

@@ -71,7 +71,7 @@ static int perfParseWaveletList(const char* text, int** list)
     return tvekParseTokens(text, list, waveTypeValue);
 }
 
-static int waveReadLists(const char* name, tvekTimingDataSet* ds)
+static int waveReadParms(const char* name, tvekTimingDataSet* ds)
 {
     (void)name;
     if (!tvekReadDataSet(ds, "8u", "1", "pixel,plane", "8", "64x64,256x256", "no,yes", "no,yes",
@@ -115,13 +115,6 @@ static void waveFreeParms(tvekTimingDataSet* ds)
     tvekFreeIntList(wavePar1List);
     tvekFreeIntList(wavePar2List);
     waveTypeList = wavePar1List = wavePar2List = NULL;
-}
-
-static int waveReadParms(const char* name, tvekTimingDataSet* ds)
-{
-    int n = waveReadLists(name, ds);
-    if (n <= 0) waveFreeParms(ds);
-    return n;
 }
 
 static void perfFreeUserTaps(void)

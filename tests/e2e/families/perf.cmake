@@ -54,6 +54,13 @@ perf_module_run(cmtwave 2 928 vekWtDecompose:464 vekWtReconstruct:464)
 perf_module_run(cmtnoise 1 288 vekNoiseImage:288)
 perf_module_run(cmtuser 3 312 vekUserProcess:120 vekUserProcessFP:48 vekUserProcessPixel:144)
 
+# A plus sign separates flag entries ("Forw+NoScale" is forward, then the
+# lone modifier, forward unscaled); a joined token keeps its modifiers.
+vektest_e2e(NAME perf_fftflags COUNT 1 ARGS -c Timing -f vekRealFft2D -D autoData=n
+            -D customLoops=yes -D nLoops=1 -D "flags=Forw+NoScale inversefree"
+            -D dst_depth=32f,32f,32f -D size=8x8 -D roi=no -D dataOrder=pixel -D depth=8u
+            EXPECT_TEXT "2.{8u 3x8x8 Pixel align8 tl BGR} Forward+NoScale->32f")
+
 # The one long run of the class: the cross-correlation with its default
 # templates 16x16, 32x32 and 64x64 (a 64x64 template costs over a second
 # per call on the larger layouts), under the profile's fixed loops.
