@@ -112,11 +112,15 @@ if(VEKTEST_SANITIZE)
                        ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0:verify_asan_link_order=0")
 endif()
 # The eleven noise-generator tests on two seeds of the suite's generator:
-# every data set in the full runs, one data set each in CI.
-vektest_e2e(NAME noise COUNT 11 ARGS -D "seed=12345" -f vekNoiseImage LABELS full)
-vektest_e2e(NAME noise_seed777 COUNT 11 ARGS -D "seed=777" -f vekNoiseImage LABELS full)
-vektest_e2e(NAME noise_short COUNT 11 ARGS -D seed=12345 -D setNumber=1 -f vekNoiseImage)
-vektest_e2e(NAME noise_seed777_short COUNT 11 ARGS -D seed=777 -D setNumber=2 -f vekNoiseImage)
+# every data set in the full runs, one data set each in CI (the timing
+# test of vekNoiseImage runs with the timing family).
+vektest_e2e(NAME noise COUNT 11 ARGS -D "seed=12345" -f vekNoiseImage -x Timing LABELS full)
+vektest_e2e(NAME noise_seed777 COUNT 11 ARGS -D "seed=777" -f vekNoiseImage -x Timing
+            LABELS full)
+vektest_e2e(NAME noise_short COUNT 11 ARGS -D seed=12345 -D setNumber=1 -f vekNoiseImage
+            -x Timing)
+vektest_e2e(NAME noise_seed777_short COUNT 11 ARGS -D seed=777 -D setNumber=2 -f vekNoiseImage
+            -x Timing)
 # A 15-bit uniform generator repeats its first value early; a Gaussian with
 # 1.3 times the deviation misses the normal moments.
 vektest_e2e(NAME noise_uniform15 COUNT 1 ARGS -D "seed=12345" -T cvRandUniFirstMatch
