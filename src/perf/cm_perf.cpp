@@ -102,6 +102,16 @@ int tvekParseYesNoList(const char* text, int** values)
     return tvekParseTokens(text, values, perfYesNoValue);
 }
 
+int tvekReadParmList(int* count, const char* name, const char* def, const char* help,
+                     int (*parse)(const char* text, int** list), int** list)
+{
+    char text[1024];
+    if (!tvekReadText(text, (int)sizeof text - 1, name, def, help)) return 0;
+    int n = parse(text, list);
+    if (n < *count) *count = n;
+    return n > 0;
+}
+
 void tvekFreeParsedList(int* values)
 {
     tstFree(values);

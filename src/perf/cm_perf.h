@@ -200,6 +200,11 @@ void tvekFreeParsedList(int* values);
 /* A module's own list: tokens at commas, plus signs and blanks,
    lower-cased, each turned into one int by value; freed as above. */
 int tvekParseTokens(const char* text, int** values, int (*value)(const char* token));
+/* Reads one parameter list (tvekReadText, its default, name and help) and
+   parses it; *count becomes the shorter of itself and the list's length.
+   0 when the read failed or the list is empty. */
+int tvekReadParmList(int* count, const char* name, const char* def, const char* help,
+                     int (*parse)(const char* text, int** list), int** list);
 
 /* One library function of a module and the wrapper that calls it once. */
 typedef struct {

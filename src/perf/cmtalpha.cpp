@@ -83,17 +83,6 @@ static void alphaFreeParms(tvekTimingDataSet* ds)
     alphaPremulList = alphaDivideList = NULL;
 }
 
-/* One list read with an empty help; n becomes the shorter count. */
-static int alphaReadList(int* n, const char* name, const char* def,
-                         int (*parse)(const char*, int**), int** list)
-{
-    char text[1024];
-    if (!tvekReadText(text, (int)sizeof text - 1, name, def, "")) return 0;
-    int m = parse(text, list);
-    if (m < *n) *n = m;
-    return m > 0;
-}
-
 static int alphaReadParms(const char* name, tvekTimingDataSet* ds)
 {
     int multiply = strstr(name, "Multiply") != NULL;
@@ -102,28 +91,29 @@ static int alphaReadParms(const char* name, tvekTimingDataSet* ds)
                          "8", "64x64,256x256", "no,yes", "no,yes", "no,64x64"))
         return 0;
     if (multiply) return 1;
-    int n = 1 << 30;
-    if (!alphaReadList(&n, "compositeType",
-                       constant ? "over,in,out,atop,xor,plus,over,xor,over,xor,"
-                                : "over,in,out,atop,xor,plus,over,xor,over,xor,over,xor,over,xor,",
-                       perfParseCompositeList, &alphaOpList))
+    int n = INT32_MAX;
+    if (!tvekReadParmList(&n, "compositeType",
+                          constant ? "over,in,out,atop,xor,plus,over,xor,over,xor,"
+                                   : "over,in,out,atop,xor,plus,over,xor,over,xor,over,xor,over,"
+                                     "xor,",
+                          "", perfParseCompositeList, &alphaOpList))
         return 0;
     if (!constant
-        && (!alphaReadList(&n, "srcB_nChannels",
-                           "a4, a4, a4, a4, a4, a4,a4, a4, a4, a4, 3,  3, a4, a4,",
-                           tvekParseChannelList, &alphaBChannelList)
-            || !alphaReadList(&n, "dst_nChannels",
-                              "a4, a4, a4, a4, a4, a4,a4, a4, a4, a4,a4, a4,  3,  3,",
-                              tvekParseChannelList, &alphaDChannelList)))
+        && (!tvekReadParmList(&n, "srcB_nChannels",
+                              "a4, a4, a4, a4, a4, a4,a4, a4, a4, a4, 3,  3, a4, a4,", "",
+                              tvekParseChannelList, &alphaBChannelList)
+            || !tvekReadParmList(&n, "dst_nChannels",
+                                 "a4, a4, a4, a4, a4, a4,a4, a4, a4, a4,a4, a4,  3,  3,", "",
+                                 tvekParseChannelList, &alphaDChannelList)))
         return 0;
-    if (!alphaReadList(&n, "premulAlpha",
-                       " false, false, false, false, false, false, true, true, false, false, "
-                       "false, false, false, false,",
-                       tvekParseYesNoList, &alphaPremulList)
-        || !alphaReadList(&n, "divideMode",
-                          " false, false, false, false, false, false, false, false, true, true, "
+    if (!tvekReadParmList(&n, "premulAlpha",
+                          " false, false, false, false, false, false, true, true, false, false, "
                           "false, false, false, false,",
-                          tvekParseYesNoList, &alphaDivideList))
+                          "", tvekParseYesNoList, &alphaPremulList)
+        || !tvekReadParmList(&n, "divideMode",
+                             " false, false, false, false, false, false, false, false, true, "
+                             "true, false, false, false, false,",
+                             "", tvekParseYesNoList, &alphaDivideList))
         return 0;
     return n;
 }

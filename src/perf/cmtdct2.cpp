@@ -62,23 +62,17 @@ static int dct2ReadParms(const char* name, tvekTimingDataSet* ds)
     (void)name;
     if (!tvekReadDataSet(ds, "8u", "3", "pixel,plane", "8", "8x8,16x16", "no,yes", "no", "no"))
         return 0;
-    char text[1024];
-    if (!tvekReadText(text, (int)sizeof text - 1, "src_depth",
-                      "8u ,16s,8u ,32s,16u,32s,8u ,32f,16u,32f,", "srcImage->depth"))
+    int n = INT32_MAX;
+    if (!tvekReadParmList(&n, "src_depth", "8u ,16s,8u ,32s,16u,32s,8u ,32f,16u,32f,",
+                          "srcImage->depth", tvekParseDepthList, &dct2SrcDepthList)
+        || !tvekReadParmList(&n, "dst_depth", "16s,8u ,32s,8u ,32s,16u,32f,8u ,32f,16u,",
+                             "dstImage->depth", tvekParseDepthList, &dct2DstDepthList)
+        || !tvekReadParmList(&n, "flags",
+                             "Forward,Inverse,Forward,Inverse,Forward,Inverse,Forward,Inverse,"
+                             "Forward,Inverse,",
+                             "", perfParseDctFlags, &dct2FlagList))
         return 0;
-    int n = tvekParseDepthList(text, &dct2SrcDepthList);
-    if (!tvekReadText(text, (int)sizeof text - 1, "dst_depth",
-                      "16s,8u ,32s,8u ,32s,16u,32f,8u ,32f,16u,", "dstImage->depth"))
-        return 0;
-    int m = tvekParseDepthList(text, &dct2DstDepthList);
-    if (m < n) n = m;
-    if (!tvekReadText(text, (int)sizeof text - 1, "flags",
-                      "Forward,Inverse,Forward,Inverse,Forward,Inverse,Forward,Inverse,Forward,"
-                      "Inverse,",
-                      ""))
-        return 0;
-    m = perfParseDctFlags(text, &dct2FlagList);
-    return m < n ? m : n;
+    return n;
 }
 
 static void dct2FreeCase(void)

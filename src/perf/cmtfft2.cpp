@@ -67,14 +67,13 @@ static int fft2ReadParms(const char* name, tvekTimingDataSet* ds)
     if (!tvekReadDataSet(ds, real ? "8u,16u" : "32s,32f", "3", "pixel,plane", "8",
                          "8x8,16x16,10x10,256x256", "no,yes", "no", "no"))
         return 0;
-    char text[1024];
-    if (!tvekReadText(text, (int)sizeof text - 1, "dst_depth",
-                      real ? "32s,32s,32f,32f," : "8u,8u,16u,16u,", "dst_depth"))
+    int n = INT32_MAX;
+    if (!tvekReadParmList(&n, "dst_depth", real ? "32s,32s,32f,32f," : "8u,8u,16u,16u,",
+                          "dst_depth", tvekParseDepthList, &fft2DepthList)
+        || !tvekReadParmList(&n, "flags", "Forw,Inv,Forw,Inv,", "", perfParseFftFlags,
+                             &fft2FlagList))
         return 0;
-    int nDepths = tvekParseDepthList(text, &fft2DepthList);
-    if (!tvekReadText(text, (int)sizeof text - 1, "flags", "Forw,Inv,Forw,Inv,", "")) return 0;
-    int nFlags = perfParseFftFlags(text, &fft2FlagList);
-    return nDepths < nFlags ? nDepths : nFlags;
+    return n;
 }
 
 static void fft2FreeCase(void)

@@ -66,14 +66,12 @@ static int histReadParms(const char* name, tvekTimingDataSet* ds)
                          "pixel,plane", "8", "64x64,256x256", "no,yes", "no,yes", "no,64x64"))
         return 0;
     if (!strstr(name, "Stretch")) return 1;
-    char text[1024];
-    if (!tvekReadText(text, (int)sizeof text - 1, "lut_num", "256,256,128,128", "")) return 0;
-    int n = tvekParseIntList(text, &histNumList);
-    if (!tvekReadText(text, (int)sizeof text - 1, "lut_interpolateType",
-                      "lookup,inter,lookup,inter", ""))
+    int n = INT32_MAX;
+    if (!tvekReadParmList(&n, "lut_num", "256,256,128,128", "", tvekParseIntList, &histNumList)
+        || !tvekReadParmList(&n, "lut_interpolateType", "lookup,inter,lookup,inter", "",
+                             perfParseLutModeList, &histModeList))
         return 0;
-    int m = perfParseLutModeList(text, &histModeList);
-    return m < n ? m : n;
+    return n;
 }
 
 static void histFreeCase(void)

@@ -58,16 +58,13 @@ static int normReadParms(const char* name, tvekTimingDataSet* ds)
     if (!tvekReadDataSet(ds, "1u,8u,16u,8s,16s,32s,32f", "3", "pixel,plane", "8",
                          "64x64,256x256", "no,yes", "no,yes", "no,64x64"))
         return 0;
-    char text[1024];
-    if (!tvekReadText(text, (int)sizeof text - 1, "normType",
-                      "C,C,L1,L1,L2,L2,relativeC,relativeL1,relativeL2", ""))
+    int n = INT32_MAX;
+    if (!tvekReadParmList(&n, "normType", "C,C,L1,L1,L2,L2,relativeC,relativeL1,relativeL2", "",
+                          perfParseNormList, &normTypeList)
+        || !tvekReadParmList(&n, "srcImageB_NULL", "yes,no,yes,no,yes,no,no,no,no",
+                             "srcImageB = NULL or not", tvekParseYesNoList, &normNoBList))
         return 0;
-    int n = perfParseNormList(text, &normTypeList);
-    if (!tvekReadText(text, (int)sizeof text - 1, "srcImageB_NULL",
-                      "yes,no,yes,no,yes,no,no,no,no", "srcImageB = NULL or not"))
-        return 0;
-    int m = tvekParseYesNoList(text, &normNoBList);
-    return m < n ? m : n;
+    return n;
 }
 
 static void normFreeParms(tvekTimingDataSet* ds)

@@ -77,35 +77,30 @@ static int waveReadParms(const char* name, tvekTimingDataSet* ds)
     if (!tvekReadDataSet(ds, "8u", "1", "pixel,plane", "8", "64x64,256x256", "no,yes", "no,yes",
                          "no"))
         return 0;
-    char text[1024];
-    if (!tvekReadText(text, (int)sizeof text - 1, "wtType",
-                      "haar, daublet, daublet, daublet, daublet, daublet, daublet, daublet, "
-                      "daublet, daublet, daublet, symmlet, symmlet, symmlet, symmlet, symmlet, "
-                      "symmlet, symmlet, coiflet, coiflet, coiflet, coiflet, coiflet, "
-                      "vaidyanathan,bspline, bspline, bspline, bspline, bspline, bspline, "
-                      "bspline, bspline, bspline, bspline, bspline, bspline, bsplinedual, "
-                      "bsplinedual, bsplinedual, bsplinedual, bsplinedual, bsplinedual, "
-                      "bsplinedual, bsplinedual, bsplinedual, bsplinedual, bsplinedual, "
-                      "bsplinedual, user, user, user, user, user, user, user, user, user, user, ",
-                      ""))
+    int n = INT32_MAX;
+    if (!tvekReadParmList(&n, "wtType",
+                          "haar, daublet, daublet, daublet, daublet, daublet, daublet, daublet, "
+                          "daublet, daublet, daublet, symmlet, symmlet, symmlet, symmlet, "
+                          "symmlet, symmlet, symmlet, coiflet, coiflet, coiflet, coiflet, "
+                          "coiflet, vaidyanathan,bspline, bspline, bspline, bspline, bspline, "
+                          "bspline, bspline, bspline, bspline, bspline, bspline, bspline, "
+                          "bsplinedual, bsplinedual, bsplinedual, bsplinedual, bsplinedual, "
+                          "bsplinedual, bsplinedual, bsplinedual, bsplinedual, bsplinedual, "
+                          "bsplinedual, bsplinedual, user, user, user, user, user, user, user, "
+                          "user, user, user, ",
+                          "", perfParseWaveletList, &waveTypeList)
+        || !tvekReadParmList(&n, "par1",
+                             "0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 1, 2, 3, 4, 5, 6, 7, 1, 2, 3, 4, "
+                             "5, 0, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 3, 1, 1, 1, 2, 2, 2, 2, 3, 3, "
+                             "3, 3, 3, 2, 3, 6, 7, 10, 11, 2, 3, 10, 11, ",
+                             "", tvekParseIntList, &wavePar1List)
+        || !tvekReadParmList(&n, "par2",
+                             "0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, "
+                             "0, 0, 1, 3, 5, 2, 4, 6, 8, 1, 3, 5, 7, 9, 1, 3, 5, 2, 4, 6, 8, 1, 3, "
+                             "5, 7, 9, 2, 3, 6, 7, 10, 11, 10, 11, 2, 3, ",
+                             "", tvekParseIntList, &wavePar2List))
         return 0;
-    int n = perfParseWaveletList(text, &waveTypeList);
-    if (!tvekReadText(text, (int)sizeof text - 1, "par1",
-                      "0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 1, 2, 3, 4, 5, 6, 7, 1, 2, 3, 4, 5, 0, 1, "
-                      "1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 3, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 3, 2, 3, "
-                      "6, 7, 10, 11, 2, 3, 10, 11, ",
-                      ""))
-        return 0;
-    int m = tvekParseIntList(text, &wavePar1List);
-    if (m < n) n = m;
-    if (!tvekReadText(text, (int)sizeof text - 1, "par2",
-                      "0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, "
-                      "3, 5, 2, 4, 6, 8, 1, 3, 5, 7, 9, 1, 3, 5, 2, 4, 6, 8, 1, 3, 5, 7, 9, 2, 3, "
-                      "6, 7, 10, 11, 10, 11, 2, 3, ",
-                      ""))
-        return 0;
-    m = tvekParseIntList(text, &wavePar2List);
-    return m < n ? m : n;
+    return n;
 }
 
 static void waveFreeParms(tvekTimingDataSet* ds)
