@@ -115,6 +115,32 @@ int tvekParseWordList(const char* text, int** values, const tvekPerfWords* words
     return perfParseTokens(text, values, perfWordValue, words);
 }
 
+/* A value function of the token alone, carried through the context. */
+typedef struct {
+    int (*value)(const char* token);
+} PerfPlainValue;
+
+static int perfPlainValue(const char* token, const void* context)
+{
+    return ((const PerfPlainValue*)context)->value(token);
+}
+
+int tvekParseTokens(const char* text, int** values, int (*value)(const char* token))
+{
+    PerfPlainValue plain = {value};
+    return perfParseTokens(text, values, perfPlainValue, &plain);
+}
+
+int tvekReadParmList(int* count, const char* name, const char* def, const char* help,
+                     int (*parse)(const char* text, int** list), int** list)
+{
+    char text[1024];
+    if (!tvekReadText(text, (int)sizeof text - 1, name, def, help)) return 0;
+    int n = parse(text, list);
+    if (n < *count) *count = n;
+    return n > 0;
+}
+
 void tvekFreeParsedList(int* values)
 {
     tstFree(values);
@@ -150,7 +176,11 @@ int tvekPerfBody(const tvekPerfModule* module, const char* name)
 
     if (!tvekTimingSettings()) return TST_UNDEF;
     int n = module->readParms(name, &ds);
-    if (n <= 0) return TST_UNDEF;
+    if (n <= 0) {
+        /* A read that failed part-way leaves lists read before it. */
+        module->freeParms(&ds);
+        return TST_UNDEF;
+    }
     perfCall call = perfFindCall(module, name);
 
     module->printCase(-1, NULL, name);

@@ -209,6 +209,14 @@ typedef struct {
 } tvekPerfWords;
 int tvekParseWordList(const char* text, int** values, const tvekPerfWords* words);
 void tvekFreeParsedList(int* values);
+/* A module's own list: tokens at commas, plus signs and blanks,
+   lower-cased, each turned into one int by value; freed as above. */
+int tvekParseTokens(const char* text, int** values, int (*value)(const char* token));
+/* Reads one parameter list (tvekReadText, its default, name and help) and
+   parses it; *count becomes the shorter of itself and the list's length.
+   0 when the read failed or the list is empty. */
+int tvekReadParmList(int* count, const char* name, const char* def, const char* help,
+                     int (*parse)(const char* text, int** list), int** list);
 
 /* One library function of a module and the wrapper that calls it once. */
 typedef struct {
@@ -226,7 +234,8 @@ typedef struct {
     int (*body)(intptr_t name);       /* the module's perfTest */
     const tvekPerfCall* calls;
     int nCalls;
-    /* Number of parameter sets (at least 1), or 0 when a read failed. */
+    /* Number of parameter sets (at least 1), or 0 when a read failed;
+       freeParms then frees what was read before the failure. */
     int (*readParms)(const char* name, tvekTimingDataSet* ds);
     /* A case may change the current layout (its channels); the change
        holds until the odometer applies the next layout. */
@@ -244,14 +253,24 @@ int tvekPerfBody(const tvekPerfModule* module, const char* name);
 /* The modules built so far, in the order of the module list. */
 void tstRegCmtdib(void);
 void tstRegCmtarith(void);
+void tstRegCmtalpha(void);
 void tstRegCmtconv2(void);
 void tstRegCmtfixed(void);
 void tstRegCmtfiltr(void);
+void tstRegCmtfft2(void);
+void tstRegCmtdct2(void);
 void tstRegCmtmorph(void);
 void tstRegCmtcvrt(void);
 void tstRegCmtrdc(void);
 void tstRegCmtxyz(void);
+void tstRegCmthist(void);
 void tstRegCmttwist(void);
 void tstRegCmtgeom(void);
+void tstRegCmtnorm(void);
+void tstRegCmtclone(void);
+void tstRegCmtcorr(void);
+void tstRegCmtwave(void);
+void tstRegCmtnoise(void);
+void tstRegCmtuser(void);
 
 #endif

@@ -9,15 +9,25 @@
 static void (*const perfModules[])(void) = {
     tstRegCmtdib,
     tstRegCmtarith,
+    tstRegCmtalpha,
     tstRegCmtconv2,
     tstRegCmtfixed,
     tstRegCmtfiltr,
+    tstRegCmtfft2,
+    tstRegCmtdct2,
     tstRegCmtmorph,
     tstRegCmtcvrt,
     tstRegCmtrdc,
     tstRegCmtxyz,
+    tstRegCmthist,
     tstRegCmttwist,
     tstRegCmtgeom,
+    tstRegCmtnorm,
+    tstRegCmtclone,
+    tstRegCmtcorr,
+    tstRegCmtwave,
+    tstRegCmtnoise,
+    tstRegCmtuser,
 };
 
 void tstRegPerf(void)

@@ -128,7 +128,8 @@ if(VEKTEST_SANITIZE)
 endif()
 # The eleven noise-generator tests on two seeds of the suite's generator:
 # every data set in the full runs, one data set each in CI. (-c keeps the
-# noise demonstration out: it shows the same function.)
+# noise demonstration and the noise timing test out: they call the same
+# function.)
 vektest_e2e(NAME noise COUNT 11 ARGS -D "seed=12345" -c Algorithm -f vekNoiseImage LABELS full)
 vektest_e2e(NAME noise_seed777 COUNT 11 ARGS -D "seed=777" -c Algorithm -f vekNoiseImage
             LABELS full)

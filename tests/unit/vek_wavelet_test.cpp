@@ -447,4 +447,73 @@ TEST_F(VekWavelet, TransformsRefuseWrongImages)
     release({s8, s32, small, b});
 }
 
+// The sub-bands are the regions of their images: a ROI layout (full-size
+// 128 x 64 with a 64 x 64 ROI, half-size 96 x 32 with 32 x 32 ROIs, one
+// of them placed at an offset) gives the bands and the reconstruction of
+// the plain 64 x 64 layout, inside the regions; a half-size image whose
+// whole size is the half but whose ROI is not is refused.
+TEST_F(VekWavelet, SubBandsAreTheRegionsOfTheirImages)
+{
+    VekWtKernel k = fresh();
+    ASSERT_EQ(vekWtInit(1, 3, 0, &k), 0);
+    VekImage* plain = gray(VEK_DEPTH_8U, 64, 64);
+    VekImage* wide = gray(VEK_DEPTH_8U, 128, 64);
+    VekROI fullRoi = {0, 0, 0, 64, 64};
+    wide->roi = &fullRoi;
+    uint32_t s = 11;
+    for (int y = 0; y < 64; y++)
+        for (int x = 0; x < 64; x++) {
+            s = s * 1103515245u + 12345u;
+            px(plain, x, y) = px(wide, x, y) = (uint8_t)(s >> 16);
+        }
+    VekImage *pb[4], *wb[4];
+    VekROI halfRoi[4] = {{0, 0, 0, 32, 32}, {0, 0, 0, 32, 32}, {0, 0, 0, 32, 32},
+                         {0, 16, 0, 32, 32}};
+    for (int i = 0; i < 4; i++) {
+        pb[i] = gray(VEK_DEPTH_32F, 32, 32);
+        wb[i] = gray(VEK_DEPTH_32F, 96, 32);
+        wb[i]->roi = &halfRoi[i];
+    }
+    ASSERT_EQ(vekWtDecompose(&k, plain, pb[0], pb[1], pb[2], pb[3]), 0);
+    ASSERT_EQ(vekWtDecompose(&k, wide, wb[0], wb[1], wb[2], wb[3]), 0);
+    for (int i = 0; i < 4; i++)
+        for (int y = 0; y < 32; y++)
+            for (int x = 0; x < 32; x++)
+                ASSERT_EQ(pf(wb[i], halfRoi[i].xOffset + x, y), pf(pb[i], x, y))
+                    << i << " " << x << "," << y;
+    VekImage* plainOut = gray(VEK_DEPTH_8U, 64, 64);
+    VekImage* wideOut = gray(VEK_DEPTH_8U, 128, 64);
+    wideOut->roi = &fullRoi;
+    ASSERT_EQ(vekWtReconstruct(&k, pb[0], pb[1], pb[2], pb[3], plainOut), 0);
+    ASSERT_EQ(vekWtReconstruct(&k, wb[0], wb[1], wb[2], wb[3], wideOut), 0);
+    for (int y = 0; y < 64; y++)
+        for (int x = 0; x < 64; x++) ASSERT_EQ(px(wideOut, x, y), px(plainOut, x, y));
+    // a ROI one column short of the half, and a whole size without a ROI
+    // wider than the half, are both refused
+    VekROI shortRoi = {0, 0, 0, 31, 32};
+    wb[2]->roi = &shortRoi;
+    EXPECT_LT(vekWtDecompose(&k, wide, wb[0], wb[1], wb[2], wb[3]), 0);
+    vekSetErrStatus(0);
+    wb[2]->roi = nullptr;
+    EXPECT_LT(vekWtReconstruct(&k, wb[0], wb[1], wb[2], wb[3], wideOut), 0);
+    vekSetErrStatus(0);
+    for (int i = 0; i < 4; i++) wb[i]->roi = nullptr;
+    wide->roi = wideOut->roi = nullptr;
+    vekWtFree(&k);
+    release({plain, wide, plainOut, wideOut, pb[0], pb[1], pb[2], pb[3], wb[0], wb[1], wb[2],
+             wb[3]});
+}
+
+// A kernel that no initialiser filled (all zero, as a file-level record
+// starts) is released without a complaint: there is nothing to free.
+TEST_F(VekWavelet, FreeOfAnEmptyKernelLeavesTheStatus)
+{
+    VekWtKernel k;
+    std::memset(&k, 0, sizeof k);
+    vekSetErrStatus(0);
+    vekWtFree(&k);
+    EXPECT_EQ(vekGetErrStatus(), 0);
+    EXPECT_EQ(k.filtDecLow.taps, nullptr);
+}
+
 } // namespace

@@ -1215,8 +1215,9 @@ VEK_API int vekWtInitUserFilter(const VekWtFilter* decLow, const VekWtFilter* de
 VEK_API int vekWtInitUserFilter4(const VekWtFilter* filters, VekWtKernel* kernel);
 /* Releases the kernel's taps and nulls the pointers; null taps are skipped. */
 VEK_API void vekWtFree(VekWtKernel* kernel);
-/* src's ROI (clipped to the image), w x h, into four sub-bands written from
- * their first pixel on, ceil(w/2) x ceil(h/2): approx low/low, xDetail low
+/* src's ROI (clipped to the image), w x h, into four sub-bands whose
+ * regions (ROI clipped, or the whole image) are ceil(w/2) x ceil(h/2) and
+ * share one widthStep: approx low/low, xDetail low
  * along x and high along y, yDetail high along x and low along y, dDetail
  * high/high.  An odd width repeats the last column, an odd height the last
  * row. */

@@ -17,6 +17,7 @@
  */
 #include "vek.h"
 #include "error.h"
+#include "image.h"
 #include "convolve.h"
 #include "coiflets.h"
 
@@ -464,9 +465,11 @@ struct Temp {
     float* row(int y) const { return (float*)(img->imageData + (size_t)y * img->widthStep); }
 };
 
+/* Row y of a sub-band's region. */
 float* rowOf(const VekImage* img, int y)
 {
-    return (float*)(img->imageData + (size_t)y * img->widthStep);
+    const vk::Rect r = vk::regionOf(img);
+    return (float*)(img->imageData + (size_t)(r.y + y) * img->widthStep) + r.x;
 }
 
 void rowPass(vk::Call& call, const Temp& src, const Temp& dst, const VekWtFilter* f)
@@ -490,7 +493,10 @@ bool sized32f(vk::Call& call, const VekImage* img, const char* name, int w, int 
                   (std::string(name) + " is not a one-channel 32f image").c_str());
         return false;
     }
-    if (img->width != w || img->height != h) {
+    /* A sub-band is its region: an image with a ROI may be wider than the
+       half of the full-size region, as long as its ROI is that half. */
+    const vk::Rect r = vk::regionOf(img);
+    if (r.w != w || r.h != h) {
         VEK_RAISE(call, vk::kStsBadArg,
                   (std::string(name) + " is not half the region, rounded up").c_str());
         return false;
@@ -526,13 +532,9 @@ bool region8u(vk::Call& call, const VekImage* img, const char* name, int* w, int
                   (std::string(name) + " is not a one-channel 8u image").c_str());
         return false;
     }
-    *w = img->width;
-    *h = img->height;
-    if (img->roi) {
-        const VekROI* r = img->roi;
-        *w = r->xOffset >= img->width ? 0 : std::min(r->width, img->width - r->xOffset);
-        *h = r->yOffset >= img->height ? 0 : std::min(r->height, img->height - r->yOffset);
-    }
+    const vk::Rect r = vk::regionOf(img);
+    *w = r.w;
+    *h = r.h;
     if (*w < 1 || *h < 1) {
         VEK_RAISE(call, vk::kStsBadArg, (std::string(name) + "'s region is empty").c_str());
         return false;

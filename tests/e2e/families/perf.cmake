@@ -23,10 +23,9 @@ add_test(NAME e2e_perf_cmtarith_rows
          WORKING_DIRECTORY ${VEKTEST_RUN_DIR})
 set_tests_properties(e2e_perf_cmtarith_rows PROPERTIES FIXTURES_REQUIRED perf_cmtarith_csv)
 
-# The DIB, convolution, filter, morphology, conversion, colour and
-# geometry modules: each timed under the CI
-# profile on every default case (no longer variant exists), its
-# performance file checked row by row and per function.
+# The other modules: each timed under the CI profile on every default
+# case, its performance file checked row by row and per function. Only the
+# cross-correlation has a longer variant (its default templates, below).
 function(perf_module_run module count rows)
   vektest_e2e(NAME perf_${module} COUNT ${count} EXPECT_TEXT "Timing Accuracy = 0.0%"
               ARGS -C e2e_perf_${module}.csv -c Timing -S ${module} ${PERF_PROFILE})
@@ -49,6 +48,37 @@ perf_module_run(cmtrdc 1 222 vekReduceBits:222)
 perf_module_run(cmtxyz 13 234 vekRGB2HSV:18 vekRGB2XYZ:24 vekRGB2LUV:6 vekYCC2RGB:6)
 perf_module_run(cmttwist 1 48 vekApplyColorTwist:48)
 perf_module_run(cmtgeom 13 1932 vekResize:312 vekRotate:138 vekMirror:84)
+perf_module_run(cmtalpha 3 1248 vekPreMultiplyAlpha:96 vekAlphaComposite:672 vekAlphaCompositeC:480)
+perf_module_run(cmtfft2 2 256 vekRealFft2D:128 vekCcsFft2D:128)
+perf_module_run(cmtdct2 1 80 vekDCT2D:80)
+perf_module_run(cmthist 3 300 vekContrastStretch:192 vekComputeHisto:60 vekHistoEqualize:48)
+perf_module_run(cmtnorm 1 1404 vekNorm:1404)
+perf_module_run(cmtclone 2 66 vekCloneImage:52 vekCreateImageJaehne:14)
+perf_module_run(cmtcorr 1 144 vekNormCrossCorr:144)
+perf_module_run(cmtwave 2 928 vekWtDecompose:464 vekWtReconstruct:464)
+perf_module_run(cmtnoise 1 288 vekNoiseImage:288)
+perf_module_run(cmtuser 3 312 vekUserProcess:120 vekUserProcessFP:48 vekUserProcessPixel:144)
+
+# A plus sign separates flag entries ("Forw+NoScale" is forward, then the
+# lone modifier, forward unscaled); a joined token keeps its modifiers.
+vektest_e2e(NAME perf_fftflags COUNT 1 ARGS -c Timing -f vekRealFft2D -D autoData=n
+            -D customLoops=yes -D nLoops=1 -D "flags=Forw+NoScale inversefree"
+            -D dst_depth=32f,32f,32f -D size=8x8 -D roi=no -D dataOrder=pixel -D depth=8u
+            EXPECT_TEXT "2.{8u 3x8x8 Pixel align8 tl BGR} Forward+NoScale->32f")
+
+# The one long run of the class: the cross-correlation with its default
+# templates 16x16, 32x32 and 64x64 (a 64x64 template costs over a second
+# per call on the larger layouts), under the profile's fixed loops.
+vektest_e2e(NAME perf_cmtcorr_full COUNT 1 EXPECT_TEXT "Timing Accuracy = 0.0%" LABELS full
+            ARGS -C e2e_perf_cmtcorr_full.csv -c Timing -S cmtcorr -D autoData=n
+                 -D customLoops=yes -D nLoops=1 -D cacheLineOffset=3)
+set_tests_properties(e2e_perf_cmtcorr_full PROPERTIES FIXTURES_SETUP perf_cmtcorr_full_csv)
+add_test(NAME e2e_perf_cmtcorr_full_rows
+         COMMAND bash ${PERF_CHECK} rows e2e_perf_cmtcorr_full.csv e2e_perf_cmtcorr_full.out 384
+                 vekNormCrossCorr:384
+         WORKING_DIRECTORY ${VEKTEST_RUN_DIR})
+set_tests_properties(e2e_perf_cmtcorr_full_rows PROPERTIES FIXTURES_REQUIRED perf_cmtcorr_full_csv
+                     LABELS full)
 
 # The depth check: every cmtarith function takes exactly the depths its
 # data set declares.
@@ -86,6 +116,17 @@ vektest_e2e(NAME perf_median1u_depths COUNT 1 ARGS -c Timing -f vekMedianFilter 
 # first 16-bit case.
 vektest_e2e(NAME perf_todib16 COUNT 1 ARGS -c Timing -f vekConvertToDIB ${PERF_PROFILE}
             PRELOAD fault_perf_todib16 EXPECT_FAIL EXPECT_TEXT "has Errors")
+# A vekWtDecompose that holds the sub-bands' whole sizes to the half of
+# the source's region refuses the first ROI layout (case 117, after the 58
+# wavelets of each of the two plain layouts).
+vektest_e2e(NAME perf_wtwhole COUNT 1 ARGS -c Timing -f vekWtDecompose ${PERF_PROFILE}
+            PRELOAD fault_perf_wtwhole EXPECT_FAIL
+            EXPECT_TEXT "117.{8u 1x128x64 Pixel align8 tl GRAY 0(0 0)->64x64}")
+# A vekAlphaComposite that wants an alpha image for a B without an alpha
+# channel fails at parameter set 11 of the first layout.
+vektest_e2e(NAME perf_alphanull COUNT 1 ARGS -c Timing -f vekAlphaComposite ${PERF_PROFILE}
+            PRELOAD fault_perf_alphanull EXPECT_FAIL
+            EXPECT_TEXT "11.{8u A4x64x64 Pixel align8 tl BGRA} over alphaImageB=NULL")
 
 # The cache-line offset is a position in a 32-byte line: the extra rows of
 # a timing image leave room for 0..31 only, so 40 is refused at the read

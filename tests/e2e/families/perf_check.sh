@@ -4,16 +4,16 @@
 #   perf_check.sh rows CSV OUT COUNT [FUNCTION:ROWS ...]
 #     The performance file CSV of a run under the CI profile (fixed loops of
 #     one call, cache-line offset 3) holds one title row, COUNT rows of 15
-#     fields with a time above 0, the unit "px*ch" ("px" for the pixel
-#     functions) and the comment "CL offset=3 Loops=1" (untiled) or
+#     fields with a time above 0, the unit "px*ch" ("px" for vekGetPixel
+#     and vekPutPixel) and the comment "CL offset=3 Loops=1" (untiled) or
 #     "Loops=1" (tiled), with the decreased count in place of 1 where a
 #     size is smaller than the first of its function's list (the DIB
 #     functions list 256x256 first); every function whose data set lists
 #     them has rows with "R" in IPRS, "mask" and "64x64"; each FUNCTION
 #     named has ROWS rows; OUT holds no "has Errors" line. The filters and
-#     the convolutions count per kernel point ("px*ch*kp"), the morphology
-#     functions per iteration when they iterate more than once
-#     ("px*ch*itr").
+#     the convolutions count per kernel point ("px*ch*kp", the
+#     cross-correlation per template point), the morphology functions per
+#     iteration when they iterate more than once ("px*ch*itr").
 #   perf_check.sh adaptive
 #     Times vekAddS with adaptive loops at 50 per cent: the result box says
 #     OK or WARNING, the performance file holds 132 rows, each with a loop
@@ -79,8 +79,8 @@ rows)
   [ "$rows" -eq "$count" ] || problem "$rows rows, expected $count"
   bad=$(grep '^vek' "$csv" | awk -F, '
     function unit(f) {
-      if (f ~ /Pixel$/) return "px"
-      if (f ~ /^vek(Blur|MedianFilter|ColorMedianFilter|MaxFilter|MinFilter|FixedFilter|Convolve.*)$/)
+      if (f ~ /^vek(Get|Put)Pixel$/) return "px"
+      if (f ~ /^vek(Blur|MedianFilter|ColorMedianFilter|MaxFilter|MinFilter|FixedFilter|Convolve.*|NormCrossCorr)$/)
         return "px*ch*kp"
       return "px*ch"
     }
@@ -111,6 +111,9 @@ rows)
       vekScale|vekScaleFP|vekWarp*|vekShear|vekRotate|vekResize|vekZoom|vekDecimate*|vekMirror|vekRemap)
         wr=1 wm=0 wt=1 ;;
       vek*DIB*) wr=0 wm=0 wt=0 ;;
+      vekRealFft2D|vekCcsFft2D|vekDCT2D|vekCloneImage) wr=1 wm=0 wt=0 ;;
+      vekWtDecompose|vekWtReconstruct) wr=1 wm=1 wt=0 ;;
+      vekCreateImageJaehne) wr=0 wm=0 wt=0 ;;
       *) wr=1 wm=1 wt=1 ;;
     esac
     [ $((r > 0)) -eq $wr ] || problem "$f: $r ROI rows"
