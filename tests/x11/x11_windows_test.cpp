@@ -1054,13 +1054,15 @@ TEST_F(X11Fixture, PixelAccessDemonstrationExchangesTwoDiscs)
             }
             if (first && title.compare(0, 4, "src ") == 0) src = w;
             if (first && title.compare(0, result.size(), result) == 0 && src != NoWindow) {
-                /* Both are up: what the screen shows of each, once drawn. */
+                /* Both are up: what the screen shows of each, once drawn
+                   at its final size (a loaded machine can take seconds). */
                 std::string why;
-                for (int i = 0; i < 100; ++i) {
+                auto shown = Clock::now();
+                do {
                     why = discsOnlyFault(op.grab(src), op.grab(w));
                     if (why.empty()) break;
                     std::this_thread::sleep_for(std::chrono::milliseconds(20));
-                }
+                } while (secondsSince(shown) < 15);
                 faults.push_back(why);
                 closing[src] = closing[w] = Clock::time_point();
                 src = NoWindow;
