@@ -164,6 +164,15 @@ static perfCall perfFindCall(const tvekPerfModule* module, const char* name)
     return NULL;
 }
 
+/* The module's own release of its parameters, or of the data set alone. */
+static void perfFreeParms(const tvekPerfModule* module, tvekTimingDataSet* ds)
+{
+    if (module->freeParms)
+        module->freeParms(ds);
+    else
+        tvekFreeDataSet(ds);
+}
+
 int tvekPerfBody(const tvekPerfModule* module, const char* name)
 {
     int status = TST_UNDEF;
@@ -178,7 +187,7 @@ int tvekPerfBody(const tvekPerfModule* module, const char* name)
     int n = module->readParms(name, &ds);
     if (n <= 0) {
         /* A read that failed part-way leaves lists read before it. */
-        module->freeParms(&ds);
+        perfFreeParms(module, &ds);
         return TST_UNDEF;
     }
     perfCall call = perfFindCall(module, name);
@@ -194,7 +203,7 @@ int tvekPerfBody(const tvekPerfModule* module, const char* name)
                 if (status == TST_FAIL) {
                     module->printCase(index, NULL, name);
                     module->freeCase();
-                    module->freeParms(&ds);
+                    perfFreeParms(module, &ds);
                     return tvekTimingFinish(status, worst);
                 }
                 if (result.spread > worst) worst = result.spread;
@@ -205,6 +214,6 @@ int tvekPerfBody(const tvekPerfModule* module, const char* name)
         }
     }
     module->freeCase();
-    module->freeParms(&ds);
+    perfFreeParms(module, &ds);
     return tvekTimingFinish(status, worst);
 }

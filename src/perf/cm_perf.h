@@ -242,6 +242,7 @@ typedef struct {
     int (*createCase)(const char* name, tvekTimingDataSet* ds, int i);
     void (*freeCase)(void);
     void (*printCase)(int index, const perfResult* result, const char* name);
+    /* Optional: NULL frees the data set alone (tvekFreeDataSet). */
     void (*freeParms)(tvekTimingDataSet* ds);
     /* Optional: adjusts a result after timing (per-pixel costs). */
     void (*afterCall)(const char* name, perfResult* result);

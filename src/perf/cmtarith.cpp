@@ -206,11 +206,6 @@ static void arithPrintCase(int index, const perfResult* result, const char* name
     tvekTimingCsvRow(result, name, arithD, units, unit, "", "", "", NULL, NULL);
 }
 
-static void arithFreeParms(tvekTimingDataSet* ds)
-{
-    tvekFreeDataSet(ds);
-}
-
 /* The pixel functions' wrappers make one call per pixel of A. */
 static void arithAfterCall(const char* name, perfResult* result)
 {
@@ -232,7 +227,7 @@ extern const tvekPerfModule cmtarithModule = {
     arithCreateCase,
     arithFreeCase,
     arithPrintCase,
-    arithFreeParms,
+    NULL, /* the data set alone */
     arithAfterCall,
 };
 

@@ -92,11 +92,6 @@ static void clonePrintCase(int index, const perfResult* result, const char* name
     if (result) tvekTimingCsvRow(result, name, image, units, "px*ch", "", "", "", NULL, NULL);
 }
 
-static void cloneFreeParms(tvekTimingDataSet* ds)
-{
-    tvekFreeDataSet(ds);
-}
-
 extern const tvekPerfModule cmtcloneModule = {
     "Performance Test for VEK Clone Functions",
     __FILE__,
@@ -108,7 +103,7 @@ extern const tvekPerfModule cmtcloneModule = {
     cloneCreateCase,
     cloneFreeCase,
     clonePrintCase,
-    cloneFreeParms,
+    NULL, /* the data set alone */
     NULL,
 };
 

@@ -145,11 +145,6 @@ static void cvrtPrintCase(int index, const perfResult* result, const char* name)
         tvekTimingCsvRow(result, name, NULL, units, "px*ch", "", "", "", cvrtSrc, cvrtDst);
 }
 
-static void cvrtFreeParms(tvekTimingDataSet* ds)
-{
-    tvekFreeDataSet(ds);
-}
-
 extern const tvekPerfModule cmtcvrtModule = {
     "Performance Test for VEK Convertion Functions",
     __FILE__,
@@ -161,7 +156,7 @@ extern const tvekPerfModule cmtcvrtModule = {
     cvrtCreateCase,
     cvrtFreeCase,
     cvrtPrintCase,
-    cvrtFreeParms,
+    NULL, /* the data set alone */
     NULL,
 };
 

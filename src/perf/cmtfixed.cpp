@@ -92,11 +92,6 @@ static void fixedPrintCase(int index, const perfResult* result, const char* name
         tvekTimingCsvRow(result, name, fixedDst, units2, "px*ch*kp", text, "", "", NULL, NULL);
 }
 
-static void fixedFreeParms(tvekTimingDataSet* ds)
-{
-    tvekFreeDataSet(ds);
-}
-
 extern const tvekPerfModule cmtfixedModule = {
     "Performance Test for VEK Fixed Filter",
     __FILE__,
@@ -108,7 +103,7 @@ extern const tvekPerfModule cmtfixedModule = {
     fixedCreateCase,
     fixedFreeCase,
     fixedPrintCase,
-    fixedFreeParms,
+    NULL, /* the data set alone */
     NULL,
 };
 

@@ -106,11 +106,6 @@ static void noisePrintCase(int index, const perfResult* result, const char* name
     if (result) tvekTimingCsvRow(result, name, noiseImage, units, "px*ch", text, "", "", NULL, NULL);
 }
 
-static void noiseFreeParms(tvekTimingDataSet* ds)
-{
-    tvekFreeDataSet(ds);
-}
-
 extern const tvekPerfModule cmtnoiseModule = {
     "Performance Test for vekNoiseImage",
     __FILE__,
@@ -122,7 +117,7 @@ extern const tvekPerfModule cmtnoiseModule = {
     noiseCreateCase,
     noiseFreeCase,
     noisePrintCase,
-    noiseFreeParms,
+    NULL, /* the data set alone */
     NULL,
 };
 

@@ -73,11 +73,6 @@ static void twistPrintCase(int index, const perfResult* result, const char* name
     if (result) tvekTimingCsvRow(result, name, twistDst, units, "px*ch", "", "", "", NULL, NULL);
 }
 
-static void twistFreeParms(tvekTimingDataSet* ds)
-{
-    tvekFreeDataSet(ds);
-}
-
 extern const tvekPerfModule cmttwistModule = {
     "Performance Test for VEK Color Twist function",
     __FILE__,
@@ -89,7 +84,7 @@ extern const tvekPerfModule cmttwistModule = {
     twistCreateCase,
     twistFreeCase,
     twistPrintCase,
-    twistFreeParms,
+    NULL, /* the data set alone */
     NULL,
 };
 

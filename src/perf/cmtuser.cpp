@@ -105,11 +105,6 @@ static void userPrintCase(int index, const perfResult* result, const char* name)
     if (result) tvekTimingCsvRow(result, name, userDst, units, "px*ch", "", "", "", NULL, NULL);
 }
 
-static void userFreeParms(tvekTimingDataSet* ds)
-{
-    tvekFreeDataSet(ds);
-}
-
 extern const tvekPerfModule cmtuserModule = {
     "Performance Test for VEK Callback Process functions",
     __FILE__,
@@ -121,7 +116,7 @@ extern const tvekPerfModule cmtuserModule = {
     userCreateCase,
     userFreeCase,
     userPrintCase,
-    userFreeParms,
+    NULL, /* the data set alone */
     NULL,
 };
 

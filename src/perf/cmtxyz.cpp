@@ -120,11 +120,6 @@ static void xyzPrintCase(int index, const perfResult* result, const char* name)
     if (result) tvekTimingCsvRow(result, name, xyzSrc, units, "px*ch", "", "", "", NULL, NULL);
 }
 
-static void xyzFreeParms(tvekTimingDataSet* ds)
-{
-    tvekFreeDataSet(ds);
-}
-
 extern const tvekPerfModule cmtxyzModule = {
     "Performance Test for VEK Color Conversion Functions",
     __FILE__,
@@ -136,7 +131,7 @@ extern const tvekPerfModule cmtxyzModule = {
     xyzCreateCase,
     xyzFreeCase,
     xyzPrintCase,
-    xyzFreeParms,
+    NULL, /* the data set alone */
     NULL,
 };
 
