@@ -1044,9 +1044,10 @@ TEST_F(X11Fixture, PixelAccessDemonstrationExchangesTwoDiscs)
             break;
         }
         for (Window w : op.windows()) {
-            bool first = op.mark(w);
+            /* A window counts as seen once it has its title. */
             std::string title = op.title(w);
             if (title.empty()) continue;
+            bool first = op.mark(w);
             if (first) titles.push_back(title);
             if (title == "vekViewer" || title == "Vek Viewer") {
                 op.key(w, XK_Return);
