@@ -743,9 +743,9 @@ TEST_F(X11Fixture, DemonstrationsShowEveryPictureToTheOperator)
         for (Window w : op.windows()) {
             /* The server may give a new window the id of one that has
                gone, so the windows dealt with are marked. */
-            if (!op.mark(w)) continue;
             std::string title = op.title(w);
-            if (title.empty()) continue;
+            if (title.empty()) continue; /* seen once it has its title */
+            if (!op.mark(w)) continue;
             titles.push_back(title);
             if (title == "AlphaCompositeC Demo          ")
                 plusFault = pictureFault(op, w, plusPictureFault);
@@ -819,9 +819,9 @@ TEST_F(X11Fixture, TwistDemonstrationShowsItsPicturesOneAfterAnother)
         std::vector<Window> open = op.windows();
         int shown = 0;
         for (Window w : open) {
-            if (!op.mark(w)) continue;
             std::string title = op.title(w);
-            if (title.empty()) continue;
+            if (title.empty()) continue; /* seen once it has its title */
+            if (!op.mark(w)) continue;
             shown++;
             titles.push_back(title);
             if (titles.size() == 2) identityFault = pictureFault(op, w, identityPictureFault);
@@ -892,9 +892,9 @@ DemoRun runDemo(Operator& op, const std::string& name, std::vector<std::string> 
             break;
         }
         for (Window w : op.windows()) {
-            bool first = op.mark(w);
             std::string title = op.title(w);
-            if (title.empty()) continue;
+            if (title.empty()) continue; /* seen once it has its title */
+            bool first = op.mark(w);
             /* On a loaded machine a window may start too late and the
                window module says so in a box of its own: it is answered,
                and the pictures and the demonstration's box are what
