@@ -1,59 +1,20 @@
-// Speed of libvek's element-wise functions against memory: each case times
-// one call on 1920x1080 three-channel images beside a memcpy of as many
-// bytes as the call reads and writes, and reports the ratio.  After the
-// run a table lists every ratio with its bound; the program fails when a
-// ratio exceeds it (3 plain, 5 with a ROI and COI, 8 with a mask, 12 tiled).
-//
-// The neighbourhood cases (filters, rank filters, morphology, colour median)
-// use a colder measure: the call beside a memcpy of half the bytes it reads
-// and writes between buffers far larger than the cache, which moves as much
-// memory traffic as the call; their bounds are twice what a well-made image
-// library takes in that measure.  The table marks each case's measure.  A
-// growth table of blur and median (time per pixel over image size and
-// window side) is printed with them.
-#include <benchmark/benchmark.h>
-
-#include <algorithm>
-#include <chrono>
+// Speed of libvek against memory.  This file holds the element-wise cases
+// and the program's main: each element-wise case times one call on
+// 1920x1080 three-channel images beside a memcpy of as many bytes as the
+// call reads and writes, from reused buffers.  After the run a table lists
+// every case of every file with its ratio, bound and measure; the program
+// fails when a ratio exceeds its bound (element-wise: 3 plain, 5 with a
+// ROI and COI, 8 with a mask, 12 tiled) or a file's own rules are broken.
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
 
-#include "vek.h"
+#include "bench_common.h"
+
+using namespace vekbench;
 
 namespace {
-
-const int W = 1920, H = 1080, C = 3;
-// Each case runs this many calls and keeps the fastest.
-const int kIterations = 15;
-
-// A w x h three-channel image of pixel order with its pixels allocated.
-VekImage* allocated(int depth, int alpha, int w, int h)
-{
-    VekImage* img = vekCreateImageHeader(C, alpha, depth, "RGB", "RGB", VEK_DATA_ORDER_PIXEL,
-                                         VEK_ORIGIN_TL, 4, w, h, nullptr, nullptr, nullptr,
-                                         nullptr);
-    if (depth == VEK_DEPTH_32F)
-        vekAllocateImageFP(img, 1, 0.25f);
-    else
-        vekAllocateImage(img, 1, 0);
-    return img;
-}
-
-VekImage* make(int depth, int alpha = 0)
-{
-    VekImage* img = allocated(depth, alpha, W, H);
-    // Varied values, so no kernel meets only zeros.
-    for (int64_t i = 0; i < img->imageSize; i++) img->imageData[i] = (char)(i * 37 % 251);
-    if (depth == VEK_DEPTH_32F)
-        for (int64_t i = 0; i + 4 <= img->imageSize; i += 4) {
-            float f = (float)(i % 1000) * 0.5f;
-            std::memcpy(img->imageData + i, &f, 4);
-        }
-    return img;
-}
 
 // Tiles that live in one buffer: the callback hands out their addresses.
 struct TileStore {
@@ -80,100 +41,6 @@ VekImage* makeTiled(int depth, TileStore& s, int side)
     s.data.assign((size_t)s.step * side * s.across * down, 1);
     return img;
 }
-
-struct Verdict {
-    std::string name;
-    double ratio, bound;
-    bool cold;
-};
-// A case called again (a repetition) replaces its earlier figure.
-std::vector<Verdict> gVerdicts;
-
-void record(const std::string& name, double ratio, double bound, bool cold = false)
-{
-    for (Verdict& v : gVerdicts)
-        if (v.name == name) {
-            v.ratio = ratio;
-            return;
-        }
-    gVerdicts.push_back({name, ratio, bound, cold});
-}
-
-// Seconds per memcpy of `bytes`, best of a few rounds.
-double memcpySeconds(size_t bytes)
-{
-    static std::vector<char> a, b;
-    if (a.size() < bytes) {
-        a.assign(bytes, 1);
-        b.assign(bytes, 2);
-    }
-    double best = 1e9;
-    for (int round = 0; round < 5; round++) {
-        auto t0 = std::chrono::steady_clock::now();
-        for (int i = 0; i < 4; i++) {
-            std::memcpy(b.data(), a.data(), bytes);
-            benchmark::ClobberMemory();
-        }
-        double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / 4;
-        if (s < best) best = s;
-    }
-    return best;
-}
-
-// Seconds per memcpy of `bytes` between places of a pool far larger than
-// the cache, a fresh place each time, best of a few rounds.
-double coldMemcpySeconds(size_t bytes)
-{
-    const size_t pool = std::max<size_t>((size_t)256 << 20, 8 * bytes);
-    static std::vector<char> a, b;
-    if (a.size() < pool) {
-        a.assign(pool, 1);
-        b.assign(pool, 2);
-    }
-    const size_t places = pool / bytes;
-    double best = 1e9;
-    for (int round = 0; round < 12; round++) {
-        const size_t at = (size_t)round % places * bytes;
-        auto t0 = std::chrono::steady_clock::now();
-        std::memcpy(b.data() + at, a.data() + at, bytes);
-        benchmark::ClobberMemory();
-        double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        if (s < best) best = s;
-    }
-    return best;
-}
-
-// Times call() under the benchmark loop and sets the ratio counter against
-// a memcpy of `bytes`; the fastest of the loop's iterations counts.
-template <class Call>
-void timeCall(benchmark::State& state, const std::string& name, size_t bytes, double bound,
-              Call call)
-{
-    double best = 1e9;
-    for (auto _ : state) {
-        auto t0 = std::chrono::steady_clock::now();
-        call();
-        benchmark::ClobberMemory();
-        double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        if (s < best) best = s;
-    }
-    double ratio = best / memcpySeconds(bytes);
-    state.counters["ratio"] = ratio;
-    state.counters["bound"] = bound;
-    record(name, ratio, bound);
-}
-
-const char* depthName(int depth)
-{
-    switch (depth) {
-    case VEK_DEPTH_8U: return "8u";
-    case VEK_DEPTH_16U: return "16u";
-    case VEK_DEPTH_32F: return "32f";
-    }
-    return "?";
-}
-
-size_t imageBytes(int depth) { return (size_t)W * H * C * ((depth & 0xFF) / 8); }
 
 void benchAdd(benchmark::State& state, int depth)
 {
@@ -279,215 +146,8 @@ void benchAddTiled(benchmark::State& state)
              [&] { vekAdd(a, b, d); });
     for (VekImage* img : {a, b, d}) vekDeallocate(img, VEK_IMAGE_ALL);
 }
-
-// ---- Neighbourhood functions, in the cold measure ---------------------------
-
-VekImage* makeSized(int depth, int w, int h)
+void registerElementWise()
 {
-    VekImage* img = allocated(depth, 0, w, h);
-    uint32_t x = 12345;
-    for (int64_t i = 0; i < img->imageSize; i++) {
-        x = x * 1664525u + 1013904223u;
-        img->imageData[i] = (char)(x >> 24);
-    }
-    if (depth == VEK_DEPTH_32F)
-        for (int64_t i = 0; i + 4 <= img->imageSize; i += 4) {
-            float f = (float)(i * 7 % 1000) * 0.5f;
-            std::memcpy(img->imageData + i, &f, 4);
-        }
-    vekSetBorderMode(img, VEK_BORDER_REPLICATE, VEK_SIDE_ALL, 0);
-    return img;
-}
-
-// The call on a source and destination of w x h x 3 at depth, against a
-// cold memcpy of half the bytes read and written; seconds of the fastest.
-template <class Call>
-double timeNeighbour(benchmark::State& state, const std::string& name, int depth, int w, int h,
-                     double bound, Call call)
-{
-    VekImage *s = makeSized(depth, w, h), *d = makeSized(depth, w, h);
-    double best = 1e9;
-    for (auto _ : state) {
-        auto t0 = std::chrono::steady_clock::now();
-        call(s, d);
-        benchmark::ClobberMemory();
-        double t = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        if (t < best) best = t;
-    }
-    const size_t bytes = (size_t)w * h * C * ((depth & 0xFF) / 8);   // half of read + written
-    if (bound > 0) {
-        double ratio = best / coldMemcpySeconds(bytes);
-        state.counters["ratio"] = ratio;
-        state.counters["bound"] = bound;
-        record(name, ratio, bound, true);
-    }
-    vekDeallocate(s, VEK_IMAGE_ALL);
-    vekDeallocate(d, VEK_IMAGE_ALL);
-    return best;
-}
-
-enum NeighbourKind { kNbMedian, kNbMin, kNbMax, kNbErode, kNbDilate, kNbBlur, kNbGauss3,
-                     kNbGauss5, kNbConv, kNbSep, kNbColorMedian };
-
-struct NeighbourCase {
-    const char* name;
-    NeighbourKind kind;
-    int side, depth, w, h;
-    double bound;
-    int iterations;
-};
-
-const NeighbourCase kNeighbourCases[] = {
-    {"median 3x3", kNbMedian, 3, VEK_DEPTH_8U, W, H, 5, 5},
-    {"median 5x5", kNbMedian, 5, VEK_DEPTH_8U, W, H, 30, 3},
-    {"median 15x15 1024^2", kNbMedian, 15, VEK_DEPTH_8U, 1024, 1024, 1200, 1},
-    {"median 31x31 1024^2", kNbMedian, 31, VEK_DEPTH_8U, 1024, 1024, 550, 1},
-    {"min 3x3", kNbMin, 3, VEK_DEPTH_8U, W, H, 5, 5},
-    {"max 3x3", kNbMax, 3, VEK_DEPTH_8U, W, H, 5, 5},
-    {"erode 3x3", kNbErode, 3, VEK_DEPTH_8U, W, H, 5, 5},
-    {"dilate 3x3", kNbDilate, 3, VEK_DEPTH_8U, W, H, 5, 5},
-    {"blur 3x3 8u", kNbBlur, 3, VEK_DEPTH_8U, W, H, 20, 5},
-    {"blur 15x15 8u", kNbBlur, 15, VEK_DEPTH_8U, W, H, 20, 5},
-    {"blur 3x3 32f", kNbBlur, 3, VEK_DEPTH_32F, W, H, 12, 5},
-    {"Gaussian 3x3", kNbGauss3, 3, VEK_DEPTH_8U, W, H, 8, 5},
-    {"Gaussian 5x5", kNbGauss5, 5, VEK_DEPTH_8U, W, H, 48, 3},
-    {"convolve 3x3 8u", kNbConv, 3, VEK_DEPTH_8U, W, H, 18, 5},
-    {"convolve 7x7 8u", kNbConv, 7, VEK_DEPTH_8U, W, H, 50, 3},
-    {"convolve 3x3 32f", kNbConv, 3, VEK_DEPTH_32F, W, H, 5, 5},
-    {"separable 7 taps 8u", kNbSep, 7, VEK_DEPTH_8U, W, H, 20, 3},
-    {"separable 7 taps 32f", kNbSep, 7, VEK_DEPTH_32F, W, H, 9, 3},
-    {"colour median 3x3", kNbColorMedian, 3, VEK_DEPTH_8U, W, H, 60, 3},
-};
-
-// One call of the case's function of the given side from s into d.
-void runNeighbour(NeighbourKind kind, int side, int depth, VekImage* s, VekImage* d)
-{
-    const int a = side / 2;
-    switch (kind) {
-    case kNbMedian: vekMedianFilter(s, d, side, side, a, a); break;
-    case kNbMin: vekMinFilter(s, d, side, side, a, a); break;
-    case kNbMax: vekMaxFilter(s, d, side, side, a, a); break;
-    case kNbErode: vekErode(s, d, 1); break;
-    case kNbDilate: vekDilate(s, d, 1); break;
-    case kNbBlur: vekBlur(s, d, side, side, a, a); break;
-    case kNbGauss3: vekFixedFilter(s, d, VEK_GAUSSIAN_3x3); break;
-    case kNbGauss5: vekFixedFilter(s, d, VEK_GAUSSIAN_5x5); break;
-    case kNbColorMedian: vekColorMedianFilter(s, d, side, side, a, a); break;
-    case kNbConv:
-    case kNbSep: {
-        // Small signed weights, the 2-D ones summing to 2^shift.
-        std::vector<int> v((size_t)side * side), t((size_t)side);
-        std::vector<float> vf(v.size()), tf(t.size());
-        for (int i = 0; i < side * side; i++) v[(size_t)i] = (i * 7 % 11) - 3;
-        for (int i = 0; i < side; i++) t[(size_t)i] = 1 + (i < side - i ? i : side - 1 - i);
-        for (size_t i = 0; i < v.size(); i++) vf[i] = (float)v[i] / 64.0f;
-        for (size_t i = 0; i < t.size(); i++) tf[i] = (float)t[i] / 16.0f;
-        if (kind == kNbConv && depth == VEK_DEPTH_32F) {
-            VekConvKernelFP* k = vekCreateConvKernelFP(side, side, a, a, vf.data());
-            vekConvolve2DFP(s, d, &k, 1, VEK_SUM);
-            vekDeleteConvKernelFP(k);
-        } else if (kind == kNbConv) {
-            VekConvKernel* k = vekCreateConvKernel(side, side, a, a, v.data(), 6);
-            vekConvolve2D(s, d, &k, 1, VEK_SUM);
-            vekDeleteConvKernel(k);
-        } else if (depth == VEK_DEPTH_32F) {
-            VekConvKernelFP* x = vekCreateConvKernelFP(side, 1, a, 0, tf.data());
-            VekConvKernelFP* y = vekCreateConvKernelFP(1, side, 0, a, tf.data());
-            vekConvolveSep2DFP(s, d, x, y);
-            vekDeleteConvKernelFP(x);
-            vekDeleteConvKernelFP(y);
-        } else {
-            VekConvKernel* x = vekCreateConvKernel(side, 1, a, 0, t.data(), 4);
-            VekConvKernel* y = vekCreateConvKernel(1, side, 0, a, t.data(), 4);
-            vekConvolveSep2D(s, d, x, y);
-            vekDeleteConvKernel(x);
-            vekDeleteConvKernel(y);
-        }
-        break;
-    }
-    }
-}
-
-void benchNeighbour(benchmark::State& state, const NeighbourCase* c)
-{
-    timeNeighbour(state, c->name, c->depth, c->w, c->h, c->bound,
-                  [&](VekImage* s, VekImage* d) { runNeighbour(c->kind, c->side, c->depth, s, d); });
-}
-
-// Nanoseconds per pixel of blur and median over sizes and sides.
-struct Growth {
-    const char* fn;
-    int size, side;
-    double ns;
-};
-std::vector<Growth> gGrowth;
-
-void benchGrowth(benchmark::State& state, NeighbourKind kind, int size, int side)
-{
-    double s = timeNeighbour(state, "", VEK_DEPTH_8U, size, size, 0,
-                             [&](VekImage* a, VekImage* b) {
-                                 runNeighbour(kind, side, VEK_DEPTH_8U, a, b);
-                             });
-    double ns = s * 1e9 / ((double)size * size);
-    state.counters["ns_per_pixel"] = ns;
-    gGrowth.push_back({kind == kNbBlur ? "blur" : "median", size, side, ns});
-}
-
-void registerNeighbour()
-{
-    for (const NeighbourCase& c : kNeighbourCases)
-        benchmark::RegisterBenchmark(("neighbour/" + std::string(c.name)).c_str(), benchNeighbour,
-                                     &c)
-            ->Iterations(c.iterations)->Unit(benchmark::kMillisecond);
-    for (NeighbourKind kind : {kNbBlur, kNbMedian})
-        for (int size : {256, 1024, 4096})
-            for (int side : {3, 7, 15, 31}) {
-                benchmark::RegisterBenchmark(
-                    (std::string("growth/") + (kind == kNbBlur ? "blur/" : "median/")
-                     + std::to_string(size) + "/" + std::to_string(side)).c_str(),
-                    benchGrowth, kind, size, side)
-                    ->Iterations(size >= 4096 ? 1 : 2)->Unit(benchmark::kMillisecond);
-            }
-}
-
-// The growth table, and its verdicts: per pixel flat in size (the largest
-// image within 2 x the smallest's time per pixel), the blur flat in the side
-// (side 31 within 2 x side 3), the median's side 31 within 5 x its side 7.
-int printGrowth()
-{
-    if (gGrowth.empty()) return 0;
-    auto at = [](const char* fn, int size, int side) {
-        for (const Growth& g : gGrowth)
-            if (std::strcmp(g.fn, fn) == 0 && g.size == size && g.side == side) return g.ns;
-        return -1.0;
-    };
-    std::printf("\n%-8s %6s %10s %10s %10s %10s  (ns a pixel)\n", "growth", "size", "side 3",
-                "side 7", "side 15", "side 31");
-    for (const char* fn : {"blur", "median"})
-        for (int size : {256, 1024, 4096}) {
-            std::printf("%-8s %6d", fn, size);
-            for (int side : {3, 7, 15, 31}) std::printf(" %10.1f", at(fn, size, side));
-            std::printf("\n");
-        }
-    int over = 0;
-    auto rule = [&](const char* what, double a, double b, double limit) {
-        if (a < 0 || b < 0) return;
-        bool bad = !(a <= limit * b);
-        over += bad;
-        std::printf("%-44s %8.2f %6.0f%s\n", what, b > 0 ? a / b : 0.0, limit, bad ? "  OVER" : "");
-    };
-    for (const char* fn : {"blur", "median"})
-        for (int side : {7, 31})
-            rule((std::string(fn) + " side " + std::to_string(side) + ": 4096^2 over 256^2").c_str(),
-                 at(fn, 4096, side), at(fn, 256, side), 2);
-    rule("blur 1024^2: side 31 over side 3", at("blur", 1024, 31), at("blur", 1024, 3), 2);
-    rule("median 1024^2: side 31 over side 7", at("median", 1024, 31), at("median", 1024, 7), 5);
-    return over;
-}
-
-void registerAll()
-{
-    registerNeighbour();
     const int depths[] = {VEK_DEPTH_8U, VEK_DEPTH_16U, VEK_DEPTH_32F};
     for (int depth : depths) {
         std::string dn = depthName(depth);
@@ -518,24 +178,6 @@ void registerAll()
             ->Iterations(kIterations)->Unit(benchmark::kMillisecond);
 }
 
-} // namespace
+const BenchGroup kElementWiseGroup(registerElementWise);
 
-int main(int argc, char** argv)
-{
-    registerAll();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    int over = 0;
-    std::printf("\n%-28s %8s %6s  %s\n", "case", "ratio", "bound", "measure");
-    for (const Verdict& v : gVerdicts) {
-        bool bad = !(v.ratio <= v.bound);
-        over += bad;
-        std::printf("%-28s %8.2f %6.0f  %s%s\n", v.name.c_str(), v.ratio, v.bound,
-                    v.cold ? "cold memcpy of half" : "memcpy of all, reused",
-                    bad ? "  OVER" : "");
-    }
-    over += printGrowth();
-    std::printf("%d of %zu cases over their bound\n", over, gVerdicts.size());
-    return over ? 1 : 0;
-}
+} // namespace
