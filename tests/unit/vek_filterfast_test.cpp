@@ -13,6 +13,8 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <limits>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -252,6 +254,10 @@ TEST_P(FilterFast, MatchesTheDirectSumOrTheChannelAtATimeCall)
                 put(s, x, y, ch, filterfastRandom(c.depth, seed));
                 put(d, x, y, ch, 5);
             }
+    // A 32f blur's running sums start afresh, channel by channel, where a
+    // value is not finite: one infinity in the last channel.
+    if (c.fn == kFfBlur && c.depth == F32)
+        put(s, W / 3, H / 2, c.nChannels - 1, std::numeric_limits<double>::infinity());
     vekSetBorderMode(s, c.mode, VEK_SIDE_ALL, 0);
     VekImage* mask = nullptr;
     auto selected = [&](int x, int y) { return c.layout != 1 || (x / 2 + y) % 3 != 0; };
