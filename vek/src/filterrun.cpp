@@ -335,11 +335,11 @@ private:
                     if (colTotal * largest_ <= INT16_MAX) {
                         col16_.resize((size_t)len);
                         int16_t* col = col16_.data();
-                        taps16(win.fy, 1, rows, 0);
+                        tapsOf(win.fy, 1, rows, 0, tapRows16_, tapW16_);
                         vk::convColumns16(col, tapRows16_.data(), tapW16_.data(),
                                           (int)tapW16_.size(), len);
                         const int16_t* colRow = col;
-                        taps16(win.fx, win.nCols, &colRow, cs);
+                        tapsOf(win.fx, win.nCols, &colRow, cs, tapRows16_, tapW16_);
                         vk::convMadd16(acc, tapRows16_.data(), tapW16_.data(),
                                        (int)tapW16_.size(), n);
                         return;
@@ -376,10 +376,10 @@ private:
                 /* Float weights of two factors: the column pass, then the
                  * row pass over its sums, each in the order of its taps. */
                 colF_.resize((size_t)len);
-                tapsF(win.fyf, 1, rows, 0);
+                tapsOf(win.fyf, 1, rows, 0, tapRowsF_, tapWF_);
                 vk::convDotF64(colF_.data(), tapRowsF_.data(), tapWF_.data(), (int)tapWF_.size(), len);
                 const double* colRow = colF_.data();
-                tapsF(win.fxf, win.nCols, &colRow, cs);
+                tapsOf(win.fxf, win.nCols, &colRow, cs, tapRowsF_, tapWF_);
             } else {
                 tapRowsF_.clear();
                 tapWF_.clear();
@@ -395,26 +395,19 @@ private:
         }
     }
 
-    /* The taps of weights f (nonzero ones only, in order): along a row of
-     * rows[0] cs values apart when nCols > 1, else down rows[]. */
-    void taps16(const std::vector<int64_t>& f, int nCols, const int16_t* const* rows, int64_t cs)
+    /* The taps of weights f (nonzero ones only, in order) into ptrs and ws:
+     * along a row of rows[0] cs values apart when nCols > 1, else down
+     * rows[]. */
+    template <class R, class W, class F>
+    static void tapsOf(const std::vector<F>& f, int nCols, const R* const* rows, int64_t cs,
+                       std::vector<const R*>& ptrs, std::vector<W>& ws)
     {
-        tapRows16_.clear();
-        tapW16_.clear();
+        ptrs.clear();
+        ws.clear();
         for (size_t t = 0; t < f.size(); t++)
             if (f[t] != 0) {
-                tapRows16_.push_back(nCols > 1 ? rows[0] + (int64_t)t * cs : rows[t]);
-                tapW16_.push_back((int16_t)f[t]);
-            }
-    }
-    void tapsF(const std::vector<double>& f, int nCols, const double* const* rows, int64_t cs)
-    {
-        tapRowsF_.clear();
-        tapWF_.clear();
-        for (size_t t = 0; t < f.size(); t++)
-            if (f[t] != 0) {
-                tapRowsF_.push_back(nCols > 1 ? rows[0] + (int64_t)t * cs : rows[t]);
-                tapWF_.push_back(f[t]);
+                ptrs.push_back(nCols > 1 ? rows[0] + (int64_t)t * cs : rows[t]);
+                ws.push_back((W)f[t]);
             }
     }
 
