@@ -31,8 +31,22 @@ bool convrowsHasAvx()
     return has;
 }
 
-/* convDotF64's first outputs, a multiple of 16, in AVX: the count done. */
-__attribute__((target("avx"))) int64_t convrowsDotAvx(double* out, const double* const* p,
+/* Two or four double sums stored as they are, or as floats (rounded as a
+ * cast rounds them). */
+inline void convrowsStore(double* o, __m128d v) { _mm_storeu_pd(o, v); }
+inline void convrowsStore(float* o, __m128d v) { _mm_storel_pi((__m64*)o, _mm_cvtpd_ps(v)); }
+__attribute__((target("avx"))) inline void convrowsStore4(double* o, __m256d v)
+{
+    _mm256_storeu_pd(o, v);
+}
+__attribute__((target("avx"))) inline void convrowsStore4(float* o, __m256d v)
+{
+    _mm_storeu_ps(o, _mm256_cvtpd_ps(v));
+}
+
+/* The dot kernel's first outputs, a multiple of 16, in AVX: the count done. */
+template <class O>
+__attribute__((target("avx"))) int64_t convrowsDotAvx(O* out, const double* const* p,
                                                       const double* w, int taps, int64_t n)
 {
     int64_t k = 0;
@@ -46,17 +60,16 @@ __attribute__((target("avx"))) int64_t convrowsDotAvx(double* out, const double*
             s2 = _mm256_add_pd(s2, _mm256_mul_pd(wt, _mm256_loadu_pd(q + 8)));
             s3 = _mm256_add_pd(s3, _mm256_mul_pd(wt, _mm256_loadu_pd(q + 12)));
         }
-        _mm256_storeu_pd(out + k, s0);
-        _mm256_storeu_pd(out + k + 4, s1);
-        _mm256_storeu_pd(out + k + 8, s2);
-        _mm256_storeu_pd(out + k + 12, s3);
+        convrowsStore4(out + k, s0);
+        convrowsStore4(out + k + 4, s1);
+        convrowsStore4(out + k + 8, s2);
+        convrowsStore4(out + k + 12, s3);
     }
     return k;
 }
 
-} // namespace
-
-void convDotF64(double* out, const double* const* p, const double* w, int taps, int64_t n)
+template <class O>
+void convrowsDot(O* out, const double* const* p, const double* w, int taps, int64_t n)
 {
     int64_t k = convrowsHasAvx() ? convrowsDotAvx(out, p, w, taps, n) : 0;
     for (; k + 8 <= n; k += 8) {
@@ -69,16 +82,28 @@ void convDotF64(double* out, const double* const* p, const double* w, int taps, 
             s2 = _mm_add_pd(s2, _mm_mul_pd(wt, _mm_loadu_pd(q + 4)));
             s3 = _mm_add_pd(s3, _mm_mul_pd(wt, _mm_loadu_pd(q + 6)));
         }
-        _mm_storeu_pd(out + k, s0);
-        _mm_storeu_pd(out + k + 2, s1);
-        _mm_storeu_pd(out + k + 4, s2);
-        _mm_storeu_pd(out + k + 6, s3);
+        convrowsStore(out + k, s0);
+        convrowsStore(out + k + 2, s1);
+        convrowsStore(out + k + 4, s2);
+        convrowsStore(out + k + 6, s3);
     }
     for (; k < n; k++) {
         double s = 0;
         for (int t = 0; t < taps; t++) s += w[t] * p[t][k];
-        out[k] = s;
+        out[k] = (O)s;
     }
+}
+
+} // namespace
+
+void convDotF64(double* out, const double* const* p, const double* w, int taps, int64_t n)
+{
+    convrowsDot(out, p, w, taps, n);
+}
+
+void convDotF64To32F(float* out, const double* const* p, const double* w, int taps, int64_t n)
+{
+    convrowsDot(out, p, w, taps, n);
 }
 
 void convColumns16(int16_t* out, const int16_t* const* p, const int16_t* w, int taps, int64_t n)

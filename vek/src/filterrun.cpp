@@ -391,7 +391,10 @@ private:
                         tapWF_.push_back(w);
                     }
             }
-            vk::convDotF64(acc, tapRowsF_.data(), tapWF_.data(), (int)tapWF_.size(), n);
+            if (direct32f_)
+                vk::convDotF64To32F(direct32f_, tapRowsF_.data(), tapWF_.data(), (int)tapWF_.size(), n);
+            else
+                vk::convDotF64(acc, tapRowsF_.data(), tapWF_.data(), (int)tapWF_.size(), n);
         }
     }
 
@@ -742,17 +745,27 @@ private:
         std::vector<Acc>& acc = accOf<Acc>();
         const size_t nw = wins_.size();
         acc.resize((size_t)s.n * nw);
+        vk::Ptr<T> d = vk::at<T>(s, 1);
+        const int64_t step = s.step[1];
+        const bool plain = nw == 1 && fin_.combine == VEK_SUM;
         if (fin_.box) {
             /* The box reads rows of its sums' type (run() picks no other). */
             if constexpr (std::is_same<R, Acc>::value && !std::is_same<Acc, int16_t>::value)
                 if (!boxSums<Acc>(s.x, s.y, s.n, c, cs, acc.data())) return;
         } else {
+            if constexpr (std::is_same<T, float>::value) {
+                /* A 32f row of one window's sums goes from the row kernel
+                 * straight to the destination. */
+                if (plain && fin_.divisor <= 1 && step == 1) {
+                    direct32f_ = (float*)&d[0];
+                    windowSums<R, Acc>(0, s.x, s.y, s.n, c, cs, acc.data());
+                    direct32f_ = nullptr;
+                    return;
+                }
+            }
             for (size_t w = 0; w < nw; w++)
                 if (!windowSums<R, Acc>(w, s.x, s.y, s.n, c, cs, acc.data() + w * s.n)) return;
         }
-        vk::Ptr<T> d = vk::at<T>(s, 1);
-        const int64_t step = s.step[1];
-        const bool plain = nw == 1 && fin_.combine == VEK_SUM;
         if constexpr (!std::is_floating_point<T>::value) {
             if (plain) {
                 if (step == 1) finishPlain<T, Acc>(acc.data(), s.n, d, 1);
@@ -878,6 +891,7 @@ private:
     std::vector<double> rowsF_, accF_, colF_;
     std::vector<const int16_t*> tapRows16_;   /* the taps of a row kernel */
     std::vector<int16_t> tapW16_;
+    float* direct32f_ = nullptr;   /* where the float sums go, if not to acc */
     std::vector<const double*> tapRowsF_;
     std::vector<double> tapWF_;
     std::vector<BoxColumns<int64_t>> boxI_;
