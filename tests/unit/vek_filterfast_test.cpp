@@ -4,13 +4,17 @@
 // integer results against a direct sum of the test's own (every depth, 1, 3
 // and 4 channels, each border mode, sides 1 to 31, anchors at the window's
 // corners, masks and tiles), and 32f results of all channels at once
-// against the same call a channel of interest at a time, bit for bit.
+// against the same call a channel of interest at a time and (the
+// convolutions) against a direct double sum in the library's order, bit for
+// bit.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <limits>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -150,6 +154,20 @@ void filterfastCall(const FilterfastCase& c, const VekImage* s, VekImage* d)
     case kFfFixed: vekFixedFilter(s, d, kFilterfastFixed[c.variant % 5].id); return;
     case kFfBlur: vekBlur(s, d, n, n, n - 1 - win.left, n - 1 - win.top); return;
     case kFfSep: {
+        if (c.depth == F32) {
+            // Variant 1 passes the column kernel first and the row kernel
+            // second: the same window.
+            std::vector<float> xf(xs.begin(), xs.end()), yf(ys.begin(), ys.end());
+            for (float& f : xf) f /= 8;
+            for (float& f : yf) f /= 4;
+            VekConvKernelFP* x = vekCreateConvKernelFP(n, 1, win.left, 0, xf.data());
+            VekConvKernelFP* y = vekCreateConvKernelFP(1, n, 0, win.top, yf.data());
+            if (c.variant == 1) vekConvolveSep2DFP(s, d, y, x);
+            else vekConvolveSep2DFP(s, d, x, y);
+            vekDeleteConvKernelFP(x);
+            vekDeleteConvKernelFP(y);
+            return;
+        }
         VekConvKernel* x = vekCreateConvKernel(n, 1, win.left, 0, xs.data(), 1);
         VekConvKernel* y = vekCreateConvKernel(1, n, 0, win.top, ys.data(), 2);
         vekConvolveSep2D(s, d, x, y);
@@ -172,6 +190,40 @@ void filterfastCall(const FilterfastCase& c, const VekImage* s, VekImage* d)
         }
         return;
     }
+}
+
+// The 32f result of the 2-D convolution (weights w / 8) or of the separable
+// one (row weights xs / 8, column weights ys / 4) at (x, y, channel ch):
+// double sums from 0 in the library's order, the 2-D window row by row,
+// the separable one down each column, then along the row over the column
+// sums; zero weights add nothing.
+float filterfastFloatReference(const FilterfastCase& c, const FilterfastWindow& win,
+                               const std::vector<int>& xs, const std::vector<int>& ys,
+                               const VekImage* s, int x, int y, int ch)
+{
+    auto at = [&](int i, int j) {
+        return filterfastAt(s, x + j - win.left, y + i - win.top, ch, c.mode);
+    };
+    double sum = 0;
+    if (c.fn == kFfSep) {
+        for (int j = 0; j < win.nCols; j++) {
+            const double wx = (double)((float)xs[(size_t)j] / 8);
+            if (wx == 0) continue;
+            double col = 0;
+            for (int i = 0; i < win.nRows; i++) {
+                const double wy = (double)((float)ys[(size_t)i] / 4);
+                if (wy != 0) col += wy * at(i, j);
+            }
+            sum += wx * col;
+        }
+    } else {
+        for (int i = 0; i < win.nRows; i++)
+            for (int j = 0; j < win.nCols; j++) {
+                const double w = (double)((float)win.w[(size_t)(i * win.nCols + j)] / 8);
+                if (w != 0) sum += w * at(i, j);
+            }
+    }
+    return (float)sum;
 }
 
 // The direct sum of (x, y, channel ch), finished as the function finishes it.
@@ -202,6 +254,10 @@ TEST_P(FilterFast, MatchesTheDirectSumOrTheChannelAtATimeCall)
                 put(s, x, y, ch, filterfastRandom(c.depth, seed));
                 put(d, x, y, ch, 5);
             }
+    // A 32f blur's running sums start afresh, channel by channel, where a
+    // value is not finite: one infinity in the last channel.
+    if (c.fn == kFfBlur && c.depth == F32)
+        put(s, W / 3, H / 2, c.nChannels - 1, std::numeric_limits<double>::infinity());
     vekSetBorderMode(s, c.mode, VEK_SIDE_ALL, 0);
     VekImage* mask = nullptr;
     auto selected = [&](int x, int y) { return c.layout != 1 || (x / 2 + y) % 3 != 0; };
@@ -251,6 +307,21 @@ TEST_P(FilterFast, MatchesTheDirectSumOrTheChannelAtATimeCall)
                         << "at (" << x << "," << y << ") channel " << ch << ": " << a
                         << " against " << b;
                 }
+        if (c.fn == kFfConv || c.fn == kFfSep) {
+            // And the direct double sum in the library's order, bit for bit.
+            std::vector<int> xs, ys;
+            const FilterfastWindow win = filterfastWindow(c, xs, ys);
+            for (int ch = 0; ch < c.nChannels; ch++)
+                for (int y = 0; y < H; y++)
+                    for (int x = 0; x < W; x++) {
+                        if (!selected(x, y)) continue;
+                        const float a = (float)get(d, x, y, ch);
+                        const float b = filterfastFloatReference(c, win, xs, ys, s, x, y, ch);
+                        ASSERT_EQ(0, std::memcmp(&a, &b, 4))
+                            << "at (" << x << "," << y << ") channel " << ch << ": " << a
+                            << " against the direct sum " << b;
+                    }
+        }
         release({e});
     } else {
         std::vector<int> xs, ys;
@@ -276,10 +347,10 @@ std::vector<FilterfastCase> filterfastCases()
     for (FilterfastFn fn : {kFfConv, kFfSep, kFfFixed, kFfBlur})
         for (int side : {1, 2, 3, 5, 7, 31})
             for (int depth : depths) {
-                if (fn == kFfSep && depth == F32) continue;   // its own function
                 if (fn == kFfFixed && side != 3) continue;    // its sides are fixed
-                for (int variant = 0; variant < (fn == kFfFixed ? 5 : fn == kFfConv ? 2 : 1);
-                     variant++) {
+                const int variants = fn == kFfFixed ? 5
+                                     : fn == kFfConv || (fn == kFfSep && depth == F32) ? 2 : 1;
+                for (int variant = 0; variant < variants; variant++) {
                     FilterfastCase c{};
                     c.fn = fn;
                     c.depth = depth;
