@@ -18,7 +18,9 @@
  * window's cells stays below 2^31, integer depths instead take each pair
  * of window pixels once, for a block of pixels side by side, adding its
  * distance to both sums in 32 bits (the same sums, so the same choice);
- * 8u windows whose sums stay below 2^15 keep bytes and 16-bit sums (SSE2).
+ * 8u windows whose sums stay below 2^15 keep bytes and 16-bit sums (SSE2)
+ * and build each window's sums from column sums that the windows beside it
+ * share, as the window slides along the row.
  */
 #include "vek.h"
 #include "walk.h"
@@ -102,39 +104,80 @@ void pairSums(const W* rows, int64_t len, int nCols, int nRows, int64_t i0, int 
         });
 }
 
-/* pairSums() for 8u rows kept as bytes, where every sum stays below 2^15
- * (765 x (cells - 1) does): distances from saturated byte differences,
- * sums in 16-bit lanes, sixteen pixels at a time. */
-void pairSums8(const uint8_t* rows, int64_t len, int nCols, int nRows, int64_t i0, int n,
-               int16_t* sums, int64_t* best)
+/* dst[t] += src[t] for t < n in 16-bit lanes. */
+inline void colourAdd16(int16_t* dst, const int16_t* src, int n)
 {
+    int t = 0;
+    for (; t + 8 <= n; t += 8) {
+        __m128i* q = (__m128i*)(dst + t);
+        _mm_storeu_si128(q, _mm_add_epi16(_mm_loadu_si128(q),
+                                          _mm_loadu_si128((const __m128i*)(src + t))));
+    }
+    for (; t < n; t++) dst[t] = (int16_t)(dst[t] + src[t]);
+}
+
+/* Colour medians of the n pixels from i0 on (n <= kColourBlock) for 8u rows
+ * kept as bytes, where every sum stays below 2^15 (765 x (cells - 1) does).
+ * The window slides along the row, so a pixel's sum in one window shares
+ * all but one column with its sum in the next: each pixel's distances to
+ * the window rows' pixels o columns away (|o| < nCols) are summed once into
+ * its column sums cols[r][o], every pair of pixels taken once for both, and
+ * each window adds for each of its pixels the column sums of its own
+ * columns.  Distances from saturated byte differences, sums in 16-bit
+ * lanes; the sums are the same as one window at a time, so is the choice.
+ * cols holds nRows x (2 nCols - 1) rows of stride colourStride(nCols). */
+int colourStride(int nCols) { return (kColourBlock + nCols - 1 + 15) / 16 * 16; }
+
+void slideSums8(const uint8_t* rows, int64_t len, int nCols, int nRows, int64_t i0, int n,
+                int16_t* cols, int16_t* sums, int64_t* best)
+{
+    const int stride = colourStride(nCols), offsets = 2 * nCols - 1;
+    const int span = n + nCols - 1;   /* the block's pixels of every window row */
+    std::fill(cols, cols + (size_t)nRows * offsets * stride, (int16_t)0);
     const __m128i zero = _mm_setzero_si128();
-    eachPair(rows, len, nCols, nRows, i0, n, sums, best,
-             [&](const uint8_t* pa, const uint8_t* pb, int16_t* sa, int16_t* sb) {
-            int t = 0;
-            for (; t + 16 <= n; t += 16) {
-                __m128i lo = zero, hi = zero;
-                for (int c = 0; c < 3; c++) {
-                    const __m128i va = _mm_loadu_si128((const __m128i*)(pa + c * len + t));
-                    const __m128i vb = _mm_loadu_si128((const __m128i*)(pb + c * len + t));
-                    const __m128i d = _mm_or_si128(_mm_subs_epu8(va, vb), _mm_subs_epu8(vb, va));
-                    lo = _mm_add_epi16(lo, _mm_unpacklo_epi8(d, zero));
-                    hi = _mm_add_epi16(hi, _mm_unpackhi_epi8(d, zero));
+    for (int o = 0; o < nCols; o++)
+        for (int r = 0; r < nRows; r++)
+            for (int r2 = o == 0 ? r + 1 : 0; r2 < nRows; r2++) {
+                /* Pixel (r, j) and pixel (r2, j + o), j + o inside the block. */
+                const uint8_t* pa = rows + r * 3 * len + i0;
+                const uint8_t* pb = rows + r2 * 3 * len + i0 + o;
+                int16_t* fa = cols + ((size_t)r * offsets + nCols - 1 + o) * stride;
+                int16_t* fb = cols + ((size_t)r2 * offsets + nCols - 1 - o) * stride + o;
+                const int m = span - o;
+                int j = 0;
+                for (; j + 16 <= m; j += 16) {
+                    __m128i lo = zero, hi = zero;
+                    for (int c = 0; c < 3; c++) {
+                        const __m128i va = _mm_loadu_si128((const __m128i*)(pa + c * len + j));
+                        const __m128i vb = _mm_loadu_si128((const __m128i*)(pb + c * len + j));
+                        const __m128i d = _mm_or_si128(_mm_subs_epu8(va, vb), _mm_subs_epu8(vb, va));
+                        lo = _mm_add_epi16(lo, _mm_unpacklo_epi8(d, zero));
+                        hi = _mm_add_epi16(hi, _mm_unpackhi_epi8(d, zero));
+                    }
+                    __m128i* qa = (__m128i*)(fa + j);
+                    __m128i* qb = (__m128i*)(fb + j);
+                    _mm_storeu_si128(qa, _mm_add_epi16(_mm_loadu_si128(qa), lo));
+                    _mm_storeu_si128(qa + 1, _mm_add_epi16(_mm_loadu_si128(qa + 1), hi));
+                    _mm_storeu_si128(qb, _mm_add_epi16(_mm_loadu_si128(qb), lo));
+                    _mm_storeu_si128(qb + 1, _mm_add_epi16(_mm_loadu_si128(qb + 1), hi));
                 }
-                __m128i* qa = (__m128i*)(sa + t);
-                __m128i* qb = (__m128i*)(sb + t);
-                _mm_storeu_si128(qa, _mm_add_epi16(_mm_loadu_si128(qa), lo));
-                _mm_storeu_si128(qa + 1, _mm_add_epi16(_mm_loadu_si128(qa + 1), hi));
-                _mm_storeu_si128(qb, _mm_add_epi16(_mm_loadu_si128(qb), lo));
-                _mm_storeu_si128(qb + 1, _mm_add_epi16(_mm_loadu_si128(qb + 1), hi));
+                for (; j < m; j++) {
+                    int dist = 0;
+                    for (int c = 0; c < 3; c++) dist += std::abs(pa[c * len + j] - pb[c * len + j]);
+                    fa[j] = (int16_t)(fa[j] + dist);
+                    fb[j] = (int16_t)(fb[j] + dist);
+                }
             }
-            for (; t < n; t++) {
-                int dist = 0;
-                for (int c = 0; c < 3; c++) dist += std::abs(pa[c * len + t] - pb[c * len + t]);
-                sa[t] = (int16_t)(sa[t] + dist);
-                sb[t] = (int16_t)(sb[t] + dist);
-            }
-        });
+    /* Window t's pixel (r, c) is block pixel (r, t + c); its columns are
+     * t .. t + nCols - 1, offsets -c .. nCols - 1 - c from it. */
+    for (int r = 0; r < nRows; r++)
+        for (int c = 0; c < nCols; c++) {
+            int16_t* s = sums + ((size_t)r * nCols + c) * kColourBlock;
+            const int16_t* f = cols + ((size_t)r * offsets + nCols - 1 - c) * stride + c;
+            std::copy(f, f + n, s);
+            for (int k = 1; k < nCols; k++) colourAdd16(s, f + (size_t)k * stride, n);
+        }
+    leastSums(sums, (int64_t)nCols * nRows, n, best);
 }
 
 template <class T>
@@ -156,6 +199,7 @@ void filterSpans(vk::Call& call, vk::Walk& walk, const VekImage* src, const vk::
     const bool byBytes = std::is_same<T, uint8_t>::value && 3 * range * (cells - 1) <= INT16_MAX;
     std::vector<uint8_t> bytes;     /* rows as bytes, laid out as rows */
     std::vector<int16_t> pairs16;
+    std::vector<int16_t> cols16;    /* the block's column sums */
     try {
         if (len > INT_MAX || len * nRows * 3 > ((int64_t)1 << 40) || cells > ((int64_t)1 << 30))
             throw std::bad_alloc();
@@ -166,6 +210,7 @@ void filterSpans(vk::Call& call, vk::Walk& walk, const VekImage* src, const vk::
         if (byBytes) {
             bytes.resize(rows.size());
             pairs16.resize((size_t)(cells * kColourBlock));
+            cols16.resize((size_t)nRows * (2 * nCols - 1) * colourStride(nCols));
         } else if (byPairs) {
             pairs.resize((size_t)(cells * kColourBlock));
         }
@@ -193,7 +238,8 @@ void filterSpans(vk::Call& call, vk::Walk& walk, const VekImage* src, const vk::
                 for (int i0 = 0; i0 < s.n; i0 += kColourBlock) {
                     const int n = std::min(kColourBlock, s.n - i0);
                     if (byBytes)
-                        pairSums8(bytes.data(), len, nCols, nRows, i0, n, pairs16.data(), best);
+                        slideSums8(bytes.data(), len, nCols, nRows, i0, n, cols16.data(),
+                                   pairs16.data(), best);
                     else
                         pairSums(rows.data(), len, nCols, nRows, i0, n, pairs.data(), best);
                     for (int t = 0; t < n; t++) {
