@@ -208,7 +208,7 @@ TEST_P(ColorMedianReference, PicksAsADirectSum)
         d->maskROI = mask;
     }
     if (k.layout == 2) {
-        testimg::TileStore src(s, 8, 4), dst(d, 16, 4);
+        testimg::TileStore src(s, 8, 8), dst(d, 16, 8);
         vekSetBorderMode(src.tiled(), k.mode, VEK_SIDE_ALL, 3);
         vekColorMedianFilter(src.tiled(), dst.tiled(), k.nCols, k.nRows, ax, ay);
         EXPECT_EQ(0, src.open());

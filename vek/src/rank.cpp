@@ -15,9 +15,10 @@
  * range.  The median of N values is element N / 2 of the ascending order:
  * 3 x 3 and 5 x 5 windows take sorting networks over whole row arrays,
  * windows of more than 25 cells at 8 and 16 bits a sliding histogram (at
- * 16 bits two, of the top 12 and all 16 bits, and at most 65535 cells,
- * which their counts hold), any other a selection per window.  The minimum and maximum take each column's
- * extreme over the window's rows, then each window's over its columns.
+ * 16 bits three, of the top 8, top 12 and all 16 bits, and at most 65535
+ * cells, which their counts hold), any other a selection per window.  The
+ * minimum and maximum take each column's extreme over the window's rows,
+ * then each window's over its columns.
  */
 #include "vek.h"
 #include "walk.h"
@@ -247,24 +248,28 @@ const int64_t kRankHistogramCells = 25;
 bool rankHistogram16(int64_t cells) { return cells > kRankHistogramCells && cells <= 65535; }
 
 /* Median of windows of more than 25 cells at 16 bits: the byte histogram's
- * slide over the counts of the values' top 12 bits (which bin holds the
+ * slide, over the counts of the values' top 8 bits (which bin holds the
  * median, and how many values lie in bins below it), then within that bin
- * the counts of all 16 bits find the value: at most 16 counts read, and the
- * median's bin moves by a few from one window to the next, so the time per
- * pixel grows with the window's side, not its area.  The histograms are
- * left empty for the next channel or run. */
+ * the counts of the top 12 bits and of all 16 bits find the value: at most
+ * 16 + 16 counts read.  Sliding over the top 12 bits alone would step
+ * through hundreds of bins a window where a small window's median jumps
+ * far.  The time per pixel grows with the window's side, not its area.
+ * The histograms are left empty for the next channel or run. */
 template <class T>
 void medianHistogram16(Rows<T>& rows, int nCols, int nRows, int64_t cs, int64_t n, T* out)
 {
     constexpr int bias = std::is_signed<T>::value ? 32768 : 0;
     const int mid = nCols * nRows / 2;
     uint16_t* fine = rows.hist.data();
-    uint16_t* coarse = fine + 65536;
+    uint16_t* middle = fine + 65536;
+    uint16_t* coarse = middle + 4096;
     std::vector<const T*> rowAt((size_t)nRows);
     for (int r = 0; r < nRows; r++) rowAt[(size_t)r] = rows.row(r);
-    /* The value of rank k among those of top 12 bits m. */
+    /* The value of rank k among those of top byte m. */
     auto value = [&](int m, int k) {
-        int v = m << 4;
+        int b = m << 4;
+        while (k >= middle[b]) k -= middle[b++];
+        int v = b << 4;
         while (k >= fine[v]) k -= fine[v++];
         return (T)(v - bias);
     };
@@ -274,7 +279,8 @@ void medianHistogram16(Rows<T>& rows, int nCols, int nRows, int64_t cs, int64_t 
             for (int k = 0; k < nCols; k++) {
                 const int v = row[k * cs] + bias;
                 fine[v] = (uint16_t)(fine[v] + step);
-                coarse[v >> 4] = (uint16_t)(coarse[v >> 4] + step);
+                middle[v >> 4] = (uint16_t)(middle[v >> 4] + step);
+                coarse[v >> 8] = (uint16_t)(coarse[v >> 8] + step);
             }
         }
     };
@@ -290,10 +296,12 @@ void medianHistogram16(Rows<T>& rows, int nCols, int nRows, int64_t cs, int64_t 
                 const T* row = rowAt[(size_t)r];
                 const int gone = row[i - cs] + bias, come = row[i + in] + bias;
                 fine[gone]--;
-                coarse[gone >> 4]--;
+                middle[gone >> 4]--;
+                coarse[gone >> 8]--;
                 fine[come]++;
-                coarse[come >> 4]++;
-                below += ((come >> 4) < m) - ((gone >> 4) < m);
+                middle[come >> 4]++;
+                coarse[come >> 8]++;
+                below += ((come >> 8) < m) - ((gone >> 8) < m);
             }
             while (below > mid) below -= coarse[--m];
             while (below + coarse[m] <= mid) below += coarse[m++];
@@ -381,7 +389,7 @@ bool reserve(vk::Call& call, Rows<T>& rows, int kind, int width, int nch, int nC
         rows.work.resize((size_t)(n + (kind == kMedian ? 5 : 1) * rows.len));
         if (kind == kMedian) rows.window.resize((size_t)cells);
         if (kind == kMedian && sizeof(T) == 2 && rankHistogram16(cells))
-            rows.hist.resize(65536 + 4096);
+            rows.hist.resize(65536 + 4096 + 256);
     } catch (const std::bad_alloc&) {
         VEK_RAISE(call, vk::kStsNoMem, "no memory for the filter's window");
         return false;
