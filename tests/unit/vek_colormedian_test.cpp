@@ -158,12 +158,14 @@ namespace {
 
 struct ColormedianRefCase {
     int depth, nCh, order, nCols, nRows, corner, mode, w, h;
+    int layout;   // 0: plain; 1: a destination mask; 2: source and destination tiled
 };
 
 void PrintTo(const ColormedianRefCase& c, std::ostream* os)
 {
     *os << "depth " << c.depth << " " << c.nCh << "ch order " << c.order << " " << c.nCols
-        << "x" << c.nRows << " corner " << c.corner << " mode " << c.mode;
+        << "x" << c.nRows << " corner " << c.corner << " mode " << c.mode << " " << c.w << "x"
+        << c.h << " layout " << c.layout;
 }
 
 class ColorMedianReference : public VekQuietTest,
@@ -194,7 +196,28 @@ TEST_P(ColorMedianReference, PicksAsADirectSum)
     vekSetBorderMode(s, k.mode, VEK_SIDE_ALL, 3);
     const int ax = k.corner == 1 || k.corner == 2 ? k.nCols - 1 : 0;
     const int ay = k.corner == 1 || k.corner == 3 ? k.nRows - 1 : 0;
-    vekColorMedianFilter(s, d, k.nCols, k.nRows, ax, ay);
+    for (int c = 0; c < k.nCh; c++)
+        for (int y = 0; y < k.h; y++)
+            for (int x = 0; x < k.w; x++) testimg::put(d, x, y, c, 7);
+    VekImage* mask = nullptr;
+    auto selected = [&](int x, int y) { return k.layout != 1 || (x / 2 + y) % 3 != 0; };
+    if (k.layout == 1) {
+        mask = testimg::image(1, testimg::U1, k.w, k.h);
+        for (int y = 0; y < k.h; y++)
+            for (int x = 0; x < k.w; x++) testimg::put(mask, x, y, 0, selected(x, y));
+        d->maskROI = mask;
+    }
+    if (k.layout == 2) {
+        testimg::TileStore src(s, 8, 8), dst(d, 16, 8);
+        vekSetBorderMode(src.tiled(), k.mode, VEK_SIDE_ALL, 3);
+        vekColorMedianFilter(src.tiled(), dst.tiled(), k.nCols, k.nRows, ax, ay);
+        EXPECT_EQ(0, src.open());
+        EXPECT_EQ(0, dst.open());
+        dst.flush();
+    } else {
+        vekColorMedianFilter(s, d, k.nCols, k.nRows, ax, ay);
+    }
+    d->maskROI = nullptr;
     EXPECT_EQ(0, vekGetErrStatus());
     auto at = [&](int x, int y, int c) {
         if (k.mode == VEK_BORDER_CONSTANT && (x < 0 || y < 0 || x >= k.w || y >= k.h)) return 3.0;
@@ -219,12 +242,13 @@ TEST_P(ColorMedianReference, PicksAsADirectSum)
                 }
             }
             for (int c = 0; c < k.nCh; c++) {
-                const double want = c < 3 ? win[best * 3 + c] : testimg::get(s, x, y, c);
+                double want = c < 3 ? win[best * 3 + c] : testimg::get(s, x, y, c);
+                if (!selected(x, y)) want = 7;
                 ASSERT_EQ(want, testimg::get(d, x, y, c))
                     << "at (" << x << "," << y << ") channel " << c;
             }
         }
-    release({s, d});
+    release({s, d, mask});
 }
 
 std::vector<ColormedianRefCase> colormedianRefCases()
@@ -248,9 +272,29 @@ std::vector<ColormedianRefCase> colormedianRefCases()
             // filtered side by side as well as the rest.
             c.w = side == 31 ? 5 : 21;
             c.h = side == 31 ? 4 : 9;
+            c.layout = turn % 5 == 3 ? 1 : turn % 5 == 4 ? 2 : 0;
             cases.push_back(c);
             turn++;
         }
+    // 8u rows of more than one block of 64 pixels, where the windows slide
+    // over column sums: each layout, and the widest windows whose sums take
+    // 16 bits (42 cells) beside the first that does not (44).
+    const int wide[][5] = {{3, 3, 0, 3, 0}, {3, 3, 1, 4, 1}, {5, 5, 2, 3, 2}, {7, 6, 3, 4, 0},
+                           {6, 7, 1, 3, 0}, {11, 4, 0, 3, 0}, {2, 1, 2, 4, 1}};
+    for (const auto& v : wide) {
+        ColormedianRefCase c{};
+        c.depth = VEK_DEPTH_8U;
+        c.nCols = v[0];
+        c.nRows = v[1];
+        c.corner = v[2];
+        c.nCh = v[3];
+        c.layout = v[4];
+        c.order = testimg::P;
+        c.mode = modes[c.corner];
+        c.w = 150;
+        c.h = 5;
+        cases.push_back(c);
+    }
     return cases;
 }
 

@@ -153,11 +153,20 @@ void PrintTo(const RefCase& c, std::ostream* os)
         << " at (" << c.ax << "," << c.ay << ")";
 }
 
+// How the values of a 16-bit source spread: over the whole range, within
+// a few hundred (three bins of the top byte), or at the two ends only.
+enum Spread { kWhole, kNarrow, kEnds };
+
 // Values over the depth's whole range, its extremes included.
-double randomValue(int depth, uint32_t& seed)
+double randomValue(int depth, uint32_t& seed, Spread spread = kWhole)
 {
     seed = seed * 1664525u + 1013904223u;
     uint32_t r = seed >> 8;
+    if (spread != kWhole && (depth == U16 || depth == S16)) {
+        const double lo = depth == U16 ? 0 : -32768, hi = depth == U16 ? 65535 : 32767;
+        if (spread == kEnds) return r % 2 ? hi - r / 2 % 3 : lo + r / 2 % 3;
+        return (lo + hi + 1) / 2 - 300 + r % 600;
+    }
     switch (depth) {
     case U1: return r & 1;
     case U8: return r % 256;
@@ -175,7 +184,7 @@ double randomValue(int depth, uint32_t& seed)
 // Every destination element of the common extent of the two ROIs (the
 // channel of interest alone where one is set) is the window's maximum,
 // minimum or element N / 2 of the ascending order; nothing else changes.
-void expectWindowReference(const RefCase& k)
+void expectWindowReference(const RefCase& k, Spread spread = kWhole)
 {
     VekImage* s = image(k.nChannels, k.depth, k.w, k.h, k.order);
     VekImage* d = image(k.nChannels, k.depth, k.w, k.h, k.order);
@@ -183,7 +192,7 @@ void expectWindowReference(const RefCase& k)
     for (int c = 0; c < k.nChannels; c++)
         for (int y = 0; y < k.h; y++)
             for (int x = 0; x < k.w; x++) {
-                put(s, x, y, c, randomValue(k.depth, seed));
+                put(s, x, y, c, randomValue(k.depth, seed, spread));
                 put(d, x, y, c, randomValue(k.depth, seed));
             }
     VekImage* before = vekCloneImage(d);
@@ -269,7 +278,8 @@ std::vector<RefCase> fastPathCases()
     const int channels[] = {1, 3, 4};
     const int modes[] = {VEK_BORDER_REPLICATE, VEK_BORDER_REFLECT, VEK_BORDER_WRAP,
                          VEK_BORDER_CONSTANT};
-    const int shapes[][2] = {{1, 1}, {2, 2}, {3, 3}, {5, 5}, {7, 7}, {31, 31}, {3, 1}, {1, 5}};
+    const int shapes[][2] = {{1, 1}, {2, 2}, {3, 3}, {5, 5}, {7, 7}, {31, 31}, {3, 1}, {1, 5},
+                             {9, 3}, {1, 27}};
     std::vector<RefCase> cases;
     int turn = 0;
     for (Kind kind : {kMedian, kMin, kMax})
@@ -301,17 +311,65 @@ std::vector<RefCase> fastPathCases()
 
 INSTANTIATE_TEST_SUITE_P(FastPaths, RankReference, ::testing::ValuesIn(fastPathCases()));
 
+// Medians of more than 25 cells at 16 bits find the median's top byte and
+// then its value within that bin: values crowded into a few bins, values
+// at the two ends of the range only, and the whole range, under wide, tall
+// and square windows.
+struct Spread16Case {
+    RefCase ref;
+    Spread spread;
+};
+
+void PrintTo(const Spread16Case& c, std::ostream* os)
+{
+    PrintTo(c.ref, os);
+    *os << " spread " << c.spread;
+}
+
+class RankSpread16 : public Rank, public ::testing::WithParamInterface<Spread16Case> {};
+
+TEST_P(RankSpread16, MatchesWindowReference) { expectWindowReference(GetParam().ref, GetParam().spread); }
+
+std::vector<Spread16Case> spread16Cases()
+{
+    const int shapes[][2] = {{7, 7}, {13, 3}, {2, 15}, {31, 31}};
+    std::vector<Spread16Case> cases;
+    int turn = 0;
+    for (int depth : {U16, S16})
+        for (Spread spread : {kNarrow, kEnds, kWhole})
+            for (const auto& shape : shapes) {
+                RefCase c{};
+                c.kind = kMedian;
+                c.depth = depth;
+                c.nChannels = turn % 2 ? 3 : 1;
+                c.order = P;
+                c.nCols = shape[0];
+                c.nRows = shape[1];
+                c.ax = turn % 3 ? c.nCols - 1 : 0;
+                c.ay = turn % 2 ? c.nRows - 1 : 0;
+                c.w = shape[0] == 31 ? 33 : 17;
+                c.h = shape[1] == 31 ? 5 : 7;
+                for (int side = 0; side < 4; side++) c.modes[side] = (turn + side) % 4;
+                cases.push_back({c, spread});
+                turn++;
+            }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Histograms, RankSpread16, ::testing::ValuesIn(spread16Cases()));
+
 // Tiles and masks on interleaved pixels, where whole rows are filtered:
 // tiled images give the plain result, masks write the plain result where
 // both select and nothing else.
 struct LayoutCase {
     Kind kind;
-    int side, nChannels;
+    int side, nChannels, depth;
 };
 
 void PrintTo(const LayoutCase& c, std::ostream* os)
 {
-    *os << kindName(c.kind) << " " << c.side << "x" << c.side << " " << c.nChannels << "ch";
+    *os << kindName(c.kind) << " " << c.side << "x" << c.side << " " << c.nChannels << "ch depth "
+        << c.depth;
 }
 
 class RankWholeRows : public Rank, public ::testing::WithParamInterface<LayoutCase> {};
@@ -320,14 +378,14 @@ TEST_P(RankWholeRows, TilesAndMasksKeepThePlainResult)
 {
     const LayoutCase& k = GetParam();
     const int w = 23, h = 17, a = k.side / 2;
-    VekImage* s = image(k.nChannels, U8, w, h, P);
-    VekImage* plain = image(k.nChannels, U8, w, h, P);
-    VekImage* tiled = image(k.nChannels, U8, w, h, P);
-    VekImage* masked = image(k.nChannels, U8, w, h, P);
+    VekImage* s = image(k.nChannels, k.depth, w, h, P);
+    VekImage* plain = image(k.nChannels, k.depth, w, h, P);
+    VekImage* tiled = image(k.nChannels, k.depth, w, h, P);
+    VekImage* masked = image(k.nChannels, k.depth, w, h, P);
     uint32_t seed = 99;
     for (int c = 0; c < k.nChannels; c++)
         for (int y = 0; y < h; y++)
-            for (int x = 0; x < w; x++) put(s, x, y, c, randomValue(U8, seed));
+            for (int x = 0; x < w; x++) put(s, x, y, c, randomValue(k.depth, seed));
     vekSetBorderMode(s, VEK_BORDER_REFLECT, VEK_SIDE_ALL, 0);
     filter(k.kind, s, plain, k.side, k.side, a, a);
     {
@@ -357,8 +415,10 @@ TEST_P(RankWholeRows, TilesAndMasksKeepThePlainResult)
 
 INSTANTIATE_TEST_SUITE_P(
     Layouts, RankWholeRows,
-    ::testing::Values(LayoutCase{kMedian, 3, 3}, LayoutCase{kMedian, 5, 4},
-                      LayoutCase{kMedian, 7, 3}, LayoutCase{kMin, 3, 3}, LayoutCase{kMax, 5, 4}));
+    ::testing::Values(LayoutCase{kMedian, 3, 3, U8}, LayoutCase{kMedian, 5, 4, U8},
+                      LayoutCase{kMedian, 7, 3, U8}, LayoutCase{kMin, 3, 3, U8},
+                      LayoutCase{kMax, 5, 4, U8}, LayoutCase{kMedian, 7, 3, U16},
+                      LayoutCase{kMedian, 9, 4, S16}));
 
 // ---- The middle of an even count -----------------------------------------------
 

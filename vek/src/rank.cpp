@@ -14,9 +14,11 @@
  * Values are only compared, never subtracted, so 32s orders over its whole
  * range.  The median of N values is element N / 2 of the ascending order:
  * 3 x 3 and 5 x 5 windows take sorting networks over whole row arrays,
- * windows of more than 25 cells at 8 bits a sliding histogram, any other a
- * selection per window.  The minimum and maximum take each column's
- * extreme over the window's rows, then each window's over its columns.
+ * windows of more than 25 cells at 8 and 16 bits a sliding histogram (at
+ * 16 bits three, of the top 8, top 12 and all 16 bits, and at most 65535
+ * cells, which their counts hold), any other a selection per window.  The
+ * minimum and maximum take each column's extreme over the window's rows,
+ * then each window's over its columns.
  */
 #include "vek.h"
 #include "walk.h"
@@ -52,6 +54,7 @@ template <class T> struct Rows {
     std::vector<T> work;   /* column extremes or sorted columns, and the results */
     std::vector<T> window; /* one window's values for the general median */
     std::vector<int> slot; /* the buffer that holds window row r */
+    std::vector<uint16_t> hist; /* the 16-bit histograms, empty between runs */
     int64_t len = 0;
     T* row(int r) { return data.data() + slot[(size_t)r] * len; }
 };
@@ -238,6 +241,77 @@ void medianHistogram(Rows<T>& rows, int nCols, int nRows, int64_t cs, int64_t n,
     }
 }
 
+/* Windows of more cells than this take a sliding histogram at 8 and 16
+ * bits; at 16 bits only up to 65535 cells. */
+const int64_t kRankHistogramCells = 25;
+
+bool rankHistogram16(int64_t cells) { return cells > kRankHistogramCells && cells <= 65535; }
+
+/* Median of windows of more than 25 cells at 16 bits: the byte histogram's
+ * slide, over the counts of the values' top 8 bits (which bin holds the
+ * median, and how many values lie in bins below it), then within that bin
+ * the counts of the top 12 bits and of all 16 bits find the value: at most
+ * 16 + 16 counts read.  Sliding over the top 12 bits alone would step
+ * through hundreds of bins a window where a small window's median jumps
+ * far.  The time per pixel grows with the window's side, not its area.
+ * The histograms are left empty for the next channel or run. */
+template <class T>
+void medianHistogram16(Rows<T>& rows, int nCols, int nRows, int64_t cs, int64_t n, T* out)
+{
+    constexpr int bias = std::is_signed<T>::value ? 32768 : 0;
+    const int mid = nCols * nRows / 2;
+    uint16_t* fine = rows.hist.data();
+    uint16_t* middle = fine + 65536;
+    uint16_t* coarse = middle + 4096;
+    std::vector<const T*> rowAt((size_t)nRows);
+    for (int r = 0; r < nRows; r++) rowAt[(size_t)r] = rows.row(r);
+    /* The value of rank k among those of top byte m. */
+    auto value = [&](int m, int k) {
+        int b = m << 4;
+        while (k >= middle[b]) k -= middle[b++];
+        int v = b << 4;
+        while (k >= fine[v]) k -= fine[v++];
+        return (T)(v - bias);
+    };
+    auto window = [&](int64_t i, int step) {
+        for (int r = 0; r < nRows; r++) {
+            const T* row = rowAt[(size_t)r] + i;
+            for (int k = 0; k < nCols; k++) {
+                const int v = row[k * cs] + bias;
+                fine[v] = (uint16_t)(fine[v] + step);
+                middle[v >> 4] = (uint16_t)(middle[v >> 4] + step);
+                coarse[v >> 8] = (uint16_t)(coarse[v >> 8] + step);
+            }
+        }
+    };
+    const int64_t in = (int64_t)(nCols - 1) * cs;
+    for (int64_t c = 0; c < cs && c < n; c++) {
+        window(c, 1);
+        int m = 0, below = 0;
+        while (below + coarse[m] <= mid) below += coarse[m++];
+        out[c] = value(m, mid - below);
+        int64_t last = c;
+        for (int64_t i = c + cs; i < n; i += cs) {
+            for (int r = 0; r < nRows; r++) {
+                const T* row = rowAt[(size_t)r];
+                const int gone = row[i - cs] + bias, come = row[i + in] + bias;
+                fine[gone]--;
+                middle[gone >> 4]--;
+                coarse[gone >> 8]--;
+                fine[come]++;
+                middle[come >> 4]++;
+                coarse[come >> 8]++;
+                below += ((come >> 8) < m) - ((gone >> 8) < m);
+            }
+            while (below > mid) below -= coarse[--m];
+            while (below + coarse[m] <= mid) below += coarse[m++];
+            out[i] = value(m, mid - below);
+            last = i;
+        }
+        window(last, -1);
+    }
+}
+
 /* The results of n windows of nCols x nRows over rows into out. */
 template <int K, class T>
 void rankRun(Rows<T>& rows, int nCols, int nRows, int64_t cs, int64_t n, T* out)
@@ -253,8 +327,14 @@ void rankRun(Rows<T>& rows, int nCols, int nRows, int64_t cs, int64_t n, T* out)
             return;
         }
         if constexpr (sizeof(T) == 1) {
-            if ((int64_t)nCols * nRows > 25) {
+            if ((int64_t)nCols * nRows > kRankHistogramCells) {
                 medianHistogram(rows, nCols, nRows, cs, n, out);
+                return;
+            }
+        }
+        if constexpr (sizeof(T) == 2) {
+            if (rankHistogram16((int64_t)nCols * nRows)) {
+                medianHistogram16(rows, nCols, nRows, cs, n, out);
                 return;
             }
         }
@@ -308,6 +388,8 @@ bool reserve(vk::Call& call, Rows<T>& rows, int kind, int width, int nch, int nC
         /* The results, then the column extremes or up to five sorted columns. */
         rows.work.resize((size_t)(n + (kind == kMedian ? 5 : 1) * rows.len));
         if (kind == kMedian) rows.window.resize((size_t)cells);
+        if (kind == kMedian && sizeof(T) == 2 && rankHistogram16(cells))
+            rows.hist.resize(65536 + 4096 + 256);
     } catch (const std::bad_alloc&) {
         VEK_RAISE(call, vk::kStsNoMem, "no memory for the filter's window");
         return false;
