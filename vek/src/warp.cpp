@@ -40,8 +40,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <string>
 #include <cstring>
+#include <string>
 #include <type_traits>
 #include <vector>
 
