@@ -3,8 +3,8 @@
 # "../testdata/") and, for the tests that open pictures by plain name in the
 # working directory, into <build>/bin. Nothing generated is committed.
 add_executable(mkpictures ${CMAKE_SOURCE_DIR}/tools/mkpictures.cpp
-                          ${CMAKE_SOURCE_DIR}/src/common/bmpfile.cpp)
-target_include_directories(mkpictures PRIVATE ${CMAKE_SOURCE_DIR}/src/common)
+                          ${CMAKE_SOURCE_DIR}/src/heap/bmpfile.cpp)
+target_include_directories(mkpictures PRIVATE ${CMAKE_SOURCE_DIR}/src/heap)
 
 set(VEKTEST_PICTURES g256.bmp goldgate.bmp house.bmp bear.bmp 498.bmp g339.bmp)
 set(VEKTEST_WORKDIR_PICTURES g256.bmp goldgate.bmp g339.bmp)

@@ -23,7 +23,7 @@
 #include "cm_print.h"
 #include "cm_ref.h"
 #include "cm_show.h"
-#include "../cmdemo/cmdshow.h"
+#include "cmdshow.h"
 #include "cmaacase.h"
 #include "cmaavals.h"
 

@@ -188,11 +188,12 @@ static const char* const demoChannelNames[DEMO_IMG_COUNT] = {" SrcChannels", " S
 /* The show rows (5 to 10) of the common parameters. */
 static int demoReadShowParms(void)
 {
-    if (!tstReadSelect(&demoShowLevel, "&ShowLevel", "/n/e/s/a", "s",
-                       "n/e/s/a :\n  n - show nothing\n  e - show errors only\n"
-                       "  s - standard show & show errors\n"
-                       "  a - standard show & errors & warnings"))
-        return 0;
+    const int levelRead = tstReadSelect(&demoShowLevel, "&ShowLevel", "/n/e/s/a", "s",
+                                        "n/e/s/a :\n  n - show nothing\n  e - show errors only\n"
+                                        "  s - standard show & show errors\n"
+                                        "  a - standard show & errors & warnings");
+    setShowLevel(demoShowLevel);
+    if (!levelRead) return 0;
     int object = 0, side = 0, tiles = 0, wait = -1, waitError = -1;
     if (demoShowLevel != 0) {
         if (!tstReadBits(&object, "&ShowObject", "+image+alpha+mask", "image+alpha",
@@ -222,6 +223,7 @@ static int demoReadExpertParms(void)
     demoExpDepths = demoExpOrders = demoExpAligns = demoExpTiles = demoExpInplace = 0;
     demoExpMixAlign = 0;
     demoExpertFlags = 0;
+    setShowExpertRun(0);
     if (!expert) return 1;
     if (!tvekReadFlags(&demoExpDepths, "&ExpertDepth", TVEK_DEPTH_LIST,
                        "1u,8u,16u,8s,16s,32s,32f", TVEK_DEPTH_LIST) ||
@@ -242,6 +244,7 @@ static int demoReadExpertParms(void)
     if (demoExpTiles) demoExpertFlags |= DEMO_EXPERT_TILES;
     if (demoExpAligns) demoExpertFlags |= DEMO_EXPERT_ALIGN;
     if (demoExpInplace) demoExpertFlags |= DEMO_EXPERT_INPLACE;
+    setShowExpertRun(demoExpertFlags != 0);
     return 1;
 }
 

@@ -10,6 +10,7 @@
 #include <string.h>
 #include <time.h>
 
+#include "cm_print.h"
 #include "tst.h"
 #include "tstrand.h"
 #include "tstread.h"
@@ -42,19 +43,6 @@ void cnaDepthRange(int depth, int* low, int* high)
     }
     *low = INT_MIN;
     *high = INT_MAX;
-}
-
-const char* cnaDepthName(int depth)
-{
-    switch (depth) {
-    case VEK_DEPTH_1U: return "VEK_DEPTH_1U";
-    case VEK_DEPTH_8U: return "VEK_DEPTH_8U";
-    case VEK_DEPTH_8S: return "VEK_DEPTH_8S";
-    case VEK_DEPTH_16U: return "VEK_DEPTH_16U";
-    case VEK_DEPTH_16S: return "VEK_DEPTH_16S";
-    case VEK_DEPTH_32S: return "VEK_DEPTH_32S";
-    }
-    return "";
 }
 
 void cnaCopyBorders(const VekImage* from, VekImage* to)
@@ -500,7 +488,7 @@ void cnaRegDepths(const CnaRegs* regs, int (*body)(intptr_t), const char* bodyNa
                   char (*texts)[40], int lastOwn)
 {
     for (int i = 0; i < regs->nDepths; i++) {
-        snprintf(texts[i], sizeof texts[i], "%s(%s)", bodyName, cnaDepthName(regs->depths[i]));
+        snprintf(texts[i], sizeof texts[i], "%s(%s)", bodyName, tvekTextDepthMacro(regs->depths[i]));
         const char* desc = (lastOwn && regs->lastDesc && i == regs->nDepths - 1) ? regs->lastDesc
                                                                                : regs->desc;
         tstRegisterTestArg(regs->func, desc, "Algorithm", (TstBody)(void (*)(void))body,

@@ -61,8 +61,6 @@ extern const int cnaDataOrders[2];
 int cnaElemSize(int depth);
 /* The range the bodies draw a depth's values from. */
 void cnaDepthRange(int depth, int* low, int* high);
-/* "VEK_DEPTH_8U" and the like, "" for another depth. */
-const char* cnaDepthName(int depth);
 
 void cnaCopyBorders(const VekImage* from, VekImage* to);
 

@@ -13,7 +13,7 @@
 #include "cm_tile.h"
 #include "imgbasic.h"
 #include "scaleaux.h"
-#include "../geom/remapkit.h"
+#include "remapkit.h"
 
 #include <stdint.h>
 

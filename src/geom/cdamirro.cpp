@@ -12,7 +12,7 @@
 #include "tstreg.h"
 #include "imgbasic.h"
 #include "mirrorref.h"
-#include "../morf/cdrandom.h"
+#include "cdrandom.h"
 
 #define MIR_OUT (TW_RUN | TW_CON | TW_SUM)
 #define MIR_LAYOUTS 22

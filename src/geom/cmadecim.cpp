@@ -23,7 +23,7 @@
 #include "cm_ref.h"
 #include "cm_show.h"
 #include "cm_tile.h"
-#include "../cmdemo/cmdshow.h"
+#include "cmdshow.h"
 
 #include <stdint.h>
 #include <string.h>

@@ -4,7 +4,7 @@
 #include "cj_body.h"
 #include "cj_images.h"
 #include "cj_ihead.h"
-#include "cnakit.h"
+#include "cm_print.h"
 
 #include <stdarg.h>
 #include <stdio.h>
@@ -191,7 +191,7 @@ void cjRunFieldCases(CjBadArgsRun* run, const CjFieldCase* cases, int n,
             int value = *cjbField(run->img[show->image], show->field);
             if (show->style == CJ_SHOW_DEPTHNAME)
                 cjCaseLine(run, "%s->%s = %s\n", name, cjbFieldName[show->field],
-                           cnaDepthName(value));
+                           tvekTextDepthMacro(value));
             else if (show->style == CJ_SHOW_ENTRY)
                 cjCaseEntryLine(run, "%s->%s = %d\n", name, cjbFieldName[show->field], value);
             else

@@ -7,7 +7,7 @@
 #include "cm_tile.h"
 #include "tstcore.h"
 #include "tstread.h"
-#include "../cmdemo/cmdshow.h"
+#include "cmdshow.h"
 
 #include <math.h>
 #include <stdio.h>

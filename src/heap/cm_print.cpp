@@ -98,6 +98,19 @@ const char* tvekTextToDepth(int depth)
     return temp(8, "->%s", depthName(depth));
 }
 
+const char* tvekTextDepthMacro(int depth)
+{
+    switch (depth) {
+    case VEK_DEPTH_1U: return "VEK_DEPTH_1U";
+    case VEK_DEPTH_8U: return "VEK_DEPTH_8U";
+    case VEK_DEPTH_8S: return "VEK_DEPTH_8S";
+    case VEK_DEPTH_16U: return "VEK_DEPTH_16U";
+    case VEK_DEPTH_16S: return "VEK_DEPTH_16S";
+    case VEK_DEPTH_32S: return "VEK_DEPTH_32S";
+    }
+    return "";
+}
+
 static const char* orderName(int order)
 {
     return order == 0 ? "Pixel" : order == 1 ? "Plane" : "?????";

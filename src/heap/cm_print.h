@@ -36,6 +36,9 @@ const char* tvekTextFraction(int a, int b);
 const char* tvekTextDepth(int depth);
 /* "" for 0, else "->" and the depth. */
 const char* tvekTextToDepth(int depth);
+/* The depth's macro name, "VEK_DEPTH_8U" and the like (a constant text);
+   "" for 32f and any other depth. */
+const char* tvekTextDepthMacro(int depth);
 const char* tvekTextDataOrder(int order);
 const char* tvekTextOrigin(int origin);
 const char* tvekTextAlign(int align);

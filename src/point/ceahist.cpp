@@ -12,7 +12,7 @@
 #include "cm_tile.h"
 #include "imgbasic.h"
 #include "fltrandom.h"
-#include "../geom/remapkit.h"
+#include "remapkit.h"
 #include "histref.h"
 
 #include <stdint.h>

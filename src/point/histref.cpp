@@ -4,7 +4,7 @@
 #include "histref.h"
 #include "tst.h"
 #include "imgbasic.h"
-#include "../geom/remapkit.h"
+#include "remapkit.h"
 
 #include <stdint.h>
 #include <stdlib.h>

@@ -22,7 +22,7 @@
 #include "cm_print.h"
 #include "cm_show.h"
 #include "cm_tile.h"
-#include "../cmdemo/cmdshow.h"
+#include "cmdshow.h"
 
 #include <math.h>
 #include <stdint.h>

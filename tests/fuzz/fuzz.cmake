@@ -8,7 +8,7 @@ set(VEKTEST_FUZZ_RUNS 10000 CACHE STRING "Inputs the ctest bmpfile_fuzz_short ta
 find_program(VEKTEST_CLANGXX NAMES clang++)
 
 set(fuzz_src ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/bmpfile_fuzz.cpp)
-set(fuzz_lib ${CMAKE_SOURCE_DIR}/src/common/bmpfile.cpp)
+set(fuzz_lib ${CMAKE_SOURCE_DIR}/src/heap/bmpfile.cpp)
 set(fuzz_bin ${VEKTEST_RUN_DIR}/bmpfile_fuzz)
 set(fuzz_seeds ${VEKTEST_RUN_DIR}/bmpfuzz-seeds)
 
@@ -17,8 +17,8 @@ if(VEKTEST_CLANGXX)
     OUTPUT ${fuzz_bin}
     COMMAND ${VEKTEST_CLANGXX} -std=c++17 -g -O1
             -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined
-            -I${CMAKE_SOURCE_DIR}/src/common ${fuzz_src} ${fuzz_lib} -o ${fuzz_bin}
-    DEPENDS ${fuzz_src} ${fuzz_lib} ${CMAKE_SOURCE_DIR}/src/common/bmpfile.h
+            -I${CMAKE_SOURCE_DIR}/src/heap ${fuzz_src} ${fuzz_lib} -o ${fuzz_bin}
+    DEPENDS ${fuzz_src} ${fuzz_lib} ${CMAKE_SOURCE_DIR}/src/heap/bmpfile.h
     COMMENT "Building the BMP reader's libFuzzer target"
     VERBATIM)
   add_custom_target(bmpfile_fuzz_bin ALL DEPENDS ${fuzz_bin})
@@ -36,7 +36,7 @@ if(VEKTEST_CLANGXX)
 else()
   add_executable(bmpfile_fuzz_bin ${fuzz_src} ${fuzz_lib})
   target_compile_definitions(bmpfile_fuzz_bin PRIVATE BMPFUZZ_STANDALONE)
-  target_include_directories(bmpfile_fuzz_bin PRIVATE ${CMAKE_SOURCE_DIR}/src/common)
+  target_include_directories(bmpfile_fuzz_bin PRIVATE ${CMAKE_SOURCE_DIR}/src/heap)
   set_target_properties(bmpfile_fuzz_bin PROPERTIES OUTPUT_NAME bmpfile_fuzz)
   add_dependencies(bmpfile_fuzz_bin testpictures)
   foreach(run "bmpfile_fuzz|${VEKTEST_FUZZ_SECONDS}" "bmpfile_fuzz_short|-runs=${VEKTEST_FUZZ_RUNS}")

@@ -4,7 +4,7 @@
 #include "cm_tile.h"
 #include "tstcore.h"
 #include "fakewin.h"
-#include "../../src/cmdemo/cmdshow.h"
+#include "cmdshow.h"
 
 #include <gtest/gtest.h>
 

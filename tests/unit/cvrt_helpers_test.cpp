@@ -5,7 +5,7 @@
 #include "fltrandom.h"
 #include "../src/cvrt/scaleaux.h"
 #include "../src/cvrt/sclfpref.h"
-#include "../src/geom/remapkit.h"
+#include "remapkit.h"
 
 #include <vector>
 

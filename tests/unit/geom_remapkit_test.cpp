@@ -9,7 +9,7 @@
 #include <string>
 
 #include "vek.h"
-#include "../src/geom/remapkit.h"
+#include "remapkit.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "tstcore.h"
 #include "tstpriv.h"
 #include "tstread.h"
-#include "../../src/cmdemo/cmdshow.h"
+#include "cmdshow.h"
 #include "childrun.h"
 
 #include <gtest/gtest.h>

@@ -9,7 +9,7 @@
 #include "vek.h"
 #include "tstrand.h"
 #include "../../src/point/thresref.h"
-#include "../../src/morf/cdrandom.h"
+#include "cdrandom.h"
 
 namespace {
 

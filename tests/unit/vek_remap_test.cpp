@@ -207,6 +207,72 @@ TEST_F(Remap, ReadsTheMapsFromTheirRoi)
     release({src, dst, xMap, yMap});
 }
 
+// ---- One sampling with the warps ------------------------------------------------
+
+// The remap and the warps sample alike: maps that hold the points a
+// backward bilinear warp reads (dyadic values, so a float holds them
+// exactly) give the warp's stored values to the last bit, with and
+// without a channel of interest (the warp's whole-pixel and per-channel
+// paths).
+struct WarpAlikeCase {
+    const char* name;
+    int depth, interp, coi;
+};
+
+class RemapWarpAlike : public Remap, public ::testing::WithParamInterface<WarpAlikeCase> {};
+
+TEST_P(RemapWarpAlike, StoresTheBackwardWarpsValues)
+{
+    const WarpAlikeCase& k = GetParam();
+    const int sw = 23, sh = 19, dw = 21, dh = 17;
+    const double c[2][4] = {{1.0 / 256, 0.75, 0.125, 1.5}, {-1.0 / 512, 0.0625, 0.875, 0.25}};
+    VekImage* src = image(3, k.depth, sw, sh);
+    VekImage* byWarp = image(3, k.depth, dw, dh);
+    VekImage* byRemap = image(3, k.depth, dw, dh);
+    VekImage* xMap = image(1, F32, dw, dh);
+    VekImage* yMap = image(1, F32, dw, dh);
+    // Values that no cubic reproduces exactly (the common fill is linear).
+    const double scale = k.depth == U16 ? 257 : k.depth == F32 ? 0.37 : 1;
+    for (int q = 0; q < 3; q++)
+        for (int y = 0; y < sh; y++)
+            for (int x = 0; x < sw; x++)
+                put(src, x, y, q, ((x * x * 31 + x * y * 7 + y * 17 + q * 53) % 251) * scale);
+    for (int y = 0; y < dh; y++)
+        for (int x = 0; x < dw; x++) {
+            put(xMap, x, y, 0, ((c[0][1] * x + c[0][2] * y) + c[0][3]) + c[0][0] * x * y);
+            put(yMap, x, y, 0, ((c[1][1] * x + c[1][2] * y) + c[1][3]) + c[1][0] * x * y);
+            for (int q = 0; q < 3; q++) {
+                put(byWarp, x, y, q, 7);
+                put(byRemap, x, y, q, 7);
+            }
+        }
+    if (k.coi) {
+        src->roi = vekCreateROI(k.coi, 0, 0, sw, sh);
+        byWarp->roi = vekCreateROI(k.coi, 0, 0, dw, dh);
+        byRemap->roi = vekCreateROI(k.coi, 0, 0, dw, dh);
+    }
+    vekWarpBilinear(src, byWarp, c, 1, k.interp);
+    vekRemap(src, xMap, yMap, byRemap, k.interp);
+    EXPECT_EQ(0, vekGetErrStatus());
+    for (int q = 0; q < 3; q++)
+        for (int y = 0; y < dh; y++)
+            for (int x = 0; x < dw; x++)
+                ASSERT_EQ(get(byWarp, x, y, q), get(byRemap, x, y, q)) << q << " " << x << "," << y;
+    release({src, byWarp, byRemap, xMap, yMap});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Remap, RemapWarpAlike,
+    ::testing::Values(WarpAlikeCase{"u8_nearest", U8, VEK_INTER_NN, 0},
+                      WarpAlikeCase{"u8_linear", U8, VEK_INTER_LINEAR, 0},
+                      WarpAlikeCase{"u8_cubic", U8, VEK_INTER_CUBIC, 0},
+                      WarpAlikeCase{"u16_cubic", U16, VEK_INTER_CUBIC, 0},
+                      WarpAlikeCase{"f32_linear", F32, VEK_INTER_LINEAR, 0},
+                      WarpAlikeCase{"f32_cubic", F32, VEK_INTER_CUBIC, 0},
+                      WarpAlikeCase{"u8_cubic_coi", U8, VEK_INTER_CUBIC, 2},
+                      WarpAlikeCase{"f32_cubic_coi", F32, VEK_INTER_CUBIC, 3}),
+    [](const ::testing::TestParamInfo<WarpAlikeCase>& i) { return std::string(i.param.name); });
+
 // ---- Tiles ----------------------------------------------------------------------
 
 // Tiled source, destination and maps give exactly the plain result.

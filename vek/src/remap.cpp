@@ -52,29 +52,6 @@ bool depthOk(int depth)
         || depth == VEK_DEPTH_32F;
 }
 
-/* The source's walked channels over the block of image columns x0.. and
- * rows y0.., w x h, channel after channel, row after row. */
-template <class T> struct Block {
-    int x0, y0, w, h;
-    std::vector<T> data;
-
-    const T* plane(int q) const { return data.data() + (size_t)q * w * h; }
-};
-
-template <class T>
-bool readBlock(vk::Tiles& tiles, const VekImage* src, const std::vector<int>& channels,
-               Block<T>& b)
-{
-    b.data.resize(channels.size() * (size_t)b.w * b.h);
-    vk::RowReader reader(tiles, src);
-    for (size_t q = 0; q < channels.size(); q++)
-        for (int y = 0; y < b.h; y++)
-            if (!reader.read(b.y0 + y, b.x0, b.w, channels[q],
-                             b.data.data() + (q * b.h + y) * (size_t)b.w))
-                return false;
-    return true;
-}
-
 } // namespace
 
 extern "C" {
@@ -140,36 +117,28 @@ VEK_API void vekRemap(const VekImage* srcImage, const VekImage* xMap, const VekI
     const std::vector<int> dch = vk::walkedChannels(dstImage);
     const int nq = (int)sch.size();
 
-    int bx0, bx1, by0, by1;
-    vk::sampleReach(rs.x, rs.x + rs.w - 1, sw, &bx0, &bx1);
-    vk::sampleReach(rs.y, rs.y + rs.h - 1, sh, &by0, &by1);
-    auto shape = [&](auto& b) {
-        b.x0 = bx0; b.y0 = by0; b.w = bx1 - bx0 + 1; b.h = by1 - by0 + 1;
-    };
-
     auto inside = [&](double x, double y) {
         return x >= xMin && x <= xMax && y >= yMin && y <= yMax;
     };
 
     if (srcImage->depth == VEK_DEPTH_1U) {
-        Block<uint8_t> b;
-        shape(b);
-        if (!readBlock(walk.tiles(), srcImage, sch, b)) return;
-        const uint8_t* p = b.plane(0);
+        vk::SampleBlock b;
+        if (!vk::readSampleBlock<uint8_t>(walk.tiles(), srcImage, sch, b)) return;
+        const vk::SampleGrid g = b.grid(0, 1);
         walk.pixels([&](vk::Pix& px) {
             const double x = px.in(kx, 0), y = px.in(ky, 0);
             if (!inside(x, y)) return;
-            const int ix = vk::nearestIndex(x) - b.x0, iy = vk::nearestIndex(y) - b.y0;
-            px.setBits(kd, dch[0], p[(size_t)iy * b.w + ix]);
+            int ix, iy;
+            vk::nearestCell(x, y, sw, sh, &ix, &iy);
+            px.setBits(kd, dch[0], (int64_t)g.base[g.off[0] + iy * g.row + ix * g.col]);
         });
         return;
     }
 
     vk::byDepth(srcImage->depth, [&](auto zero) {
         using T = decltype(zero);
-        Block<T> b;
-        shape(b);
-        if (!readBlock(walk.tiles(), srcImage, sch, b)) return;
+        vk::SampleBlock b;
+        if (!vk::readSampleBlock<T>(walk.tiles(), srcImage, sch, b)) return;
         /* The interpolation is a constant of each pass, so the sampling
          * compiles to its own loop per mode. */
         auto pass = [&](auto kind) {
@@ -181,35 +150,27 @@ VEK_API void vekRemap(const VekImage* srcImage, const VekImage* xMap, const VekI
                 vk::CPtr<float> my = (vk::CPtr<float>)s.p[ky];
                 vk::Ptr<T> d = vk::at<T>(s, kd);
                 const int64_t xstep = s.step[kx], ystep = s.step[ky], dstep = s.step[kd];
-                const int bw = b.w, bx0 = b.x0, by0 = b.y0, w = sw, h = sh;
                 const double x0 = xMin, x1 = xMax, y0 = yMin, y1 = yMax;
-                /* Channels go four at a time; each reads only its own
-                 * plane of the block, so their order does not matter. */
+                /* Whole pixels of up to four channels at a time; each
+                 * channel reads only its own plane of the block. */
                 for (int q0 = 0; q0 < nq; q0 += 4) {
                     const int n = std::min(4, nq - q0);
-                    const T* planes[4] = {nullptr, nullptr, nullptr, nullptr};
+                    const vk::SampleGrid g = b.grid(q0, n);
                     int64_t dq[4] = {0, 0, 0, 0};
-                    for (int q = 0; q < n; q++) {
-                        planes[q] = b.plane(q0 + q);
-                        dq[q] = dch[q0 + q] * s.cstep[kd];
-                    }
+                    for (int q = 0; q < n; q++) dq[q] = dch[q0 + q] * s.cstep[kd];
                     for (int i = 0; i < s.n; i++) {
                         const double x = mx[i * xstep], y = my[i * ystep];
                         if (!(x >= x0 && x <= x1 && y >= y0 && y <= y1)) continue;
-                        for (int q = 0; q < n; q++) {
-                            const T* p = planes[q];
-                            const double v = vk::sample(kMode, x, y, w, h, [&](int cx, int cy) {
-                                return (double)p[(size_t)(cy - by0) * bw + (cx - bx0)];
-                            });
-                            d[i * dstep + dq[q]] = vk::roundSample<T>(v);
-                        }
+                        T v[4];
+                        vk::samplePixel<T, kMode>(g, x, y, v);
+                        for (int q = 0; q < n; q++) d[i * dstep + dq[q]] = v[q];
                     }
                 }
             }, vk::kSpanPixels);
         };
-        if (mode == VEK_INTER_NN) pass(std::integral_constant<int, VEK_INTER_NN>());
-        else if (mode == VEK_INTER_LINEAR) pass(std::integral_constant<int, VEK_INTER_LINEAR>());
-        else pass(std::integral_constant<int, VEK_INTER_CUBIC>());
+        if (mode == vk::kInterpNearest) pass(std::integral_constant<int, vk::kInterpNearest>());
+        else if (mode == vk::kInterpLinear) pass(std::integral_constant<int, vk::kInterpLinear>());
+        else pass(std::integral_constant<int, vk::kInterpCubic>());
     });
 }
 

@@ -35,12 +35,15 @@
  * Kernels are shared: nearest takes the next sample at a fraction of 0.5
  * or more; linear and cubic interpolate rows first, then columns of the row
  * results; super-sampling averages with area weights.  Integer depths get
- * the sample + 0.5 truncated (cubic clamped to the depth first).
+ * the sample + 0.5 truncated (cubic clamped to the depth first).  The cubic
+ * and the rounding are interp.h's resampleCubic and roundResampled, kept
+ * apart from the warps' own.
  */
 #include "vek.h"
 #include "walk.h"
 #include "rowkernel.h"
 #include "rows.h"
+#include "interp.h"
 
 #include <algorithm>
 #include <cmath>
@@ -227,22 +230,17 @@ Axis zoomAxis(int mode, int o, int w, int n, int m)
     return a;
 }
 
-inline double cubicAt(double pm, double p0, double p1, double p2, double t)
-{
-    return (6 * p0 + t * (-2 * pm - 3 * p0 + 6 * p1 - p2) + t * t * (3 * pm - 6 * p0 + 3 * p1)
-            + t * t * t * (-pm + 3 * p0 - 3 * p1 + p2)) / 6;
-}
-
-/* How results are finished before the store. */
+/* How cubic results are finished before the store's rounding
+ * (roundResampled). */
 struct Finish {
-    bool integer;     /* + 0.5 (truncated by the store) */
     bool clampCubic;  /* cubic clamped to [lo, hi] */
     double lo, hi;
 };
 
-/* One destination value of kernel M from the source rows of its row taps:
- * rows[j] holds source row ay.idx[ay.first[y] + j] from column x0.  The
- * kernel is a template argument, so a span's loop has no switch in it. */
+/* One destination value of kernel M, unrounded, from the source rows of
+ * its row taps: rows[j] holds source row ay.idx[ay.first[y] + j] from
+ * column x0.  The kernel is a template argument, so a span's loop has no
+ * switch in it. */
 template <int M>
 inline double sample(const Axis& ax, const Axis& ay, int x, int y,
                      const std::vector<double>* rows, int x0, const Finish& fin)
@@ -271,9 +269,9 @@ inline double sample(const Axis& ax, const Axis& ay, int x, int y,
         double h[4];
         for (int j = 0; j < 4; j++) {
             const double* r = rows[j].data() - x0;
-            h[j] = cubicAt(r[ax.idx[fx]], r[ax.idx[fx + 1]], r[ax.idx[fx + 2]], r[ax.idx[fx + 3]], tx);
+            h[j] = vk::resampleCubic(r[ax.idx[fx]], r[ax.idx[fx + 1]], r[ax.idx[fx + 2]], r[ax.idx[fx + 3]], tx);
         }
-        v = cubicAt(h[0], h[1], h[2], h[3], ay.t[y]);
+        v = vk::resampleCubic(h[0], h[1], h[2], h[3], ay.t[y]);
         if (fin.clampCubic) v = v < fin.lo ? fin.lo : v > fin.hi ? fin.hi : v;
     } else {
         double sum = 0, total = 0;
@@ -291,7 +289,7 @@ inline double sample(const Axis& ax, const Axis& ay, int x, int y,
         }
         v = total != 0 ? sum / total : 0;
     }
-    return fin.integer ? v + 0.5 : v;
+    return v;
 }
 
 /* Calls fn with the kernel as a compile-time constant. */
@@ -356,13 +354,13 @@ void acrossRow(const Axis& ax, int m, const double* r, int x0, double* out)
             const double px = t[x], qx = den - px;
             out[x] = qx * c[i[0]] + px * c[i[1]];
         } else {
-            out[x] = cubicAt(c[i[0]], c[i[1]], c[i[2]], c[i[3]], t[x]);
+            out[x] = vk::resampleCubic(c[i[0]], c[i[1]], c[i[2]], c[i[3]], t[x]);
         }
     }
 }
 
 /* The column pass of sample<M> for destination row y over the row
- * results h[j] of its row taps, finished as sample<M> finishes, into
+ * results h[j] of its row taps, finished and rounded as run() stores, into
  * n elements d[i * step] from column x.  The weights are the loop's own
  * variables: the stores may alias anything. */
 template <int M, class T>
@@ -371,7 +369,7 @@ void downColumns(const Axis& ax, const Axis& ay, int y, const double* const* row
 {
     const double* h[4] = {nullptr, nullptr, nullptr, nullptr};
     for (int j = 0; j < ay.cnt[y] && j < 4; j++) h[j] = rows[j] + x;
-    const bool integer = fin.integer, clamp = fin.clampCubic;
+    const bool clamp = fin.clampCubic;
     const double lo = fin.lo, hi = fin.hi;
     const double ty = ay.t[y], py = ay.t[y], qy = ay.den - py, den = ax.den * ay.den;
     const bool any = ay.cnt[y] != 0;
@@ -384,10 +382,10 @@ void downColumns(const Axis& ax, const Axis& ay, int y, const double* const* row
         } else if constexpr (M == kRatio) {
             v = (h[0][i] * qy + h[1][i] * py) / den;
         } else {
-            v = cubicAt(h[0][i], h[1][i], h[2][i], h[3][i], ty);
+            v = vk::resampleCubic(h[0][i], h[1][i], h[2][i], h[3][i], ty);
             if (clamp) v = v < lo ? lo : v > hi ? hi : v;
         }
-        d[i * step] = vk::satReal<T>(integer ? v + 0.5 : v);
+        d[i * step] = vk::roundResampled<T>(v);
     }
 }
 
@@ -488,7 +486,7 @@ void run(vk::Walk& walk, const VekImage* src, const VekImage* dst, const Plan& p
                 byMode(p.ax.mode, [&](auto m) {
                     v = sample<decltype(m)::value>(p.ax, p.ay, px.x, px.y, rows.data(), x0, p.fin);
                 });
-                px.setBits(0, dch[q], (int64_t)v);
+                px.setBits(0, dch[q], vk::roundResampled<uint8_t>(v));
             }
         });
         return;
@@ -504,7 +502,7 @@ void run(vk::Walk& walk, const VekImage* src, const VekImage* dst, const Plan& p
             byMode(p.ax.mode, [&](auto m) {
                 constexpr int M = decltype(m)::value;
                 for (int i = 0; i < s.n; i++)
-                    d[i * step] = vk::satReal<T>(sample<M>(p.ax, p.ay, s.x + i, s.y, rows.data(), x0, p.fin));
+                    d[i * step] = vk::roundResampled<T>(sample<M>(p.ax, p.ay, s.x + i, s.y, rows.data(), x0, p.fin));
             });
         });
     }, vk::kSpanChannels);
@@ -537,7 +535,6 @@ bool checkPair(vk::Call& call, vk::Walk& walk, const VekImage* src, VekImage* ds
 Finish finishFor(int depth, bool clampCubic)
 {
     Finish f;
-    f.integer = depth != VEK_DEPTH_32F;
     f.clampCubic = clampCubic;
     switch (depth) {
     case VEK_DEPTH_1U: f.lo = 0; f.hi = 1; break;

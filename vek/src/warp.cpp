@@ -32,13 +32,15 @@
 #include "vek.h"
 #include "error.h"
 #include "image.h"
-#include "warpinterp.h"
+#include "interp.h"
+#include "pixel.h"
 #include "rowkernel.h"
 #include "walk.h"
 #include "rows.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -203,6 +205,84 @@ bool projectiveInverse(const double c[3][3], Map* map)
     return true;
 }
 
+/* Direct reads of an image without tiles, of element type T (not 1u). */
+template <class T> class PlainSource {
+public:
+    explicit PlainSource(const VekImage* img)
+        : data_(img->imageData), row_(img->widthStep)
+    {
+        if (img->dataOrder == VEK_DATA_ORDER_PIXEL) {
+            col_ = (int64_t)img->nChannels * sizeof(T);
+            chan_ = sizeof(T);
+        } else {
+            col_ = sizeof(T);
+            chan_ = (int64_t)img->widthStep * img->height;
+        }
+    }
+
+    double at(int x, int y, int c) const
+    {
+        T v;
+        std::memcpy(&v, data_ + y * row_ + c * chan_ + x * col_, sizeof v);
+        return (double)v;
+    }
+
+private:
+    const char* data_;
+    int64_t row_, col_ = 0, chan_ = 0;
+};
+
+/* Reads of a tiled image of element type T (not 1u) through the
+ * operation's Tiles record.  The last tile taken is kept at hand: only this
+ * reader takes tiles while it is in use (one span), and every take replaces
+ * the tile kept, so the one kept is always open.  After a tile could not be
+ * had (the error is raised) failed() is true and every read gives 0. */
+template <class T> class TiledSource {
+public:
+    TiledSource(vk::Tiles& tiles, const VekImage* img)
+        : tiles_(tiles), img_(img), t_(vk::tileLayout(img))
+    {
+        if (img->dataOrder == VEK_DATA_ORDER_PIXEL) {
+            col_ = (int64_t)img->nChannels * sizeof(T);
+            chan_ = sizeof(T);
+        } else {
+            col_ = sizeof(T);
+            chan_ = t_.plane;
+        }
+    }
+
+    double at(int x, int y, int c)
+    {
+        const int tx = x / t_.width, ty = y / t_.height;
+        if (tx != tx_ || ty != ty_) {
+            if (failed_) return 0;
+            data_ = tiles_.take(img_, tx, ty, VEK_GET_TILE_TO_READ, false);
+            if (!data_) {
+                failed_ = true;
+                tx_ = ty_ = -1;
+                return 0;
+            }
+            tx_ = tx;
+            ty_ = ty;
+        }
+        T v;
+        std::memcpy(&v, data_ + (int64_t)(y - ty * t_.height) * t_.step + c * chan_
+                             + (x - tx * t_.width) * col_, sizeof v);
+        return (double)v;
+    }
+
+    bool failed() const { return failed_; }
+
+private:
+    vk::Tiles& tiles_;
+    const VekImage* img_;
+    vk::TileLayout t_;
+    int64_t col_ = 0, chan_ = 0;
+    const char* data_ = nullptr;
+    int tx_ = -1, ty_ = -1;
+    bool failed_ = false;
+};
+
 /* Writes the destination region from the source through map, a channel
  * at a time and a sample at a time: every layout, every map. */
 void runGeneral(vk::Walk& walk, const VekImage* src, const VekImage* dst, const Map& map, int interpolate)
@@ -213,7 +293,8 @@ void runGeneral(vk::Walk& walk, const VekImage* src, const VekImage* dst, const 
     const double x1 = rs.x + rs.w - 1 + kEdge, y1 = rs.y + rs.h - 1 + kEdge;
     const std::vector<int> sch = vk::walkedChannels(src);
     const std::vector<int>& dch = walk.op(0).channels;
-    const int mode = vk::interpMode(src, interpolate);
+    const int mode = vk::samplingMode(interpolate, src->depth, src->width, src->height);
+    const int sw = src->width, sh = src->height;
     vk::PixelReader reader(walk.tiles(), src);
     auto inside = [&](double X, double Y, double* sx, double* sy) {
         return map.point(X, Y, sx, sy) && *sx >= x0 && *sx <= x1 && *sy >= y0 && *sy <= y1;
@@ -222,8 +303,11 @@ void runGeneral(vk::Walk& walk, const VekImage* src, const VekImage* dst, const 
         walk.pixels([&](vk::Pix& px) {
             double sx, sy;
             if (!inside(rd.x + px.x, rd.y + px.y, &sx, &sy)) return;
-            for (size_t q = 0; q < dch.size(); q++)
-                px.set(0, dch[q], vk::interpSample(reader, src, mode, sx, sy, sch[q]));
+            for (size_t q = 0; q < dch.size(); q++) {
+                const int c = sch[q];
+                px.set(0, dch[q], vk::sample(mode, sx, sy, sw, sh,
+                                             [&](int x, int y) { return reader.at(x, y, c); }));
+            }
         });
         return;
     }
@@ -240,17 +324,18 @@ void runGeneral(vk::Walk& walk, const VekImage* src, const VekImage* dst, const 
                 for (int i = 0; i < s.n; i++) {
                     double sx, sy;
                     if (!inside(rd.x + s.x + i, Y, &sx, &sy)) continue;
-                    d[i * step] = vk::satReal<T>(vk::interpSample(source, src, mode, sx, sy, c));
+                    d[i * step] = vk::roundSample<T>(vk::sample(
+                        mode, sx, sy, sw, sh, [&](int x, int y) { return source.at(x, y, c); }));
                 }
             };
             /* The readers give the same values; these two take the short
              * way to them. */
             if (src->tileInfo) {
-                vk::TiledSource<T> tiled(walk.tiles(), src);
+                TiledSource<T> tiled(walk.tiles(), src);
                 row(tiled);
                 if (tiled.failed()) sourceFailed = true;
             } else {
-                vk::PlainSource<T> plain(src);
+                PlainSource<T> plain(src);
                 row(plain);
             }
         });
@@ -335,48 +420,31 @@ inline bool termPoint(const RowPoints& t, int i, double Y, double* sx, double* s
 }
 
 /* The source elements the fast path reads: the image itself, or for a
- * tiled source a copy of every element sampling can reach (the region
- * widened by the cubic cell), read once, channel after channel. */
+ * tiled source the copy readSampleBlock makes. */
 struct FastSource {
     vk::SampleGrid grid;
-    std::vector<char> copy;
+    vk::SampleBlock copy;
 };
 
 template <class T>
 bool fastSource(vk::Tiles& tiles, const VekImage* src, const std::vector<int>& sch, FastSource& f)
 {
     vk::SampleGrid& g = f.grid;
+    if (src->tileInfo) {
+        if (!vk::readSampleBlock<T>(tiles, src, sch, f.copy)) return false;
+        g = f.copy.grid(0, (int)sch.size());
+        return true;
+    }
     g.channels = (int)sch.size();
     g.width = src->width;
     g.height = src->height;
-    if (!src->tileInfo) {
-        g.base = src->imageData;
-        g.row = src->widthStep;
-        const bool pixel = src->dataOrder == VEK_DATA_ORDER_PIXEL;
-        g.col = pixel ? (int64_t)src->nChannels * sizeof(T) : sizeof(T);
-        for (int q = 0; q < g.channels; q++)
-            g.off[q] = pixel ? sch[q] * (int64_t)sizeof(T)
-                             : sch[q] * (int64_t)src->widthStep * src->height;
-        return true;
-    }
-    const vk::Rect rs = vk::regionOf(src);
-    int x0, x1, y0, y1;
-    vk::sampleReach(rs.x, rs.x + rs.w - 1, src->width, &x0, &x1);
-    vk::sampleReach(rs.y, rs.y + rs.h - 1, src->height, &y0, &y1);
-    const int w = x1 - x0 + 1, h = y1 - y0 + 1;
-    const int64_t plane = (int64_t)w * h;
-    f.copy.resize(g.channels * plane * sizeof(T));
-    T* data = (T*)f.copy.data();
-    vk::RowReader reader(tiles, src);
+    g.base = src->imageData;
+    g.row = src->widthStep;
+    const bool pixel = src->dataOrder == VEK_DATA_ORDER_PIXEL;
+    g.col = pixel ? (int64_t)src->nChannels * sizeof(T) : sizeof(T);
     for (int q = 0; q < g.channels; q++)
-        for (int y = 0; y < h; y++)
-            if (!reader.read(y0 + y, x0, w, sch[q], data + q * plane + (int64_t)y * w))
-                return false;
-    g.base = f.copy.data();
-    g.col = sizeof(T);
-    g.row = (int64_t)w * sizeof(T);
-    for (int q = 0; q < g.channels; q++)
-        g.off[q] = (q * plane - x0 - (int64_t)y0 * w) * (int64_t)sizeof(T);
+        g.off[q] = pixel ? sch[q] * (int64_t)sizeof(T)
+                         : sch[q] * (int64_t)src->widthStep * src->height;
     return true;
 }
 
@@ -433,7 +501,7 @@ void runFast(vk::Walk& walk, const VekImage* src, const VekImage* dst, const Map
     const double bounds[4] = {rs.x - kEdge, rs.x + rs.w - 1 + kEdge, rs.y - kEdge,
                               rs.y + rs.h - 1 + kEdge};
     const std::vector<int> sch = vk::walkedChannels(src);
-    const int mode = vk::interpMode(src, interpolate);
+    const int mode = vk::samplingMode(interpolate, src->depth, src->width, src->height);
     MapTerms terms;
     columnTerms(map, rd.x, rd.w, terms);
     vk::byDepth(dst->depth, [&](auto zero) {

@@ -1,8 +1,8 @@
 /*
  * remapkit.h - the reference side of the remap test, and small image
- * routines of the geometry reference tests that other test files share: a
- * random number in a range, freeing a test image whole, and the size two
- * images have in common under their ROIs.
+ * routines of the geometry reference tests that the scaling and histogram
+ * tests share: a random number in a range, freeing a test image whole, and
+ * the size two images have in common under their ROIs.
  *
  * Maps are one-channel 32f images of absolute source coordinates, a row
  * every widthStep bytes (rounded down to a multiple of 4). A reference

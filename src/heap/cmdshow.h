@@ -1,9 +1,9 @@
 /*
  * cmdshow.h - the settings of the demonstration display, kept for the
  * whole run: which planes of an image are shown, whether windows go side
- * by side, and how long to wait after a data set. The demonstration set-up
- * and the algorithm tests' settings reader write them; the last writer
- * wins.
+ * by side, how long to wait after a data set, the show level and whether
+ * the expert re-run is on. The demonstration set-up and the algorithm
+ * tests' settings reader write them; the last writer wins.
  */
 #ifndef CMDSHOW_H
 #define CMDSHOW_H
@@ -25,6 +25,12 @@ int getShowWait(void);
 /* The same after a failure, for the message box. */
 void setShowWaitError(int ms);
 int getShowWaitError(void);
+/* The demonstration's show level (0 nothing .. 3 warnings too; 2 until
+   set): 3 stops at a warning's box after a data set. */
+void setShowLevel(int level);
+int getShowLevel(void);
+/* Non-zero while the expert re-run compares code branches (0 until set). */
+void setShowExpertRun(int on);
 
 /* Shows image in viewer windows by the show-object flags: its mask as
    "<name> maskROI", its alpha channel as a grey image "<name>

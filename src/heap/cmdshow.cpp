@@ -1,5 +1,8 @@
 /*
- * cmdshow.cpp - the settings store of the demonstration display.
+ * cmdshow.cpp - the settings store of the demonstration display.  The
+ * demonstration set-up passes in the two run settings the display obeys
+ * (the show level and whether the expert re-run is on), so that the store
+ * needs nothing above the support library.
  */
 #include "cmdshow.h"
 
@@ -7,7 +10,6 @@
 
 #include "vek.h"
 #include "cm_show.h"
-#include "cmdemo.h"
 #include "tstcore.h"
 
 static int showObjectFlags = 0;
@@ -16,6 +18,9 @@ static int showSideBySide = 0;
    the windows. */
 static int showWait = -1;
 static int showWaitError = -1;
+/* The demonstration's defaults: standard show, no expert re-run. */
+static int showLevel = 2;
+static int showExpertRun = 0;
 
 void setShowObject(int flags) { showObjectFlags = flags; }
 int getShowObject(void) { return showObjectFlags; }
@@ -25,6 +30,9 @@ void setShowWait(int ms) { showWait = ms; }
 int getShowWait(void) { return showWait; }
 void setShowWaitError(int ms) { showWaitError = ms; }
 int getShowWaitError(void) { return showWaitError; }
+void setShowLevel(int level) { showLevel = level; }
+int getShowLevel(void) { return showLevel; }
+void setShowExpertRun(int on) { showExpertRun = on; }
 
 int showObject(const char* name, VekImage* image, int place)
 {
@@ -53,7 +61,7 @@ int showObject(const char* name, VekImage* image, int place)
     if ((showObjectFlags & SHOW_OBJECT_IMAGE) && image->alphaChannel != 1)
         opened += tvekShowImage(image, name, place);
     /* The windows stay while the expert re-run works on. */
-    if (demoGetExpertFlags()) tvekSetAllWindows(0);
+    if (showExpertRun) tvekSetAllWindows(0);
     return opened;
 }
 
@@ -63,7 +71,7 @@ void waitAfterDataSet(int status)
     if (status == TST_FAIL)
         tvekMessageAndClose("ERROR occured: Look at console window\nPress Ok to continue", 48,
                             showWaitError);
-    else if (status == TST_WARNING && demoGetShowLevel() == 3)
+    else if (status == TST_WARNING && showLevel == 3)
         tvekMessageAndClose("WARNING: Look at console window\nPress Ok to continue", 0,
                             showWaitError);
     else
