@@ -2,12 +2,10 @@
  * cjacs2fp.cpp - the floating-point separable convolution cross-check:
  * vekConvolveSep2DFP with a row and a column kernel must give what
  * vekConvolve2DFP gives with their product kernel (same anchor), over the
- * cross-check case frame (xchkcase.h) at 32f.
+ * cross-check case frame (xchkcase.h, walked by xchksep.h) at 32f.
  */
 #include "tst.h"
 #include "tstreg.h"
-#include "tstrand.h"
-#include "imgdata.h"
 #include "tolcompare.h"
 #include "xchksep.h"
 

@@ -2,12 +2,10 @@
  * cjacsep2.cpp - the separable convolution cross-check: vekConvolveSep2D
  * with a row and a column kernel must give what vekConvolve2D gives with
  * their product kernel (same anchor, the sum of the two shifts), over the
- * cross-check case frame (xchkcase.h) at 8u and 16u.
+ * cross-check case frame (xchkcase.h, walked by xchksep.h) at 8u and 16u.
  */
 #include "tst.h"
 #include "tstreg.h"
-#include "tstrand.h"
-#include "imgdata.h"
 #include "tolcompare.h"
 #include "xchksep.h"
 

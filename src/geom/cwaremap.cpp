@@ -68,6 +68,19 @@ static VekImage* geoTiledCopy(VekImage* plain, int tileWidth, int tileHeight, in
     return tiled;
 }
 
+/* Tiled copies of two images with one drawn tile size; 0 when either
+   could not be made. */
+static int geoTiledPair(VekImage* a, VekImage* b, VekImage** tiledA, VekImage** tiledB,
+                        int flags)
+{
+    int tw, th;
+    geoDrawTileSize(&tw, &th);
+    *tiledA = geoTiledCopy(a, tw, th, flags);
+    if (!*tiledA) return 0;
+    *tiledB = geoTiledCopy(b, tw, th, flags);
+    return *tiledB != NULL;
+}
+
 /* One combination of tstCheckRemap. */
 typedef struct {
     int depthIndex, channels, alpha, order, interp, srcTiled, dstTiled, mapsTiled, roi;
@@ -108,12 +121,7 @@ static int geoRemapTrial(const GeoRemapCombo* k, int trial, int mode, int flags,
                             "Perspective dstImage");
     if (!im.ref) goto unmade;
     geoAllocateImage(im.ref, 1, 2);
-    if (k->dstTiled) {
-        int tw, th;
-        geoDrawTileSize(&tw, &th);
-        if (!(im.tLib = geoTiledCopy(im.lib, tw, th, flags))) goto unmade;
-        if (!(im.tRef = geoTiledCopy(im.ref, tw, th, flags))) goto unmade;
-    }
+    if (k->dstTiled && !geoTiledPair(im.lib, im.ref, &im.tLib, &im.tRef, flags)) goto unmade;
     {
         VekImage* src = geoWork(im.src, im.tSrc);
         VekImage* lib = geoWork(im.lib, im.tLib);
@@ -146,12 +154,8 @@ static int geoRemapTrial(const GeoRemapCombo* k, int trial, int mode, int flags,
         if (!im.yMap) goto unmade;
         vekAllocateImageFP(im.yMap, 0, 0);
         geoFillRandom(im.yMap, yLow, yHigh);
-        if (k->mapsTiled) {
-            int tw, th;
-            geoDrawTileSize(&tw, &th);
-            if (!(im.tXMap = geoTiledCopy(im.xMap, tw, th, flags))) goto unmade;
-            if (!(im.tYMap = geoTiledCopy(im.yMap, tw, th, flags))) goto unmade;
-        }
+        if (k->mapsTiled && !geoTiledPair(im.xMap, im.yMap, &im.tXMap, &im.tYMap, flags))
+            goto unmade;
         VekImage* xMap = geoWork(im.xMap, im.tXMap);
         VekImage* yMap = geoWork(im.yMap, im.tYMap);
         if (k->roi) {
