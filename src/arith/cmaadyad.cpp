@@ -12,6 +12,7 @@
  */
 #include "tst.h"
 #include "tstreg.h"
+#include "cmaawalk.h"
 #include "cm_misc.h"
 #include "cm_tile.h"
 #include "cm_in.h"
@@ -299,15 +300,6 @@ static int dyadCheckCase(const DyadFunc* func, int* status, double* maxError, in
 
 /* ---- The body ------------------------------------------------------------------ */
 
-/* Reads a picture name into the module's buffer only when a value came. */
-static int dyadReadPicture(char* picture, const char* name, const char* help)
-{
-    char answer[DYAD_PICTURE_SIZE];
-    if (!tstReadText(answer, DYAD_PICTURE_SIZE, name, picture, help)) return 0;
-    StringCopy(picture, answer, DYAD_PICTURE_SIZE);
-    return 1;
-}
-
 TST_BODY_LINE(t_AlgoDyadic);
 /* One dyadic arithmetic or logic function against its reference on the
    data sets: depths, data orders, masks, tilings and picture pairs as read. */
@@ -330,22 +322,15 @@ static int t_AlgoDyadic(intptr_t arg)
         dyadDepthDefault = "1u,8u,16u,8s,16s,32s";
     }
 
-    if (!tvekReadAlgoSettings()) return TST_UNDEF;
-    if (!tstReadSelect(&dyadAutoData, "&autoData", "/n/y", dyadAutoData ? "y" : "n",
-                       "Set default data (without input) or not"))
-        return TST_UNDEF;
-    tvekSetAutoData(dyadAutoData);
+    if (!aaReadAutoData(&dyadAutoData)) return TST_UNDEF;
     int depthFlags, orderFlags, maskFlags, tilingFlags;
-    if (!dyadReadPicture(dyadPictureA, "PictureA", "srcImageA data: jaehne/band/random") ||
-        !dyadReadPicture(dyadPictureB, "PictureB", "srcImageB data: jaehne/band/random") ||
+    if (!aaReadPicture(dyadPictureA, DYAD_PICTURE_SIZE, "PictureA",
+                       "srcImageA data: jaehne/band/random") ||
+        !aaReadPicture(dyadPictureB, DYAD_PICTURE_SIZE, "PictureB",
+                       "srcImageB data: jaehne/band/random") ||
         !tvekReadFlags(&depthFlags, "_depthFlags", dyadDepthList, dyadDepthDefault,
                        "depth flags to test") ||
-        !tvekReadFlags(&orderFlags, "_dataOrderFlags", TVEK_ORDER_LIST, "pixel,plane",
-                       "data order flags to test") ||
-        !tvekReadFlags(&maskFlags, "_maskFlags", TVEK_MASK_LIST, "n,y", "mask flags to test") ||
-        !tvekReadFlags(&tilingFlags, "_tilingFlags", TVEK_TILING_LIST, "nn,nt,tn,tt",
-                       "Tiling flags to test") ||
-        !tvekReadTestNumber())
+        !aaReadLayoutFlags(&orderFlags, &maskFlags, &tilingFlags))
         return TST_UNDEF;
 
     int going = 1;
@@ -353,25 +338,10 @@ static int t_AlgoDyadic(intptr_t arg)
         if (!(depthFlags & (1 << d))) continue;
         char depthName[TVEK_ENTRY_SIZE];
         if (!tvekCaseName(dyadDepthList, d, depthName)) continue;
-        for (int o = 0; going && o < 2; ++o) {
-            if (!(orderFlags & (1 << o))) continue;
-            for (int t = 0; going && t < 4; ++t) {
-                if (!(tilingFlags & (1 << t))) continue;
-                for (int m = 0; going && m < 2; ++m) {
-                    if (!(maskFlags & (1 << m))) continue;
-                    dyadHeading = 1;
-                    for (int c = 0; going && c < DYAD_CASES; ++c) {
-                        int prepared = dyadPrepareCase(depthName, o, t, m, c);
-                        if (prepared == CASE_READY)
-                            going = dyadCheckCase(func, &status, &maxError, &failures);
-                        else if (prepared == CASE_STOP)
-                            going = 0;
-                        else
-                            dyadFreeImages();
-                    }
-                }
-            }
-        }
+        going = aaWalkLayouts(
+            orderFlags, tilingFlags, maskFlags, DYAD_CASES, &dyadHeading,
+            [&](int o, int t, int m, int c) { return dyadPrepareCase(depthName, o, t, m, c); },
+            [&] { return dyadCheckCase(func, &status, &maxError, &failures); }, dyadFreeImages);
     }
     dyadFreeImages();
     return tvekFinishAlgoTest(status, maxError);

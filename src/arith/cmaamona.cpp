@@ -14,6 +14,7 @@
  */
 #include "tst.h"
 #include "tstreg.h"
+#include "cmaawalk.h"
 #include "cm_misc.h"
 #include "cm_tile.h"
 #include "cm_in.h"
@@ -350,29 +351,17 @@ static int t_AlgoMonadic(intptr_t arg)
     int directions = strstr(funcName, "Subtract") ? 2 : 1;
     monaChooseDepths(funcName);
 
-    if (!tvekReadAlgoSettings()) return TST_UNDEF;
-    if (!tstReadSelect(&monaAutoData, "&autoData", "/n/y", monaAutoData ? "y" : "n",
-                       "Set default data (without input) or not"))
+    if (!aaReadAutoData(&monaAutoData)) return TST_UNDEF;
+    if (!aaReadPicture(monaPicture, MONA_PICTURE_SIZE, "Picture",
+                       "srcImage data: jaehne/band/random"))
         return TST_UNDEF;
-    tvekSetAutoData(monaAutoData);
-    char picture[MONA_PICTURE_SIZE];
-    if (!tstReadText(picture, MONA_PICTURE_SIZE, "Picture", monaPicture,
-                     "srcImage data: jaehne/band/random"))
-        return TST_UNDEF;
-    StringCopy(monaPicture, picture, sizeof monaPicture);
     int depthFlags = 1;
     if (!monaIsFP(funcName) &&
         !tvekReadFlags(&depthFlags, "_depthFlags", monaDepthList, monaDepthDefault,
                        "depth flags to test"))
         return TST_UNDEF;
     int orderFlags, maskFlags, tilingFlags;
-    if (!tvekReadFlags(&orderFlags, "_dataOrderFlags", TVEK_ORDER_LIST, "pixel,plane",
-                       "data order flags to test") ||
-        !tvekReadFlags(&maskFlags, "_maskFlags", TVEK_MASK_LIST, "n,y", "mask flags to test") ||
-        !tvekReadFlags(&tilingFlags, "_tilingFlags", TVEK_TILING_LIST, "nn,nt,tn,tt",
-                       "Tiling flags to test") ||
-        !tvekReadTestNumber())
-        return TST_UNDEF;
+    if (!aaReadLayoutFlags(&orderFlags, &maskFlags, &tilingFlags)) return TST_UNDEF;
 
     int going = 1;
     for (int d = 0; going && d < monaDepthEntries; ++d) {
@@ -385,28 +374,15 @@ static int t_AlgoMonadic(intptr_t arg)
         int depth = tvekDepthFromFlag(1 << depthIndex);
         for (monaFlip = 0; going && monaFlip < directions; ++monaFlip) {
             monaRestartValues(&monaSeq, funcName, depth, tvekGetDataSet());
-            for (int o = 0; going && o < 2; ++o) {
-                if (!(orderFlags & (1 << o))) continue;
-                for (int t = 0; going && t < 4; ++t) {
-                    if (!(tilingFlags & (1 << t))) continue;
-                    for (int m = 0; going && m < 2; ++m) {
-                        if (!(maskFlags & (1 << m))) continue;
-                        monaHeading = 1;
-                        for (int c = 0; going && c < MONA_CASES; ++c) {
-                            char* paramText = NULL;
-                            int prepared =
-                                monaPrepareCase(funcName, depthName, o, t, m, c, &paramText);
-                            if (prepared == CASE_READY)
-                                going = monaCheckCase(func, paramText, &status, &maxError,
-                                                      &failures);
-                            else if (prepared == CASE_STOP)
-                                going = 0;
-                            else
-                                monaFreeImages();
-                        }
-                    }
-                }
-            }
+            char* paramText = NULL;
+            going = aaWalkLayouts(
+                orderFlags, tilingFlags, maskFlags, MONA_CASES, &monaHeading,
+                [&](int o, int t, int m, int c) {
+                    paramText = NULL;
+                    return monaPrepareCase(funcName, depthName, o, t, m, c, &paramText);
+                },
+                [&] { return monaCheckCase(func, paramText, &status, &maxError, &failures); },
+                monaFreeImages);
         }
     }
     /* The loop may end with the flip past its last direction. */

@@ -2,14 +2,12 @@
  * cjacs2fp.cpp - the floating-point separable convolution cross-check:
  * vekConvolveSep2DFP with a row and a column kernel must give what
  * vekConvolve2DFP gives with their product kernel (same anchor), over the
- * cross-check case frame (xchkcase.h) at 32f.
+ * cross-check case frame (xchkcase.h, walked by xchksep.h) at 32f.
  */
 #include "tst.h"
 #include "tstreg.h"
-#include "tstrand.h"
-#include "imgdata.h"
 #include "tolcompare.h"
-#include "xchkcase.h"
+#include "xchksep.h"
 
 /* Length n, anchors, column values y, row values x. */
 typedef struct {
@@ -55,6 +53,35 @@ static int checkSep2DCaseFP(const XchkCase* c, void* ctx)
                               0.07f, TOL_MODE_RELATIVE, ctx);
 }
 
+static int sepLengthFP(int i)
+{
+    return sepPairsFP[i].n;
+}
+
+/* Pair i's row and column kernels and their product kernel. */
+static void sepOpenFP(int i, void* ctx)
+{
+    const SepPairFP& p = sepPairsFP[i];
+    SepKernelsFP* k = (SepKernelsFP*)ctx;
+    float product[16];
+    for (int r = 0; r < p.n; r++)
+        for (int col = 0; col < p.n; col++) product[r * p.n + col] = p.y[r] * p.x[col];
+    k->row = vekCreateConvKernelFP(p.n, 1, p.anchorX, 0, p.x);
+    k->col = vekCreateConvKernelFP(1, p.n, 0, p.anchorY, p.y);
+    k->k2D = vekCreateConvKernelFP(p.n, p.n, p.anchorX, p.anchorY, product);
+}
+
+static void sepCloseFP(void* ctx)
+{
+    SepKernelsFP* k = (SepKernelsFP*)ctx;
+    vekDeleteConvKernelFP(k->row);
+    vekDeleteConvKernelFP(k->col);
+    vekDeleteConvKernelFP(k->k2D);
+}
+
+static const XchkSepPairs sepPairSetFP = {7, sepLengthFP, sepOpenFP, sepCloseFP, sepDepthsFP, 1,
+                                          checkSep2DCaseFP};
+
 TST_BODY_LINE(Algorithm_ConvSep2DFP);
 /* Every pair of float kernels against its product kernel over the grid. */
 static int Algorithm_ConvSep2DFP(void)
@@ -63,29 +90,8 @@ static int Algorithm_ConvSep2DFP(void)
                          "Algorithm", Algorithm_ConvSep2DFP, "Algorithm_ConvSep2DFP", __FILE__,
                          Algorithm_ConvSep2DFPLine))
         return TST_UNDEF;
-    int errors = 0;
-    tstSrand((unsigned)randomSeedOfDay());
-    int mode, value;
-    if (!xchkReadBorder(&mode, &value, TW_RUN | TW_CON | TW_SUM)) return TST_UNDEF;
-    for (int len = 3; len <= 4; len++) {
-        tstWrite(TW_RUN | TW_CON | TW_LST, "\nKernel size %dx%d\n", len, len);
-        for (const SepPairFP& p : sepPairsFP) {
-            if (p.n != len) continue;
-            float product[16];
-            for (int r = 0; r < p.n; r++)
-                for (int col = 0; col < p.n; col++) product[r * p.n + col] = p.y[r] * p.x[col];
-            SepKernelsFP k;
-            k.row = vekCreateConvKernelFP(p.n, 1, p.anchorX, 0, p.x);
-            k.col = vekCreateConvKernelFP(1, p.n, 0, p.anchorY, p.y);
-            k.k2D = vekCreateConvKernelFP(p.n, p.n, p.anchorX, p.anchorY, product);
-            errors += xchkGrid(sepDepthsFP, 1, xchkImages, mode, value, checkSep2DCaseFP, &k);
-            vekDeleteConvKernelFP(k.row);
-            vekDeleteConvKernelFP(k.col);
-            vekDeleteConvKernelFP(k.k2D);
-        }
-    }
-    if (errors > 0) return tstSetResult(TST_FAIL, "Test found some errors");
-    return tstSetResult(TST_OK, "Test was successful");
+    SepKernelsFP k;
+    return xchkSepBody(&sepPairSetFP, &k);
 }
 
 void tstRegCjacs2fp(void)

@@ -2,14 +2,12 @@
  * cjacsep2.cpp - the separable convolution cross-check: vekConvolveSep2D
  * with a row and a column kernel must give what vekConvolve2D gives with
  * their product kernel (same anchor, the sum of the two shifts), over the
- * cross-check case frame (xchkcase.h) at 8u and 16u.
+ * cross-check case frame (xchkcase.h, walked by xchksep.h) at 8u and 16u.
  */
 #include "tst.h"
 #include "tstreg.h"
-#include "tstrand.h"
-#include "imgdata.h"
 #include "tolcompare.h"
-#include "xchkcase.h"
+#include "xchksep.h"
 
 /* Length n, anchors, column values y, row values x, shifts of the row,
    column and product kernels. */
@@ -57,6 +55,35 @@ static int checkSep2DCase(const XchkCase* c, void* ctx)
                               0.0f, TOL_MODE_ABSOLUTE, ctx);
 }
 
+static int sepLength(int i)
+{
+    return sepPairs[i].n;
+}
+
+/* Pair i's row and column kernels and their product kernel. */
+static void sepOpen(int i, void* ctx)
+{
+    const SepPair& p = sepPairs[i];
+    SepKernels* k = (SepKernels*)ctx;
+    int product[16];
+    for (int r = 0; r < p.n; r++)
+        for (int col = 0; col < p.n; col++) product[r * p.n + col] = p.y[r] * p.x[col];
+    k->row = vekCreateConvKernel(p.n, 1, p.anchorX, 0, p.x, p.shiftRow);
+    k->col = vekCreateConvKernel(1, p.n, 0, p.anchorY, p.y, p.shiftCol);
+    k->k2D = vekCreateConvKernel(p.n, p.n, p.anchorX, p.anchorY, product, p.shift2D);
+}
+
+static void sepClose(void* ctx)
+{
+    SepKernels* k = (SepKernels*)ctx;
+    vekDeleteConvKernel(k->row);
+    vekDeleteConvKernel(k->col);
+    vekDeleteConvKernel(k->k2D);
+}
+
+static const XchkSepPairs sepPairSet = {7, sepLength, sepOpen, sepClose, sepDepths, 2,
+                                        checkSep2DCase};
+
 TST_BODY_LINE(Algorithm_ConvSep2D);
 /* Every pair of kernels against its product kernel over the case grid. */
 static int Algorithm_ConvSep2D(void)
@@ -65,29 +92,8 @@ static int Algorithm_ConvSep2D(void)
                          Algorithm_ConvSep2D, "Algorithm_ConvSep2D", __FILE__,
                          Algorithm_ConvSep2DLine))
         return TST_UNDEF;
-    int errors = 0;
-    tstSrand((unsigned)randomSeedOfDay());
-    int mode, value;
-    if (!xchkReadBorder(&mode, &value, TW_RUN | TW_CON | TW_SUM)) return TST_UNDEF;
-    for (int len = 3; len <= 4; len++) {
-        tstWrite(TW_RUN | TW_CON | TW_LST, "\nKernel size %dx%d\n", len, len);
-        for (const SepPair& p : sepPairs) {
-            if (p.n != len) continue;
-            int product[16];
-            for (int r = 0; r < p.n; r++)
-                for (int col = 0; col < p.n; col++) product[r * p.n + col] = p.y[r] * p.x[col];
-            SepKernels k;
-            k.row = vekCreateConvKernel(p.n, 1, p.anchorX, 0, p.x, p.shiftRow);
-            k.col = vekCreateConvKernel(1, p.n, 0, p.anchorY, p.y, p.shiftCol);
-            k.k2D = vekCreateConvKernel(p.n, p.n, p.anchorX, p.anchorY, product, p.shift2D);
-            errors += xchkGrid(sepDepths, 2, xchkImages, mode, value, checkSep2DCase, &k);
-            vekDeleteConvKernel(k.row);
-            vekDeleteConvKernel(k.col);
-            vekDeleteConvKernel(k.k2D);
-        }
-    }
-    if (errors > 0) return tstSetResult(TST_FAIL, "Test found some errors");
-    return tstSetResult(TST_OK, "Test was successful");
+    SepKernels k;
+    return xchkSepBody(&sepPairSet, &k);
 }
 
 void tstRegCjacsep2(void)

@@ -51,7 +51,16 @@ static int skipChannel(VekImage* image, int m)
            && !(image->roi && image->roi->coi == image->alphaChannel);
 }
 
-/* ---- Whole images ---- */
+/* The cosine-sum reference of the direction. */
+static void dctReference(int forward, float* vals, float* ref, int rows, int cols)
+{
+    if (forward)
+        dct_ref_frw_2d(vals, ref, rows, cols);
+    else
+        dct_ref_inv_2d(vals, ref, rows, cols);
+}
+
+/* ---- Whole images and ROIs ---- */
 
 typedef struct {
     int forward;
@@ -60,19 +69,34 @@ typedef struct {
     const char* model;
     int flags;
     int range;
-} WholeCase;
+    int recordDst;   /* the error record names the destination, else the source */
+} DctCase;
 
-/* One case of the whole-image tests: 1 when every compared channel of the
-   destination lies within 3 of the reference after saturation. */
-static int wholeCase(const WholeCase* k, int order, int h, int w, int seed)
+/* Channel m of image: the whole channel, or through roi (its coi set to
+   select the channel) the ROI's values. */
+static void dctReadCase(float* vals, VekImage* image, int m, VekROI* roi)
+{
+    if (roi) {
+        roi->coi = m + 1;
+        dct_read_roi(vals, image);
+    } else {
+        dct_read_channel(vals, image, m);
+    }
+}
+
+/* One case on w x h images: the source is transformed once, then each
+   compared channel of the destination (of the region roi, which both
+   images share, when given) must lie within 3 of the reference after
+   saturation. 1 when it does. */
+static int dctCase(const DctCase* k, int order, int w, int h, VekROI* roi, int seed)
 {
     int result = 1;
     float* vals = veksMalloc(w * h);
     float* ref = veksMalloc(w * h);
     VekImage* src = dct_create_image(k->nChannels, k->alpha, k->srcDepth, k->model, order, w, h,
-                                     NULL);
+                                     roi);
     VekImage* dst = dct_create_image(k->nChannels, k->alpha, k->dstDepth, k->model, order, w, h,
-                                     NULL);
+                                     roi);
     if (!vals || !ref || !src || !dst) {
         tstWrite(DCT_OUT, " Images of %dx%d could not be made\n", w, h);
         result = 0;
@@ -80,16 +104,15 @@ static int wholeCase(const WholeCase* k, int order, int h, int w, int seed)
         dct_fill_random(src, seed, k->range);
         vekDCT2D(src, dst, k->flags);
         /* Under UseInpBuf the library may have used the source. */
-        dct_fill_random(src, seed, k->range);
+        if (k->flags & VEK_DCT_UseInpBuf) dct_fill_random(src, seed, k->range);
+        int rh = roi ? roi->height : h, rw = roi ? roi->width : w;
         for (int m = 0; m < src->nChannels && result; m++) {
             if (skipChannel(src, m)) continue;
-            dct_read_channel(vals, src, m);
-            if (k->forward)
-                dct_ref_frw_2d(vals, ref, h, w);
-            else
-                dct_ref_inv_2d(vals, ref, h, w);
-            dct_read_channel(vals, dst, m);
-            result = dct_compare_saturated(vals, ref, h, w, 3, dst->depth, src);
+            dctReadCase(vals, src, m, roi);
+            dctReference(k->forward, vals, ref, rh, rw);
+            dctReadCase(vals, dst, m, roi);
+            result = dct_compare_saturated(vals, ref, rh, rw, 3, dst->depth,
+                                           k->recordDst ? dst : src);
         }
         if (!result) writeErrorLine();
     }
@@ -100,6 +123,39 @@ static int wholeCase(const WholeCase* k, int order, int h, int w, int seed)
     return result;
 }
 
+/* The case k with the integer depth d in place of the source's depth
+   (forward) or the destination's (inverse). */
+static DctCase dctCaseAtDepth(const DctCase* k, int d)
+{
+    DctCase c = *k;
+    if (k->forward) c.srcDepth = dctDepths[d];
+    else c.dstDepth = dctDepths[d];
+    return c;
+}
+
+/* The whole-image tests: images from first x first up to &max_len (read
+   for pixelBytes), the fill seeded with seed or, when it is 0, the time. */
+static int wholeTest(const DctCase* k, int pixelBytes, int first, int seed)
+{
+    int max_len = 17;
+    if (!dct_read_max_len(&max_len, pixelBytes))
+        return TST_UNDEF;
+    int result = 1;
+    for (int order = 0; order < 2 && result; order++)
+        for (int h = first; h <= max_len && result; h++)
+            for (int w = first; w <= max_len && result; w++)
+                for (int d = 0; d < 5 && result; d++) {
+                    DctCase c = dctCaseAtDepth(k, d);
+                    result = dctCase(&c, order, w, h, NULL, seed ? seed : (int)time(NULL));
+                }
+    return result;
+}
+
+static const DctCase dctWholeForward = {1, 0, VEK_DEPTH_16S, 1, 0, "B",
+                                        VEK_DCT_Forward | VEK_DCT_UseInpBuf, 30, 0};
+static const DctCase dctWholeInverse = {0, VEK_DEPTH_16S, 0, 3, 3, "RGB",
+                                        VEK_DCT_Inverse | VEK_DCT_UseInpBuf, 60, 0};
+
 TST_BODY_LINE(alg_img_dct_frw_whole);
 /* Forward transforms of one-channel images of every integer depth, 8x8 up
    to &max_len in each direction, into 16s. */
@@ -109,19 +165,7 @@ static int alg_img_dct_frw_whole(void)
                          "Algorithm", alg_img_dct_frw_whole, "alg_img_dct_frw_whole", __FILE__,
                          alg_img_dct_frw_wholeLine))
         return TST_OK;
-    int max_len = 17;
-    if (!dct_read_max_len(&max_len, 4))
-        return TST_UNDEF;
-    int result = 1;
-    for (int order = 0; order < 2 && result; order++)
-        for (int h = 8; h <= max_len && result; h++)
-            for (int w = 8; w <= max_len && result; w++)
-                for (int d = 0; d < 5 && result; d++) {
-                    WholeCase k = {1, dctDepths[d], VEK_DEPTH_16S, 1, 0, "B",
-                                   VEK_DCT_Forward | VEK_DCT_UseInpBuf, 30};
-                    result = wholeCase(&k, order, h, w, 1);
-                }
-    return result;
+    return wholeTest(&dctWholeForward, 4, 8, 1);
 }
 
 TST_BODY_LINE(alg_img_dct_inv_whole);
@@ -133,19 +177,7 @@ static int alg_img_dct_inv_whole(void)
                          "Algorithm", alg_img_dct_inv_whole, "alg_img_dct_inv_whole", __FILE__,
                          alg_img_dct_inv_wholeLine))
         return TST_OK;
-    int max_len = 17;
-    if (!dct_read_max_len(&max_len, 12))
-        return TST_UNDEF;
-    int result = 1;
-    for (int order = 0; order < 2 && result; order++)
-        for (int h = 1; h <= max_len && result; h++)
-            for (int w = 1; w <= max_len && result; w++)
-                for (int d = 0; d < 5 && result; d++) {
-                    WholeCase k = {0, VEK_DEPTH_16S, dctDepths[d], 3, 3, "RGB",
-                                   VEK_DCT_Inverse | VEK_DCT_UseInpBuf, 60};
-                    result = wholeCase(&k, order, h, w, (int)time(NULL));
-                }
-    return result;
+    return wholeTest(&dctWholeInverse, 12, 1, 0);
 }
 
 TST_BODY_LINE(alg_img_dct_frw_inv);
@@ -188,56 +220,14 @@ static int alg_img_dct_frw_inv(void)
 
 /* ---- ROIs ---- */
 
-typedef struct {
-    int forward;
-    int srcDepth, dstDepth;
-    int alpha;
-    int range;
-    int recordDst;   /* the error record names the destination, else the source */
-} RoiCase;
-
-/* One ROI case: both images share roi; the source is transformed once and
-   each compared channel is selected through the ROI's coi. */
-static int roiCase(const RoiCase* k, int order, int w, int h, VekROI* roi, int seed)
-{
-    int result = 1;
-    float* vals = veksMalloc(w * h);
-    float* ref = veksMalloc(w * h);
-    VekImage* src = dct_create_image(3, k->alpha, k->srcDepth, "RGB", order, w, h, roi);
-    VekImage* dst = dct_create_image(3, k->alpha, k->dstDepth, "RGB", order, w, h, roi);
-    if (!vals || !ref || !src || !dst) {
-        tstWrite(DCT_OUT, " Images of %dx%d could not be made\n", w, h);
-        result = 0;
-    } else {
-        dct_fill_random(src, seed, k->range);
-        vekDCT2D(src, dst, k->forward ? VEK_DCT_Forward : VEK_DCT_Inverse);
-        int rh = roi->height, rw = roi->width;
-        for (int m = 0; m < src->nChannels && result; m++) {
-            if (skipChannel(src, m)) continue;
-            roi->coi = m + 1;
-            dct_read_roi(vals, src);
-            if (k->forward)
-                dct_ref_frw_2d(vals, ref, rh, rw);
-            else
-                dct_ref_inv_2d(vals, ref, rh, rw);
-            roi->coi = m + 1;
-            dct_read_roi(vals, dst);
-            result = dct_compare_saturated(vals, ref, rh, rw, 3, dst->depth,
-                                           k->recordDst ? dst : src);
-        }
-        if (!result) writeErrorLine();
-    }
-    dct_free_image(dst);
-    dct_free_image(src);
-    vekFree(ref);
-    vekFree(vals);
-    return result;
-}
-
 /* The ROI tests: a ROI of half the image at offsets 0..3, images from
    first x first up to &max_len. */
 static int roiTest(int forward, int first)
 {
+    static const DctCase cases[2] = {
+        {0, VEK_DEPTH_16S, 0, 3, 3, "RGB", VEK_DCT_Inverse, 60, 1},
+        {1, 0, VEK_DEPTH_16U, 3, 3, "RGB", VEK_DCT_Forward, 30, 0},
+    };
     int max_len = 17;
     if (!dct_read_max_len(&max_len, 12))
         return TST_UNDEF;
@@ -249,11 +239,9 @@ static int roiTest(int forward, int first)
                 for (int h = first; h <= max_len && result; h++)
                     for (int w = first; w <= max_len && result; w++)
                         for (int d = 0; d < 5 && result; d++) {
-                            RoiCase k = forward
-                                ? RoiCase{1, dctDepths[d], VEK_DEPTH_16U, 3, 30, 0}
-                                : RoiCase{0, VEK_DEPTH_16S, dctDepths[d], 3, 60, 1};
+                            DctCase k = dctCaseAtDepth(&cases[forward], d);
                             roi = VekROI{0, x0, y0, w / 2, h / 2};
-                            result = roiCase(&k, order, w, h, &roi, (int)time(NULL));
+                            result = dctCase(&k, order, w, h, &roi, (int)time(NULL));
                         }
     return result;
 }
@@ -292,9 +280,10 @@ static int offsetTest(int forward)
         for (int y0 = 0; y0 < 64 && result; y0 += 16)
             for (int x0 = 0; x0 < 64 && result; x0 += 16)
                 for (int d = 0; d < 5 && result; d++) {
-                    RoiCase k = {forward, dctDepths[d], VEK_DEPTH_16U, 0, 30, 0};
+                    DctCase k = {forward, dctDepths[d], VEK_DEPTH_16U, 3, 0, "RGB",
+                                 forward ? VEK_DCT_Forward : VEK_DCT_Inverse, 30, 0};
                     roi = VekROI{0, x0, y0, 16, 16};
-                    result = roiCase(&k, order, 64, 64, &roi, (int)time(NULL));
+                    result = dctCase(&k, order, 64, 64, &roi, (int)time(NULL));
                 }
     return result;
 }
@@ -325,6 +314,29 @@ static int alg_offset_img_dct_inv_roi(void)
 
 /* ---- Error statistics ---- */
 
+/* One trial of the statistics on a one-channel n x n plane-order pair: the
+   source filled from the time within 1500, its values in vals, transformed
+   by the library and by the reference into ref; measure then reads the
+   destination while the images live. Nothing happens when an image could
+   not be made. */
+template <class F>
+static void dctSquareTrial(int forward, int srcDepth, int dstDepth, int n, float* vals,
+                           float* ref, F&& measure)
+{
+    int seed = (int)time(NULL);
+    VekImage* src = dct_create_image(1, 0, srcDepth, "B", VEK_DATA_ORDER_PLANE, n, n, NULL);
+    VekImage* dst = dct_create_image(1, 0, dstDepth, "B", VEK_DATA_ORDER_PLANE, n, n, NULL);
+    if (src && dst) {
+        dct_fill_random(src, seed, 1500);
+        dct_read_channel(vals, src, 0);
+        vekDCT2D(src, dst, forward ? VEK_DCT_Forward : VEK_DCT_Inverse);
+        dctReference(forward, vals, ref, n, n);
+        measure(dst);
+    }
+    dct_free_image(dst);
+    dct_free_image(src);
+}
+
 /* Peak, mean and mean square of reference minus library over &num_of_repetn
    random 16s images of 8x8, 16x16 and 32x32. Judges nothing. */
 static int errTest(int forward)
@@ -338,27 +350,12 @@ static int errTest(int forward)
         float* ref = veksMalloc(n * n);
         dctErrorStats stats;
         dctErrClear(&stats);
-        for (int r = 0; r < reps && vals && ref; r++) {
-            int seed = (int)time(NULL);
-            VekImage* src = dct_create_image(1, 0, VEK_DEPTH_16S, "B", VEK_DATA_ORDER_PLANE, n, n,
-                                             NULL);
-            VekImage* dst = dct_create_image(1, 0, VEK_DEPTH_16S, "B", VEK_DATA_ORDER_PLANE, n, n,
-                                             NULL);
-            if (src && dst) {
-                dct_fill_random(src, seed, 1500);
-                dct_read_channel(vals, src, 0);
-                vekDCT2D(src, dst, forward ? VEK_DCT_Forward : VEK_DCT_Inverse);
-                if (forward)
-                    dct_ref_frw_2d(vals, ref, n, n);
-                else
-                    dct_ref_inv_2d(vals, ref, n, n);
+        for (int r = 0; r < reps && vals && ref; r++)
+            dctSquareTrial(forward, VEK_DEPTH_16S, VEK_DEPTH_16S, n, vals, ref, [&](VekImage* dst) {
                 /* Rows of 8, 16 and 32 samples of 16 bits fill whole words:
                    the block is contiguous. */
                 dctErrAccumulate(&stats, (const short*)dst->imageData, ref, n * n);
-            }
-            dct_free_image(dst);
-            dct_free_image(src);
-        }
+            });
         dctErrMeanSquare(&stats, reps, n * n);
         dctErrMean(&stats, reps, n * n);
         tstWrite(DCT_OUT, " [%03dx%03d] %10.4f %10.4f %10.4f\n", n, n, stats.peak, stats.sum,
@@ -655,23 +652,10 @@ static int accTest(int forward)
             for (int r = 0; r < count && vals && ref; r++) {
                 int srcDepth = forward ? depths[d] : VEK_DEPTH_16S;
                 int dstDepth = forward ? VEK_DEPTH_16S : depths[d];
-                VekImage* src = dct_create_image(1, 0, srcDepth, "B", VEK_DATA_ORDER_PLANE, n, n,
-                                                 NULL);
-                VekImage* dst = dct_create_image(1, 0, dstDepth, "B", VEK_DATA_ORDER_PLANE, n, n,
-                                                 NULL);
-                if (src && dst) {
-                    dct_fill_random(src, (int)time(NULL), 1500);
-                    dct_read_channel(vals, src, 0);
-                    vekDCT2D(src, dst, forward ? VEK_DCT_Forward : VEK_DCT_Inverse);
-                    if (forward)
-                        dct_ref_frw_2d(vals, ref, n, n);
-                    else
-                        dct_ref_inv_2d(vals, ref, n, n);
+                dctSquareTrial(forward, srcDepth, dstDepth, n, vals, ref, [&](VekImage* dst) {
                     dct_read_channel(vals, dst, 0);
                     sum += dct_acc_relative_error(vals, ref, n * n);
-                }
-                dct_free_image(dst);
-                dct_free_image(src);
+                });
             }
             tstWrite(DCT_OUT, "  %2.4f", sum / count);
         }

@@ -10,20 +10,12 @@
  */
 #include "tst.h"
 #include "tstreg.h"
+#include "mirparams.h"
 #include "imgbasic.h"
 #include "mirrorref.h"
 #include "cdrandom.h"
 
-#define MIR_OUT (TW_RUN | TW_CON | TW_SUM)
 #define MIR_LAYOUTS 22
-
-typedef struct {
-    int nChan;
-    int width[2], height[2];            /* source, destination */
-    int xOff[2], yOff[2], w[2], h[2];   /* ROI values */
-    int coi;
-    int alignFlag;
-} MirParams;
 
 typedef struct {
     int order;
@@ -50,10 +42,6 @@ static const MirLayout mirLayouts[MIR_LAYOUTS] = {
 #undef PL
 #undef PX
 
-static const int mirAxes[3] = {1, 0, -1};
-static const char* const mirFailWords[3] = {"           FAIL", "     FAIL", "     FAIL\n"};
-static const char* const mirOkWords[3] = {"           OK  ", "     OK  ", "     OK  \n"};
-
 static const char* mirDepthText(int depth)
 {
     switch (depth) {
@@ -68,56 +56,9 @@ static const char* mirDepthText(int depth)
     return "?";
 }
 
-/* 1 when every value was set, 0 when a read was abandoned. */
-static int mirReadParams(MirParams* p)
-{
-    int random;
-    if (!tstReadSelect(&random, "&Random_Param", "/N/Y", "Y", "Random parameters?")) return 0;
-    if (random) {
-        p->nChan = cdRandomInRange(1, 10);
-        for (int i = 0; i < 2; ++i) {
-            p->width[i] = cdRandomInRange(1, 500);
-            p->height[i] = cdRandomInRange(1, 500);
-        }
-        for (int i = 0; i < 2; ++i) {
-            p->xOff[i] = cdRandomInRange(1, 100);
-            p->yOff[i] = cdRandomInRange(1, 100);
-            p->w[i] = cdRandomInRange(1, 200);
-            p->h[i] = cdRandomInRange(1, 200);
-        }
-        p->coi = cdRandomInRange(1, p->nChan);
-        p->alignFlag = cdRandomInRange(1, 100) & 1;
-        return 1;
-    }
-    return tstReadInt(&p->nChan, "&nChan", "5", "number of channels")
-        && tstReadInt(&p->width[0], "&widthSrc", "571", "source image width")
-        && tstReadInt(&p->height[0], "&heightSrc", "493", "source Image height")
-        && tstReadInt(&p->width[1], "&widthDst", "486", "destination image width")
-        && tstReadInt(&p->height[1], "&heightDst", "532", "destination Image height")
-        && tstReadInt(&p->xOff[0], "&xOffSrc", "13", "Roi x offset")
-        && tstReadInt(&p->yOff[0], "&yOffSrc", "13", "Roi y offset")
-        && tstReadInt(&p->w[0], "&wSrc", "666", "Roi width")
-        && tstReadInt(&p->h[0], "&hSrc", "666", "Roi height")
-        && tstReadInt(&p->coi, "&coiSrc", "1", "Number Coi")
-        && tstReadInt(&p->xOff[1], "&xOffDst", "13", "Roi x offset")
-        && tstReadInt(&p->yOff[1], "&yOffDst", "13", "Roi y offset")
-        && tstReadInt(&p->w[1], "&wDst", "666", "Roi width")
-        && tstReadInt(&p->h[1], "&hDst", "666", "Roi height")
-        && tstReadInt(&p->alignFlag, "&align", "0", "VEK_ALIGN_QWORD");
-}
-
-static void mirWriteParams(const MirParams* p)
-{
-    tstWrite(MIR_OUT, "Parameter       srcImage dstImage\n");
-    tstWrite(MIR_OUT, "width              %3d      %3d\n", p->width[0], p->width[1]);
-    tstWrite(MIR_OUT, "height             %3d      %3d\n", p->height[0], p->height[1]);
-    tstWrite(MIR_OUT, "roi->xOffset       %3d      %3d\n", p->xOff[0], p->xOff[1]);
-    tstWrite(MIR_OUT, "roi->yOffset       %3d      %3d\n", p->yOff[0], p->yOff[1]);
-    tstWrite(MIR_OUT, "roi->width         %3d      %3d\n", p->w[0], p->w[1]);
-    tstWrite(MIR_OUT, "roi->height        %3d      %3d\n", p->h[0], p->h[1]);
-    tstWrite(MIR_OUT, "nChannels          %3d      %3d\n", p->nChan, p->nChan);
-    tstWrite(MIR_OUT, p->alignFlag ? "align      VEK_ALIGN_DWORD\n" : "align      VEK_ALIGN_QWORD\n");
-}
+/* Drawn: up to 10 channels, sides up to 500, ROI offsets up to 100 and
+   ROI sides up to 200. */
+static const MirParamSpec mirPlainSpec = {cdRandomInRange, 10, 500, 100, 200, "", 0};
 
 static void mirRelease(VekImage** images)
 {
@@ -174,8 +115,8 @@ static int Algorithm_Mirror(void)
                          Algorithm_Mirror, "Algorithm_Mirror", __FILE__, __LINE__))
         return TST_UNDEF;
     MirParams p;
-    if (!mirReadParams(&p)) return TST_UNDEF;
-    mirWriteParams(&p);
+    if (!mirReadParams(&p, &mirPlainSpec)) return TST_UNDEF;
+    mirWriteParams(&p, 0);
     tstWrite(MIR_OUT, "dataOrder     depth   ROI  nChannels    flipVert flipHorz flipBoth\n");
     int align = p.alignFlag ? VEK_ALIGN_DWORD : VEK_ALIGN_QWORD;
 

@@ -15,6 +15,7 @@
  */
 #include "tst.h"
 #include "tstreg.h"
+#include "mirparams.h"
 #include "imgbasic.h"
 #include "mirrorref.h"
 #include "fltrandom.h"
@@ -25,15 +26,6 @@
 #define CEA_OUT (TW_RUN | TW_CON | TW_SUM)
 #define CEA_SCENARIOS 14
 #define CEA_LAYOUTS 55
-
-typedef struct {
-    int nChan;
-    int width[2], height[2];            /* source, destination */
-    int xOff[2], yOff[2], w[2], h[2];   /* ROI values */
-    int coi;
-    int alignFlag;
-    int tileW[2], tileH[2];
-} CeaParams;
 
 /* The current layout. */
 typedef struct {
@@ -47,9 +39,6 @@ typedef struct {
     VekImage *S, *D, *R, *S2, *D2, *MS, *MD, *TS, *TD, *P;
 } CeaImages;
 
-static const int ceaAxes[3] = {1, 0, -1};
-static const char* const ceaFailWords[3] = {"           FAIL", "     FAIL", "     FAIL\n"};
-static const char* const ceaOkWords[3] = {"           OK  ", "     OK  ", "     OK  \n"};
 static const int ceaGroupDepths[6] = {VEK_DEPTH_8U, VEK_DEPTH_8S, VEK_DEPTH_16U,
                                       VEK_DEPTH_16S, VEK_DEPTH_32S, VEK_DEPTH_32F};
 static const char* const ceaGroupNames[6] = {"8U", "8S", "16U", "16S", "32S", "32F"};
@@ -76,71 +65,12 @@ static const char* const ceaScenarioLines[CEA_SCENARIOS][2] = {
 static int ceaNC;
 static int ceaAlign;
 
-/* b when a >= b; otherwise a draw of the generator modulo b, repeated until
-   it is at least a. */
-static int ceaRandomInRange(int a, int b)
-{
-    return fltRandomInRange(a, b);
-}
+/* Drawn (b when a >= b; otherwise a draw of the generator modulo b,
+   repeated until it is at least a): up to 5 channels, sides up to 100, ROI
+   offsets up to 20 and ROI sides up to 90; tiles of 16 x 16. */
+static const MirParamSpec ceaTiledSpec = {fltRandomInRange, 5, 100, 20, 90, "B", 1};
 
-/* 1 when every value was set, 0 when a read was abandoned. */
-static int ceaReadParams(CeaParams* p)
-{
-    int random;
-    if (!tstReadSelect(&random, "&Random_Param", "/N/Y", "Y", "Random parameters?")) return 0;
-    if (random) {
-        p->nChan = ceaRandomInRange(1, 5);
-        for (int i = 0; i < 2; ++i) {
-            p->width[i] = ceaRandomInRange(1, 100);
-            p->height[i] = ceaRandomInRange(1, 100);
-        }
-        for (int i = 0; i < 2; ++i) {
-            p->xOff[i] = ceaRandomInRange(1, 20);
-            p->yOff[i] = ceaRandomInRange(1, 20);
-            p->w[i] = ceaRandomInRange(1, 90);
-            p->h[i] = ceaRandomInRange(1, 90);
-        }
-        p->coi = ceaRandomInRange(1, p->nChan);
-        p->alignFlag = ceaRandomInRange(1, 100) & 1;
-        p->tileW[0] = p->tileH[0] = p->tileW[1] = p->tileH[1] = 16;
-        return 1;
-    }
-    return tstReadInt(&p->nChan, "&nChan", "5", "number of channels")
-        && tstReadInt(&p->width[0], "&widthSrcB", "571", "source image width")
-        && tstReadInt(&p->height[0], "&heightSrcB", "493", "source Image height")
-        && tstReadInt(&p->width[1], "&widthDstB", "486", "destination image width")
-        && tstReadInt(&p->height[1], "&heightDstB", "532", "destination Image height")
-        && tstReadInt(&p->xOff[0], "&xOffSrcB", "13", "Roi x offset")
-        && tstReadInt(&p->yOff[0], "&yOffSrcB", "13", "Roi y offset")
-        && tstReadInt(&p->w[0], "&wSrcB", "666", "Roi width")
-        && tstReadInt(&p->h[0], "&hSrcB", "666", "Roi height")
-        && tstReadInt(&p->coi, "&coiSrcB", "1", "Number Coi")
-        && tstReadInt(&p->xOff[1], "&xOffDstB", "13", "Roi x offset")
-        && tstReadInt(&p->yOff[1], "&yOffDstB", "13", "Roi y offset")
-        && tstReadInt(&p->w[1], "&wDstB", "666", "Roi width")
-        && tstReadInt(&p->h[1], "&hDstB", "666", "Roi height")
-        && tstReadInt(&p->alignFlag, "&align", "0", "VEK_ALIGN_QWORD")
-        && tstReadInt(&p->tileW[0], "&twSrc", "16", "SrcImage tile-width")
-        && tstReadInt(&p->tileH[0], "&thSrc", "16", "SrcImage tile-height")
-        && tstReadInt(&p->tileW[1], "&twDst", "16", "DstImage tile-width")
-        && tstReadInt(&p->tileH[1], "&thDst", "16", "DstImage tile-height");
-}
-
-static void ceaWriteParams(const CeaParams* p)
-{
-    tstWrite(CEA_OUT, "Parameter       srcImage dstImage\n");
-    tstWrite(CEA_OUT, "width              %3d      %3d\n", p->width[0], p->width[1]);
-    tstWrite(CEA_OUT, "height             %3d      %3d\n", p->height[0], p->height[1]);
-    tstWrite(CEA_OUT, "roi->xOffset       %3d      %3d\n", p->xOff[0], p->xOff[1]);
-    tstWrite(CEA_OUT, "roi->yOffset       %3d      %3d\n", p->yOff[0], p->yOff[1]);
-    tstWrite(CEA_OUT, "roi->width         %3d      %3d\n", p->w[0], p->w[1]);
-    tstWrite(CEA_OUT, "roi->height        %3d      %3d\n", p->h[0], p->h[1]);
-    tstWrite(CEA_OUT, "nChannels          %3d      %3d\n", p->nChan, p->nChan);
-    tstWrite(CEA_OUT, "coi                %3d      %3d\n", p->coi, p->coi);
-    tstWrite(CEA_OUT, p->alignFlag ? "align      VEK_ALIGN_DWORD\n" : "align      VEK_ALIGN_QWORD\n");
-}
-
-static void ceaParamSizes(CeaLayout* l, const CeaParams* p)
+static void ceaParamSizes(CeaLayout* l, const MirParams* p)
 {
     for (int i = 0; i < 2; ++i) {
         l->width[i] = p->width[i];
@@ -148,7 +78,7 @@ static void ceaParamSizes(CeaLayout* l, const CeaParams* p)
     }
 }
 
-static void ceaParamRois(CeaLayout* l, const CeaParams* p)
+static void ceaParamRois(CeaLayout* l, const MirParams* p)
 {
     for (int i = 0; i < 2; ++i) {
         l->xOff[i] = p->xOff[i];
@@ -167,7 +97,7 @@ static void ceaSizes(CeaLayout* l, int ws, int hs, int wd, int hd)
 }
 
 /* Makes layout n of scenario s current and writes its line. */
-static void ceaSetLayout(CeaLayout* l, const CeaParams* p, int n, int s)
+static void ceaSetLayout(CeaLayout* l, const MirParams* p, int n, int s)
 {
     if (n == 0) {
         l->alpha = 0;
@@ -360,6 +290,29 @@ static const char* ceaMakeImages(CeaImages* im, const CeaLayout* l, int s)
     return 0;
 }
 
+/* Random data in img under a random disc mask that it then wears. */
+static void ceaMasked(VekImage* img, VekImage* mask)
+{
+    fillImageRandom(img);
+    fltRandomDiscMask(mask);
+    img->maskROI = mask;
+}
+
+/* ceaMasked, then img copied into copy, which takes the layout's ROI k
+   first when the layout has ROIs; 0 with *message set when that ROI could
+   not be made. */
+static int ceaMaskedCopy(VekImage* img, VekImage* mask, VekImage* copy, const CeaLayout* l, int k,
+                         const char** message)
+{
+    ceaMasked(img, mask);
+    if (l->useRoi && !ceaSetRoi(copy, l, k)) {
+        *message = "\nNot enough memory for image roi...\n";
+        return 0;
+    }
+    vekCopy(img, copy);
+    return 1;
+}
+
 #define CEA_TILED(out, from, k)                                                          \
     do {                                                                                 \
         (out) = tvekCreateTiledImage((from), tvekCheckedCallBack, p->tileW[k], p->tileH[k]); \
@@ -373,7 +326,7 @@ static const char* ceaMakeImages(CeaImages* im, const CeaLayout* l, int s)
 
 /* The steps of scenario s about one axis; the difference count, or -1 with
    *message set when a copy could not be made. */
-static int ceaRunScenario(CeaImages* im, const CeaParams* p, const CeaLayout* l, int s, int axis,
+static int ceaRunScenario(CeaImages* im, const MirParams* p, const CeaLayout* l, int s, int axis,
                           const char** message)
 {
     const char* tiledFail = s <= 6 ? "\nNot enough memory for image header...\n"
@@ -426,28 +379,14 @@ static int ceaRunScenario(CeaImages* im, const CeaParams* p, const CeaLayout* l,
         CEA_PLAIN(im->P, im->TS);
         return countDifferentValues(im->P, im->R);
     case 7:
-        fillImageRandom(im->S);
-        fltRandomDiscMask(im->MS);
-        im->S->maskROI = im->MS;
-        if (l->useRoi && !ceaSetRoi(im->S2, l, 0)) {
-            *message = "\nNot enough memory for image roi...\n";
-            return -1;
-        }
-        vekCopy(im->S, im->S2);
+        if (!ceaMaskedCopy(im->S, im->MS, im->S2, l, 0, message)) return -1;
         mirrorReference(im->S2, im->R, axis);
         vekMirror(im->S, im->D, axis);
         return countDifferentValues(im->D, im->R);
     case 8:
     case 10:
         if (s == 10) ceaFree(im, &im->S);
-        fillImageRandom(im->D);
-        fltRandomDiscMask(im->MD);
-        im->D->maskROI = im->MD;
-        if (l->useRoi && !ceaSetRoi(im->D2, l, 1)) {
-            *message = "\nNot enough memory for image roi...\n";
-            return -1;
-        }
-        vekCopy(im->D, im->D2);
+        if (!ceaMaskedCopy(im->D, im->MD, im->D2, l, 1, message)) return -1;
         vekDeallocate(im->D, VEK_IMAGE_DATA);
         if (!ceaAllocate(im->D)) {
             *message = "\nNot enough memory for image data...\n";
@@ -463,9 +402,7 @@ static int ceaRunScenario(CeaImages* im, const CeaParams* p, const CeaLayout* l,
         }
         return countDifferentValues(im->D, im->D2);
     case 9:
-        fillImageRandom(im->S);
-        fltRandomDiscMask(im->MS);
-        im->S->maskROI = im->MS;
+        ceaMasked(im->S, im->MS);
         vekMirror(im->S, im->R, axis);
         CEA_TILED(im->TS, im->S, 0);
         ceaWearMask(im->TS, im->MS);
@@ -474,9 +411,7 @@ static int ceaRunScenario(CeaImages* im, const CeaParams* p, const CeaLayout* l,
     case 11:
         ceaFree(im, &im->S2);
         ceaFree(im, &im->R);
-        fillImageRandom(im->S);
-        fltRandomDiscMask(im->MS);
-        im->S->maskROI = im->MS;
+        ceaMasked(im->S, im->MS);
         CEA_TILED(im->TD, im->D, 1);
         vekMirror(im->S, im->TD, axis);
         vekMirror(im->S, im->D, axis);
@@ -485,14 +420,7 @@ static int ceaRunScenario(CeaImages* im, const CeaParams* p, const CeaLayout* l,
         return countDifferentValues(im->P, im->D);
     case 12:
         ceaFree(im, &im->R);
-        fillImageRandom(im->D);
-        fltRandomDiscMask(im->MD);
-        im->D->maskROI = im->MD;
-        if (l->useRoi && !ceaSetRoi(im->D2, l, 1)) {
-            *message = "\nNot enough memory for image roi...\n";
-            return -1;
-        }
-        vekCopy(im->D, im->D2);
+        if (!ceaMaskedCopy(im->D, im->MD, im->D2, l, 1, message)) return -1;
         ceaFree(im, &im->D);
         mirrorReference(im->D2, im->S, axis);
         CEA_TILED(im->TD, im->D2, 1);
@@ -502,10 +430,7 @@ static int ceaRunScenario(CeaImages* im, const CeaParams* p, const CeaLayout* l,
         return countDifferentValues(im->P, im->D2);
     case 13:
     case 14:
-        fillImageRandom(im->S);
-        fltRandomDiscMask(im->MS);
-        im->S->maskROI = im->MS;
-        vekCopy(im->S, im->S2);
+        ceaMaskedCopy(im->S, im->MS, im->S2, l, 0, message);  /* no ROIs here */
         mirrorReference(im->S2, im->R, axis);
         if (s == 13) {
             vekMirror(im->MS, im->MD, axis);
@@ -538,10 +463,10 @@ static int Algorithm_Mirror(void)
     if (!tstRegisterTest("vekMirror", "Algorithm test of vekMirror()", "Algorithm",
                          Algorithm_Mirror, "Algorithm_Mirror", __FILE__, __LINE__))
         return TST_UNDEF;
-    CeaParams p;
+    MirParams p;
     memset(&p, 0, sizeof p);
-    if (!ceaReadParams(&p)) return TST_UNDEF;
-    ceaWriteParams(&p);
+    if (!mirReadParams(&p, &ceaTiledSpec)) return TST_UNDEF;
+    mirWriteParams(&p, 1);
     int pass = 1;
     ceaNC = p.nChan;
     ceaAlign = p.alignFlag ? VEK_ALIGN_DWORD : VEK_ALIGN_QWORD;
@@ -560,14 +485,14 @@ static int Algorithm_Mirror(void)
                 memset(&im, 0, sizeof im);
                 const char* message = ceaMakeImages(&im, &l, s);
                 int count = -1;
-                if (!message) count = ceaRunScenario(&im, &p, &l, s, ceaAxes[a], &message);
+                if (!message) count = ceaRunScenario(&im, &p, &l, s, mirAxes[a], &message);
                 ceaFreeAll(&im);
                 if (message) {
                     tstWrite(CEA_OUT, "%s", message);
                     return TST_UNDEF;
                 }
                 if (count != 0) pass = 0;
-                tstWrite(CEA_OUT, "%s", count == 0 ? ceaOkWords[a] : ceaFailWords[a]);
+                tstWrite(CEA_OUT, "%s", count == 0 ? mirOkWords[a] : mirFailWords[a]);
             }
         }
     }

@@ -11,6 +11,7 @@
 #include "tstreg.h"
 #include "cmfnames.h"
 #include "cmfrandom.h"
+#include "cmfsets.h"
 #include "cmfref.h"
 #include "cm_tile.h"
 #include "vek.h"
@@ -47,7 +48,6 @@ const int kAligns[1] = {4};
 const int kTiles[3][2] = {{0, 0}, {8, 16}, {16, 8}};
 const double kPrecision = 1e-5;
 
-enum { kNone = 0, kShort = 1, kFull = 2 };
 
 int depthIndexOf(int i)
 {
@@ -111,7 +111,7 @@ int runSet(const RangeSet e, int number, int info, int* relFlag, double* rel)
              e[8], e[9], e[10], e[11], e[12]);
     tstWrite(OUT, "\n            Mask: nCols:   %3d..%-3d,%1d ; nRows:   %3d..%-3d,%1d ;", e[13],
              e[14], e[15], e[16], e[17], e[18]);
-    if (info == kFull)
+    if (info == CMF_INFO_FULL)
         tstWrite(OUT, "\n%s%s%s%s%s%s%s\n",
                  "\n|dep size    chns order al |      ROI      |   Mask    |tiles|FRltError|",
                  cmfText(CMF_RESULT), "|",
@@ -242,7 +242,7 @@ int runSet(const RangeSet e, int number, int info, int* relFlag, double* rel)
                         vekSetROI(pDstMdl->roi, 0, xo, yo, rw, rh);
                         if (tiled) vekSetROI(pSrcT->roi, 0, xo, yo, rw, rh);
                         vekSetROI(libDst->roi, 0, xo, yo, rw, rh);
-                        if (info == kFull)
+                        if (info == CMF_INFO_FULL)
                             tstWrite(OUT, "\n%3s%4dx%-4d %-4s %5s %2d [%3d,%-3d]%3dx%-3d%2dx%-2d[%2d,%-2d] %2dx%-2d",
                                      dn, W, H, fm.seq, cmfAttrName(25, order), align, xo, yo, rw, rh,
                                      nc, nr, ax, ay, tw, th);
@@ -279,14 +279,14 @@ int runSet(const RangeSet e, int number, int info, int* relFlag, double* rel)
                             tvekDeleteImage(pDstTst);
                             pDstTst = NULL;
                         }
-                        if (info == kFull) {
+                        if (info == CMF_INFO_FULL) {
                             if (*relFlag) tstWrite(OUT, "% 1.3e", *rel);
                             else tstWrite(OUT, "%11s", " ");
                             if (fail) tstWrite(OUT, " %s", cmfText(CMF_FAIL));
                             else tstWrite(OUT, "  %s", cmfText(CMF_OK));
                         }
                         if (fail) {
-                            if (info == kShort) {
+                            if (info == CMF_INFO_SHORT) {
                                 tstWrite(OUT, "%s                         Random starting point: %010d",
                                          cmfText(CMF_ERROR), seed);
                                 tstWrite(OUT, "\n        depth: %3s; Channels: %-4s; dataOrder: %5s; align: %2d;",
@@ -311,7 +311,7 @@ int runSet(const RangeSet e, int number, int info, int* relFlag, double* rel)
                     pDstTst = NULL;
                     releaseTiled(pSrcT, "pSrc_T");
                     releaseTiled(pDstTstT, "pDstTst_T");
-                    if (status < 0 && info == kFull)
+                    if (status < 0 && info == CMF_INFO_FULL)
                         tstWrite(OUT, "%17s\n\nUndefined error !!!\n", cmfText(CMF_UNDEF));
                 }
     if (fp && pModel) pModel->depth = pModelA->depth = VEK_DEPTH_32F;
@@ -333,10 +333,8 @@ static int tstColorMedianFilter(void)
         return TST_OK;
 
     int mode = 0;
-    if (!tstReadSelect(&mode, "&__TestMode", cmfText(CMF_TEST_MODE), cmfText(CMF_TEST_MODE + 1),
-                       cmfText(CMF_TEST_MODE + 2)))
-        return TST_UNDEF;
-    int info = kNone;
+    if (!cmfReadTestMode(&mode)) return TST_UNDEF;
+    int info = CMF_INFO_NONE;
     int first = 1, last = 5;
     RangeSet custom;
     bool isCustom = false;
@@ -389,67 +387,24 @@ static int tstColorMedianFilter(void)
         isCustom = true;
         first = last = 0;
     } else if (mode >= 6) {
-        int number = 0;
-        if (!tstReadInt(&number, "&TestMode", "0", "Number of data set element (0 - all elements)"))
-            return TST_UNDEF;
-        if (number < 0 || number > 5) {
-            tstWrite(OUT, cmfText(CMF_NO_ELEMENT), cmfText(CMF_WARNING), number);
-            return TST_UNDEF;
-        }
-        if (number == 0) info = kShort;
-        else {
-            info = kFull;
-            first = last = number;
-        }
+        if (!cmfReadSetNumber(&info, &first, &last)) return TST_UNDEF;
     }
-    if (mode >= 3) {
-        int rm = 0;
-        if (!tstReadSelect(&rm, "&__RandStartMode", cmfText(CMF_RANDOM_START),
-                           cmfText(CMF_RANDOM_START + 1), cmfText(CMF_RANDOM_START + 2)))
-            return TST_UNDEF;
-        if (rm == 2 || rm == 3) {
-            int seed = 0;
-            if (!tstReadInt(&seed, "&__RandStartPoint", "0", "Seed for random-number generation"))
-                return TST_UNDEF;
-            cmfSetSeedMode(CMF_SEED_GIVEN, seed);
-        } else {
-            cmfSetSeedMode(CMF_SEED_CLOCK, 0);
-        }
-    }
+    if (mode >= 3 && !cmfReadRandStart()) return TST_UNDEF;
 
-    int testStatus = 0;
     int relFlag = 0;
     double rel = 0.0;
-    const bool all = !isCustom && first != last;
-    for (int n = first; n <= last; n++) {
-        const int* e = custom;
-        if (!isCustom) {
-            e = kDataSets[n - 1];
-            int sm = 0;
-            cmfGetSeed(&sm);
-            if (sm == CMF_SEED_NONE) cmfSetSeedMode(CMF_SEED_CLOCK, 0);
-        }
-        const int st = runSet(e, isCustom ? 0 : n, info, &relFlag, &rel);
-        if (st < 0) {
-            if (info != kFull) tstWrite(OUT, "%s", cmfText(CMF_UNDEF));
-            return TST_UNDEF;
-        }
-        if (st == 0) {
-            if (info != kFull) tstWrite(OUT, "%s", cmfText(CMF_OK));
-        } else {
-            if (info == kNone) tstWrite(OUT, "%s", cmfText(CMF_FAIL));
-            if (isCustom)
-                tstWrite(TW_RUN | TW_SUM, " The errors are detected at use of a custom data set\n");
-            else
-                tstWrite(TW_RUN | TW_SUM, " The errors are detected at use of a data set No. %-2d\n", n);
-            testStatus = 1;
-        }
-        tstWrite(OUT, "\n");
-        if (all) cmfSetSeedMode(CMF_SEED_NONE, 0);
-    }
-    tstWrite(OUT, "\n");
-    if (testStatus == 0) return tstSetResult(TST_OK, "Test was successful");
-    return tstSetResult(TST_FAIL, "The test has detected some errors");
+    return cmfRunSets(
+        custom, isCustom, &kDataSets[0][0], 19, first, last,
+        [&](const int* e, int number) { return runSet(e, number, info, &relFlag, &rel); },
+        [&](int st) {
+            if (st < 0) {
+                if (info != CMF_INFO_FULL) tstWrite(OUT, "%s", cmfText(CMF_UNDEF));
+            } else if (st == 0) {
+                if (info != CMF_INFO_FULL) tstWrite(OUT, "%s", cmfText(CMF_OK));
+            } else if (info == CMF_INFO_NONE) {
+                tstWrite(OUT, "%s", cmfText(CMF_FAIL));
+            }
+        });
 }
 
 static void tstRegColorMedianFilter(void)

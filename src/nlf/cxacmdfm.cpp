@@ -10,6 +10,7 @@
 #include "bmpfile.h"
 #include "cmfnames.h"
 #include "cmfrandom.h"
+#include "cmfsets.h"
 #include "cm_show.h"
 #include "cm_tile.h"
 #include "vek.h"
@@ -34,7 +35,6 @@ const MaskSet kDataSets[5] = {
     {6, 0, 0, 0, 133, 133, 17, 17, 97, 97, 32, 32, 5, 5, 2, 2},
 };
 
-enum { kNone = 0, kShort = 1, kFull = 2 };
 enum { kViewNo = 0, kViewTile = 1, kViewCascade = 2 };
 
 struct Files {
@@ -210,7 +210,7 @@ int runSet(const MaskSet e, int number, int info, int view, const Files& files)
         waitClose(view);
 
         vekColorMedianFilter(pSrc, pFree, nc, nr, ax, ay);
-        if (info == kFull) tstWrite(OUT, "\n\n      Masking:   src   dst   %s", cmfText(CMF_RESULT));
+        if (info == CMF_INFO_FULL) tstWrite(OUT, "\n\n      Masking:   src   dst   %s", cmfText(CMF_RESULT));
         VekImage* const srcMask[3] = {mSrc, NULL, mSrc};
         VekImage* const dstMask[3] = {NULL, mDst, mDst};
         VekImage* const mdlMask[3] = {mSrc, mDst, mAnd};
@@ -220,7 +220,7 @@ int runSet(const MaskSet e, int number, int info, int view, const Files& files)
             pFree->maskROI = mdlMask[k];
             setRoi(pModel, rx, ry, rw, rh);
             setRoi(pTest, rx, ry, rw, rh);
-            if (info == kFull)
+            if (info == CMF_INFO_FULL)
                 tstWrite(OUT, "\n                 %-3s   %-3s    ", cmfText(srcMask[k] ? CMF_YES : CMF_NO),
                          cmfText(dstMask[k] ? CMF_YES : CMF_NO));
             vekColorMedianFilter(pSrc, pTest, nc, nr, ax, ay);
@@ -231,7 +231,7 @@ int runSet(const MaskSet e, int number, int info, int view, const Files& files)
             const double err = vekNorm(pModel, pTest, VEK_NORM_C);
             const bool fail = err < 0 || err > 0;
             if (fail) status |= 1;
-            if (info == kFull) tstWrite(OUT, "%3s", cmfText(fail ? CMF_FAIL : CMF_OK));
+            if (info == CMF_INFO_FULL) tstWrite(OUT, "%3s", cmfText(fail ? CMF_FAIL : CMF_OK));
             if (view != kViewNo) {
                 show(view, pModel, "dst (model)");
                 show(view, pTest, "dst (test)");
@@ -275,10 +275,8 @@ static int tstColorMedianFilter_M(void)
         return TST_OK;
 
     int mode = 0;
-    if (!tstReadSelect(&mode, "&__TestMode", cmfText(CMF_TEST_MODE), cmfText(CMF_TEST_MODE + 1),
-                       cmfText(CMF_TEST_MODE + 2)))
-        return TST_UNDEF;
-    int info = kNone, view = kViewNo, first = 1, last = 5;
+    if (!cmfReadTestMode(&mode)) return TST_UNDEF;
+    int info = CMF_INFO_NONE, view = kViewNo, first = 1, last = 5;
     bool isCustom = false;
     MaskSet custom = {0};
     Files files;
@@ -361,66 +359,20 @@ static int tstColorMedianFilter_M(void)
             return TST_UNDEF;
         view = vm < 3 ? kViewTile : vm < 6 ? kViewCascade : kViewNo;
     } else if (mode >= 6) {
-        int number = 0;
-        if (!tstReadInt(&number, "&TestMode", "0", "Number of data set element (0 - all elements)"))
-            return TST_UNDEF;
-        if (number < 0 || number > 5) {
-            tstWrite(OUT, cmfText(CMF_NO_ELEMENT), cmfText(CMF_WARNING), number);
-            return TST_UNDEF;
-        }
-        if (number == 0) info = kShort;
-        else {
-            info = kFull;
-            first = last = number;
-        }
+        if (!cmfReadSetNumber(&info, &first, &last)) return TST_UNDEF;
     }
-    if (mode >= 3) {
-        int rm = 0;
-        if (!tstReadSelect(&rm, "&__RandStartMode", cmfText(CMF_RANDOM_START),
-                           cmfText(CMF_RANDOM_START + 1), cmfText(CMF_RANDOM_START + 2)))
-            return TST_UNDEF;
-        if (rm == 2 || rm == 3) {
-            int seed = 0;
-            if (!tstReadInt(&seed, "&__RandStartPoint", "0", "Seed for random-number generation"))
-                return TST_UNDEF;
-            cmfSetSeedMode(CMF_SEED_GIVEN, seed);
-        } else {
-            cmfSetSeedMode(CMF_SEED_CLOCK, 0);
-        }
-    }
+    if (mode >= 3 && !cmfReadRandStart()) return TST_UNDEF;
 
-    int testStatus = 0;
-    const bool all = !isCustom && first != last;
-    for (int n = first; n <= last; n++) {
-        const int* e = custom;
-        if (!isCustom) {
-            e = kDataSets[n - 1];
-            int sm = 0;
-            cmfGetSeed(&sm);
-            if (sm == CMF_SEED_NONE) cmfSetSeedMode(CMF_SEED_CLOCK, 0);
-        }
-        const int st = runSet(e, isCustom ? 0 : n, info, view, files);
-        if (info != kFull) {
-            if (st >= 0) tstWrite(OUT, "%30s: ", cmfText(CMF_RESULT));
-            tstWrite(OUT, "%s", cmfText(st < 0 ? CMF_UNDEF : st ? CMF_FAIL : CMF_OK));
-        }
-        if (st < 0) {
-            tstWrite(OUT, "\n");
-            return TST_UNDEF;
-        }
-        if (st) {
-            if (isCustom)
-                tstWrite(TW_RUN | TW_SUM, " The errors are detected at use of a custom data set\n");
-            else
-                tstWrite(TW_RUN | TW_SUM, " The errors are detected at use of a data set No. %-2d\n", n);
-            testStatus = 1;
-        }
-        tstWrite(OUT, "\n");
-        if (all) cmfSetSeedMode(CMF_SEED_NONE, 0);
-    }
-    tstWrite(OUT, "\n");
-    if (testStatus == 0) return tstSetResult(TST_OK, "Test was successful");
-    return tstSetResult(TST_FAIL, "The test has detected some errors");
+    return cmfRunSets(
+        custom, isCustom, &kDataSets[0][0], 16, first, last,
+        [&](const int* e, int number) { return runSet(e, number, info, view, files); },
+        [&](int st) {
+            if (info != CMF_INFO_FULL) {
+                if (st >= 0) tstWrite(OUT, "%30s: ", cmfText(CMF_RESULT));
+                tstWrite(OUT, "%s", cmfText(st < 0 ? CMF_UNDEF : st ? CMF_FAIL : CMF_OK));
+            }
+            if (st < 0) tstWrite(OUT, "\n");
+        });
 }
 
 static void tstRegColorMedianFilterM(void)

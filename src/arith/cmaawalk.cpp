@@ -1,0 +1,38 @@
+/*
+ * cmaawalk.cpp - the reads that the monadic and dyadic arithmetic and
+ * logic tests share (cmaawalk.h).
+ */
+#include "tst.h"
+#include "cm_misc.h"
+#include "cm_algo.h"
+#include "cmaawalk.h"
+
+#include <vector>
+
+int aaReadAutoData(int* autoData)
+{
+    if (!tvekReadAlgoSettings()) return 0;
+    if (!tstReadSelect(autoData, "&autoData", "/n/y", *autoData ? "y" : "n",
+                       "Set default data (without input) or not"))
+        return 0;
+    tvekSetAutoData(*autoData);
+    return 1;
+}
+
+int aaReadPicture(char* picture, int size, const char* name, const char* help)
+{
+    std::vector<char> answer(size);
+    if (!tstReadText(answer.data(), size, name, picture, help)) return 0;
+    StringCopy(picture, answer.data(), size);
+    return 1;
+}
+
+int aaReadLayoutFlags(int* orderFlags, int* maskFlags, int* tilingFlags)
+{
+    return tvekReadFlags(orderFlags, "_dataOrderFlags", TVEK_ORDER_LIST, "pixel,plane",
+                         "data order flags to test") &&
+           tvekReadFlags(maskFlags, "_maskFlags", TVEK_MASK_LIST, "n,y", "mask flags to test") &&
+           tvekReadFlags(tilingFlags, "_tilingFlags", TVEK_TILING_LIST, "nn,nt,tn,tt",
+                         "Tiling flags to test") &&
+           tvekReadTestNumber();
+}

@@ -1,0 +1,79 @@
+/*
+ * mirparams.cpp - the parameters of the two mirror tests (mirparams.h).
+ */
+#include "tst.h"
+#include "mirparams.h"
+
+#include <stdio.h>
+
+const int mirAxes[3] = {1, 0, -1};
+const char* const mirFailWords[3] = {"           FAIL", "     FAIL", "     FAIL\n"};
+const char* const mirOkWords[3] = {"           OK  ", "     OK  ", "     OK  \n"};
+
+/* One read whose name is base followed by the test's suffix. */
+static int mirReadNamed(int* value, const char* base, const char* suffix, const char* def,
+                        const char* help)
+{
+    char name[32];
+    snprintf(name, sizeof name, "%s%s", base, suffix);
+    return tstReadInt(value, name, def, help);
+}
+
+int mirReadParams(MirParams* p, const MirParamSpec* spec)
+{
+    int random;
+    if (!tstReadSelect(&random, "&Random_Param", "/N/Y", "Y", "Random parameters?")) return 0;
+    if (random) {
+        int (*draw)(int, int) = spec->randomInRange;
+        p->nChan = draw(1, spec->maxChannels);
+        for (int i = 0; i < 2; ++i) {
+            p->width[i] = draw(1, spec->maxSide);
+            p->height[i] = draw(1, spec->maxSide);
+        }
+        for (int i = 0; i < 2; ++i) {
+            p->xOff[i] = draw(1, spec->maxOffset);
+            p->yOff[i] = draw(1, spec->maxOffset);
+            p->w[i] = draw(1, spec->maxRoiSide);
+            p->h[i] = draw(1, spec->maxRoiSide);
+        }
+        p->coi = draw(1, p->nChan);
+        p->alignFlag = draw(1, 100) & 1;
+        if (spec->tiles) p->tileW[0] = p->tileH[0] = p->tileW[1] = p->tileH[1] = 16;
+        return 1;
+    }
+    const char* s = spec->suffix;
+    int read = tstReadInt(&p->nChan, "&nChan", "5", "number of channels")
+        && mirReadNamed(&p->width[0], "&widthSrc", s, "571", "source image width")
+        && mirReadNamed(&p->height[0], "&heightSrc", s, "493", "source Image height")
+        && mirReadNamed(&p->width[1], "&widthDst", s, "486", "destination image width")
+        && mirReadNamed(&p->height[1], "&heightDst", s, "532", "destination Image height")
+        && mirReadNamed(&p->xOff[0], "&xOffSrc", s, "13", "Roi x offset")
+        && mirReadNamed(&p->yOff[0], "&yOffSrc", s, "13", "Roi y offset")
+        && mirReadNamed(&p->w[0], "&wSrc", s, "666", "Roi width")
+        && mirReadNamed(&p->h[0], "&hSrc", s, "666", "Roi height")
+        && mirReadNamed(&p->coi, "&coiSrc", s, "1", "Number Coi")
+        && mirReadNamed(&p->xOff[1], "&xOffDst", s, "13", "Roi x offset")
+        && mirReadNamed(&p->yOff[1], "&yOffDst", s, "13", "Roi y offset")
+        && mirReadNamed(&p->w[1], "&wDst", s, "666", "Roi width")
+        && mirReadNamed(&p->h[1], "&hDst", s, "666", "Roi height")
+        && tstReadInt(&p->alignFlag, "&align", "0", "VEK_ALIGN_QWORD");
+    if (!read || !spec->tiles) return read;
+    return tstReadInt(&p->tileW[0], "&twSrc", "16", "SrcImage tile-width")
+        && tstReadInt(&p->tileH[0], "&thSrc", "16", "SrcImage tile-height")
+        && tstReadInt(&p->tileW[1], "&twDst", "16", "DstImage tile-width")
+        && tstReadInt(&p->tileH[1], "&thDst", "16", "DstImage tile-height");
+}
+
+void mirWriteParams(const MirParams* p, int withCoi)
+{
+    tstWrite(MIR_OUT, "Parameter       srcImage dstImage\n");
+    tstWrite(MIR_OUT, "width              %3d      %3d\n", p->width[0], p->width[1]);
+    tstWrite(MIR_OUT, "height             %3d      %3d\n", p->height[0], p->height[1]);
+    tstWrite(MIR_OUT, "roi->xOffset       %3d      %3d\n", p->xOff[0], p->xOff[1]);
+    tstWrite(MIR_OUT, "roi->yOffset       %3d      %3d\n", p->yOff[0], p->yOff[1]);
+    tstWrite(MIR_OUT, "roi->width         %3d      %3d\n", p->w[0], p->w[1]);
+    tstWrite(MIR_OUT, "roi->height        %3d      %3d\n", p->h[0], p->h[1]);
+    tstWrite(MIR_OUT, "nChannels          %3d      %3d\n", p->nChan, p->nChan);
+    if (withCoi) tstWrite(MIR_OUT, "coi                %3d      %3d\n", p->coi, p->coi);
+    tstWrite(MIR_OUT, p->alignFlag ? "align      VEK_ALIGN_DWORD\n" : "align      VEK_ALIGN_QWORD\n");
+}

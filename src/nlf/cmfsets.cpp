@@ -1,0 +1,46 @@
+/*
+ * cmfsets.cpp - the reads that the two colour median filter tests share
+ * (cmfsets.h).
+ */
+#include "tst.h"
+#include "cmfsets.h"
+
+int cmfReadTestMode(int* mode)
+{
+    return tstReadSelect(mode, "&__TestMode", cmfText(CMF_TEST_MODE), cmfText(CMF_TEST_MODE + 1),
+                         cmfText(CMF_TEST_MODE + 2));
+}
+
+int cmfReadSetNumber(int* info, int* first, int* last)
+{
+    int number = 0;
+    if (!tstReadInt(&number, "&TestMode", "0", "Number of data set element (0 - all elements)"))
+        return 0;
+    if (number < 0 || number > 5) {
+        tstWrite(CMF_SETS_OUT, cmfText(CMF_NO_ELEMENT), cmfText(CMF_WARNING), number);
+        return 0;
+    }
+    if (number == 0) *info = CMF_INFO_SHORT;
+    else {
+        *info = CMF_INFO_FULL;
+        *first = *last = number;
+    }
+    return 1;
+}
+
+int cmfReadRandStart(void)
+{
+    int rm = 0;
+    if (!tstReadSelect(&rm, "&__RandStartMode", cmfText(CMF_RANDOM_START),
+                       cmfText(CMF_RANDOM_START + 1), cmfText(CMF_RANDOM_START + 2)))
+        return 0;
+    if (rm == 2 || rm == 3) {
+        int seed = 0;
+        if (!tstReadInt(&seed, "&__RandStartPoint", "0", "Seed for random-number generation"))
+            return 0;
+        cmfSetSeedMode(CMF_SEED_GIVEN, seed);
+    } else {
+        cmfSetSeedMode(CMF_SEED_CLOCK, 0);
+    }
+    return 1;
+}
