@@ -6,6 +6,8 @@
 #include "rowkernel.h"
 
 #include <cmath>
+#include <cstring>
+#include <limits>
 
 namespace {
 
@@ -26,6 +28,45 @@ bool addPair(vk::Walk& walk, const VekImage* src, VekImage* dst)
 {
     return walk.source(src, "srcImage") >= 0 && walk.dest(dst, "dstImage") >= 0
         && walk.sameOrder() && walk.sameChannels();
+}
+
+/* 32f to an integer depth over a run of unit steps, two elements at a time
+ * in vector registers: each lane takes the float to double and computes
+ * s * v + o in double as the element rule does, then the element rule's
+ * choices (below minVal the smallest value; above maxVal or NaN the largest;
+ * else the sum truncated and saturated) become selections, so the stored
+ * values are the element rule's. */
+typedef double ScaleV2 __attribute__((vector_size(16)));
+typedef int32_t ScaleI2 __attribute__((vector_size(8)));
+
+template <class TD>
+void scaleFloatRun(vk::CPtr<float> src, vk::Ptr<TD> dst, int n, double s, double o, float minVal,
+                   float maxVal)
+{
+    const double lo = (double)std::numeric_limits<TD>::min(),
+                 hi = (double)std::numeric_limits<TD>::max();
+    const ScaleV2 vlo = {lo, lo}, vhi = {hi, hi}, vs = {s, s}, vo = {o, o};
+    const ScaleV2 vmin = {minVal, minVal}, vmax = {maxVal, maxVal};
+    int i = 0;
+    for (; i + 2 <= n; i += 2) {
+        float f[2];
+        std::memcpy(f, (const void*)&src[i], sizeof f);
+        const ScaleV2 v = {f[0], f[1]};
+        ScaleV2 x = vs * v + vo;
+        x = x < vlo ? vlo : x;
+        x = x <= vhi ? x : vhi;
+        x = v < vmin ? vlo : x;
+        x = v > vmax ? vhi : x;
+        x = v == v ? x : vhi;
+        const ScaleI2 t = __builtin_convertvector(x, ScaleI2);
+        dst[i] = (TD)t[0];
+        dst[i + 1] = (TD)t[1];
+    }
+    for (; i < n; i++) {
+        const float v = src[i];
+        dst[i] = v < minVal ? (TD)lo
+            : v > maxVal || std::isnan(v) ? (TD)hi : vk::satReal<TD>(s * v + o);
+    }
 }
 
 } // namespace
@@ -127,6 +168,11 @@ VEK_API void vekScaleFP(const VekImage* srcImage, VekImage* dstImage, float minV
     walk.spans([&](const vk::Span& span) {
         vk::byDepth<false>(dd, [&](auto zero) {
             using TD = decltype(zero);
+            if (span.step[0] == 1 && span.step[1] == 1) {
+                scaleFloatRun<TD>(vk::at<float>(span, 0), vk::at<TD>(span, 1), span.n, s, o, minVal,
+                                  maxVal);
+                return;
+            }
             const TD low = (TD)lo, high = (TD)hi;
             vk::map1<float, TD>(span, 0, 1, [=](float v) {
                 if (v < minVal) return low;
