@@ -432,45 +432,49 @@ Plan planOf(vk::Walk& walk, const VekImage* src, const VekImage* dst, const Conv
 
 /* ---- Whole-row kernels -----------------------------------------------------
  * 8u and 16u sources of the forward conversions run the same double
- * arithmetic as the kernels above, two pixels at a time in vector registers:
+ * arithmetic as the kernels above, several pixels at a time in vector registers:
  * each lane does the operations of run<T>() in the same order, so every
  * stored value is the same.  A chunk of pixels is gathered into planes of
  * doubles, converted, and stored truncated and saturated as pixPut() does. */
 
-typedef double ColourV2 __attribute__((vector_size(16)));
+#define VEK_COLOUR_INLINE __attribute__((always_inline)) inline
 
-inline ColourV2 colourSplat(double v) { return ColourV2{v, v}; }
+/* The vector helpers below are always inlined, so the ABI of passing wide
+ * vectors never arises. */
+#pragma GCC diagnostic ignored "-Wpsabi"
+
+template <class V> VEK_COLOUR_INLINE V colourSplat(double v) { return V{} + v; }
 
 /* The larger and smaller of two integral values (no NaN, no -0), as
  * std::max and std::min give them. */
-inline ColourV2 colourMax(ColourV2 a, ColourV2 b) { return a < b ? b : a; }
-inline ColourV2 colourMin(ColourV2 a, ColourV2 b) { return b < a ? b : a; }
+template <class V> VEK_COLOUR_INLINE V colourMax(V a, V b) { return a < b ? b : a; }
+template <class V> VEK_COLOUR_INLINE V colourMin(V a, V b) { return b < a ? b : a; }
 
 /* hueOf() with delta > 0 in the lanes that keep the result: one division,
  * its numerator and addend chosen per lane (adding 0 leaves the quotient's
  * value, the only -0 being none: g == b gives +0). */
-inline ColourV2 colourHue(ColourV2 r, ColourV2 g, ColourV2 b, ColourV2 mx, ColourV2 delta)
+template <class V> VEK_COLOUR_INLINE V colourHue(V r, V g, V b, V mx, V delta)
 {
-    const ColourV2 zero = colourSplat(0);
+    const V zero = colourSplat<V>(0);
     auto isR = r == mx, isG = g == mx;
-    ColourV2 num = isR ? g - b : (isG ? b - r : r - g);
-    ColourV2 add = isR ? zero : (isG ? colourSplat(120) : colourSplat(240));
-    ColourV2 h = num * 60 / delta + add;
+    V num = isR ? g - b : (isG ? b - r : r - g);
+    V add = isR ? zero : (isG ? colourSplat<V>(120) : colourSplat<V>(240));
+    V h = num * 60 / delta + add;
     return h < zero ? h + 360 : h;
 }
 
 /* Three rows of doubles in, three out, over lanes of two. */
 struct HsvRows {
     double M;
-    void run(const ColourV2* in, ColourV2* out) const
+    template <class V> VEK_COLOUR_INLINE void run(const V* in, V* out) const
     {
-        const ColourV2 zero = colourSplat(0), one = colourSplat(1);
-        ColourV2 r = in[0], g = in[1], b = in[2];
-        ColourV2 mx = colourMax(r, colourMax(g, b)), mn = colourMin(r, colourMin(g, b));
-        ColourV2 delta = mx - mn;
+        const V zero = colourSplat<V>(0), one = colourSplat<V>(1);
+        V r = in[0], g = in[1], b = in[2];
+        V mx = colourMax(r, colourMax(g, b)), mn = colourMin(r, colourMin(g, b));
+        V delta = mx - mn;
         /* Lanes that divide by 0 here are thrown away; 1 keeps them quiet. */
-        ColourV2 s = mx != zero ? delta / (mx != zero ? mx : one) : zero;
-        ColourV2 h = s != zero ? colourHue(r, g, b, mx, s != zero ? delta : one) : zero;
+        V s = mx != zero ? delta / (mx != zero ? mx : one) : zero;
+        V h = s != zero ? colourHue(r, g, b, mx, s != zero ? delta : one) : zero;
         out[0] = h * M / 360;
         out[1] = s * M;
         out[2] = mx;
@@ -479,17 +483,17 @@ struct HsvRows {
 
 struct HlsRows {
     double M;
-    void run(const ColourV2* in, ColourV2* out) const
+    template <class V> VEK_COLOUR_INLINE void run(const V* in, V* out) const
     {
-        const ColourV2 zero = colourSplat(0), one = colourSplat(1);
-        ColourV2 r = in[0], g = in[1], b = in[2];
-        ColourV2 mx = colourMax(r, colourMax(g, b)), mn = colourMin(r, colourMin(g, b));
-        ColourV2 l = (mx + mn) / 2;
+        const V zero = colourSplat<V>(0), one = colourSplat<V>(1);
+        V r = in[0], g = in[1], b = in[2];
+        V mx = colourMax(r, colourMax(g, b)), mn = colourMin(r, colourMin(g, b));
+        V l = (mx + mn) / 2;
         auto grey = mx == mn;
-        ColourV2 delta = grey ? one : mx - mn, sum = mx + mn;
-        ColourV2 below = grey ? one : sum, above = grey ? one : 2 * M - sum;
-        ColourV2 s = l > M / 2 ? delta / above : delta / below;
-        ColourV2 h = colourHue(r, g, b, mx, delta);
+        V delta = grey ? one : mx - mn, sum = mx + mn;
+        V below = grey ? one : sum, above = grey ? one : 2 * M - sum;
+        V s = l > M / 2 ? delta / above : delta / below;
+        V h = colourHue(r, g, b, mx, delta);
         out[0] = grey ? zero : h * M / 360;
         out[1] = l;
         out[2] = grey ? zero : s * M;
@@ -503,7 +507,7 @@ struct HlsRows {
 struct LinearRows {
     double m[3][3];
     double add[3];
-    void run(const ColourV2* in, ColourV2* out) const
+    template <class V> VEK_COLOUR_INLINE void run(const V* in, V* out) const
     {
         for (int k = 0; k < 3; k++)
             out[k] = m[k][0] * in[0] + m[k][1] * in[1] + m[k][2] * in[2] + add[k];
@@ -512,35 +516,72 @@ struct LinearRows {
 
 constexpr int kColourChunk = 64;
 
-/* The pixels of one span through rows: gathered as doubles in the kernel's
- * input order, converted two at a time, stored where the plan writes. */
-template <class T, class Rows>
-void colourSpan(const vk::Span& s, const Plan& plan, const Rows& rows)
+template <int N> struct ColourLanes {
+    typedef double V __attribute__((vector_size(8 * N)));
+    typedef int32_t Ints __attribute__((vector_size(4 * N)));
+};
+
+/* The pixels of one span through rows, N lanes at a time: gathered as
+ * doubles in the kernel's input order, converted, saturated to T as
+ * satReal() does (below 0 is 0, above the largest value or NaN is the
+ * largest value, else truncated), stored where the plan writes. */
+template <class T, int N, class Rows>
+VEK_COLOUR_INLINE void colourLanes(const vk::Span& s, const Plan& plan, const Rows& rows)
 {
+    typedef typename ColourLanes<N>::V V;
+    typedef typename ColourLanes<N>::Ints Ints;
     vk::CPtr<T> src = (vk::CPtr<T>)s.p[0];
     vk::Ptr<T> dst = (vk::Ptr<T>)s.p[1];
     const int64_t ss = s.step[0], sc = s.cstep[0], ds = s.step[1], dc = s.cstep[1];
-    alignas(16) double in[3][kColourChunk], out[3][kColourChunk];
+    const V lo = V{}, hi = V{} + (double)std::numeric_limits<T>::max();
+    /* Elements gathered as integers and widened a vector at a time: a
+     * scalar conversion to double would wait on the register it merges. */
+    alignas(32) int32_t in[3][kColourChunk];
+    alignas(32) int32_t out[3][kColourChunk];
     for (int base = 0; base < s.n; base += kColourChunk) {
         const int m = std::min(kColourChunk, s.n - base);
-        const int lanes = (m + 1) & ~1;
+        const int lanes = (m + N - 1) / N * N;
         for (int q = 0; q < 3; q++) {
             vk::CPtr<T> p = src + (int64_t)base * ss + plan.in[q] * sc;
             for (int i = 0; i < m; i++) in[q][i] = p[i * ss];
-            if (lanes > m) in[q][m] = 0;
+            for (int i = m; i < lanes; i++) in[q][i] = 0;
         }
-        for (int i = 0; i < lanes; i += 2) {
-            ColourV2 a[3], b[3];
-            for (int q = 0; q < 3; q++) a[q] = *(const ColourV2*)&in[q][i];
+        for (int i = 0; i < lanes; i += N) {
+            V a[3], b[3];
+            for (int q = 0; q < 3; q++) a[q] = __builtin_convertvector(*(const Ints*)&in[q][i], V);
             rows.run(a, b);
-            for (int q = 0; q < 3; q++) *(ColourV2*)&out[q][i] = b[q];
+            for (int q = 0; q < 3; q++) {
+                V x = b[q] < lo ? lo : b[q];
+                x = x <= hi ? x : hi;
+                *(Ints*)&out[q][i] = __builtin_convertvector(x, Ints);
+            }
         }
         for (int q = 0; q < 3; q++) {
             if (!plan.write[q]) continue;
             vk::Ptr<T> p = dst + (int64_t)base * ds + plan.out[q] * dc;
-            for (int i = 0; i < m; i++) p[i * ds] = vk::satReal<T>(out[q][i]);
+            for (int i = 0; i < m; i++) p[i * ds] = (T)out[q][i];
         }
     }
+}
+
+template <class T, class Rows>
+__attribute__((target("avx2"))) void colourLanesAvx2(const vk::Span& s, const Plan& plan,
+                                                     const Rows& rows)
+{
+    colourLanes<T, 4>(s, plan, rows);
+}
+
+const bool kColourAvx2 = __builtin_cpu_supports("avx2");
+
+/* Processors with AVX2 take four lanes, the others two; the lanes do the
+ * same operations. */
+template <class T, class Rows>
+void colourSpan(const vk::Span& s, const Plan& plan, const Rows& rows)
+{
+    if (kColourAvx2)
+        colourLanesAvx2<T>(s, plan, rows);
+    else
+        colourLanes<T, 2>(s, plan, rows);
 }
 
 /* The rows form of a kernel at an unsigned depth of full scale M, where it

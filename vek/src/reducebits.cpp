@@ -86,17 +86,17 @@ struct Jitter {
  * is, so every pair of depths runs the same arithmetic. */
 struct Store {
     bool bits;
-    double scale, divide, offset;
+    double scale, inverse, offset;   /* inverse: 1 / divide */
     int64_t mask;
     int shift;
 
-    Store(int src, int dst) : bits(dst == VEK_DEPTH_1U), scale(255), divide(1), offset(0),
+    Store(int src, int dst) : bits(dst == VEK_DEPTH_1U), scale(255), inverse(1), offset(0),
                               mask(-1), shift(0)
     {
         if (src == VEK_DEPTH_32S) {
             scale = 4294967295.0;
             if (dst == VEK_DEPTH_32S) offset = -2147483648.0;
-            else divide = dst == VEK_DEPTH_16U ? 65536 : 16777216;
+            else inverse = 1.0 / (dst == VEK_DEPTH_16U ? 65536 : 16777216);
         } else if (src == VEK_DEPTH_16U) {
             scale = 65535;
             if (dst == VEK_DEPTH_8U) {
@@ -109,7 +109,9 @@ struct Store {
     int64_t operator()(double q) const
     {
         if (bits) return q > 0 ? 1 : 0;
-        return ((int64_t)(q * scale / divide + offset) & mask) >> shift;
+        /* divide is a power of two: its reciprocal is exact, and so is the
+         * product with it. */
+        return ((int64_t)(q * scale * inverse + offset) & mask) >> shift;
     }
 };
 
@@ -152,8 +154,10 @@ inline double ordered(const Params& p, double v, int x, int y, int ch)
 }
 
 /* Error diffusion over the region (w x h), all reduced channels together,
- * row after row in raster order.  A channel's values on [0, 1] live in a
- * ring of the kernel's size / 2 + 1 rows: a row enters it as the source's
+ * a pass of kPass rows at a time.  A channel's values on [0, 1] live in a
+ * ring of size / 2 + kPass rows (5 for Floyd-Steinberg's 3 x 3, 6 for the
+ * 5 x 5 kernels) and its levels in kPass rows (every row when the stores
+ * may ask for rows out of order): a row enters the ring as the source's
  * values and takes the errors of the rows above it until it is quantised.
  * Each quantised value passes val - level on to the kernel's non-zero taps
  * as t = (float)(t + weight * err / divisor), in the order of the kernel's
@@ -179,10 +183,15 @@ public:
         for (int r = 0; r <= half_; r++)
             for (int j = -half_; j <= half_; j++)
                 if (k.w[half_ + r][half_ + j] != 0) taps_.push_back({r, j, k.w[half_ + r][half_ + j]});
+        /* A divisor that is a power of two (Floyd-Steinberg's 16) divides
+         * exactly as its reciprocal multiplies. */
+        pow2_ = (divisor_ & (divisor_ - 1)) == 0;
+        fs_ = &k == &kFloydSteinberg;
+        inverse_ = 1.0 / divisor_;
         const int w = region_.w, nq = (int)dch_.size();
         pitch_ = w + 2 * half_;
-        ring_.assign((size_t)nq * (half_ + 1) * pitch_, 0.0f);
-        levels_.assign((size_t)nq * w * (whole_ ? region_.h : 1), 0.0);
+        ring_.assign((size_t)nq * (half_ + kPass) * pitch_, 0.0f);
+        levels_.assign((size_t)nq * w * (whole_ ? region_.h : kPass), 0.0);
         row_.resize(w);
     }
 
@@ -193,8 +202,7 @@ public:
     {
         while (next_ <= y && !failed_) step();
         if (failed_) return nullptr;
-        const int w = region_.w;
-        return levels_.data() + ((size_t)q * (whole_ ? region_.h : 1) + (whole_ ? y : 0)) * w;
+        return levelRow(q, y);
     }
 
     /* Every row at once (when stores may ask for rows in any order). */
@@ -207,7 +215,7 @@ public:
 private:
     float* ringRow(int q, int y)
     {
-        return ring_.data() + ((size_t)q * (half_ + 1) + y % (half_ + 1)) * pitch_ + half_;
+        return ring_.data() + ((size_t)q * (half_ + kPass) + y % (half_ + kPass)) * pitch_ + half_;
     }
 
     /* Row y of the source into the ring, as values on [0, 1]. */
@@ -223,66 +231,103 @@ private:
         return true;
     }
 
+    /* One pass: the next kPass rows (fewer at the end). */
     void step()
     {
-        const int y = next_;
-        if (y == 0)
-            for (int r = 0; r < half_ && r < region_.h; r++)
-                if (!load(r)) { failed_ = true; return; }
-        if (y + half_ < region_.h && !load(y + half_)) { failed_ = true; return; }
+        const int y = next_, n = std::min(kPass, region_.h - y);
+        while (loaded_ < std::min(region_.h, y + n + half_))
+            if (!load(loaded_++)) { failed_ = true; return; }
         const bool bits = p_.dst == VEK_DEPTH_1U;
         if (p_.jitter->on)
-            bits ? run<true, true>(y) : run<false, true>(y);
+            bits ? run<true, true, false>(y, n) : run<false, true, false>(y, n);
+        else if (bits)
+            run<true, false, false>(y, n);
         else
-            bits ? run<true, false>(y) : run<false, false>(y);
-        next_++;
+            fs_ ? run<false, false, true>(y, n) : run<false, false, false>(y, n);
+        next_ += n;
     }
 
-    template <bool kBits, bool kJitter> void run(int y)
+    /* Rows y .. y + n - 1 side by side, each 2 * (size / 2) columns behind
+     * the row above: by then that row has passed on every error that
+     * reaches the values it takes or adds to, so each value still sees its
+     * additions in raster order; and the chains of errors of the rows and
+     * channels, being independent, overlap. */
+    template <bool kBits, bool kJitter, bool kFs> void run(int y, int n)
     {
-        const int w = region_.w, nq = (int)dch_.size();
+        const int w = region_.w, nq = (int)dch_.size(), lag = 2 * half_;
         const int nt = (int)taps_.size();
         const Jitter& jit = *p_.jitter;
         const double step = p_.step, plain = kBits ? 0.5 : p_.step / 2;
-        float* rows[4][3];
-        double* out[4];
-        for (int q = 0; q < nq; q++) {
-            for (int r = 0; r <= half_; r++) rows[q][r] = ringRow(q, y + r);
-            out[q] = levels_.data() + ((size_t)q * (whole_ ? region_.h : 1) + (whole_ ? y : 0)) * w;
-        }
-        /* The channels' chains of errors are independent: taking them side
-         * by side along the row lets them overlap. */
-        for (int x = 0; x < w; x++)
+        const double up[2] = {0, step};
+        float* rows[kPass][4][3];
+        double* out[kPass][4];
+        for (int i = 0; i < n; i++)
             for (int q = 0; q < nq; q++) {
-                if (dch_[q] == 3) continue;
-                double e;
-                if constexpr (kJitter)
-                    e = kBits ? jit.value[(x + 2 * y + jit.index[x % 1024]) % 1024]
-                              : jit.at(x, y, dch_[q]);
-                else
-                    e = plain;
-                double val = rows[q][0][x], lev;
-                if (val < kTiny) {
-                    val = lev = 0;
-                } else if (val >= 1) {
-                    val = lev = 1;
-                } else if constexpr (kBits) {
-                    lev = val > e ? 1 : 0;
-                } else {
-                    /* val / step is positive and small: truncation is its floor. */
-                    double f = (double)(int64_t)(val / step) * step;
-                    lev = val - f > e ? f + step : f;
-                }
-                out[q][x] = lev;
-                double err = val - lev;
-                if (err == 0) continue;
+                for (int r = 0; r <= half_; r++) rows[i][q][r] = ringRow(q, y + i + r);
+                out[i][q] = levelRow(q, y + i);
+            }
+        auto one = [&](int i, int q, int x) {
+            const int yy = y + i;
+            double e;
+            if constexpr (kJitter)
+                e = kBits ? jit.value[(x + 2 * yy + jit.index[x % 1024]) % 1024]
+                          : jit.at(x, yy, dch_[q]);
+            else
+                e = plain;
+            float* const* row = rows[i][q];
+            double val = row[0][x], lev;
+            if (val < kTiny) {
+                val = lev = 0;
+            } else if (val >= 1) {
+                val = lev = 1;
+            } else if constexpr (kBits) {
+                lev = val > e ? 1 : 0;
+            } else {
+                /* val / step is positive and small: truncation is its floor. */
+                double f = (double)(int64_t)(val / step) * step;
+                /* f + 0 is f: a selected addend keeps the choice off the
+                 * branch predictor, which random images defeat. */
+                lev = f + up[val - f > e];
+            }
+            out[i][q][x] = lev;
+            double err = val - lev;
+            if (err == 0) return;
+            if constexpr (kFs) {
+                /* Floyd-Steinberg's taps, in the kernel's order.  Scaling
+                 * by 1/16 is exact, so weight * err / 16 is weight times
+                 * err / 16. */
+                const double e16 = err * 0.0625;
+                row[0][x + 1] = (float)(row[0][x + 1] + 7 * e16);
+                row[1][x - 1] = (float)(row[1][x - 1] + 3 * e16);
+                row[1][x] = (float)(row[1][x] + 5 * e16);
+                row[1][x + 1] = (float)(row[1][x + 1] + 1 * e16);
+            } else if (pow2_)
                 for (int t = 0; t < nt; t++) {
-                    float& v = rows[q][taps_[t].r][x + taps_[t].j];
+                    float& v = row[taps_[t].r][x + taps_[t].j];
+                    v = (float)(v + taps_[t].w * err * inverse_);
+                }
+            else
+                for (int t = 0; t < nt; t++) {
+                    float& v = row[taps_[t].r][x + taps_[t].j];
                     v = (float)(v + taps_[t].w * err / divisor_);
                 }
+        };
+        for (int k = 0; k < w + lag * (n - 1); k++)
+            for (int i = 0; i < n; i++) {
+                const int x = k - i * lag;
+                if (x < 0 || x >= w) continue;
+                for (int q = 0; q < nq; q++)
+                    if (dch_[q] != 3) one(i, q, x);
             }
     }
 
+    double* levelRow(int q, int y)
+    {
+        const int kept = whole_ ? region_.h : kPass;
+        return levels_.data() + ((size_t)q * kept + (whole_ ? y : y % kPass)) * region_.w;
+    }
+
+    static constexpr int kPass = 3;
     const Params& p_;
     vk::RowReader& reader_;
     vk::Rect region_;
@@ -290,11 +335,13 @@ private:
     std::vector<int> dch_;
     bool whole_;
     int divisor_ = 0, half_ = 0, pitch_ = 0;
+    bool pow2_ = false, fs_ = false;
+    double inverse_ = 0;
     std::vector<Tap> taps_;
     std::vector<float> ring_;
     std::vector<double> levels_;
     std::vector<int64_t> row_;
-    int next_ = 0;
+    int next_ = 0, loaded_ = 0;
     bool failed_ = false;
 };
 

@@ -30,42 +30,66 @@ bool addPair(vk::Walk& walk, const VekImage* src, VekImage* dst)
         && walk.sameOrder() && walk.sameChannels();
 }
 
-/* 32f to an integer depth over a run of unit steps, two elements at a time
- * in vector registers: each lane takes the float to double and computes
+/* 32f to an integer depth over a run of unit steps, N elements at a time in
+ * vector registers: each lane takes the float to double and computes
  * s * v + o in double as the element rule does, then the element rule's
  * choices (below minVal the smallest value; above maxVal or NaN the largest;
  * else the sum truncated and saturated) become selections, so the stored
- * values are the element rule's. */
-typedef double ScaleV2 __attribute__((vector_size(16)));
-typedef int32_t ScaleI2 __attribute__((vector_size(8)));
+ * values are the element rule's.  Processors with AVX2 take four lanes, the
+ * others two; the lanes do the same operations. */
+template <int N> struct ScaleLanes {
+    typedef float F __attribute__((vector_size(4 * N)));
+    typedef double D __attribute__((vector_size(8 * N)));
+    typedef int32_t I __attribute__((vector_size(4 * N)));
+};
 
-template <class TD>
-void scaleFloatRun(vk::CPtr<float> src, vk::Ptr<TD> dst, int n, double s, double o, float minVal,
-                   float maxVal)
+template <class TD, int N>
+__attribute__((always_inline)) inline int scaleLanes(vk::CPtr<float> src, vk::Ptr<TD> dst, int n,
+                                                     double s, double o, float minVal, float maxVal)
 {
+    typedef typename ScaleLanes<N>::F F;
+    typedef typename ScaleLanes<N>::D D;
+    typedef typename ScaleLanes<N>::I I;
     const double lo = (double)std::numeric_limits<TD>::min(),
                  hi = (double)std::numeric_limits<TD>::max();
-    const ScaleV2 vlo = {lo, lo}, vhi = {hi, hi}, vs = {s, s}, vo = {o, o};
-    const ScaleV2 vmin = {minVal, minVal}, vmax = {maxVal, maxVal};
+    const D vlo = D{} + lo, vhi = D{} + hi, vs = D{} + s, vo = D{} + o;
+    const D vmin = D{} + (double)minVal, vmax = D{} + (double)maxVal;
     int i = 0;
-    for (; i + 2 <= n; i += 2) {
-        float f[2];
-        std::memcpy(f, (const void*)&src[i], sizeof f);
-        const ScaleV2 v = {f[0], f[1]};
-        ScaleV2 x = vs * v + vo;
+    for (; i + N <= n; i += N) {
+        F f;
+        std::memcpy(&f, (const void*)&src[i], sizeof f);
+        const D v = __builtin_convertvector(f, D);
+        D x = vs * v + vo;
         x = x < vlo ? vlo : x;
         x = x <= vhi ? x : vhi;
         x = v < vmin ? vlo : x;
         x = v > vmax ? vhi : x;
         x = v == v ? x : vhi;
-        const ScaleI2 t = __builtin_convertvector(x, ScaleI2);
-        dst[i] = (TD)t[0];
-        dst[i + 1] = (TD)t[1];
+        const I t = __builtin_convertvector(x, I);
+        for (int k = 0; k < N; k++) dst[i + k] = (TD)t[k];
     }
+    return i;
+}
+
+template <class TD>
+__attribute__((target("avx2"))) int scaleLanesAvx2(vk::CPtr<float> src, vk::Ptr<TD> dst, int n,
+                                                   double s, double o, float minVal, float maxVal)
+{
+    return scaleLanes<TD, 4>(src, dst, n, s, o, minVal, maxVal);
+}
+
+const bool kScaleAvx2 = __builtin_cpu_supports("avx2");
+
+template <class TD>
+void scaleFloatRun(vk::CPtr<float> src, vk::Ptr<TD> dst, int n, double s, double o, float minVal,
+                   float maxVal)
+{
+    int i = kScaleAvx2 ? scaleLanesAvx2<TD>(src, dst, n, s, o, minVal, maxVal)
+                       : scaleLanes<TD, 2>(src, dst, n, s, o, minVal, maxVal);
     for (; i < n; i++) {
         const float v = src[i];
-        dst[i] = v < minVal ? (TD)lo
-            : v > maxVal || std::isnan(v) ? (TD)hi : vk::satReal<TD>(s * v + o);
+        dst[i] = v < minVal ? std::numeric_limits<TD>::min()
+            : v > maxVal || std::isnan(v) ? std::numeric_limits<TD>::max() : vk::satReal<TD>(s * v + o);
     }
 }
 
