@@ -463,7 +463,7 @@ template <class V> VEK_COLOUR_INLINE V colourHue(V r, V g, V b, V mx, V delta)
     return h < zero ? h + 360 : h;
 }
 
-/* Three rows of doubles in, three out, over lanes of two. */
+/* Three rows of doubles in, three out, over vector lanes. */
 struct HsvRows {
     double M;
     template <class V> VEK_COLOUR_INLINE void run(const V* in, V* out) const
@@ -571,7 +571,7 @@ __attribute__((target("avx2"))) void colourLanesAvx2(const vk::Span& s, const Pl
     colourLanes<T, 4>(s, plan, rows);
 }
 
-const bool kColourAvx2 = __builtin_cpu_supports("avx2");
+const bool kColourAvx2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
 
 /* Processors with AVX2 take four lanes, the others two; the lanes do the
  * same operations. */

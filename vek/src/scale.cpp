@@ -78,7 +78,7 @@ __attribute__((target("avx2"))) int scaleLanesAvx2(vk::CPtr<float> src, vk::Ptr<
     return scaleLanes<TD, 4>(src, dst, n, s, o, minVal, maxVal);
 }
 
-const bool kScaleAvx2 = __builtin_cpu_supports("avx2");
+const bool kScaleAvx2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
 
 template <class TD>
 void scaleFloatRun(vk::CPtr<float> src, vk::Ptr<TD> dst, int n, double s, double o, float minVal,
