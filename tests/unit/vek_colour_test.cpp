@@ -11,7 +11,10 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "vek.h"
@@ -410,6 +413,136 @@ TEST_F(Colour, TiledImagesWithPartialEdgeTilesConvertAsPlainOnes)
                     ASSERT_EQ(get(dst, x, y, c), get(plain, x, y, c)) << x << "," << y << "," << c;
         release({src, plain, dst});
     }
+}
+
+// ---- Whole rows against pixel by pixel -------------------------------------------
+// 8u and 16u images written in all three channels are converted a row of
+// pixels at a time; a channel of interest takes the per-pixel form.  Both
+// must store the same values: the whole image is compared with the three
+// channels converted one at a time, over layouts.
+
+const Conversion kRowForms[] = {vekRGB2HSV, vekRGB2HLS, vekRGB2XYZ, vekRGB2YUV, vekRGB2YCrCb};
+const char* const kRowFormNames[] = {"HSV", "HLS", "XYZ", "YUV", "YCrCb"};
+
+// Random pixels mixed with the ones the kernels decide on: greys, ties for
+// the largest channel, and the depth's edge values.
+void fillRowFormPixels(VekImage* img, uint32_t seed)
+{
+    const double M = img->depth == U8 ? 255 : 65535;
+    const double edges[] = {0, 1, std::floor(M / 2), std::ceil(M / 2), M - 1, M};
+    uint32_t x = seed;
+    auto draw = [&x](double n) {
+        x = x * 1664525u + 1013904223u;
+        return (double)((x >> 8) % (uint32_t)(n + 1));
+    };
+    for (int py = 0; py < img->height; py++)
+        for (int px = 0; px < img->width; px++) {
+            double v[3] = {draw(M), draw(M), draw(M)};
+            switch ((px + py) % 4) {
+            case 1: v[1] = v[2] = v[0]; break;
+            case 2: v[(px / 4) % 3] = v[(px / 4 + 1) % 3] = std::max(v[0], std::max(v[1], v[2])); break;
+            case 3: for (double& e : v) e = edges[(int)draw(5)]; break;
+            }
+            for (int c = 0; c < 3; c++) put(img, px, py, c, v[c]);
+        }
+}
+
+enum RowLayout { kRowPlain, kRowRegion, kRowMask, kRowTiles };
+
+struct RowFormCase {
+    int depth, order;
+    RowLayout layout;
+};
+
+class ColourRowForm : public Colour, public ::testing::WithParamInterface<RowFormCase> {};
+
+TEST_P(ColourRowForm, StoresWhatThePixelFormStores)
+{
+    const RowFormCase& rc = GetParam();
+    const int w = 37, h = 23;
+    for (int f = 0; f < 5; f++) {
+        SCOPED_TRACE(kRowFormNames[f]);
+        VekImage* src = colourImage(rc.depth, rc.order, "BGR", w, h);
+        VekImage* whole = colourImage(rc.depth, rc.order, "zzz", w, h);
+        VekImage* byChannel = colourImage(rc.depth, rc.order, "zzz", w, h);
+        VekImage* mask = image(1, 0, U1, P, TL, 4, w, h);
+        ASSERT_TRUE(src && whole && byChannel && mask);
+        fillRowFormPixels(src, 17 + f);
+        fill(whole);
+        fill(byChannel);
+        for (int y = 0; y < h; y++)
+            for (int x = 0; x < w; x++) put(mask, x, y, 0, (x * 5 + y * 3) % 7 < 4);
+        if (rc.layout == kRowRegion) {
+            src->roi = vekCreateROI(0, 3, 2, w - 5, h - 4);
+            whole->roi = vekCreateROI(0, 1, 3, w - 2, h - 3);
+        }
+        if (rc.layout == kRowMask) whole->maskROI = mask;
+        if (rc.layout == kRowTiles) {
+            TileStore srcTiles(src, 8, 16), dstTiles(whole, 16, 8);
+            kRowForms[f](srcTiles.tiled(), dstTiles.tiled());
+            dstTiles.flush();
+        } else {
+            kRowForms[f](src, whole);
+        }
+        EXPECT_EQ(vekGetErrStatus(), 0);
+        // The same conversion one destination channel at a time.
+        byChannel->maskROI = whole->maskROI;
+        for (int c = 1; c <= 3; c++) {
+            const VekROI* r = whole->roi;
+            byChannel->roi = r ? vekCreateROI(c, r->xOffset, r->yOffset, r->width, r->height)
+                               : vekCreateROI(c, 0, 0, w, h);
+            kRowForms[f](src, byChannel);
+            vekDeleteROI(byChannel->roi);
+            byChannel->roi = nullptr;
+        }
+        for (int c = 0; c < 3; c++)
+            for (int y = 0; y < h; y++)
+                for (int x = 0; x < w; x++)
+                    ASSERT_EQ(get(whole, x, y, c), get(byChannel, x, y, c)) << x << "," << y << "," << c;
+        whole->maskROI = byChannel->maskROI = nullptr;
+        release({src, whole, byChannel, mask});
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, ColourRowForm,
+                         ::testing::Values(RowFormCase{U8, P, kRowPlain}, RowFormCase{U8, L, kRowPlain},
+                                           RowFormCase{U16, P, kRowPlain}, RowFormCase{U16, L, kRowPlain},
+                                           RowFormCase{U8, P, kRowRegion}, RowFormCase{U16, L, kRowRegion},
+                                           RowFormCase{U8, P, kRowMask}, RowFormCase{U16, P, kRowMask},
+                                           RowFormCase{U8, P, kRowTiles}, RowFormCase{U16, L, kRowTiles}));
+
+// Every 8u pixel, 2^24 of them, through both forms.  It takes about a
+// minute, so it is not run by default: --gtest_also_run_disabled_tests.
+TEST_F(Colour, DISABLED_RowFormStoresWhatThePixelFormStoresForEvery8uPixel)
+{
+    const int w = 4096, h = 4096;
+    VekImage* src = colourImage(U8, P, "RGB", w, h);
+    VekImage* whole = colourImage(U8, P, "zzz", w, h);
+    VekImage* byChannel = colourImage(U8, P, "zzz", w, h);
+    ASSERT_TRUE(src && whole && byChannel);
+    for (int i = 0; i < w * h; i++) {
+        uint8_t* p = (uint8_t*)src->imageData + (int64_t)(i / w) * src->widthStep + (i % w) * 3;
+        p[0] = (uint8_t)(i >> 16);
+        p[1] = (uint8_t)(i >> 8);
+        p[2] = (uint8_t)i;
+    }
+    for (int f = 0; f < 5; f++) {
+        SCOPED_TRACE(kRowFormNames[f]);
+        kRowForms[f](src, whole);
+        for (int c = 1; c <= 3; c++) {
+            byChannel->roi = vekCreateROI(c, 0, 0, w, h);
+            kRowForms[f](src, byChannel);
+            vekDeleteROI(byChannel->roi);
+            byChannel->roi = nullptr;
+        }
+        EXPECT_EQ(vekGetErrStatus(), 0);
+        int64_t differ = 0;
+        for (int y = 0; y < h; y++)
+            differ += std::memcmp(whole->imageData + (int64_t)y * whole->widthStep,
+                                  byChannel->imageData + (int64_t)y * byChannel->widthStep, w * 3) != 0;
+        EXPECT_EQ(differ, 0);
+    }
+    release({src, whole, byChannel});
 }
 
 }  // namespace

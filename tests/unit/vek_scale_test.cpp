@@ -3,6 +3,9 @@
 #include "vek_testimg.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <vector>
 
 namespace {
 
@@ -171,6 +174,113 @@ TEST_F(Scale, RefusesBitsOnEitherSide)
     vekScaleFP(real, bits, 0, 1);
     EXPECT_EQ(-5, vekGetErrStatus());
     release({bits, other, real});
+}
+
+// ---- 32f to integers: runs of unit step against the element rule -----------
+// Whole interleaved rows are scaled two elements at a time; one channel of
+// interest of interleaved pixels takes the element rule.  Both must store the
+// same values, for floats at and around the limits, NaN and infinities.
+
+// Float bit patterns: the edges of every range, then random ones.
+std::vector<float> scaleEdgeFloats(float minVal, float maxVal, int n)
+{
+    std::vector<float> v = {0.0f, -0.0f, minVal, maxVal, std::nextafter(minVal, -1e30f),
+                            std::nextafter(minVal, 1e30f), std::nextafter(maxVal, -1e30f),
+                            std::nextafter(maxVal, 1e30f), (minVal + maxVal) / 2, NAN, -NAN,
+                            INFINITY, -INFINITY, 1e-45f, -1e-45f, 3e38f, -3e38f};
+    uint32_t x = 99;
+    while ((int)v.size() < n) {
+        x = x * 1664525u + 1013904223u;
+        float f;
+        if (x % 3 == 0) {
+            uint32_t bits = x ^ (x >> 13) * 2654435761u;
+            std::memcpy(&f, &bits, 4);
+        } else {
+            f = minVal + (maxVal - minVal) * (float)((x >> 8) % 100001) / 100000.0f * 1.2f - 0.1f * (maxVal - minVal);
+        }
+        v.push_back(f);
+    }
+    return v;
+}
+
+struct FloatRunCase {
+    int to;
+    float minVal, maxVal;
+};
+
+class FloatRuns : public Scale, public ::testing::WithParamInterface<FloatRunCase> {};
+
+TEST_P(FloatRuns, StoreWhatTheElementRuleStores)
+{
+    const FloatRunCase& k = GetParam();
+    const int w = 101, h = 7;   // an odd row length leaves one element after the pairs
+    VekImage* src = image(3, 0, F32, P, TL, 4, w, h);
+    VekImage* whole = image(3, 0, k.to, P, TL, 4, w, h);
+    VekImage* byChannel = image(3, 0, k.to, P, TL, 4, w, h);
+    const std::vector<float> values = scaleEdgeFloats(k.minVal, k.maxVal, w * h * 3);
+    for (int i = 0; i < w * h * 3; i++) put(src, i / 3 % w, i / 3 / w, i % 3, values[(size_t)i]);
+    src->roi = vekCreateROI(0, 0, 0, w, h);
+    whole->roi = vekCreateROI(0, 1, 0, w - 1, h);   // rows that start at an odd element
+    vekScaleFP(src, whole, k.minVal, k.maxVal);
+    for (int c = 1; c <= 3; c++) {
+        vekSetROI(src->roi, c, 0, 0, w, h);
+        byChannel->roi = vekCreateROI(c, 1, 0, w - 1, h);
+        vekScaleFP(src, byChannel, k.minVal, k.maxVal);
+        vekDeleteROI(byChannel->roi);
+        byChannel->roi = nullptr;
+    }
+    EXPECT_EQ(0, vekGetErrStatus());
+    for (int c = 0; c < 3; c++)
+        for (int y = 0; y < h; y++)
+            for (int x = 1; x < w; x++)
+                ASSERT_EQ(get(whole, x, y, c), get(byChannel, x, y, c))
+                    << get(src, x - 1, y, c) << " at " << x << "," << y << "," << c;
+    release({src, whole, byChannel});
+}
+
+INSTANTIATE_TEST_SUITE_P(Depths, FloatRuns,
+                         ::testing::Values(FloatRunCase{U8, 0.0f, 500.0f}, FloatRunCase{U8, -1.0f, 1.0f},
+                                           FloatRunCase{S8, -3.5f, 7.25f}, FloatRunCase{U16, 0.0f, 1.0f},
+                                           FloatRunCase{S16, -1000.0f, 1000.0f},
+                                           FloatRunCase{S32, -1.0f, 1.0f}, FloatRunCase{S32, 0.0f, 3e9f}));
+
+// Every float, 2^32 of them, through both forms for a few ranges.  It takes
+// minutes, so it is not run by default: --gtest_also_run_disabled_tests.
+TEST_F(Scale, DISABLED_FloatRunsStoreWhatTheElementRuleStoresForEveryFloat)
+{
+    const int w = 4096, h = 2048;   // 2^24 floats a chunk in two channels
+    VekImage* src = image(2, 0, F32, P, TL, 4, w, h);
+    const FloatRunCase ranges[] = {{U8, 0.0f, 500.0f}, {U8, -1.0f, 1.0f}, {U16, 0.0f, 1.0f},
+                                   {S32, -1.0f, 1.0f}};
+    for (const FloatRunCase& k : ranges) {
+        VekImage* whole = image(2, 0, k.to, P, TL, 4, w, h);
+        VekImage* byChannel = image(2, 0, k.to, P, TL, 4, w, h);
+        const int e = (k.to & 0xFF) / 8;
+        int64_t differ = 0;
+        for (uint64_t chunk = 0; chunk < 256; chunk++) {
+            for (int y = 0; y < h; y++) {
+                uint32_t* row = (uint32_t*)(src->imageData + (int64_t)y * src->widthStep);
+                for (int x = 0; x < 2 * w; x++) row[x] = (uint32_t)((chunk << 24) | ((uint64_t)y * 2 * w + x));
+            }
+            vekScaleFP(src, whole, k.minVal, k.maxVal);
+            for (int c = 1; c <= 2; c++) {
+                src->roi = vekCreateROI(c, 0, 0, w, h);
+                byChannel->roi = vekCreateROI(c, 0, 0, w, h);
+                vekScaleFP(src, byChannel, k.minVal, k.maxVal);
+                vekDeleteROI(src->roi);
+                vekDeleteROI(byChannel->roi);
+                src->roi = byChannel->roi = nullptr;
+            }
+            for (int y = 0; y < h; y++)
+                differ += std::memcmp(whole->imageData + (int64_t)y * whole->widthStep,
+                                      byChannel->imageData + (int64_t)y * byChannel->widthStep,
+                                      (size_t)2 * w * e) != 0;
+        }
+        EXPECT_EQ(differ, 0) << k.to << " " << k.minVal << " " << k.maxVal;
+        EXPECT_EQ(0, vekGetErrStatus());
+        release({whole, byChannel});
+    }
+    release({src});
 }
 
 } // namespace

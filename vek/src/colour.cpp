@@ -430,6 +430,201 @@ Plan planOf(vk::Walk& walk, const VekImage* src, const VekImage* dst, const Conv
     return plan;
 }
 
+/* ---- Whole-row kernels -----------------------------------------------------
+ * 8u and 16u sources of the forward conversions run the same double
+ * arithmetic as the kernels above, several pixels at a time in vector registers:
+ * each lane does the operations of run<T>() in the same order, so every
+ * stored value is the same.  A chunk of pixels is gathered into planes of
+ * doubles, converted, and stored truncated and saturated as pixPut() does. */
+
+#define VEK_COLOUR_INLINE __attribute__((always_inline)) inline
+
+/* The vector helpers below are always inlined, so the ABI of passing wide
+ * vectors never arises. */
+#pragma GCC diagnostic ignored "-Wpsabi"
+
+template <class V> VEK_COLOUR_INLINE V colourSplat(double v) { return V{} + v; }
+
+/* The larger and smaller of two integral values (no NaN, no -0), as
+ * std::max and std::min give them. */
+template <class V> VEK_COLOUR_INLINE V colourMax(V a, V b) { return a < b ? b : a; }
+template <class V> VEK_COLOUR_INLINE V colourMin(V a, V b) { return b < a ? b : a; }
+
+/* hueOf() with delta > 0 in the lanes that keep the result: one division,
+ * its numerator and addend chosen per lane (adding 0 leaves the quotient's
+ * value, the only -0 being none: g == b gives +0). */
+template <class V> VEK_COLOUR_INLINE V colourHue(V r, V g, V b, V mx, V delta)
+{
+    const V zero = colourSplat<V>(0);
+    auto isR = r == mx, isG = g == mx;
+    V num = isR ? g - b : (isG ? b - r : r - g);
+    V add = isR ? zero : (isG ? colourSplat<V>(120) : colourSplat<V>(240));
+    V h = num * 60 / delta + add;
+    return h < zero ? h + 360 : h;
+}
+
+/* Three rows of doubles in, three out, over vector lanes. */
+struct HsvRows {
+    double M;
+    template <class V> VEK_COLOUR_INLINE void run(const V* in, V* out) const
+    {
+        const V zero = colourSplat<V>(0), one = colourSplat<V>(1);
+        V r = in[0], g = in[1], b = in[2];
+        V mx = colourMax(r, colourMax(g, b)), mn = colourMin(r, colourMin(g, b));
+        V delta = mx - mn;
+        /* Lanes that divide by 0 here are thrown away; 1 keeps them quiet. */
+        V s = mx != zero ? delta / (mx != zero ? mx : one) : zero;
+        V h = s != zero ? colourHue(r, g, b, mx, s != zero ? delta : one) : zero;
+        out[0] = h * M / 360;
+        out[1] = s * M;
+        out[2] = mx;
+    }
+};
+
+struct HlsRows {
+    double M;
+    template <class V> VEK_COLOUR_INLINE void run(const V* in, V* out) const
+    {
+        const V zero = colourSplat<V>(0), one = colourSplat<V>(1);
+        V r = in[0], g = in[1], b = in[2];
+        V mx = colourMax(r, colourMax(g, b)), mn = colourMin(r, colourMin(g, b));
+        V l = (mx + mn) / 2;
+        auto grey = mx == mn;
+        V delta = grey ? one : mx - mn, sum = mx + mn;
+        V below = grey ? one : sum, above = grey ? one : 2 * M - sum;
+        V s = l > M / 2 ? delta / above : delta / below;
+        V h = colourHue(r, g, b, mx, delta);
+        out[0] = grey ? zero : h * M / 360;
+        out[1] = l;
+        out[2] = grey ? zero : s * M;
+    }
+};
+
+/* out[k] = m[k][0] * a + m[k][1] * b + m[k][2] * c + add[k], left to right:
+ * the forward YUV, YCrCb and XYZ of unsigned depths, where a subtracted
+ * product is the added product of the negated constant and an offset of 0
+ * adds nothing to a sum that is never -0. */
+struct LinearRows {
+    double m[3][3];
+    double add[3];
+    template <class V> VEK_COLOUR_INLINE void run(const V* in, V* out) const
+    {
+        for (int k = 0; k < 3; k++)
+            out[k] = m[k][0] * in[0] + m[k][1] * in[1] + m[k][2] * in[2] + add[k];
+    }
+};
+
+constexpr int kColourChunk = 64;
+
+template <int N> struct ColourLanes {
+    typedef double V __attribute__((vector_size(8 * N)));
+    typedef int32_t Ints __attribute__((vector_size(4 * N)));
+};
+
+/* The pixels of one span through rows, N lanes at a time: gathered as
+ * doubles in the kernel's input order, converted, saturated to T as
+ * satReal() does (below 0 is 0, above the largest value or NaN is the
+ * largest value, else truncated), stored where the plan writes. */
+template <class T, int N, class Rows>
+VEK_COLOUR_INLINE void colourLanes(const vk::Span& s, const Plan& plan, const Rows& rows)
+{
+    typedef typename ColourLanes<N>::V V;
+    typedef typename ColourLanes<N>::Ints Ints;
+    vk::CPtr<T> src = (vk::CPtr<T>)s.p[0];
+    vk::Ptr<T> dst = (vk::Ptr<T>)s.p[1];
+    const int64_t ss = s.step[0], sc = s.cstep[0], ds = s.step[1], dc = s.cstep[1];
+    const V lo = V{}, hi = V{} + (double)std::numeric_limits<T>::max();
+    /* Elements gathered as integers and widened a vector at a time: a
+     * scalar conversion to double would wait on the register it merges. */
+    alignas(32) int32_t in[3][kColourChunk];
+    alignas(32) int32_t out[3][kColourChunk];
+    for (int base = 0; base < s.n; base += kColourChunk) {
+        const int m = std::min(kColourChunk, s.n - base);
+        const int lanes = (m + N - 1) / N * N;
+        for (int q = 0; q < 3; q++) {
+            vk::CPtr<T> p = src + (int64_t)base * ss + plan.in[q] * sc;
+            for (int i = 0; i < m; i++) in[q][i] = p[i * ss];
+            for (int i = m; i < lanes; i++) in[q][i] = 0;
+        }
+        for (int i = 0; i < lanes; i += N) {
+            V a[3], b[3];
+            for (int q = 0; q < 3; q++) a[q] = __builtin_convertvector(*(const Ints*)&in[q][i], V);
+            rows.run(a, b);
+            for (int q = 0; q < 3; q++) {
+                V x = b[q] < lo ? lo : b[q];
+                x = x <= hi ? x : hi;
+                *(Ints*)&out[q][i] = __builtin_convertvector(x, Ints);
+            }
+        }
+        for (int q = 0; q < 3; q++) {
+            if (!plan.write[q]) continue;
+            vk::Ptr<T> p = dst + (int64_t)base * ds + plan.out[q] * dc;
+            for (int i = 0; i < m; i++) p[i * ds] = (T)out[q][i];
+        }
+    }
+}
+
+template <class T, class Rows>
+__attribute__((target("avx2"))) void colourLanesAvx2(const vk::Span& s, const Plan& plan,
+                                                     const Rows& rows)
+{
+    colourLanes<T, 4>(s, plan, rows);
+}
+
+const bool kColourAvx2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
+
+/* Processors with AVX2 take four lanes, the others two; the lanes do the
+ * same operations. */
+template <class T, class Rows>
+void colourSpan(const vk::Span& s, const Plan& plan, const Rows& rows)
+{
+    if (kColourAvx2)
+        colourLanesAvx2<T>(s, plan, rows);
+    else
+        colourLanes<T, 2>(s, plan, rows);
+}
+
+/* The rows form of a kernel at an unsigned depth of full scale M, where it
+ * has one (hasRows false otherwise). */
+template <class Kernel> struct RowsOf { static constexpr bool hasRows = false; };
+template <> struct RowsOf<HsvFromRgb> {
+    static constexpr bool hasRows = true;
+    static HsvRows make(double M) { return {M}; }
+};
+template <> struct RowsOf<HlsFromRgb> {
+    static constexpr bool hasRows = true;
+    static HlsRows make(double M) { return {M}; }
+};
+template <> struct RowsOf<XyzFromRgb> {
+    static constexpr bool hasRows = true;
+    static LinearRows make(double)
+    {
+        LinearRows l{};
+        for (int k = 0; k < 3; k++)
+            for (int j = 0; j < 3; j++) l.m[k][j] = kToXyz[k][j];
+        return l;
+    }
+};
+template <> struct RowsOf<YuvFromRgb> {
+    static constexpr bool hasRows = true;
+    static LinearRows make(double M)
+    {
+        const double c = M == 255 ? yuvOffset<uint8_t>() : yuvOffset<uint16_t>();
+        return {{{0.299, 0.587, 0.114}, {-0.146, -0.288, 0.434}, {0.617, -0.517, -0.100}},
+                {0, c, c}};
+    }
+};
+template <> struct RowsOf<YcrcbFromRgb> {
+    static constexpr bool hasRows = true;
+    static LinearRows make(double M)
+    {
+        const double c = M == 255 ? ycrcbOffset<uint8_t>() : ycrcbOffset<uint16_t>();
+        return {{{0.299, 0.587, 0.114}, {-0.1687359, -0.331264, 0.5},
+                 {0.5, -0.41868759, -0.08131241}},
+                {0, c, c}};
+    }
+};
+
 template <class T> constexpr bool kColourType =
     std::is_same<T, uint8_t>::value || std::is_same<T, uint16_t>::value
     || std::is_same<T, int32_t>::value || std::is_same<T, float>::value;
@@ -442,6 +637,22 @@ void convert(const char* name, const VekImage* src, VekImage* dst, const Convers
     vk::Walk walk(call);
     if (!accept(call, walk, src, dst, conv)) return;
     const Plan plan = planOf(walk, src, dst, conv);
+    /* 8u and 16u images written in all three channels take the rows form;
+     * a channel of interest takes the per-pixel form. */
+    if constexpr (RowsOf<Kernel>::hasRows) {
+        const bool unsignedDepth = src->depth == VEK_DEPTH_8U || src->depth == VEK_DEPTH_16U;
+        if (unsignedDepth && plan.write[0] && plan.write[1] && plan.write[2]) {
+            const bool wide = src->depth == VEK_DEPTH_16U;
+            const auto rows = RowsOf<Kernel>::make(wide ? fullScale<uint16_t>() : fullScale<uint8_t>());
+            walk.spans([&](const vk::Span& s) {
+                if (wide)
+                    colourSpan<uint16_t>(s, plan, rows);
+                else
+                    colourSpan<uint8_t>(s, plan, rows);
+            }, vk::kSpanPixels);
+            return;
+        }
+    }
     vk::eachPixel(walk, src->depth, [&](const vk::Span& s, int i, auto zero) {
         using T = decltype(zero);
         if constexpr (kColourType<T>) {

@@ -80,23 +80,38 @@ struct Jitter {
 };
 
 /* The quantised level q stored at the destination's depth, as the source
- * depth maps [0, 1] onto its range. */
+ * depth maps [0, 1] onto its range: (q * scale / divide + offset) truncated,
+ * then masked and shifted (16u into 8u keeps the top byte of 16 bits); 1u
+ * stores q > 0.  A divisor of 1 and an offset of 0 leave the product as it
+ * is, so every pair of depths runs the same arithmetic. */
 struct Store {
-    int src, dst;
+    bool bits;
+    double scale, inverse, offset;   /* inverse: 1 / divide */
+    int64_t mask;
+    int shift;
+
+    Store(int src, int dst) : bits(dst == VEK_DEPTH_1U), scale(255), inverse(1), offset(0),
+                              mask(-1), shift(0)
+    {
+        if (src == VEK_DEPTH_32S) {
+            scale = 4294967295.0;
+            if (dst == VEK_DEPTH_32S) offset = -2147483648.0;
+            else inverse = 1.0 / (dst == VEK_DEPTH_16U ? 65536 : 16777216);
+        } else if (src == VEK_DEPTH_16U) {
+            scale = 65535;
+            if (dst == VEK_DEPTH_8U) {
+                mask = 0xFFFF;
+                shift = 8;
+            }
+        }
+    }
+
     int64_t operator()(double q) const
     {
-        if (dst == VEK_DEPTH_1U) return q > 0 ? 1 : 0;
-        switch (src) {
-        case VEK_DEPTH_32S:
-            if (dst == VEK_DEPTH_32S) return (int64_t)(q * 4294967295.0 - 2147483648.0);
-            if (dst == VEK_DEPTH_16U) return (int64_t)(q * 4294967295.0 / 65536);
-            return (int64_t)(q * 4294967295.0 / 16777216);
-        case VEK_DEPTH_16U:
-            if (dst == VEK_DEPTH_16U) return (int64_t)(q * 65535);
-            return (((int64_t)(q * 65535)) & 0xFFFF) >> 8;
-        default:
-            return (int64_t)(q * 255);
-        }
+        if (bits) return q > 0 ? 1 : 0;
+        /* divide is a power of two: its reciprocal is exact, and so is the
+         * product with it. */
+        return ((int64_t)(q * scale * inverse + offset) & mask) >> shift;
     }
 };
 
@@ -138,45 +153,201 @@ inline double ordered(const Params& p, double v, int x, int y, int ch)
     return q > 1 ? 1 : q;
 }
 
-/* Error diffusion of one channel of the region (w x h values on [0, 1],
- * row after row), leaving the quantised levels in q. */
-void diffuse(const Params& p, const Kernel& k, int ch, int w, int h, float* v, double* q)
-{
-    int divisor = 0;
-    for (int r = 0; r < k.size; r++)
-        for (int j = 0; j < k.size; j++) divisor += k.w[r][j];
-    const int half = k.size / 2;
-    const bool bits = p.dst == VEK_DEPTH_1U;
-    for (int y = 0; y < h; y++)
-        for (int x = 0; x < w; x++) {
+/* Error diffusion over the region (w x h), all reduced channels together,
+ * a pass of kPass rows at a time.  A channel's values on [0, 1] live in a
+ * ring of size / 2 + kPass rows (5 for Floyd-Steinberg's 3 x 3, 6 for the
+ * 5 x 5 kernels) and its levels in kPass rows (every row when the stores
+ * may ask for rows out of order): a row enters the ring as the source's
+ * values and takes the errors of the rows above it until it is quantised.
+ * Each quantised value passes val - level on to the kernel's non-zero taps
+ * as t = (float)(t + weight * err / divisor), in the order of the kernel's
+ * rows and columns, so every value sees the same additions in the same
+ * order as over a whole-image buffer.  Rows of the ring reach past both
+ * ends by size / 2 values, which take the taps that fall outside the region
+ * and are never read. */
+struct Tap {
+    int r, j, w;
+};
+
+class Diffusion {
+public:
+    Diffusion(const Params& p, const Kernel& k, vk::RowReader& reader, vk::Rect region,
+              const std::vector<int>& srcChannels, std::vector<int> dstChannels, bool whole)
+        : p_(p), reader_(reader), region_(region), sch_(srcChannels), dch_(std::move(dstChannels)),
+          whole_(whole)
+    {
+        divisor_ = 0;
+        for (int r = 0; r < k.size; r++)
+            for (int j = 0; j < k.size; j++) divisor_ += k.w[r][j];
+        half_ = k.size / 2;
+        for (int r = 0; r <= half_; r++)
+            for (int j = -half_; j <= half_; j++)
+                if (k.w[half_ + r][half_ + j] != 0) taps_.push_back({r, j, k.w[half_ + r][half_ + j]});
+        /* A divisor that is a power of two (Floyd-Steinberg's 16) divides
+         * exactly as its reciprocal multiplies. */
+        pow2_ = (divisor_ & (divisor_ - 1)) == 0;
+        fs_ = &k == &kFloydSteinberg;
+        inverse_ = 1.0 / divisor_;
+        const int w = region_.w, nq = (int)dch_.size();
+        pitch_ = w + 2 * half_;
+        ring_.assign((size_t)nq * (half_ + kPass) * pitch_, 0.0f);
+        levels_.assign((size_t)nq * w * (whole_ ? region_.h : kPass), 0.0);
+        row_.resize(w);
+    }
+
+    /* Levels of channel position q in row y (from x = 0).  Rows are asked
+     * for in raster order, or anything once whole() ran; NULL once the
+     * source could not be read. */
+    const double* levels(int q, int y)
+    {
+        while (next_ <= y && !failed_) step();
+        if (failed_) return nullptr;
+        return levelRow(q, y);
+    }
+
+    /* Every row at once (when stores may ask for rows in any order). */
+    bool whole()
+    {
+        while (next_ < region_.h && !failed_) step();
+        return !failed_;
+    }
+
+private:
+    float* ringRow(int q, int y)
+    {
+        return ring_.data() + ((size_t)q * (half_ + kPass) + y % (half_ + kPass)) * pitch_ + half_;
+    }
+
+    /* Row y of the source into the ring, as values on [0, 1]. */
+    bool load(int y)
+    {
+        for (size_t q = 0; q < dch_.size(); q++) {
+            if (dch_[q] == 3) continue;
+            if (!reader_.read(region_.y + y, region_.x, region_.w, sch_[q], row_.data()))
+                return false;
+            float* v = ringRow((int)q, y);
+            for (int x = 0; x < region_.w; x++) v[x] = (float)unit(p_, (double)row_[x]);
+        }
+        return true;
+    }
+
+    /* One pass: the next kPass rows (fewer at the end). */
+    void step()
+    {
+        const int y = next_, n = std::min(kPass, region_.h - y);
+        while (loaded_ < std::min(region_.h, y + n + half_))
+            if (!load(loaded_++)) { failed_ = true; return; }
+        const bool bits = p_.dst == VEK_DEPTH_1U;
+        if (p_.jitter->on)
+            bits ? run<true, true, false>(y, n) : run<false, true, false>(y, n);
+        else if (bits)
+            run<true, false, false>(y, n);
+        else
+            fs_ ? run<false, false, true>(y, n) : run<false, false, false>(y, n);
+        next_ += n;
+    }
+
+    /* Rows y .. y + n - 1 side by side, each 2 * (size / 2) columns behind
+     * the row above: by then that row has passed on every error that
+     * reaches the values it takes or adds to, so each value still sees its
+     * additions in raster order; and the chains of errors of the rows and
+     * channels, being independent, overlap. */
+    template <bool kBits, bool kJitter, bool kFs> void run(int y, int n)
+    {
+        const int w = region_.w, nq = (int)dch_.size(), lag = 2 * half_;
+        const int nt = (int)taps_.size();
+        const Jitter& jit = *p_.jitter;
+        const double step = p_.step, plain = kBits ? 0.5 : p_.step / 2;
+        const double up[2] = {0, step};
+        float* rows[kPass][4][3];
+        double* out[kPass][4];
+        for (int i = 0; i < n; i++)
+            for (int q = 0; q < nq; q++) {
+                for (int r = 0; r <= half_; r++) rows[i][q][r] = ringRow(q, y + i + r);
+                out[i][q] = levelRow(q, y + i);
+            }
+        auto one = [&](int i, int q, int x) {
+            const int yy = y + i;
             double e;
-            if (p.jitter->on)
-                e = bits ? p.jitter->value[(x + 2 * y + p.jitter->index[x % 1024]) % 1024]
-                         : p.jitter->at(x, y, ch);
+            if constexpr (kJitter)
+                e = kBits ? jit.value[(x + 2 * yy + jit.index[x % 1024]) % 1024]
+                          : jit.at(x, yy, dch_[q]);
             else
-                e = bits ? 0.5 : p.step / 2;
-            double val = v[(int64_t)y * w + x], lev;
+                e = plain;
+            float* const* row = rows[i][q];
+            double val = row[0][x], lev;
             if (val < kTiny) {
                 val = lev = 0;
             } else if (val >= 1) {
                 val = lev = 1;
-            } else if (bits) {
+            } else if constexpr (kBits) {
                 lev = val > e ? 1 : 0;
             } else {
-                double f = std::floor(val / p.step) * p.step;
-                lev = val - f > e ? f + p.step : f;
+                /* val / step is positive and small: truncation is its floor. */
+                double f = (double)(int64_t)(val / step) * step;
+                /* f + 0 is f: a selected addend keeps the choice off the
+                 * branch predictor, which random images defeat. */
+                lev = f + up[val - f > e];
             }
-            q[(int64_t)y * w + x] = lev;
+            out[i][q][x] = lev;
             double err = val - lev;
-            if (err == 0) continue;
-            for (int r = 0; r <= half && y + r < h; r++)
-                for (int j = -half; j <= half; j++) {
-                    int wt = k.w[half + r][half + j];
-                    if (wt == 0 || x + j < 0 || x + j >= w) continue;
-                    float& t = v[(int64_t)(y + r) * w + x + j];
-                    t = (float)(t + wt * err / divisor);
+            if (err == 0) return;
+            if constexpr (kFs) {
+                /* Floyd-Steinberg's taps, in the kernel's order.  Scaling
+                 * by 1/16 is exact, so weight * err / 16 is weight times
+                 * err / 16. */
+                const double e16 = err * 0.0625;
+                row[0][x + 1] = (float)(row[0][x + 1] + 7 * e16);
+                row[1][x - 1] = (float)(row[1][x - 1] + 3 * e16);
+                row[1][x] = (float)(row[1][x] + 5 * e16);
+                row[1][x + 1] = (float)(row[1][x + 1] + 1 * e16);
+            } else if (pow2_)
+                for (int t = 0; t < nt; t++) {
+                    float& v = row[taps_[t].r][x + taps_[t].j];
+                    v = (float)(v + taps_[t].w * err * inverse_);
                 }
-        }
+            else
+                for (int t = 0; t < nt; t++) {
+                    float& v = row[taps_[t].r][x + taps_[t].j];
+                    v = (float)(v + taps_[t].w * err / divisor_);
+                }
+        };
+        for (int k = 0; k < w + lag * (n - 1); k++)
+            for (int i = 0; i < n; i++) {
+                const int x = k - i * lag;
+                if (x < 0 || x >= w) continue;
+                for (int q = 0; q < nq; q++)
+                    if (dch_[q] != 3) one(i, q, x);
+            }
+    }
+
+    double* levelRow(int q, int y)
+    {
+        const int kept = whole_ ? region_.h : kPass;
+        return levels_.data() + ((size_t)q * kept + (whole_ ? y : y % kPass)) * region_.w;
+    }
+
+    static constexpr int kPass = 3;
+    const Params& p_;
+    vk::RowReader& reader_;
+    vk::Rect region_;
+    const std::vector<int>& sch_;
+    std::vector<int> dch_;
+    bool whole_;
+    int divisor_ = 0, half_ = 0, pitch_ = 0;
+    bool pow2_ = false, fs_ = false;
+    double inverse_ = 0;
+    std::vector<Tap> taps_;
+    std::vector<float> ring_;
+    std::vector<double> levels_;
+    std::vector<int64_t> row_;
+    int next_ = 0, loaded_ = 0;
+    bool failed_ = false;
+};
+
+bool tiled(const VekImage* img)
+{
+    return img && (img->tileInfo || (img->maskROI && img->maskROI->tileInfo));
 }
 
 bool validDither(int d)
@@ -263,37 +434,32 @@ VEK_API void vekReduceBits(const VekImage* srcImage, VekImage* dstImage, int noi
     const std::vector<int>& sch = walk.op(0).channels;
     const std::vector<int>& dch = walk.op(1).channels;
 
-    /* Error diffusion: the region's levels, channel by channel. */
+    /* Error diffusion runs ahead of the stores row by row, which the walk
+     * visits in raster order unless tiles cut its rows into pieces; then
+     * every row is diffused first. */
     const Kernel* kernel = ditherType == VEK_DITHER_FS ? &kFloydSteinberg
                              : ditherType == VEK_DITHER_JJH ? &kJarvis
                              : ditherType == VEK_DITHER_STUCKEY ? &kStucki : nullptr;
     const vk::Rect rs = vk::regionOf(srcImage), rd = vk::regionOf(dstImage);
     const int w = std::min(rs.w, rd.w), h = std::min(rs.h, rd.h);
-    std::vector<double> levelsOf;
-    if (kernel && w > 0 && h > 0) {
-        const size_t plane = (size_t)w * h;
-        const size_t nq = std::min(sch.size(), dch.size());
-        levelsOf.assign(plane * nq, 0);
-        std::vector<float> values(plane);
-        std::vector<int64_t> row(w);
-        vk::RowReader reader(walk.tiles(), srcImage);
-        for (size_t q = 0; q < nq; q++) {
-            if (dch[q] == 3) continue;
-            for (int y = 0; y < h; y++) {
-                if (!reader.read(rs.y + y, rs.x, w, sch[q], row.data())) return;
-                for (int x = 0; x < w; x++) values[(size_t)y * w + x] = (float)unit(p, (double)row[x]);
-            }
-            diffuse(p, *kernel, dch[q], w, h, values.data(), levelsOf.data() + q * plane);
-        }
-    }
+    vk::RowReader reader(walk.tiles(), srcImage);
+    const size_t nq = std::min(sch.size(), dch.size());
+    const bool anyOrder = tiled(srcImage) || tiled(dstImage);
+    Diffusion diffusion(p, kernel ? *kernel : kFloydSteinberg, reader,
+                        vk::Rect{rs.x, rs.y, kernel ? std::max(w, 0) : 0, kernel ? std::max(h, 0) : 0},
+                        sch, std::vector<int>(dch.begin(), dch.begin() + (long)nq), anyOrder);
+    if (kernel && w > 0 && h > 0 && anyOrder && !diffusion.whole()) return;
 
-    const Store store{sd, dd};
+    const Store store(sd, dd);
     if (dd == VEK_DEPTH_1U) {
         walk.elements([&](vk::Elem& e) {
             double v = unit(p, e.in(0));
             double q;
-            if (kernel)
-                q = levelsOf[(size_t)e.y * w + e.x];
+            if (kernel) {
+                const double* lev = diffusion.levels(0, e.y);
+                if (!lev) return;
+                q = lev[e.x];
+            }
             else if (ditherType == VEK_DITHER_BAYER)
                 q = ordered(p, v, e.x, e.y, 0);
             else
@@ -311,7 +477,9 @@ VEK_API void vekReduceBits(const VekImage* srcImage, VekImage* dstImage, int noi
             vk::Ptr<TD> d = (vk::Ptr<TD>)s.p[1];
             const int64_t as = s.step[0], ds = s.step[1];
             if (kernel) {
-                const double* lev = levelsOf.data() + (size_t)s.q * w * h + (size_t)s.y * w + s.x;
+                const double* lev = diffusion.levels(s.q, s.y);
+                if (!lev) return;
+                lev += s.x;
                 for (int i = 0; i < s.n; i++) d[i * ds] = (TD)store(lev[i]);
             } else if (ditherType == VEK_DITHER_BAYER) {
                 for (int i = 0; i < s.n; i++)

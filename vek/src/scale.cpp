@@ -6,6 +6,8 @@
 #include "rowkernel.h"
 
 #include <cmath>
+#include <cstring>
+#include <limits>
 
 namespace {
 
@@ -26,6 +28,69 @@ bool addPair(vk::Walk& walk, const VekImage* src, VekImage* dst)
 {
     return walk.source(src, "srcImage") >= 0 && walk.dest(dst, "dstImage") >= 0
         && walk.sameOrder() && walk.sameChannels();
+}
+
+/* 32f to an integer depth over a run of unit steps, N elements at a time in
+ * vector registers: each lane takes the float to double and computes
+ * s * v + o in double as the element rule does, then the element rule's
+ * choices (below minVal the smallest value; above maxVal or NaN the largest;
+ * else the sum truncated and saturated) become selections, so the stored
+ * values are the element rule's.  Processors with AVX2 take four lanes, the
+ * others two; the lanes do the same operations. */
+template <int N> struct ScaleLanes {
+    typedef float F __attribute__((vector_size(4 * N)));
+    typedef double D __attribute__((vector_size(8 * N)));
+    typedef int32_t I __attribute__((vector_size(4 * N)));
+};
+
+template <class TD, int N>
+__attribute__((always_inline)) inline int scaleLanes(vk::CPtr<float> src, vk::Ptr<TD> dst, int n,
+                                                     double s, double o, float minVal, float maxVal)
+{
+    typedef typename ScaleLanes<N>::F F;
+    typedef typename ScaleLanes<N>::D D;
+    typedef typename ScaleLanes<N>::I I;
+    const double lo = (double)std::numeric_limits<TD>::min(),
+                 hi = (double)std::numeric_limits<TD>::max();
+    const D vlo = D{} + lo, vhi = D{} + hi, vs = D{} + s, vo = D{} + o;
+    const D vmin = D{} + (double)minVal, vmax = D{} + (double)maxVal;
+    int i = 0;
+    for (; i + N <= n; i += N) {
+        F f;
+        std::memcpy(&f, (const void*)&src[i], sizeof f);
+        const D v = __builtin_convertvector(f, D);
+        D x = vs * v + vo;
+        x = x < vlo ? vlo : x;
+        x = x <= vhi ? x : vhi;
+        x = v < vmin ? vlo : x;
+        x = v > vmax ? vhi : x;
+        x = v == v ? x : vhi;
+        const I t = __builtin_convertvector(x, I);
+        for (int k = 0; k < N; k++) dst[i + k] = (TD)t[k];
+    }
+    return i;
+}
+
+template <class TD>
+__attribute__((target("avx2"))) int scaleLanesAvx2(vk::CPtr<float> src, vk::Ptr<TD> dst, int n,
+                                                   double s, double o, float minVal, float maxVal)
+{
+    return scaleLanes<TD, 4>(src, dst, n, s, o, minVal, maxVal);
+}
+
+const bool kScaleAvx2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
+
+template <class TD>
+void scaleFloatRun(vk::CPtr<float> src, vk::Ptr<TD> dst, int n, double s, double o, float minVal,
+                   float maxVal)
+{
+    int i = kScaleAvx2 ? scaleLanesAvx2<TD>(src, dst, n, s, o, minVal, maxVal)
+                       : scaleLanes<TD, 2>(src, dst, n, s, o, minVal, maxVal);
+    for (; i < n; i++) {
+        const float v = src[i];
+        dst[i] = v < minVal ? std::numeric_limits<TD>::min()
+            : v > maxVal || std::isnan(v) ? std::numeric_limits<TD>::max() : vk::satReal<TD>(s * v + o);
+    }
 }
 
 } // namespace
@@ -127,6 +192,11 @@ VEK_API void vekScaleFP(const VekImage* srcImage, VekImage* dstImage, float minV
     walk.spans([&](const vk::Span& span) {
         vk::byDepth<false>(dd, [&](auto zero) {
             using TD = decltype(zero);
+            if (span.step[0] == 1 && span.step[1] == 1) {
+                scaleFloatRun<TD>(vk::at<float>(span, 0), vk::at<TD>(span, 1), span.n, s, o, minVal,
+                                  maxVal);
+                return;
+            }
             const TD low = (TD)lo, high = (TD)hi;
             vk::map1<float, TD>(span, 0, 1, [=](float v) {
                 if (v < minVal) return low;
