@@ -164,6 +164,18 @@ FNR == 1 {
     # GoogleTest's printer hook is overloaded by the type it prints.
     if (n == "PrintTo") next
     add_name(f, n)
+    # The further declarators of "const int A = 1, B = 2;" (what lies in
+    # parentheses or braces is not a declarator).
+    if (delim == "=") {
+        rest = substr(line, RSTART + 1)
+        while (gsub(/\([^()]*\)|{[^{}]*}/, "", rest) > 0) {}
+        while (match(rest, /,[ \t]*[*&]*[A-Za-z_][A-Za-z0-9_]*[ \t]*[=\[;,]/)) {
+            d = substr(rest, RSTART + 1, RLENGTH - 2)
+            gsub(/[ \t*&]/, "", d)
+            add_name(f, d)
+            rest = substr(rest, RSTART + RLENGTH - 1)
+        }
+    }
 }
 
 END {

@@ -22,7 +22,7 @@ using testing::internal::GetCapturedStdout;
 
 namespace {
 
-const int PX = VEK_DATA_ORDER_PIXEL, PL = VEK_DATA_ORDER_PLANE;
+const int COMMONGEO_PX = VEK_DATA_ORDER_PIXEL, COMMONGEO_PL = VEK_DATA_ORDER_PLANE;
 
 class Geo : public ::testing::Test {
 protected:
@@ -83,7 +83,7 @@ TEST_P(GeoPixel, PutThenGetLeavesTheNeighboursAlone)
 {
     const PixelCase& c = GetParam();
     int channels = c.depth == VEK_DEPTH_1U ? 1 : 3;
-    int order = c.depth == VEK_DEPTH_1U ? PL : c.order;
+    int order = c.depth == VEK_DEPTH_1U ? COMMONGEO_PL : c.order;
     VekImage* plain = make(c.depth, channels, order, 20, 18);
     ASSERT_TRUE(plain);
     int channel = channels - 1;
@@ -106,23 +106,23 @@ TEST_P(GeoPixel, PutThenGetLeavesTheNeighboursAlone)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, GeoPixel,
-    ::testing::Values(PixelCase{"Bit", VEK_DEPTH_1U, PL, false, 1, 1},
-                      PixelCase{"BitPointNineClears", VEK_DEPTH_1U, PL, false, 0.9, 0},
-                      PixelCase{"BitTiled", VEK_DEPTH_1U, PL, true, 5, 1},
-                      PixelCase{"U8LowBits", VEK_DEPTH_8U, PX, false, 300, 44},
-                      PixelCase{"U8Truncates", VEK_DEPTH_8U, PL, true, 7.9, 7},
-                      PixelCase{"S8", VEK_DEPTH_8S, PX, true, -100, -100},
-                      PixelCase{"U16", VEK_DEPTH_16U, PL, false, 65535, 65535},
-                      PixelCase{"S16TowardZero", VEK_DEPTH_16S, PX, true, -1.7, -1},
-                      PixelCase{"S32", VEK_DEPTH_32S, PL, true, -2000000000, -2000000000},
-                      PixelCase{"F32", VEK_DEPTH_32F, PX, false, 1.25, 1.25},
-                      PixelCase{"F32Tiled", VEK_DEPTH_32F, PL, true, -0.5, -0.5}),
+    ::testing::Values(PixelCase{"Bit", VEK_DEPTH_1U, COMMONGEO_PL, false, 1, 1},
+                      PixelCase{"BitPointNineClears", VEK_DEPTH_1U, COMMONGEO_PL, false, 0.9, 0},
+                      PixelCase{"BitTiled", VEK_DEPTH_1U, COMMONGEO_PL, true, 5, 1},
+                      PixelCase{"U8LowBits", VEK_DEPTH_8U, COMMONGEO_PX, false, 300, 44},
+                      PixelCase{"U8Truncates", VEK_DEPTH_8U, COMMONGEO_PL, true, 7.9, 7},
+                      PixelCase{"S8", VEK_DEPTH_8S, COMMONGEO_PX, true, -100, -100},
+                      PixelCase{"U16", VEK_DEPTH_16U, COMMONGEO_PL, false, 65535, 65535},
+                      PixelCase{"S16TowardZero", VEK_DEPTH_16S, COMMONGEO_PX, true, -1.7, -1},
+                      PixelCase{"S32", VEK_DEPTH_32S, COMMONGEO_PL, true, -2000000000, -2000000000},
+                      PixelCase{"F32", VEK_DEPTH_32F, COMMONGEO_PX, false, 1.25, 1.25},
+                      PixelCase{"F32Tiled", VEK_DEPTH_32F, COMMONGEO_PL, true, -0.5, -0.5}),
     [](const ::testing::TestParamInfo<PixelCase>& info) { return std::string(info.param.name); });
 
 TEST_F(Geo, PixelAddressInBothOrders)
 {
-    VekImage* pixel = make(VEK_DEPTH_16S, 3, PX, 5, 4);
-    VekImage* plane = make(VEK_DEPTH_16S, 3, PL, 5, 4);
+    VekImage* pixel = make(VEK_DEPTH_16S, 3, COMMONGEO_PX, 5, 4);
+    VekImage* plane = make(VEK_DEPTH_16S, 3, COMMONGEO_PL, 5, 4);
     ASSERT_TRUE(pixel && plane);
     EXPECT_EQ(pixel->imageData + 2 * pixel->widthStep + 2 * (1 + 4 * 3),
               geoPixelPtr(pixel, 4, 2, 1));
@@ -160,8 +160,8 @@ TEST_F(Geo, RandomIntGivesTheTopOnlyForTheLargestDraws)
 
 TEST_F(Geo, FillTakesRealDrawsFor32fAndIntegersOtherwise)
 {
-    VekImage* real = make(VEK_DEPTH_32F, 2, PL, 9, 7);
-    VekImage* whole = make(VEK_DEPTH_16S, 2, PX, 9, 7);
+    VekImage* real = make(VEK_DEPTH_32F, 2, COMMONGEO_PL, 9, 7);
+    VekImage* whole = make(VEK_DEPTH_16S, 2, COMMONGEO_PX, 9, 7);
     ASSERT_TRUE(real && whole);
     tstSrand(3);
     EXPECT_EQ(2, geoFillRandom(real, -2.5, 2.5));
@@ -185,8 +185,8 @@ TEST_F(Geo, FillTakesRealDrawsFor32fAndIntegersOtherwise)
 
 TEST_F(Geo, CompareCountsValuesAboveTheTolerance)
 {
-    VekImage* a = make(VEK_DEPTH_32F, 1, PX, 4, 2);
-    VekImage* b = make(VEK_DEPTH_32F, 1, PX, 4, 2);
+    VekImage* a = make(VEK_DEPTH_32F, 1, COMMONGEO_PX, 4, 2);
+    VekImage* b = make(VEK_DEPTH_32F, 1, COMMONGEO_PX, 4, 2);
     ASSERT_TRUE(a && b);
     geoPutPixel(a, 0, 0, 0, 10);
     geoPutPixel(b, 0, 0, 0, 10.5);   // exactly the tolerance: passes
@@ -205,8 +205,8 @@ TEST_F(Geo, CompareCountsValuesAboveTheTolerance)
 
 TEST_F(Geo, CompareCountsANaNAndKeepsItAsTheLargest)
 {
-    VekImage* a = make(VEK_DEPTH_32F, 1, PX, 3, 1);
-    VekImage* b = make(VEK_DEPTH_32F, 1, PX, 3, 1);
+    VekImage* a = make(VEK_DEPTH_32F, 1, COMMONGEO_PX, 3, 1);
+    VekImage* b = make(VEK_DEPTH_32F, 1, COMMONGEO_PX, 3, 1);
     ASSERT_TRUE(a && b);
     geoPutPixel(a, 0, 0, 0, NAN);
     geoPutPixel(b, 2, 0, 0, 100);
@@ -217,7 +217,7 @@ TEST_F(Geo, CompareCountsANaNAndKeepsItAsTheLargest)
 
 TEST_F(Geo, CompareReadsTiledImagesThroughCopies)
 {
-    VekImage* a = make(VEK_DEPTH_8U, 3, PL, 20, 17);
+    VekImage* a = make(VEK_DEPTH_8U, 3, COMMONGEO_PL, 20, 17);
     ASSERT_TRUE(a);
     ramp(a);
     VekImage* b = tiled(a, 8, 16);
@@ -232,8 +232,8 @@ TEST_F(Geo, CompareReadsTiledImagesThroughCopies)
 
 TEST_F(Geo, LinearAlongXThenYAndRoundedForIntegers)
 {
-    VekImage* f = make(VEK_DEPTH_32F, 1, PX, 2, 2);
-    VekImage* u = make(VEK_DEPTH_8U, 1, PX, 2, 2);
+    VekImage* f = make(VEK_DEPTH_32F, 1, COMMONGEO_PX, 2, 2);
+    VekImage* u = make(VEK_DEPTH_8U, 1, COMMONGEO_PX, 2, 2);
     ASSERT_TRUE(f && u);
     const double corners[4] = {10, 20, 30, 41};
     for (VekImage* image : {f, u})
@@ -245,7 +245,7 @@ TEST_F(Geo, LinearAlongXThenYAndRoundedForIntegers)
 
 TEST_F(Geo, CubicAtTheOriginGivesTheInnerValue)
 {
-    VekImage* image = make(VEK_DEPTH_16U, 1, PX, 6, 6);
+    VekImage* image = make(VEK_DEPTH_16U, 1, COMMONGEO_PX, 6, 6);
     ASSERT_TRUE(image);
     ramp(image);
     EXPECT_EQ(2 + 10 * 3, geoInterpCubic(image, 1, 2, 0, 0, 0));
@@ -253,8 +253,8 @@ TEST_F(Geo, CubicAtTheOriginGivesTheInnerValue)
 
 TEST_F(Geo, CubicOvershootIsLimitedForEightBitsOnly)
 {
-    VekImage* u8 = make(VEK_DEPTH_8U, 1, PX, 4, 4);
-    VekImage* u16 = make(VEK_DEPTH_16U, 1, PX, 4, 4);
+    VekImage* u8 = make(VEK_DEPTH_8U, 1, COMMONGEO_PX, 4, 4);
+    VekImage* u16 = make(VEK_DEPTH_16U, 1, COMMONGEO_PX, 4, 4);
     ASSERT_TRUE(u8 && u16);
     const double line[4] = {0, 255, 255, 0};
     for (VekImage* image : {u8, u16})
@@ -271,8 +271,8 @@ const double identity[2][3] = {{1, 0, 0}, {0, 1, 0}};
 
 TEST_F(Geo, IdentityWarpCopiesEveryChannelButAlpha)
 {
-    VekImage* src = make(VEK_DEPTH_8U, 4, PX, 12, 9, 4);
-    VekImage* dst = make(VEK_DEPTH_8U, 4, PX, 12, 9, 4);
+    VekImage* src = make(VEK_DEPTH_8U, 4, COMMONGEO_PX, 12, 9, 4);
+    VekImage* dst = make(VEK_DEPTH_8U, 4, COMMONGEO_PX, 12, 9, 4);
     ASSERT_TRUE(src && dst);
     ramp(src);
     for (int interp = GEO_INTER_NN; interp <= GEO_INTER_CUBIC; ++interp) {
@@ -290,8 +290,8 @@ TEST_F(Geo, WarpWritesTheLastSourceColumnAndNothingBeyond)
     // x' = 2 x: destination column x reads source column x / 2; the source's
     // last column 4 is reached at x = 8 exactly, x = 9 lies beyond.
     const double stretch[2][3] = {{2, 0, 0}, {0, 1, 0}};
-    VekImage* src = make(VEK_DEPTH_32F, 1, PX, 5, 3);
-    VekImage* dst = make(VEK_DEPTH_32F, 1, PX, 12, 3);
+    VekImage* src = make(VEK_DEPTH_32F, 1, COMMONGEO_PX, 5, 3);
+    VekImage* dst = make(VEK_DEPTH_32F, 1, COMMONGEO_PX, 12, 3);
     ASSERT_TRUE(src && dst);
     ramp(src);
     for (int x = 0; x < 12; ++x) geoPutPixel(dst, x, 1, 0, -1);
@@ -303,8 +303,8 @@ TEST_F(Geo, WarpWritesTheLastSourceColumnAndNothingBeyond)
 
 TEST_F(Geo, WarpWritesOnlyTheDestinationChannelOfInterestInsideItsRoi)
 {
-    VekImage* src = make(VEK_DEPTH_16U, 3, PL, 10, 10);
-    VekImage* dst = make(VEK_DEPTH_16U, 3, PL, 10, 10);
+    VekImage* src = make(VEK_DEPTH_16U, 3, COMMONGEO_PL, 10, 10);
+    VekImage* dst = make(VEK_DEPTH_16U, 3, COMMONGEO_PL, 10, 10);
     ASSERT_TRUE(src && dst);
     ramp(src);
     dst->roi = vekCreateROI(2, 2, 3, 4, 20);   // runs past the bottom edge
@@ -321,9 +321,9 @@ TEST_F(Geo, WarpWritesOnlyTheDestinationChannelOfInterestInsideItsRoi)
 TEST_F(Geo, BitSourceAlwaysTakesTheNearestNeighbour)
 {
     const double half[2][3] = {{1, 0, 0.5}, {0, 1, 0}};
-    VekImage* src = make(VEK_DEPTH_1U, 1, PL, 16, 2);
-    VekImage* linear = make(VEK_DEPTH_1U, 1, PL, 16, 2);
-    VekImage* nearest = make(VEK_DEPTH_1U, 1, PL, 16, 2);
+    VekImage* src = make(VEK_DEPTH_1U, 1, COMMONGEO_PL, 16, 2);
+    VekImage* linear = make(VEK_DEPTH_1U, 1, COMMONGEO_PL, 16, 2);
+    VekImage* nearest = make(VEK_DEPTH_1U, 1, COMMONGEO_PL, 16, 2);
     ASSERT_TRUE(src && linear && nearest);
     for (int x = 0; x < 16; x += 3) geoPutPixel(src, x, 0, 0, 1);
     geoWarpAffineRef(src, linear, half, GEO_INTER_LINEAR);
@@ -336,9 +336,9 @@ TEST_F(Geo, BitSourceAlwaysTakesTheNearestNeighbour)
 TEST_F(Geo, CubicOnANarrowSourceFallsBackToLinear)
 {
     const double shift[2][3] = {{1, 0, 0.3}, {0, 1, 0.6}};
-    VekImage* src = make(VEK_DEPTH_32F, 1, PX, 3, 10);
-    VekImage* cubic = make(VEK_DEPTH_32F, 1, PX, 3, 10);
-    VekImage* linear = make(VEK_DEPTH_32F, 1, PX, 3, 10);
+    VekImage* src = make(VEK_DEPTH_32F, 1, COMMONGEO_PX, 3, 10);
+    VekImage* cubic = make(VEK_DEPTH_32F, 1, COMMONGEO_PX, 3, 10);
+    VekImage* linear = make(VEK_DEPTH_32F, 1, COMMONGEO_PX, 3, 10);
     ASSERT_TRUE(src && cubic && linear);
     tstSrand(9);
     geoFillRandom(src, 0, 100);
@@ -351,8 +351,8 @@ TEST_F(Geo, CubicOnANarrowSourceFallsBackToLinear)
 
 TEST_F(Geo, TiledDestinationGetsTheResultInItsTiles)
 {
-    VekImage* src = make(VEK_DEPTH_8U, 3, PX, 20, 20);
-    VekImage* plain = make(VEK_DEPTH_8U, 3, PX, 20, 20);
+    VekImage* src = make(VEK_DEPTH_8U, 3, COMMONGEO_PX, 20, 20);
+    VekImage* plain = make(VEK_DEPTH_8U, 3, COMMONGEO_PX, 20, 20);
     ASSERT_TRUE(src && plain);
     ramp(src);
     VekImage* srcT = tiled(src, 8, 8);
@@ -369,10 +369,10 @@ TEST_F(Geo, TiledDestinationGetsTheResultInItsTiles)
 
 TEST_F(Geo, RemapReadsTheMapsAtTheDestinationsOwnPixels)
 {
-    VekImage* src = make(VEK_DEPTH_16S, 1, PX, 8, 6);
-    VekImage* dst = make(VEK_DEPTH_16S, 1, PX, 8, 6);
-    VekImage* xMap = make(VEK_DEPTH_32F, 1, PX, 8, 6);
-    VekImage* yMap = make(VEK_DEPTH_32F, 1, PX, 8, 6);
+    VekImage* src = make(VEK_DEPTH_16S, 1, COMMONGEO_PX, 8, 6);
+    VekImage* dst = make(VEK_DEPTH_16S, 1, COMMONGEO_PX, 8, 6);
+    VekImage* xMap = make(VEK_DEPTH_32F, 1, COMMONGEO_PX, 8, 6);
+    VekImage* yMap = make(VEK_DEPTH_32F, 1, COMMONGEO_PX, 8, 6);
     ASSERT_TRUE(src && dst && xMap && yMap);
     ramp(src);
     // Mirror in x; the last row points past the source and keeps its value.
@@ -394,7 +394,7 @@ TEST_F(Geo, RemapReadsTheMapsAtTheDestinationsOwnPixels)
 
 TEST_F(Geo, HeaderLinesOfTheAskedFields)
 {
-    VekImage* plain = make(VEK_DEPTH_8S, 3, PL, 24, 16);
+    VekImage* plain = make(VEK_DEPTH_8S, 3, COMMONGEO_PL, 24, 16);
     ASSERT_TRUE(plain);
     VekImage* image = tiled(plain, 16, 8);
     ASSERT_TRUE(image);
@@ -417,7 +417,7 @@ TEST_F(Geo, HeaderLinesOfTheAskedFields)
 
 TEST_F(Geo, HeaderShowsATextIdAndAbsentParts)
 {
-    VekImage* image = make(VEK_DEPTH_32F, 1, PX, 2, 2);
+    VekImage* image = make(VEK_DEPTH_32F, 1, COMMONGEO_PX, 2, 2);
     ASSERT_TRUE(image);
     static char name[] = "source";
     image->imageId = name;
@@ -435,7 +435,7 @@ TEST_F(Geo, HeaderShowsATextIdAndAbsentParts)
 
 TEST_F(Geo, ImageValuesInTheDepthsFormat)
 {
-    VekImage* image = make(VEK_DEPTH_8S, 2, PX, 2, 1);
+    VekImage* image = make(VEK_DEPTH_8S, 2, COMMONGEO_PX, 2, 1);
     ASSERT_TRUE(image);
     geoPutPixel(image, 0, 0, 0, 10);
     geoPutPixel(image, 1, 0, 1, -1);
@@ -451,7 +451,7 @@ TEST_F(Geo, ImageValuesInTheDepthsFormat)
 
 TEST_F(Geo, ShowingInABatchRunReturnsAtOnce)
 {
-    VekImage* plain = make(VEK_DEPTH_8U, 3, PX, 20, 12);
+    VekImage* plain = make(VEK_DEPTH_8U, 3, COMMONGEO_PX, 20, 12);
     ASSERT_TRUE(plain);
     VekImage* image = tiled(plain, 8, 8);
     ASSERT_TRUE(image);

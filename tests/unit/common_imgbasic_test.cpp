@@ -15,9 +15,9 @@
 
 namespace {
 
-const int PX = VEK_DATA_ORDER_PIXEL, PL = VEK_DATA_ORDER_PLANE;
+const int COMMONIMGBASIC_PX = VEK_DATA_ORDER_PIXEL, COMMONIMGBASIC_PL = VEK_DATA_ORDER_PLANE;
 
-VekImage* makeImage(int depth, int order, int nChannels, int width, int height, int align = 8)
+VekImage* commonImgbasicMakeImage(int depth, int order, int nChannels, int width, int height, int align = 8)
 {
     VekImage* image = vekCreateImageHeader(nChannels, 0, depth, "GRAY", "GRAY", order,
                                            VEK_ORIGIN_TL, align, width, height, nullptr, nullptr,
@@ -30,7 +30,7 @@ VekImage* makeImage(int depth, int order, int nChannels, int width, int height, 
     return image;
 }
 
-void setRoi(VekImage* image, int coi, int x, int y, int w, int h)
+void commonImgbasicSetRoi(VekImage* image, int coi, int x, int y, int w, int h)
 {
     image->roi = vekCreateROI(coi, x, y, w, h);
 }
@@ -38,7 +38,7 @@ void setRoi(VekImage* image, int coi, int x, int y, int w, int h)
 struct ImageDeleter {
     void operator()(VekImage* image) const { vekDeallocate(image, VEK_IMAGE_ALL); }
 };
-typedef std::unique_ptr<VekImage, ImageDeleter> ImagePtr;
+typedef std::unique_ptr<VekImage, ImageDeleter> CommonImgbasicImagePtr;
 
 std::vector<char> dataOf(const VekImage* image)
 {
@@ -61,11 +61,11 @@ TEST_P(RoiGeometry, OffsetAndExtent)
 {
     const GeometryCase& c = GetParam();
     // A 1u image is made in plane order and then given the case's order.
-    int order = c.depth == VEK_DEPTH_1U ? PL : c.order;
-    ImagePtr image(makeImage(c.depth, order, c.nChannels, c.width, c.height, c.align));
+    int order = c.depth == VEK_DEPTH_1U ? COMMONIMGBASIC_PL : c.order;
+    CommonImgbasicImagePtr image(commonImgbasicMakeImage(c.depth, order, c.nChannels, c.width, c.height, c.align));
     ASSERT_TRUE(image);
     image->dataOrder = c.order;
-    if (c.roi) setRoi(image.get(), c.coi, c.x, c.y, c.w, c.h);
+    if (c.roi) commonImgbasicSetRoi(image.get(), c.coi, c.x, c.y, c.w, c.h);
     int rowBytes = -7, rows = -7, channels = -7;
     EXPECT_EQ(c.offset, getRoiGeometry(image.get(), &rowBytes, &rows, &channels));
     if (c.offset >= 0) {
@@ -80,28 +80,28 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, RoiGeometry,
     ::testing::Values(
         // Row length 32 (240 bits rounded to 64): 32 + 3 + 1.
-        GeometryCase{"pixel_coi", VEK_DEPTH_8U, PX, 3, 10, 5, 8, true, 2, 1, 1, 4, 2, 36, 12, 2, 1},
-        GeometryCase{"pixel_all", VEK_DEPTH_8U, PX, 3, 10, 5, 8, true, 0, 1, 1, 4, 2, 35, 12, 2, 3},
+        GeometryCase{"pixel_coi", VEK_DEPTH_8U, COMMONIMGBASIC_PX, 3, 10, 5, 8, true, 2, 1, 1, 4, 2, 36, 12, 2, 1},
+        GeometryCase{"pixel_all", VEK_DEPTH_8U, COMMONIMGBASIC_PX, 3, 10, 5, 8, true, 0, 1, 1, 4, 2, 35, 12, 2, 3},
         // Plane order: plane 3 of 16-row planes of 24 bytes, row 2, column 1.
-        GeometryCase{"plane_coi16", VEK_DEPTH_16S, PL, 3, 10, 16, 8, true, 3, 1, 2, 4, 5,
+        GeometryCase{"plane_coi16", VEK_DEPTH_16S, COMMONIMGBASIC_PL, 3, 10, 16, 8, true, 3, 1, 2, 4, 5,
                      24 * 16 * 2 + 24 * 2 + 2, 8, 5, 1},
-        GeometryCase{"no_roi", VEK_DEPTH_32F, PX, 3, 7, 4, 4, false, 0, 0, 0, 0, 0, 0, 84, 4, 3},
-        GeometryCase{"cut_at_edge", VEK_DEPTH_8U, PL, 1, 10, 5, 4, true, 0, 8, 3, 10, 10,
+        GeometryCase{"no_roi", VEK_DEPTH_32F, COMMONIMGBASIC_PX, 3, 7, 4, 4, false, 0, 0, 0, 0, 0, 0, 84, 4, 3},
+        GeometryCase{"cut_at_edge", VEK_DEPTH_8U, COMMONIMGBASIC_PL, 1, 10, 5, 4, true, 0, 8, 3, 10, 10,
                      12 * 3 + 8, 2, 2, 1},
-        GeometryCase{"start_left_of_image", VEK_DEPTH_8U, PL, 1, 10, 5, 4, true, 0, -3, -2, 5, 4,
+        GeometryCase{"start_left_of_image", VEK_DEPTH_8U, COMMONIMGBASIC_PL, 1, 10, 5, 4, true, 0, -3, -2, 5, 4,
                      0, 2, 2, 1},
-        GeometryCase{"ends_before_image", VEK_DEPTH_8U, PL, 1, 10, 5, 4, true, 0, -5, 0, 5, 2,
+        GeometryCase{"ends_before_image", VEK_DEPTH_8U, COMMONIMGBASIC_PL, 1, 10, 5, 4, true, 0, -5, 0, 5, 2,
                      -1, 0, 0, 0},
-        GeometryCase{"coi_beyond", VEK_DEPTH_8U, PX, 3, 10, 5, 4, true, 4, 0, 0, 2, 2,
+        GeometryCase{"coi_beyond", VEK_DEPTH_8U, COMMONIMGBASIC_PX, 3, 10, 5, 4, true, 4, 0, 0, 2, 2,
                      -1, 0, 0, 0},
-        GeometryCase{"bits_no_roi", VEK_DEPTH_1U, PL, 1, 20, 6, 4, false, 0, 0, 0, 0, 0,
+        GeometryCase{"bits_no_roi", VEK_DEPTH_1U, COMMONIMGBASIC_PL, 1, 20, 6, 4, false, 0, 0, 0, 0, 0,
                      0, 20, 6, 0},
         // The ROI's first pixel is bit 7 of the first byte of row 2.
-        GeometryCase{"bits_x7", VEK_DEPTH_1U, PL, 1, 20, 6, 4, true, 0, 7, 2, 30, 2,
+        GeometryCase{"bits_x7", VEK_DEPTH_1U, COMMONIMGBASIC_PL, 1, 20, 6, 4, true, 0, 7, 2, 30, 2,
                      4 * 2, 13, 2, 7},
-        GeometryCase{"bits_x9", VEK_DEPTH_1U, PL, 1, 20, 6, 4, true, 0, 9, 1, 5, 2,
+        GeometryCase{"bits_x9", VEK_DEPTH_1U, COMMONIMGBASIC_PL, 1, 20, 6, 4, true, 0, 9, 1, 5, 2,
                      4 + 1, 5, 2, 1},
-        GeometryCase{"bits_pixel_order", VEK_DEPTH_1U, PX, 1, 20, 6, 4, false, 0, 0, 0, 0, 0,
+        GeometryCase{"bits_pixel_order", VEK_DEPTH_1U, COMMONIMGBASIC_PX, 1, 20, 6, 4, false, 0, 0, 0, 0, 0,
                      -1, 0, 0, 0}),
     [](const ::testing::TestParamInfo<GeometryCase>& info) { return std::string(info.param.name); });
 
@@ -115,11 +115,11 @@ TEST(RoiGeometryAbsent, NoImage)
 
 TEST(ImageHeaders, SizeDoesNotCountLayoutDoes)
 {
-    ImagePtr a(makeImage(VEK_DEPTH_8U, PX, 3, 10, 5));
-    ImagePtr b(makeImage(VEK_DEPTH_8U, PX, 3, 30, 7));
-    ImagePtr c(makeImage(VEK_DEPTH_8U, PX, 3, 10, 5, 16));
-    ImagePtr d(makeImage(VEK_DEPTH_8U, PL, 3, 10, 5));
-    ImagePtr e(makeImage(VEK_DEPTH_8S, PX, 3, 10, 5));
+    CommonImgbasicImagePtr a(commonImgbasicMakeImage(VEK_DEPTH_8U, COMMONIMGBASIC_PX, 3, 10, 5));
+    CommonImgbasicImagePtr b(commonImgbasicMakeImage(VEK_DEPTH_8U, COMMONIMGBASIC_PX, 3, 30, 7));
+    CommonImgbasicImagePtr c(commonImgbasicMakeImage(VEK_DEPTH_8U, COMMONIMGBASIC_PX, 3, 10, 5, 16));
+    CommonImgbasicImagePtr d(commonImgbasicMakeImage(VEK_DEPTH_8U, COMMONIMGBASIC_PL, 3, 10, 5));
+    CommonImgbasicImagePtr e(commonImgbasicMakeImage(VEK_DEPTH_8S, COMMONIMGBASIC_PX, 3, 10, 5));
     EXPECT_EQ(0, checkImageHeaders(a.get(), b.get()));
     EXPECT_EQ(-1, checkImageHeaders(a.get(), c.get()));
     EXPECT_EQ(-1, checkImageHeaders(a.get(), d.get()));
@@ -131,7 +131,7 @@ TEST(ImageHeaders, SizeDoesNotCountLayoutDoes)
 
 TEST(DifferentValues, ImageWithItselfIsZero)
 {
-    ImagePtr a(makeImage(VEK_DEPTH_16S, PL, 3, 12, 7));
+    CommonImgbasicImagePtr a(commonImgbasicMakeImage(VEK_DEPTH_16S, COMMONIMGBASIC_PL, 3, 12, 7));
     tvekSeedRandom(5);
     ASSERT_EQ(0, fillImageRandom(a.get()));
     EXPECT_EQ(0, countDifferentValues(a.get(), a.get()));
@@ -152,12 +152,12 @@ class DifferentValuesInRoi : public ::testing::TestWithParam<ChangeCase> {};
 TEST_P(DifferentValuesInRoi, CountsOnlyInsideTheCommonRegion)
 {
     const ChangeCase& c = GetParam();
-    ImagePtr a(makeImage(VEK_DEPTH_8U, c.order, 3, 10, 6));
-    ImagePtr b(makeImage(VEK_DEPTH_8U, c.order, 3, 10, 6));
-    setRoi(a.get(), c.coi, 2, 1, 4, 3);
-    setRoi(b.get(), c.coi, 3, 2, 5, 4);
+    CommonImgbasicImagePtr a(commonImgbasicMakeImage(VEK_DEPTH_8U, c.order, 3, 10, 6));
+    CommonImgbasicImagePtr b(commonImgbasicMakeImage(VEK_DEPTH_8U, c.order, 3, 10, 6));
+    commonImgbasicSetRoi(a.get(), c.coi, 2, 1, 4, 3);
+    commonImgbasicSetRoi(b.get(), c.coi, 3, 2, 5, 4);
     int bx = c.x + 1, by = c.y + 1;
-    int index = c.order == PL ? (c.channel - 1) * b->height * b->widthStep + by * b->widthStep + bx
+    int index = c.order == COMMONIMGBASIC_PL ? (c.channel - 1) * b->height * b->widthStep + by * b->widthStep + bx
                               : by * b->widthStep + bx * 3 + (c.channel - 1);
     b->imageData[index] = 9;
     EXPECT_EQ(c.expected, countDifferentValues(a.get(), b.get()));
@@ -165,20 +165,20 @@ TEST_P(DifferentValuesInRoi, CountsOnlyInsideTheCommonRegion)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, DifferentValuesInRoi,
-    ::testing::Values(ChangeCase{"pixel_inside", PX, 0, 3, 2, 2, 1},
-                      ChangeCase{"pixel_outside", PX, 0, 6, 2, 2, 0},
-                      ChangeCase{"plane_inside", PL, 0, 5, 3, 3, 1},
-                      ChangeCase{"plane_below", PL, 0, 5, 4, 3, 0},
-                      ChangeCase{"pixel_coi_other", PX, 1, 3, 2, 2, 0},
-                      ChangeCase{"pixel_coi_same", PX, 2, 3, 2, 2, 1},
-                      ChangeCase{"plane_coi_same", PL, 3, 2, 1, 3, 1},
-                      ChangeCase{"plane_coi_other", PL, 3, 2, 1, 1, 0}),
+    ::testing::Values(ChangeCase{"pixel_inside", COMMONIMGBASIC_PX, 0, 3, 2, 2, 1},
+                      ChangeCase{"pixel_outside", COMMONIMGBASIC_PX, 0, 6, 2, 2, 0},
+                      ChangeCase{"plane_inside", COMMONIMGBASIC_PL, 0, 5, 3, 3, 1},
+                      ChangeCase{"plane_below", COMMONIMGBASIC_PL, 0, 5, 4, 3, 0},
+                      ChangeCase{"pixel_coi_other", COMMONIMGBASIC_PX, 1, 3, 2, 2, 0},
+                      ChangeCase{"pixel_coi_same", COMMONIMGBASIC_PX, 2, 3, 2, 2, 1},
+                      ChangeCase{"plane_coi_same", COMMONIMGBASIC_PL, 3, 2, 1, 3, 1},
+                      ChangeCase{"plane_coi_other", COMMONIMGBASIC_PL, 3, 2, 1, 1, 0}),
     [](const ::testing::TestParamInfo<ChangeCase>& info) { return std::string(info.param.name); });
 
 TEST(DifferentValues, FloatsCompareByIntegerParts)
 {
-    ImagePtr a(makeImage(VEK_DEPTH_32F, PX, 1, 4, 2));
-    ImagePtr b(makeImage(VEK_DEPTH_32F, PX, 1, 4, 2));
+    CommonImgbasicImagePtr a(commonImgbasicMakeImage(VEK_DEPTH_32F, COMMONIMGBASIC_PX, 1, 4, 2));
+    CommonImgbasicImagePtr b(commonImgbasicMakeImage(VEK_DEPTH_32F, COMMONIMGBASIC_PX, 1, 4, 2));
     float* fa = (float*)a->imageData;
     float* fb = (float*)b->imageData;
     fa[1] = 1.25f;
@@ -194,14 +194,14 @@ TEST(DifferentValues, FloatsCompareByIntegerParts)
 
 TEST(DifferentValues, BitsOnePixelAndRoiStartBits)
 {
-    ImagePtr a(makeImage(VEK_DEPTH_1U, PL, 1, 20, 4));
-    ImagePtr b(makeImage(VEK_DEPTH_1U, PL, 1, 20, 4));
+    CommonImgbasicImagePtr a(commonImgbasicMakeImage(VEK_DEPTH_1U, COMMONIMGBASIC_PL, 1, 20, 4));
+    CommonImgbasicImagePtr b(commonImgbasicMakeImage(VEK_DEPTH_1U, COMMONIMGBASIC_PL, 1, 20, 4));
     b->imageData[b->widthStep * 2 + 1] = 0x10;  // pixel 11 of row 2
     EXPECT_EQ(1, countDifferentValues(a.get(), b.get()));
 
     // a's ROI starts at bit 3, b's at bit 7: b's pixel 11 meets a's pixel 7.
-    setRoi(a.get(), 0, 3, 2, 6, 2);
-    setRoi(b.get(), 0, 7, 2, 6, 2);
+    commonImgbasicSetRoi(a.get(), 0, 3, 2, 6, 2);
+    commonImgbasicSetRoi(b.get(), 0, 7, 2, 6, 2);
     EXPECT_EQ(1, countDifferentValues(a.get(), b.get()));
     a->imageData[a->widthStep * 2] = 0x01;  // a's pixel 7 of row 2
     EXPECT_EQ(0, countDifferentValues(a.get(), b.get()));
@@ -209,23 +209,23 @@ TEST(DifferentValues, BitsOnePixelAndRoiStartBits)
 
 TEST(DifferentValues, BitsInPixelOrderAreSetToPlaneOrder)
 {
-    ImagePtr a(makeImage(VEK_DEPTH_1U, PL, 1, 9, 2));
-    ImagePtr b(makeImage(VEK_DEPTH_1U, PL, 1, 9, 2));
-    a->dataOrder = PX;
-    b->dataOrder = PX;
+    CommonImgbasicImagePtr a(commonImgbasicMakeImage(VEK_DEPTH_1U, COMMONIMGBASIC_PL, 1, 9, 2));
+    CommonImgbasicImagePtr b(commonImgbasicMakeImage(VEK_DEPTH_1U, COMMONIMGBASIC_PL, 1, 9, 2));
+    a->dataOrder = COMMONIMGBASIC_PX;
+    b->dataOrder = COMMONIMGBASIC_PX;
     EXPECT_EQ(0, countDifferentValues(a.get(), b.get()));
-    EXPECT_EQ(PL, a->dataOrder);
-    EXPECT_EQ(PL, b->dataOrder);
+    EXPECT_EQ(COMMONIMGBASIC_PL, a->dataOrder);
+    EXPECT_EQ(COMMONIMGBASIC_PL, b->dataOrder);
 }
 
 TEST(DifferentValues, RefusedPairs)
 {
-    ImagePtr a(makeImage(VEK_DEPTH_8U, PX, 1, 4, 4));
-    ImagePtr b(makeImage(VEK_DEPTH_8U, PX, 1, 4, 4, 16));
-    ImagePtr c(makeImage(VEK_DEPTH_8U, PX, 1, 4, 4));
+    CommonImgbasicImagePtr a(commonImgbasicMakeImage(VEK_DEPTH_8U, COMMONIMGBASIC_PX, 1, 4, 4));
+    CommonImgbasicImagePtr b(commonImgbasicMakeImage(VEK_DEPTH_8U, COMMONIMGBASIC_PX, 1, 4, 4, 16));
+    CommonImgbasicImagePtr c(commonImgbasicMakeImage(VEK_DEPTH_8U, COMMONIMGBASIC_PX, 1, 4, 4));
     EXPECT_EQ(-1, countDifferentValues(a.get(), b.get()));
     EXPECT_EQ(-1, countDifferentValues(a.get(), nullptr));
-    setRoi(c.get(), 2, 0, 0, 2, 2);  // channel of interest beyond the one channel
+    commonImgbasicSetRoi(c.get(), 2, 0, 0, 2, 2);  // channel of interest beyond the one channel
     EXPECT_EQ(-1, countDifferentValues(a.get(), c.get()));
     char* data = a->imageData;
     a->imageData = nullptr;
@@ -258,9 +258,9 @@ double valueAt(const VekImage* image, int i)
 TEST_P(RandomFill, ValuesOfTheDepthRepeatWithTheSeed)
 {
     const FillCase& c = GetParam();
-    ImagePtr a(makeImage(c.depth, c.order, 3, 17, 9));
-    ImagePtr b(makeImage(c.depth, c.order, 3, 17, 9));
-    setRoi(a.get(), 1, 2, 2, 3, 3);  // the ROI is not looked at
+    CommonImgbasicImagePtr a(commonImgbasicMakeImage(c.depth, c.order, 3, 17, 9));
+    CommonImgbasicImagePtr b(commonImgbasicMakeImage(c.depth, c.order, 3, 17, 9));
+    commonImgbasicSetRoi(a.get(), 1, 2, 2, 3, 3);  // the ROI is not looked at
     tvekSeedRandom(77);
     ASSERT_EQ(0, fillImageRandom(a.get()));
     tvekSeedRandom(77);
@@ -268,8 +268,8 @@ TEST_P(RandomFill, ValuesOfTheDepthRepeatWithTheSeed)
     EXPECT_EQ(dataOf(a.get()), dataOf(b.get()));
 
     int elem = (c.depth & 0xFF) / 8;
-    int perRow = c.order == PX ? 17 * 3 : 17;
-    int rows = c.order == PX ? 9 : 27;
+    int perRow = c.order == COMMONIMGBASIC_PX ? 17 * 3 : 17;
+    int rows = c.order == COMMONIMGBASIC_PX ? 9 : 27;
     double lo = 1e300, hi = -1e300;
     for (int y = 0; y < rows; ++y)
         for (int x = 0; x < perRow; ++x) {
@@ -286,18 +286,18 @@ TEST_P(RandomFill, ValuesOfTheDepthRepeatWithTheSeed)
 
 INSTANTIATE_TEST_SUITE_P(
     Depths, RandomFill,
-    ::testing::Values(FillCase{"u8_pixel", VEK_DEPTH_8U, PX, 0, 255},
-                      FillCase{"s8_plane", VEK_DEPTH_8S, PL, -128, 127},
-                      FillCase{"u16_pixel", VEK_DEPTH_16U, PX, 0, 32000},
-                      FillCase{"s16_plane", VEK_DEPTH_16S, PL, -32000, 32000},
-                      FillCase{"s32_pixel", VEK_DEPTH_32S, PX, -32000, 32000},
-                      FillCase{"f32_plane", VEK_DEPTH_32F, PL, (float)(-32000 / 32700.0 * 32000),
+    ::testing::Values(FillCase{"u8_pixel", VEK_DEPTH_8U, COMMONIMGBASIC_PX, 0, 255},
+                      FillCase{"s8_plane", VEK_DEPTH_8S, COMMONIMGBASIC_PL, -128, 127},
+                      FillCase{"u16_pixel", VEK_DEPTH_16U, COMMONIMGBASIC_PX, 0, 32000},
+                      FillCase{"s16_plane", VEK_DEPTH_16S, COMMONIMGBASIC_PL, -32000, 32000},
+                      FillCase{"s32_pixel", VEK_DEPTH_32S, COMMONIMGBASIC_PX, -32000, 32000},
+                      FillCase{"f32_plane", VEK_DEPTH_32F, COMMONIMGBASIC_PL, (float)(-32000 / 32700.0 * 32000),
                                (float)(32000 / 32700.0 * 32000)}),
     [](const ::testing::TestParamInfo<FillCase>& info) { return std::string(info.param.name); });
 
 TEST(RandomFillBits, SetBitsStayAndPixelOrderIsRefused)
 {
-    ImagePtr a(makeImage(VEK_DEPTH_1U, PL, 1, 64, 8));
+    CommonImgbasicImagePtr a(commonImgbasicMakeImage(VEK_DEPTH_1U, COMMONIMGBASIC_PL, 1, 64, 8));
     memset(a->imageData, 0xFF, a->widthStep);  // row 0 all set
     tvekSeedRandom(3);
     ASSERT_EQ(0, fillImageRandom(a.get()));
@@ -308,8 +308,8 @@ TEST(RandomFillBits, SetBitsStayAndPixelOrderIsRefused)
     EXPECT_GT(set, 448 / 2 - 60);
     EXPECT_LT(set, 448 / 2 + 60);
 
-    ImagePtr p(makeImage(VEK_DEPTH_1U, PL, 1, 64, 8));
-    p->dataOrder = PX;
+    CommonImgbasicImagePtr p(commonImgbasicMakeImage(VEK_DEPTH_1U, COMMONIMGBASIC_PL, 1, 64, 8));
+    p->dataOrder = COMMONIMGBASIC_PX;
     std::vector<char> before = dataOf(p.get());
     EXPECT_EQ(-1, fillImageRandom(p.get()));
     EXPECT_EQ(before, dataOf(p.get()));

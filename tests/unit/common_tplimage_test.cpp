@@ -10,40 +10,40 @@ namespace {
 
 class TplImage : public CommonTest {};
 
-struct ImageDelete {
+struct CommonTplimageImageDelete {
     void operator()(VekImage* image) const
     {
         if (image) vekDeallocate(image, VEK_IMAGE_ALL);
     }
 };
-typedef std::unique_ptr<VekImage, ImageDelete> Made;
+typedef std::unique_ptr<VekImage, CommonTplimageImageDelete> CommonTplimageMade;
 
-std::string name4(const char* field)
+std::string commonTplimageName4(const char* field)
 {
     return std::string(field, strnlen(field, 4));
 }
 
 // The transform tests' template: 8u, 3 channels "RGB"/"BGR", pixel order,
 // bottom-left origin, alignment 8, with a ROI.
-Made transformTemplate()
+CommonTplimageMade transformTemplate()
 {
     VekImage* tpl = vekCreateImageHeader(3, 0, U8, "RGB", "BGR", P, VEK_ORIGIN_BL, 8, 40, 30,
                                          vekCreateROI(0, 2, 3, 20, 10), nullptr, nullptr, nullptr);
     if (tpl) vekAllocateImage(tpl, 0, 0);
-    return Made(tpl);
+    return CommonTplimageMade(tpl);
 }
 
-Made alphaTemplate()
+CommonTplimageMade alphaTemplate()
 {
     VekImage* tpl = vekCreateImageHeader(4, 4, U16, "RGB", "BGRA", L, VEK_ORIGIN_TL, 16, 8, 8,
                                          nullptr, nullptr, nullptr, nullptr);
     if (tpl) vekAllocateImage(tpl, 0, 0);
-    return Made(tpl);
+    return CommonTplimageMade(tpl);
 }
 
 TEST_F(TplImage, FlagsSayWhatIsTakenAndWhatIsSet)
 {
-    Made rgb = transformTemplate(), alpha = alphaTemplate();
+    CommonTplimageMade rgb = transformTemplate(), alpha = alphaTemplate();
     ASSERT_NE(nullptr, rgb);
     ASSERT_NE(nullptr, alpha);
     const struct {
@@ -74,13 +74,13 @@ TEST_F(TplImage, FlagsSayWhatIsTakenAndWhatIsSet)
         {nullptr, 0x4 | 0x70 | 0x20000, U16, 4, 4, "YUVA", "YUVA", P, VEK_ORIGIN_TL, 32},
     };
     for (auto& c : cases) {
-        Made image(tplCreateImage(c.tpl, 12, 6, c.flags));
+        CommonTplimageMade image(tplCreateImage(c.tpl, 12, 6, c.flags));
         ASSERT_NE(nullptr, image) << std::hex << c.flags;
         EXPECT_EQ(c.depth, image->depth) << std::hex << c.flags;
         EXPECT_EQ(c.nChannels, image->nChannels) << std::hex << c.flags;
         EXPECT_EQ(c.alphaChannel, image->alphaChannel) << std::hex << c.flags;
-        EXPECT_EQ(c.model, name4(image->colorModel)) << std::hex << c.flags;
-        EXPECT_EQ(c.seq, name4(image->channelSeq)) << std::hex << c.flags;
+        EXPECT_EQ(c.model, commonTplimageName4(image->colorModel)) << std::hex << c.flags;
+        EXPECT_EQ(c.seq, commonTplimageName4(image->channelSeq)) << std::hex << c.flags;
         EXPECT_EQ(c.order, image->dataOrder) << std::hex << c.flags;
         EXPECT_EQ(c.origin, image->origin) << std::hex << c.flags;
         EXPECT_EQ(c.align, image->align) << std::hex << c.flags;
@@ -97,7 +97,7 @@ TEST_F(TplImage, FlagsSayWhatIsTakenAndWhatIsSet)
 // with their ROIs.
 TEST_F(TplImage, TheRoiIsCopiedNeverShared)
 {
-    Made tpl = transformTemplate();
+    CommonTplimageMade tpl = transformTemplate();
     ASSERT_NE(nullptr, tpl);
     for (int flags : {0, 0x80000, 0x80000 | 0x40000}) {
         VekImage* image = tplCreateImage(tpl.get(), 12, 6, flags);
@@ -115,9 +115,9 @@ TEST_F(TplImage, TheRoiIsCopiedNeverShared)
 
 TEST_F(TplImage, ANewRoiWithoutATemplateRoiCoversTheImage)
 {
-    Made plain = alphaTemplate();
+    CommonTplimageMade plain = alphaTemplate();
     for (const VekImage* tpl : {(const VekImage*)nullptr, (const VekImage*)plain.get()}) {
-        Made image(tplCreateImage(tpl, 9, 7, 0x80000));
+        CommonTplimageMade image(tplCreateImage(tpl, 9, 7, 0x80000));
         ASSERT_NE(nullptr, image);
         ASSERT_NE(nullptr, image->roi);
         EXPECT_EQ(0, image->roi->coi);
@@ -126,14 +126,14 @@ TEST_F(TplImage, ANewRoiWithoutATemplateRoiCoversTheImage)
         EXPECT_EQ(9, image->roi->width);
         EXPECT_EQ(7, image->roi->height);
     }
-    Made none(tplCreateImage(plain.get(), 9, 7, 0));
+    CommonTplimageMade none(tplCreateImage(plain.get(), 9, 7, 0));
     ASSERT_NE(nullptr, none);
     EXPECT_EQ(nullptr, none->roi);
 }
 
 TEST_F(TplImage, HeaderOnlyHasNoData)
 {
-    Made tpl = transformTemplate();
+    CommonTplimageMade tpl = transformTemplate();
     VekImage* image = tplCreateImage(tpl.get(), 5, 5, 0x100000 | 0x40000);
     ASSERT_NE(nullptr, image);
     EXPECT_EQ(nullptr, image->imageData);
@@ -142,7 +142,7 @@ TEST_F(TplImage, HeaderOnlyHasNoData)
 
 TEST_F(TplImage, BadSizesAndRejectedTemplatesGiveNothing)
 {
-    Made tpl = transformTemplate();
+    CommonTplimageMade tpl = transformTemplate();
     VekROI* roi = tpl->roi;
     EXPECT_EQ(nullptr, tplCreateImage(tpl.get(), 0, 5, 0));
     EXPECT_EQ(nullptr, tplCreateImage(nullptr, 5, -1, 0));

@@ -87,18 +87,18 @@ int setFrameworkError()
     return 0;
 }
 
-int calls = 0;
+int heapAlgoCalls = 0;
 int countCall()
 {
-    ++calls;
+    ++heapAlgoCalls;
     return 0;
 }
 
 TEST_F(AlgoFixture, ExpertFailsOnEitherStatusAndReportsIt)
 {
-    calls = 0;
+    heapAlgoCalls = 0;
     EXPECT_EQ(1, tvekExpert("vekAddS", countCall));
-    EXPECT_EQ(1, calls);
+    EXPECT_EQ(1, heapAlgoCalls);
     EXPECT_STREQ("", tvekGetErrorText());
 
     CaptureStdout();
@@ -117,17 +117,17 @@ TEST_F(AlgoFixture, ExpertFailsOnEitherStatusAndReportsIt)
 
 TEST_F(AlgoFixture, ReferenceRunsOnlyWhenAskedAndAfterAGoodCall)
 {
-    calls = 0;
+    heapAlgoCalls = 0;
     tvekSetRunReference(0);
     EXPECT_EQ(1, tvekExpertReference("vekAddS", countCall));
-    EXPECT_EQ(0, calls);
+    EXPECT_EQ(0, heapAlgoCalls);
     tvekSetRunReference(1);
     EXPECT_EQ(1, tvekExpertPair("vekAddS", countCall, countCall));
-    EXPECT_EQ(2, calls);
+    EXPECT_EQ(2, heapAlgoCalls);
 
     CaptureStdout();
     EXPECT_EQ(0, tvekExpertPair("vekAddS", setLibraryError, countCall));
-    EXPECT_EQ(2, calls);
+    EXPECT_EQ(2, heapAlgoCalls);
     EXPECT_EQ(0, tvekExpertReference("vekAddS", setFrameworkError));
     std::string out = GetCapturedStdout();
     EXPECT_NE(std::string::npos, out.find("TST Error in tvekExpert: Bad TST Status\n")) << out;

@@ -9,12 +9,12 @@
 
 namespace {
 
-const int PX = VEK_DATA_ORDER_PIXEL, PL = VEK_DATA_ORDER_PLANE;
+const int HEAPIMAGECONV_PX = VEK_DATA_ORDER_PIXEL, HEAPIMAGECONV_PL = VEK_DATA_ORDER_PLANE;
 
 /* One row of values in a one-channel image of the depth. */
 VekImage* rowImage(int depth, const std::vector<double>& values)
 {
-    VekImage* image = newImage(1, 0, depth, PX, 4, (int)values.size(), 1, "GRAY", "G");
+    VekImage* image = newImage(1, 0, depth, HEAPIMAGECONV_PX, 4, (int)values.size(), 1, "GRAY", "G");
     for (size_t x = 0; x < values.size(); x++) tvekSetPixel(image, 0, 0, (int)x, values[x]);
     return image;
 }
@@ -72,27 +72,27 @@ TEST_F(HeapImageTest, OneChannelOrderChangeOnlyRelabels)
 {
     VekImage* image = rowImage(VEK_DEPTH_8U, {1, 2, 3});
     char* data = image->imageData;
-    ASSERT_EQ(tvekConvertLayout(&image, PL, image->align), 1);
-    EXPECT_EQ(image->dataOrder, PL);
+    ASSERT_EQ(tvekConvertLayout(&image, HEAPIMAGECONV_PL, image->align), 1);
+    EXPECT_EQ(image->dataOrder, HEAPIMAGECONV_PL);
     EXPECT_EQ(image->imageData, data);
     tvekDeleteImage(image);
 }
 
 TEST_F(HeapImageTest, ConvertImageKeepsPixelsRoiMaskAndBorders)
 {
-    VekImage* image = newImage(3, 0, VEK_DEPTH_8U, PX, 8, 13, 5);
+    VekImage* image = newImage(3, 0, VEK_DEPTH_8U, HEAPIMAGECONV_PX, 8, 13, 5);
     for (int c = 0; c < 3; c++)
         for (int y = 0; y < 5; y++)
             for (int x = 0; x < 13; x++) tvekSetPixelInt(image, c, y, x, c * 70 + y * 13 + x);
     image->roi = vekCreateROI(2, 1, 1, 4, 3);
-    image->maskROI = newImage(1, 0, VEK_DEPTH_1U, PX, 8, 13, 5, "", "");
+    image->maskROI = newImage(1, 0, VEK_DEPTH_1U, HEAPIMAGECONV_PX, 8, 13, 5, "", "");
     vekSetBorderMode(image, VEK_BORDER_REFLECT, VEK_SIDE_LEFT, 0);
     vekSetBorderMode(image, VEK_BORDER_CONSTANT, VEK_SIDE_TOP, 9);
 
-    ASSERT_EQ(tvekConvertImage(&image, VEK_DEPTH_16U, PL, 4, 1), 1);
+    ASSERT_EQ(tvekConvertImage(&image, VEK_DEPTH_16U, HEAPIMAGECONV_PL, 4, 1), 1);
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(image->depth, VEK_DEPTH_16U);
-    EXPECT_EQ(image->dataOrder, PL);
+    EXPECT_EQ(image->dataOrder, HEAPIMAGECONV_PL);
     EXPECT_EQ(image->align, 4);
     for (int c = 0; c < 3; c++)
         for (int y = 0; y < 5; y++)
@@ -111,11 +111,11 @@ TEST_F(HeapImageTest, ConvertImageKeepsPixelsRoiMaskAndBorders)
 
 TEST_F(HeapImageTest, ConvertLayoutMovesEveryRowToItsNewAlignment)
 {
-    VekImage* image = newImage(3, 0, VEK_DEPTH_32F, PX, 4, 7, 3);
+    VekImage* image = newImage(3, 0, VEK_DEPTH_32F, HEAPIMAGECONV_PX, 4, 7, 3);
     for (int c = 0; c < 3; c++)
         for (int y = 0; y < 3; y++)
             for (int x = 0; x < 7; x++) tvekSetPixel(image, c, y, x, c + y * 0.25 + x * 0.125);
-    ASSERT_EQ(tvekConvertLayout(&image, PX, 32), 1);
+    ASSERT_EQ(tvekConvertLayout(&image, HEAPIMAGECONV_PX, 32), 1);
     EXPECT_EQ(image->widthStep % 32, 0);
     for (int c = 0; c < 3; c++)
         for (int y = 0; y < 3; y++)
@@ -126,17 +126,17 @@ TEST_F(HeapImageTest, ConvertLayoutMovesEveryRowToItsNewAlignment)
 
 TEST_F(HeapImageTest, ConvertImageRefusesATiledImageAndDeletesIt)
 {
-    VekImage* plain = newImage(1, 0, VEK_DEPTH_8U, PX, 8, 16, 16, "GRAY", "G");
+    VekImage* plain = newImage(1, 0, VEK_DEPTH_8U, HEAPIMAGECONV_PX, 8, 16, 16, "GRAY", "G");
     VekImage* tiled = tvekCreateTiledImage(plain, nullptr, 8, 8);
     ASSERT_NE(tiled, nullptr);
-    EXPECT_EQ(tvekConvertImage(&tiled, VEK_DEPTH_8U, PX, 8, 0), 0);
+    EXPECT_EQ(tvekConvertImage(&tiled, VEK_DEPTH_8U, HEAPIMAGECONV_PX, 8, 0), 0);
     EXPECT_EQ(tiled, nullptr);
     EXPECT_STREQ(tvekGetErrorText(), "tvekConvertImage: image->imageData = NULL");
     EXPECT_EQ(tstErrStatus, -105);
     tvekDeleteImage(plain);
     VekImage* none = nullptr;
-    EXPECT_EQ(tvekConvertImage(&none, VEK_DEPTH_8U, PX, 8, 0), 0);
-    EXPECT_EQ(tvekConvertImage(nullptr, VEK_DEPTH_8U, PX, 8, 0), 0);
+    EXPECT_EQ(tvekConvertImage(&none, VEK_DEPTH_8U, HEAPIMAGECONV_PX, 8, 0), 0);
+    EXPECT_EQ(tvekConvertImage(nullptr, VEK_DEPTH_8U, HEAPIMAGECONV_PX, 8, 0), 0);
 }
 
 }  // namespace

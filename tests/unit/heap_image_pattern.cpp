@@ -11,7 +11,7 @@
 
 namespace {
 
-const int PX = VEK_DATA_ORDER_PIXEL, PL = VEK_DATA_ORDER_PLANE;
+const int HEAPIMAGEPATTERN_PX = VEK_DATA_ORDER_PIXEL, HEAPIMAGEPATTERN_PL = VEK_DATA_ORDER_PLANE;
 
 struct Probe {
     int c, y, x;
@@ -47,45 +47,45 @@ TEST_P(Pattern, ElementsHoldThePicture)
 INSTANTIATE_TEST_SUITE_P(
     Pictures, Pattern,
     ::testing::Values(
-        PatternCase{"check cells over the gradient", "check_7_9", VEK_DEPTH_8U, 3, PX, false,
+        PatternCase{"check cells over the gradient", "check_7_9", VEK_DEPTH_8U, 3, HEAPIMAGEPATTERN_PX, false,
                     {{0, 0, 0, 0}, {1, 0, 0, 0}, {2, 0, 0, 0},
                      {0, 0, 7, 127}, {1, 0, 7, 255}, {2, 0, 7, 127},
                      {1, 1, 7, 245}, {2, 1, 7, 136}, {0, 9, 7, 0}}},
-        PatternCase{"check without parameters", "checkx_7_9", VEK_DEPTH_8U, 3, PX, false,
+        PatternCase{"check without parameters", "checkx_7_9", VEK_DEPTH_8U, 3, HEAPIMAGEPATTERN_PX, false,
                     {{0, 0, 7, 0}, {0, 0, 18, 0}, {0, 0, 19, 127}}},
-        PatternCase{"check on 1u sets skipped bits", "check", VEK_DEPTH_1U, 1, PX, false,
+        PatternCase{"check on 1u sets skipped bits", "check", VEK_DEPTH_1U, 1, HEAPIMAGEPATTERN_PX, false,
                     {{0, 0, 0, 0}, {0, 0, 19, 1}, {0, 19, 19, 0}}},
-        PatternCase{"mono inside and outside the ROI", "mono_120_60_180", VEK_DEPTH_8U, 3, PX,
+        PatternCase{"mono inside and outside the ROI", "mono_120_60_180", VEK_DEPTH_8U, 3, HEAPIMAGEPATTERN_PX,
                     true,
                     {{0, 5, 10, 120}, {1, 5, 10, 60}, {2, 5, 10, 180},
                      {0, 14, 29, 120}, {2, 14, 29, 180},
                      {0, 0, 0, 135}, {1, 0, 0, 195}, {2, 0, 0, 75},
                      {1, 15, 29, 195}, {1, 14, 30, 195}}},
-        PatternCase{"mono_0 in the ROI", "mono_0", VEK_DEPTH_8U, 3, PX, true,
+        PatternCase{"mono_0 in the ROI", "mono_0", VEK_DEPTH_8U, 3, HEAPIMAGEPATTERN_PX, true,
                     {{0, 6, 11, 0}, {1, 6, 11, 0}, {2, 6, 11, 0}}},
-        PatternCase{"mono 255 on 32s", "mono_255", VEK_DEPTH_32S, 3, PX, false,
+        PatternCase{"mono 255 on 32s", "mono_255", VEK_DEPTH_32S, 3, HEAPIMAGEPATTERN_PX, false,
                     {{0, 3, 3, 2147483647.0}, {1, 3, 3, 2147483647.0}, {2, 3, 3, 2147483647.0}}},
-        PatternCase{"mono levels on 16s", "mono_0_255_128", VEK_DEPTH_16S, 3, PX, false,
+        PatternCase{"mono levels on 16s", "mono_0_255_128", VEK_DEPTH_16S, 3, HEAPIMAGEPATTERN_PX, false,
                     {{0, 0, 0, -32768}, {1, 0, 0, 32767}, {2, 0, 0, 128}}},
-        PatternCase{"mono levels on 32f", "mono_127_128", VEK_DEPTH_32F, 3, PX, false,
+        PatternCase{"mono levels on 32f", "mono_127_128", VEK_DEPTH_32F, 3, HEAPIMAGEPATTERN_PX, false,
                     {{0, 0, 0, 0}, {1, 0, 0, 1}, {2, 0, 0, 1}}},
-        PatternCase{"mono in plane order", "mono_10_20_30", VEK_DEPTH_8U, 3, PL, false,
+        PatternCase{"mono in plane order", "mono_10_20_30", VEK_DEPTH_8U, 3, HEAPIMAGEPATTERN_PL, false,
                     {{0, 59, 119, 10}, {1, 0, 0, 20}, {2, 30, 60, 30}}},
-        PatternCase{"band halves a 1u image at the middle row", "band", VEK_DEPTH_1U, 1, PX,
+        PatternCase{"band halves a 1u image at the middle row", "band", VEK_DEPTH_1U, 1, HEAPIMAGEPATTERN_PX,
                     false, {{0, 30, 5, 0}, {0, 31, 5, 1}, {0, 0, 119, 0}, {0, 59, 0, 1}}},
         PatternCase{"band_v halves a 1u image at the middle column", "band_v", VEK_DEPTH_1U, 1,
-                    PX, false, {{0, 5, 60, 0}, {0, 5, 61, 1}, {0, 59, 0, 0}}},
-        PatternCase{"line with a capital H is horizontal", "line_H", VEK_DEPTH_8U, 3, PX, false,
+                    HEAPIMAGEPATTERN_PX, false, {{0, 5, 60, 0}, {0, 5, 61, 1}, {0, 59, 0, 0}}},
+        PatternCase{"line with a capital H is horizontal", "line_H", VEK_DEPTH_8U, 3, HEAPIMAGEPATTERN_PX, false,
                     {{1, 0, 5, 0}, {1, 11, 5, 0}, {0, 12, 5, 127}, {1, 12, 5, 245},
                      {2, 12, 5, 137}}},
-        PatternCase{"grid lines and cells", "grid", VEK_DEPTH_8U, 3, PX, false,
+        PatternCase{"grid lines and cells", "grid", VEK_DEPTH_8U, 3, HEAPIMAGEPATTERN_PX, false,
                     {{0, 0, 0, 255}, {1, 0, 0, 255}, {0, 10, 3, 255}, {1, 10, 3, 0},
                      {0, 0, 10, 255}, {1, 0, 10, 0}, {0, 25, 25, 255}, {1, 25, 25, 255}}},
-        PatternCase{"smooth ramps by channel", "smooth", VEK_DEPTH_8U, 3, PX, false,
+        PatternCase{"smooth ramps by channel", "smooth", VEK_DEPTH_8U, 3, HEAPIMAGEPATTERN_PX, false,
                     {{0, 0, 60, 127}, {1, 30, 0, 127}, {2, 0, 60, 127}, {0, 0, 0, 0},
                      {2, 0, 0, 255}}},
         PatternCase{"no pattern: 0 in the ROI, mono 64, 128, 64 outside", "xyz", VEK_DEPTH_8U, 3,
-                    PX, true,
+                    HEAPIMAGEPATTERN_PX, true,
                     {{0, 5, 10, 0}, {1, 9, 20, 0}, {2, 14, 29, 0},
                      {0, 0, 0, 64}, {1, 0, 0, 128}, {2, 0, 0, 64}}}),
     [](const ::testing::TestParamInfo<PatternCase>& info) {
@@ -97,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(HeapImageTest, SunRaysHoldMidLevelAndZero)
 {
-    VekImage* image = newImage(1, 0, VEK_DEPTH_8U, PX, 8, 120, 60, "GRAY", "G");
+    VekImage* image = newImage(1, 0, VEK_DEPTH_8U, HEAPIMAGEPATTERN_PX, 8, 120, 60, "GRAY", "G");
     tvekFillPattern(image, "sun");
     std::set<int> values;
     for (int y = 0; y < 60; y++)
@@ -108,7 +108,7 @@ TEST_F(HeapImageTest, SunRaysHoldMidLevelAndZero)
 
 TEST_F(HeapImageTest, RandomFloatsStayInTheirRange)
 {
-    VekImage* image = newImage(1, 0, VEK_DEPTH_32F, PX, 8, 64, 32, "GRAY", "G");
+    VekImage* image = newImage(1, 0, VEK_DEPTH_32F, HEAPIMAGEPATTERN_PX, 8, 64, 32, "GRAY", "G");
     struct {
         const char* picture;
         double low, high, reached;
@@ -131,7 +131,7 @@ TEST_F(HeapImageTest, RandomFloatsStayInTheirRange)
 
 TEST_F(HeapImageTest, JaehneShowsEachChannelAloneInTheLeftHalf)
 {
-    VekImage* image = newImage(3, 0, VEK_DEPTH_8U, PX, 8, 120, 60);
+    VekImage* image = newImage(3, 0, VEK_DEPTH_8U, HEAPIMAGEPATTERN_PX, 8, 120, 60);
     tvekFillPattern(image, "jaehne");
     EXPECT_EQ(vekGetErrStatus(), 0);
     int nonZero[3][3] = {};   // strip, channel
@@ -216,7 +216,7 @@ double zeroElement(int, int, int)
 
 TEST_F(HeapImageTest, BitsOutsideTheRoiKeepTheirValues)
 {
-    VekImage* image = newImage(1, 0, VEK_DEPTH_1U, PX, 8, 20, 2, "GRAY", "G");
+    VekImage* image = newImage(1, 0, VEK_DEPTH_1U, HEAPIMAGEPATTERN_PX, 8, 20, 2, "GRAY", "G");
     vekSet(image, 1);
     image->roi = vekCreateROI(0, 3, 0, 7, 1);
     ASSERT_EQ(tvekApplyPixelFunction(image, zeroElement), 1);
@@ -226,13 +226,13 @@ TEST_F(HeapImageTest, BitsOutsideTheRoiKeepTheirValues)
     }
     image->dataOrder = 2;
     EXPECT_EQ(tvekApplyPixelFunction(image, zeroElement), 0);
-    image->dataOrder = PX;
+    image->dataOrder = HEAPIMAGEPATTERN_PX;
     tvekDeleteImage(image);
 }
 
 TEST_F(HeapImageTest, RoiPastTheImageIsCutAndWritesNothingOutside)
 {
-    VekImage* image = newImage(3, 0, VEK_DEPTH_8U, PX, 8, 16, 8);
+    VekImage* image = newImage(3, 0, VEK_DEPTH_8U, HEAPIMAGEPATTERN_PX, 8, 16, 8);
     image->roi = vekCreateROI(0, 12, 6, 10, 10);
     tvekFillPattern(image, "mono_9_9_9");
     EXPECT_EQ(pixelInt(image, 0, 7, 15), 9);

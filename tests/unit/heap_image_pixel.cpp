@@ -10,7 +10,7 @@
 
 namespace {
 
-const int PX = VEK_DATA_ORDER_PIXEL, PL = VEK_DATA_ORDER_PLANE;
+const int HEAPIMAGEPIXEL_PX = VEK_DATA_ORDER_PIXEL, HEAPIMAGEPIXEL_PL = VEK_DATA_ORDER_PLANE;
 
 struct ElementCase {
     const char* what;
@@ -50,16 +50,16 @@ TEST_P(Element, IsStoredWithoutSaturationAndReadBack)
 INSTANTIATE_TEST_SUITE_P(
     Depths, Element,
     ::testing::Values(
-        ElementCase{"8u low byte of 300.7", VEK_DEPTH_8U, 1, PX, 0, 1, 2, 300.7, 44, 44, 12 + 2},
-        ElementCase{"8u pixel order channel", VEK_DEPTH_8U, 3, PX, 2, 0, 1, 200, 200, 200, 5},
-        ElementCase{"8u plane order channel", VEK_DEPTH_8U, 3, PL, 2, 1, 1, 7, 7, 7, 11 * 12 + 1},
-        ElementCase{"8s", VEK_DEPTH_8S, 1, PX, 0, 0, 0, 200, -56, -56, 0},
-        ElementCase{"16u of -1", VEK_DEPTH_16U, 1, PX, 0, 0, 3, -1, 65535, 65535, 6},
-        ElementCase{"16s of 40000", VEK_DEPTH_16S, 1, PX, 0, 0, 0, 40000, -25536, -25536, 0},
-        ElementCase{"32s truncated toward zero", VEK_DEPTH_32S, 1, PX, 0, 0, 0, -7.9, -7, -7, 0},
-        ElementCase{"32f value and bits", VEK_DEPTH_32F, 1, PX, 0, 0, 0, 0.5, 0x3F000000, 0.5, 3},
-        ElementCase{"1u most significant bit first", VEK_DEPTH_1U, 1, PX, 0, 1, 8, 3, 1, 1, 4 + 1},
-        ElementCase{"NaN counts as the smallest integer", VEK_DEPTH_8U, 1, PX, 0, 0, 0, NAN, 0,
+        ElementCase{"8u low byte of 300.7", VEK_DEPTH_8U, 1, HEAPIMAGEPIXEL_PX, 0, 1, 2, 300.7, 44, 44, 12 + 2},
+        ElementCase{"8u pixel order channel", VEK_DEPTH_8U, 3, HEAPIMAGEPIXEL_PX, 2, 0, 1, 200, 200, 200, 5},
+        ElementCase{"8u plane order channel", VEK_DEPTH_8U, 3, HEAPIMAGEPIXEL_PL, 2, 1, 1, 7, 7, 7, 11 * 12 + 1},
+        ElementCase{"8s", VEK_DEPTH_8S, 1, HEAPIMAGEPIXEL_PX, 0, 0, 0, 200, -56, -56, 0},
+        ElementCase{"16u of -1", VEK_DEPTH_16U, 1, HEAPIMAGEPIXEL_PX, 0, 0, 3, -1, 65535, 65535, 6},
+        ElementCase{"16s of 40000", VEK_DEPTH_16S, 1, HEAPIMAGEPIXEL_PX, 0, 0, 0, 40000, -25536, -25536, 0},
+        ElementCase{"32s truncated toward zero", VEK_DEPTH_32S, 1, HEAPIMAGEPIXEL_PX, 0, 0, 0, -7.9, -7, -7, 0},
+        ElementCase{"32f value and bits", VEK_DEPTH_32F, 1, HEAPIMAGEPIXEL_PX, 0, 0, 0, 0.5, 0x3F000000, 0.5, 3},
+        ElementCase{"1u most significant bit first", VEK_DEPTH_1U, 1, HEAPIMAGEPIXEL_PX, 0, 1, 8, 3, 1, 1, 4 + 1},
+        ElementCase{"NaN counts as the smallest integer", VEK_DEPTH_8U, 1, HEAPIMAGEPIXEL_PX, 0, 0, 0, NAN, 0,
                     0, 0}),
     [](const ::testing::TestParamInfo<ElementCase>& info) {
         std::string name = info.param.what;
@@ -70,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(HeapImageTest, PositionsOutsideTheImageAreRefused)
 {
-    VekImage* image = newImage(3, 0, VEK_DEPTH_8U, PX, 4, 9, 5);
+    VekImage* image = newImage(3, 0, VEK_DEPTH_8U, HEAPIMAGEPIXEL_PX, 4, 9, 5);
     int v = 99;
     EXPECT_EQ(tvekGetPixelInt(image, 0, 0, 9, &v), 0);   // x equal to the width
     EXPECT_EQ(v, 0);
@@ -85,7 +85,7 @@ TEST_F(HeapImageTest, PositionsOutsideTheImageAreRefused)
 
 TEST_F(HeapImageTest, RoiOriginIsThatOfTheRoi)
 {
-    VekImage* image = newImage(3, 0, VEK_DEPTH_8U, PX, 4, 100, 50);
+    VekImage* image = newImage(3, 0, VEK_DEPTH_8U, HEAPIMAGEPIXEL_PX, 4, 100, 50);
     int c = -1, y = -1, x = -1;
     EXPECT_EQ(tvekRoiOrigin(&c, &y, &x, image), 1);
     EXPECT_EQ(c, 0);
@@ -103,8 +103,8 @@ TEST_F(HeapImageTest, RoiOriginIsThatOfTheRoi)
 
 TEST_F(HeapImageTest, CommonRoiCutsRoisToTheirImages)
 {
-    VekImage* a = newImage(3, 0, VEK_DEPTH_8U, PX, 4, 100, 50);
-    VekImage* b = newImage(3, 0, VEK_DEPTH_8U, PX, 4, 100, 50);
+    VekImage* a = newImage(3, 0, VEK_DEPTH_8U, HEAPIMAGEPIXEL_PX, 4, 100, 50);
+    VekImage* b = newImage(3, 0, VEK_DEPTH_8U, HEAPIMAGEPIXEL_PX, 4, 100, 50);
     a->roi = vekCreateROI(0, 90, 40, 30, 30);
     int c, h, w;
     EXPECT_EQ(tvekCommonRoi(&c, &h, &w, 2, a, b), 1);
@@ -121,9 +121,9 @@ TEST_F(HeapImageTest, CommonRoiCutsRoisToTheirImages)
 
 TEST_F(HeapImageTest, CommonExtentCountsChannelsWithoutAlphaAndCutsToMasks)
 {
-    VekImage* rgb = newImage(3, 0, VEK_DEPTH_8U, PX, 4, 20, 10);
-    VekImage* gray = newImage(1, 0, VEK_DEPTH_8U, PX, 4, 20, 10, "GRAY", "G");
-    VekImage* rgba = newImage(4, 4, VEK_DEPTH_8U, PX, 4, 20, 10, "RGBA", "BGRA");
+    VekImage* rgb = newImage(3, 0, VEK_DEPTH_8U, HEAPIMAGEPIXEL_PX, 4, 20, 10);
+    VekImage* gray = newImage(1, 0, VEK_DEPTH_8U, HEAPIMAGEPIXEL_PX, 4, 20, 10, "GRAY", "G");
+    VekImage* rgba = newImage(4, 4, VEK_DEPTH_8U, HEAPIMAGEPIXEL_PX, 4, 20, 10, "RGBA", "BGRA");
     int c, h, w;
     EXPECT_EQ(tvekCommonRoi(&c, &h, &w, 2, rgb, gray), 0);
     EXPECT_EQ(c, -1);
@@ -133,7 +133,7 @@ TEST_F(HeapImageTest, CommonExtentCountsChannelsWithoutAlphaAndCutsToMasks)
     EXPECT_EQ(c, 3);
     EXPECT_EQ(tvekCommonExtent(&c, &h, &w, 1, 1, rgba), 1);
     EXPECT_EQ(c, 4);
-    rgb->maskROI = newImage(1, 0, VEK_DEPTH_1U, PX, 8, 12, 6, "", "");
+    rgb->maskROI = newImage(1, 0, VEK_DEPTH_1U, HEAPIMAGEPIXEL_PX, 8, 12, 6, "", "");
     EXPECT_EQ(tvekCommonExtent(&c, &h, &w, 0, 2, rgb, rgba), 1);
     EXPECT_EQ(h, 6);
     EXPECT_EQ(w, 12);

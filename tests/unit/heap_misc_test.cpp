@@ -450,16 +450,16 @@ TEST_F(MiscFixture, NextTokenSkipsDelimitersOnBothSides)
     EXPECT_STREQ("jaehne", tvekNextToken(&upper, "="));
 }
 
-struct CountCase {
+struct HeapMiscCountCase {
     const char* text;
     int count;
 };
 
 TEST_F(MiscFixture, CountTokens)
 {
-    const CountCase cases[] = { { "", 0 }, { ",,x ", 0 }, { "a,b", 2 }, { " 12 3 ", 2 },
+    const HeapMiscCountCase cases[] = { { "", 0 }, { ",,x ", 0 }, { "a,b", 2 }, { " 12 3 ", 2 },
                                 { "3x3,5x5", 4 } };
-    for (const CountCase& c : cases)
+    for (const HeapMiscCountCase& c : cases)
         EXPECT_EQ(c.count, tvekCountTokens(c.text, TVEK_LIST_DELIMITERS)) << c.text;
 }
 

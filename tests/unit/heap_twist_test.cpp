@@ -41,17 +41,17 @@ INSTANTIATE_TEST_SUITE_P(
                       GoodCase{"sv=5 " + std::string(identity), 5},
                       GoodCase{"Unit " + std::string(identity), 0}));
 
-struct BadCase {
+struct HeapTwistBadCase {
     std::string definition;
     int code;
     const char* text;
 };
 
-class TwistRefused : public Twist, public ::testing::WithParamInterface<BadCase> {};
+class TwistRefused : public Twist, public ::testing::WithParamInterface<HeapTwistBadCase> {};
 
 TEST_P(TwistRefused, ReportedOnce)
 {
-    const BadCase& c = GetParam();
+    const HeapTwistBadCase& c = GetParam();
     EXPECT_EQ(nullptr, tvekCreateColorTwist(c.definition.c_str()));
     EXPECT_EQ(c.code, tstErrStatus);
     EXPECT_STREQ(c.text, tvekGetErrorText());
@@ -60,17 +60,17 @@ TEST_P(TwistRefused, ReportedOnce)
 INSTANTIATE_TEST_SUITE_P(
     Definitions, TwistRefused,
     ::testing::Values(
-        BadCase{"d=1,2,3,4,5,6,7,8,9,10,11,12,13,14,15", -115,
+        HeapTwistBadCase{"d=1,2,3,4,5,6,7,8,9,10,11,12,13,14,15", -115,
                 "setTwistData: Bad lexem in Color Twist definition: data length < 16"},
-        BadCase{"d=1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,x", -115,
+        HeapTwistBadCase{"d=1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,x", -115,
                 "setTwistData: Bad lexem in Color Twist definition: data length < 16"},
-        BadCase{"identity", -115,
+        HeapTwistBadCase{"identity", -115,
                 "tvekCreateColorTwist: Bad lexem in Color Twist definition: identity."},
-        BadCase{"", -115, "tvekCreateColorTwist: Bad lexem in Color Twist definition: ."},
-        BadCase{"one two " + std::string(identity), -115,
+        HeapTwistBadCase{"", -115, "tvekCreateColorTwist: Bad lexem in Color Twist definition: ."},
+        HeapTwistBadCase{"one two " + std::string(identity), -115,
                 "tvekCreateColorTwist: Bad lexem in Color Twist definition: two."},
         // The library takes scaling values 0..31 only.
-        BadCase{std::string(identity) + ",sv=32", -104, "tvekCreateColorTwist: No memory"}));
+        HeapTwistBadCase{std::string(identity) + ",sv=32", -104, "tvekCreateColorTwist: No memory"}));
 
 TEST_F(Twist, DataLeavesLaterWordsAndKeywordsAreKept)
 {

@@ -198,12 +198,12 @@ const ReadCase readCases[] = {
 INSTANTIATE_TEST_SUITE_P(Reads, ReadCaseTest, ::testing::ValuesIn(readCases),
                          [](const auto& info) { return info.param.title; });
 
-struct NavCase {
+struct TstReadNavCase {
     const char* answer;
     int nav;
 };
 
-class NavTest : public ReadTest, public ::testing::WithParamInterface<NavCase> {};
+class NavTest : public ReadTest, public ::testing::WithParamInterface<TstReadNavCase> {};
 
 // A read that navigates returns 0, stores nothing and sets the code.
 TEST_P(NavTest, ReadReturnsZeroAndSetsCode)
@@ -216,11 +216,11 @@ TEST_P(NavTest, ReadReturnsZeroAndSetsCode)
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, NavTest,
-                         ::testing::Values(NavCase{"!e", TST_NAV_NEXT},
-                                           NavCase{"!p", TST_NAV_PREVIOUS},
-                                           NavCase{"!q", TST_NAV_CANCEL},
-                                           NavCase{"!r", TST_NAV_RETRY},
-                                           NavCase{"!t", TST_NAV_TOP}));
+                         ::testing::Values(TstReadNavCase{"!e", TST_NAV_NEXT},
+                                           TstReadNavCase{"!p", TST_NAV_PREVIOUS},
+                                           TstReadNavCase{"!q", TST_NAV_CANCEL},
+                                           TstReadNavCase{"!r", TST_NAV_RETRY},
+                                           TstReadNavCase{"!t", TST_NAV_TOP}));
 
 TEST_F(ReadTest, AnswerCopiesAnotherParameter)
 {
@@ -393,14 +393,14 @@ TEST_F(ReadTest, WriteCommandWritesKeyWithHelp)
               slurp(iniPath));
 }
 
-struct WriteCase {
+struct TstReadWriteCase {
     const char* answer;
     const char* file;     // relative to the test's directory, "" the ini
     const char* expected;
 };
 
 class WriteTest : public ReadTest,
-                  public ::testing::WithParamInterface<WriteCase> {};
+                  public ::testing::WithParamInterface<TstReadWriteCase> {};
 
 TEST_P(WriteTest, WritesWhereThePlaceSays)
 {
@@ -418,11 +418,11 @@ TEST_P(WriteTest, WritesWhereThePlaceSays)
 INSTANTIATE_TEST_SUITE_P(
     Places, WriteTest,
     ::testing::Values(
-        WriteCase{"5;>[.qz]", "", "[F.C.B.qz]\n\nk=5"},
-        WriteCase{"5;>[zem]", "", "[zem]\n\nk=5"},
-        WriteCase{"5;>[]kk", "", "[F.C.B]\n\nkk=5"},
-        WriteCase{"5;>@other.ini[zem]", "other.ini", "[zem]\n\nk=5"},
-        WriteCase{"5;*>[s]", "", "[s]\n\nk=5"}));
+        TstReadWriteCase{"5;>[.qz]", "", "[F.C.B.qz]\n\nk=5"},
+        TstReadWriteCase{"5;>[zem]", "", "[zem]\n\nk=5"},
+        TstReadWriteCase{"5;>[]kk", "", "[F.C.B]\n\nkk=5"},
+        TstReadWriteCase{"5;>@other.ini[zem]", "other.ini", "[zem]\n\nk=5"},
+        TstReadWriteCase{"5;*>[s]", "", "[s]\n\nk=5"}));
 
 TEST_F(ReadTest, WriteAllParameters)
 {

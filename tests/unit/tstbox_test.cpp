@@ -9,7 +9,7 @@
 using testing::internal::CaptureStdout;
 using testing::internal::GetCapturedStdout;
 
-static std::string captured()
+static std::string tstboxCaptured()
 {
     fflush(stdout);
     return GetCapturedStdout();
@@ -81,7 +81,7 @@ protected:
     {
         CaptureStdout();
         tstPrintResult(&test);
-        return captured();
+        return tstboxCaptured();
     }
     TstTest test;
 };
@@ -90,7 +90,7 @@ TEST_F(BoxTest, HeaderBoxLines)
 {
     CaptureStdout();
     tstPrintTestBox(&test, 1);
-    std::vector<std::string> lines = linesOf(captured());
+    std::vector<std::string> lines = linesOf(tstboxCaptured());
     ASSERT_EQ(7u, lines.size());
     for (const std::string& line : lines) EXPECT_EQ(79, widthOf(line)) << line;
     EXPECT_EQ("┌" + std::string() + [] {
@@ -215,7 +215,7 @@ TEST_F(BoxTest, ResultBoxGoesToTheSumFileInsteadOfTheListing)
     CaptureStdout();
     tstPrintTestBox(&test, 1);
     tstPrintResult(&test);
-    captured();
+    tstboxCaptured();
     EXPECT_EQ(listing, tstListFile);
     long listed = ftell(listing);
     long summed = ftell(sum);

@@ -10,7 +10,7 @@
 using testing::internal::CaptureStdout;
 using testing::internal::GetCapturedStdout;
 
-static std::string captured()
+static std::string tsterrCaptured()
 {
     fflush(stdout);
     return GetCapturedStdout();
@@ -34,7 +34,7 @@ TEST_P(TstErrorTest, PrintsOneLine)
     tstErrStatus = 0;
     CaptureStdout();
     EXPECT_EQ(c.code, tstError(c.code, c.func, c.context, c.file, c.line));
-    EXPECT_EQ(c.printed, captured());
+    EXPECT_EQ(c.printed, tsterrCaptured());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -57,7 +57,7 @@ TEST(TstError, StatusIsRecordedExceptForBacktrace)
     EXPECT_EQ(0, tstErrStatus);
     tstError(-116, "f", nullptr, nullptr, 0);
     EXPECT_EQ(-116, tstErrStatus);
-    captured();
+    tsterrCaptured();
 }
 
 TEST(TstError, SilentModeRecordsOnly)
@@ -66,7 +66,7 @@ TEST(TstError, SilentModeRecordsOnly)
     tstErrStatus = 0;
     CaptureStdout();
     EXPECT_EQ(-103, tstError(-103, "f", "c", "x", 1));
-    EXPECT_EQ("", captured());
+    EXPECT_EQ("", tsterrCaptured());
     EXPECT_EQ(-103, tstErrStatus);
     tstError(-101, "f", "c", "x", 1);
     EXPECT_EQ(-103, tstErrStatus);
@@ -102,7 +102,7 @@ TEST(LibErrorHandler, ReportLayouts)
     EXPECT_EQ(-5, tstLibErrorHandler(-5, "vekAddS", "bad image", "add.cpp", 40));
     tstLibErrorHandler(-1, "vekAdd", nullptr, nullptr, 0);
     tstLibErrorHandler(-8, "vekAdd", "x", "f.c", 2);
-    std::string out = captured();
+    std::string out = tsterrCaptured();
     std::string text = vekErrorStr(-5);
     EXPECT_EQ("VEK Error: " + text + " in function vekAddS [add.cpp:40]: bad image\n"
               "\tcalled from function vekAdd\n"
@@ -119,7 +119,7 @@ TEST(LibErrorHandler, SilentModePrintsNothing)
     CaptureStdout();
     EXPECT_EQ(-7, tstLibErrorHandler(-7, "vekLongFunctionNameThatIsLongerThanForty",
                                      nullptr, nullptr, 0));
-    EXPECT_EQ("", captured());
+    EXPECT_EQ("", tsterrCaptured());
     EXPECT_STREQ("vekLongFunctionNameThatIsLongerThanFort", lastErrorFuncName());
     vekSetErrMode(mode);
 }

@@ -11,7 +11,7 @@
 using testing::internal::CaptureStdout;
 using testing::internal::GetCapturedStdout;
 
-static std::string captured()
+static std::string tstoptCaptured()
 {
     fflush(stdout);
     return GetCapturedStdout();
@@ -23,7 +23,7 @@ static void lex(const std::string& arguments)
     tstFreeKeys();
     CaptureStdout();
     tstParseKeys((" " + arguments).c_str());
-    captured();
+    tstoptCaptured();
 }
 
 static std::string key(int c)
@@ -73,7 +73,7 @@ TEST(Lexer, InvalidKeyStopsTheLexingAndKeepsWhatWasRead)
     tstFreeKeys();
     CaptureStdout();
     tstParseKeys(" -a -5 -b");
-    EXPECT_EQ("?-TestSystem-Invalid key -5\n", captured());
+    EXPECT_EQ("?-TestSystem-Invalid key -5\n", tstoptCaptured());
     EXPECT_EQ("[]", key('a'));
     EXPECT_EQ("absent", key('b'));
     tstFreeKeys();
@@ -84,7 +84,7 @@ TEST(Lexer, TextOutsideAnOptionIsAnInvalidCommand)
     tstFreeKeys();
     CaptureStdout();
     tstParseKeys(" -a word -b");
-    EXPECT_EQ("?-TestSystem-Invalid command\n", captured());
+    EXPECT_EQ("?-TestSystem-Invalid command\n", tstoptCaptured());
     EXPECT_EQ("[]", key('a'));
     EXPECT_EQ("absent", key('b'));
     tstFreeKeys();
@@ -123,7 +123,7 @@ TEST(CommandLine, EchoesEveryPresentKeyInOrder)
     tstFreeKeys();
     CaptureStdout();
     tstParseCommandLine((int)argv.size(), argv.data());
-    EXPECT_EQ("<L>:[3]\n<m>:[]\n", captured());
+    EXPECT_EQ("<L>:[3]\n<m>:[]\n", tstoptCaptured());
     tstFreeKeys();
 }
 
@@ -143,7 +143,7 @@ TEST_P(DefaultNamesTest, ComeFromTheProgramsPath)
     tstFreeKeys();
     CaptureStdout();
     tstParseCommandLine(1, argv);
-    captured();
+    tstoptCaptured();
     EXPECT_STREQ(GetParam().lst, tstListFileName);
     EXPECT_STREQ(GetParam().ini, tstIniFileName);
     EXPECT_STREQ(GetParam().summary, tstSummaryCsvFileName);
@@ -410,7 +410,7 @@ TEST_P(JoinedArgumentsTest, KeepAValueWithinItsArgument)
     tstFreeKeys();
     CaptureStdout();
     tstParseCommandLine((int)argv.size(), argv.data());
-    std::string out = captured();
+    std::string out = tstoptCaptured();
     EXPECT_EQ(std::string::npos, out.find("Invalid")) << out;
     EXPECT_EQ(0, tstRunRefused());
     for (const auto& k : GetParam().keys)
@@ -437,7 +437,7 @@ TEST(CommandLine, ALineLongerThanItsBufferIsRefused)
     tstFreeKeys();
     CaptureStdout();
     tstParseCommandLine((int)argv.size(), argv.data());
-    EXPECT_NE(std::string::npos, captured().find("the run is refused"));
+    EXPECT_NE(std::string::npos, tstoptCaptured().find("the run is refused"));
     EXPECT_EQ(1, tstRunRefused());
     EXPECT_EQ(0, tstApplyKeys());
     tstFreeKeys();
@@ -446,7 +446,7 @@ TEST(CommandLine, ALineLongerThanItsBufferIsRefused)
     for (auto& a : args) argv.push_back(&a[0]);
     CaptureStdout();
     tstParseCommandLine((int)argv.size(), argv.data());
-    captured();
+    tstoptCaptured();
     EXPECT_EQ(0, tstRunRefused());
     tstFreeKeys();
 }

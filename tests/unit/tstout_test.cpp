@@ -11,7 +11,7 @@
 using testing::internal::CaptureStdout;
 using testing::internal::GetCapturedStdout;
 
-static std::string captured()
+static std::string tstoutCaptured()
 {
     fflush(stdout);
     return GetCapturedStdout();
@@ -51,36 +51,36 @@ protected:
     FILE* listing = nullptr;
 };
 
-struct WriteCase {
+struct TstoutWriteCase {
     int runFlag, rerunFlag, debugFlag, flags;
     bool console, list;
 };
 
 class WriteClassTest : public OutputTest,
-                       public ::testing::WithParamInterface<WriteCase> {};
+                       public ::testing::WithParamInterface<TstoutWriteCase> {};
 
 TEST_P(WriteClassTest, WritesWhenAClassIsActiveToItsTargets)
 {
-    const WriteCase& c = GetParam();
+    const TstoutWriteCase& c = GetParam();
     tstRunFlag = c.runFlag;
     tstRerunFlag = c.rerunFlag;
     tstDebugFlag = c.debugFlag;
     CaptureStdout();
     tstWrite(c.flags, "text %d\n", 5);
-    EXPECT_EQ(c.console ? "text 5\n" : "", captured());
+    EXPECT_EQ(c.console ? "text 5\n" : "", tstoutCaptured());
     EXPECT_EQ(c.list ? "text 5\n" : "", listed());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Classes, WriteClassTest,
-    ::testing::Values(WriteCase{0, 0, 0, TW_DEBUG | TW_CON, false, false},
-                      WriteCase{TW_RUN, 0, TW_DEBUG, TW_DEBUG | TW_CON, true, false},
-                      WriteCase{0, 0, 0, TW_RUN | TW_CON | TW_LST, false, false},
-                      WriteCase{TW_RUN, 0, 0, TW_RUN | TW_CON | TW_LST, true, true},
-                      WriteCase{TW_RUN, 0, 0, 0x8600, false, true},
-                      WriteCase{TW_RUN, 0, 0, TW_RERUN | TW_CON, false, false},
-                      WriteCase{0, TW_RERUN, 0, TW_RERUN | TW_CON, true, false},
-                      WriteCase{TW_RUN, 0, 0, 0xec00, true, true}));
+    ::testing::Values(TstoutWriteCase{0, 0, 0, TW_DEBUG | TW_CON, false, false},
+                      TstoutWriteCase{TW_RUN, 0, TW_DEBUG, TW_DEBUG | TW_CON, true, false},
+                      TstoutWriteCase{0, 0, 0, TW_RUN | TW_CON | TW_LST, false, false},
+                      TstoutWriteCase{TW_RUN, 0, 0, TW_RUN | TW_CON | TW_LST, true, true},
+                      TstoutWriteCase{TW_RUN, 0, 0, 0x8600, false, true},
+                      TstoutWriteCase{TW_RUN, 0, 0, TW_RERUN | TW_CON, false, false},
+                      TstoutWriteCase{0, TW_RERUN, 0, TW_RERUN | TW_CON, true, false},
+                      TstoutWriteCase{TW_RUN, 0, 0, 0xec00, true, true}));
 
 TEST_F(OutputTest, PrintfGoesToConsoleAndListingWithoutClasses)
 {
@@ -89,7 +89,7 @@ TEST_F(OutputTest, PrintfGoesToConsoleAndListingWithoutClasses)
     tstPrintLine("line\n");
     tstPutc('x');
     tstFprintf(stderr, "err\n");
-    EXPECT_EQ("a=12\nline\n\nxerr\n", captured());
+    EXPECT_EQ("a=12\nline\n\nxerr\n", tstoutCaptured());
     EXPECT_EQ("a=12\nline\n\nxerr\n", listed());
 }
 
@@ -100,7 +100,7 @@ TEST_F(OutputTest, PutcWritesBoxCharactersAsUtf8)
     tstPutc(205);
     tstPutc(187);
     tstPutc((char)179);
-    EXPECT_EQ("╔═╗│", captured());
+    EXPECT_EQ("╔═╗│", tstoutCaptured());
     EXPECT_EQ("╔═╗│", listed());
 }
 
@@ -109,7 +109,7 @@ TEST_F(OutputTest, FprintfToAnotherStreamWritesThereOnly)
     FILE* other = tmpfile();
     CaptureStdout();
     tstFprintf(other, "only %s", "here");
-    EXPECT_EQ("", captured());
+    EXPECT_EQ("", tstoutCaptured());
     EXPECT_EQ("", listed());
     rewind(other);
     char text[32] = {0};
@@ -139,7 +139,7 @@ TEST_F(OutputTest, LongOutputIsCut)
     std::string big(3000, 'w');
     CaptureStdout();
     EXPECT_EQ(TST_TEXT_SIZE - 1, tstPrintf("%s", big.c_str()));
-    EXPECT_EQ(std::string(TST_TEXT_SIZE - 1, 'w'), captured());
+    EXPECT_EQ(std::string(TST_TEXT_SIZE - 1, 'w'), tstoutCaptured());
 }
 
 TEST_F(OutputTest, ValueTextsRotateThroughNineBuffers)
@@ -167,7 +167,7 @@ TEST_F(OutputTest, ValuePrinters)
               "f[0]=(+1.00000000e+00)\n"
               "f[1]=(-2.00000000e+00)\n"
               "d[0]=(+5.00000000000000000e-01)\n",
-              captured());
+              tstoutCaptured());
 }
 
 TEST_F(OutputTest, BatchStringAnswersEveryRead)
@@ -179,7 +179,7 @@ TEST_F(OutputTest, BatchStringAnswersEveryRead)
     EXPECT_STREQ("x", line);
     EXPECT_EQ(line, tstReadLine(line));
     EXPECT_STREQ("x", line);
-    EXPECT_EQ("x\nx\n", captured());
+    EXPECT_EQ("x\nx\n", tstoutCaptured());
     EXPECT_EQ("x\nx\n", listed());
 }
 

@@ -31,7 +31,7 @@ class Colour : public VekTest {};
 const double O = 2147483648.0;   // 2^31: the 32s values of the rows below
 const int BIG = 2147483647;
 
-VekImage* colourImage(int depth, int order, const char* seq, int width, int height,
+VekImage* vekColourColourImage(int depth, int order, const char* seq, int width, int height,
                       int origin = TL, int nChannels = 3)
 {
     return image(nChannels, 0, depth, order, origin, 4, width, height, seq);
@@ -58,7 +58,7 @@ void fillWith(VekImage* img, const double* v)
 // channelSeq ("BGR" rows hold B in channel 0).  The other side's channelSeq
 // is "zzz", which the library must not read.
 
-struct ValueCase {
+struct VekColourValueCase {
     const char* what;
     Conversion fn;
     bool toRgb;
@@ -68,7 +68,7 @@ struct ValueCase {
     double want[3];
 };
 
-const ValueCase kValues[] = {
+const VekColourValueCase kVekColourValues[] = {
     // HSV: hue on the scale 0..M for 360 degrees, S = delta / max.
     {"hsv8 red", vekRGB2HSV, false, U8, "RGB", {255, 0, 0}, {0, 255, 255}},
     {"hsv8 green", vekRGB2HSV, false, U8, "RGB", {0, 255, 0}, {85, 255, 255}},
@@ -197,14 +197,14 @@ const ValueCase kValues[] = {
     {"rgb from ycc", vekYCC2RGB, true, U8, "BGR", {80, 120, 160}, {28, 102, 150}},
 };
 
-class ColourValues : public Colour, public ::testing::WithParamInterface<ValueCase> {};
+class ColourValues : public Colour, public ::testing::WithParamInterface<VekColourValueCase> {};
 
 TEST_P(ColourValues, ConvertsAsTheFormulasSay)
 {
-    const ValueCase& k = GetParam();
+    const VekColourValueCase& k = GetParam();
     for (int order : {P, L}) {
-        VekImage* src = colourImage(k.depth, order, k.toRgb ? "zzz" : k.seq, 5, 3);
-        VekImage* dst = colourImage(k.depth, order, k.toRgb ? k.seq : "zzz", 5, 3);
+        VekImage* src = vekColourColourImage(k.depth, order, k.toRgb ? "zzz" : k.seq, 5, 3);
+        VekImage* dst = vekColourColourImage(k.depth, order, k.toRgb ? k.seq : "zzz", 5, 3);
         ASSERT_TRUE(src && dst);
         fillWith(src, k.in);
         k.fn(src, dst);
@@ -224,14 +224,14 @@ TEST_P(ColourValues, ConvertsAsTheFormulasSay)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, ColourValues, ::testing::ValuesIn(kValues),
-                         [](const ::testing::TestParamInfo<ValueCase>& i) {
+INSTANTIATE_TEST_SUITE_P(Table, ColourValues, ::testing::ValuesIn(kVekColourValues),
+                         [](const ::testing::TestParamInfo<VekColourValueCase>& i) {
                              return nameOf(i.param.what);
                          });
 
 // ---- Refused calls --------------------------------------------------------------
 
-struct RefusedCase {
+struct VekColourRefusedCase {
     const char* what;
     Conversion fn;
     int srcDepth, dstDepth;
@@ -240,7 +240,7 @@ struct RefusedCase {
     int srcOrigin, dstOrigin;
 };
 
-const RefusedCase kRefused[] = {
+const VekColourRefusedCase kVekColourRefused[] = {
     {"three channels, one", vekRGB2HSV, U16, U16, 3, 1, L, L, TL, TL},
     {"one channel, three", vekYCC2RGB, U8, U8, 1, 3, L, L, TL, TL},
     {"four channels", vekRGB2XYZ, U8, U8, 4, 4, P, P, TL, TL},
@@ -262,11 +262,11 @@ const RefusedCase kRefused[] = {
     {"ycc at 32f", vekYCC2RGB, F32, F32, 3, 3, P, P, TL, TL},
 };
 
-class ColourRefused : public Colour, public ::testing::WithParamInterface<RefusedCase> {};
+class ColourRefused : public Colour, public ::testing::WithParamInterface<VekColourRefusedCase> {};
 
 TEST_P(ColourRefused, RaisesAndLeavesTheDestination)
 {
-    const RefusedCase& k = GetParam();
+    const VekColourRefusedCase& k = GetParam();
     VekImage* src = image(k.srcChannels, 0, k.srcDepth, k.srcOrder, k.srcOrigin, 4, 4, 2, "RGB");
     VekImage* dst = image(k.dstChannels, 0, k.dstDepth, k.dstOrder, k.dstOrigin, 4, 4, 2, "RGB");
     ASSERT_TRUE(src && dst);
@@ -282,8 +282,8 @@ TEST_P(ColourRefused, RaisesAndLeavesTheDestination)
     release({src, dst});
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, ColourRefused, ::testing::ValuesIn(kRefused),
-                         [](const ::testing::TestParamInfo<RefusedCase>& i) {
+INSTANTIATE_TEST_SUITE_P(Table, ColourRefused, ::testing::ValuesIn(kVekColourRefused),
+                         [](const ::testing::TestParamInfo<VekColourRefusedCase>& i) {
                              return nameOf(i.param.what);
                          });
 
@@ -302,9 +302,9 @@ TEST_F(Colour, YuvPairConvertsBetweenDataOrdersAt8u)
         {vekYUV2RGB, L, P, "YUV", "BGR"},
     };
     for (const Row& r : rows) {
-        VekImage* src = colourImage(U8, r.srcOrder, r.srcSeq, 13, 5);
-        VekImage* mixed = colourImage(U8, r.dstOrder, r.dstSeq, 13, 5);
-        VekImage* same = colourImage(U8, r.srcOrder, r.dstSeq, 13, 5);
+        VekImage* src = vekColourColourImage(U8, r.srcOrder, r.srcSeq, 13, 5);
+        VekImage* mixed = vekColourColourImage(U8, r.dstOrder, r.dstSeq, 13, 5);
+        VekImage* same = vekColourColourImage(U8, r.srcOrder, r.dstSeq, 13, 5);
         ASSERT_TRUE(src && mixed && same);
         fill(src);
         r.fn(src, mixed);
@@ -325,8 +325,8 @@ TEST_F(Colour, RegionsPairPixelsFromTheirOwnOffsets)
     // The source is green but for its ROI, which is brown; the run is the
     // source ROI's 4 x 3 against the destination ROI cut to 5 x 6.
     const double green[3] = {0, 255, 0}, brown[3] = {100, 50, 25}, nine[3] = {9, 9, 9};
-    VekImage* src = colourImage(U8, P, "RGB", 8, 6);
-    VekImage* dst = colourImage(U8, P, "zzz", 8, 6);
+    VekImage* src = vekColourColourImage(U8, P, "RGB", 8, 6);
+    VekImage* dst = vekColourColourImage(U8, P, "zzz", 8, 6);
     ASSERT_TRUE(src && dst);
     fillWith(src, green);
     for (int y = 2; y < 5; y++)
@@ -351,8 +351,8 @@ TEST_F(Colour, ChannelOfInterestAndMaskSelectWhatIsWritten)
 {
     // 4 x 2 pixels; the destination's mask selects columns 1 and 2 of row
     // 0 and column 3 of row 1; its COI is channel 2 (S of HSV).
-    VekImage* src = colourImage(U8, L, "RGB", 4, 2);
-    VekImage* dst = colourImage(U8, L, "zzz", 4, 2);
+    VekImage* src = vekColourColourImage(U8, L, "RGB", 4, 2);
+    VekImage* dst = vekColourColourImage(U8, L, "zzz", 4, 2);
     VekImage* mask = image(1, 0, U1, P, TL, 4, 4, 2);
     ASSERT_TRUE(src && dst && mask);
     const double brown[3] = {100, 50, 25};   // H 14, S 191, V 100
@@ -389,9 +389,9 @@ TEST_F(Colour, TiledImagesWithPartialEdgeTilesConvertAsPlainOnes)
         {vekRGB2LUV, F32, P, 8, 16},
     };
     for (const Row& r : rows) {
-        VekImage* src = colourImage(r.depth, r.order, "RGB", 21, 19);
-        VekImage* plain = colourImage(r.depth, r.order, "zzz", 21, 19);
-        VekImage* dst = colourImage(r.depth, r.order, "zzz", 21, 19);
+        VekImage* src = vekColourColourImage(r.depth, r.order, "RGB", 21, 19);
+        VekImage* plain = vekColourColourImage(r.depth, r.order, "zzz", 21, 19);
+        VekImage* dst = vekColourColourImage(r.depth, r.order, "zzz", 21, 19);
         ASSERT_TRUE(src && plain && dst);
         fill(src);
         if (r.depth == F32)

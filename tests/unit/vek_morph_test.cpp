@@ -323,18 +323,18 @@ TEST_P(MorphRefused, NothingWritten)
     }
 }
 
-const int U8 = VEK_DEPTH_8U, PX = VEK_DATA_ORDER_PIXEL, PL = VEK_DATA_ORDER_PLANE;
-const int TL = VEK_ORIGIN_TL, BL = VEK_ORIGIN_BL;
+const int VEKMORPH_U8 = VEK_DEPTH_8U, PX = VEK_DATA_ORDER_PIXEL, PL = VEK_DATA_ORDER_PLANE;
+const int VEKMORPH_TL = VEK_ORIGIN_TL, VEKMORPH_BL = VEK_ORIGIN_BL;
 INSTANTIATE_TEST_SUITE_P(
     Cases, MorphRefused,
-    ::testing::Values(RefusalRow{"no iterations", 0, U8, U8, PX, PX, TL, TL, 1, 1, 0},
-                      RefusalRow{"negative iterations", -1, U8, U8, PX, PX, TL, TL, 1, 1, 0},
-                      RefusalRow{"depths differ", 1, U8, VEK_DEPTH_16U, PX, PX, TL, TL, 1, 1, 0},
-                      RefusalRow{"signed depth", 1, VEK_DEPTH_8S, VEK_DEPTH_8S, PX, PX, TL, TL, 1,
+    ::testing::Values(RefusalRow{"no iterations", 0, VEKMORPH_U8, VEKMORPH_U8, PX, PX, VEKMORPH_TL, VEKMORPH_TL, 1, 1, 0},
+                      RefusalRow{"negative iterations", -1, VEKMORPH_U8, VEKMORPH_U8, PX, PX, VEKMORPH_TL, VEKMORPH_TL, 1, 1, 0},
+                      RefusalRow{"depths differ", 1, VEKMORPH_U8, VEK_DEPTH_16U, PX, PX, VEKMORPH_TL, VEKMORPH_TL, 1, 1, 0},
+                      RefusalRow{"signed depth", 1, VEK_DEPTH_8S, VEK_DEPTH_8S, PX, PX, VEKMORPH_TL, VEKMORPH_TL, 1,
                                  1, 0},
-                      RefusalRow{"orders differ", 1, U8, U8, PX, PL, TL, TL, 3, 3, 0},
-                      RefusalRow{"origins differ", 1, U8, U8, PX, PX, TL, BL, 1, 1, 0},
-                      RefusalRow{"channel counts differ", 1, U8, U8, PX, PX, TL, TL, 4, 4, 1}));
+                      RefusalRow{"orders differ", 1, VEKMORPH_U8, VEKMORPH_U8, PX, PL, VEKMORPH_TL, VEKMORPH_TL, 3, 3, 0},
+                      RefusalRow{"origins differ", 1, VEKMORPH_U8, VEKMORPH_U8, PX, PX, VEKMORPH_TL, VEKMORPH_BL, 1, 1, 0},
+                      RefusalRow{"channel counts differ", 1, VEKMORPH_U8, VEKMORPH_U8, PX, PX, VEKMORPH_TL, VEKMORPH_TL, 4, 4, 1}));
 
 // In place: the source as destination gives the result of a separate
 // destination that starts with the source's contents, for one pass (which

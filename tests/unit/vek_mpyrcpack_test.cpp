@@ -27,14 +27,14 @@ const double kB[4][4] = {{2, 1, 1, 3}, {1, 2, 0, 2}, {3, 1, 1, 1}, {2, 0, 1, -1}
 //   row 3, reals:          4*2 = 8, 7*(-1) = -7 (row 3 of an even height)
 //   row 3, pair (1, 2):    (5+6i)(0+i) = -6+5i
 //   2 x 2: four reals      1*2, 2*1, 5*1, 6*2
-struct Region {
+struct VekMpyrcpackRegion {
     int w, h;
     std::vector<double> product;   // row by row
 };
 
-void PrintTo(const Region& r, std::ostream* os) { *os << r.w << "x" << r.h; }
+void PrintTo(const VekMpyrcpackRegion& r, std::ostream* os) { *os << r.w << "x" << r.h; }
 
-const Region kRegions[] = {
+const VekMpyrcpackRegion kRegions[] = {
     {4, 4, {2, -1, 5, 12, -22, 12, 14, 13, 24, -1, 3, 14, 8, -6, 5, -7}},
     {3, 3, {2, -1, 5, -22, 12, 14, 24, -1, 3}},
     {4, 3, {2, -1, 5, 12, -22, 12, 14, 13, 24, -1, 3, 14}},
@@ -49,59 +49,59 @@ const Region kRegions[] = {
 // (the channel of interest, or all but alpha) scaled by (c + 1), so that
 // channel's product is the hand-worked one times (c + 1)^2; the other
 // elements hold kOutside and must keep it.
-struct Layout {
+struct VekMpyrcpackLayout {
     int depth, order, nChannels, alpha, coi;
 };
 
-const Layout kLayouts[] = {
+const VekMpyrcpackLayout kLayouts[] = {
     {S8, P, 1, 0, 0}, {S16, L, 1, 0, 0}, {S32, P, 1, 0, 0}, {F32, L, 1, 0, 0},
     {S8, L, 3, 0, 2}, {S16, P, 3, 0, 2}, {S32, L, 3, 0, 3}, {F32, P, 3, 0, 1},
     {S16, P, 3, 0, 0}, {F32, L, 3, 0, 0}, {S32, P, 4, 4, 0}, {S16, L, 4, 4, 0},
 };
 
-const int kW = 6, kH = 5;   // images larger than every region
-const double kOutside = 7;
+const int kVekMpyrcpackW = 6, kVekMpyrcpackH = 5;   // images larger than every region
+const double kVekMpyrcpackOutside = 7;
 
-bool walked(const Layout& l, int c)
+bool vekMpyrcpackWalked(const VekMpyrcpackLayout& l, int c)
 {
     return l.coi ? c == l.coi - 1 : c != l.alpha - 1;
 }
 
-VekImage* spectrum(const Layout& l, const double (*v)[4], const Region& r)
+VekImage* vekMpyrcpackSpectrum(const VekMpyrcpackLayout& l, const double (*v)[4], const VekMpyrcpackRegion& r)
 {
-    VekImage* img = image(l.nChannels, l.alpha, l.depth, l.order, TL, 8, kW, kH);
+    VekImage* img = image(l.nChannels, l.alpha, l.depth, l.order, TL, 8, kVekMpyrcpackW, kVekMpyrcpackH);
     for (int c = 0; c < l.nChannels; c++)
-        for (int y = 0; y < kH; y++)
-            for (int x = 0; x < kW; x++) {
+        for (int y = 0; y < kVekMpyrcpackH; y++)
+            for (int x = 0; x < kVekMpyrcpackW; x++) {
                 bool inside = x < r.w && y < r.h;
-                put(img, x, y, c, inside && v && walked(l, c) ? v[y][x] * (c + 1) : kOutside);
+                put(img, x, y, c, inside && v && vekMpyrcpackWalked(l, c) ? v[y][x] * (c + 1) : kVekMpyrcpackOutside);
             }
     img->roi = vekCreateROI(l.coi, 0, 0, r.w, r.h);
     return img;
 }
 
-void expectProduct(const VekImage* d, const Layout& l, const Region& r)
+void expectProduct(const VekImage* d, const VekMpyrcpackLayout& l, const VekMpyrcpackRegion& r)
 {
     for (int c = 0; c < l.nChannels; c++)
-        for (int y = 0; y < kH; y++)
-            for (int x = 0; x < kW; x++) {
-                bool inside = x < r.w && y < r.h && walked(l, c);
-                double want = inside ? r.product[y * r.w + x] * (c + 1) * (c + 1) : kOutside;
+        for (int y = 0; y < kVekMpyrcpackH; y++)
+            for (int x = 0; x < kVekMpyrcpackW; x++) {
+                bool inside = x < r.w && y < r.h && vekMpyrcpackWalked(l, c);
+                double want = inside ? r.product[y * r.w + x] * (c + 1) * (c + 1) : kVekMpyrcpackOutside;
                 ASSERT_EQ(get(d, x, y, c), want)
                     << "depth " << l.depth << " order " << l.order << " channels " << l.nChannels
                     << " coi " << l.coi << ": x " << x << " y " << y << " c " << c;
             }
 }
 
-class Product : public VekTest, public ::testing::WithParamInterface<Region> {};
+class Product : public VekTest, public ::testing::WithParamInterface<VekMpyrcpackRegion> {};
 
 TEST_P(Product, FollowsThePackedLayout)
 {
-    const Region& r = GetParam();
-    for (const Layout& l : kLayouts) {
-        VekImage* a = spectrum(l, kA, r);
-        VekImage* b = spectrum(l, kB, r);
-        VekImage* d = spectrum(l, nullptr, r);
+    const VekMpyrcpackRegion& r = GetParam();
+    for (const VekMpyrcpackLayout& l : kLayouts) {
+        VekImage* a = vekMpyrcpackSpectrum(l, kA, r);
+        VekImage* b = vekMpyrcpackSpectrum(l, kB, r);
+        VekImage* d = vekMpyrcpackSpectrum(l, nullptr, r);
         vekMpyRCPack2D(a, b, d);
         EXPECT_EQ(vekGetErrStatus(), 0);
         expectProduct(d, l, r);
@@ -111,13 +111,13 @@ TEST_P(Product, FollowsThePackedLayout)
 
 TEST_P(Product, InPlaceIntoEitherSource)
 {
-    const Region& r = GetParam();
-    for (const Layout& l : kLayouts) {
-        VekImage* a = spectrum(l, kA, r);
-        VekImage* b = spectrum(l, kB, r);
+    const VekMpyrcpackRegion& r = GetParam();
+    for (const VekMpyrcpackLayout& l : kLayouts) {
+        VekImage* a = vekMpyrcpackSpectrum(l, kA, r);
+        VekImage* b = vekMpyrcpackSpectrum(l, kB, r);
         vekMpyRCPack2D(a, b, a);
         expectProduct(a, l, r);
-        VekImage* a2 = spectrum(l, kA, r);
+        VekImage* a2 = vekMpyrcpackSpectrum(l, kA, r);
         vekMpyRCPack2D(a2, b, b);
         expectProduct(b, l, r);
         EXPECT_EQ(vekGetErrStatus(), 0);
@@ -131,7 +131,7 @@ INSTANTIATE_TEST_SUITE_P(Regions, Product, ::testing::ValuesIn(kRegions));
 // at (2, 1), B's at (0, 0), the product lands at (1, 2) of the destination.
 TEST_F(VekTest, RegionsStartAtEachImagesOwnOffset)
 {
-    const Region& r = kRegions[0];
+    const VekMpyrcpackRegion& r = kRegions[0];
     VekImage* a = image(1, 0, F32, P, TL, 8, 7, 6);
     VekImage* b = image(1, 0, F32, P, TL, 8, 4, 4);
     VekImage* d = image(1, 0, F32, P, TL, 8, 6, 7);

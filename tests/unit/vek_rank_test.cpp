@@ -16,9 +16,9 @@ namespace {
 
 using namespace testimg;
 
-enum Kind { kMax, kMin, kMedian };
+enum VekRankKind { kMax, kMin, kMedian };
 
-void filter(Kind k, const VekImage* s, VekImage* d, int nCols, int nRows, int ax, int ay)
+void vekRankFilter(VekRankKind k, const VekImage* s, VekImage* d, int nCols, int nRows, int ax, int ay)
 {
     switch (k) {
     case kMax: vekMaxFilter(s, d, nCols, nRows, ax, ay); return;
@@ -27,7 +27,7 @@ void filter(Kind k, const VekImage* s, VekImage* d, int nCols, int nRows, int ax
     }
 }
 
-const char* kindName(Kind k) { return k == kMax ? "max" : k == kMin ? "min" : "median"; }
+const char* kindName(VekRankKind k) { return k == kMax ? "max" : k == kMin ? "min" : "median"; }
 
 class Rank : public VekTest {};
 
@@ -66,7 +66,7 @@ TEST_P(RankAnchor, AnchorPlacesTheWindow)
         for (int x = 0; x < w; x++) put(s, x, y, 0, x == px && y == py ? spot : ground);
     if (k.ground == kBrightReplicate) vekSetBorderMode(s, VEK_BORDER_REPLICATE, VEK_SIDE_ALL, 0);
     if (k.ground == kBrightConst255) vekSetBorderMode(s, VEK_BORDER_CONSTANT, VEK_SIDE_ALL, 255);
-    filter(isMax ? kMax : kMin, s, d, k.nCols, k.nRows, k.ax, k.ay);
+    vekRankFilter(isMax ? kMax : kMin, s, d, k.nCols, k.nRows, k.ax, k.ay);
     EXPECT_EQ(0, vekGetErrStatus());
     for (int y = 0; y < h; y++)
         for (int x = 0; x < w; x++) {
@@ -94,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(Kernels, RankAnchor, ::testing::ValuesIn(anchorCases())
 
 // ---- Against a window reference ------------------------------------------------
 
-int fold(int v, int n, int mode)
+int vekRankFold(int v, int n, int mode)
 {
     if (mode == VEK_BORDER_WRAP) return ((v % n) + n) % n;
     if (mode == VEK_BORDER_REFLECT) {
@@ -126,20 +126,20 @@ double sourceAt(const VekImage* s, int x, int y, int c)
     if (y < 0 || y >= h) {
         int side = y < 0 ? 0 : 1, mode = s->BorderMode[side];
         if (mode == VEK_BORDER_CONSTANT) return borderConst(s, side);
-        y = fold(y, h, mode);
-        if (x < 0 || x >= w) x = fold(x, w, mode);
+        y = vekRankFold(y, h, mode);
+        if (x < 0 || x >= w) x = vekRankFold(x, w, mode);
         return get(s, x, y, c);
     }
     if (x < 0 || x >= w) {
         int side = x < 0 ? 2 : 3, mode = s->BorderMode[side];
         if (mode == VEK_BORDER_CONSTANT) return borderConst(s, side);
-        x = fold(x, w, mode);
+        x = vekRankFold(x, w, mode);
     }
     return get(s, x, y, c);
 }
 
 struct RefCase {
-    Kind kind;
+    VekRankKind kind;
     int depth, order, nChannels, w, h;
     int modes[4], consts[4];   // top, bottom, left, right
     int nCols, nRows, ax, ay;
@@ -209,7 +209,7 @@ void expectWindowReference(const RefCase& k, Spread spread = kWhole)
     const int ew = std::min(sw, dw), eh = std::min(sh, dh);
     const int scoi = k.srcRoi[3] ? k.srcRoi[0] : 0, dcoi = k.dstRoi[3] ? k.dstRoi[0] : 0;
 
-    filter(k.kind, s, d, k.nCols, k.nRows, k.ax, k.ay);
+    vekRankFilter(k.kind, s, d, k.nCols, k.nRows, k.ax, k.ay);
     EXPECT_EQ(0, vekGetErrStatus());
 
     std::vector<double> win;
@@ -240,7 +240,7 @@ class RankReference : public Rank, public ::testing::WithParamInterface<RefCase>
 
 TEST_P(RankReference, MatchesWindowReference) { expectWindowReference(GetParam()); }
 
-const int C = VEK_BORDER_CONSTANT, R = VEK_BORDER_REPLICATE, F = VEK_BORDER_REFLECT,
+const int C = VEK_BORDER_CONSTANT, VekRankR = VEK_BORDER_REPLICATE, VekRankF = VEK_BORDER_REFLECT,
           W = VEK_BORDER_WRAP;
 
 INSTANTIATE_TEST_SUITE_P(
@@ -250,20 +250,20 @@ INSTANTIATE_TEST_SUITE_P(
         RefCase{kMin, U8, P, 3, 7, 6, {W, W, W, W}, {0, 0, 0, 0}, 6, 5, 3, 2, {}, {}},
         RefCase{kMax, U16, L, 2, 7, 6, {W, W, W, W}, {0, 0, 0, 0}, 6, 5, 5, 4, {}, {}},
         // Every side its own mode: corners follow the top or bottom side.
-        RefCase{kMax, S16, P, 2, 6, 5, {W, F, C, R}, {0, 0, 7, 0}, 4, 4, 0, 3, {}, {}},
-        RefCase{kMedian, S8, L, 3, 6, 5, {C, R, W, F}, {-5, 0, 9, 0}, 3, 4, 2, 0, {}, {}},
+        RefCase{kMax, S16, P, 2, 6, 5, {W, VekRankF, C, VekRankR}, {0, 0, 7, 0}, 4, 4, 0, 3, {}, {}},
+        RefCase{kMedian, S8, L, 3, 6, 5, {C, VekRankR, W, VekRankF}, {-5, 0, 9, 0}, 3, 4, 2, 0, {}, {}},
         // 32s over its whole range: median of even and odd counts.
-        RefCase{kMedian, S32, P, 2, 6, 5, {F, F, F, F}, {}, 4, 2, 1, 1, {}, {}},
-        RefCase{kMedian, S32, L, 1, 6, 5, {R, R, R, R}, {}, 3, 3, 1, 1, {}, {}},
+        RefCase{kMedian, S32, P, 2, 6, 5, {VekRankF, VekRankF, VekRankF, VekRankF}, {}, 4, 2, 1, 1, {}, {}},
+        RefCase{kMedian, S32, L, 1, 6, 5, {VekRankR, VekRankR, VekRankR, VekRankR}, {}, 3, 3, 1, 1, {}, {}},
         RefCase{kMin, S32, P, 1, 6, 5, {C, C, C, C}, {INT_MAX, INT_MAX, INT_MAX, INT_MAX}, 3, 2, 1, 0, {}, {}},
         // 1u, bits most significant first; a kernel wider than the image.
-        RefCase{kMedian, U1, P, 1, 13, 4, {W, R, F, C}, {1, 1, 1, 1}, 2, 2, 1, 0, {}, {}},
+        RefCase{kMedian, U1, P, 1, 13, 4, {W, VekRankR, VekRankF, C}, {1, 1, 1, 1}, 2, 2, 1, 0, {}, {}},
         RefCase{kMax, U1, L, 1, 11, 5, {C, C, C, C}, {0, 0, 0, 0}, 14, 3, 9, 1, {}, {}},
         // ROIs at offsets of their own (the window reads outside the source
         // ROI), channels of interest, and ROIs of different sizes.
-        RefCase{kMax, U8, P, 3, 9, 8, {R, R, R, R}, {}, 3, 3, 1, 1, {0, 2, 1, 5, 4}, {0, 1, 3, 5, 4}},
+        RefCase{kMax, U8, P, 3, 9, 8, {VekRankR, VekRankR, VekRankR, VekRankR}, {}, 3, 3, 1, 1, {0, 2, 1, 5, 4}, {0, 1, 3, 5, 4}},
         RefCase{kMedian, U16, L, 3, 9, 8, {W, W, W, W}, {}, 4, 3, 2, 1, {2, 0, 2, 6, 5}, {3, 3, 0, 4, 7}},
-        RefCase{kMin, S8, P, 3, 9, 8, {F, F, F, F}, {}, 2, 5, 0, 4, {1, 6, 5, 8, 8}, {3, 0, 0, 1, 1}}));
+        RefCase{kMin, S8, P, 3, 9, 8, {VekRankF, VekRankF, VekRankF, VekRankF}, {}, 2, 5, 0, 4, {1, 6, 5, 8, 8}, {3, 0, 0, 1, 1}}));
 
 // ---- Whole rows, sorting networks and the general selection -------------------
 
@@ -282,7 +282,7 @@ std::vector<RefCase> fastPathCases()
                              {9, 3}, {1, 27}};
     std::vector<RefCase> cases;
     int turn = 0;
-    for (Kind kind : {kMedian, kMin, kMax})
+    for (VekRankKind kind : {kMedian, kMin, kMax})
         for (const auto& shape : shapes)
             for (int depth : depths) {
                 RefCase c{};
@@ -361,22 +361,22 @@ INSTANTIATE_TEST_SUITE_P(Histograms, RankSpread16, ::testing::ValuesIn(spread16C
 // Tiles and masks on interleaved pixels, where whole rows are filtered:
 // tiled images give the plain result, masks write the plain result where
 // both select and nothing else.
-struct LayoutCase {
-    Kind kind;
+struct VekRankLayoutCase {
+    VekRankKind kind;
     int side, nChannels, depth;
 };
 
-void PrintTo(const LayoutCase& c, std::ostream* os)
+void PrintTo(const VekRankLayoutCase& c, std::ostream* os)
 {
     *os << kindName(c.kind) << " " << c.side << "x" << c.side << " " << c.nChannels << "ch depth "
         << c.depth;
 }
 
-class RankWholeRows : public Rank, public ::testing::WithParamInterface<LayoutCase> {};
+class RankWholeRows : public Rank, public ::testing::WithParamInterface<VekRankLayoutCase> {};
 
 TEST_P(RankWholeRows, TilesAndMasksKeepThePlainResult)
 {
-    const LayoutCase& k = GetParam();
+    const VekRankLayoutCase& k = GetParam();
     const int w = 23, h = 17, a = k.side / 2;
     VekImage* s = image(k.nChannels, k.depth, w, h, P);
     VekImage* plain = image(k.nChannels, k.depth, w, h, P);
@@ -387,11 +387,11 @@ TEST_P(RankWholeRows, TilesAndMasksKeepThePlainResult)
         for (int y = 0; y < h; y++)
             for (int x = 0; x < w; x++) put(s, x, y, c, randomValue(k.depth, seed));
     vekSetBorderMode(s, VEK_BORDER_REFLECT, VEK_SIDE_ALL, 0);
-    filter(k.kind, s, plain, k.side, k.side, a, a);
+    vekRankFilter(k.kind, s, plain, k.side, k.side, a, a);
     {
         TileStore src(s, 8, 8), dst(tiled, 16, 8);
         vekSetBorderMode(src.tiled(), VEK_BORDER_REFLECT, VEK_SIDE_ALL, 0);
-        filter(k.kind, src.tiled(), dst.tiled(), k.side, k.side, a, a);
+        vekRankFilter(k.kind, src.tiled(), dst.tiled(), k.side, k.side, a, a);
         EXPECT_EQ(0, vekGetErrStatus());
         EXPECT_EQ(0, src.open());
         EXPECT_EQ(0, dst.open());
@@ -402,7 +402,7 @@ TEST_P(RankWholeRows, TilesAndMasksKeepThePlainResult)
     for (int y = 0; y < h; y++)
         for (int x = 0; x < w; x++) put(mask, x, y, 0, (x / 3 + y) % 2);
     masked->maskROI = mask;
-    filter(k.kind, s, masked, k.side, k.side, a, a);
+    vekRankFilter(k.kind, s, masked, k.side, k.side, a, a);
     EXPECT_EQ(0, vekGetErrStatus());
     for (int c = 0; c < k.nChannels; c++)
         for (int y = 0; y < h; y++)
@@ -415,10 +415,10 @@ TEST_P(RankWholeRows, TilesAndMasksKeepThePlainResult)
 
 INSTANTIATE_TEST_SUITE_P(
     Layouts, RankWholeRows,
-    ::testing::Values(LayoutCase{kMedian, 3, 3, U8}, LayoutCase{kMedian, 5, 4, U8},
-                      LayoutCase{kMedian, 7, 3, U8}, LayoutCase{kMin, 3, 3, U8},
-                      LayoutCase{kMax, 5, 4, U8}, LayoutCase{kMedian, 7, 3, U16},
-                      LayoutCase{kMedian, 9, 4, S16}));
+    ::testing::Values(VekRankLayoutCase{kMedian, 3, 3, U8}, VekRankLayoutCase{kMedian, 5, 4, U8},
+                      VekRankLayoutCase{kMedian, 7, 3, U8}, VekRankLayoutCase{kMin, 3, 3, U8},
+                      VekRankLayoutCase{kMax, 5, 4, U8}, VekRankLayoutCase{kMedian, 7, 3, U16},
+                      VekRankLayoutCase{kMedian, 9, 4, S16}));
 
 // ---- The middle of an even count -----------------------------------------------
 
@@ -461,23 +461,23 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- Tiles and masks -----------------------------------------------------------
 
-class RankKinds : public Rank, public ::testing::WithParamInterface<Kind> {};
+class RankKinds : public Rank, public ::testing::WithParamInterface<VekRankKind> {};
 
 // A tiled source and a tiled destination, windows across tile seams and
 // the wrap border, give the plain images' result and release every tile.
 TEST_P(RankKinds, TiledEqualsPlain)
 {
-    const Kind kind = GetParam();
+    const VekRankKind kind = GetParam();
     VekImage* s = image(3, S16, 21, 19, L);
     VekImage* plain = image(3, S16, 21, 19, L);
     VekImage* d = image(3, S16, 21, 19, L);
     fill(s);
     vekSetBorderMode(s, VEK_BORDER_WRAP, VEK_SIDE_ALL, 0);
-    filter(kind, s, plain, 5, 4, 2, 3);
+    vekRankFilter(kind, s, plain, 5, 4, 2, 3);
     {
         TileStore src(s, 8, 8), dst(d, 8, 16);
         vekSetBorderMode(src.tiled(), VEK_BORDER_WRAP, VEK_SIDE_ALL, 0);
-        filter(kind, src.tiled(), dst.tiled(), 5, 4, 2, 3);
+        vekRankFilter(kind, src.tiled(), dst.tiled(), 5, 4, 2, 3);
         EXPECT_EQ(0, vekGetErrStatus());
         EXPECT_EQ(0, src.open());
         EXPECT_EQ(0, dst.open());
@@ -491,12 +491,12 @@ TEST_P(RankKinds, TiledEqualsPlain)
 // result.
 TEST_P(RankKinds, MasksSelectPixels)
 {
-    const Kind kind = GetParam();
+    const VekRankKind kind = GetParam();
     VekImage* s = image(2, U8, 9, 7, P);
     VekImage* plain = image(2, U8, 9, 7, P);
     VekImage* d = image(2, U8, 9, 7, P);
     fill(s);
-    filter(kind, s, plain, 3, 3, 1, 1);
+    vekRankFilter(kind, s, plain, 3, 3, 1, 1);
     VekImage* sm = image(1, U1, 9, 7);
     VekImage* dm = image(1, U1, 9, 7);
     for (int y = 0; y < 7; y++)
@@ -506,7 +506,7 @@ TEST_P(RankKinds, MasksSelectPixels)
         }
     s->maskROI = sm;
     d->maskROI = dm;
-    filter(kind, s, d, 3, 3, 1, 1);
+    vekRankFilter(kind, s, d, 3, 3, 1, 1);
     EXPECT_EQ(0, vekGetErrStatus());
     for (int c = 0; c < 2; c++)
         for (int y = 0; y < 7; y++)
@@ -520,40 +520,40 @@ TEST_P(RankKinds, MasksSelectPixels)
 }
 
 INSTANTIATE_TEST_SUITE_P(Filters, RankKinds, ::testing::Values(kMax, kMin, kMedian),
-                         [](const ::testing::TestParamInfo<Kind>& i) {
+                         [](const ::testing::TestParamInfo<VekRankKind>& i) {
                              return std::string(kindName(i.param));
                          });
 
 // ---- Where masks lie ------------------------------------------------------------
 
 // A rectangle of an ROI record; w == 0 means no record.
-struct Box {
+struct VekRankBox {
     int x, y, w, h;
 };
 
-struct MaskCase {
+struct VekRankMaskCase {
     const char* name;
-    Kind kind;
+    VekRankKind kind;
     int depth;
-    Box srcRoi, dstRoi;
+    VekRankBox srcRoi, dstRoi;
     bool srcMask, dstMask;
-    Box srcMaskRoi, dstMaskRoi;
+    VekRankBox srcMaskRoi, dstMaskRoi;
 };
 
-void PrintTo(const MaskCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const VekRankMaskCase& c, std::ostream* os) { *os << c.name; }
 
-class RankMasks : public Rank, public ::testing::WithParamInterface<MaskCase> {};
+class RankMasks : public Rank, public ::testing::WithParamInterface<VekRankMaskCase> {};
 
 // Bit k of a mask pattern of the test's own, row r.
-bool maskBit(int seed, int x, int y) { return ((x * 5 + y * 3 + seed) % 7) < 4; }
+bool vekRankMaskBit(int seed, int x, int y) { return ((x * 5 + y * 3 + seed) % 7) < 4; }
 
 // Whether the mask lets run pixel (i, j) be written: bit (window y + i,
 // window x + j), and nothing beyond the window of a mask ROI.
-bool selects(int seed, const Box& window, int i, int j)
+bool vekRankSelects(int seed, const VekRankBox& window, int i, int j)
 {
-    if (window.w == 0) return maskBit(seed, j, i);
+    if (window.w == 0) return vekRankMaskBit(seed, j, i);
     if (j >= window.w || i >= window.h) return false;
-    return maskBit(seed, window.x + j, window.y + i);
+    return vekRankMaskBit(seed, window.x + j, window.y + i);
 }
 
 // A masked run writes, with the value of the run without masks, exactly the
@@ -564,7 +564,7 @@ bool selects(int seed, const Box& window, int i, int j)
 // neighbours, keeps its contents.
 TEST_P(RankMasks, WritesWhatTheMasksSelect)
 {
-    const MaskCase& k = GetParam();
+    const VekRankMaskCase& k = GetParam();
     const int w = 11, h = 9, nch = k.depth == U1 ? 1 : 2;
     VekROI srcRoi = {0, k.srcRoi.x, k.srcRoi.y, k.srcRoi.w, k.srcRoi.h};
     VekROI dstRoi = {0, k.dstRoi.x, k.dstRoi.y, k.dstRoi.w, k.dstRoi.h};
@@ -586,17 +586,17 @@ TEST_P(RankMasks, WritesWhatTheMasksSelect)
             }
     for (int y = 0; y < sm->height; y++)
         for (int x = 0; x < sm->width; x++) {
-            put(sm, x, y, 0, maskBit(1, x, y));
-            put(dm, x, y, 0, maskBit(4, x, y));
+            put(sm, x, y, 0, vekRankMaskBit(1, x, y));
+            put(dm, x, y, 0, vekRankMaskBit(4, x, y));
         }
     if (k.srcRoi.w) s->roi = &srcRoi;
     if (k.dstRoi.w) plain->roi = d->roi = &dstRoi;
-    filter(k.kind, s, plain, 3, 2, 1, 1);
+    vekRankFilter(k.kind, s, plain, 3, 2, 1, 1);
     if (k.srcMask) s->maskROI = sm;
     if (k.dstMask) d->maskROI = dm;
     if (k.srcMaskRoi.w) sm->roi = &smRoi;
     if (k.dstMaskRoi.w) dm->roi = &dmRoi;
-    filter(k.kind, s, d, 3, 2, 1, 1);
+    vekRankFilter(k.kind, s, d, 3, 2, 1, 1);
     EXPECT_EQ(0, vekGetErrStatus());
 
     const int x0 = k.dstRoi.w ? k.dstRoi.x : 0, y0 = k.dstRoi.w ? k.dstRoi.y : 0;
@@ -607,8 +607,8 @@ TEST_P(RankMasks, WritesWhatTheMasksSelect)
             for (int x = 0; x < w; x++) {
                 const int i = y - y0, j = x - x0;
                 bool written = i >= 0 && j >= 0 && i < runH && j < runW;
-                if (written && k.srcMask) written = selects(1, k.srcMaskRoi, i, j);
-                if (written && k.dstMask) written = selects(4, k.dstMaskRoi, i, j);
+                if (written && k.srcMask) written = vekRankSelects(1, k.srcMaskRoi, i, j);
+                if (written && k.dstMask) written = vekRankSelects(4, k.dstMaskRoi, i, j);
                 const double back = pattern(k.depth, w - 1 - x, y + 5, c + 1);
                 EXPECT_EQ(written ? get(plain, x, y, c) : back, get(d, x, y, c))
                     << "at (" << x << "," << y << ") channel " << c;
@@ -623,43 +623,43 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // The source's mask starts at the source ROI's corner, not at the
         // image's: bit (0, 0) goes with the run's first pixel.
-        MaskCase{"src_mask_src_roi", kMax, U8, {2, 1, 6, 5}, {}, true, false, {}, {}},
-        MaskCase{"dst_mask_dst_roi", kMin, S16, {}, {3, 2, 7, 6}, false, true, {}, {}},
-        MaskCase{"both_masks_both_rois", kMedian, U16, {1, 3, 8, 5}, {2, 1, 6, 7}, true, true,
+        VekRankMaskCase{"src_mask_src_roi", kMax, U8, {2, 1, 6, 5}, {}, true, false, {}, {}},
+        VekRankMaskCase{"dst_mask_dst_roi", kMin, S16, {}, {3, 2, 7, 6}, false, true, {}, {}},
+        VekRankMaskCase{"both_masks_both_rois", kMedian, U16, {1, 3, 8, 5}, {2, 1, 6, 7}, true, true,
                  {}, {}},
         // A mask ROI is a window moved to the mask's origin; run pixels
         // beyond it are not written.
-        MaskCase{"src_mask_roi_window", kMax, S32, {}, {}, true, false, {2, 1, 5, 4}, {}},
-        MaskCase{"dst_mask_roi_window_dst_roi", kMin, S8, {}, {1, 2, 8, 6}, false, true, {},
+        VekRankMaskCase{"src_mask_roi_window", kMax, S32, {}, {}, true, false, {2, 1, 5, 4}, {}},
+        VekRankMaskCase{"dst_mask_roi_window_dst_roi", kMin, S8, {}, {1, 2, 8, 6}, false, true, {},
                  {3, 2, 4, 5}},
-        MaskCase{"both_mask_rois", kMedian, U8, {1, 0, 9, 8}, {0, 1, 10, 7}, true, true,
+        VekRankMaskCase{"both_mask_rois", kMedian, U8, {1, 0, 9, 8}, {0, 1, 10, 7}, true, true,
                  {1, 0, 6, 6}, {0, 1, 7, 5}},
         // 1u: a destination ROI whose bytes it shares with its neighbours.
-        MaskCase{"bits_dst_roi_shared_bytes", kMax, U1, {1, 1, 7, 6}, {3, 2, 5, 6}, true, true,
+        VekRankMaskCase{"bits_dst_roi_shared_bytes", kMax, U1, {1, 1, 7, 6}, {3, 2, 5, 6}, true, true,
                  {}, {1, 1, 6, 6}},
-        MaskCase{"bits_median_mask_roi", kMedian, U1, {}, {2, 0, 9, 9}, true, false,
+        VekRankMaskCase{"bits_median_mask_roi", kMedian, U1, {}, {2, 0, 9, 9}, true, false,
                  {2, 2, 7, 6}, {}}),
-    [](const ::testing::TestParamInfo<MaskCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<VekRankMaskCase>& info) { return std::string(info.param.name); });
 
 // ---- Refused calls -------------------------------------------------------------
 
-struct RefusedCase {
+struct VekRankRefusedCase {
     const char* what;
     int srcDepth, dstDepth, srcChannels, dstChannels, srcOrder, dstOrder;
     int srcCoi, dstCoi;   // -1: no ROI
     int nCols, nRows, ax, ay;
 };
 
-void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.what; }
+void PrintTo(const VekRankRefusedCase& c, std::ostream* os) { *os << c.what; }
 
-class RankRefused : public Rank, public ::testing::WithParamInterface<RefusedCase> {};
+class RankRefused : public Rank, public ::testing::WithParamInterface<VekRankRefusedCase> {};
 
 // Each filter raises a negative status and leaves the destination as it
 // was.
 TEST_P(RankRefused, RaisesAndWritesNothing)
 {
-    const RefusedCase& k = GetParam();
-    for (Kind kind : {kMax, kMin, kMedian}) {
+    const VekRankRefusedCase& k = GetParam();
+    for (VekRankKind kind : {kMax, kMin, kMedian}) {
         VekImage* s = image(k.srcChannels, k.srcDepth, 6, 5, k.srcOrder);
         VekImage* d = image(k.dstChannels, k.dstDepth, 6, 5, k.dstOrder);
         fill(s);
@@ -668,7 +668,7 @@ TEST_P(RankRefused, RaisesAndWritesNothing)
         if (k.srcCoi >= 0) s->roi = vekCreateROI(k.srcCoi, 0, 0, 6, 5);
         if (k.dstCoi >= 0) d->roi = vekCreateROI(k.dstCoi, 0, 0, 6, 5);
         vekSetErrStatus(0);
-        filter(kind, s, d, k.nCols, k.nRows, k.ax, k.ay);
+        vekRankFilter(kind, s, d, k.nCols, k.nRows, k.ax, k.ay);
         EXPECT_LT(vekGetErrStatus(), 0) << kindName(kind);
         EXPECT_EQ(0, std::memcmp(before->imageData, d->imageData, d->imageSize))
             << kindName(kind);
@@ -679,16 +679,16 @@ TEST_P(RankRefused, RaisesAndWritesNothing)
 INSTANTIATE_TEST_SUITE_P(
     Arguments, RankRefused,
     ::testing::Values(
-        RefusedCase{"nCols 0", U8, U8, 3, 3, L, L, -1, -1, 0, 3, 0, 1},
-        RefusedCase{"nRows -1", U8, U8, 3, 3, L, L, -1, -1, 2, -1, 1, 0},
-        RefusedCase{"anchorX -1", S16, S16, 1, 1, P, P, -1, -1, 2, 3, -1, 1},
-        RefusedCase{"anchorX at nCols", S16, S16, 3, 3, P, P, -1, -1, 2, 3, 2, 1},
-        RefusedCase{"anchorY at nRows", U1, U1, 1, 1, P, P, -1, -1, 2, 3, 1, 3},
-        RefusedCase{"depths differ", U8, U16, 3, 3, L, L, -1, -1, 2, 3, 1, 1},
-        RefusedCase{"channel counts differ", U8, U8, 3, 2, L, L, -1, -1, 2, 3, 1, 1},
-        RefusedCase{"destination COI, source all", U8, U8, 3, 3, L, L, -1, 2, 2, 3, 1, 1},
-        RefusedCase{"COI above the channels", S32, S32, 3, 3, P, P, 4, 2, 2, 3, 1, 1},
-        RefusedCase{"data orders differ", U8, U8, 3, 3, P, L, -1, -1, 2, 3, 1, 1},
-        RefusedCase{"32f", F32, F32, 1, 1, P, P, -1, -1, 2, 3, 1, 1}));
+        VekRankRefusedCase{"nCols 0", U8, U8, 3, 3, L, L, -1, -1, 0, 3, 0, 1},
+        VekRankRefusedCase{"nRows -1", U8, U8, 3, 3, L, L, -1, -1, 2, -1, 1, 0},
+        VekRankRefusedCase{"anchorX -1", S16, S16, 1, 1, P, P, -1, -1, 2, 3, -1, 1},
+        VekRankRefusedCase{"anchorX at nCols", S16, S16, 3, 3, P, P, -1, -1, 2, 3, 2, 1},
+        VekRankRefusedCase{"anchorY at nRows", U1, U1, 1, 1, P, P, -1, -1, 2, 3, 1, 3},
+        VekRankRefusedCase{"depths differ", U8, U16, 3, 3, L, L, -1, -1, 2, 3, 1, 1},
+        VekRankRefusedCase{"channel counts differ", U8, U8, 3, 2, L, L, -1, -1, 2, 3, 1, 1},
+        VekRankRefusedCase{"destination COI, source all", U8, U8, 3, 3, L, L, -1, 2, 2, 3, 1, 1},
+        VekRankRefusedCase{"COI above the channels", S32, S32, 3, 3, P, P, 4, 2, 2, 3, 1, 1},
+        VekRankRefusedCase{"data orders differ", U8, U8, 3, 3, P, L, -1, -1, 2, 3, 1, 1},
+        VekRankRefusedCase{"32f", F32, F32, 1, 1, P, P, -1, -1, 2, 3, 1, 1}));
 
 } // namespace

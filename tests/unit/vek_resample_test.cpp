@@ -382,18 +382,18 @@ TEST_F(Resample, DecimateOnTilesEqualsPlain)
 
 // ---- Refusals -------------------------------------------------------------------------
 
-struct RefusedCase {
+struct VekResampleRefusedCase {
     const char* name;
     bool decimate;
     int xDst, xSrc, yDst, ySrc, interp;
     int dstDepth, dstOrder;
 };
 
-class ResampleRefused : public Resample, public ::testing::WithParamInterface<RefusedCase> {};
+class ResampleRefused : public Resample, public ::testing::WithParamInterface<VekResampleRefusedCase> {};
 
 TEST_P(ResampleRefused, SetsANegativeStatusAndWritesNothing)
 {
-    const RefusedCase& k = GetParam();
+    const VekResampleRefusedCase& k = GetParam();
     VekImage* src = image(3, 0, U8, L, TL, 4, 8, 8);
     VekImage* dst = image(3, 0, k.dstDepth, k.dstOrder, TL, 4, 8, 8);
     fill(src);
@@ -409,20 +409,20 @@ TEST_P(ResampleRefused, SetsANegativeStatusAndWritesNothing)
 INSTANTIATE_TEST_SUITE_P(
     Resample, ResampleRefused,
     ::testing::Values(
-        RefusedCase{"decimate_x_above_one", true, 2, 1, 1, 2, 0, U8, L},
-        RefusedCase{"decimate_y_above_one", true, 1, 2, 2, 1, 0, U8, L},
-        RefusedCase{"decimate_negative", true, -1, 2, 1, 2, 0, U8, L},
-        RefusedCase{"decimate_zero_src", true, 1, 0, 1, 2, 0, U8, L},
-        RefusedCase{"decimate_interp", true, 1, 2, 1, 2, -1, U8, L},
-        RefusedCase{"decimate_depths", true, 1, 2, 1, 2, 2, S8, L},
-        RefusedCase{"decimate_orders", true, 1, 2, 1, 2, 2, U8, P},
-        RefusedCase{"resize_zero", false, 0, 3, 4, 2, 1, U8, L},
-        RefusedCase{"resize_negative", false, 2, 3, 4, -1, 1, U8, L},
-        RefusedCase{"resize_interp", false, 2, 3, 4, 2, -1, U8, L},
-        RefusedCase{"resize_interp_high", false, 2, 3, 4, 2, 4, U8, L},
-        RefusedCase{"resize_depths", false, 2, 3, 4, 2, 1, S8, L},
-        RefusedCase{"resize_orders", false, 2, 3, 4, 2, 1, U8, P}),
-    [](const ::testing::TestParamInfo<RefusedCase>& i) { return std::string(i.param.name); });
+        VekResampleRefusedCase{"decimate_x_above_one", true, 2, 1, 1, 2, 0, U8, L},
+        VekResampleRefusedCase{"decimate_y_above_one", true, 1, 2, 2, 1, 0, U8, L},
+        VekResampleRefusedCase{"decimate_negative", true, -1, 2, 1, 2, 0, U8, L},
+        VekResampleRefusedCase{"decimate_zero_src", true, 1, 0, 1, 2, 0, U8, L},
+        VekResampleRefusedCase{"decimate_interp", true, 1, 2, 1, 2, -1, U8, L},
+        VekResampleRefusedCase{"decimate_depths", true, 1, 2, 1, 2, 2, S8, L},
+        VekResampleRefusedCase{"decimate_orders", true, 1, 2, 1, 2, 2, U8, P},
+        VekResampleRefusedCase{"resize_zero", false, 0, 3, 4, 2, 1, U8, L},
+        VekResampleRefusedCase{"resize_negative", false, 2, 3, 4, -1, 1, U8, L},
+        VekResampleRefusedCase{"resize_interp", false, 2, 3, 4, 2, -1, U8, L},
+        VekResampleRefusedCase{"resize_interp_high", false, 2, 3, 4, 2, 4, U8, L},
+        VekResampleRefusedCase{"resize_depths", false, 2, 3, 4, 2, 1, S8, L},
+        VekResampleRefusedCase{"resize_orders", false, 2, 3, 4, 2, 1, U8, P}),
+    [](const ::testing::TestParamInfo<VekResampleRefusedCase>& i) { return std::string(i.param.name); });
 
 // Depths the functions do not take are refused even when both images agree.
 TEST_F(Resample, RefusesSignedDepths)

@@ -14,7 +14,7 @@ using namespace testimg;
 
 // ---- One pixel ---------------------------------------------------------------
 
-struct ValueCase {
+struct VekTwistValueCase {
     const char* what;
     int depth;
     int data[12];
@@ -24,11 +24,11 @@ struct ValueCase {
     int expected[3];
 };
 
-void PrintTo(const ValueCase& c, std::ostream* os) { *os << c.what; }
+void PrintTo(const VekTwistValueCase& c, std::ostream* os) { *os << c.what; }
 
 const int kQ = 2147483647, kC = 715827882;   // the unit-gain twist of scaling 31
 
-const ValueCase kValues[] = {
+const VekTwistValueCase kVekTwistValues[] = {
     {"identity 8u", U8, {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0}, 0, 0, {10, 20, 30}, {10, 20, 30}},
     {"rows and constants", U8, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}, 0, 0, {1, 2, 3},
      {18, 46, 74}},
@@ -50,11 +50,11 @@ const ValueCase kValues[] = {
      {0, 0, 0}},
 };
 
-class TwistValue : public VekTest, public ::testing::WithParamInterface<ValueCase> {};
+class TwistValue : public VekTest, public ::testing::WithParamInterface<VekTwistValueCase> {};
 
 TEST_P(TwistValue, FollowsTheSumShiftOffsetRule)
 {
-    const ValueCase& k = GetParam();
+    const VekTwistValueCase& k = GetParam();
     VekImage* src = image(3, k.depth, 2, 1);
     VekImage* dst = image(3, k.depth, 2, 1);
     for (int c = 0; c < 3; c++) put(src, 1, 0, c, k.src[c]);
@@ -67,16 +67,16 @@ TEST_P(TwistValue, FollowsTheSumShiftOffsetRule)
     release({src, dst});
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, TwistValue, ::testing::ValuesIn(kValues));
+INSTANTIATE_TEST_SUITE_P(Cases, TwistValue, ::testing::ValuesIn(kVekTwistValues));
 
 // ---- Layouts -----------------------------------------------------------------
 
-struct LayoutCase {
+struct VekTwistLayoutCase {
     int depth, order, srcChannels, dstChannels;
     bool tiledSrc, tiledDst;
 };
 
-void PrintTo(const LayoutCase& l, std::ostream* os)
+void PrintTo(const VekTwistLayoutCase& l, std::ostream* os)
 {
     *os << "depth " << l.depth << (l.order == P ? " pixel " : " plane ") << l.srcChannels
         << " to " << l.dstChannels << (l.tiledSrc ? " tiled source" : "")
@@ -86,23 +86,23 @@ void PrintTo(const LayoutCase& l, std::ostream* os)
 const VekColorTwist kRotation = {{0, 1, 0, 0, 0, 0, 1, 0, 1, 0, 0, 0}, 0};
 const int kAlphaMark = 77;
 
-VekImage* colourImage(int nChannels, int depth, int order, int w, int h)
+VekImage* vekTwistColourImage(int nChannels, int depth, int order, int w, int h)
 {
     return image(nChannels, nChannels == 4 ? 4 : 0, depth, order, TL, 4, w, h,
                  nChannels == 4 ? "BGRA" : "BGR");
 }
 
-class TwistLayout : public VekTest, public ::testing::WithParamInterface<LayoutCase> {};
+class TwistLayout : public VekTest, public ::testing::WithParamInterface<VekTwistLayoutCase> {};
 
 // The common extent of the ROIs, each from its own origin; the channels of
 // interest do not count; an alpha channel and everything outside the
 // destination's ROI keep their values.
 TEST_P(TwistLayout, RotatesTheColourChannelsOfTheCommonRegion)
 {
-    const LayoutCase& l = GetParam();
+    const VekTwistLayoutCase& l = GetParam();
     const int w = 21, h = 19;
-    VekImage* src = colourImage(l.srcChannels, l.depth, l.order, w, h);
-    VekImage* dst = colourImage(l.dstChannels, l.depth, l.order, w, h);
+    VekImage* src = vekTwistColourImage(l.srcChannels, l.depth, l.order, w, h);
+    VekImage* dst = vekTwistColourImage(l.dstChannels, l.depth, l.order, w, h);
     fill(src);
     for (int c = 0; c < l.dstChannels; c++)
         for (int y = 0; y < h; y++)
@@ -138,9 +138,9 @@ TEST_P(TwistLayout, RotatesTheColourChannelsOfTheCommonRegion)
     release({src, dst});
 }
 
-std::vector<LayoutCase> layoutCases()
+std::vector<VekTwistLayoutCase> layoutCases()
 {
-    std::vector<LayoutCase> v;
+    std::vector<VekTwistLayoutCase> v;
     for (int depth : {U8, U16})
         for (int order : {P, L}) {
             v.push_back({depth, order, 3, 3, false, false});
@@ -209,16 +209,16 @@ TEST_F(VekTest, TwistReadsTheRecordAtEveryCallAndWorksInPlace)
 
 // ---- Refusals ----------------------------------------------------------------
 
-struct Refusal {
+struct VekTwistRefusal {
     const char* what;
     int srcChannels, srcAlpha, dstChannels, dstAlpha;
     int srcDepth, dstDepth, srcOrder, dstOrder, dstOrigin;
     int scalingValue;
 };
 
-void PrintTo(const Refusal& r, std::ostream* os) { *os << r.what; }
+void PrintTo(const VekTwistRefusal& r, std::ostream* os) { *os << r.what; }
 
-const Refusal kRefusals[] = {
+const VekTwistRefusal kVekTwistRefusals[] = {
     {"one source channel", 1, 0, 3, 0, U8, U8, L, L, TL, 0},
     {"one destination channel", 4, 4, 1, 0, U8, U8, L, L, TL, 0},
     {"three channels with alpha 3", 3, 3, 4, 4, U8, U8, L, L, TL, 0},
@@ -234,11 +234,11 @@ const Refusal kRefusals[] = {
     {"scaling -1", 3, 0, 3, 0, U8, U8, L, L, TL, -1},
 };
 
-class TwistRefusal : public VekTest, public ::testing::WithParamInterface<Refusal> {};
+class TwistRefusal : public VekTest, public ::testing::WithParamInterface<VekTwistRefusal> {};
 
 TEST_P(TwistRefusal, RaisesABadArgumentAndWritesNothing)
 {
-    const Refusal& r = GetParam();
+    const VekTwistRefusal& r = GetParam();
     VekImage* src = image(r.srcChannels, r.srcAlpha, r.srcDepth, r.srcOrder, TL, 4, 5, 5);
     VekImage* dst = image(r.dstChannels, r.dstAlpha, r.dstDepth, r.dstOrder, r.dstOrigin, 4, 5, 5);
     ASSERT_TRUE(src && dst);
@@ -250,7 +250,7 @@ TEST_P(TwistRefusal, RaisesABadArgumentAndWritesNothing)
     release({src, dst});
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, TwistRefusal, ::testing::ValuesIn(kRefusals));
+INSTANTIATE_TEST_SUITE_P(Cases, TwistRefusal, ::testing::ValuesIn(kVekTwistRefusals));
 
 TEST_F(VekTest, TwistRefusesMissingArguments)
 {

@@ -16,7 +16,7 @@
 
 namespace {
 
-const int PIX = VEK_DATA_ORDER_PIXEL, PLANE = VEK_DATA_ORDER_PLANE;
+const int VEKWALK_PIX = VEK_DATA_ORDER_PIXEL, VEKWALK_PLANE = VEK_DATA_ORDER_PLANE;
 
 class Walker : public VekQuietTest {};
 
@@ -43,27 +43,27 @@ VekImage* makeImage(int nChannels, int alpha, int depth, int order, int align, i
 
 VekImage* makeMask(int width, int height)
 {
-    return makeImage(1, 0, VEK_DEPTH_1U, PIX, 4, width, height);
+    return makeImage(1, 0, VEK_DEPTH_1U, VEKWALK_PIX, 4, width, height);
 }
 
 char* rowOf(const VekImage* img, int y, int c)
 {
-    int planeRow = img->dataOrder == PLANE && img->depth != VEK_DEPTH_1U ? c * img->height : 0;
+    int planeRow = img->dataOrder == VEKWALK_PLANE && img->depth != VEK_DEPTH_1U ? c * img->height : 0;
     return img->imageData + (int64_t)(planeRow + y) * img->widthStep;
 }
 
-uint32_t get(const VekImage* img, int x, int y, int c)
+uint32_t vekWalkGet(const VekImage* img, int x, int y, int c)
 {
     const unsigned char* row = (const unsigned char*)rowOf(img, y, c);
     if (img->depth == VEK_DEPTH_1U) return (row[x / 8] >> (7 - x % 8)) & 1;
     int e = bitsOf(img->depth) / 8;
-    int index = img->dataOrder == PIX ? x * img->nChannels + c : x;
+    int index = img->dataOrder == VEKWALK_PIX ? x * img->nChannels + c : x;
     uint32_t v = 0;
     std::memcpy(&v, row + index * e, e);
     return v;
 }
 
-void put(VekImage* img, int x, int y, int c, uint32_t v)
+void vekWalkPut(VekImage* img, int x, int y, int c, uint32_t v)
 {
     unsigned char* row = (unsigned char*)rowOf(img, y, c);
     if (img->depth == VEK_DEPTH_1U) {
@@ -72,7 +72,7 @@ void put(VekImage* img, int x, int y, int c, uint32_t v)
         return;
     }
     int e = bitsOf(img->depth) / 8;
-    int index = img->dataOrder == PIX ? x * img->nChannels + c : x;
+    int index = img->dataOrder == VEKWALK_PIX ? x * img->nChannels + c : x;
     std::memcpy(row + index * e, &v, e);
 }
 
@@ -93,10 +93,10 @@ void scramble(VekImage* img, uint32_t seed)
     for (int c = 0; c < channelsOf(a); c++)
         for (int y = 0; y < a->height; y++)
             for (int x = 0; x < a->width; x++)
-                if (get(a, x, y, c) != get(b, x, y, c))
+                if (vekWalkGet(a, x, y, c) != vekWalkGet(b, x, y, c))
                     return ::testing::AssertionFailure()
                            << "element (x " << x << ", y " << y << ", c " << c << "): "
-                           << get(a, x, y, c) << " != " << get(b, x, y, c);
+                           << vekWalkGet(a, x, y, c) << " != " << vekWalkGet(b, x, y, c);
     return ::testing::AssertionSuccess();
 }
 
@@ -171,7 +171,7 @@ template <class F>
 void forTileRows(const VekImage* img, Store& s, F f)
 {
     int plainRow = img->depth == VEK_DEPTH_1U ? (img->width + 7) / 8
-                 : img->width * bitsOf(img->depth) / 8 * (img->dataOrder == PIX ? img->nChannels : 1);
+                 : img->width * bitsOf(img->depth) / 8 * (img->dataOrder == VEKWALK_PIX ? img->nChannels : 1);
     for (int ty = 0; ty < s.down; ty++)
         for (int tx = 0; tx < s.across; tx++)
             for (int p = 0; p < s.planes; p++)
@@ -185,7 +185,7 @@ void forTileRows(const VekImage* img, Store& s, F f)
 }
 
 // A tiled twin of a plain image: same header, ROI copied, mask shared, pixels in a Store.
-VekImage* tiledTwin(const VekImage* plain, Store& s, int tileWidth, int tileHeight)
+VekImage* vekWalkTiledTwin(const VekImage* plain, Store& s, int tileWidth, int tileHeight)
 {
     VekImage* img = vekCreateImageHeader(plain->nChannels, plain->alphaChannel, plain->depth,
                                          "TEST", "test", plain->dataOrder, plain->origin,
@@ -200,9 +200,9 @@ VekImage* tiledTwin(const VekImage* plain, Store& s, int tileWidth, int tileHeig
     s.across = (plain->width + tileWidth - 1) / tileWidth;
     s.down = (plain->height + tileHeight - 1) / tileHeight;
     s.tileRow = plain->depth == VEK_DEPTH_1U ? tileWidth / 8
-              : tileWidth * bitsOf(plain->depth) / 8 * (plain->dataOrder == PIX ? plain->nChannels : 1);
+              : tileWidth * bitsOf(plain->depth) / 8 * (plain->dataOrder == VEKWALK_PIX ? plain->nChannels : 1);
     s.step = (s.tileRow + plain->align - 1) / plain->align * plain->align;
-    s.planes = plain->dataOrder == PLANE && plain->depth != VEK_DEPTH_1U ? plain->nChannels : 1;
+    s.planes = plain->dataOrder == VEKWALK_PLANE && plain->depth != VEK_DEPTH_1U ? plain->nChannels : 1;
     s.tileBytes = s.step * tileHeight * s.planes;
     s.data.assign((size_t)s.tileBytes * s.across * s.down, 0);
     forTileRows(plain, s, [](char* p, char* t, int n) { std::memcpy(t, p, n); });
@@ -231,7 +231,7 @@ class RoiClipping : public Walker, public ::testing::WithParamInterface<RoiCase>
 TEST_P(RoiClipping, SetCoversTheRoiInsideTheImageOnly)
 {
     const RoiCase& c = GetParam();
-    VekImage* img = makeImage(1, 0, c.depth, PIX, 4, 21, 6);
+    VekImage* img = makeImage(1, 0, c.depth, VEKWALK_PIX, 4, 21, 6);
     img->roi = vekCreateROI(0, c.x, c.y, c.w, c.h);
     walkSetValue(img, 1);
     EXPECT_EQ(vekGetErrStatus(), 0);
@@ -239,7 +239,7 @@ TEST_P(RoiClipping, SetCoversTheRoiInsideTheImageOnly)
     for (int y = 0; y < img->height; y++)
         for (int x = 0; x < img->width; x++) {
             bool inside = x >= c.x && x < c.x + c.w && y >= c.y && y < c.y + c.h;
-            ASSERT_EQ(get(img, x, y, 0), inside ? one : 0u) << "x " << x << " y " << y;
+            ASSERT_EQ(vekWalkGet(img, x, y, 0), inside ? one : 0u) << "x " << x << " y " << y;
         }
     vekDeallocate(img, VEK_IMAGE_ALL);
 }
@@ -257,8 +257,8 @@ INSTANTIATE_TEST_SUITE_P(Regions, RoiClipping, ::testing::Values(
 
 TEST_F(Walker, CopyPairsEachImagesRoiFromItsOwnOrigin)
 {
-    VekImage* src = makeImage(2, 0, VEK_DEPTH_16U, PLANE, 8, 12, 9);
-    VekImage* dst = makeImage(2, 0, VEK_DEPTH_16U, PLANE, 8, 10, 7);
+    VekImage* src = makeImage(2, 0, VEK_DEPTH_16U, VEKWALK_PLANE, 8, 12, 9);
+    VekImage* dst = makeImage(2, 0, VEK_DEPTH_16U, VEKWALK_PLANE, 8, 10, 7);
     scramble(src, 7);
     VekImage* before = cloneImage(dst);
     src->roi = vekCreateROI(0, 2, 1, 5, 30);    // 5 x 8 inside the source
@@ -269,21 +269,21 @@ TEST_F(Walker, CopyPairsEachImagesRoiFromItsOwnOrigin)
         for (int y = 0; y < dst->height; y++)
             for (int x = 0; x < dst->width; x++) {
                 bool run = x >= 6 && x < 10 && y >= 2 && y < 7;
-                uint32_t want = run ? get(src, x - 6 + 2, y - 2 + 1, c) : get(before, x, y, c);
-                ASSERT_EQ(get(dst, x, y, c), want) << "x " << x << " y " << y << " c " << c;
+                uint32_t want = run ? vekWalkGet(src, x - 6 + 2, y - 2 + 1, c) : vekWalkGet(before, x, y, c);
+                ASSERT_EQ(vekWalkGet(dst, x, y, c), want) << "x " << x << " y " << y << " c " << c;
             }
     for (VekImage* img : {src, dst, before}) vekDeallocate(img, VEK_IMAGE_ALL);
 }
 
 // ---- Channel of interest and alpha channel ---------------------------------
 
-struct ChannelCase { int nChannels, alpha, coi, order; std::vector<int> written; };
+struct VekWalkChannelCase { int nChannels, alpha, coi, order; std::vector<int> written; };
 
-class SetChannels : public Walker, public ::testing::WithParamInterface<ChannelCase> {};
+class SetChannels : public Walker, public ::testing::WithParamInterface<VekWalkChannelCase> {};
 
 TEST_P(SetChannels, AlphaIsWrittenOnlyAsTheChannelOfInterest)
 {
-    const ChannelCase& c = GetParam();
+    const VekWalkChannelCase& c = GetParam();
     VekImage* img = makeImage(c.nChannels, c.alpha, VEK_DEPTH_8U, c.order, 4, 5, 3);
     img->roi = vekCreateROI(c.coi, 0, 0, 5, 3);
     vekSet(img, 9);
@@ -292,37 +292,37 @@ TEST_P(SetChannels, AlphaIsWrittenOnlyAsTheChannelOfInterest)
         bool written = std::count(c.written.begin(), c.written.end(), ch) > 0;
         for (int y = 0; y < 3; y++)
             for (int x = 0; x < 5; x++)
-                ASSERT_EQ(get(img, x, y, ch), written ? 9u : 0u) << "channel " << ch;
+                ASSERT_EQ(vekWalkGet(img, x, y, ch), written ? 9u : 0u) << "channel " << ch;
     }
     vekDeallocate(img, VEK_IMAGE_ALL);
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, SetChannels, ::testing::Values(
-    ChannelCase{3, 0, 0, PIX, {0, 1, 2}},
-    ChannelCase{4, 4, 0, PIX, {0, 1, 2}},
-    ChannelCase{4, 4, 0, PLANE, {0, 1, 2}},
-    ChannelCase{4, 4, 4, PIX, {3}},          // the alpha channel as the COI
-    ChannelCase{4, 4, 2, PLANE, {1}},
-    ChannelCase{4, 1, 0, PIX, {1, 2, 3}},    // an alpha channel that comes first
-    ChannelCase{2, 2, 0, PLANE, {0}},
-    ChannelCase{1, 1, 0, PIX, {}}));         // only an alpha channel: nothing
+    VekWalkChannelCase{3, 0, 0, VEKWALK_PIX, {0, 1, 2}},
+    VekWalkChannelCase{4, 4, 0, VEKWALK_PIX, {0, 1, 2}},
+    VekWalkChannelCase{4, 4, 0, VEKWALK_PLANE, {0, 1, 2}},
+    VekWalkChannelCase{4, 4, 4, VEKWALK_PIX, {3}},          // the alpha channel as the COI
+    VekWalkChannelCase{4, 4, 2, VEKWALK_PLANE, {1}},
+    VekWalkChannelCase{4, 1, 0, VEKWALK_PIX, {1, 2, 3}},    // an alpha channel that comes first
+    VekWalkChannelCase{2, 2, 0, VEKWALK_PLANE, {0}},
+    VekWalkChannelCase{1, 1, 0, VEKWALK_PIX, {}}));         // only an alpha channel: nothing
 
-struct PairCase {
+struct VekWalkPairCase {
     int srcChannels, srcAlpha, srcCoi, dstChannels, dstAlpha, dstCoi;
     std::vector<std::pair<int, int>> pairs;   // source channel -> destination channel
     bool refused;
 };
 
-class CopyChannels : public Walker, public ::testing::WithParamInterface<PairCase> {};
+class CopyChannels : public Walker, public ::testing::WithParamInterface<VekWalkPairCase> {};
 
 TEST_P(CopyChannels, WalkedChannelsPairInOrder)
 {
-    const PairCase& c = GetParam();
-    VekImage* src = makeImage(c.srcChannels, c.srcAlpha, VEK_DEPTH_8U, PLANE, 4, 3, 2);
-    VekImage* dst = makeImage(c.dstChannels, c.dstAlpha, VEK_DEPTH_8U, PLANE, 4, 3, 2);
+    const VekWalkPairCase& c = GetParam();
+    VekImage* src = makeImage(c.srcChannels, c.srcAlpha, VEK_DEPTH_8U, VEKWALK_PLANE, 4, 3, 2);
+    VekImage* dst = makeImage(c.dstChannels, c.dstAlpha, VEK_DEPTH_8U, VEKWALK_PLANE, 4, 3, 2);
     for (int ch = 0; ch < c.srcChannels; ch++)
         for (int y = 0; y < 2; y++)
-            for (int x = 0; x < 3; x++) put(src, x, y, ch, 10 * (ch + 1) + x);
+            for (int x = 0; x < 3; x++) vekWalkPut(src, x, y, ch, 10 * (ch + 1) + x);
     if (c.srcCoi) src->roi = vekCreateROI(c.srcCoi, 0, 0, 3, 2);
     if (c.dstCoi) dst->roi = vekCreateROI(c.dstCoi, 0, 0, 3, 2);
     vekCopy(src, dst);
@@ -331,7 +331,7 @@ TEST_P(CopyChannels, WalkedChannelsPairInOrder)
         int from = -1;
         for (auto& p : c.pairs) if (p.second == d) from = p.first;
         for (int x = 0; x < 3; x++)
-            ASSERT_EQ(get(dst, x, 1, d), from < 0 ? 0u : (uint32_t)(10 * (from + 1) + x))
+            ASSERT_EQ(vekWalkGet(dst, x, 1, d), from < 0 ? 0u : (uint32_t)(10 * (from + 1) + x))
                 << "destination channel " << d;
     }
     vekDeallocate(src, VEK_IMAGE_ALL);
@@ -339,23 +339,23 @@ TEST_P(CopyChannels, WalkedChannelsPairInOrder)
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, CopyChannels, ::testing::Values(
-    PairCase{3, 0, 0, 3, 0, 0, {{0, 0}, {1, 1}, {2, 2}}, false},
-    PairCase{4, 4, 0, 3, 0, 0, {{0, 0}, {1, 1}, {2, 2}}, false},
-    PairCase{3, 0, 0, 4, 4, 0, {{0, 0}, {1, 1}, {2, 2}}, false},
-    PairCase{3, 0, 2, 1, 0, 0, {{1, 0}}, false},            // a COI counts as one channel
-    PairCase{4, 4, 4, 1, 0, 0, {{3, 0}}, false},
-    PairCase{1, 0, 0, 3, 0, 3, {{0, 2}}, false},
-    PairCase{3, 0, 0, 1, 0, 0, {}, true},                    // 3 channels into 1
-    PairCase{4, 4, 0, 4, 0, 0, {}, true}));                  // 3 walked into 4
+    VekWalkPairCase{3, 0, 0, 3, 0, 0, {{0, 0}, {1, 1}, {2, 2}}, false},
+    VekWalkPairCase{4, 4, 0, 3, 0, 0, {{0, 0}, {1, 1}, {2, 2}}, false},
+    VekWalkPairCase{3, 0, 0, 4, 4, 0, {{0, 0}, {1, 1}, {2, 2}}, false},
+    VekWalkPairCase{3, 0, 2, 1, 0, 0, {{1, 0}}, false},            // a COI counts as one channel
+    VekWalkPairCase{4, 4, 4, 1, 0, 0, {{3, 0}}, false},
+    VekWalkPairCase{1, 0, 0, 3, 0, 3, {{0, 2}}, false},
+    VekWalkPairCase{3, 0, 0, 1, 0, 0, {}, true},                    // 3 channels into 1
+    VekWalkPairCase{4, 4, 0, 4, 0, 0, {}, true}));                  // 3 walked into 4
 
 TEST_F(Walker, CopyRefusesDifferentDepthsAndOrders)
 {
     struct Case { int srcDepth, dstDepth, srcOrder, dstOrder, channels; int status; };
     const Case cases[] = {
-        {VEK_DEPTH_8U, VEK_DEPTH_8S, PLANE, PLANE, 3, -5},
-        {VEK_DEPTH_8U, VEK_DEPTH_8U, PLANE, PIX, 3, -5},
-        {VEK_DEPTH_8U, VEK_DEPTH_8U, PLANE, PIX, 1, 0},      // one channel: order means nothing
-        {VEK_DEPTH_32F, VEK_DEPTH_32S, PIX, PIX, 1, -5}};
+        {VEK_DEPTH_8U, VEK_DEPTH_8S, VEKWALK_PLANE, VEKWALK_PLANE, 3, -5},
+        {VEK_DEPTH_8U, VEK_DEPTH_8U, VEKWALK_PLANE, VEKWALK_PIX, 3, -5},
+        {VEK_DEPTH_8U, VEK_DEPTH_8U, VEKWALK_PLANE, VEKWALK_PIX, 1, 0},      // one channel: order means nothing
+        {VEK_DEPTH_32F, VEK_DEPTH_32S, VEKWALK_PIX, VEKWALK_PIX, 1, -5}};
     for (const Case& c : cases) {
         VekImage* src = makeImage(c.channels, 0, c.srcDepth, c.srcOrder, 8, 16, 16);
         VekImage* dst = makeImage(c.channels, 0, c.dstDepth, c.dstOrder, 8, 16, 16);
@@ -372,13 +372,13 @@ TEST_F(Walker, CopyRefusesDifferentDepthsAndOrders)
 
 TEST_F(Walker, ABadHeaderIsRefusedBeforeAnythingIsWritten)
 {
-    VekImage* src = makeImage(3, 0, VEK_DEPTH_8U, PLANE, 8, 16, 16);
-    VekImage* dst = makeImage(3, 0, VEK_DEPTH_8U, PLANE, 8, 16, 16);
+    VekImage* src = makeImage(3, 0, VEK_DEPTH_8U, VEKWALK_PLANE, 8, 16, 16);
+    VekImage* dst = makeImage(3, 0, VEK_DEPTH_8U, VEKWALK_PLANE, 8, 16, 16);
     scramble(src, 1);
     src->roi = vekCreateROI(4, 0, 0, 4, 4);     // coi above nChannels
     vekCopy(src, dst);
     EXPECT_EQ(vekGetErrStatus(), -5);
-    EXPECT_EQ(get(dst, 0, 0, 0), 0u);
+    EXPECT_EQ(vekWalkGet(dst, 0, 0, 0), 0u);
     vekSetErrStatus(0);
     vekCopy(nullptr, dst);
     EXPECT_EQ(vekGetErrStatus(), -5);
@@ -392,25 +392,25 @@ TEST_F(Walker, ABadHeaderIsRefusedBeforeAnythingIsWritten)
 // ---- Masks -----------------------------------------------------------------
 
 // Mask bit of the pattern used below.
-bool maskBit(int x, int y) { return (x * 7 + y * 3) % 5 < 2; }
+bool vekWalkMaskBit(int x, int y) { return (x * 7 + y * 3) % 5 < 2; }
 
-struct MaskCase {
+struct VekWalkMaskCase {
     int maskWidth, maskHeight;
     bool maskRoi;
     int mx, my, mw, mh;     // the mask's ROI
     int expectWidth, expectHeight;   // the run
 };
 
-class MaskSelection : public Walker, public ::testing::WithParamInterface<MaskCase> {};
+class MaskSelection : public Walker, public ::testing::WithParamInterface<VekWalkMaskCase> {};
 
 TEST_P(MaskSelection, SetWritesWhereTheMaskBitIsSetWithinTheMasksRegion)
 {
-    const MaskCase& c = GetParam();
-    VekImage* img = makeImage(1, 0, VEK_DEPTH_8U, PIX, 4, 20, 12);
+    const VekWalkMaskCase& c = GetParam();
+    VekImage* img = makeImage(1, 0, VEK_DEPTH_8U, VEKWALK_PIX, 4, 20, 12);
     img->roi = vekCreateROI(0, 3, 2, 15, 9);
     VekImage* mask = makeMask(c.maskWidth, c.maskHeight);
     for (int y = 0; y < c.maskHeight; y++)
-        for (int x = 0; x < c.maskWidth; x++) put(mask, x, y, 0, maskBit(x, y));
+        for (int x = 0; x < c.maskWidth; x++) vekWalkPut(mask, x, y, 0, vekWalkMaskBit(x, y));
     if (c.maskRoi) mask->roi = vekCreateROI(1, c.mx, c.my, c.mw, c.mh);
     img->maskROI = mask;
     vekSet(img, 5);
@@ -420,44 +420,44 @@ TEST_P(MaskSelection, SetWritesWhereTheMaskBitIsSetWithinTheMasksRegion)
         for (int x = 0; x < img->width; x++) {
             int rx = x - 3, ry = y - 2;
             bool selected = rx >= 0 && ry >= 0 && rx < c.expectWidth && ry < c.expectHeight
-                            && maskBit(ox + rx, oy + ry);
-            ASSERT_EQ(get(img, x, y, 0), selected ? 5u : 0u) << "x " << x << " y " << y;
+                            && vekWalkMaskBit(ox + rx, oy + ry);
+            ASSERT_EQ(vekWalkGet(img, x, y, 0), selected ? 5u : 0u) << "x " << x << " y " << y;
         }
     vekDeallocate(img, VEK_IMAGE_ALL);
 }
 
 INSTANTIATE_TEST_SUITE_P(Masks, MaskSelection, ::testing::Values(
-    MaskCase{30, 30, false, 0, 0, 0, 0, 15, 9},       // larger than the ROI
-    MaskCase{10, 5, false, 0, 0, 0, 0, 10, 5},        // the mask cuts the run
-    MaskCase{30, 30, true, 5, 9, 40, 40, 15, 9},      // from the mask's ROI origin
-    MaskCase{30, 30, true, 20, 25, 40, 40, 10, 5},    // its ROI clipped to the mask
-    MaskCase{30, 30, true, 1, 1, 4, 3, 4, 3}));
+    VekWalkMaskCase{30, 30, false, 0, 0, 0, 0, 15, 9},       // larger than the ROI
+    VekWalkMaskCase{10, 5, false, 0, 0, 0, 0, 10, 5},        // the mask cuts the run
+    VekWalkMaskCase{30, 30, true, 5, 9, 40, 40, 15, 9},      // from the mask's ROI origin
+    VekWalkMaskCase{30, 30, true, 20, 25, 40, 40, 10, 5},    // its ROI clipped to the mask
+    VekWalkMaskCase{30, 30, true, 1, 1, 4, 3, 4, 3}));
 
 TEST_F(Walker, AMaskOfAnotherDepthSelectsNothing)
 {
-    VekImage* img = makeImage(1, 0, VEK_DEPTH_8U, PIX, 4, 8, 8);
-    img->maskROI = makeImage(1, 0, VEK_DEPTH_8U, PIX, 4, 8, 8);
+    VekImage* img = makeImage(1, 0, VEK_DEPTH_8U, VEKWALK_PIX, 4, 8, 8);
+    img->maskROI = makeImage(1, 0, VEK_DEPTH_8U, VEKWALK_PIX, 4, 8, 8);
     vekSet(img, 5);
     EXPECT_EQ(vekGetErrStatus(), 0);
-    EXPECT_EQ(get(img, 0, 0, 0), 0u);
+    EXPECT_EQ(vekWalkGet(img, 0, 0, 0), 0u);
     vekDeallocate(img, VEK_IMAGE_ALL);
 }
 
 TEST_F(Walker, ASelectingMaskWithoutPixelsIsRefused)
 {
-    VekImage* img = makeImage(1, 0, VEK_DEPTH_8U, PIX, 4, 8, 8);
-    img->maskROI = vekCreateImageHeader(1, 0, VEK_DEPTH_1U, "G", "G", PIX, 0, 4, 8, 8,
+    VekImage* img = makeImage(1, 0, VEK_DEPTH_8U, VEKWALK_PIX, 4, 8, 8);
+    img->maskROI = vekCreateImageHeader(1, 0, VEK_DEPTH_1U, "G", "G", VEKWALK_PIX, 0, 4, 8, 8,
                                         nullptr, nullptr, nullptr, nullptr);
     vekSet(img, 5);
     EXPECT_EQ(vekGetErrStatus(), -5);
-    EXPECT_EQ(get(img, 0, 0, 0), 0u);
+    EXPECT_EQ(vekWalkGet(img, 0, 0, 0), 0u);
     vekDeallocate(img, VEK_IMAGE_ALL);
 }
 
 TEST_F(Walker, CopyHonoursTheMasksOfBothImages)
 {
-    VekImage* src = makeImage(3, 0, VEK_DEPTH_8U, PIX, 4, 16, 10);
-    VekImage* dst = makeImage(3, 0, VEK_DEPTH_8U, PIX, 4, 16, 10);
+    VekImage* src = makeImage(3, 0, VEK_DEPTH_8U, VEKWALK_PIX, 4, 16, 10);
+    VekImage* dst = makeImage(3, 0, VEK_DEPTH_8U, VEKWALK_PIX, 4, 16, 10);
     scramble(src, 11);
     VekImage* before = cloneImage(dst);
     src->maskROI = makeMask(16, 10);
@@ -465,16 +465,16 @@ TEST_F(Walker, CopyHonoursTheMasksOfBothImages)
     dst->maskROI->roi = vekCreateROI(1, 2, 0, 14, 10);
     for (int y = 0; y < 10; y++)
         for (int x = 0; x < 16; x++) {
-            put(src->maskROI, x, y, 0, maskBit(x, y));
-            put(dst->maskROI, x, y, 0, (x + y) % 2);
+            vekWalkPut(src->maskROI, x, y, 0, vekWalkMaskBit(x, y));
+            vekWalkPut(dst->maskROI, x, y, 0, (x + y) % 2);
         }
     vekCopy(src, dst);
     EXPECT_EQ(vekGetErrStatus(), 0);
     for (int c = 0; c < 3; c++)
         for (int y = 0; y < 10; y++)
             for (int x = 0; x < 16; x++) {
-                bool selected = x < 14 && maskBit(x, y) && (x + 2 + y) % 2;
-                ASSERT_EQ(get(dst, x, y, c), selected ? get(src, x, y, c) : get(before, x, y, c))
+                bool selected = x < 14 && vekWalkMaskBit(x, y) && (x + 2 + y) % 2;
+                ASSERT_EQ(vekWalkGet(dst, x, y, c), selected ? vekWalkGet(src, x, y, c) : vekWalkGet(before, x, y, c))
                     << "x " << x << " y " << y;
             }
     for (VekImage* img : {src, dst, before}) vekDeallocate(img, VEK_IMAGE_ALL);
@@ -482,13 +482,13 @@ TEST_F(Walker, CopyHonoursTheMasksOfBothImages)
 
 // ---- Tiles ---------------------------------------------------------------------
 
-struct TileCase {
+struct VekWalkTileCase {
     int depth, nChannels, alpha, order, align;
     int srcTileW, srcTileH, dstTileW, dstTileH;
     bool rois, masks;
 };
 
-class Tiled : public Walker, public ::testing::WithParamInterface<TileCase> {
+class Tiled : public Walker, public ::testing::WithParamInterface<VekWalkTileCase> {
 protected:
     void SetUp() override
     {
@@ -503,7 +503,7 @@ struct Scene {
     VekImage* dst;
 };
 
-Scene makeScene(const TileCase& c)
+Scene makeScene(const VekWalkTileCase& c)
 {
     Scene s;
     s.src = makeImage(c.nChannels, c.alpha, c.depth, c.order, c.align, 37, 29);
@@ -532,7 +532,7 @@ void freeScene(Scene& s)
 
 TEST_P(Tiled, TiledCopyEqualsThePlainOneAndKeepsTheTileProtocol)
 {
-    const TileCase& c = GetParam();
+    const VekWalkTileCase& c = GetParam();
     // The expected result: plain into plain.
     Scene plain = makeScene(c);
     vekCopy(plain.src, plain.dst);
@@ -542,8 +542,8 @@ TEST_P(Tiled, TiledCopyEqualsThePlainOneAndKeepsTheTileProtocol)
     for (int tiling = 1; tiling <= 3; tiling++) {
         Scene s = makeScene(c);
         Store srcStore, dstStore;
-        VekImage* src = (tiling & 1) ? tiledTwin(s.src, srcStore, c.srcTileW, c.srcTileH) : s.src;
-        VekImage* dst = (tiling & 2) ? tiledTwin(s.dst, dstStore, c.dstTileW, c.dstTileH) : s.dst;
+        VekImage* src = (tiling & 1) ? vekWalkTiledTwin(s.src, srcStore, c.srcTileW, c.srcTileH) : s.src;
+        VekImage* dst = (tiling & 2) ? vekWalkTiledTwin(s.dst, dstStore, c.dstTileW, c.dstTileH) : s.dst;
         gOpenNow = gOpenMost = 0;
         vekCopy(src, dst);
         EXPECT_EQ(vekGetErrStatus(), 0) << "tiling " << tiling;
@@ -562,12 +562,12 @@ TEST_P(Tiled, TiledCopyEqualsThePlainOneAndKeepsTheTileProtocol)
 
 TEST_P(Tiled, TiledSetEqualsThePlainOne)
 {
-    const TileCase& c = GetParam();
+    const VekWalkTileCase& c = GetParam();
     Scene plain = makeScene(c);
     walkSetValue(plain.dst, -3);
     Scene s = makeScene(c);
     Store store;
-    VekImage* dst = tiledTwin(s.dst, store, c.dstTileW, c.dstTileH);
+    VekImage* dst = vekWalkTiledTwin(s.dst, store, c.dstTileW, c.dstTileH);
     walkSetValue(dst, -3);
     EXPECT_EQ(vekGetErrStatus(), 0);
     untile(dst, s.dst);
@@ -580,28 +580,28 @@ TEST_P(Tiled, TiledSetEqualsThePlainOne)
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, Tiled, ::testing::Values(
-    TileCase{VEK_DEPTH_8U, 3, 0, PIX, 4, 8, 8, 16, 24, false, false},
-    TileCase{VEK_DEPTH_8U, 3, 0, PLANE, 8, 16, 8, 8, 16, true, false},
-    TileCase{VEK_DEPTH_1U, 1, 0, PIX, 4, 8, 8, 24, 16, true, true},
-    TileCase{VEK_DEPTH_1U, 1, 0, PLANE, 32, 64, 64, 8, 8, false, true},
-    TileCase{VEK_DEPTH_8S, 4, 4, PIX, 8, 8, 16, 8, 8, true, true},
-    TileCase{VEK_DEPTH_16U, 2, 0, PLANE, 16, 8, 8, 8, 8, true, false},
-    TileCase{VEK_DEPTH_16S, 4, 4, PLANE, 4, 24, 8, 16, 16, false, true},
-    TileCase{VEK_DEPTH_32S, 3, 0, PIX, 32, 8, 8, 64, 64, true, true},
-    TileCase{VEK_DEPTH_32F, 1, 0, PLANE, 8, 16, 16, 8, 24, true, true}));
+    VekWalkTileCase{VEK_DEPTH_8U, 3, 0, VEKWALK_PIX, 4, 8, 8, 16, 24, false, false},
+    VekWalkTileCase{VEK_DEPTH_8U, 3, 0, VEKWALK_PLANE, 8, 16, 8, 8, 16, true, false},
+    VekWalkTileCase{VEK_DEPTH_1U, 1, 0, VEKWALK_PIX, 4, 8, 8, 24, 16, true, true},
+    VekWalkTileCase{VEK_DEPTH_1U, 1, 0, VEKWALK_PLANE, 32, 64, 64, 8, 8, false, true},
+    VekWalkTileCase{VEK_DEPTH_8S, 4, 4, VEKWALK_PIX, 8, 8, 16, 8, 8, true, true},
+    VekWalkTileCase{VEK_DEPTH_16U, 2, 0, VEKWALK_PLANE, 16, 8, 8, 8, 8, true, false},
+    VekWalkTileCase{VEK_DEPTH_16S, 4, 4, VEKWALK_PLANE, 4, 24, 8, 16, 16, false, true},
+    VekWalkTileCase{VEK_DEPTH_32S, 3, 0, VEKWALK_PIX, 32, 8, 8, 64, 64, true, true},
+    VekWalkTileCase{VEK_DEPTH_32F, 1, 0, VEKWALK_PLANE, 8, 16, 16, 8, 24, true, true}));
 
 TEST_F(Walker, TiledMasksSelectLikePlainOnes)
 {
-    TileCase c{VEK_DEPTH_8U, 3, 0, PIX, 4, 8, 8, 8, 8, true, true};
+    VekWalkTileCase c{VEK_DEPTH_8U, 3, 0, VEKWALK_PIX, 4, 8, 8, 8, 8, true, true};
     Scene plain = makeScene(c);
     vekCopy(plain.src, plain.dst);
 
     Scene s = makeScene(c);
     Store srcStore, dstStore, srcMaskStore, dstMaskStore;
-    VekImage* srcMask = tiledTwin(s.src->maskROI, srcMaskStore, 8, 16);
-    VekImage* dstMask = tiledTwin(s.dst->maskROI, dstMaskStore, 16, 8);
-    VekImage* src = tiledTwin(s.src, srcStore, 8, 8);
-    VekImage* dst = tiledTwin(s.dst, dstStore, 8, 8);
+    VekImage* srcMask = vekWalkTiledTwin(s.src->maskROI, srcMaskStore, 8, 16);
+    VekImage* dstMask = vekWalkTiledTwin(s.dst->maskROI, dstMaskStore, 16, 8);
+    VekImage* src = vekWalkTiledTwin(s.src, srcStore, 8, 8);
+    VekImage* dst = vekWalkTiledTwin(s.dst, dstStore, 8, 8);
     src->maskROI = srcMask;
     dst->maskROI = dstMask;
     gOpenNow = gOpenMost = 0;
@@ -621,7 +621,7 @@ TEST_F(Walker, TwoHeadersOverOneStoreShareTheirTiles)
 {
     // Copying one part of a tiled image into another part of it, through two
     // headers with different ROIs over the same store.
-    VekImage* plain = makeImage(3, 0, VEK_DEPTH_16U, PLANE, 8, 40, 24);
+    VekImage* plain = makeImage(3, 0, VEK_DEPTH_16U, VEKWALK_PLANE, 8, 40, 24);
     scramble(plain, 21);
     VekImage* expect = cloneImage(plain);
     VekImage from = *expect, to = *expect;
@@ -633,7 +633,7 @@ TEST_F(Walker, TwoHeadersOverOneStoreShareTheirTiles)
 
     Store store;
     gOpenNow = gOpenMost = 0;
-    VekImage* a = tiledTwin(plain, store, 8, 8);
+    VekImage* a = vekWalkTiledTwin(plain, store, 8, 8);
     VekImage b = *a;
     a->roi = vekCreateROI(0, 0, 0, 17, 24);
     b.roi = &toRoi;
@@ -653,12 +653,12 @@ TEST_F(Walker, AMissingTileStopsTheCallWithAnErrorAndReleasesEverything)
     struct Case { bool failSource; int x, y; };
     const Case cases[] = {{true, 0, 0}, {true, 2, 1}, {false, 1, 1}};
     for (const Case& c : cases) {
-        VekImage* src = makeImage(3, 0, VEK_DEPTH_8U, PIX, 4, 37, 29);
-        VekImage* dst = makeImage(3, 0, VEK_DEPTH_8U, PIX, 4, 37, 29);
+        VekImage* src = makeImage(3, 0, VEK_DEPTH_8U, VEKWALK_PIX, 4, 37, 29);
+        VekImage* dst = makeImage(3, 0, VEK_DEPTH_8U, VEKWALK_PIX, 4, 37, 29);
         scramble(src, 2);
         Store srcStore, dstStore;
-        VekImage* a = tiledTwin(src, srcStore, 16, 16);
-        VekImage* b = tiledTwin(dst, dstStore, 16, 16);
+        VekImage* a = vekWalkTiledTwin(src, srcStore, 16, 16);
+        VekImage* b = vekWalkTiledTwin(dst, dstStore, 16, 16);
         Store& failing = c.failSource ? srcStore : dstStore;
         failing.failX = c.x;
         failing.failY = c.y;

@@ -13,6 +13,7 @@
 #include "rowkernel.h"
 
 #include <string>
+#include <type_traits>
 
 namespace {
 
@@ -220,7 +221,9 @@ VEK_API void vekAbs(const VekImage* srcImage, VekImage* dstImage)
         [](const vk::Span& s, auto zero) {
             using T = decltype(zero);
             using W = vk::Wide<T>;
-            vk::map1<T>(s, 0, 1, [](T a) { W w = a; return vk::sat<T>(w >= 0 ? w : -w); });
+            /* The unsigned depths are refused above: no kernel for them. */
+            if constexpr (std::is_signed<T>::value)
+                vk::map1<T>(s, 0, 1, [](T a) { W w = a; return vk::sat<T>(w >= 0 ? w : -w); });
         });
 }
 

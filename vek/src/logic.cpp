@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <string>
+#include <type_traits>
 
 namespace {
 
@@ -37,6 +38,30 @@ bool dyadic(vk::Walk& walk, const VekImage* a, const VekImage* b, VekImage* dst)
         && walk.sameChannels() && integerDepth(walk.call(), a, "srcImageA");
 }
 
+/* Bit operations and left shifts leave the same low bits whatever the sign
+ * of an element, so they run on the unsigned type of the element's width
+ * (kSigned false): one kernel per width, not one per depth.  An arithmetic
+ * right shift runs on the signed type (kSigned true), which only signed
+ * depths reach.  1u runs the element rule; 32f is refused before. */
+template <bool kSigned, class ElemRule, class SpanRule>
+void byWidth(vk::Walk& walk, int depth, ElemRule elemRule, SpanRule spanRule)
+{
+    typedef typename std::conditional<kSigned, int8_t, uint8_t>::type T8;
+    typedef typename std::conditional<kSigned, int16_t, uint16_t>::type T16;
+    typedef typename std::conditional<kSigned, int32_t, uint32_t>::type T32;
+    if (depth == VEK_DEPTH_1U) {
+        walk.elements(elemRule);
+        return;
+    }
+    walk.spans([&](const vk::Span& s) {
+        switch (depth) {
+        case VEK_DEPTH_8U: case VEK_DEPTH_8S: spanRule(s, T8()); break;
+        case VEK_DEPTH_16U: case VEK_DEPTH_16S: spanRule(s, T16()); break;
+        case VEK_DEPTH_32S: spanRule(s, T32()); break;
+        }
+    });
+}
+
 } // namespace
 
 extern "C" {
@@ -46,7 +71,7 @@ VEK_API void vekNot(const VekImage* srcImage, VekImage* dstImage)
     vk::Call call("vekNot");
     vk::Walk walk(call);
     if (!monadic(walk, srcImage, dstImage)) return;
-    vk::elementsOrSpans<false>(walk, srcImage->depth, [](vk::Elem& e) { e.setBits(~e.bits(0)); },
+    byWidth<false>(walk, srcImage->depth, [](vk::Elem& e) { e.setBits(~e.bits(0)); },
         [](const vk::Span& s, auto zero) {
             using T = decltype(zero);
             vk::map1<T>(s, 0, 1, [](T a) { return (T)~a; });
@@ -59,7 +84,7 @@ VEK_API void vekAndS(const VekImage* srcImage, VekImage* dstImage, int value)
     vk::Call call("vekAndS");
     vk::Walk walk(call);
     if (!monadic(walk, srcImage, dstImage)) return;
-    vk::elementsOrSpans<false>(walk, srcImage->depth,
+    byWidth<false>(walk, srcImage->depth,
         [value](vk::Elem& e) { e.setBits(e.bits(0) & value); },
         [value](const vk::Span& s, auto zero) {
             using T = decltype(zero);
@@ -72,7 +97,7 @@ VEK_API void vekOrS(const VekImage* srcImage, VekImage* dstImage, int value)
     vk::Call call("vekOrS");
     vk::Walk walk(call);
     if (!monadic(walk, srcImage, dstImage)) return;
-    vk::elementsOrSpans<false>(walk, srcImage->depth,
+    byWidth<false>(walk, srcImage->depth,
         [value](vk::Elem& e) { e.setBits(e.bits(0) | value); },
         [value](const vk::Span& s, auto zero) {
             using T = decltype(zero);
@@ -85,7 +110,7 @@ VEK_API void vekXorS(const VekImage* srcImage, VekImage* dstImage, int value)
     vk::Call call("vekXorS");
     vk::Walk walk(call);
     if (!monadic(walk, srcImage, dstImage)) return;
-    vk::elementsOrSpans<false>(walk, srcImage->depth,
+    byWidth<false>(walk, srcImage->depth,
         [value](vk::Elem& e) { e.setBits(e.bits(0) ^ value); },
         [value](const vk::Span& s, auto zero) {
             using T = decltype(zero);
@@ -100,14 +125,14 @@ VEK_API void vekLShiftS(const VekImage* srcImage, VekImage* dstImage, unsigned i
     vk::Walk walk(call);
     if (!monadic(walk, srcImage, dstImage)) return;
     if (shift >= 32) {
-        vk::elementsOrSpans<false>(walk, srcImage->depth, [](vk::Elem& e) { e.setBits(0); },
+        byWidth<false>(walk, srcImage->depth, [](vk::Elem& e) { e.setBits(0); },
             [](const vk::Span& s, auto zero) {
                 using T = decltype(zero);
                 vk::map1<T>(s, 0, 1, [](T) { return (T)0; });
             });
         return;
     }
-    vk::elementsOrSpans<false>(walk, srcImage->depth,
+    byWidth<false>(walk, srcImage->depth,
         [shift](vk::Elem& e) { e.setBits((uint32_t)e.bits(0) << shift); },
         [shift](const vk::Span& s, auto zero) {
             using T = decltype(zero);
@@ -126,20 +151,20 @@ VEK_API void vekRShiftS(const VekImage* srcImage, VekImage* dstImage, unsigned i
     /* A 32-bit integer shifted by 31 is its sign alone. */
     unsigned n = shift >= 32 ? 31 : shift;
     if (arithmetic)
-        vk::elementsOrSpans<false>(walk, srcImage->depth,
+        byWidth<true>(walk, srcImage->depth,
             [n](vk::Elem& e) { e.setBits((int32_t)e.bits(0) >> n); },
             [n](const vk::Span& s, auto zero) {
                 using T = decltype(zero);
                 vk::map1<T>(s, 0, 1, [n](T a) { return (T)((int32_t)a >> n); });
             });
     else if (shift >= 32)
-        vk::elementsOrSpans<false>(walk, srcImage->depth, [](vk::Elem& e) { e.setBits(0); },
+        byWidth<false>(walk, srcImage->depth, [](vk::Elem& e) { e.setBits(0); },
             [](const vk::Span& s, auto zero) {
                 using T = decltype(zero);
                 vk::map1<T>(s, 0, 1, [](T) { return (T)0; });
             });
     else
-        vk::elementsOrSpans<false>(walk, srcImage->depth,
+        byWidth<false>(walk, srcImage->depth,
             [n](vk::Elem& e) { e.setBits((uint32_t)e.bits(0) >> n); },
             [n](const vk::Span& s, auto zero) {
                 using T = decltype(zero);
@@ -152,7 +177,7 @@ VEK_API void vekAnd(const VekImage* srcImageA, const VekImage* srcImageB, VekIma
     vk::Call call("vekAnd");
     vk::Walk walk(call);
     if (!dyadic(walk, srcImageA, srcImageB, dstImage)) return;
-    vk::elementsOrSpans<false>(walk, srcImageA->depth,
+    byWidth<false>(walk, srcImageA->depth,
         [](vk::Elem& e) { e.setBits(e.bits(0) & e.bits(1)); },
         [](const vk::Span& s, auto zero) {
             using T = decltype(zero);
@@ -165,7 +190,7 @@ VEK_API void vekOr(const VekImage* srcImageA, const VekImage* srcImageB, VekImag
     vk::Call call("vekOr");
     vk::Walk walk(call);
     if (!dyadic(walk, srcImageA, srcImageB, dstImage)) return;
-    vk::elementsOrSpans<false>(walk, srcImageA->depth,
+    byWidth<false>(walk, srcImageA->depth,
         [](vk::Elem& e) { e.setBits(e.bits(0) | e.bits(1)); },
         [](const vk::Span& s, auto zero) {
             using T = decltype(zero);
@@ -178,7 +203,7 @@ VEK_API void vekXor(const VekImage* srcImageA, const VekImage* srcImageB, VekIma
     vk::Call call("vekXor");
     vk::Walk walk(call);
     if (!dyadic(walk, srcImageA, srcImageB, dstImage)) return;
-    vk::elementsOrSpans<false>(walk, srcImageA->depth,
+    byWidth<false>(walk, srcImageA->depth,
         [](vk::Elem& e) { e.setBits(e.bits(0) ^ e.bits(1)); },
         [](const vk::Span& s, auto zero) {
             using T = decltype(zero);
