@@ -462,9 +462,9 @@ TEST_P(ColourRowForm, StoresWhatThePixelFormStores)
     const int w = 37, h = 23;
     for (int f = 0; f < 5; f++) {
         SCOPED_TRACE(kRowFormNames[f]);
-        VekImage* src = colourImage(rc.depth, rc.order, "BGR", w, h);
-        VekImage* whole = colourImage(rc.depth, rc.order, "zzz", w, h);
-        VekImage* byChannel = colourImage(rc.depth, rc.order, "zzz", w, h);
+        VekImage* src = vekColourColourImage(rc.depth, rc.order, "BGR", w, h);
+        VekImage* whole = vekColourColourImage(rc.depth, rc.order, "zzz", w, h);
+        VekImage* byChannel = vekColourColourImage(rc.depth, rc.order, "zzz", w, h);
         VekImage* mask = image(1, 0, U1, P, TL, 4, w, h);
         ASSERT_TRUE(src && whole && byChannel && mask);
         fillRowFormPixels(src, 17 + f);
@@ -516,9 +516,9 @@ INSTANTIATE_TEST_SUITE_P(Layouts, ColourRowForm,
 TEST_F(Colour, DISABLED_RowFormStoresWhatThePixelFormStoresForEvery8uPixel)
 {
     const int w = 4096, h = 4096;
-    VekImage* src = colourImage(U8, P, "RGB", w, h);
-    VekImage* whole = colourImage(U8, P, "zzz", w, h);
-    VekImage* byChannel = colourImage(U8, P, "zzz", w, h);
+    VekImage* src = vekColourColourImage(U8, P, "RGB", w, h);
+    VekImage* whole = vekColourColourImage(U8, P, "zzz", w, h);
+    VekImage* byChannel = vekColourColourImage(U8, P, "zzz", w, h);
     ASSERT_TRUE(src && whole && byChannel);
     for (int i = 0; i < w * h; i++) {
         uint8_t* p = (uint8_t*)src->imageData + (int64_t)(i / w) * src->widthStep + (i % w) * 3;
