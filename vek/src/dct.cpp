@@ -336,7 +336,9 @@ VEK_API void vekDCT2D(const VekImage* srcImage, VekImage* dstImage, int flags)
     if (w <= 0 || h <= 0 || nq == 0) return;
 
     const size_t area = (size_t)w * h;
-    std::vector<double> in(area), tmp(area), out(area * nq);
+    /* Every element is written before it is read: no need to clear. */
+    vk::fftcore::Scratch<double> inBuf(area), tmpBuf(area), outBuf(area * nq);
+    double *in = inBuf.get(), *tmp = tmpBuf.get(), *out = outBuf.get();
     const bool fast = dstImage->depth == VEK_DEPTH_32F && std::max(w, h) > kMatrixSide;
     std::shared_ptr<const Basis> ch, cw;
     if (!fast) ch = basisOf(h), cw = basisOf(w);
@@ -344,18 +346,18 @@ VEK_API void vekDCT2D(const VekImage* srcImage, VekImage* dstImage, int flags)
     const bool forward = direction == VEK_DCT_Forward;
     for (size_t q = 0; q < nq; q++) {
         for (int r = 0; r < h; r++)
-            rows.read(rs.y + r, rs.x, w, srcChannels[q], in.data() + (size_t)r * w);
+            rows.read(rs.y + r, rs.x, w, srcChannels[q], in + (size_t)r * w);
         if (rows.failed()) return;
         if (fast)
-            fastTransform(in.data(), out.data() + q * area, tmp.data(), h, w, forward, true);
+            fastTransform(in, out + q * area, tmp, h, w, forward, true);
         else
-            transform(in.data(), out.data() + q * area, tmp.data(), h, w, *ch, *cw, forward,
+            transform(in, out + q * area, tmp, h, w, *ch, *cw, forward,
                       dstImage->depth != VEK_DEPTH_32S);
     }
 
     const int depth = dstImage->depth;
     walk.spans([&](const vk::Span& s) {
-        const double* v = out.data() + (size_t)s.q * area + (size_t)s.y * w + s.x;
+        const double* v = out + (size_t)s.q * area + (size_t)s.y * w + s.x;
         vk::byDepth(depth, [&](auto zero) {
             using T = decltype(zero);
             vk::Ptr<T> d = vk::at<T>(s, 1);

@@ -269,7 +269,9 @@ void fastForward2D(double* img, int W, int H, bool plusKernel, double scale)
     const int K = keptColumns(W);
     const size_t ld = columnStride(H);
     std::shared_ptr<const vk::fftcore::Plan> pw = fastPlans.get(W), ph = fastPlans.get(H);
-    std::vector<Fc> f((size_t)K * ld), z((size_t)W), block((size_t)kFastRowBlock * K);
+    vk::fftcore::Scratch<Fc> spectrum((size_t)K * ld);   /* every element written first */
+    Fc* f = spectrum.get();
+    std::vector<Fc> z((size_t)W), block((size_t)kFastRowBlock * K);
     std::vector<Fc> work(std::max(pw->workSize, ph->workSize));
     for (int r0 = 0; r0 < H; r0 += kFastRowBlock) {
         const int nr = std::min(kFastRowBlock, H - r0);
@@ -320,7 +322,9 @@ void fastInverse2D(double* plane, int W, int H, bool plusKernel, double scale)
     const int K = keptColumns(W);
     const size_t ld = columnStride(H);
     std::shared_ptr<const vk::fftcore::Plan> pw = fastPlans.get(W), ph = fastPlans.get(H);
-    std::vector<Fc> f((size_t)K * ld), z((size_t)W), block((size_t)kFastRowBlock * K);
+    vk::fftcore::Scratch<Fc> spectrum((size_t)K * ld);   /* every element written first */
+    Fc* f = spectrum.get();
+    std::vector<Fc> z((size_t)W), block((size_t)kFastRowBlock * K);
     std::vector<Fc> work(std::max(pw->workSize, ph->workSize));
     /* The complex columns a row at a time, the real ones whole. */
     for (int m = 0; m < H; m++) {
@@ -418,7 +422,9 @@ void run(vk::Walk& walk, const VekImage* src, VekImage* dst, int flags, bool fro
     vk::Call& call = walk.call();
     bool inv = flags & VEK_FFT_Inv;
     const size_t planeSize = (size_t)W * H;
-    std::vector<double> data(planeSize * nq);
+    /* Every element is read in before it is used: no need to clear. */
+    vk::fftcore::Scratch<double> planes(planeSize * nq);
+    double* data = planes.get();
     walk.spans([&](const vk::Span& s) {
         double* d = &data[(size_t)s.q * planeSize + (size_t)s.y * W + s.x];
         vk::byDepth(src->depth, [&](auto zero) {

@@ -11,9 +11,13 @@
  */
 #include "fftcore.h"
 
+#include <sys/mman.h>
+
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <utility>
 
 namespace vk {
@@ -194,6 +198,22 @@ void run(const Plan& p, Cx* x, Cx* work, bool inverse)
         else fcMixed<false>(p, x, work);
     }
 }
+
+void* scratchAlloc(size_t bytes)
+{
+    const size_t page = (size_t)2 << 20;
+    void* p = nullptr;
+    if (bytes >= page / 2) {
+        p = std::aligned_alloc(page, (bytes + page - 1) / page * page);
+        if (p) madvise(p, (bytes + page - 1) / page * page, MADV_HUGEPAGE);
+    } else {
+        p = std::malloc(bytes ? bytes : 1);
+    }
+    if (!p) throw std::bad_alloc();
+    return p;
+}
+
+void scratchFree(void* p) { std::free(p); }
 
 std::shared_ptr<const Plan> PlanCache::get(int n)
 {

@@ -55,6 +55,25 @@ std::shared_ptr<const Plan> makePlan(int n);
  * (or e^(+...) when inverse), unscaled; work holds p.workSize values. */
 void run(const Plan& p, Cx* x, Cx* work, bool inverse);
 
+/* A work array of n values of T (plain data, left uninitialised) for one
+ * call.  Large arrays are laid on whole 2 MB pages where the system offers
+ * them on request, so that a transform of a large image does not spend
+ * its time taking thousands of small pages one fault at a time. */
+void* scratchAlloc(size_t bytes);
+void scratchFree(void* p);
+
+template <class T> class Scratch {
+public:
+    explicit Scratch(size_t n) : p_((T*)scratchAlloc(n * sizeof(T))) {}
+    ~Scratch() { scratchFree(p_); }
+    Scratch(const Scratch&) = delete;
+    Scratch& operator=(const Scratch&) = delete;
+    T* get() const { return p_; }
+
+private:
+    T* p_;
+};
+
 /* A cache of plans by length for one user, safe between threads: a caller
  * holds its own reference, so a clear() from another thread never pulls a
  * plan from under it. */
