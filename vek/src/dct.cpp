@@ -49,24 +49,19 @@ namespace {
 
 typedef std::vector<double> Basis;
 
-std::mutex basisLock;
-std::map<int, std::shared_ptr<const Basis>> bases;
+/* K_n, row u at [u * n]: built once per size and kept. */
+vk::fftcore::KeptBySize<Basis> bases;
 
-/* K_n, row u at [u * n]: built once per size and kept; a caller holds its
- * own reference, so a Free from another thread never pulls it away. */
 std::shared_ptr<const Basis> basisOf(int n)
 {
-    std::lock_guard<std::mutex> hold(basisLock);
-    std::shared_ptr<const Basis>& kept = bases[n];
-    if (!kept) {
+    return bases.get(n, [](int n) {
         auto c = std::make_shared<Basis>((size_t)n * n);
         const double pi = 3.14159265358979323846;
         for (int u = 0; u < n; u++)
             for (int x = 0; x < n; x++)
                 (*c)[(size_t)u * n + x] = std::cos((2.0 * x + 1.0) * u * pi / (2.0 * n));
-        kept = c;
-    }
-    return kept;
+        return c;
+    });
 }
 
 /* The orthonormal weight a(u) b(v) of coefficient (u, v) of an h x w
@@ -80,11 +75,19 @@ inline double weight(int u, int v, double s)
     return 2 * s;
 }
 
-void freeBases()
+/* The inverse's input weighted in place, held in single precision when
+ * singleWeights. */
+void weighCoefficients(double* in, int h, int w, double s, bool singleWeights)
 {
-    std::lock_guard<std::mutex> hold(basisLock);
-    bases.clear();
+    for (int u = 0; u < h; u++)
+        for (int v = 0; v < w; v++) {
+            double& c = in[(size_t)u * w + v];
+            c *= weight(u, v, s);
+            if (singleWeights) c = (float)c;
+        }
 }
+
+void freeBases() { bases.clear(); }
 
 /* out := the transform of the h x w block in (row-major; the inverse
  * weights in in place, held in single precision when singleWeights); tmp
@@ -93,13 +96,7 @@ void transform(double* in, double* out, double* tmp, int h, int w, const Basis& 
                const Basis& kw, bool forward, bool singleWeights)
 {
     const double s = 1.0 / std::sqrt((double)h * w);
-    if (!forward)
-        for (int u = 0; u < h; u++)
-            for (int v = 0; v < w; v++) {
-                double& c = in[(size_t)u * w + v];
-                c *= weight(u, v, s);
-                if (singleWeights) c = (float)c;
-            }
+    if (!forward) weighCoefficients(in, h, w, s, singleWeights);
     /* Along each row: tmp[r][k] = sum over j of in[r][j] * M[k][j], with
      * M = K_w (forward) or K_w^T (inverse). */
     for (int r = 0; r < h; r++) {
@@ -152,14 +149,11 @@ struct FastDct {
     std::vector<DctCx> half;
 };
 
-std::mutex fastDctLock;
-std::map<int, std::shared_ptr<const FastDct>> fastDcts;
+vk::fftcore::KeptBySize<FastDct> fastDcts;
 
 std::shared_ptr<const FastDct> fastDctOf(int n)
 {
-    std::lock_guard<std::mutex> hold(fastDctLock);
-    std::shared_ptr<const FastDct>& kept = fastDcts[n];
-    if (!kept) {
+    return fastDcts.get(n, [](int n) {
         auto t = std::make_shared<FastDct>();
         t->fft = vk::fftcore::makePlan(n);
         t->half.resize((size_t)n);
@@ -168,19 +162,26 @@ std::shared_ptr<const FastDct> fastDctOf(int n)
             const double a = -pi * u / (2.0 * n);
             t->half[u] = DctCx{0.5 * std::cos(a), 0.5 * std::sin(a)};
         }
-        kept = t;
-    }
-    return kept;
-}
-
-void freeFastDcts()
-{
-    std::lock_guard<std::mutex> hold(fastDctLock);
-    fastDcts.clear();
+        return t;
+    });
 }
 
 /* The largest side the matrix product keeps for 32f results. */
 const int kMatrixSide = 16;
+
+/* fn(a, b, bk, xa, xb) for the rows of in two at a time (rows ld apart):
+ * a and b the two input rows, xa and xb the output rows; a last row alone
+ * has b = a, bk = 0 (b's values count as zeros) and xb null. */
+template <class Fn>
+void eachRowPair(const double* in, double* out, int rows, size_t ld, Fn fn)
+{
+    for (int r = 0; r < rows; r += 2) {
+        const double* a = in + (size_t)r * ld;
+        double* xa = out + (size_t)r * ld;
+        if (r + 1 < rows) fn(a, a + ld, 1.0, xa, xa + ld);
+        else fn(a, a, 0.0, xa, nullptr);
+    }
+}
 
 /* out[r][u] := sum over x of in[r][x] cos((2x + 1) u pi / 2n), for rows
  * rows of length n, ld apart in both; z and work as fastRowsBack. */
@@ -188,25 +189,20 @@ void fastRowsForward(const double* in, double* out, int rows, size_t ld, const F
                      DctCx* z, DctCx* work)
 {
     const int n = t.fft->n;
-    for (int r = 0; r < rows; r += 2) {
-        const double* a = in + (size_t)r * ld;
-        const bool pair = r + 1 < rows;
-        const double* b = pair ? a + ld : a;
-        const double bk = pair ? 1.0 : 0.0;
+    eachRowPair(in, out, rows, ld, [&](const double* a, const double* b, double bk, double* xa,
+                                      double* xb) {
         for (int k = 0; 2 * k < n; k++) z[k] = DctCx{a[2 * k], bk * b[2 * k]};
         for (int k = 0; 2 * k + 1 < n; k++) z[n - 1 - k] = DctCx{a[2 * k + 1], bk * b[2 * k + 1]};
         vk::fftcore::run(*t.fft, z, work, false);
         /* z = Va + i Vb for the transforms Va, Vb of the two reordered
          * rows: 2 Va[u] = z[u] + conj z[n - u], 2 Vb[u] = (z[u] - conj
          * z[n - u]) / i. */
-        double* xa = out + (size_t)r * ld;
-        double* xb = xa + ld;
         for (int u = 0; u < n; u++) {
             const DctCx Z = z[u], Y = z[u == 0 ? 0 : n - u], h = t.half[u];
             xa[u] = (Z.re + Y.re) * h.re - (Z.im - Y.im) * h.im;
-            if (pair) xb[u] = (Z.im + Y.im) * h.re - (Y.re - Z.re) * h.im;
+            if (xb) xb[u] = (Z.im + Y.im) * h.re - (Y.re - Z.re) * h.im;
         }
-    }
+    });
 }
 
 /* out[r][x] := sum over u of in[r][u] cos((2x + 1) u pi / 2n), for rows
@@ -216,11 +212,8 @@ void fastRowsBack(const double* in, double* out, int rows, size_t ld, const Fast
                   DctCx* z, DctCx* work)
 {
     const int n = t.fft->n;
-    for (int r = 0; r < rows; r += 2) {
-        const double* a = in + (size_t)r * ld;
-        const bool pair = r + 1 < rows;
-        const double* b = pair ? a + ld : a;
-        const double bk = pair ? 1.0 : 0.0;
+    eachRowPair(in, out, rows, ld, [&](const double* a, const double* b, double bk, double* xa,
+                                      double* xb) {
         z[0] = DctCx{a[0], bk * b[0]};
         for (int u = 1; u < n; u++) {
             /* V[u] = (c[u] - i c[n - u]) times conj h[u], for both rows;
@@ -232,14 +225,12 @@ void fastRowsBack(const double* in, double* out, int rows, size_t ld, const Fast
             z[u] = DctCx{va.re - vb.im, va.im + vb.re};
         }
         vk::fftcore::run(*t.fft, z, work, true);
-        double* xa = out + (size_t)r * ld;
-        double* xb = xa + ld;
         for (int k = 0; 2 * k < n; k++) xa[2 * k] = z[k].re;
         for (int k = 0; 2 * k + 1 < n; k++) xa[2 * k + 1] = z[n - 1 - k].re;
-        if (!pair) continue;
+        if (!xb) return;
         for (int k = 0; 2 * k < n; k++) xb[2 * k] = z[k].im;
         for (int k = 0; 2 * k + 1 < n; k++) xb[2 * k + 1] = z[n - 1 - k].im;
-    }
+    });
 }
 
 /* Columns are transformed this many at a time: gathered from whole cache
@@ -252,13 +243,7 @@ void fastTransform(double* in, double* out, double* tmp, int h, int w, bool forw
                    bool singleWeights)
 {
     const double s = 1.0 / std::sqrt((double)h * w);
-    if (!forward)
-        for (int u = 0; u < h; u++)
-            for (int v = 0; v < w; v++) {
-                double& c = in[(size_t)u * w + v];
-                c *= weight(u, v, s);
-                if (singleWeights) c = (float)c;
-            }
+    if (!forward) weighCoefficients(in, h, w, s, singleWeights);
     std::shared_ptr<const FastDct> tw = fastDctOf(w), th = fastDctOf(h);
     std::vector<DctCx> z((size_t)std::max(w, h));
     std::vector<DctCx> work(std::max(tw->fft->workSize, th->fft->workSize));
@@ -304,7 +289,7 @@ VEK_API void vekDCT2D(const VekImage* srcImage, VekImage* dstImage, int flags)
 {
     if (flags & VEK_DCT_Free) {
         freeBases();
-        freeFastDcts();
+        fastDcts.clear();
         return;
     }
     vk::Call call("vekDCT2D");

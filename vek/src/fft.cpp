@@ -262,17 +262,34 @@ const int kFastRowBlock = 8;
  * sets. */
 inline size_t columnStride(int H) { return (size_t)H + 4; }
 
+/* A fast transform of a W x H plane and what it works with: the plans of
+ * both lengths, the kept columns of the spectrum (K of them, ld apart), one
+ * row, a block of rows' spectra and the plans' work array. */
+struct FastPlane {
+    FastPlane(int width, int height)
+        : W(width), H(height), K(keptColumns(W)), ld(columnStride(H)), pw(fastPlans.get(W)),
+          ph(fastPlans.get(H)), spectrum((size_t)K * ld), f(spectrum.get()), z((size_t)W),
+          block((size_t)kFastRowBlock * K), work(std::max(pw->workSize, ph->workSize))
+    {
+    }
+    /* The real plane img (row by row) into its packed spectrum, in place. */
+    void forward(double* img, bool plusKernel, double scale);
+    /* The packed spectrum in plane (row by row) into the real image it
+     * stands for, in place. */
+    void inverse(double* plane, bool plusKernel, double scale);
+
+    const int W, H, K;
+    const size_t ld;
+    const std::shared_ptr<const vk::fftcore::Plan> pw, ph;
+    vk::fftcore::Scratch<Fc> spectrum;   /* every element is written before it is read */
+    Fc* const f;
+    std::vector<Fc> z, block, work;
+};
+
 /* The real W x H plane img (row by row) into its packed spectrum, in
  * place, through the fast engine. */
-void fastForward2D(double* img, int W, int H, bool plusKernel, double scale)
+void FastPlane::forward(double* img, bool plusKernel, double scale)
 {
-    const int K = keptColumns(W);
-    const size_t ld = columnStride(H);
-    std::shared_ptr<const vk::fftcore::Plan> pw = fastPlans.get(W), ph = fastPlans.get(H);
-    vk::fftcore::Scratch<Fc> spectrum((size_t)K * ld);   /* every element written first */
-    Fc* f = spectrum.get();
-    std::vector<Fc> z((size_t)W), block((size_t)kFastRowBlock * K);
-    std::vector<Fc> work(std::max(pw->workSize, ph->workSize));
     for (int r0 = 0; r0 < H; r0 += kFastRowBlock) {
         const int nr = std::min(kFastRowBlock, H - r0);
         for (int i = 0; i < nr; i += 2) {
@@ -299,16 +316,13 @@ void fastForward2D(double* img, int W, int H, bool plusKernel, double scale)
     }
     for (int k = 0; k < K; k++) vk::fftcore::run(*ph, &f[k * ld], work.data(), plusKernel);
 
-    /* The complex columns a block of rows at a time, the real ones whole. */
-    for (int m0 = 0; m0 < H; m0 += kFastRowBlock) {
-        const int m1 = std::min(H, m0 + kFastRowBlock);
-        for (int m = m0; m < m1; m++) {
-            double* out = img + (size_t)m * W;
-            for (int k = 1; 2 * k < W; k++) {
-                const Fc v = f[k * ld + m];
-                out[2 * k - 1] = v.re * scale;
-                out[2 * k] = v.im * scale;
-            }
+    /* The complex columns a row at a time, the real ones whole. */
+    for (int m = 0; m < H; m++) {
+        double* out = img + (size_t)m * W;
+        for (int k = 1; 2 * k < W; k++) {
+            const Fc v = f[k * ld + m];
+            out[2 * k - 1] = v.re * scale;
+            out[2 * k] = v.im * scale;
         }
     }
     packColumn(&f[0], 0, img, W, H, scale);
@@ -317,15 +331,8 @@ void fastForward2D(double* img, int W, int H, bool plusKernel, double scale)
 
 /* The packed W x H spectrum in plane (row by row) into the real image it
  * stands for, in place, through the fast engine. */
-void fastInverse2D(double* plane, int W, int H, bool plusKernel, double scale)
+void FastPlane::inverse(double* plane, bool plusKernel, double scale)
 {
-    const int K = keptColumns(W);
-    const size_t ld = columnStride(H);
-    std::shared_ptr<const vk::fftcore::Plan> pw = fastPlans.get(W), ph = fastPlans.get(H);
-    vk::fftcore::Scratch<Fc> spectrum((size_t)K * ld);   /* every element written first */
-    Fc* f = spectrum.get();
-    std::vector<Fc> z((size_t)W), block((size_t)kFastRowBlock * K);
-    std::vector<Fc> work(std::max(pw->workSize, ph->workSize));
     /* The complex columns a row at a time, the real ones whole. */
     for (int m = 0; m < H; m++) {
         const double* in = plane + (size_t)m * W;
@@ -440,8 +447,8 @@ void run(vk::Walk& walk, const VekImage* src, VekImage* dst, int flags, bool fro
     const bool fast = dst->depth == VEK_DEPTH_32F;
     for (int q = 0; q < nq; q++) {
         double* plane = &data[(size_t)q * planeSize];
-        if (fast && fromImage) fastForward2D(plane, W, H, inv, scale);
-        else if (fast) fastInverse2D(plane, W, H, inv, scale);
+        if (fast && fromImage) FastPlane(W, H).forward(plane, inv, scale);
+        else if (fast) FastPlane(W, H).inverse(plane, inv, scale);
         else if (fromImage) forward2D(plane, W, H, sign, scale);
         else inverse2D(plane, W, H, sign, scale);
     }

@@ -215,19 +215,5 @@ void* scratchAlloc(size_t bytes)
 
 void scratchFree(void* p) { std::free(p); }
 
-std::shared_ptr<const Plan> PlanCache::get(int n)
-{
-    std::lock_guard<std::mutex> hold(lock_);
-    std::shared_ptr<const Plan>& p = plans_[n];
-    if (!p) p = makePlan(n);
-    return p;
-}
-
-void PlanCache::clear()
-{
-    std::lock_guard<std::mutex> hold(lock_);
-    plans_.clear();
-}
-
 } // namespace fftcore
 } // namespace vk

@@ -74,17 +74,33 @@ private:
     T* p_;
 };
 
-/* A cache of plans by length for one user, safe between threads: a caller
- * holds its own reference, so a clear() from another thread never pulls a
- * plan from under it. */
-class PlanCache {
+/* Things made once per size and kept until clear(), shared between
+ * threads: a caller holds its own reference, so a clear() from another
+ * thread never pulls one from under it. */
+template <class T> class KeptBySize {
 public:
-    std::shared_ptr<const Plan> get(int n);
-    void clear();
+    template <class Make> std::shared_ptr<const T> get(int n, Make make)
+    {
+        std::lock_guard<std::mutex> hold(lock_);
+        std::shared_ptr<const T>& kept = kept_[n];
+        if (!kept) kept = make(n);
+        return kept;
+    }
+    void clear()
+    {
+        std::lock_guard<std::mutex> hold(lock_);
+        kept_.clear();
+    }
 
 private:
     std::mutex lock_;
-    std::map<int, std::shared_ptr<const Plan>> plans_;
+    std::map<int, std::shared_ptr<const T>> kept_;
+};
+
+/* The plans of the lengths in use. */
+class PlanCache : public KeptBySize<Plan> {
+public:
+    std::shared_ptr<const Plan> get(int n) { return KeptBySize<Plan>::get(n, makePlan); }
 };
 
 } // namespace fftcore
