@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -444,6 +445,140 @@ TEST_F(VekDct, FreeIgnoresTheOtherArguments)
     EXPECT_EQ(2, get(dst, 0, 0));
     EXPECT_EQ(-1, get(dst, 1, 0));
     release({src, dst});
+}
+
+// ---- The fast transform of 32f results ---------------------------------------
+
+// The orthonormal transform of an h x w block by its separable definition,
+// rows first, in double, the cosine angles reduced to whole turns: the
+// direct reference for blocks too large for the four-fold sum above.
+std::vector<double> separableDefinition(const std::vector<double>& f, int h, int w, bool forward)
+{
+    const double pi = 3.14159265358979323846;
+    // K_n[u][x] * a(u), the angle (2x + 1) u pi / 2n taken modulo 2 pi.
+    auto basis = [&](int n) {
+        std::vector<double> k((size_t)n * n);
+        for (int u = 0; u < n; u++)
+            for (int x = 0; x < n; x++) {
+                long turn = (long)(2 * x + 1) * u % (4L * n);
+                k[(size_t)u * n + x] = (u == 0 ? std::sqrt(1.0 / n) : std::sqrt(2.0 / n))
+                                       * std::cos(turn * pi / (2.0 * n));
+            }
+        return k;
+    };
+    const std::vector<double> kh = basis(h), kw = basis(w);
+    auto m = [&](const std::vector<double>& k, int n, int i, int j) {
+        return forward ? k[(size_t)i * n + j] : k[(size_t)j * n + i];
+    };
+    std::vector<double> t((size_t)h * w), out((size_t)h * w);
+    for (int r = 0; r < h; r++)
+        for (int q = 0; q < w; q++) {
+            double s = 0;
+            for (int j = 0; j < w; j++) s += m(kw, w, q, j) * f[(size_t)r * w + j];
+            t[(size_t)r * w + q] = s;
+        }
+    for (int p = 0; p < h; p++)
+        for (int q = 0; q < w; q++) {
+            double s = 0;
+            for (int j = 0; j < h; j++) s += m(kh, h, p, j) * t[(size_t)j * w + q];
+            out[(size_t)p * w + q] = s;
+        }
+    return out;
+}
+
+// Values from a small congruential generator in -top .. top.
+std::vector<double> dctValues(size_t n, double top, unsigned seed)
+{
+    std::vector<double> v(n);
+    for (double& x : v) {
+        seed = seed * 1103515245u + 12345u;
+        x = std::floor((((seed >> 8) & 0xFFFF) / 65535.0 * 2 - 1) * top);
+    }
+    return v;
+}
+
+// The lengths the fast transform's complex transform meets (mixed radices
+// 2, 3, 4, 5 and the chirp transform for other factors): every length to 40
+// and a few large ones, along the rows (n x 17) and down the columns
+// (17 x n) of a block larger than the matrix product keeps.
+std::vector<int> dctLengths()
+{
+    std::vector<int> n;
+    for (int i = 1; i <= 40; i++) n.push_back(i);
+    for (int i : {64, 100, 128, 1000}) n.push_back(i);
+    return n;
+}
+
+class VekDctLengths : public VekDct,
+                      public ::testing::WithParamInterface<std::tuple<int, bool>> {};
+
+// Forward and inverse against the separable definition, within float
+// rounding of the largest value.
+TEST_P(VekDctLengths, FastTransformMatchesTheDefinition)
+{
+    const int n = std::get<0>(GetParam());
+    const bool rows = std::get<1>(GetParam());
+    const int w = rows ? n : 17, h = rows ? 17 : n;
+    VekImage* src = image(1, F32, w, h, L);
+    VekImage* dst = image(1, F32, w, h, L);
+    for (bool forward : {true, false}) {
+        std::vector<double> f = dctValues((size_t)w * h, forward ? 255 : 1000, 9 + n);
+        for (int y = 0; y < h; y++)
+            for (int x = 0; x < w; x++) put(src, x, y, 0, f[(size_t)y * w + x]);
+        vekDCT2D(src, dst, forward ? VEK_DCT_Forward : VEK_DCT_Inverse);
+        EXPECT_EQ(0, vekGetErrStatus());
+        std::vector<double> want = separableDefinition(f, h, w, forward);
+        double top = 0;
+        for (double v : want) top = std::max(top, std::fabs(v));
+        for (int y = 0; y < h; y++)
+            for (int x = 0; x < w; x++)
+                ASSERT_NEAR(want[(size_t)y * w + x], get(dst, x, y), 1e-6 * top)
+                    << (forward ? "forward" : "inverse") << " x " << x << " y " << y;
+    }
+    release({src, dst});
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, VekDctLengths,
+                         ::testing::Combine(::testing::ValuesIn(dctLengths()),
+                                            ::testing::Bool()));
+
+// 32f results are the same bits whatever the layout: a 36 x 30 block alone,
+// as the channel of interest of a pixel-order image at an ROI offset, and
+// through tiles.
+TEST_F(VekDct, FastTransformSameBitsInEveryLayout)
+{
+    const int w = 36, h = 30;
+    std::vector<double> f = dctValues((size_t)w * h, 255, 4);
+    for (bool forward : {true, false}) {
+        const int flags = forward ? VEK_DCT_Forward : VEK_DCT_Inverse;
+        VekImage* src = image(1, F32, w, h, L);
+        VekImage* dst = image(1, F32, w, h, L);
+        VekImage* tiledOut = image(1, F32, w, h, L);
+        for (int y = 0; y < h; y++)
+            for (int x = 0; x < w; x++) put(src, x, y, 0, f[(size_t)y * w + x]);
+        vekDCT2D(src, dst, flags);
+
+        VekImage* src3 = image(3, 0, F32, P, TL, 8, w + 5, h + 4);
+        VekImage* dst3 = image(3, 0, F32, P, TL, 8, w + 5, h + 4);
+        for (int y = 0; y < h; y++)
+            for (int x = 0; x < w; x++) put(src3, x + 3, y + 2, 1, f[(size_t)y * w + x]);
+        VekROI roi = {2, 3, 2, w, h};
+        src3->roi = dst3->roi = &roi;
+        vekDCT2D(src3, dst3, flags);
+        src3->roi = dst3->roi = nullptr;
+        {
+            TileStore ts(src, 8, 8), td(tiledOut, 16, 8);
+            vekDCT2D(ts.tiled(), td.tiled(), flags);
+            td.flush();
+        }
+        EXPECT_EQ(0, vekGetErrStatus());
+        for (int y = 0; y < h; y++)
+            for (int x = 0; x < w; x++) {
+                ASSERT_EQ(get(dst, x, y), get(dst3, x + 3, y + 2, 1)) << "x " << x << " y " << y;
+                ASSERT_EQ(get(dst, x, y), get(tiledOut, x, y)) << "x " << x << " y " << y;
+            }
+        release({src, dst, tiledOut, src3, dst3});
+    }
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <complex>
 #include <ostream>
+#include <tuple>
 #include <vector>
 
 #include "fft_direct.h"
@@ -266,6 +267,101 @@ TEST_F(VekTest, FreeIgnoresItsArgumentsAndKeepsTheStatus)
     EXPECT_EQ(vekGetErrStatus(), 0);
     expectNear(dst, packedDft(x, 3, 2, -1), 3, 2);
     release({src, dst});
+}
+
+// ---- Every length of the fast transform --------------------------------------
+
+// The lengths the mixed radices (2, 3, 4, 5) and the chirp transform for
+// other factors meet: every length to 40 and a few large ones, as rows of
+// a real image (n x 3, the rows two to a transform and one alone) and as
+// columns (3 x n).  A 2-D transform of 1000 x 1000 against direct sums
+// would be too slow for an unoptimised build.
+std::vector<int> fastLengths()
+{
+    std::vector<int> n;
+    for (int i = 1; i <= 40; i++) n.push_back(i);
+    for (int i : {64, 100, 128, 1000}) n.push_back(i);
+    return n;
+}
+
+class FftLengths : public VekTest, public ::testing::WithParamInterface<std::tuple<int, bool>> {};
+
+// Both kernels of the real transform against the direct sums; the packed
+// inverse against them too up to 40, and beyond as the inverse of the
+// forward transform.
+TEST_P(FftLengths, FastTransformMatchesDirectSums)
+{
+    const int n = std::get<0>(GetParam());
+    const bool rows = std::get<1>(GetParam());
+    const int W = rows ? n : 3, H = rows ? 3 : n;
+    std::vector<double> x = values(W * H, 65535, false, 5 + n);
+    VekImage* src = plane(U16, W, H, x);
+    VekImage* spec = plane(F32, W, H, std::vector<double>(W * H, 0));
+    VekImage* back = plane(F32, W, H, std::vector<double>(W * H, 0));
+    for (int flags : {VEK_FFT_Forw, VEK_FFT_Inv | VEK_FFT_NoScale}) {
+        if (n > 40 && flags != VEK_FFT_Forw) continue;
+        vekRealFft2D(src, spec, flags);
+        EXPECT_EQ(vekGetErrStatus(), 0);
+        expectNear(spec, packedDft(x, W, H, signOf(flags)), W, H);
+    }
+    // spec holds the forward spectrum.
+    std::vector<double> p(W * H);
+    for (int i = 0; i < W * H; i++) p[i] = get(spec, i % W, i / W);
+    vekCcsFft2D(spec, back, VEK_FFT_Inv);
+    EXPECT_EQ(vekGetErrStatus(), 0);
+    if (n <= 40) {
+        std::vector<double> want = imageOfPacked(p, W, H, 1);
+        for (double& v : want) v /= W * H;
+        expectNear(back, want, W, H);
+    } else {
+        expectNear(back, x, W, H);
+    }
+    release({src, spec, back});
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, FftLengths,
+                         ::testing::Combine(::testing::ValuesIn(fastLengths()),
+                                            ::testing::Bool()));
+
+// 32f results are the same bits whatever the layout: a 36 x 30 plane alone,
+// as the channel of interest of a pixel-order image at an ROI offset, and
+// through tiles.
+TEST_F(VekTest, FastTransformSameBitsInEveryLayout)
+{
+    const int W = 36, H = 30;
+    std::vector<double> x = values(W * H, 255, false, 3);
+    for (int fn = 0; fn < 2; fn++) {
+        auto call = [&](const VekImage* a, VekImage* b) {
+            if (fn == 0) vekRealFft2D(a, b, VEK_FFT_Forw);
+            else vekCcsFft2D(a, b, VEK_FFT_Inv);
+        };
+        VekImage* src = plane(fn == 0 ? U8 : F32, W, H, x);
+        VekImage* dst = plane(F32, W, H, std::vector<double>(W * H, 0));
+        call(src, dst);
+
+        VekImage* src3 = image(3, 0, src->depth, P, TL, 8, W + 5, H + 4);
+        VekImage* dst3 = image(3, 0, F32, P, TL, 8, W + 5, H + 4);
+        for (int y = 0; y < H; y++)
+            for (int i = 0; i < W; i++) put(src3, i + 3, y + 2, 1, x[y * W + i]);
+        VekROI roi = {2, 3, 2, W, H};
+        src3->roi = dst3->roi = &roi;
+        call(src3, dst3);
+        src3->roi = dst3->roi = nullptr;
+
+        VekImage* tiledOut = plane(F32, W, H, std::vector<double>(W * H, 0));
+        {
+            TileStore ts(src, 8, 8), td(tiledOut, 16, 8);
+            call(ts.tiled(), td.tiled());
+            td.flush();
+        }
+        EXPECT_EQ(vekGetErrStatus(), 0);
+        for (int y = 0; y < H; y++)
+            for (int i = 0; i < W; i++) {
+                ASSERT_EQ(get(dst, i, y), get(dst3, i + 3, y + 2, 1)) << fn << " at " << i << "," << y;
+                ASSERT_EQ(get(dst, i, y), get(tiledOut, i, y)) << fn << " at " << i << "," << y;
+            }
+        release({src, dst, src3, dst3, tiledOut});
+    }
 }
 
 } // namespace

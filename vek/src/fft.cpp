@@ -13,15 +13,20 @@
  * Everything else of the spectrum follows from the conjugate symmetry of a
  * real image's transform.
  *
- * Every size from 1 up is taken: lengths that are powers of two run an
- * iterative radix-2 transform, all others Bluestein's chirp transform on
- * top of it.  All sums are formed in double; the plans of the lengths in
- * use are kept between calls and released by the Free flag.
+ * Every size from 1 up is taken.  32f results run the mixed-radix engine
+ * of fftcore.h (radices 2, 3, 4 and 5, Bluestein for other lengths), with
+ * the rows of a real plane two at a time; integer results run an iterative
+ * radix-2 transform for powers of two and Bluestein's chirp transform on
+ * top of it for all other lengths, the arithmetic their rounded values
+ * have always come from.  All sums are formed in double; the plans of the
+ * lengths in use are kept between calls and released by the Free flag.
  */
 #include "vek.h"
+#include "fftcore.h"
 #include "rowkernel.h"
 #include "walk.h"
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <map>
@@ -144,6 +149,52 @@ void dft(const Plan& p, Cx* x, int sign, std::vector<Cx>& work)
 /* The spectrum's columns kept by the packed layout: k = 0 .. W / 2. */
 inline int keptColumns(int W) { return W / 2 + 1; }
 
+/* The parts of either kind of complex number. */
+inline double reOf(const Cx& z) { return z.real(); }
+inline double imOf(const Cx& z) { return z.imag(); }
+inline double reOf(const vk::fftcore::Cx& z) { return z.re; }
+inline double imOf(const vk::fftcore::Cx& z) { return z.im; }
+
+/* Column k of a spectrum (z, H values) into its place in the packed W x H
+ * plane img, times scale. */
+template <class Z> void packColumn(const Z* z, int k, double* img, int W, int H, double scale)
+{
+    auto out = [&](int row, int col) -> double& { return img[(size_t)row * W + col]; };
+    if (k != 0 && 2 * k != W) {
+        for (int m = 0; m < H; m++) {
+            out(m, 2 * k - 1) = reOf(z[m]) * scale;
+            out(m, 2 * k) = imOf(z[m]) * scale;
+        }
+        return;
+    }
+    const int col = k == 0 ? 0 : W - 1;
+    out(0, col) = reOf(z[0]) * scale;
+    for (int j = 1; 2 * j < H; j++) {
+        out(2 * j - 1, col) = reOf(z[j]) * scale;
+        out(2 * j, col) = imOf(z[j]) * scale;
+    }
+    if (H % 2 == 0 && H > 1) out(H - 1, col) = reOf(z[H / 2]) * scale;
+}
+
+/* Column k of the packed W x H plane into the spectrum's column z (H
+ * values). */
+template <class Z> void unpackColumn(const double* plane, int k, int W, int H, Z* z)
+{
+    auto in = [&](int row, int col) { return plane[(size_t)row * W + col]; };
+    if (k != 0 && 2 * k != W) {
+        for (int m = 0; m < H; m++) z[m] = Z{in(m, 2 * k - 1), in(m, 2 * k)};
+        return;
+    }
+    /* A real column's spectrum is conjugate-symmetric. */
+    const int col = k == 0 ? 0 : W - 1;
+    z[0] = Z{in(0, col), 0.0};
+    for (int j = 1; 2 * j < H; j++) {
+        z[j] = Z{in(2 * j - 1, col), in(2 * j, col)};
+        z[H - j] = Z{reOf(z[j]), -imOf(z[j])};
+    }
+    if (H % 2 == 0 && H > 1) z[H / 2] = Z{in(H - 1, col), 0.0};
+}
+
 /* The real W x H plane img (row by row) into its packed spectrum, in
  * place. */
 void forward2D(double* img, int W, int H, int sign, double scale)
@@ -158,25 +209,7 @@ void forward2D(double* img, int W, int H, int sign, double scale)
     }
     for (int k = 0; k < K; k++) dft(*ph, &f[(size_t)k * H], sign, work);
 
-    auto out = [&](int row, int col) -> double& { return img[(size_t)row * W + col]; };
-    for (int k = 0; k < K; k++) {
-        const Cx* z = &f[(size_t)k * H];
-        bool realColumn = k == 0 || 2 * k == W;
-        if (!realColumn) {
-            for (int m = 0; m < H; m++) {
-                out(m, 2 * k - 1) = z[m].real() * scale;
-                out(m, 2 * k) = z[m].imag() * scale;
-            }
-            continue;
-        }
-        int col = k == 0 ? 0 : W - 1;
-        out(0, col) = z[0].real() * scale;
-        for (int j = 1; 2 * j < H; j++) {
-            out(2 * j - 1, col) = z[j].real() * scale;
-            out(2 * j, col) = z[j].imag() * scale;
-        }
-        if (H % 2 == 0 && H > 1) out(H - 1, col) = z[H / 2].real() * scale;
-    }
+    for (int k = 0; k < K; k++) packColumn(&f[(size_t)k * H], k, img, W, H, scale);
 }
 
 /* The packed W x H spectrum in plane (row by row) into the real image it
@@ -186,22 +219,9 @@ void inverse2D(double* plane, int W, int H, int sign, double scale)
     const int K = keptColumns(W);
     std::shared_ptr<Plan> pw = planOf(W), ph = planOf(H);
     std::vector<Cx> f((size_t)K * H), line((size_t)std::max(W, H)), work;
-    auto in = [&](int row, int col) { return plane[(size_t)row * W + col]; };
     for (int k = 0; k < K; k++) {
         Cx* z = &f[(size_t)k * H];
-        bool realColumn = k == 0 || 2 * k == W;
-        if (!realColumn) {
-            for (int m = 0; m < H; m++) z[m] = Cx(in(m, 2 * k - 1), in(m, 2 * k));
-        } else {
-            /* A real column's spectrum is conjugate-symmetric. */
-            int col = k == 0 ? 0 : W - 1;
-            z[0] = Cx(in(0, col), 0);
-            for (int j = 1; 2 * j < H; j++) {
-                z[j] = Cx(in(2 * j - 1, col), in(2 * j, col));
-                z[H - j] = std::conj(z[j]);
-            }
-            if (H % 2 == 0 && H > 1) z[H / 2] = Cx(in(H - 1, col), 0);
-        }
+        unpackColumn(plane, k, W, H, z);
         dft(*ph, z, sign, work);
     }
     for (int r = 0; r < H; r++) {
@@ -220,6 +240,134 @@ void inverse2D(double* plane, int W, int H, int sign, double scale)
     }
 }
 
+/* ---- The fast engine ---------------------------------------------------
+ *
+ * 32f results take the mixed-radix engine (fftcore.h): the rows of a real
+ * plane two at a time, as the real and imaginary part of one complex
+ * transform, and the kept columns through transforms of their own.  Its
+ * sums run in another order than the radix-2 and Bluestein transforms
+ * above, so their last bits differ; integer results keep the transforms
+ * above, whose rounding to integers no other order is proved to keep.
+ */
+typedef vk::fftcore::Cx Fc;
+
+vk::fftcore::PlanCache fastPlans;
+
+/* Rows are turned between row order and the column-major spectrum this
+ * many at a time, so that each column receives whole cache lines. */
+const int kFastRowBlock = 8;
+
+/* The distance between the spectrum's columns: a little more than H, so
+ * that the columns of a power-of-two H do not all fall on the same cache
+ * sets. */
+inline size_t columnStride(int H) { return (size_t)H + 4; }
+
+/* A fast transform of a W x H plane and what it works with: the plans of
+ * both lengths, the kept columns of the spectrum (K of them, ld apart), one
+ * row, a block of rows' spectra and the plans' work array. */
+struct FastPlane {
+    FastPlane(int width, int height)
+        : W(width), H(height), K(keptColumns(W)), ld(columnStride(H)), pw(fastPlans.get(W)),
+          ph(fastPlans.get(H)), spectrum((size_t)K * ld), f(spectrum.get()), z((size_t)W),
+          block((size_t)kFastRowBlock * K), work(std::max(pw->workSize, ph->workSize))
+    {
+    }
+    /* The real plane img (row by row) into its packed spectrum, in place. */
+    void forward(double* img, bool plusKernel, double scale);
+    /* The packed spectrum in plane (row by row) into the real image it
+     * stands for, in place. */
+    void inverse(double* plane, bool plusKernel, double scale);
+
+    const int W, H, K;
+    const size_t ld;
+    const std::shared_ptr<const vk::fftcore::Plan> pw, ph;
+    vk::fftcore::Scratch<Fc> spectrum;   /* every element is written before it is read */
+    Fc* const f;
+    std::vector<Fc> z, block, work;
+};
+
+/* The real W x H plane img (row by row) into its packed spectrum, in
+ * place, through the fast engine. */
+void FastPlane::forward(double* img, bool plusKernel, double scale)
+{
+    for (int r0 = 0; r0 < H; r0 += kFastRowBlock) {
+        const int nr = std::min(kFastRowBlock, H - r0);
+        for (int i = 0; i < nr; i += 2) {
+            const double* a = img + (size_t)(r0 + i) * W;
+            const bool pair = i + 1 < nr;
+            if (pair)
+                for (int c = 0; c < W; c++) z[c] = Fc{a[c], a[c + W]};
+            else
+                for (int c = 0; c < W; c++) z[c] = Fc{a[c], 0.0};
+            vk::fftcore::run(*pw, z.data(), work.data(), plusKernel);
+            /* Z = A + iB with A, B the spectra of real rows: A[k] is the
+             * half sum of Z[k] and conj Z[W - k], B[k] the half difference
+             * over i. */
+            Fc* A = &block[(size_t)i * K];
+            Fc* B = A + K;
+            for (int k = 0; k < K; k++) {
+                const Fc zk = z[k], zn = z[k == 0 ? 0 : W - k];
+                A[k] = Fc{(zk.re + zn.re) * 0.5, (zk.im - zn.im) * 0.5};
+                if (pair) B[k] = Fc{(zk.im + zn.im) * 0.5, (zn.re - zk.re) * 0.5};
+            }
+        }
+        for (int k = 0; k < K; k++)
+            for (int i = 0; i < nr; i++) f[k * ld + r0 + i] = block[(size_t)i * K + k];
+    }
+    for (int k = 0; k < K; k++) vk::fftcore::run(*ph, &f[k * ld], work.data(), plusKernel);
+
+    /* The complex columns a row at a time, the real ones whole. */
+    for (int m = 0; m < H; m++) {
+        double* out = img + (size_t)m * W;
+        for (int k = 1; 2 * k < W; k++) {
+            const Fc v = f[k * ld + m];
+            out[2 * k - 1] = v.re * scale;
+            out[2 * k] = v.im * scale;
+        }
+    }
+    packColumn(&f[0], 0, img, W, H, scale);
+    if (W % 2 == 0 && W > 1) packColumn(&f[(W / 2) * ld], W / 2, img, W, H, scale);
+}
+
+/* The packed W x H spectrum in plane (row by row) into the real image it
+ * stands for, in place, through the fast engine. */
+void FastPlane::inverse(double* plane, bool plusKernel, double scale)
+{
+    /* The complex columns a row at a time, the real ones whole. */
+    for (int m = 0; m < H; m++) {
+        const double* in = plane + (size_t)m * W;
+        for (int k = 1; 2 * k < W; k++) f[k * ld + m] = Fc{in[2 * k - 1], in[2 * k]};
+    }
+    unpackColumn(plane, 0, W, H, &f[0]);
+    if (W % 2 == 0 && W > 1) unpackColumn(plane, W / 2, W, H, &f[(W / 2) * ld]);
+    for (int k = 0; k < K; k++) vk::fftcore::run(*ph, &f[k * ld], work.data(), plusKernel);
+    for (int r0 = 0; r0 < H; r0 += kFastRowBlock) {
+        const int nr = std::min(kFastRowBlock, H - r0);
+        for (int k = 0; k < K; k++)
+            for (int i = 0; i < nr; i++) block[(size_t)i * K + k] = f[k * ld + r0 + i];
+        for (int i = 0; i < nr; i += 2) {
+            /* Two rows' conjugate-symmetric spectra A and B as one
+             * transform of A + iB, whose result is row i + i row i + 1. */
+            const bool pair = i + 1 < nr;
+            const Fc* A = &block[(size_t)i * K];
+            const Fc* B = A + K;
+            const Fc zero{0.0, 0.0};
+            z[0] = Fc{A[0].re, pair ? B[0].re : 0.0};
+            for (int k = 1; 2 * k < W; k++) {
+                const Fc a = A[k], b = pair ? B[k] : zero;
+                z[k] = Fc{a.re - b.im, a.im + b.re};
+                z[W - k] = Fc{a.re + b.im, b.re - a.im};
+            }
+            if (W % 2 == 0 && W > 1) z[W / 2] = Fc{A[W / 2].re, pair ? B[W / 2].re : 0.0};
+            vk::fftcore::run(*pw, z.data(), work.data(), plusKernel);
+            double* a = plane + (size_t)(r0 + i) * W;
+            for (int c = 0; c < W; c++) a[c] = z[c].re * scale;
+            if (pair)
+                for (int c = 0; c < W; c++) a[c + W] = z[c].im * scale;
+        }
+    }
+}
+
 void run(vk::Walk& walk, const VekImage* src, VekImage* dst, int flags, bool fromImage, int W,
          int H, int nq);
 
@@ -230,6 +378,7 @@ void transform(const char* name, const VekImage* src, VekImage* dst, int flags, 
 {
     if (flags & VEK_FFT_Free) {
         releasePlans();
+        fastPlans.clear();
         return;
     }
     vk::Call call(name);
@@ -280,7 +429,9 @@ void run(vk::Walk& walk, const VekImage* src, VekImage* dst, int flags, bool fro
     vk::Call& call = walk.call();
     bool inv = flags & VEK_FFT_Inv;
     const size_t planeSize = (size_t)W * H;
-    std::vector<double> data(planeSize * nq);
+    /* Every element is read in before it is used: no need to clear. */
+    vk::fftcore::Scratch<double> planes(planeSize * nq);
+    double* data = planes.get();
     walk.spans([&](const vk::Span& s) {
         double* d = &data[(size_t)s.q * planeSize + (size_t)s.y * W + s.x];
         vk::byDepth(src->depth, [&](auto zero) {
@@ -293,9 +444,12 @@ void run(vk::Walk& walk, const VekImage* src, VekImage* dst, int flags, bool fro
 
     int sign = inv ? 1 : -1;
     double scale = inv && !(flags & VEK_FFT_NoScale) ? 1.0 / ((double)W * H) : 1.0;
+    const bool fast = dst->depth == VEK_DEPTH_32F;
     for (int q = 0; q < nq; q++) {
         double* plane = &data[(size_t)q * planeSize];
-        if (fromImage) forward2D(plane, W, H, sign, scale);
+        if (fast && fromImage) FastPlane(W, H).forward(plane, inv, scale);
+        else if (fast) FastPlane(W, H).inverse(plane, inv, scale);
+        else if (fromImage) forward2D(plane, W, H, sign, scale);
         else inverse2D(plane, W, H, sign, scale);
     }
 
