@@ -4,11 +4,21 @@
  *
  * The destination is walked in pixel spans (one row of the region at a
  * time); for each span and channel the source rows under the template's
- * window are read once into row buffers, with zeros outside the source
- * image, and a typed loop accumulates the window's energy and its product
- * with the template.  Masks do not skip positions: a position that either
- * mask clears is written as 0.
+ * window are read into row buffers, with zeros outside the source image.
+ * Masks do not skip positions: a position that either mask clears is
+ * written as 0.
+ *
+ * 8u, 8s, 16u and 16s take exact integer sums throughout (the stored values
+ * are rounded from the same exact sums as a direct loop gives): the window
+ * rows are widened once into a ring that moves down a row at a time while
+ * the spans keep their columns, each column's sum of squares over the ring
+ * is kept up to date and slid across the span for the window's energy, and
+ * the product with the template is a vector sum of 16-bit products (SSE2)
+ * for the 8-bit depths.  32s and 32f keep the direct double sums of each
+ * window, in the same order for every layout.
  */
+#include <emmintrin.h>
+
 #include "vek.h"
 #include "walk.h"
 #include "rowkernel.h"
@@ -89,6 +99,183 @@ bool readZero(vk::RowReader& reader, const VekImage* img, int y, int x0, int n, 
 }
 
 int coiOf(const VekImage* img) { return img->roi ? img->roi->coi : 0; }
+
+/* The th source rows under the windows of one destination span and one
+ * channel, widened to W, in a ring whose first row is at head; colSq[j] the
+ * sum of squares of column j over them.  Rows are pitch elements apart and
+ * padded with zeros past len, for whole vectors at the span's end. */
+template <class W>
+struct NccRing {
+    int x0 = 0, len = -1, top = 0, pitch = 0, head = 0;
+    std::vector<W> ring;
+    std::vector<int64_t> colSq;
+
+    W* row(int i) { return &ring[(size_t)i * pitch]; }
+};
+
+constexpr int kNccPad = 16;
+
+/* Fills ring with the th rows from top of columns x0 .. x0 + len - 1 of
+ * channel c of img: one row read when the previous span had the same
+ * columns and the row above (and roll allows it), else all th rows. */
+template <class W>
+void nccRows(vk::RowReader& src, const VekImage* img, int c, int th, int x0, int len, int top,
+             bool roll, NccRing<W>& w)
+{
+    const bool same = roll && w.len == len && w.x0 == x0;
+    if (same && w.top == top) return;
+    if (same && w.top + 1 == top) {
+        W* r = w.row(w.head);
+        for (int j = 0; j < len; j++) w.colSq[j] -= (int64_t)r[j] * r[j];
+        readZero<W>(src, img, top + th - 1, x0, len, c, r);
+        for (int j = 0; j < len; j++) w.colSq[j] += (int64_t)r[j] * r[j];
+        w.head = w.head + 1 == th ? 0 : w.head + 1;
+        w.top = top;
+        return;
+    }
+    w.x0 = x0;
+    w.len = len;
+    w.top = top;
+    w.head = 0;
+    w.pitch = len + kNccPad;
+    w.ring.assign((size_t)th * w.pitch, W(0));
+    w.colSq.assign(len, 0);
+    for (int i = 0; i < th; i++) {
+        W* r = w.row(i);
+        readZero<W>(src, img, top + i, x0, len, c, r);
+        for (int j = 0; j < len; j++) w.colSq[j] += (int64_t)r[j] * r[j];
+    }
+}
+
+int32_t nccLaneSum(__m128i v)
+{
+    alignas(16) int32_t l[4];
+    _mm_store_si128((__m128i*)l, v);
+    return l[0] + l[1] + l[2] + l[3];
+}
+
+/* out[k] := sum over i < th, j < twp of rows[i][k + j] * t[i * twp + j] for
+ * k < n, 16-bit values of 8-bit images (|product| <= 65025), twp a multiple
+ * of 8: eight products a step, four outputs at a time, the 32-bit lanes
+ * emptied into 64 bits every rowsPerFlush rows. */
+void nccProduct16(const int16_t* const* rows, const int16_t* t, int th, int twp, int n,
+                  int64_t* out)
+{
+    const int rowsPerFlush = (int)std::max<int64_t>(1, INT32_MAX / ((int64_t)(twp / 8) * 2 * 65025));
+    const __m128i z = _mm_setzero_si128();
+    int k = 0;
+    for (; k + 4 <= n; k += 4) {
+        int64_t tot[4] = {0, 0, 0, 0};
+        for (int i0 = 0; i0 < th; i0 += rowsPerFlush) {
+            __m128i a0 = z, a1 = z, a2 = z, a3 = z;
+            const int i1 = std::min(th, i0 + rowsPerFlush);
+            for (int i = i0; i < i1; i++) {
+                const int16_t* r = rows[i] + k;
+                const int16_t* tr = t + (size_t)i * twp;
+                for (int j = 0; j < twp; j += 8) {
+                    const __m128i tv = _mm_loadu_si128((const __m128i*)(tr + j));
+                    a0 = _mm_add_epi32(a0, _mm_madd_epi16(_mm_loadu_si128((const __m128i*)(r + j)), tv));
+                    a1 = _mm_add_epi32(a1, _mm_madd_epi16(_mm_loadu_si128((const __m128i*)(r + j + 1)), tv));
+                    a2 = _mm_add_epi32(a2, _mm_madd_epi16(_mm_loadu_si128((const __m128i*)(r + j + 2)), tv));
+                    a3 = _mm_add_epi32(a3, _mm_madd_epi16(_mm_loadu_si128((const __m128i*)(r + j + 3)), tv));
+                }
+            }
+            tot[0] += nccLaneSum(a0);
+            tot[1] += nccLaneSum(a1);
+            tot[2] += nccLaneSum(a2);
+            tot[3] += nccLaneSum(a3);
+        }
+        for (int u = 0; u < 4; u++) out[k + u] = tot[u];
+    }
+    for (; k < n; k++) {
+        int64_t tot = 0;
+        for (int i0 = 0; i0 < th; i0 += rowsPerFlush) {
+            __m128i a = z;
+            const int i1 = std::min(th, i0 + rowsPerFlush);
+            for (int i = i0; i < i1; i++) {
+                const int16_t* r = rows[i] + k;
+                const int16_t* tr = t + (size_t)i * twp;
+                for (int j = 0; j < twp; j += 8)
+                    a = _mm_add_epi32(a, _mm_madd_epi16(_mm_loadu_si128((const __m128i*)(r + j)),
+                                                        _mm_loadu_si128((const __m128i*)(tr + j))));
+            }
+            tot += nccLaneSum(a);
+        }
+        out[k] = tot;
+    }
+}
+
+/* nccProduct16 for the 32-bit values of 16-bit images, one product at a
+ * time in 64 bits (twp = tw). */
+void nccProduct32(const int32_t* const* rows, const int32_t* t, int th, int twp, int n,
+                  int64_t* out)
+{
+    for (int k = 0; k < n; k++) {
+        int64_t tot = 0;
+        for (int i = 0; i < th; i++) {
+            const int32_t* r = rows[i] + k;
+            const int32_t* tr = t + (size_t)i * twp;
+            for (int j = 0; j < twp; j++) tot += (int64_t)r[j] * tr[j];
+        }
+        out[k] = tot;
+    }
+}
+
+/* The integer depths (8u, 8s, 16u, 16s): the correlation of every span
+ * from exact sums.  tpl holds the template's values by channel, ttt their
+ * energies. */
+template <class T>
+void nccExactSpans(vk::Walk& walk, const VekImage* srcImage, const VekImage* dstImage,
+                   const std::vector<int>& channels, const std::vector<double>& tpl,
+                   const std::vector<double>& ttt, int tw, int th, const vk::Rect& sr,
+                   const MaskBits& srcMask, const MaskBits& dstMask)
+{
+    typedef typename std::conditional<sizeof(T) == 1, int16_t, int32_t>::type W;
+    const int nc = (int)channels.size(), hx = tw / 2, hy = th / 2;
+    const int twp = sizeof(T) == 1 ? (tw + 7) / 8 * 8 : tw;
+    std::vector<W> tpw((size_t)nc * th * twp, W(0));
+    for (int q = 0; q < nc; q++)
+        for (int i = 0; i < th; i++)
+            for (int j = 0; j < tw; j++)
+                tpw[((size_t)q * th + i) * twp + j] = (W)tpl[((size_t)q * th + i) * tw + j];
+    const double scale = scaleOf<T>();
+    const bool roll = !vk::sharesPixels(srcImage, dstImage);
+    const bool masked = srcMask.m || dstMask.m;
+    std::vector<NccRing<W>> rings((size_t)nc);
+    std::vector<const W*> rowp((size_t)th);
+    std::vector<int64_t> sts;
+    vk::RowReader src(walk.tiles(), srcImage);
+    walk.spans([&](const vk::Span& s) {
+        const int len = s.n + tw - 1;
+        sts.resize((size_t)s.n);
+        for (int q = 0; q < nc; q++) {
+            const int c = channels[q];
+            NccRing<W>& w = rings[(size_t)q];
+            nccRows<W>(src, srcImage, c, th, sr.x + s.x - hx, len, sr.y + s.y - hy, roll, w);
+            for (int i = 0; i < th; i++) rowp[(size_t)i] = w.row((w.head + i) % th);
+            const W* t = &tpw[(size_t)q * th * twp];
+            if constexpr (sizeof(T) == 1) nccProduct16(rowp.data(), t, th, twp, s.n, sts.data());
+            else nccProduct32(rowp.data(), t, th, twp, s.n, sts.data());
+            int64_t energy = 0;
+            for (int j = 0; j < tw; j++) energy += w.colSq[(size_t)j];
+            vk::Ptr<T> d = vk::at<T>(s, 0) + c * s.cstep[0];
+            for (int k = 0; k < s.n; k++) {
+                if (k > 0) energy += w.colSq[(size_t)(k + tw - 1)] - w.colSq[(size_t)(k - 1)];
+                double value = 0;
+                if (!masked
+                    || (srcMask.selects(s.x + k, s.y) && dstMask.selects(s.x + k, s.y))) {
+                    double q2 = (double)energy * ttt[q];
+                    if (q2 > 0) {
+                        double r = (double)sts[(size_t)k] / std::sqrt(q2);
+                        value = std::max(-1.0, std::min(1.0, r)) * scale;
+                    }
+                }
+                d[k * s.step[0]] = storeOf<T>(value);
+            }
+        }
+    }, vk::kSpanPixels);
+}
+
 
 } // namespace
 
@@ -179,6 +366,30 @@ VEK_API void vekNormCrossCorr(const VekImage* tplImage, const VekImage* srcImage
                 }
         walk.tiles().releaseAll();
         if (reader.failed()) return;
+    }
+
+    if (tw > 0 && th > 0 && tw <= 65536) {
+        bool done = true;
+        switch (depth) {
+        case VEK_DEPTH_8U:
+            nccExactSpans<uint8_t>(walk, srcImage, dstImage, channels, tpl, ttt, tw, th, sr,
+                                   srcMask, dstMask);
+            break;
+        case VEK_DEPTH_8S:
+            nccExactSpans<int8_t>(walk, srcImage, dstImage, channels, tpl, ttt, tw, th, sr,
+                                  srcMask, dstMask);
+            break;
+        case VEK_DEPTH_16U:
+            nccExactSpans<uint16_t>(walk, srcImage, dstImage, channels, tpl, ttt, tw, th, sr,
+                                    srcMask, dstMask);
+            break;
+        case VEK_DEPTH_16S:
+            nccExactSpans<int16_t>(walk, srcImage, dstImage, channels, tpl, ttt, tw, th, sr,
+                                   srcMask, dstMask);
+            break;
+        default: done = false;
+        }
+        if (done) return;
     }
 
     vk::RowReader src(walk.tiles(), srcImage);
