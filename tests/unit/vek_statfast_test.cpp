@@ -450,7 +450,7 @@ TEST_P(StatFastNccDepth, MatchesTheDirectSums)
             VekImage* want = vekCloneImage(dst);
             statFastNcc(tpl, src, want, false);
             if (k.tiled) {
-                TileStore ts(src, 8, 8), td(dst, 16, 4);
+                TileStore ts(src, 8, 8), td(dst, 16, 8);
                 for (auto p : {std::make_pair(ts.tiled(), src), std::make_pair(td.tiled(), dst)})
                     if (p.second->roi)
                         p.first->roi = vekCreateROI(p.second->roi->coi, p.second->roi->xOffset,
