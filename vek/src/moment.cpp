@@ -2,19 +2,11 @@
  * moment.cpp - spatial, central and normalized moments of one channel of an
  * image region, up to order 3.
  *
- * 8u, 8s, 16u and 16s take one pass of exact integer sums: along each row
- * piece running sums give sum v * x^a (a = 0..3) exactly, the row's powers
- * of y multiply them into a table of 128-bit sums of v * x^m * y^n, and the
- * central sums come from that table moved exactly to the integer point
- * nearest the centroid, then by the centroid's fraction in long double.  So
- * the spatial moments are the exact sums rounded once, and the central ones
- * carry no cancellation of large sums; tiles and layouts give the same bits.
- *
- * 32s, 32f and 1u take two passes of double sums: the first finds the mass
- * and the centroid, the second the spatial and central sums.  Each span is
- * one row of the region: a typed loop sums v * t^a (a = 0..3) along it, t
- * the column, or the column less the centroid; the row's power of y (or
- * y - yc) then multiplies those four sums into the tables.
+ * Two passes over the region: the first finds the mass and the centroid,
+ * the second the spatial and central sums.  Each span is one row of the
+ * region: a typed loop sums v * t^a (a = 0..3) along it, t the column, or
+ * the column less the centroid; the row's power of y (or y - yc) then
+ * multiplies those four sums into the tables.
  */
 #include "vek.h"
 #include "walk.h"
@@ -65,100 +57,6 @@ void addRow(double table[4][4], const double* col, double yt)
         for (int n = 0; m + n <= 3; n++) table[m][n] += col[m] * yp[n];
 }
 
-typedef __int128 MomWide;
-
-/* Exact sums of v * x^m * y^n, m + n <= 3, as [m][n]. */
-struct MomTable {
-    MomWide t[4][4] = {};
-};
-
-/* Adds to tab the sums over n pixels of one row, p[i * step] the value of
- * the pixel at image column x0 + i, image row y: T an integer type of at
- * most 16 bits.  Chunks of L pixels keep the running sums in 64 bits
- * (v * L^4 / 6 < 2^54). */
-template <class T>
-void momentRowExact(vk::CPtr<T> p, int64_t step, int n, int64_t x0, int64_t y, MomTable& tab)
-{
-    constexpr int L = sizeof(T) == 1 ? 4096 : 1024;
-    MomWide r0 = 0, r1 = 0, r2 = 0, r3 = 0;
-    for (int i0 = 0; i0 < n; i0 += L) {
-        const int len = std::min(L, n - i0);
-        int64_t c0 = 0, c1 = 0, c2 = 0, c3 = 0;
-        vk::CPtr<T> q = p + i0 * step;
-        if (step == 1) {
-            for (int i = 0; i < len; i++) {
-                c0 += q[i];
-                c1 += c0;
-                c2 += c1;
-                c3 += c2;
-            }
-        } else {
-            for (int i = 0; i < len; i++) {
-                c0 += q[i * step];
-                c1 += c0;
-                c2 += c1;
-                c3 += c2;
-            }
-        }
-        /* With m = len - i: c1 = sum v m, c2 = sum v m (m + 1) / 2,
-         * c3 = sum v m (m + 1) (m + 2) / 6; x = xe - m. */
-        const MomWide m0 = c0, m1 = c1, m2 = 2 * (MomWide)c2 - c1,
-                      m3 = 6 * (MomWide)c3 - 6 * (MomWide)c2 + c1;
-        const MomWide xe = x0 + i0 + len;
-        r0 += m0;
-        r1 += xe * m0 - m1;
-        r2 += xe * xe * m0 - 2 * xe * m1 + m2;
-        r3 += xe * xe * xe * m0 - 3 * xe * xe * m1 + 3 * xe * m2 - m3;
-    }
-    const MomWide r[4] = {r0, r1, r2, r3}, yw = y, yp[4] = {1, yw, yw * yw, yw * yw * yw};
-    for (int m = 0; m <= 3; m++)
-        for (int k = 0; m + k <= 3; k++) tab.t[m][k] += r[m] * yp[k];
-}
-
-const int kMomBinom[4][4] = {{1, 0, 0, 0}, {1, 1, 0, 0}, {1, 2, 1, 0}, {1, 3, 3, 1}};
-
-/* The spatial and central tables from the exact sums: the centroid as the
- * double sums give it, the central sums first moved exactly to the integer
- * point (xi, yi) of the region nearest the centroid. */
-void momentsFromExact(const MomTable& tab, const vk::Rect& r, int w, int h,
-                      double sums[4][4], double central[4][4])
-{
-    for (int m = 0; m <= 3; m++)
-        for (int n = 0; m + n <= 3; n++) sums[m][n] = (double)tab.t[m][n];
-    if (w <= 0 || h <= 0) return;
-    double mass = sums[0][0];
-    const double area = (double)w * h;
-    if (std::fabs(mass) < DBL_MIN) mass = area;
-    const double xc = mass != 0 ? sums[1][0] / mass : 0;
-    const double yc = mass != 0 ? sums[0][1] / mass : 0;
-    auto nearest = [](double c, int lo, int n) {
-        return (int64_t)std::min(std::max(std::nearbyint(c), (double)lo), (double)lo + n - 1);
-    };
-    const int64_t xi = nearest(xc, r.x, w), yi = nearest(yc, r.y, h);
-    MomWide px[4] = {1, -xi, (MomWide)xi * xi, -(MomWide)xi * xi * xi};
-    MomWide py[4] = {1, -yi, (MomWide)yi * yi, -(MomWide)yi * yi * yi};
-    long double u[4][4] = {};
-    for (int m = 0; m <= 3; m++)
-        for (int n = 0; m + n <= 3; n++) {
-            MomWide s = 0;
-            for (int k = 0; k <= m; k++)
-                for (int l = 0; l <= n; l++)
-                    s += kMomBinom[m][k] * kMomBinom[n][l] * px[m - k] * py[n - l] * tab.t[k][l];
-            u[m][n] = (long double)s;
-        }
-    const long double dx = (long double)xc - xi, dy = (long double)yc - yi;
-    const long double qx[4] = {1, -dx, dx * dx, -dx * dx * dx};
-    const long double qy[4] = {1, -dy, dy * dy, -dy * dy * dy};
-    for (int m = 0; m <= 3; m++)
-        for (int n = 0; m + n <= 3; n++) {
-            long double s = 0;
-            for (int k = 0; k <= m; k++)
-                for (int l = 0; l <= n; l++)
-                    s += kMomBinom[m][k] * kMomBinom[n][l] * qx[m - k] * qy[n - l] * u[k][l];
-            central[m][n] = (double)s;
-        }
-}
-
 bool orderOk(vk::Call& call, int m, int n)
 {
     if (m < 0 || n < 0 || m > 3 || n > 3 || m + n > 3) {
@@ -193,25 +91,6 @@ bool computeMoments(vk::Call& call, const VekImage* image, VekMomentState* state
     double sums[4][4], central[4][4];
     std::memset(sums, 0, sizeof sums);
     std::memset(central, 0, sizeof central);
-
-    if (depth == VEK_DEPTH_8U || depth == VEK_DEPTH_8S || depth == VEK_DEPTH_16U
-        || depth == VEK_DEPTH_16S) {
-        MomTable tab;
-        walk.spans([&](const vk::Span& s) {
-            vk::byDepth(depth, [&](auto zero) {
-                using T = decltype(zero);
-                if constexpr (sizeof(T) <= 2 && std::is_integral<T>::value)
-                    momentRowExact<T>((vk::CPtr<T>)s.p[0] + c * s.cstep[0], s.step[0], s.n,
-                                      r.x + s.x, r.y + s.y, tab);
-            });
-        }, vk::kSpanPixels);
-        if (call.failed) return false;
-        momentsFromExact(tab, r, w, h, sums, central);
-        central[1][0] = central[0][1] = 0;
-        std::memcpy(state->m, sums, sizeof sums);
-        std::memcpy(state->mu, central, sizeof central);
-        return true;
-    }
 
     /* First pass: mass and the first-order sums. */
     double mass = 0, sx = 0, sy = 0;
