@@ -295,9 +295,9 @@ TEST_P(FftLengths, FastTransformMatchesDirectSums)
     const bool rows = std::get<1>(GetParam());
     const int W = rows ? n : 3, H = rows ? 3 : n;
     std::vector<double> x = values(W * H, 65535, false, 5 + n);
-    VekImage* src = plane(U16, W, H, x);
-    VekImage* spec = plane(F32, W, H, std::vector<double>(W * H, 0));
-    VekImage* back = plane(F32, W, H, std::vector<double>(W * H, 0));
+    VekImage* src = vekFftPlane(U16, W, H, x);
+    VekImage* spec = vekFftPlane(F32, W, H, std::vector<double>(W * H, 0));
+    VekImage* back = vekFftPlane(F32, W, H, std::vector<double>(W * H, 0));
     for (int flags : {VEK_FFT_Forw, VEK_FFT_Inv | VEK_FFT_NoScale}) {
         if (n > 40 && flags != VEK_FFT_Forw) continue;
         vekRealFft2D(src, spec, flags);
@@ -335,8 +335,8 @@ TEST_F(VekTest, FastTransformSameBitsInEveryLayout)
             if (fn == 0) vekRealFft2D(a, b, VEK_FFT_Forw);
             else vekCcsFft2D(a, b, VEK_FFT_Inv);
         };
-        VekImage* src = plane(fn == 0 ? U8 : F32, W, H, x);
-        VekImage* dst = plane(F32, W, H, std::vector<double>(W * H, 0));
+        VekImage* src = vekFftPlane(fn == 0 ? U8 : F32, W, H, x);
+        VekImage* dst = vekFftPlane(F32, W, H, std::vector<double>(W * H, 0));
         call(src, dst);
 
         VekImage* src3 = image(3, 0, src->depth, P, TL, 8, W + 5, H + 4);
@@ -348,7 +348,7 @@ TEST_F(VekTest, FastTransformSameBitsInEveryLayout)
         call(src3, dst3);
         src3->roi = dst3->roi = nullptr;
 
-        VekImage* tiledOut = plane(F32, W, H, std::vector<double>(W * H, 0));
+        VekImage* tiledOut = vekFftPlane(F32, W, H, std::vector<double>(W * H, 0));
         {
             TileStore ts(src, 8, 8), td(tiledOut, 16, 8);
             call(ts.tiled(), td.tiled());
