@@ -1,4 +1,4 @@
-// Re-derives the stored coiflet taps (vek/src/coiflets.h) by the solver
+// Re-derives the stored coiflet taps (vek/src/filters/coiflets.h) by the solver
 // that first produced them: damped Gauss-Newton on the defining conditions.
 // It costs seconds for orders 4 and 5, so it carries the label `full`.
 #include <gtest/gtest.h>
@@ -7,7 +7,7 @@
 #include <cmath>
 #include <vector>
 
-#include "../../vek/src/coiflets.h"
+#include "../../vek/src/filters/coiflets.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // reconstruction through vekWtDecompose and vekWtReconstruct, user kernels,
 // vekWtFree, and refused calls that leave the kernel record as it was.
 #include "vek_quiet.h"
-#include "../../vek/src/coiflets.h"
+#include "../../vek/src/filters/coiflets.h"
 
 #include <dlfcn.h>
 

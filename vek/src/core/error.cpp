@@ -1,0 +1,137 @@
+/*
+ * error.cpp - the library's error status, error mode and error handlers.
+ */
+#include "vek.h"
+#include "core/error.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+int gStatus = 0;
+int gMode = VEK_ERRMODE_REPORT;
+VekErrorCallBack gHandler = vekStdErrReport;
+
+bool isTrace(int status)
+{
+    return status == vk::kStsBackTrace || status == vk::kStsAutoTrace;
+}
+
+const char* baseName(const char* path)
+{
+    if (!path) return path;
+    const char* slash = std::strrchr(path, '/');
+    return slash ? slash + 1 : path;
+}
+
+int printReport(int status, const char* funcName, const char* context,
+                const char* file, int line)
+{
+    if (gMode == VEK_ERRMODE_SILENT) return status;
+    const char* name = funcName && *funcName ? funcName : "<unknown>";
+    if (isTrace(status))
+        std::fprintf(stderr, "\tcalled from %s", name);
+    else
+        std::fprintf(stderr, "VEK Error: %s in function %s", vekErrorStr(status), name);
+    if (context && *context) std::fprintf(stderr, ", %s", context);
+    if ((file && *file) || line > 0)
+        std::fprintf(stderr, " [%s:%d]", file ? file : "", line);
+    std::fprintf(stderr, "\n");
+    std::fflush(stderr);
+    return status;
+}
+
+} // namespace
+
+namespace vk {
+
+int raiseError(int status, const char* funcName, const char* context,
+               const char* file, int line)
+{
+    VekErrorCallBack handler = gHandler ? gHandler : vekStdErrReport;
+    int result = handler(status, funcName, context, file, line);
+    if (isTrace(status)) return result;
+    gStatus = result;
+    /* A handler of the caller's may return even in mode 0; the mode holds. */
+    if (gMode == VEK_ERRMODE_LEAF && status < 0) {
+        std::fflush(nullptr);
+        std::exit(1);
+    }
+    return result;
+}
+
+int Call::raise(int status, const char* context, const char* file, int line)
+{
+    failed = true;
+    return raiseError(status, func, context, baseName(file), line);
+}
+
+} // namespace vk
+
+extern "C" {
+
+VEK_API int vekGetErrStatus(void) { return gStatus; }
+
+VEK_API void vekSetErrStatus(int status) { gStatus = status; }
+
+VEK_API int vekGetErrMode(void) { return gMode; }
+
+VEK_API void vekSetErrMode(int mode)
+{
+    if (mode < VEK_ERRMODE_LEAF || mode > VEK_ERRMODE_SILENT) {
+        vk::Call call("vekSetErrMode");
+        VEK_RAISE(call, vk::kStsBadArg, "mode is not 0, 1 or 2");
+        return;
+    }
+    gMode = mode;
+}
+
+VEK_API const char* vekErrorStr(int status)
+{
+    switch (status) {
+    case vk::kStsOk:        return "No Error";
+    case vk::kStsBackTrace: return "Backtrace";
+    case vk::kStsError:     return "Unspecified error";
+    case vk::kStsInternal:  return "Internal error";
+    case vk::kStsNoMem:     return "Insufficient memory";
+    case vk::kStsBadArg:    return "Bad argument";
+    case vk::kStsBadFunc:   return "Unsupported function";
+    case vk::kStsCallBack:  return "Tile callback failed";
+    case vk::kStsAutoTrace: return "Autotrace call";
+    }
+    return status < 0 ? "Unknown error" : "Unknown status";
+}
+
+VEK_API int vekError(int status, const char* funcName, const char* context,
+                     const char* file, int line)
+{
+    return vk::raiseError(status, funcName, context, file, line);
+}
+
+VEK_API VekErrorCallBack vekRedirectError(VekErrorCallBack handler)
+{
+    VekErrorCallBack previous = gHandler;
+    gHandler = handler ? handler : vekStdErrReport;
+    return previous;
+}
+
+VEK_API int vekNulDevReport(int status, const char*, const char*, const char*, int)
+{
+    return status;
+}
+
+VEK_API int vekStdErrReport(int status, const char* funcName,
+                            const char* context, const char* file, int line)
+{
+    return printReport(status, funcName, context, file, line);
+}
+
+VEK_API int vekGuiBoxReport(int status, const char* funcName,
+                            const char* context, const char* file, int line)
+{
+    return printReport(status, funcName, context, file, line);
+}
+
+} // extern "C"

@@ -1,0 +1,68 @@
+/*
+ * image.h - what every library function checks in an image argument, and
+ * the region and channels an image offers to an operation.
+ */
+#ifndef VEK_SRC_IMAGE_H
+#define VEK_SRC_IMAGE_H
+
+#include <vector>
+
+#include "vek.h"
+#include "core/error.h"
+
+namespace vk {
+
+/* The fields that describe the layout: nChannels (1 for 1u), alphaChannel,
+ * depth, dataOrder, origin, align, width, height.  name is the argument's
+ * name in messages ("srcImage").  Raises -5 and returns false on the first
+ * bad field. */
+bool checkLayout(Call& call, const VekImage* img, const char* name);
+
+/* The whole header as a function that reads or writes the pixels needs it:
+ * the layout; pixel data (imageData, widthStep and imageSize large enough for
+ * the layout) or tiles (a callback, tile sides positive multiples of 8, and
+ * no imageData), not both; the ROI (coi 0..nChannels, positive sizes,
+ * offsets not negative); a 1u mask image checked the same way.  A mask of
+ * another depth is not refused: it selects nothing. */
+bool checkImage(Call& call, const VekImage* img, const char* name);
+
+/* The same checks without the mask image; checkMask checks img's mask
+ * alone (a mask that is absent or not 1u passes).  Operations check only
+ * the masks that select for them. */
+bool checkImageOnly(Call& call, const VekImage* img, const char* name);
+bool checkMask(Call& call, const VekImage* img, const char* name);
+
+/* checkImageOnly for a function that reads the header's geometry and no
+ * pixel: it leaves out the checks of widthStep against the row's bytes and
+ * of imageSize against widthStep x height x planes, so that a header whose
+ * width and height were changed after its data was laid out still passes. */
+bool checkHeader(Call& call, const VekImage* img, const char* name);
+
+/* The refusals the resampling functions share: the two images of equal
+ * depth, one of 1u, 8u, 16u and 32f, and of equal data order where either
+ * has more than one channel. */
+bool checkResamplePair(Call& call, const VekImage* src, const VekImage* dst);
+
+struct Rect {
+    int x, y;      /* first column and row, in image coordinates */
+    int w, h;      /* size; 0 when the region lies outside the image */
+};
+
+/* True when dst's pixels are src's own (overlapping buffers, or tiles of
+ * one store): a call of src into dst would read what it has written. */
+bool sharesPixels(const VekImage* src, const VekImage* dst);
+
+/* The image's ROI clipped to the image, or the whole image. */
+Rect regionOf(const VekImage* img);
+
+/* Channels an element-wise operation walks, 0-based: the channel of
+ * interest alone, or every channel but the alpha channel. */
+std::vector<int> walkedChannels(const VekImage* img);
+
+/* The number of walkedChannels: 1 with a COI, else nChannels less the
+ * alpha channel.  Two images are channel-compatible when these agree. */
+int effectiveChannels(const VekImage* img);
+
+} // namespace vk
+
+#endif

@@ -1,0 +1,75 @@
+/*
+ * memory.cpp - vekMalloc and its typed kin.
+ */
+#include "vek.h"
+#include "core/memory.h"
+
+#include <cstdlib>
+
+namespace vk {
+
+void* allocate(Call& call, int64_t bytes)
+{
+    if (bytes < 0) {
+        VEK_RAISE(call, kStsBadArg, "the size is negative");
+        return nullptr;
+    }
+    int64_t rounded = (bytes + kBlockAlign - 1) / kBlockAlign * kBlockAlign;
+    if (rounded == 0) rounded = kBlockAlign;
+    void* block = nullptr;
+    if ((uint64_t)rounded <= SIZE_MAX)
+        block = std::aligned_alloc(kBlockAlign, (size_t)rounded);
+    if (!block) VEK_RAISE(call, kStsNoMem, "no memory for the block");
+    return block;
+}
+
+void release(void* block)
+{
+    std::free(block);
+}
+
+} // namespace vk
+
+namespace {
+
+void* allocateCount(const char* name, int count, int size)
+{
+    vk::Call call(name);
+    return vk::allocate(call, (int64_t)count * size);
+}
+
+} // namespace
+
+extern "C" {
+
+VEK_API void* vekMalloc(int length)
+{
+    return allocateCount("vekMalloc", length, 1);
+}
+
+VEK_API int16_t* vekwMalloc(int length)
+{
+    return (int16_t*)allocateCount("vekwMalloc", length, sizeof(int16_t));
+}
+
+VEK_API int32_t* vekiMalloc(int length)
+{
+    return (int32_t*)allocateCount("vekiMalloc", length, sizeof(int32_t));
+}
+
+VEK_API float* veksMalloc(int length)
+{
+    return (float*)allocateCount("veksMalloc", length, sizeof(float));
+}
+
+VEK_API double* vekdMalloc(int length)
+{
+    return (double*)allocateCount("vekdMalloc", length, sizeof(double));
+}
+
+VEK_API void vekFree(void* ptr)
+{
+    vk::release(ptr);
+}
+
+} // extern "C"

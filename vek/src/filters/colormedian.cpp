@@ -1,0 +1,395 @@
+/*
+ * colormedian.cpp - the colour (vector) median filter.
+ *
+ * Each destination pixel takes, of the window of nCols x nRows source pixels
+ * whose anchor lies over it, the pixel whose colour - its first three
+ * samples - has the least sum of L1 distances to the colours of all window
+ * pixels (itself included).  Ties go to the first such pixel in row-major
+ * window order.  A fourth sample (alpha) never takes part in the distance:
+ * the result keeps the source's fourth sample at the pixel itself.
+ *
+ * The walk runs over whole pixels (kSpanPixels) of the common extent of the
+ * two clipped ROIs, so both masks select and nothing outside the
+ * destination's ROI is written.  Per span the three colour channels of the
+ * nRows window rows are read once into bordered row buffers (rows.h: beyond
+ * the source ROI from the image, beyond the image from the border modes,
+ * tiles through the tile layer).  Integer depths sum in 64-bit integers,
+ * 32f in double; where three channels' largest difference times the
+ * window's cells stays below 2^31, integer depths instead take each pair
+ * of window pixels once, for a block of pixels side by side, adding its
+ * distance to both sums in 32 bits (the same sums, so the same choice);
+ * 8u windows whose sums stay below 2^15 keep bytes and 16-bit sums (SSE2)
+ * and build each window's sums from column sums that the windows beside it
+ * share, as the window slides along the row.
+ */
+#include "vek.h"
+#include "core/walk.h"
+#include "core/rowkernel.h"
+#include "core/rows.h"
+
+#include <emmintrin.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <cstdint>
+#include <new>
+#include <type_traits>
+#include <vector>
+
+namespace {
+
+template <class T> struct Wide { using type = int32_t; using Sum = int64_t; };
+template <> struct Wide<float> { using type = double; using Sum = double; };
+
+/* Colour medians of the n pixels from i0 on (n <= kColourBlock) by pairs
+ * of window pixels, each distance added to both pixels' sums. */
+const int kColourBlock = 64;
+
+/* The index of the least of each block pixel's sums (the first in window
+ * order where several are least), t < n: cell by cell over the block
+ * (selects, no branches), the index in the sums' own type, which holds
+ * every cell's index. */
+template <class S> void leastSums(const S* sums, int64_t cells, int n, int64_t* best)
+{
+    S least[kColourBlock], pick[kColourBlock];
+    for (int t = 0; t < n; t++) {
+        least[t] = sums[t];
+        pick[t] = 0;
+    }
+    for (int64_t a = 1; a < cells; a++) {
+        const S* sa = sums + a * kColourBlock;
+        const S ia = (S)a;
+        for (int t = 0; t < n; t++) {
+            const bool lt = sa[t] < least[t];
+            least[t] = lt ? sa[t] : least[t];
+            pick[t] = lt ? ia : pick[t];
+        }
+    }
+    for (int t = 0; t < n; t++) best[t] = pick[t];
+}
+
+/* Calls add(pa, pb, sa, sb) once for every pair a < b of window pixels:
+ * their first samples in the block (channels len apart; window pixel a of
+ * run pixel 0 at rows + cellAt[a]) and their sums, which start at zero;
+ * then sets best from the sums. */
+template <class W, class S, class Add>
+void eachPair(const W* rows, const int64_t* cellAt, int64_t cells, int64_t i0, int n, S* sums,
+              int64_t* best, Add add)
+{
+    std::fill(sums, sums + cells * kColourBlock, (S)0);
+    for (int64_t a = 0; a < cells; a++) {
+        const W* pa = rows + cellAt[a] + i0;
+        for (int64_t b = a + 1; b < cells; b++)
+            add(pa, rows + cellAt[b] + i0, sums + a * kColourBlock, sums + b * kColourBlock);
+    }
+    leastSums(sums, cells, n, best);
+}
+
+template <class W>
+void pairSums(const W* rows, int64_t len, const int64_t* cellAt, int64_t cells, int64_t i0,
+              int n, int32_t* sums, int64_t* best)
+{
+    eachPair(rows, cellAt, cells, i0, n, sums, best,
+             [&](const W* pa, const W* pb, int32_t* sa, int32_t* sb) {
+            const W *a1 = pa + len, *a2 = pa + 2 * len, *b1 = pb + len, *b2 = pb + 2 * len;
+#pragma GCC ivdep
+            for (int t = 0; t < n; t++) {
+                const int32_t dist = std::abs(pa[t] - pb[t]) + std::abs(a1[t] - b1[t])
+                                     + std::abs(a2[t] - b2[t]);
+                sa[t] += dist;
+                sb[t] += dist;
+            }
+        });
+}
+
+/* dst[t] += src[t] for t < n in 16-bit lanes. */
+inline void colourAdd16(int16_t* dst, const int16_t* src, int n)
+{
+    int t = 0;
+    for (; t + 8 <= n; t += 8) {
+        __m128i* q = (__m128i*)(dst + t);
+        _mm_storeu_si128(q, _mm_add_epi16(_mm_loadu_si128(q),
+                                          _mm_loadu_si128((const __m128i*)(src + t))));
+    }
+    for (; t < n; t++) dst[t] = (int16_t)(dst[t] + src[t]);
+}
+
+/* Colour medians of the n pixels from i0 on (n <= kColourBlock) for 8u rows
+ * kept as bytes, where every sum stays below 2^15 (765 x (cells - 1) does).
+ * The window slides along the row, so a pixel's sum in one window shares
+ * all but one column with its sum in the next: each pixel's distances to
+ * the window rows' pixels o columns away (|o| < nCols) are summed once into
+ * its column sums cols[r][o], every pair of pixels taken once for both, and
+ * each window adds for each of its pixels the column sums of its own
+ * columns.  Distances from saturated byte differences, sums in 16-bit
+ * lanes; the sums are the same as one window at a time, so is the choice.
+ * cols holds nRows x (2 nCols - 1) rows of stride colourStride(nCols); the
+ * first pair that reaches a column sum of a nonzero offset stores it, so
+ * only the offset-0 rows are cleared. */
+int colourStride(int nCols) { return (kColourBlock + nCols - 1 + 15) / 16 * 16; }
+
+void slideSums8(const uint8_t* rows, int64_t len, const int64_t* cellAt, int nCols, int nRows,
+                int64_t i0, int n, int16_t* cols, int16_t* sums, int64_t* best)
+{
+    const int stride = colourStride(nCols), offsets = 2 * nCols - 1;
+    const int span = n + nCols - 1;   /* the block's pixels of every window row */
+    for (int r = 0; r < nRows; r++) {
+        int16_t* f0 = cols + ((size_t)r * offsets + nCols - 1) * stride;
+        std::fill(f0, f0 + span, (int16_t)0);
+    }
+    const __m128i zero = _mm_setzero_si128();
+    for (int o = 0; o < nCols; o++)
+        for (int r = 0; r < nRows; r++)
+            for (int r2 = o == 0 ? r + 1 : 0; r2 < nRows; r2++) {
+                /* Pixel (r, j) and pixel (r2, j + o), j + o inside the block;
+                 * at o > 0, r2 == 0 is the first to reach cols[r][o] and
+                 * r == 0 the first to reach cols[r2][-o]. */
+                const bool storeA = o > 0 && r2 == 0, storeB = o > 0 && r == 0;
+                const uint8_t* pa = rows + cellAt[r * nCols] + i0;
+                const uint8_t* pb = rows + cellAt[r2 * nCols] + i0 + o;
+                int16_t* fa = cols + ((size_t)r * offsets + nCols - 1 + o) * stride;
+                int16_t* fb = cols + ((size_t)r2 * offsets + nCols - 1 - o) * stride + o;
+                const int m = span - o;
+                int j = 0;
+                for (; j + 16 <= m; j += 16) {
+                    __m128i lo = zero, hi = zero;
+                    for (int c = 0; c < 3; c++) {
+                        const __m128i va = _mm_loadu_si128((const __m128i*)(pa + c * len + j));
+                        const __m128i vb = _mm_loadu_si128((const __m128i*)(pb + c * len + j));
+                        const __m128i d = _mm_or_si128(_mm_subs_epu8(va, vb), _mm_subs_epu8(vb, va));
+                        lo = _mm_add_epi16(lo, _mm_unpacklo_epi8(d, zero));
+                        hi = _mm_add_epi16(hi, _mm_unpackhi_epi8(d, zero));
+                    }
+                    __m128i* qa = (__m128i*)(fa + j);
+                    __m128i* qb = (__m128i*)(fb + j);
+                    _mm_storeu_si128(qa, storeA ? lo : _mm_add_epi16(_mm_loadu_si128(qa), lo));
+                    _mm_storeu_si128(qa + 1, storeA ? hi : _mm_add_epi16(_mm_loadu_si128(qa + 1), hi));
+                    _mm_storeu_si128(qb, storeB ? lo : _mm_add_epi16(_mm_loadu_si128(qb), lo));
+                    _mm_storeu_si128(qb + 1, storeB ? hi : _mm_add_epi16(_mm_loadu_si128(qb + 1), hi));
+                }
+                for (; j < m; j++) {
+                    int dist = 0;
+                    for (int c = 0; c < 3; c++) dist += std::abs(pa[c * len + j] - pb[c * len + j]);
+                    fa[j] = (int16_t)(storeA ? dist : fa[j] + dist);
+                    fb[j] = (int16_t)(storeB ? dist : fb[j] + dist);
+                }
+            }
+    /* Window t's pixel (r, c) is block pixel (r, t + c); its columns are
+     * t .. t + nCols - 1, offsets -c .. nCols - 1 - c from it. */
+    for (int r = 0; r < nRows; r++)
+        for (int c = 0; c < nCols; c++) {
+            int16_t* s = sums + ((size_t)r * nCols + c) * kColourBlock;
+            const int16_t* f = cols + ((size_t)r * offsets + nCols - 1 - c) * stride + c;
+            std::copy(f, f + n, s);
+            for (int k = 1; k < nCols; k++) colourAdd16(s, f + (size_t)k * stride, n);
+        }
+    leastSums(sums, (int64_t)nCols * nRows, n, best);
+}
+
+template <class T>
+void filterSpans(vk::Call& call, vk::Walk& walk, const VekImage* src, const VekImage* dst,
+                 const vk::Rect& rs,
+                 int width, int nCols, int nRows, int anchorX, int anchorY)
+{
+    using W = typename Wide<T>::type;
+    using Sum = typename Wide<T>::Sum;
+    const int64_t len = (int64_t)width + nCols - 1;
+    const int64_t cells = (int64_t)nCols * nRows;
+    const bool alpha = src->nChannels == 4;
+    std::vector<W> rows;      /* buffer q, channel c: rows[(q * 3 + c) * len + j] */
+    std::vector<int> slot;    /* the buffer that holds window row r */
+    std::vector<W> centre;    /* the fourth sample of the span's own pixels */
+    std::vector<W> win;       /* one window's colours, three per slot */
+    std::vector<Sum> factor;
+    std::vector<int32_t> pairs;   /* per window pixel, the block's sums */
+    const int64_t range = sizeof(T) == 1 ? 255 : 65535;
+    const bool byPairs = !std::is_floating_point<T>::value && 3 * range * cells < INT32_MAX;
+    const bool byBytes = std::is_same<T, uint8_t>::value && 3 * range * (cells - 1) <= INT16_MAX;
+    std::vector<uint8_t> bytes;     /* rows as bytes, laid out as rows */
+    std::vector<int16_t> pairs16;
+    std::vector<int16_t> cols16;    /* the block's column sums */
+    std::vector<int64_t> cellAt;    /* window pixel a's place in the rows, less the pixel's */
+    try {
+        if (len > INT_MAX || len * nRows * 3 > ((int64_t)1 << 40) || cells > ((int64_t)1 << 30))
+            throw std::bad_alloc();
+        rows.resize((size_t)(len * nRows * 3));
+        centre.resize((size_t)width);
+        win.resize((size_t)(cells * 3));
+        factor.resize((size_t)cells);
+        cellAt.resize((size_t)cells);
+        slot.resize((size_t)nRows);
+        for (int r = 0; r < nRows; r++) slot[(size_t)r] = r;
+        if (byBytes) {
+            bytes.resize(rows.size());
+            pairs16.resize((size_t)(cells * kColourBlock));
+            cols16.resize((size_t)nRows * (2 * nCols - 1) * colourStride(nCols));
+        } else if (byPairs) {
+            pairs.resize((size_t)(cells * kColourBlock));
+        }
+    } catch (const std::bad_alloc&) {
+        VEK_RAISE(call, vk::kStsNoMem, "no memory for the filter's window");
+        return;
+    }
+    vk::RowReader reader(walk.tiles(), src);
+    /* A span on the row below the last one's, over the same columns, keeps
+     * the window rows they share and reads one; not where the images' data
+     * overlap (an in-place call reaches here with a copy of its source, but
+     * a destination may still share bytes with it) or either is tiled. */
+    const bool apart = !src->tileInfo && !dst->tileInfo && src->imageData && dst->imageData
+                       && (src->imageData + src->imageSize <= dst->imageData
+                           || dst->imageData + dst->imageSize <= src->imageData);
+    bool held = false;
+    int heldX0 = 0, heldY0 = 0, heldN = 0;
+    walk.spans([&](const vk::Span& s) {
+        if (reader.failed()) return;
+        const int x0 = rs.x + s.x - anchorX, y0 = rs.y + s.y - anchorY;
+        const int n = s.n + nCols - 1;
+        int first = 0;
+        if (held && x0 == heldX0 && y0 == heldY0 + 1 && s.n == heldN) {
+            std::rotate(slot.begin(), slot.begin() + 1, slot.end());
+            first = nRows - 1;
+        }
+        held = false;
+        for (int r = first; r < nRows; r++)
+            for (int c = 0; c < 3; c++) {
+                const int64_t at = ((int64_t)slot[(size_t)r] * 3 + c) * len;
+                const bool ok = byBytes ? reader.read(y0 + r, x0, n, c, bytes.data() + at)
+                                        : reader.read(y0 + r, x0, n, c, rows.data() + at);
+                if (!ok) return;
+            }
+        held = apart;
+        heldX0 = x0;
+        heldY0 = y0;
+        heldN = s.n;
+        for (int64_t a = 0; a < cells; a++)
+            cellAt[(size_t)a] = (int64_t)slot[(size_t)(a / nCols)] * 3 * len + a % nCols;
+        if (alpha && !reader.read(rs.y + s.y, rs.x + s.x, s.n, 3, centre.data())) return;
+        vk::Ptr<T> d = vk::at<T>(s, 1);
+        const int64_t step = s.step[1], cstep = s.cstep[1];
+        if constexpr (!std::is_floating_point<T>::value) {
+            if (byPairs || byBytes) {
+                int64_t best[kColourBlock];
+                for (int i0 = 0; i0 < s.n; i0 += kColourBlock) {
+                    const int n = std::min(kColourBlock, s.n - i0);
+                    if (byBytes)
+                        slideSums8(bytes.data(), len, cellAt.data(), nCols, nRows, i0, n,
+                                   cols16.data(), pairs16.data(), best);
+                    else
+                        pairSums(rows.data(), len, cellAt.data(), cells, i0, n, pairs.data(), best);
+                    const int64_t* at = cellAt.data();
+                    vk::Ptr<T> out = d + i0 * step;
+                    if (byBytes) {
+                        const uint8_t* from = bytes.data() + i0;
+                        for (int t = 0; t < n; t++, out += step) {
+                            const uint8_t* pick = from + at[best[t]] + t;
+                            out[0] = (T)pick[0];
+                            out[cstep] = (T)pick[len];
+                            out[2 * cstep] = (T)pick[2 * len];
+                        }
+                    } else {
+                        const W* from = rows.data() + i0;
+                        for (int t = 0; t < n; t++, out += step) {
+                            const W* pick = from + at[best[t]] + t;
+                            for (int c = 0; c < 3; c++) out[c * cstep] = (T)pick[c * len];
+                        }
+                    }
+                    if (alpha)
+                        for (int t = 0; t < n; t++)
+                            d[(i0 + t) * step + 3 * cstep] = (T)centre[(size_t)(i0 + t)];
+                }
+                return;
+            }
+        }
+        for (int i = 0; i < s.n; i++) {
+            W* w = win.data();
+            for (int64_t a = 0; a < cells; a++) {
+                const W* row = rows.data() + cellAt[(size_t)a] + i;
+                *w++ = row[0];
+                *w++ = row[len];
+                *w++ = row[2 * len];
+            }
+            int64_t best = 0;
+            Sum bestSum = 0;
+            for (int64_t a = 0; a < cells; a++) {
+                const W* pa = win.data() + a * 3;
+                Sum sum = 0;
+                for (int64_t b = 0; b < cells; b++) {
+                    const W* pb = win.data() + b * 3;
+                    for (int c = 0; c < 3; c++) {
+                        const Sum diff = (Sum)pb[c] - (Sum)pa[c];
+                        sum += diff < 0 ? -diff : diff;
+                    }
+                }
+                if (a == 0 || sum < bestSum) {
+                    best = a;
+                    bestSum = sum;
+                }
+            }
+            const W* pick = win.data() + best * 3;
+            for (int c = 0; c < 3; c++) d[i * step + c * cstep] = (T)pick[c];
+            if (alpha) d[i * step + 3 * cstep] = (T)centre[i];
+        }
+    }, vk::kSpanPixels);
+}
+
+} // namespace
+
+extern "C" {
+
+VEK_API void vekColorMedianFilter(const VekImage* srcImage, VekImage* dstImage, int nCols,
+                                  int nRows, int anchorX, int anchorY)
+{
+    vk::Call call("vekColorMedianFilter");
+    vk::Walk walk(call);
+    if (walk.source(srcImage, "srcImage") < 0 || walk.dest(dstImage, "dstImage") < 0) return;
+    if (!walk.sameDepth() || !walk.sameOrder()) return;
+    if (srcImage->nChannels != 3 && srcImage->nChannels != 4) {
+        VEK_RAISE(call, vk::kStsBadArg, "srcImage->nChannels is neither 3 nor 4");
+        return;
+    }
+    if (dstImage->nChannels != srcImage->nChannels) {
+        VEK_RAISE(call, vk::kStsBadArg, "dstImage->nChannels differs from srcImage->nChannels");
+        return;
+    }
+    if (nCols < 1) {
+        VEK_RAISE(call, vk::kStsBadArg, "nCols < 1");
+        return;
+    }
+    if (nRows < 1) {
+        VEK_RAISE(call, vk::kStsBadArg, "nRows < 1");
+        return;
+    }
+    if (anchorX < 0 || anchorX >= nCols) {
+        VEK_RAISE(call, vk::kStsBadArg, "anchorX is outside 0 .. nCols - 1");
+        return;
+    }
+    if (anchorY < 0 || anchorY >= nRows) {
+        VEK_RAISE(call, vk::kStsBadArg, "anchorY is outside 0 .. nRows - 1");
+        return;
+    }
+    if (vk::sharesPixels(srcImage, dstImage)) {
+        /* In place: the windows read a copy, never a row already written. */
+        VekImage* copy = vekCloneImage(srcImage);
+        if (!copy) {
+            VEK_RAISE(call, vk::kStsNoMem, "no memory for the copy of the source");
+            return;
+        }
+        vekColorMedianFilter(copy, dstImage, nCols, nRows, anchorX, anchorY);
+        vekDeallocate(copy, VEK_IMAGE_ALL);
+        return;
+    }
+    const vk::Rect rs = vk::regionOf(srcImage), rd = vk::regionOf(dstImage);
+    const int width = std::min(rs.w, rd.w);
+    if (width <= 0 || std::min(rs.h, rd.h) <= 0) return;
+    const bool known = vk::byDepth(srcImage->depth, [&](auto zero) {
+        using T = decltype(zero);
+        if constexpr (std::is_same<T, int32_t>::value)
+            VEK_RAISE(call, vk::kStsBadArg, "srcImage->depth is 32s");
+        else
+            filterSpans<T>(call, walk, srcImage, dstImage, rs, width, nCols, nRows, anchorX, anchorY);
+    });
+    if (!known) VEK_RAISE(call, vk::kStsBadArg, "srcImage->depth is 1u");
+}
+
+} // extern "C"

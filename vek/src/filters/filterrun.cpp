@@ -1,0 +1,975 @@
+/*
+ * filterrun.cpp - the run that the neighbourhood filters (the box blur, the
+ * 2-D and separable convolutions and the fixed filters) share.
+ *
+ * Every one of them is one to three windows of weights placed on the source
+ * and a rule that turns the windows' sums into a destination value (each
+ * sum finished on its own, then the sums combined); one kernel loop serves
+ * them all; the blur, whose weights are all 1, keeps running sums instead,
+ * so its cost does not grow with its window.  Integer sums are kept in
+ * 32-bit lanes where the weights bound them (else 64 bits); 8-bit and 16s
+ * sources under weights of 16 bits multiply in 16-bit lanes and keep
+ * 16-bit partial sums as long as the bound allows.  Integer weights of
+ * rank one (Gaussian 3 x 3, Sobel, Prewitt, most separable kernel pairs)
+ * are summed down the columns (in 16-bit lanes where they fit) and then
+ * along the row, two products at a time into 32 bits; a fixed divisor is
+ * an exact float division, a biased shift or a multiply and shift; whole
+ * 8-bit and 16s rows are finished in SSE2.  All of these give the sums
+ * and quotients of the plain loop exactly.  32f sums are doubles added in
+ * one order whatever the layout: a window's taps row by row, or, for a row
+ * and a column kernel of the separable convolution, down the column and
+ * then along the row over the column sums (convrows.cpp's row kernels keep
+ * each output in a register while the taps are added).  Untiled sources
+ * keep the rows of the last span, so a span one row down reads one new
+ * row.  The destination is walked in spans of one channel, or of every
+ * channel of whole interleaved pixels where the walk allows,
+ * with the source as the walk's first operand, so the run is the part that
+ * both ROIs (each clipped to its image) and both masks' regions cover, it is
+ * written only where every mask is set, and source positions count from the
+ * source ROI's origin.  The rows a span's window covers are read into
+ * bordered row buffers (rows.h): positions outside the source image take
+ * its border modes, positions outside its ROI but inside the image are its
+ * own pixels.  1u images go pixel by pixel through pixels().
+ *
+ * An in-place call (the destination's pixels overlap the source's, or both
+ * are tiles of one store) reads a private copy of the source, so no window
+ * sees a value written by the call.
+ */
+#include "vek.h"
+#include "core/walk.h"
+#include "core/rowkernel.h"
+#include "core/rows.h"
+#include "filters/convolve.h"
+
+#include <emmintrin.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <cstdint>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+namespace {
+
+using Finish = vk::FilterFinish;
+using Window = vk::FilterWindow;
+
+int64_t gcd64(int64_t a, int64_t b)
+{
+    a = a < 0 ? -a : a;
+    b = b < 0 ? -b : b;
+    while (b) {
+        const int64_t t = a % b;
+        a = b;
+        b = t;
+    }
+    return a;
+}
+
+/* Sets win's integer factors where its weights are an outer product of a
+ * column and a row of integers: fx is a nonzero row of the weights over the
+ * greatest common divisor of its entries, so every weight is fy[i] x fx[j]
+ * with an integer fy[i] (an integer combination of row i).  Weights up to
+ * 2^31 in size only, so no product of the test overflows. */
+void factorWindow(Window& win)
+{
+    win.fx.clear();
+    win.fy.clear();
+    if (win.nCols < 2 || win.nRows < 2 || !win.wf.empty()) return;
+    const int nc = win.nCols, nr = win.nRows;
+    const std::vector<int64_t>& w = win.w;
+    int i0 = -1, j0 = -1;
+    for (size_t k = 0; k < w.size(); k++) {
+        if (w[k] > INT32_MAX || w[k] < -(int64_t)INT32_MAX) return;
+        if (w[k] != 0 && i0 < 0) {
+            i0 = (int)(k / nc);
+            j0 = (int)(k % nc);
+        }
+    }
+    if (i0 < 0) return;
+    const int64_t p = w[(size_t)i0 * nc + j0];
+    for (int i = 0; i < nr; i++)
+        for (int j = 0; j < nc; j++)
+            if (w[(size_t)i * nc + j] * p != w[(size_t)i * nc + j0] * w[(size_t)i0 * nc + j])
+                return;
+    int64_t g = 0;
+    for (int j = 0; j < nc; j++) g = gcd64(g, w[(size_t)i0 * nc + j]);
+    std::vector<int64_t> fx((size_t)nc), fy((size_t)nr);
+    for (int j = 0; j < nc; j++) fx[(size_t)j] = w[(size_t)i0 * nc + j] / g;
+    const int64_t x0 = fx[(size_t)j0];
+    for (int i = 0; i < nr; i++) {
+        if (w[(size_t)i * nc + j0] % x0 != 0) return;
+        fy[(size_t)i] = w[(size_t)i * nc + j0] / x0;
+    }
+    for (int i = 0; i < nr; i++)
+        for (int j = 0; j < nc; j++)
+            if (fy[(size_t)i] * fx[(size_t)j] != w[(size_t)i * nc + j]) return;
+    win.fx = std::move(fx);
+    win.fy = std::move(fy);
+}
+
+/* Division with truncation toward zero by a fixed divisor d > 1 of sums
+ * below 2^31 in size: |s| x m >> (31 + l), with l = ceil(log2 d) and
+ * m = floor(2^(31 + l) / d) + 1, is floor(|s| / d) for every |s| < 2^31
+ * (m d lies in (2^(31 + l), 2^(31 + l) + 2^l]).  m stays below 2^32 (d a
+ * power of two: 2^31 + 1; else 2^(31 + l) / d < 2^32 - 1), so the product
+ * is a 32 x 32-bit one whose high half shifted by l - 1 is the quotient.
+ * Divisors below 2^31. */
+struct Divider {
+    uint32_t m = 0;   /* below 2^32 for every d > 1 */
+    int shift = 0;    /* of the product's high half: l - 1 */
+    explicit Divider(int64_t d = 2)
+    {
+        int l = 0;
+        while (((int64_t)1 << l) < d) l++;
+        shift = l - 1;
+        m = (uint32_t)((((uint64_t)1 << (31 + l)) / (uint64_t)d) + 1);
+    }
+    int32_t operator()(int32_t s) const
+    {
+        const uint32_t a = s < 0 ? 0u - (uint32_t)s : (uint32_t)s;
+        const uint32_t q = (uint32_t)(((uint64_t)a * m) >> 32) >> shift;
+        return s < 0 ? -(int32_t)q : (int32_t)q;
+    }
+};
+
+int64_t shiftRight(int64_t v, int n)
+{
+    if (n >= 63) return v < 0 ? -1 : 0;
+    return v >> n;
+}
+
+/* The combined value of n finished sums v[] (integers held exactly). */
+template <class V> long double combined(const V* v, int n, int method)
+{
+    long double r = 0;
+    switch (method) {
+    case VEK_SUM:
+        for (int k = 0; k < n; k++) r += (long double)v[k];
+        return r;
+    case VEK_SUMSQ:
+        for (int k = 0; k < n; k++) r += (long double)v[k] * (long double)v[k];
+        return r;
+    case VEK_SUMSQROOT:
+        if (n == 1) return v[0] < 0 ? -(long double)v[0] : (long double)v[0];
+        for (int k = 0; k < n; k++) r += (long double)v[k] * (long double)v[k];
+        return sqrtl(r);
+    case VEK_MAX:
+        r = v[0];
+        for (int k = 1; k < n; k++) r = std::max(r, (long double)v[k]);
+        return r;
+    default:
+        r = v[0];
+        for (int k = 1; k < n; k++) r = std::min(r, (long double)v[k]);
+        return r;
+    }
+}
+
+template <class T> inline T satLong(long double v)
+{
+    typedef std::numeric_limits<T> L;
+    if (v < (long double)L::min()) return L::min();
+    if (!(v <= (long double)L::max())) return L::max();
+    return (T)(int64_t)v;
+}
+
+/* The filter's common run: src is walk operand 0, dst operand 1. */
+class Filter {
+public:
+    Filter(vk::Walk& walk, const VekImage* src, const std::vector<Window>& wins,
+           const Finish& fin)
+        : walk_(walk), reader_(walk.tiles(), src), wins_(wins), fin_(fin)
+    {
+    }
+
+    /* Integer sums go in 32-bit lanes where the depth's largest value in
+     * size times each window's sum of weight sizes stays below 2^31 (no
+     * partial sum of either pass can then overflow; a rank-one window's
+     * factors multiply out to the same bound), else in 64 bits.  8-bit and
+     * 16s sources whose weights (and factors) fit 16 bits are read as 16-bit
+     * rows, so products take the 16-bit multiplies every vector unit has;
+     * their sums stay in 16 bits too where the bound is below 2^15.  The
+     * box keeps 32 or 64 bits.  Spans of whole interleaved pixels filter
+     * every channel at once (the box's 32f running sums restart channel by
+     * channel where a value is not finite). */
+    void run(int depth)
+    {
+        if (depth == VEK_DEPTH_1U) {
+            runBits();
+            return;
+        }
+        bool narrow = depth != VEK_DEPTH_32F;
+        const int64_t largest = depth == VEK_DEPTH_8U ? 255 : depth == VEK_DEPTH_8S ? 128
+                                : depth == VEK_DEPTH_16U ? 65535 : depth == VEK_DEPTH_16S ? 32768
+                                : (int64_t)1 << 31;
+        bool rows16 = !fin_.box && (depth == VEK_DEPTH_8U || depth == VEK_DEPTH_8S
+                                    || depth == VEK_DEPTH_16S);
+        auto fits16 = [](const std::vector<int64_t>& v) {
+            for (int64_t x : v)
+                if (x < INT16_MIN || x > INT16_MAX) return false;
+            return true;
+        };
+        int64_t bound = 0;   /* the largest sum in size, while below 2^31 */
+        for (const Window& win : wins_) {
+            int64_t total = 0;
+            for (int64_t v : win.w) {
+                total += v < 0 ? -v : v;
+                if (total > INT32_MAX) break;
+            }
+            if (total > INT32_MAX || total * largest > INT32_MAX) narrow = false;
+            else bound = std::max(bound, total * largest);
+            rows16 = rows16 && fits16(win.w) && fits16(win.fx) && fits16(win.fy);
+        }
+        narrow = narrow && fin_.divisor < INT32_MAX;
+        rows16 = rows16 && narrow;
+        const bool sums16 = rows16 && bound <= INT16_MAX;
+        largest_ = largest;
+        /* Rows read stay valid for the call (an overlapping source was
+         * copied); tiled images read afresh, so a window keeps open only
+         * the tiles it needs. */
+        keepRows_ = !walk_.op(0).img->tileInfo && !walk_.op(1).img->tileInfo;
+        if (fin_.divisor > 1) divider_ = Divider(fin_.divisor);
+        pow2Shift_ = -1;
+        if (fin_.divisor > 1 && fin_.divisor < INT16_MAX && (fin_.divisor & (fin_.divisor - 1)) == 0)
+            for (pow2Shift_ = 0; ((int64_t)1 << pow2Shift_) < fin_.divisor; pow2Shift_++) {}
+        /* Quotients of sums and divisor below 2^22 in size come exactly from
+         * a float division truncated (the float quotient lies within a
+         * quarter of 1 / divisor of the true one, so it crosses no
+         * integer). */
+        floatDivide_ = narrow && fin_.divisor > 1 && bound + fin_.divisor < ((int64_t)1 << 22);
+        walk_.spans([&](const vk::Span& s) {
+            vk::byDepth(depth, [&](auto zero) {
+                using T = decltype(zero);
+                if constexpr (std::is_floating_point<T>::value) {
+                    span<T, double, double>(s);
+                } else if constexpr (sizeof(T) <= 2 && !std::is_same<T, uint16_t>::value) {
+                    if (sums16) span<T, int16_t, int16_t>(s);
+                    else if (rows16) span<T, int16_t, int32_t>(s);
+                    else if (narrow) span<T, int32_t, int32_t>(s);
+                    else span<T, int64_t, int64_t>(s);
+                } else {
+                    if (narrow) span<T, int32_t, int32_t>(s);
+                    else span<T, int64_t, int64_t>(s);
+                }
+            });
+        }, vk::kSpanMerge);
+    }
+
+private:
+    template <class Acc> Acc weight(const Window& win, size_t i) const
+    {
+        if constexpr (std::is_floating_point<Acc>::value)
+            if (!win.wf.empty()) return win.wf[i];
+        return (Acc)win.w[i];
+    }
+
+    /* acc[k] += w x r[k] for k < n, integers: weights 1 and -1 add and
+     * subtract (no multiply), others multiply in R, whose products the
+     * vector unit widens to Acc where Acc is wider. */
+    template <class R, class Acc, class V>
+    static void addScaled(Acc* acc, const V* r, int64_t n, int64_t w)
+    {
+        if (w == 1) {
+            for (int64_t k = 0; k < n; k++) acc[k] += r[k];
+        } else if (w == -1) {
+            for (int64_t k = 0; k < n; k++) acc[k] -= r[k];
+        } else {
+            const R wr = (R)w;
+            for (int64_t k = 0; k < n; k++) acc[k] += (Acc)wr * (Acc)r[k];
+        }
+    }
+
+    /* acc[k] += the weighted sum of the 16-bit rows' cells (weights w[i x
+     * nCols + j], row i, columns j x cs on) for k < n, the rows' values at
+     * most largest in size: the cells go in order into 16-bit partial sums,
+     * each as long as the weights' sizes times largest stay below 2^15,
+     * which are then added to the 32-bit sums; a cell alone past that bound
+     * takes widened products.  So most products are 16-bit ones. */
+    template <class Acc>
+    void grouped16(const int64_t* w, int nRows, int nCols, const int16_t* const* rows,
+                   int64_t n, int64_t cs, int64_t largest, Acc* acc)
+    {
+        part16_.resize((size_t)n);
+        int16_t* part = part16_.data();
+        int64_t total = 0;   /* of the weights in part */
+        auto flush = [&]() {
+            if (total == 0) return;
+            for (int64_t k = 0; k < n; k++) acc[k] += part[k];
+            total = 0;
+        };
+        for (int i = 0; i < nRows; i++)
+            for (int j = 0; j < nCols; j++) {
+                const int64_t wij = w[(size_t)i * nCols + j];
+                if (wij == 0) continue;
+                const int16_t* r = rows[i] + j * cs;
+                const int64_t size = wij < 0 ? -wij : wij;
+                if (size * largest > INT16_MAX) {
+                    addScaled<int16_t>(acc, r, n, wij);
+                    continue;
+                }
+                if ((total + size) * largest > INT16_MAX) flush();
+                if (total == 0) std::fill(part, part + n, (int16_t)0);
+                addScaled<int16_t>(part, r, n, wij);
+                total += size;
+            }
+        flush();
+    }
+
+    /* The window sums of n outputs from rows of len = n + (nCols - 1) x cs
+     * values each, a window's columns cs values apart.  Integer weights of
+     * rank one take the column pass into col, then the row pass. */
+    template <class R, class Acc>
+    void sums(const Window& win, const R* const* rows, int64_t len, int64_t n, int64_t cs,
+              Acc* acc)
+    {
+        if constexpr (!std::is_floating_point<Acc>::value) {
+            if (!win.fx.empty()) {
+                if constexpr (std::is_same<R, int16_t>::value && std::is_same<Acc, int32_t>::value) {
+                    /* Column sums that fit 16 bits stay in them, so the row
+                     * pass multiplies 16-bit lanes too, two taps at once
+                     * into the 32-bit sums (their bound is the window's). */
+                    int64_t colTotal = 0;
+                    for (int64_t v : win.fy) colTotal += v < 0 ? -v : v;
+                    if (colTotal * largest_ <= INT16_MAX) {
+                        col16_.resize((size_t)len);
+                        int16_t* col = col16_.data();
+                        tapsOf(win.fy, 1, rows, 0, tapRows16_, tapW16_);
+                        vk::convColumns16(col, tapRows16_.data(), tapW16_.data(),
+                                          (int)tapW16_.size(), len);
+                        const int16_t* colRow = col;
+                        tapsOf(win.fx, win.nCols, &colRow, cs, tapRows16_, tapW16_);
+                        vk::convMadd16(acc, tapRows16_.data(), tapW16_.data(),
+                                       (int)tapW16_.size(), n);
+                        return;
+                    }
+                }
+                std::fill(acc, acc + n, (Acc)0);
+                std::vector<Acc>& colv = colOf<Acc>();
+                colv.assign((size_t)len, (Acc)0);
+                Acc* col = colv.data();
+                for (int i = 0; i < win.nRows; i++)
+                    if (win.fy[(size_t)i] != 0)
+                        addScaled<R>(col, rows[i], len, win.fy[(size_t)i]);
+                for (int j = 0; j < win.nCols; j++)
+                    if (win.fx[(size_t)j] != 0)
+                        addScaled<Acc>(acc, col + j * cs, n, win.fx[(size_t)j]);
+                return;
+            }
+            std::fill(acc, acc + n, (Acc)0);
+            if constexpr (std::is_same<R, int16_t>::value && !std::is_same<Acc, int16_t>::value) {
+                grouped16(win.w.data(), win.nRows, win.nCols, rows, n, cs, largest_, acc);
+                return;
+            }
+            for (int i = 0; i < win.nRows; i++) {
+                const R* row = rows[i];
+                for (int j = 0; j < win.nCols; j++) {
+                    const int64_t w = win.w[(size_t)i * win.nCols + j];
+                    if (w != 0) addScaled<R>(acc, row + j * cs, n, w);
+                }
+            }
+            return;
+        }
+        if constexpr (std::is_same<R, double>::value) {
+            if (!win.fxf.empty()) {
+                /* Float weights of two factors: the column pass, then the
+                 * row pass over its sums, each in the order of its taps. */
+                colF_.resize((size_t)len);
+                tapsOf(win.fyf, 1, rows, 0, tapRowsF_, tapWF_);
+                vk::convDotF64(colF_.data(), tapRowsF_.data(), tapWF_.data(), (int)tapWF_.size(), len);
+                const double* colRow = colF_.data();
+                tapsOf(win.fxf, win.nCols, &colRow, cs, tapRowsF_, tapWF_);
+            } else {
+                tapRowsF_.clear();
+                tapWF_.clear();
+                for (int i = 0; i < win.nRows; i++)
+                    for (int j = 0; j < win.nCols; j++) {
+                        const double w = weight<double>(win, (size_t)i * win.nCols + j);
+                        if (w == 0) continue;
+                        tapRowsF_.push_back(rows[i] + j * cs);
+                        tapWF_.push_back(w);
+                    }
+            }
+            if (direct32f_)
+                vk::convDotF64To32F(direct32f_, tapRowsF_.data(), tapWF_.data(), (int)tapWF_.size(), n);
+            else
+                vk::convDotF64(acc, tapRowsF_.data(), tapWF_.data(), (int)tapWF_.size(), n);
+        }
+    }
+
+    /* The taps of weights f (nonzero ones only, in order) into ptrs and ws:
+     * along a row of rows[0] cs values apart when nCols > 1, else down
+     * rows[]. */
+    template <class R, class W, class F>
+    static void tapsOf(const std::vector<F>& f, int nCols, const R* const* rows, int64_t cs,
+                       std::vector<const R*>& ptrs, std::vector<W>& ws)
+    {
+        ptrs.clear();
+        ws.clear();
+        for (size_t t = 0; t < f.size(); t++)
+            if (f[t] != 0) {
+                ptrs.push_back(nCols > 1 ? rows[0] + (int64_t)t * cs : rows[t]);
+                ws.push_back((W)f[t]);
+            }
+    }
+
+    /* Source rows y0 .. y0 + count - 1 from column x0 for pixels windows'
+     * worth of n elements: channel c, or every channel interleaved (cs > 1),
+     * into rows len apart.  False once a tile could not be had. */
+    template <class Acc>
+    bool readRows(int y0, int count, int x0, int pixels, int c, int64_t cs, int64_t len,
+                  Acc* rows)
+    {
+        for (int i = 0; i < count; i++) {
+            if (cs > 1) reader_.readPixels(y0 + i, x0, pixels, rows + i * len);
+            else reader_.read(y0 + i, x0, pixels, c, rows + i * len);
+        }
+        return !reader_.failed();
+    }
+
+    /* Window w's sums of n outputs starting at (x, y) of the walk, channel
+     * c, or n elements of whole interleaved pixels (cs channels) when cs >
+     * 1; false once a tile could not be had. */
+    template <class R, class Acc>
+    bool windowSums(size_t w, int x, int y, int n, int c, int64_t cs, Acc* acc)
+    {
+        const Window& win = wins_[w];
+        const vk::Operand& so = walk_.op(0);
+        const int pixels = (int)(n / cs) + win.nCols - 1;
+        const int64_t len = (int64_t)pixels * cs;
+        const int x0 = so.region.x + x - win.left;
+        const int y0 = so.region.y + y - win.top;
+        std::vector<RowRing<R>>& rings = ringsOf<R>();
+        if (rings.size() < wins_.size()) rings.resize(wins_.size());
+        RowRing<R>& ring = rings[w];
+        const int nr = win.nRows;
+        /* A span one row below the last over the same columns reads only
+         * its window's new bottom row. */
+        const bool follows = keepRows_ && ring.valid && ring.x0 == x0 && ring.pixels == pixels
+                             && ring.c == c && ring.cs == cs && ring.y0 + 1 == y0;
+        ring.valid = false;
+        ring.data.resize((size_t)len * nr);
+        auto slot = [&](int yy) { return ring.data.data() + (int64_t)(((yy % nr) + nr) % nr) * len; };
+        if (follows) {
+            if (!readRows(y0 + nr - 1, 1, x0, pixels, c, cs, len, slot(y0 + nr - 1))) return false;
+        } else {
+            for (int i = 0; i < nr; i++)
+                if (!readRows(y0 + i, 1, x0, pixels, c, cs, len, slot(y0 + i))) return false;
+        }
+        ring.valid = true;
+        ring.x0 = x0;
+        ring.y0 = y0;
+        ring.pixels = pixels;
+        ring.c = c;
+        ring.cs = cs;
+        ring.rows.resize((size_t)nr);
+        for (int i = 0; i < nr; i++) ring.rows[(size_t)i] = slot(y0 + i);
+        sums<R, Acc>(win, ring.rows.data(), len, n, cs, acc);
+        return true;
+    }
+
+    /* The box window's sums of n outputs from (x, y), channel c, by
+     * running sums, so the cost of a span does not grow with the window:
+     * per channel the column sums of the last span are kept, and a span
+     * one row further down over the same columns takes them on by one row
+     * out and one row in; each output then slides along the columns.  Any
+     * other span starts the column sums afresh.  Floating-point sums that
+     * stop being finite are taken afresh too, so an infinity or a NaN
+     * spoils only the windows that hold it.  False once a tile could not
+     * be had. */
+    template <class Acc> bool boxSums(int x, int y, int n, int c, int64_t cs, Acc* acc)
+    {
+        const Window& win = wins_[0];
+        const vk::Operand& so = walk_.op(0);
+        const int pixels = (int)(n / cs) + win.nCols - 1;
+        const int len = (int)(pixels * cs);
+        const int x0 = so.region.x + x - win.left;
+        const int y0 = so.region.y + y - win.top;
+        /* Whole interleaved spans keep their column sums past the channels'. */
+        const size_t key = cs > 1 ? (size_t)walk_.op(0).img->nChannels : (size_t)c;
+        std::vector<BoxColumns<Acc>>& all = boxOf<Acc>();
+        if (key >= all.size()) all.resize(key + 1);
+        BoxColumns<Acc>& k = all[key];
+        std::vector<Acc>& row = rowsOf<Acc>();
+        row.resize((size_t)len);
+        /* Whether each channel's column sums start afresh (all of them
+         * unless the span follows on from the last). */
+        const bool afresh = !(k.valid && k.x0 == x0 && k.len == len && (k.y0 == y0 || k.y0 + 1 == y0));
+        fresh_.assign((size_t)cs, afresh);
+        k.valid = false;
+        if (!afresh && k.y0 + 1 == y0) {
+            readRows(k.y0, 1, x0, pixels, c, cs, len, row.data());
+            for (int i = 0; i < len; i++) k.col[i] -= row[i];
+            readRows(y0 + win.nRows - 1, 1, x0, pixels, c, cs, len, row.data());
+            for (int i = 0; i < len; i++) k.col[i] += row[i];
+            if constexpr (std::is_floating_point<Acc>::value)
+                if (!allFinite(k.col.data(), len))
+                    for (int i = 0; i < len; i++)
+                        if (!std::isfinite(k.col[i])) fresh_[(size_t)(i % cs)] = 1;
+        }
+        if (afresh) {
+            k.col.assign((size_t)len, (Acc)0);
+            for (int i = 0; i < win.nRows; i++) {
+                readRows(y0 + i, 1, x0, pixels, c, cs, len, row.data());
+                for (int j = 0; j < len; j++) k.col[j] += row[j];
+            }
+        } else if (std::find(fresh_.begin(), fresh_.end(), 1) != fresh_.end()) {
+            for (int j = 0; j < len; j++)
+                if (fresh_[(size_t)(j % cs)]) k.col[j] = 0;
+            for (int i = 0; i < win.nRows; i++) {
+                readRows(y0 + i, 1, x0, pixels, c, cs, len, row.data());
+                for (int j = 0; j < len; j++)
+                    if (fresh_[(size_t)(j % cs)]) k.col[j] += row[j];
+            }
+        }
+        if (reader_.failed()) return false;
+        k.valid = true;
+        k.x0 = x0;
+        k.y0 = y0;
+        k.len = len;
+        const Acc* col = k.col.data();
+        /* A channel whose column sums are not all finite takes each window
+         * whole; the others slide, each window from the one a pixel before
+         * it: one column in, one out. */
+        sliding_.assign((size_t)cs, 1);
+        if constexpr (std::is_floating_point<Acc>::value)
+            if (!allFinite(col, len))
+                for (int i = 0; i < len; i++)
+                    if (!std::isfinite(col[i])) sliding_[(size_t)(i % cs)] = 0;
+        const int64_t in = (int64_t)(win.nCols - 1) * cs;
+        if constexpr (!std::is_floating_point<Acc>::value) {
+            /* Integer sums are exact in any order: a narrow window adds
+             * its columns whole rows at a time. */
+            if (win.nCols <= 8) {
+                for (int64_t i = 0; i < n; i++) acc[i] = col[i];
+                for (int j = 1; j < win.nCols; j++) {
+                    const Acc* cj = col + j * cs;
+                    for (int64_t i = 0; i < n; i++) acc[i] += cj[i];
+                }
+                return true;
+            }
+        }
+        for (int64_t ch = 0; ch < cs && ch < n; ch++) {
+            if (sliding_[(size_t)ch]) {
+                Acc v = 0;
+                for (int j = 0; j < win.nCols; j++) v += col[ch + j * cs];
+                acc[ch] = v;
+            } else {
+                for (int64_t i = ch; i < n; i += cs) {
+                    Acc v = 0;
+                    for (int j = 0; j < win.nCols; j++) v += col[i + j * cs];
+                    acc[i] = v;
+                }
+            }
+        }
+        /* Each channel's running sum stays in a register (a chain through
+         * memory would wait on every store); the usual channel counts slide
+         * all channels in one pass. */
+        if (std::find(sliding_.begin(), sliding_.end(), 0) == sliding_.end() && n % cs == 0) {
+            if (cs == 1) slide<1>(acc, col, n, in);
+            else if (cs == 3) slide<3>(acc, col, n, in);
+            else if (cs == 4) slide<4>(acc, col, n, in);
+            else slide<0>(acc, col, n, in, cs);
+        } else {
+            for (int64_t ch = 0; ch < cs && ch < n; ch++)
+                if (sliding_[(size_t)ch]) {
+                    Acc v = acc[ch];
+                    for (int64_t i = ch + cs; i < n; i += cs) {
+                        v = v + (col[i + in] - col[i - cs]);
+                        acc[i] = v;
+                    }
+                }
+        }
+        return true;
+    }
+
+    /* Whether every v[i], i < n, is finite (v - v is 0 for those alone),
+     * in whole vectors. */
+    static bool allFinite(const double* v, int64_t n)
+    {
+        __m128d bad = _mm_setzero_pd();
+        int64_t i = 0;
+        for (; i + 2 <= n; i += 2) {
+            const __m128d x = _mm_loadu_pd(v + i);
+            bad = _mm_or_pd(bad, _mm_cmpneq_pd(_mm_sub_pd(x, x), _mm_setzero_pd()));
+        }
+        bool ok = _mm_movemask_pd(bad) == 0;
+        for (; i < n; i++) ok = ok && std::isfinite(v[i]);
+        return ok;
+    }
+
+    /* acc[i] = acc[i - cs] + (col[i + in] - col[i - cs]) for cs <= i < n
+     * (n a multiple of cs), the first cs sums given: the channels' running
+     * sums kept in registers, pixel by pixel (CS the channel count, or 0
+     * for cs channels one after the other). */
+    template <int CS, class Acc>
+    static void slide(Acc* acc, const Acc* col, int64_t n, int64_t in, int64_t cs = CS)
+    {
+        if constexpr (CS == 0) {
+            for (int64_t ch = 0; ch < cs && ch < n; ch++) {
+                Acc v = acc[ch];
+                for (int64_t i = ch + cs; i < n; i += cs) {
+                    v = v + (col[i + in] - col[i - cs]);
+                    acc[i] = v;
+                }
+            }
+        } else {
+            /* Named registers, not an array: the compiler would pack an
+             * array's lanes through memory. */
+            Acc v0 = acc[0], v1 = CS > 1 ? acc[1] : 0, v2 = CS > 2 ? acc[2] : 0,
+                v3 = CS > 3 ? acc[3] : 0;
+            for (int64_t i = CS; i < n; i += CS) {
+                const Acc* a = col + i + in;
+                const Acc* b = col + i - CS;
+                v0 = v0 + (a[0] - b[0]);
+                acc[i] = v0;
+                if constexpr (CS > 1) {
+                    v1 = v1 + (a[1] - b[1]);
+                    acc[i + 1] = v1;
+                }
+                if constexpr (CS > 2) {
+                    v2 = v2 + (a[2] - b[2]);
+                    acc[i + 2] = v2;
+                }
+                if constexpr (CS > 3) {
+                    v3 = v3 + (a[3] - b[3]);
+                    acc[i + 3] = v3;
+                }
+            }
+        }
+    }
+
+    /* The finished integer sum of window w. */
+    int64_t finished(size_t w, int64_t sum) const
+    {
+        if (fin_.divisor > 1) return sum / fin_.divisor;
+        return shiftRight(sum, wins_[w].shift);
+    }
+
+    /* The plain integer results of one window: the sums divided (a float
+     * division where run() found it exact, a shift with a bias for
+     * negative sums where the divisor is a power of two, else a multiply
+     * and shift, for 16- and 32-bit sums) or shifted, saturated.  Whole
+     * rows of 8-bit and 16s destinations take SSE2 code of the same
+     * rules, saturated by packing. */
+    template <class T, class Acc> void finishPlain(const Acc* acc, int n, vk::Ptr<T> d, int64_t step)
+    {
+        if constexpr (sizeof(Acc) <= 4) {
+            int k = 0;
+            if constexpr (sizeof(T) == 1 || std::is_same<T, int16_t>::value)
+                if (step == 1) k = finishVector<T, Acc>(acc, n, d);
+            if (fin_.divisor > 1) {
+                if (floatDivide_) {
+                    const float df = (float)fin_.divisor;
+                    for (; k < n; k++) d[k * step] = vk::sat<T>((int32_t)((float)acc[k] / df));
+                    return;
+                }
+                const Divider div = divider_;
+                for (; k < n; k++) d[k * step] = vk::sat<T>(div(acc[k]));
+                return;
+            }
+            const int shift = std::min(wins_[0].shift, 31);
+            for (; k < n; k++) d[k * step] = vk::sat<T>((int32_t)acc[k] >> shift);
+        } else {
+            for (int k = 0; k < n; k++) d[k * step] = vk::sat<T>(finished(0, acc[k]));
+        }
+    }
+
+    /* Four 32-bit sums finished as finishPlain() finishes them. */
+    __m128i finish32(__m128i v) const
+    {
+        if (fin_.divisor <= 1) return _mm_sra_epi32(v, _mm_cvtsi32_si128(std::min(wins_[0].shift, 31)));
+        if (pow2Shift_ >= 0) {
+            const __m128i bias = _mm_and_si128(_mm_srai_epi32(v, 31), _mm_set1_epi32(fin_.divisor - 1));
+            return _mm_sra_epi32(_mm_add_epi32(v, bias), _mm_cvtsi32_si128(pow2Shift_));
+        }
+        if (floatDivide_)
+            return _mm_cvttps_epi32(_mm_div_ps(_mm_cvtepi32_ps(v), _mm_set1_ps((float)fin_.divisor)));
+        /* Divider: |v| x m, the high halves shifted, the sign put back. */
+        const __m128i sign = _mm_srai_epi32(v, 31);
+        const __m128i a = _mm_sub_epi32(_mm_xor_si128(v, sign), sign);
+        const __m128i m = _mm_set1_epi32((int32_t)divider_.m);
+        const __m128i even = _mm_srli_epi64(_mm_mul_epu32(a, m), 32);
+        const __m128i odd = _mm_mul_epu32(_mm_srli_epi64(a, 32), m);
+        const __m128i high = _mm_or_si128(even, _mm_and_si128(odd, _mm_set_epi32(-1, 0, -1, 0)));
+        const __m128i q = _mm_srl_epi32(high, _mm_cvtsi32_si128(divider_.shift));
+        return _mm_sub_epi32(_mm_xor_si128(q, sign), sign);
+    }
+
+    /* Eight sums from a finished, saturated to 16 bits. */
+    template <class Acc> __m128i finish16(const Acc* a) const
+    {
+        __m128i lo, hi;
+        if constexpr (sizeof(Acc) == 2) {
+            const __m128i v = _mm_loadu_si128((const __m128i*)a);
+            if (fin_.divisor <= 1)
+                return _mm_sra_epi16(v, _mm_cvtsi32_si128(std::min(wins_[0].shift, 15)));
+            if (pow2Shift_ >= 0) {
+                const __m128i bias = _mm_and_si128(_mm_srai_epi16(v, 15), _mm_set1_epi16((int16_t)(fin_.divisor - 1)));
+                return _mm_sra_epi16(_mm_add_epi16(v, bias), _mm_cvtsi32_si128(pow2Shift_));
+            }
+            lo = _mm_srai_epi32(_mm_unpacklo_epi16(v, v), 16);
+            hi = _mm_srai_epi32(_mm_unpackhi_epi16(v, v), 16);
+        } else {
+            lo = _mm_loadu_si128((const __m128i*)a);
+            hi = _mm_loadu_si128((const __m128i*)(a + 4));
+        }
+        return _mm_packs_epi32(finish32(lo), finish32(hi));
+    }
+
+    /* The vector part of finishPlain() for a destination of step 1: the
+     * count of outputs written. */
+    template <class T, class Acc> int finishVector(const Acc* acc, int n, vk::Ptr<T> d) const
+    {
+        int k = 0;
+        if constexpr (sizeof(T) == 1) {
+            for (; k + 16 <= n; k += 16) {
+                const __m128i a = finish16(acc + k), b = finish16(acc + k + 8);
+                const __m128i r = std::is_same<T, uint8_t>::value ? _mm_packus_epi16(a, b)
+                                                                  : _mm_packs_epi16(a, b);
+                _mm_storeu_si128((__m128i*)&d[k], r);
+            }
+        } else {
+            for (; k + 8 <= n; k += 8) _mm_storeu_si128((__m128i*)&d[k], finish16(acc + k));
+        }
+        return k;
+    }
+
+    template <class T, class R, class Acc> void span(const vk::Span& s)
+    {
+        const vk::Operand& so = walk_.op(0);
+        const bool whole = s.q < 0;
+        const int c = whole ? 0 : so.channels[(size_t)s.q < so.channels.size() ? s.q : so.channels.size() - 1];
+        const int64_t cs = whole ? so.img->nChannels : 1;
+        std::vector<Acc>& acc = accOf<Acc>();
+        const size_t nw = wins_.size();
+        acc.resize((size_t)s.n * nw);
+        vk::Ptr<T> d = vk::at<T>(s, 1);
+        const int64_t step = s.step[1];
+        const bool plain = nw == 1 && fin_.combine == VEK_SUM;
+        if (fin_.box) {
+            /* The box reads rows of its sums' type (run() picks no other). */
+            if constexpr (std::is_same<R, Acc>::value && !std::is_same<Acc, int16_t>::value)
+                if (!boxSums<Acc>(s.x, s.y, s.n, c, cs, acc.data())) return;
+        } else {
+            if constexpr (std::is_same<T, float>::value) {
+                /* A 32f row of one window's sums goes from the row kernel
+                 * straight to the destination. */
+                if (plain && fin_.divisor <= 1 && step == 1) {
+                    direct32f_ = (float*)&d[0];
+                    windowSums<R, Acc>(0, s.x, s.y, s.n, c, cs, acc.data());
+                    direct32f_ = nullptr;
+                    return;
+                }
+            }
+            for (size_t w = 0; w < nw; w++)
+                if (!windowSums<R, Acc>(w, s.x, s.y, s.n, c, cs, acc.data() + w * s.n)) return;
+        }
+        if constexpr (!std::is_floating_point<T>::value) {
+            if (plain) {
+                if (step == 1) finishPlain<T, Acc>(acc.data(), s.n, d, 1);
+                else finishPlain<T, Acc>(acc.data(), s.n, d, step);
+                return;
+            }
+        } else {
+            if (plain) {
+                /* Whole rows: the float of each sum, or of its product
+                 * with the divisor's reciprocal. */
+                const Acc* a = acc.data();
+                const int n = s.n;
+                if (fin_.divisor > 1) {
+                    const double scale = 1.0 / (double)fin_.divisor;
+                    if (step == 1)
+                        for (int k = 0; k < n; k++) d[k] = (T)(a[k] * scale);
+                    else
+                        for (int k = 0; k < n; k++) d[k * step] = (T)(a[k] * scale);
+                } else if (step == 1) {
+                    for (int k = 0; k < n; k++) d[k] = (T)a[k];
+                } else {
+                    for (int k = 0; k < n; k++) d[k * step] = (T)a[k];
+                }
+                return;
+            }
+        }
+        for (int k = 0; k < s.n; k++) {
+            if constexpr (std::is_floating_point<T>::value) {
+                double v[3];
+                for (size_t w = 0; w < nw; w++) v[w] = acc[w * s.n + k];
+                d[k * step] = (T)combined(v, (int)nw, fin_.combine);
+            } else {
+                if (plain) {
+                    d[k * step] = vk::sat<T>(finished(0, acc[k]));
+                } else {
+                    int64_t v[3];
+                    for (size_t w = 0; w < nw; w++) v[w] = finished(w, acc[w * s.n + k]);
+                    d[k * step] = satLong<T>(combined(v, (int)nw, fin_.combine));
+                }
+            }
+        }
+    }
+
+    void runBits()
+    {
+        const size_t nw = wins_.size();
+        int64_t sum[3];
+        walk_.pixels([&](vk::Pix& p) {
+            if (reader_.failed()) return;
+            for (size_t w = 0; w < nw; w++)
+                if (!windowSums<int64_t, int64_t>(w, p.x, p.y, 1, 0, 1, &sum[w])) return;
+            int bit;
+            if (fin_.divisor > 1) {
+                bit = 2 * sum[0] >= fin_.divisor;
+            } else {
+                for (size_t w = 0; w < nw; w++) sum[w] = finished(w, sum[w]);
+                bit = combined(sum, (int)nw, fin_.combine) >= 1;
+            }
+            p.setBits(1, 0, bit);
+        });
+    }
+
+    template <class Acc> std::vector<Acc>& rowsOf()
+    {
+        if constexpr (std::is_floating_point<Acc>::value) return rowsF_;
+        else if constexpr (std::is_same<Acc, int16_t>::value) return rows16_;
+        else if constexpr (std::is_same<Acc, int32_t>::value) return rows32_;
+        else return rowsI_;
+    }
+    template <class Acc> std::vector<Acc>& accOf()
+    {
+        if constexpr (std::is_floating_point<Acc>::value) return accF_;
+        else if constexpr (std::is_same<Acc, int16_t>::value) return acc16_;
+        else if constexpr (std::is_same<Acc, int32_t>::value) return acc32_;
+        else return accI_;
+    }
+    template <class Acc> std::vector<Acc>& colOf()
+    {
+        if constexpr (std::is_same<Acc, int32_t>::value) return col32_;
+        else if constexpr (std::is_same<Acc, int16_t>::value) return col16_;
+        else return colI_;
+    }
+
+    /* The source rows of a window's last span: row y0 + i (columns x0 on,
+     * channel c or cs channels interleaved) in rows[i], slots of data
+     * taken in turn. */
+    template <class R> struct RowRing {
+        bool valid = false;
+        int x0 = 0, y0 = 0, pixels = 0, c = 0;
+        int64_t cs = 0;
+        std::vector<R> data;
+        std::vector<const R*> rows;
+    };
+    template <class R> std::vector<RowRing<R>>& ringsOf()
+    {
+        if constexpr (std::is_floating_point<R>::value) return ringF_;
+        else if constexpr (std::is_same<R, int16_t>::value) return ring16_;
+        else if constexpr (std::is_same<R, int32_t>::value) return ring32_;
+        else return ringI_;
+    }
+
+    /* The column sums of a channel's last box span: columns x0 .. x0 +
+     * len - 1 of the source rows y0 .. y0 + nRows - 1. */
+    template <class Acc> struct BoxColumns {
+        bool valid = false;
+        int x0 = 0, y0 = 0, len = 0;
+        std::vector<Acc> col;
+    };
+    template <class Acc> std::vector<BoxColumns<Acc>>& boxOf()
+    {
+        if constexpr (std::is_floating_point<Acc>::value) return boxF_;
+        else if constexpr (std::is_same<Acc, int32_t>::value) return box32_;
+        else return boxI_;
+    }
+
+    vk::Walk& walk_;
+    vk::RowReader reader_;
+    const std::vector<Window>& wins_;
+    const Finish& fin_;
+    std::vector<int64_t> rowsI_, accI_, colI_;
+    std::vector<int32_t> rows32_, acc32_, col32_;
+    std::vector<int16_t> rows16_, acc16_, col16_, part16_;
+    std::vector<double> rowsF_, accF_, colF_;
+    std::vector<const int16_t*> tapRows16_;   /* the taps of a row kernel */
+    std::vector<int16_t> tapW16_;
+    float* direct32f_ = nullptr;   /* where the float sums go, if not to acc */
+    std::vector<const double*> tapRowsF_;
+    std::vector<double> tapWF_;
+    std::vector<BoxColumns<int64_t>> boxI_;
+    std::vector<BoxColumns<int32_t>> box32_;
+    std::vector<BoxColumns<double>> boxF_;
+    std::vector<RowRing<int16_t>> ring16_;
+    std::vector<RowRing<int32_t>> ring32_;
+    std::vector<RowRing<int64_t>> ringI_;
+    std::vector<RowRing<double>> ringF_;
+    bool keepRows_ = false;   /* rows may be kept from one span to the next */
+    Divider divider_;
+    bool floatDivide_ = false;
+    int pow2Shift_ = -1;    /* log2 of a divisor that is a power of two */
+    int64_t largest_ = 0;   /* the source depth's largest value in size */
+    std::vector<char> fresh_, sliding_;   /* per channel of a box span */
+};
+
+/* The source as the call reads it: a private copy of its pixels when the
+ * destination's pixels overlap them, or when both are tiles of one store
+ * (NULL when that copy could not be made; the error was raised). */
+struct Source {
+    VekImage header;
+    std::vector<char> data;
+    VekImage* clone = nullptr;
+    ~Source()
+    {
+        if (clone) vekDeallocate(clone, VEK_IMAGE_ALL);
+    }
+};
+
+const VekImage* readableSource(const VekImage* src, const VekImage* dst, Source& copy)
+{
+    if (!src || !dst) return src;
+    if (src->tileInfo && dst->tileInfo) {
+        const void* a = src->imageId ? src->imageId : (const void*)src->tileInfo;
+        const void* b = dst->imageId ? dst->imageId : (const void*)dst->tileInfo;
+        if (a != b || src->tileInfo->callBack != dst->tileInfo->callBack) return src;
+        copy.clone = vekCloneImage(src);
+        return copy.clone;
+    }
+    if (src->tileInfo || dst->tileInfo || !src->imageData || !dst->imageData
+        || src->imageSize <= 0 || dst->imageSize <= 0)
+        return src;
+    const char* a = src->imageData;
+    const char* b = dst->imageData;
+    if (a + src->imageSize <= b || b + dst->imageSize <= a) return src;
+    copy.data.assign(a, a + src->imageSize);
+    copy.header = *src;
+    copy.header.imageData = copy.data.data();
+    copy.header.imageDataOrigin = copy.data.data();
+    return &copy.header;
+}
+
+} // namespace
+
+void vk::filterWindows(vk::Call& call, const VekImage* srcImage, VekImage* dstImage,
+                       const std::vector<FilterWindow>& wins, const FilterFinish& fin,
+                       int (*extraCheck)(vk::Call&, const VekImage*, const VekImage*))
+{
+    {
+        vk::Walk check(call);
+        if (check.source(srcImage, "srcImage") < 0 || check.dest(dstImage, "dstImage") < 0
+            || !check.sameDepth())
+            return;
+        if (extraCheck && !extraCheck(call, srcImage, dstImage)) return;
+    }
+    Source copy;
+    const VekImage* src = readableSource(srcImage, dstImage, copy);
+    if (!src) return;
+    vk::Walk walk(call);
+    if (walk.source(src, "srcImage") < 0 || walk.dest(dstImage, "dstImage") < 0) return;
+    std::vector<Window> factored;
+    const std::vector<Window>* use = &wins;
+    if (dstImage->depth != VEK_DEPTH_32F && !fin.box) {
+        factored = wins;
+        for (Window& win : factored) factorWindow(win);
+        use = &factored;
+    }
+    Filter f(walk, src, *use, fin);
+    f.run(dstImage->depth);
+}

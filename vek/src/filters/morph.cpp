@@ -1,0 +1,149 @@
+/*
+ * morph.cpp - erosion, dilation, opening and closing with a 3 x 3 square.
+ *
+ * One pass is the rank engine's 3 x 3 minimum (erosion) or maximum
+ * (dilation) with the anchor in the middle: the value around source pixel
+ * (sx + i, sy + j) lands on destination pixel (dx + i, dy + j), over the
+ * smaller of the two clipped ROI extents.  Pixels outside the source ROI are
+ * read from the image, beyond the image from the source's border modes.
+ * The channel of interest is processed alone, else every channel, the alpha
+ * channel too.
+ *
+ * Several passes (iterations, or an opening's erosions then dilations) go
+ * through intermediates: each is a whole-image copy of the source (header,
+ * ROI, border modes and pixels, plain even for a tiled source) whose ROI is
+ * the processed region, so a later pass reads the previous result inside the
+ * region and the source's own pixels around it, just as a caller composing
+ * the single calls through a copy of the source would.
+ *
+ * A single pass with the source as destination (the same pixels, or tiles of
+ * one store) reads a copy of the source as well: the pass writes rows it
+ * still has to read, so without the copy the result would depend on the
+ * order of the rows.
+ */
+#include "vek.h"
+#include "core/error.h"
+#include "core/image.h"
+#include "filters/rank.h"
+#include "core/walk.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+/* Checks src and dst for a morphology call; false after a refusal. */
+bool check(vk::Call& call, vk::Walk& walk, const VekImage* src, VekImage* dst)
+{
+    if (walk.source(src, "srcImage") < 0 || walk.dest(dst, "dstImage") < 0) return false;
+    if (!walk.sameDepth() || !walk.sameOrder() || !walk.sameChannels()) return false;
+    if (src->depth != VEK_DEPTH_1U && src->depth != VEK_DEPTH_8U && src->depth != VEK_DEPTH_16U) {
+        VEK_RAISE(call, vk::kStsBadArg, "srcImage->depth is not 1u, 8u or 16u");
+        return false;
+    }
+    if (src->origin != dst->origin) {
+        VEK_RAISE(call, vk::kStsBadArg, "srcImage->origin != dstImage->origin");
+        return false;
+    }
+    return true;
+}
+
+/* Without a channel of interest morphology works on every channel, the
+ * alpha channel included (the rank filters it is built on skip alpha). */
+void everyChannel(vk::Operand& o)
+{
+    if (o.img->roi && o.img->roi->coi > 0) return;
+    o.channels.resize((size_t)o.img->nChannels);
+    for (int c = 0; c < o.img->nChannels; c++) o.channels[(size_t)c] = c;
+}
+
+/* One 3 x 3 pass of src into dst; false after a refusal. */
+bool pass(vk::Call& call, const VekImage* src, VekImage* dst, bool maximum)
+{
+    vk::Walk walk(call);
+    if (!check(call, walk, src, dst)) return false;
+    everyChannel(walk.op(0));
+    everyChannel(walk.op(1));
+    vk::extremeFilter(call, walk, src, dst, maximum, 3, 3, 1, 1);
+    return !call.failed;
+}
+
+/* The passes (true: dilation) of src into dst in order. */
+void morph(const char* name, const VekImage* src, VekImage* dst, int nIterations,
+           bool firstMax, bool twoPhases)
+{
+    vk::Call call(name);
+    {
+        vk::Walk walk(call);
+        if (!check(call, walk, src, dst)) return;
+    }
+    if (nIterations < 1) {
+        VEK_RAISE(call, vk::kStsBadArg, "nIterations < 1");
+        return;
+    }
+    std::vector<bool> passes((size_t)nIterations, firstMax);
+    if (twoPhases) passes.insert(passes.end(), (size_t)nIterations, !firstMax);
+
+    const vk::Rect rs = vk::regionOf(src), rd = vk::regionOf(dst);
+    const int w = std::min(rs.w, rd.w), h = std::min(rs.h, rd.h);
+    if (w <= 0 || h <= 0) return;
+
+    const VekImage* cur = src;
+    VekImage* held = nullptr;
+    for (size_t k = 0; k + 1 < passes.size(); k++) {
+        VekImage* next = vekCloneImage(src);
+        if (!next) {
+            VEK_RAISE(call, vk::kStsNoMem, "no memory for the intermediate image");
+            break;
+        }
+        const int coi = src->roi ? src->roi->coi : 0;
+        if (next->roi) {
+            vekSetROI(next->roi, coi, rs.x, rs.y, w, h);
+        } else {
+            next->roi = vekCreateROI(coi, rs.x, rs.y, w, h);
+            if (!next->roi) {
+                vekDeallocate(next, VEK_IMAGE_ALL);
+                VEK_RAISE(call, vk::kStsNoMem, "no memory for the intermediate image");
+                break;
+            }
+        }
+        const bool ok = pass(call, cur, next, passes[k]);
+        if (held) vekDeallocate(held, VEK_IMAGE_ALL);
+        held = next;
+        cur = next;
+        if (!ok) break;
+    }
+    if (!call.failed && !held && vk::sharesPixels(src, dst)) {
+        held = vekCloneImage(src);
+        if (!held) VEK_RAISE(call, vk::kStsNoMem, "no memory for the copy of the source");
+        cur = held;
+    }
+    if (!call.failed) pass(call, cur, dst, passes.back());
+    if (held) vekDeallocate(held, VEK_IMAGE_ALL);
+}
+
+} // namespace
+
+extern "C" {
+
+VEK_API void vekErode(const VekImage* srcImage, VekImage* dstImage, int nIterations)
+{
+    morph("vekErode", srcImage, dstImage, nIterations, false, false);
+}
+
+VEK_API void vekDilate(const VekImage* srcImage, VekImage* dstImage, int nIterations)
+{
+    morph("vekDilate", srcImage, dstImage, nIterations, true, false);
+}
+
+VEK_API void vekOpen(const VekImage* srcImage, VekImage* dstImage, int nIterations)
+{
+    morph("vekOpen", srcImage, dstImage, nIterations, false, true);
+}
+
+VEK_API void vekClose(const VekImage* srcImage, VekImage* dstImage, int nIterations)
+{
+    morph("vekClose", srcImage, dstImage, nIterations, true, true);
+}
+
+} // extern "C"

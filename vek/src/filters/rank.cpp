@@ -1,0 +1,575 @@
+/*
+ * rank.cpp - the maximum, minimum and median filters: one rank engine.
+ *
+ * The walk visits the common extent of the two clipped ROIs in the
+ * destination (both masks select); for each span the engine reads the nRows
+ * source rows its windows cover into bordered row buffers (rows.h: pixels
+ * beyond the source ROI come from the image, beyond the image from the
+ * source's border modes) and runs a typed kernel over them: one channel's
+ * rows, or whole interleaved rows where the span carries every channel of
+ * its pixels (no channel of interest, no alpha channel, pixel order).  The
+ * window of run column X starts at source column roi.x + X - anchorX, so the
+ * anchor is the window's pixel that lies over the destination pixel.
+ *
+ * Values are only compared, never subtracted, so 32s orders over its whole
+ * range.  The median of N values is element N / 2 of the ascending order:
+ * 3 x 3 and 5 x 5 windows take sorting networks over whole row arrays,
+ * windows of more than 25 cells at 8 and 16 bits a sliding histogram (at
+ * 16 bits three, of the top 8, top 12 and all 16 bits, and at most 65535
+ * cells, which their counts hold), any other a selection per window.  The
+ * minimum and maximum take each column's extreme over the window's rows,
+ * then each window's over its columns.
+ */
+#include "vek.h"
+#include "core/walk.h"
+#include "core/rowkernel.h"
+#include "core/rows.h"
+#include "filters/rank.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include <cstdint>
+#include <new>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+namespace {
+
+enum Rank { kMax, kMin, kMedian };
+
+bool refuse(vk::Call& call, const std::string& context)
+{
+    VEK_RAISE(call, vk::kStsBadArg, context.c_str());
+    return false;
+}
+
+/* The window's rows for a run of n windows side by side: row r holds
+ * n + (nCols - 1) * cs source values, window i taking values i + k * cs for
+ * k < nCols (cs is 1 for one channel, the channel count for whole
+ * interleaved rows). */
+template <class T> struct Rows {
+    std::vector<T> data;
+    std::vector<T> work;   /* column extremes or sorted columns, and the results */
+    std::vector<T> window; /* one window's values for the general median */
+    std::vector<int> slot; /* the buffer that holds window row r */
+    std::vector<uint16_t> hist; /* the 16-bit histograms, empty between runs */
+    int64_t len = 0;
+    T* row(int r) { return data.data() + slot[(size_t)r] * len; }
+};
+
+template <int K, class T> inline T pick(T a, T b)
+{
+    if constexpr (K == kMax) return a < b ? b : a;
+    else return b < a ? b : a;
+}
+
+template <class T> inline T lower(T a, T b) { return b < a ? b : a; }
+template <class T> inline T upper(T a, T b) { return a < b ? b : a; }
+template <class T> inline T med3(T a, T b, T c)
+{
+    return upper(lower(a, b), lower(upper(a, b), c));
+}
+
+/* Compare-exchange: a takes the smaller value, b the larger. */
+#define VEK_CE(a, b) do { const T lo_ = lower(a, b); b = upper(a, b); a = lo_; } while (0)
+
+template <class T> inline void sort5(T& a, T& b, T& c, T& d, T& e)
+{
+    VEK_CE(a, b); VEK_CE(d, e); VEK_CE(c, e); VEK_CE(c, d); VEK_CE(a, d);
+    VEK_CE(a, c); VEK_CE(b, e); VEK_CE(b, d); VEK_CE(b, c);
+}
+
+/* 3 x 3 median: each column sorted once, then the larger of the column
+ * minima, the median of the middles and the smaller of the maxima; their
+ * median is the window's. */
+template <class T>
+void median3x3(Rows<T>& rows, int64_t cs, int64_t n, T* out)
+{
+    const int64_t len = n + 2 * cs;
+    T* lo = rows.work.data() + n;
+    T* mid = lo + len;
+    T* hi = mid + len;
+    const T *r0 = rows.row(0), *r1 = rows.row(1), *r2 = rows.row(2);
+    #pragma GCC ivdep
+    for (int64_t j = 0; j < len; j++) {
+        const T a = r0[j], b = r1[j], c = r2[j];
+        const T t = lower(a, b), u = upper(a, b);
+        lo[j] = lower(t, c);
+        hi[j] = upper(u, c);
+        mid[j] = upper(t, lower(u, c));
+    }
+    #pragma GCC ivdep
+    for (int64_t i = 0; i < n; i++) {
+        const T a = upper(upper(lo[i], lo[i + cs]), lo[i + 2 * cs]);
+        const T b = med3(mid[i], mid[i + cs], mid[i + 2 * cs]);
+        const T c = lower(lower(hi[i], hi[i + cs]), hi[i + 2 * cs]);
+        out[i] = med3(a, b, c);
+    }
+}
+
+/* 5 x 5 median: each column sorted once (s0 .. s4, smallest first); per
+ * window the five rank rows are sorted across the columns, which keeps the
+ * columns sorted, so element (r, k) has at least (r + 1)(k + 1) - 1 values
+ * at or below it and (5 - r)(5 - k) - 1 at or above.  Six elements lie
+ * surely below the median and six surely above; the median of the other
+ * thirteen is the window's. */
+template <class T>
+inline T median25(const T* s0, const T* s1, const T* s2, const T* s3, const T* s4, int64_t i,
+                  int64_t cs)
+{
+    T a0 = s0[i], a1 = s0[i + cs], a2 = s0[i + 2 * cs], a3 = s0[i + 3 * cs], a4 = s0[i + 4 * cs];
+    T b0 = s1[i], b1 = s1[i + cs], b2 = s1[i + 2 * cs], b3 = s1[i + 3 * cs], b4 = s1[i + 4 * cs];
+    T c0 = s2[i], c1 = s2[i + cs], c2 = s2[i + 2 * cs], c3 = s2[i + 3 * cs], c4 = s2[i + 4 * cs];
+    T d0 = s3[i], d1 = s3[i + cs], d2 = s3[i + 2 * cs], d3 = s3[i + 3 * cs], d4 = s3[i + 4 * cs];
+    T e0 = s4[i], e1 = s4[i + cs], e2 = s4[i + 2 * cs], e3 = s4[i + 3 * cs], e4 = s4[i + 4 * cs];
+    sort5(a0, a1, a2, a3, a4);
+    sort5(b0, b1, b2, b3, b4);
+    sort5(c0, c1, c2, c3, c4);
+    sort5(d0, d1, d2, d3, d4);
+    sort5(e0, e1, e2, e3, e4);
+    T c0_ = a3, c1_ = a4, c2_ = b2, c3_ = b3, c4_ = b4, c5_ = c1, c6_ = c2, c7_ = c3, c8_ = d0,
+      c9_ = d1, c10_ = d2, c11_ = e0, c12_ = e1;
+    /* Forgetful selection: of eight, the smallest and largest cannot be the
+     * median; drop them, take the next candidate, and so on. */
+    VEK_CE(c0_, c1_);
+    VEK_CE(c0_, c2_);
+    VEK_CE(c0_, c3_);
+    VEK_CE(c0_, c4_);
+    VEK_CE(c0_, c5_);
+    VEK_CE(c0_, c6_);
+    VEK_CE(c0_, c7_);
+    VEK_CE(c1_, c7_);
+    VEK_CE(c2_, c7_);
+    VEK_CE(c3_, c7_);
+    VEK_CE(c4_, c7_);
+    VEK_CE(c5_, c7_);
+    VEK_CE(c6_, c7_);
+    VEK_CE(c1_, c2_);
+    VEK_CE(c1_, c3_);
+    VEK_CE(c1_, c4_);
+    VEK_CE(c1_, c5_);
+    VEK_CE(c1_, c6_);
+    VEK_CE(c1_, c8_);
+    VEK_CE(c2_, c8_);
+    VEK_CE(c3_, c8_);
+    VEK_CE(c4_, c8_);
+    VEK_CE(c5_, c8_);
+    VEK_CE(c6_, c8_);
+    VEK_CE(c2_, c3_);
+    VEK_CE(c2_, c4_);
+    VEK_CE(c2_, c5_);
+    VEK_CE(c2_, c6_);
+    VEK_CE(c2_, c9_);
+    VEK_CE(c3_, c9_);
+    VEK_CE(c4_, c9_);
+    VEK_CE(c5_, c9_);
+    VEK_CE(c6_, c9_);
+    VEK_CE(c3_, c4_);
+    VEK_CE(c3_, c5_);
+    VEK_CE(c3_, c6_);
+    VEK_CE(c3_, c10_);
+    VEK_CE(c4_, c10_);
+    VEK_CE(c5_, c10_);
+    VEK_CE(c6_, c10_);
+    VEK_CE(c4_, c5_);
+    VEK_CE(c4_, c6_);
+    VEK_CE(c4_, c11_);
+    VEK_CE(c5_, c11_);
+    VEK_CE(c6_, c11_);
+    return med3(c5_, c6_, c12_);
+}
+
+template <class T>
+void median5x5(Rows<T>& rows, int64_t cs, int64_t n, T* out)
+{
+    const int64_t len = n + 4 * cs;
+    T* s[5];
+    for (int r = 0; r < 5; r++) s[r] = rows.work.data() + n + r * len;
+    const T *r0 = rows.row(0), *r1 = rows.row(1), *r2 = rows.row(2), *r3 = rows.row(3),
+            *r4 = rows.row(4);
+    T *s0 = s[0], *s1 = s[1], *s2 = s[2], *s3 = s[3], *s4 = s[4];
+    #pragma GCC ivdep
+    for (int64_t j = 0; j < len; j++) {
+        T a = r0[j], b = r1[j], c = r2[j], d = r3[j], e = r4[j];
+        sort5(a, b, c, d, e);
+        s0[j] = a;
+        s1[j] = b;
+        s2[j] = c;
+        s3[j] = d;
+        s4[j] = e;
+    }
+    #pragma GCC ivdep
+    for (int64_t i = 0; i < n; i++) out[i] = median25(s0, s1, s2, s3, s4, i, cs);
+}
+
+/* Median of windows of more than 25 cells at 8 bits: a histogram per
+ * channel slides along the row, one column out and one in, and the median
+ * moves from the last window's; below counts the values under it.  The
+ * histograms start afresh at each span.  Element N / 2 of the ascending
+ * order, as the selection gives it. */
+template <class T>
+void medianHistogram(Rows<T>& rows, int nCols, int nRows, int64_t cs, int64_t n, T* out)
+{
+    constexpr int bias = std::is_signed<T>::value ? 128 : 0;
+    const int64_t mid = (int64_t)nCols * nRows / 2;
+    int32_t hist[256];
+    for (int64_t c = 0; c < cs && c < n; c++) {
+        std::fill(hist, hist + 256, 0);
+        for (int r = 0; r < nRows; r++) {
+            const T* row = rows.row(r) + c;
+            for (int k = 0; k < nCols; k++) hist[row[k * cs] + bias]++;
+        }
+        int m = 0;
+        int64_t below = 0;
+        while (below + hist[m] <= mid) below += hist[m++];
+        out[c] = (T)(m - bias);
+        const int64_t in = (int64_t)(nCols - 1) * cs;
+        for (int64_t i = c + cs; i < n; i += cs) {
+            for (int r = 0; r < nRows; r++) {
+                const T* row = rows.row(r);
+                const int gone = row[i - cs] + bias, come = row[i + in] + bias;
+                hist[gone]--;
+                hist[come]++;
+                below += (come < m) - (gone < m);
+            }
+            while (below > mid) below -= hist[--m];
+            while (below + hist[m] <= mid) below += hist[m++];
+            out[i] = (T)(m - bias);
+        }
+    }
+}
+
+/* Windows of more cells than this take a sliding histogram at 8 and 16
+ * bits; at 16 bits only up to 65535 cells. */
+const int64_t kRankHistogramCells = 25;
+
+bool rankHistogram16(int64_t cells) { return cells > kRankHistogramCells && cells <= 65535; }
+
+/* Median of windows of more than 25 cells at 16 bits: the byte histogram's
+ * slide, over the counts of the values' top 8 bits (which bin holds the
+ * median, and how many values lie in bins below it), then within that bin
+ * the counts of the top 12 bits and of all 16 bits find the value: at most
+ * 16 + 16 counts read.  Sliding over the top 12 bits alone would step
+ * through hundreds of bins a window where a small window's median jumps
+ * far.  The time per pixel grows with the window's side, not its area.
+ * The histograms are left empty for the next channel or run. */
+template <class T>
+void medianHistogram16(Rows<T>& rows, int nCols, int nRows, int64_t cs, int64_t n, T* out)
+{
+    constexpr int bias = std::is_signed<T>::value ? 32768 : 0;
+    const int mid = nCols * nRows / 2;
+    uint16_t* fine = rows.hist.data();
+    uint16_t* middle = fine + 65536;
+    uint16_t* coarse = middle + 4096;
+    std::vector<const T*> rowAt((size_t)nRows);
+    for (int r = 0; r < nRows; r++) rowAt[(size_t)r] = rows.row(r);
+    /* The value of rank k among those of top byte m. */
+    auto value = [&](int m, int k) {
+        int b = m << 4;
+        while (k >= middle[b]) k -= middle[b++];
+        int v = b << 4;
+        while (k >= fine[v]) k -= fine[v++];
+        return (T)(v - bias);
+    };
+    auto window = [&](int64_t i, int step) {
+        for (int r = 0; r < nRows; r++) {
+            const T* row = rowAt[(size_t)r] + i;
+            for (int k = 0; k < nCols; k++) {
+                const int v = row[k * cs] + bias;
+                fine[v] = (uint16_t)(fine[v] + step);
+                middle[v >> 4] = (uint16_t)(middle[v >> 4] + step);
+                coarse[v >> 8] = (uint16_t)(coarse[v >> 8] + step);
+            }
+        }
+    };
+    const int64_t in = (int64_t)(nCols - 1) * cs;
+    for (int64_t c = 0; c < cs && c < n; c++) {
+        window(c, 1);
+        int m = 0, below = 0;
+        while (below + coarse[m] <= mid) below += coarse[m++];
+        out[c] = value(m, mid - below);
+        int64_t last = c;
+        for (int64_t i = c + cs; i < n; i += cs) {
+            for (int r = 0; r < nRows; r++) {
+                const T* row = rowAt[(size_t)r];
+                const int gone = row[i - cs] + bias, come = row[i + in] + bias;
+                fine[gone]--;
+                middle[gone >> 4]--;
+                coarse[gone >> 8]--;
+                fine[come]++;
+                middle[come >> 4]++;
+                coarse[come >> 8]++;
+                below += ((come >> 8) < m) - ((gone >> 8) < m);
+            }
+            while (below > mid) below -= coarse[--m];
+            while (below + coarse[m] <= mid) below += coarse[m++];
+            out[i] = value(m, mid - below);
+            last = i;
+        }
+        window(last, -1);
+    }
+}
+
+/* The results of n windows of nCols x nRows over rows into out. */
+template <int K, class T>
+void rankRun(Rows<T>& rows, int nCols, int nRows, int64_t cs, int64_t n, T* out)
+{
+    const int64_t len = n + (int64_t)(nCols - 1) * cs;
+    if constexpr (K == kMedian) {
+        if (nCols == 3 && nRows == 3) {
+            median3x3(rows, cs, n, out);
+            return;
+        }
+        if (nCols == 5 && nRows == 5) {
+            median5x5(rows, cs, n, out);
+            return;
+        }
+        if constexpr (sizeof(T) == 1) {
+            if ((int64_t)nCols * nRows > kRankHistogramCells) {
+                medianHistogram(rows, nCols, nRows, cs, n, out);
+                return;
+            }
+        }
+        if constexpr (sizeof(T) == 2) {
+            if (rankHistogram16((int64_t)nCols * nRows)) {
+                medianHistogram16(rows, nCols, nRows, cs, n, out);
+                return;
+            }
+        }
+        const int64_t mid = (int64_t)nCols * nRows / 2;
+        T* w = rows.window.data();
+        for (int64_t i = 0; i < n; i++) {
+            T* p = w;
+            for (int r = 0; r < nRows; r++) {
+                const T* src = rows.row(r) + i;
+                for (int k = 0; k < nCols; k++) *p++ = src[k * cs];
+            }
+            std::nth_element(w, w + mid, p);
+            out[i] = w[mid];
+        }
+    } else {
+        /* The extreme of each column over the window's rows, then of each
+         * window's nCols columns, a column at a time over the whole run. */
+        T* w = rows.work.data() + n;
+        const T* first = rows.row(0);
+        #pragma GCC ivdep
+        for (int64_t j = 0; j < len; j++) w[j] = first[j];
+        for (int r = 1; r < nRows; r++) {
+            const T* src = rows.row(r);
+            #pragma GCC ivdep
+            for (int64_t j = 0; j < len; j++) w[j] = pick<K>(w[j], src[j]);
+        }
+        #pragma GCC ivdep
+        for (int64_t i = 0; i < n; i++) out[i] = w[i];
+        for (int k = 1; k < nCols; k++) {
+            const T* col = w + k * cs;
+            #pragma GCC ivdep
+            for (int64_t i = 0; i < n; i++) out[i] = pick<K>(out[i], col[i]);
+        }
+    }
+}
+
+/* Makes room for runs of up to width windows of up to nch interleaved
+ * channels; false (-4 raised) when the buffers cannot be had. */
+template <class T>
+bool reserve(vk::Call& call, Rows<T>& rows, int kind, int width, int nch, int nCols, int nRows)
+{
+    rows.len = ((int64_t)width + nCols - 1) * nch;
+    const int64_t n = (int64_t)width * nch;
+    const int64_t cells = (int64_t)nCols * nRows;
+    try {
+        if (rows.len > INT_MAX || rows.len * nRows > (int64_t)1 << 40 || cells > (int64_t)1 << 40)
+            throw std::bad_alloc();
+        rows.data.resize((size_t)(rows.len * nRows));
+        rows.slot.resize((size_t)nRows);
+        for (int r = 0; r < nRows; r++) rows.slot[(size_t)r] = r;
+        /* The results, then the column extremes or up to five sorted columns. */
+        rows.work.resize((size_t)(n + (kind == kMedian ? 5 : 1) * rows.len));
+        if (kind == kMedian) rows.window.resize((size_t)cells);
+        if (kind == kMedian && sizeof(T) == 2 && rankHistogram16(cells))
+            rows.hist.resize(65536 + 4096 + 256);
+    } catch (const std::bad_alloc&) {
+        VEK_RAISE(call, vk::kStsNoMem, "no memory for the filter's window");
+        return false;
+    }
+    return true;
+}
+
+/* Spans of one channel read that channel's rows; a span of whole
+ * interleaved pixels (no channel of interest, no alpha channel, pixel
+ * order) reads whole rows and filters every channel at once, a window's
+ * columns one pixel (nch elements) apart. */
+template <int K, class T>
+void filterSpans(vk::Walk& walk, const VekImage* src, const VekImage* dst, const vk::Rect& rs,
+                 Rows<T>& rows, int nCols, int nRows, int anchorX, int anchorY)
+{
+    vk::RowReader reader(walk.tiles(), src);
+    const std::vector<int> channels = walk.op(0).channels;
+    const int nch = src->nChannels;
+    /* A span on the row below the last one's, over the same columns and
+     * channel, keeps the rows they share and reads one; not where the
+     * images' data overlap (an in-place call reaches here with a copy of
+     * its source, but a destination may still share bytes with it) or
+     * either image is tiled. */
+    const bool apart = !src->tileInfo && !dst->tileInfo && src->imageData && dst->imageData
+                       && (src->imageData + src->imageSize <= dst->imageData
+                           || dst->imageData + dst->imageSize <= src->imageData);
+    bool held = false;
+    int heldX0 = 0, heldY0 = 0, heldPixels = 0, heldQ = 0;
+    walk.spans([&](const vk::Span& s) {
+        if (reader.failed()) return;
+        const int x0 = rs.x + s.x - anchorX, y0 = rs.y + s.y - anchorY;
+        const bool whole = s.q < 0;
+        const int pixels = whole ? s.n / nch : s.n;
+        auto read = [&](int r) {
+            return whole ? reader.readPixels(y0 + r, x0, pixels + nCols - 1, rows.row(r))
+                         : reader.read(y0 + r, x0, pixels + nCols - 1, channels[s.q], rows.row(r));
+        };
+        int first = 0;
+        if (held && x0 == heldX0 && y0 == heldY0 + 1 && pixels == heldPixels && s.q == heldQ) {
+            std::rotate(rows.slot.begin(), rows.slot.begin() + 1, rows.slot.end());
+            first = nRows - 1;
+        }
+        held = false;
+        for (int r = first; r < nRows; r++)
+            if (!read(r)) return;
+        held = apart;
+        heldX0 = x0;
+        heldY0 = y0;
+        heldPixels = pixels;
+        heldQ = s.q;
+        T* out = rows.work.data();
+        rankRun<K>(rows, nCols, nRows, whole ? nch : 1, s.n, out);
+        vk::Ptr<T> d = vk::at<T>(s, 1);
+        const int64_t step = s.step[1];
+        const int n = s.n;
+        if (step == 1)
+            std::memcpy((void*)d, out, (size_t)n * sizeof(T));
+        else
+            for (int i = 0; i < n; i++) d[i * step] = out[i];
+    }, vk::kSpanMerge);
+}
+
+/* 1u: a whole run row is filtered when the walk enters it, then its bits
+ * are stored pixel by pixel. */
+template <int K>
+void filterBits(vk::Walk& walk, const VekImage* src, const vk::Rect& rs, Rows<uint8_t>& rows,
+                int width, int nCols, int nRows, int anchorX, int anchorY)
+{
+    vk::RowReader reader(walk.tiles(), src);
+    const int c = walk.op(0).channels[0];
+    const int dc = walk.op(1).channels[0];
+    std::vector<uint8_t> out((size_t)width);
+    int cached = -1;
+    walk.pixels([&](vk::Pix& p) {
+        if (reader.failed()) return;
+        if (p.y != cached) {
+            const int x0 = rs.x - anchorX, y0 = rs.y + p.y - anchorY;
+            for (int r = 0; r < nRows; r++)
+                if (!reader.read(y0 + r, x0, width + nCols - 1, c, rows.row(r))) return;
+            rankRun<K>(rows, nCols, nRows, 1, width, out.data());
+            cached = p.y;
+        }
+        p.setBits(1, dc, out[p.x]);
+    });
+}
+
+template <int K>
+void rankRunWalk(vk::Call& call, vk::Walk& walk, const VekImage* srcImage,
+                 const VekImage* dstImage, int nCols, int nRows, int anchorX, int anchorY)
+{
+    const vk::Rect rs = vk::regionOf(srcImage), rd = vk::regionOf(dstImage);
+    const int width = std::min(rs.w, rd.w);
+    if (width <= 0 || std::min(rs.h, rd.h) <= 0) return;
+
+    if (srcImage->depth == VEK_DEPTH_1U) {
+        Rows<uint8_t> rows;
+        if (!reserve(call, rows, K, width, 1, nCols, nRows)) return;
+        filterBits<K>(walk, srcImage, rs, rows, width, nCols, nRows, anchorX, anchorY);
+        return;
+    }
+    vk::byDepth<false>(srcImage->depth, [&](auto zero) {
+        using T = decltype(zero);
+        Rows<T> rows;
+        if (!reserve(call, rows, K, width, srcImage->nChannels, nCols, nRows)) return;
+        filterSpans<K>(walk, srcImage, dstImage, rs, rows, nCols, nRows, anchorX, anchorY);
+    });
+}
+
+template <int K>
+void rankFilter(const char* name, const VekImage* srcImage, VekImage* dstImage, int nCols,
+                int nRows, int anchorX, int anchorY)
+{
+    vk::Call call(name);
+    vk::Walk walk(call);
+    if (walk.source(srcImage, "srcImage") < 0 || walk.dest(dstImage, "dstImage") < 0) return;
+    if (!walk.sameDepth() || !walk.sameOrder() || !walk.sameChannels()) return;
+    if (srcImage->depth == VEK_DEPTH_32F) {
+        refuse(call, "srcImage->depth is 32f");
+        return;
+    }
+    if (nCols < 1) {
+        refuse(call, "nCols < 1");
+        return;
+    }
+    if (nRows < 1) {
+        refuse(call, "nRows < 1");
+        return;
+    }
+    if (anchorX < 0 || anchorX >= nCols) {
+        refuse(call, "anchorX is outside 0 .. nCols - 1");
+        return;
+    }
+    if (anchorY < 0 || anchorY >= nRows) {
+        refuse(call, "anchorY is outside 0 .. nRows - 1");
+        return;
+    }
+    if (vk::sharesPixels(srcImage, dstImage)) {
+        /* In place: the windows read a copy, never a row already written. */
+        VekImage* copy = vekCloneImage(srcImage);
+        if (!copy) {
+            VEK_RAISE(call, vk::kStsNoMem, "no memory for the copy of the source");
+            return;
+        }
+        rankFilter<K>(name, copy, dstImage, nCols, nRows, anchorX, anchorY);
+        vekDeallocate(copy, VEK_IMAGE_ALL);
+        return;
+    }
+    rankRunWalk<K>(call, walk, srcImage, dstImage, nCols, nRows, anchorX, anchorY);
+}
+
+} // namespace
+
+void vk::extremeFilter(vk::Call& call, vk::Walk& walk, const VekImage* srcImage,
+                       const VekImage* dstImage, bool maximum, int nCols, int nRows,
+                       int anchorX, int anchorY)
+{
+    if (maximum)
+        rankRunWalk<kMax>(call, walk, srcImage, dstImage, nCols, nRows, anchorX, anchorY);
+    else
+        rankRunWalk<kMin>(call, walk, srcImage, dstImage, nCols, nRows, anchorX, anchorY);
+}
+
+extern "C" {
+
+VEK_API void vekMaxFilter(const VekImage* srcImage, VekImage* dstImage, int nCols, int nRows,
+                          int anchorX, int anchorY)
+{
+    rankFilter<kMax>("vekMaxFilter", srcImage, dstImage, nCols, nRows, anchorX, anchorY);
+}
+
+VEK_API void vekMinFilter(const VekImage* srcImage, VekImage* dstImage, int nCols, int nRows,
+                          int anchorX, int anchorY)
+{
+    rankFilter<kMin>("vekMinFilter", srcImage, dstImage, nCols, nRows, anchorX, anchorY);
+}
+
+VEK_API void vekMedianFilter(const VekImage* srcImage, VekImage* dstImage, int nCols,
+                             int nRows, int anchorX, int anchorY)
+{
+    rankFilter<kMedian>("vekMedianFilter", srcImage, dstImage, nCols, nRows, anchorX, anchorY);
+}
+
+} // extern "C"

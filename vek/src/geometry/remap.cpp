@@ -1,0 +1,177 @@
+/*
+ * remap.cpp - the remap: each destination pixel takes the source value at
+ * the absolute source coordinates that two one-channel 32f maps hold for
+ * it.
+ *
+ * The destination and the two maps are operands of one walk, so
+ * destination pixel (dstX + j, dstY + i) meets map element (mapX + j,
+ * mapY + i) and the run is the clipped destination ROI cut to the maps'
+ * ROIs.  The part of the source that the sampling can reach (its ROI
+ * clipped to the image, widened by the interpolation blocks and kept in
+ * the image) is read once, channel by channel, before anything is
+ * written, so tiled sources cost one pass over their tiles and the source
+ * may be the destination.  Sampling is interp.h's.
+ */
+#include "vek.h"
+#include "core/walk.h"
+#include "core/rowkernel.h"
+#include "core/rows.h"
+#include "geometry/interp.h"
+
+#include <algorithm>
+#include <type_traits>
+#include <string>
+#include <vector>
+
+namespace {
+
+bool refuse(vk::Call& call, const std::string& context)
+{
+    VEK_RAISE(call, vk::kStsBadArg, context.c_str());
+    return false;
+}
+
+bool alphaLast(vk::Call& call, const VekImage* img, const char* name)
+{
+    if (img->alphaChannel == 0 || img->alphaChannel == img->nChannels) return true;
+    return refuse(call, std::string(name) + "->alphaChannel is not the last channel");
+}
+
+bool mapOk(vk::Call& call, const VekImage* map, const char* name)
+{
+    if (map->depth != VEK_DEPTH_32F)
+        return refuse(call, std::string(name) + "->depth is not VEK_DEPTH_32F");
+    if (map->nChannels != 1) return refuse(call, std::string(name) + "->nChannels != 1");
+    if (map->alphaChannel != 0) return refuse(call, std::string(name) + "->alphaChannel != 0");
+    return true;
+}
+
+bool depthOk(int depth)
+{
+    return depth == VEK_DEPTH_1U || depth == VEK_DEPTH_8U || depth == VEK_DEPTH_16U
+        || depth == VEK_DEPTH_32F;
+}
+
+} // namespace
+
+extern "C" {
+
+/* dstImage's ROI (cut to the maps' ROIs) from srcImage at the coordinates
+ * that xMap and yMap hold at the same run positions.  A point inside the
+ * source ROI (ends included, on its real coordinates) is sampled by
+ * interpolate (VEK_INTER_NN, VEK_INTER_LINEAR or VEK_INTER_CUBIC, see
+ * interp.h); every other destination value keeps what it held, and so do
+ * the pixels the destination's mask does not select.  Channels: the
+ * source's channel of interest onto the destination's, else every channel
+ * but the alpha channel, in order. */
+VEK_API void vekRemap(const VekImage* srcImage, const VekImage* xMap, const VekImage* yMap,
+                      VekImage* dstImage, int interpolate)
+{
+    vk::Call call("vekRemap");
+    vk::Walk walk(call);
+    if (!vk::checkImageOnly(call, srcImage, "srcImage")) return;
+    const int kd = walk.dest(dstImage, "dstImage");
+    if (kd < 0) return;
+    const int kx = walk.source(xMap, "xMap");
+    if (kx < 0) return;
+    const int ky = walk.source(yMap, "yMap");
+    if (ky < 0) return;
+    if (!alphaLast(call, srcImage, "srcImage") || !alphaLast(call, dstImage, "dstImage"))
+        return;
+    if (srcImage->depth != dstImage->depth) {
+        refuse(call, "srcImage->depth != dstImage->depth");
+        return;
+    }
+    if (!depthOk(srcImage->depth)) {
+        refuse(call, "srcImage->depth is not 1u, 8u, 16u or 32f");
+        return;
+    }
+    if (srcImage->dataOrder != dstImage->dataOrder
+        && (srcImage->nChannels > 1 || dstImage->nChannels > 1)) {
+        refuse(call, "srcImage->dataOrder != dstImage->dataOrder");
+        return;
+    }
+    if (vk::effectiveChannels(srcImage) != vk::effectiveChannels(dstImage)) {
+        refuse(call, "the channels of srcImage and dstImage differ");
+        return;
+    }
+    if (!mapOk(call, xMap, "xMap") || !mapOk(call, yMap, "yMap")) return;
+    if (interpolate < VEK_INTER_NN || interpolate > VEK_INTER_CUBIC) {
+        refuse(call, "interpolate is not VEK_INTER_NN, VEK_INTER_LINEAR or VEK_INTER_CUBIC");
+        return;
+    }
+
+    /* The maps give coordinates, not channels to pair with the
+     * destination's; only the destination's mask selects. */
+    walk.op(kx).paired = false;
+    walk.op(ky).paired = false;
+    walk.masksOf(1u << kd);
+
+    const vk::Rect rs = vk::regionOf(srcImage);
+    if (rs.w <= 0 || rs.h <= 0) return;
+    const double xMin = rs.x, xMax = rs.x + rs.w - 1;
+    const double yMin = rs.y, yMax = rs.y + rs.h - 1;
+    const int sw = srcImage->width, sh = srcImage->height;
+    const int mode = vk::samplingMode(interpolate, srcImage->depth, sw, sh);
+    const std::vector<int> sch = vk::walkedChannels(srcImage);
+    const std::vector<int> dch = vk::walkedChannels(dstImage);
+    const int nq = (int)sch.size();
+
+    auto inside = [&](double x, double y) {
+        return x >= xMin && x <= xMax && y >= yMin && y <= yMax;
+    };
+
+    if (srcImage->depth == VEK_DEPTH_1U) {
+        vk::SampleBlock b;
+        if (!vk::readSampleBlock<uint8_t>(walk.tiles(), srcImage, sch, b)) return;
+        const vk::SampleGrid g = b.grid(0, 1);
+        walk.pixels([&](vk::Pix& px) {
+            const double x = px.in(kx, 0), y = px.in(ky, 0);
+            if (!inside(x, y)) return;
+            int ix, iy;
+            vk::nearestCell(x, y, sw, sh, &ix, &iy);
+            px.setBits(kd, dch[0], (int64_t)g.base[g.off[0] + iy * g.row + ix * g.col]);
+        });
+        return;
+    }
+
+    vk::byDepth(srcImage->depth, [&](auto zero) {
+        using T = decltype(zero);
+        vk::SampleBlock b;
+        if (!vk::readSampleBlock<T>(walk.tiles(), srcImage, sch, b)) return;
+        /* The interpolation is a constant of each pass, so the sampling
+         * compiles to its own loop per mode. */
+        auto pass = [&](auto kind) {
+            constexpr int kMode = decltype(kind)::value;
+            walk.spans([&](const vk::Span& s) {
+                /* The loop's values in its own variables: the stores may
+                 * alias anything. */
+                vk::CPtr<float> mx = (vk::CPtr<float>)s.p[kx];
+                vk::CPtr<float> my = (vk::CPtr<float>)s.p[ky];
+                vk::Ptr<T> d = vk::at<T>(s, kd);
+                const int64_t xstep = s.step[kx], ystep = s.step[ky], dstep = s.step[kd];
+                const double x0 = xMin, x1 = xMax, y0 = yMin, y1 = yMax;
+                /* Whole pixels of up to four channels at a time; each
+                 * channel reads only its own plane of the block. */
+                for (int q0 = 0; q0 < nq; q0 += 4) {
+                    const int n = std::min(4, nq - q0);
+                    const vk::SampleGrid g = b.grid(q0, n);
+                    int64_t dq[4] = {0, 0, 0, 0};
+                    for (int q = 0; q < n; q++) dq[q] = dch[q0 + q] * s.cstep[kd];
+                    for (int i = 0; i < s.n; i++) {
+                        const double x = mx[i * xstep], y = my[i * ystep];
+                        if (!(x >= x0 && x <= x1 && y >= y0 && y <= y1)) continue;
+                        T v[4];
+                        vk::samplePixel<T, kMode>(g, x, y, v);
+                        for (int q = 0; q < n; q++) d[i * dstep + dq[q]] = v[q];
+                    }
+                }
+            }, vk::kSpanPixels);
+        };
+        if (mode == vk::kInterpNearest) pass(std::integral_constant<int, vk::kInterpNearest>());
+        else if (mode == vk::kInterpLinear) pass(std::integral_constant<int, vk::kInterpLinear>());
+        else pass(std::integral_constant<int, vk::kInterpCubic>());
+    });
+}
+
+} // extern "C"

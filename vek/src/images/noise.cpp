@@ -1,0 +1,511 @@
+/*
+ * noise.cpp - uniform and Gaussian noise added to the elements of a region.
+ *
+ * The generator is counter based: the k-th random word of a record is a
+ * 64-bit mix of (base + k x golden gamma), base coming from the seed - the
+ * sequence of a SplitMix64-style generator, taken at any position.  The
+ * element at run column x, row y and channel position q has the number
+ * n = (y x width + x) x channels + q, with width and channels those of the
+ * image's ROI, and draws its noise from word n (uniform) or words 2n and
+ * 2n + 1 (Gaussian).  So the noise of an element does not depend on tiles,
+ * masks or the order of the walk, and a record gives the same noise on
+ * every call.
+ *
+ * Integer uniform noise, the common case, draws its words faster: element
+ * numbers fall in blocks of kBlock, and block g's words are the outputs of
+ * four generators run side by side in SSE2 registers (xorshift128+, or
+ * xorshift128 for ranges within +-16384), seeded from words 8g to 8g + 7
+ * of a stream of their own.  An element's noise still depends on its
+ * number alone.
+ */
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <new>
+
+#include <emmintrin.h>
+
+#include "vek.h"
+#include "core/walk.h"
+#include "core/rowkernel.h"
+
+namespace {
+
+const uint64_t kGamma = 0x9E3779B97F4A7C15ull;
+
+uint64_t mix64(uint64_t z)
+{
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+}
+
+struct Stream {
+    uint64_t base;
+    uint64_t word(uint64_t k) const { return mix64(base + (k + 1) * kGamma); }
+};
+
+/* Distinct seeds give unrelated bases, so their streams do not run along
+ * each other. */
+Stream streamOf(unsigned int seed)
+{
+    return Stream{mix64((uint64_t)seed * kGamma + 0x6A09E667F3BCC909ull)};
+}
+
+/* 53 random bits as a double in (0, 1] (for the logarithm) or [0, 1). */
+double openLow(uint64_t w) { return (double)((w >> 11) + 1) * 0x1p-53; }
+double closedLow(uint64_t w) { return (double)(w >> 11) * 0x1p-53; }
+
+double gaussian(const Stream& s, uint64_t n)
+{
+    const double kTwoPi = 6.283185307179586476925286766559;
+    double r = std::sqrt(-2.0 * std::log(openLow(s.word(2 * n))));
+    return r * std::cos(kTwoPi * closedLow(s.word(2 * n + 1)));
+}
+
+/* Integer uniform noise by blocks: low + floor(w x count / 2^32) for 32-bit
+ * words w, count (1 to 2^32) the number of integers in [low, high]. */
+constexpr int kBlock = 1024;
+/* Regions of up to this many blocks may have their noise drawn whole. */
+constexpr uint64_t kWholeBlocks = 16384;
+
+struct UniformBlocks {
+    Stream seeds;
+    int32_t low;
+    uint64_t count;
+
+    /* The kBlock noise values of block g, in element order: as int32_t, or
+     * as int16_t limited to [-16384, 16384] (for 8-bit elements, where
+     * noise beyond saturates alike and sums stay in 16 bits). */
+    template <class Out> void fill(uint64_t g, Out* out) const
+    {
+        uint64_t st[8];
+        for (int j = 0; j < 8; j++) st[j] = seeds.word(g * 8 + j);
+        /* xorshift128+ stops on an all-zero state. */
+        for (int j = 0; j < 4; j++)
+            if ((st[j] | st[j + 4]) == 0) st[j + 4] = 1;
+        __m128i a0 = _mm_set_epi64x((long long)st[1], (long long)st[0]);
+        __m128i a1 = _mm_set_epi64x((long long)st[5], (long long)st[4]);
+        __m128i b0 = _mm_set_epi64x((long long)st[3], (long long)st[2]);
+        __m128i b1 = _mm_set_epi64x((long long)st[7], (long long)st[6]);
+        const __m128i c = _mm_set1_epi32((int)(uint32_t)count);
+        const __m128i hiMask = _mm_set_epi32(-1, 0, -1, 0);
+        const __m128i lowV = _mm_set1_epi32(low);
+        const bool whole = count == (uint64_t)1 << 32;
+        for (int t = 0; t < kBlock; t += 8) {
+            __m128i w[2];
+            for (int v = 0; v < 2; v++) {
+                __m128i& s0 = v ? b0 : a0;
+                __m128i& s1 = v ? b1 : a1;
+                __m128i x = s0, y = s1;
+                s0 = y;
+                x = _mm_xor_si128(x, _mm_slli_epi64(x, 23));
+                s1 = _mm_xor_si128(_mm_xor_si128(x, y),
+                                   _mm_xor_si128(_mm_srli_epi64(x, 17), _mm_srli_epi64(y, 26)));
+                w[v] = _mm_add_epi64(s1, y);
+            }
+            __m128i r[2];
+            for (int v = 0; v < 2; v++) {
+                r[v] = w[v];
+                if (!whole) {
+                    /* The high halves of the 64-bit products of each 32-bit
+                     * word with count. */
+                    __m128i even = _mm_srli_epi64(_mm_mul_epu32(w[v], c), 32);
+                    __m128i odd = _mm_and_si128(_mm_mul_epu32(_mm_srli_epi64(w[v], 32), c), hiMask);
+                    r[v] = _mm_or_si128(even, odd);
+                }
+                r[v] = _mm_add_epi32(r[v], lowV);
+            }
+            if constexpr (sizeof(Out) == 2) {
+                __m128i h = _mm_packs_epi32(r[0], r[1]);
+                h = _mm_min_epi16(_mm_max_epi16(h, _mm_set1_epi16(-16384)), _mm_set1_epi16(16384));
+                _mm_storeu_si128((__m128i*)(out + t), h);
+            } else {
+                _mm_storeu_si128((__m128i*)(out + t), r[0]);
+                _mm_storeu_si128((__m128i*)(out + t + 4), r[1]);
+            }
+        }
+    }
+};
+
+/* The same for ranges inside [-16384, 16384], as int16_t: the 32-bit word
+ * of element e of a group of eight is the e-th 16-bit lane of one output
+ * of four xorshift128 generators (32-bit lanes, each output plus the state
+ * word two steps before it) over the e-th lane of the next, and the
+ * product with count is taken in 16-bit lanes, eight elements at once. */
+struct NarrowBlocks {
+    Stream seeds;
+    int16_t low;
+    uint16_t count;   /* at most 32769 */
+
+    /* Up to this many integers one 16-bit word per element serves:
+     * floor(w x count / 2^16) is uniform once the words whose product's low
+     * half falls below 2^16 mod count are set aside (at most one in 16);
+     * those elements draw 32 bits of their own from the spare stream. */
+    static constexpr unsigned kSmallCount = 4096;
+
+    template <class Step>
+    void fillSmall(__m128i x, __m128i y, __m128i z, __m128i w, Step step, uint64_t g,
+                   int16_t* out) const
+    {
+        const __m128i c = _mm_set1_epi16((short)count);
+        const __m128i lowV = _mm_set1_epi16(low);
+        const __m128i flip = _mm_set1_epi16((short)0x8000);
+        /* Low halves below the threshold, compared with signs flipped. */
+        const __m128i limit = _mm_set1_epi16((short)((65536u % count) ^ 0x8000u));
+        const Stream spare{seeds.base ^ 0x5851F42D4C957F2Dull};
+        /* Stores eight values and returns the mask of those set aside. */
+        auto draw = [&](__m128i v, int t) {
+            _mm_storeu_si128((__m128i*)(out + t), _mm_add_epi16(_mm_mulhi_epu16(v, c), lowV));
+            return _mm_cmpgt_epi16(limit, _mm_xor_si128(_mm_mullo_epi16(v, c), flip));
+        };
+        auto redraw = [&](__m128i setAside, int t) {
+            const int bits = _mm_movemask_epi8(setAside);
+            for (int e = 0; e < 8; e++)
+                if (bits >> (2 * e) & 1) {
+                    uint64_t word = spare.word(g * kBlock + (uint64_t)(t + e)) >> 32;
+                    out[t + e] = (int16_t)(low + (int)((word * count) >> 32));
+                }
+        };
+        for (int t = 0; t < kBlock; t += 32) {
+            const __m128i n0 = step(x, w), n1 = step(y, n0), n2 = step(z, n1), n3 = step(w, n2);
+            const __m128i s0 = draw(_mm_add_epi32(n0, z), t);
+            const __m128i s1 = draw(_mm_add_epi32(n1, w), t + 8);
+            const __m128i s2 = draw(_mm_add_epi32(n2, n0), t + 16);
+            const __m128i s3 = draw(_mm_add_epi32(n3, n1), t + 24);
+            if (_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(s0, s1), _mm_or_si128(s2, s3)))) {
+                redraw(s0, t);
+                redraw(s1, t + 8);
+                redraw(s2, t + 16);
+                redraw(s3, t + 24);
+            }
+            x = n0;
+            y = n1;
+            z = n2;
+            w = n3;
+        }
+    }
+
+    void fill(uint64_t g, int16_t* out) const
+    {
+        uint32_t st[16];
+        for (int j = 0; j < 8; j++) {
+            uint64_t v = seeds.word(g * 8 + j);
+            st[2 * j] = (uint32_t)v;
+            st[2 * j + 1] = (uint32_t)(v >> 32);
+        }
+        /* xorshift128 stops on an all-zero state. */
+        for (int j = 0; j < 4; j++)
+            if ((st[j] | st[j + 4] | st[j + 8] | st[j + 12]) == 0) st[j + 12] = 1;
+        __m128i x = _mm_loadu_si128((const __m128i*)st);
+        __m128i y = _mm_loadu_si128((const __m128i*)(st + 4));
+        __m128i z = _mm_loadu_si128((const __m128i*)(st + 8));
+        __m128i w = _mm_loadu_si128((const __m128i*)(st + 12));
+        const __m128i c = _mm_set1_epi16((short)count);
+        const __m128i lowPlusOne = _mm_set1_epi16((short)(low + 1));
+        const __m128i zero = _mm_setzero_si128();
+        /* One xorshift128 step: the state (a, b, c, d) becomes (b, c, d, e). */
+        auto step = [](__m128i a, __m128i d) {
+            __m128i t = _mm_xor_si128(a, _mm_slli_epi32(a, 11));
+            return _mm_xor_si128(_mm_xor_si128(d, _mm_srli_epi32(d, 19)),
+                                 _mm_xor_si128(t, _mm_srli_epi32(t, 8)));
+        };
+        /* floor((hi x 2^16 + lo) x count / 2^32) + low for eight elements:
+         * hi x count in two halves, plus the carry of its low half and
+         * lo x count's high half. */
+        auto scale = [&](__m128i hi, __m128i lo, int16_t* to) {
+            const __m128i ph = _mm_mulhi_epu16(hi, c), pl = _mm_mullo_epi16(hi, c);
+            const __m128i sum = _mm_add_epi16(pl, _mm_mulhi_epu16(lo, c));
+            const __m128i noCarry = _mm_cmpeq_epi16(_mm_subs_epu16(pl, sum), zero);
+            _mm_storeu_si128((__m128i*)to,
+                             _mm_add_epi16(_mm_add_epi16(ph, noCarry), lowPlusOne));
+        };
+        if (count <= kSmallCount) {
+            fillSmall(x, y, z, w, step, g, out);
+            return;
+        }
+        /* Four steps a round, each output plus the state word two steps
+         * before it. */
+        for (int t = 0; t < kBlock; t += 16) {
+            const __m128i n0 = step(x, w), n1 = step(y, n0), n2 = step(z, n1), n3 = step(w, n2);
+            scale(_mm_add_epi32(n0, z), _mm_add_epi32(n1, w), out + t);
+            scale(_mm_add_epi32(n2, n0), _mm_add_epi32(n3, n1), out + t + 8);
+            x = n0;
+            y = n1;
+            z = n2;
+            w = n3;
+        }
+    }
+};
+
+UniformBlocks uniformBlocks(const Stream& s, int64_t low, uint64_t count)
+{
+    return UniformBlocks{Stream{mix64(s.base ^ 0xD1B54A32D192ED03ull)}, (int32_t)low, count};
+}
+
+/* p[t] := p[t] + noise[t], saturated, for 8-bit elements, sixteen at a
+ * time (the noise lies within [-16384, 16384], so sums fit 16 bits and the
+ * saturating packs give the depth's saturation); returns how many it did. */
+template <bool kSigned> int addBytes(char* p, const int16_t* noise, int n)
+{
+    int t = 0;
+    for (; t + 16 <= n; t += 16) {
+        const __m128i v = _mm_loadu_si128((const __m128i*)(p + t));
+        __m128i lo, hi;
+        if constexpr (kSigned) {
+            lo = _mm_srai_epi16(_mm_unpacklo_epi8(v, v), 8);
+            hi = _mm_srai_epi16(_mm_unpackhi_epi8(v, v), 8);
+        } else {
+            lo = _mm_unpacklo_epi8(v, _mm_setzero_si128());
+            hi = _mm_unpackhi_epi8(v, _mm_setzero_si128());
+        }
+        lo = _mm_add_epi16(lo, _mm_loadu_si128((const __m128i*)(noise + t)));
+        hi = _mm_add_epi16(hi, _mm_loadu_si128((const __m128i*)(noise + t + 8)));
+        _mm_storeu_si128((__m128i*)(p + t),
+                         kSigned ? _mm_packs_epi16(lo, hi) : _mm_packus_epi16(lo, hi));
+    }
+    return t;
+}
+
+/* Adds the block noise to every element of the walk's one operand, numbered
+ * as in addNoise below. */
+template <class Blocks>
+void addUniformBlocks(vk::Walk& walk, const Blocks& blocks, int64_t low, int64_t high)
+{
+    const uint64_t width = (uint64_t)walk.op(0).region.w;
+    const uint64_t channels = walk.op(0).channels.size();
+    const int depth = walk.op(0).img->depth;
+    /* 8- and 16-bit sums stay in 32 bits while the noise does. */
+    const bool narrow = low >= -(1 << 30) && high <= (1 << 30);
+    /* The last block drawn, kept for the next span (a row's last block is
+     * the next row's first); its element type is fixed for the call. */
+    alignas(16) int32_t drawn[kBlock];
+    uint64_t drawnBlock = UINT64_MAX;
+    /* A walk whose first span is not a whole row (tiles, a mask, a channel
+     * of interest, a skipped alpha channel, plane order) would draw blocks
+     * again and again: the region's noise is then drawn once, whole, where
+     * it is not too large.  The values are the same either way. */
+    const uint64_t total = width * (uint64_t)walk.op(0).region.h * channels;
+    const uint64_t wholeBlocks = (total + kBlock - 1) / kBlock;
+    std::unique_ptr<int32_t[]> whole;
+    bool first = true;
+    walk.spans([&](const vk::Span& sp) {
+        vk::byDepth(depth, [&](auto zero) {
+            using T = decltype(zero);
+            auto run = [&](auto wide) {
+                using W = decltype(wide);
+                using N = typename std::conditional<
+                    sizeof(W) == 2 || std::is_same<Blocks, NarrowBlocks>::value, int16_t,
+                    int32_t>::type;
+                N* noise = reinterpret_cast<N*>(drawn);
+                if (first) {
+                    first = false;
+                    const bool wholeRow = sp.q < 0 && sp.x == 0 && (uint64_t)sp.n >= width * channels;
+                    if (!wholeRow && wholeBlocks <= kWholeBlocks) {
+                        /* int32_t storage, as many N values as the blocks hold. */
+                        whole.reset(new (std::nothrow) int32_t[(wholeBlocks * kBlock * sizeof(N) + 3) / 4]);
+                        if (whole)
+                            for (uint64_t g = 0; g < wholeBlocks; g++)
+                                blocks.fill(g, reinterpret_cast<N*>(whole.get()) + g * kBlock);
+                    }
+                }
+                vk::Ptr<T> p = vk::at<T>(sp, 0);
+                const int64_t step = sp.step[0];
+                const uint64_t k0 = ((uint64_t)sp.y * width + (uint64_t)sp.x) * channels;
+                const uint64_t kstep = sp.q < 0 ? 1 : channels;
+                const uint64_t kfirst = sp.q < 0 ? k0 : k0 + sp.q;
+                for (int i = 0; i < sp.n;) {
+                    const uint64_t k = kfirst + (uint64_t)i * kstep;
+                    const N* src;
+                    int m;
+                    if (whole) {
+                        src = reinterpret_cast<const N*>(whole.get()) + k;
+                        m = sp.n - i;
+                    } else {
+                        const int j = (int)(k % kBlock);
+                        if (k / kBlock != drawnBlock) {
+                            drawnBlock = k / kBlock;
+                            blocks.fill(drawnBlock, noise);
+                        }
+                        const int left = (int)((kBlock - 1 - j) / kstep) + 1;
+                        m = sp.n - i < left ? sp.n - i : left;
+                        src = noise + j;
+                    }
+                    vk::Ptr<T> q = p + i * step;
+                    if constexpr (std::is_floating_point<T>::value)
+                        for (int t = 0; t < m; t++)
+                            q[t * step] = (T)((double)q[t * step] + (double)src[t * kstep]);
+                    else if (kstep == 1 && step == 1) {
+                        int t = 0;
+                        if constexpr (sizeof(T) == 1)
+                            t = addBytes<std::is_signed<T>::value>((char*)&q[0], src, m);
+                        for (; t < m; t++) q[t] = vk::sat<T>((W)((W)q[t] + (W)src[t]));
+                    }
+                    else
+                        for (int t = 0; t < m; t++)
+                            q[t * step] = vk::sat<T>((W)((W)q[t * step] + (W)src[t * kstep]));
+                    i += m;
+                }
+            };
+            if constexpr (sizeof(T) == 1) run(int16_t());
+            else if (sizeof(T) == 2 && narrow) run(int32_t());
+            else run(int64_t());
+        });
+    });
+}
+
+/* Adds sample(k) to every element of the walk's one operand, k numbering
+ * the elements of the region row by row, pixel by pixel, channel by
+ * channel, so that an element's noise does not depend on how the walk
+ * visits it.  The sum goes to the depth rounded to the nearest integer and
+ * saturated, or to a float; integer samples add in integer arithmetic. */
+template <class Sample> void addNoise(vk::Walk& walk, Sample sample)
+{
+    const uint64_t width = (uint64_t)walk.op(0).region.w;
+    const uint64_t channels = walk.op(0).channels.size();
+    const int depth = walk.op(0).img->depth;
+    walk.spans([&](const vk::Span& sp) {
+        vk::byDepth(depth, [&](auto zero) {
+            using T = decltype(zero);
+            vk::Ptr<T> p = vk::at<T>(sp, 0);
+            const int64_t step = sp.step[0];
+            const uint64_t k0 = ((uint64_t)sp.y * width + (uint64_t)sp.x) * channels;
+            const uint64_t kstep = sp.q < 0 ? 1 : channels;
+            const uint64_t kfirst = sp.q < 0 ? k0 : k0 + sp.q;
+            for (int i = 0; i < sp.n; i++) {
+                auto noise = sample(kfirst + i * kstep);
+                if constexpr (std::is_floating_point<T>::value)
+                    p[i * step] = (T)((double)p[i * step] + (double)noise);
+                else if constexpr (std::is_integral<decltype(noise)>::value)
+                    p[i * step] = vk::sat<T>((int64_t)p[i * step] + noise);
+                else
+                    p[i * step] = vk::satReal<T>(std::round((double)p[i * step] + noise));
+            }
+        });
+    });
+}
+
+void refuse(vk::Call& call, VekNoiseParam* param, const char* context)
+{
+    if (param) param->noise = 0;
+    VEK_RAISE(call, vk::kStsBadArg, context);
+}
+
+void fill(VekNoiseParam* param, int noise, bool fp, unsigned int seed, double first,
+          double second)
+{
+    param->noise = noise;
+    param->isFP = fp ? 1 : 0;
+    param->seed = seed;
+    param->first = first;
+    param->second = second;
+}
+
+/* What the initialisers can have left in a record; anything else is a
+ * record that was never initialised or was changed since. */
+bool usable(const VekNoiseParam* p)
+{
+    double a = p->first, b = p->second;
+    if (!std::isfinite(a) || !std::isfinite(b)) return false;
+    if (p->noise == VEK_NOISE_GAUSSIAN) return b >= 0;
+    if (p->noise != VEK_NOISE_UNIFORM) return false;
+    if (p->isFP) return a < b;
+    return a == std::trunc(a) && b == std::trunc(b) && a >= INT32_MIN && b <= INT32_MAX
+           && a <= b;
+}
+
+} // namespace
+
+extern "C" {
+
+VEK_API void vekNoiseUniformInit(VekNoiseParam* param, unsigned int seed, int low, int high)
+{
+    vk::Call call("vekNoiseUniformInit");
+    if (!param) return refuse(call, param, "param == NULL");
+    if (low > high) return refuse(call, param, "low > high");
+    fill(param, VEK_NOISE_UNIFORM, false, seed, low, high);
+}
+
+/* Values fall in [low, high), so the range may not be empty. */
+VEK_API void vekNoiseUniformInitFP(VekNoiseParam* param, unsigned int seed, float low,
+                                   float high)
+{
+    vk::Call call("vekNoiseUniformInitFP");
+    if (!param) return refuse(call, param, "param == NULL");
+    if (!std::isfinite(low) || !std::isfinite(high))
+        return refuse(call, param, "low or high is not finite");
+    if (!(low < high)) return refuse(call, param, "low >= high");
+    fill(param, VEK_NOISE_UNIFORM, true, seed, low, high);
+}
+
+/* A deviation of 0 adds the mean alone. */
+VEK_API void vekNoiseGaussianInit(VekNoiseParam* param, unsigned int seed, int mean,
+                                  int stDev)
+{
+    vk::Call call("vekNoiseGaussianInit");
+    if (!param) return refuse(call, param, "param == NULL");
+    if (stDev < 0) return refuse(call, param, "stDev < 0");
+    fill(param, VEK_NOISE_GAUSSIAN, false, seed, mean, stDev);
+}
+
+VEK_API void vekNoiseGaussianInitFP(VekNoiseParam* param, unsigned int seed, float mean,
+                                    float stDev)
+{
+    vk::Call call("vekNoiseGaussianInitFP");
+    if (!param) return refuse(call, param, "param == NULL");
+    if (!std::isfinite(mean) || !std::isfinite(stDev))
+        return refuse(call, param, "mean or stDev is not finite");
+    if (stDev < 0) return refuse(call, param, "stDev < 0");
+    fill(param, VEK_NOISE_GAUSSIAN, true, seed, mean, stDev);
+}
+
+VEK_API void vekNoiseImage(VekImage* image, const VekNoiseParam* param)
+{
+    vk::Call call("vekNoiseImage");
+    if (!param) {
+        VEK_RAISE(call, vk::kStsBadArg, "param == NULL");
+        return;
+    }
+    if (!usable(param)) {
+        VEK_RAISE(call, vk::kStsBadArg, "param is not initialised");
+        return;
+    }
+    vk::Walk walk(call);
+    if (walk.dest(image, "image") < 0) return;
+    if (image->depth == VEK_DEPTH_1U) {
+        VEK_RAISE(call, vk::kStsBadArg, "image->depth == VEK_DEPTH_1U");
+        return;
+    }
+
+    const Stream s = streamOf(param->seed);
+    const bool fp = image->depth == VEK_DEPTH_32F;
+    const double first = param->first, second = param->second;
+    if (param->noise == VEK_NOISE_GAUSSIAN) {
+        addNoise(walk, [&](uint64_t k) {
+            double g = first + second * gaussian(s, k);
+            return fp ? (double)(float)g : g;
+        });
+    } else if (param->isFP) {
+        /* 24 random bits, the resolution of a float in [0, 1); a sample that
+         * rounds up to high is taken back to the float below it. */
+        const float high = (float)second;
+        const float top = std::nextafter(high, -INFINITY);
+        addNoise(walk, [&](uint64_t k) {
+            double u = (double)(s.word(k) >> 40) * 0x1p-24;
+            float f = (float)(first + u * (second - first));
+            return (double)(f < high ? f : top);
+        });
+    } else {
+        /* 32-bit words scaled to the count of integers, which is at most
+         * 2^32, so the product fits 64 bits. */
+        const int64_t low = (int64_t)first, high = (int64_t)second;
+        const uint64_t count = (uint64_t)(high - low + 1);
+        if (low >= -16384 && high <= 16384)
+            addUniformBlocks(walk, NarrowBlocks{uniformBlocks(s, low, count).seeds, (int16_t)low,
+                                                (uint16_t)count}, low, high);
+        else
+            addUniformBlocks(walk, uniformBlocks(s, low, count), low, high);
+    }
+}
+
+} // extern "C"

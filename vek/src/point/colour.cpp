@@ -1,0 +1,743 @@
+/*
+ * colour.cpp - conversions between RGB and the colour models HSV, HLS, XYZ,
+ * YUV, YCrCb, LUV and PhotoYCC.
+ *
+ * Every conversion takes two three-channel images of one depth and origin
+ * and converts whole pixels: it reads the three channels of each source
+ * pixel and writes the destination's walked channels (its channel of
+ * interest alone, or all three), over the common ROI, under every
+ * operand's mask, through tiles as any element-wise function.
+ *
+ * Where the channels lie:
+ *  - The RGB side holds R in channel 0 and B in channel 2 when the first
+ *    letter of its channelSeq is 'R', else B in 0 and R in 2; G is channel
+ *    1.  The XYZ conversions always take R from channel 0.
+ *  - The other side holds its model's channels in the model's order,
+ *    whatever its channelSeq says: H, S, V; H, L, S; X, Y, Z; Y, U, V;
+ *    Y, Cb, Cr; L, u, v; Y, C1, C2.
+ *
+ * Values: integer results are truncated toward zero and saturated to the
+ * depth.  M is the depth's full scale (255, 65535, 4294967295).  32s
+ * values enter HSV, HLS and XYZ shifted by 2^31 (0 .. 2^32 - 1) and leave
+ * shifted back; YUV and YCrCb take them signed as stored.  Hue is stored
+ * on the scale 0 .. M for 360 degrees, both ways.  32f runs XYZ, LUV and
+ * the inverses of YUV and YCrCb in single precision.
+ */
+#include "vek.h"
+#include "core/walk.h"
+#include "core/rowkernel.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <type_traits>
+
+namespace {
+
+/* ---- Element domains ---------------------------------------------------- */
+
+/* The depths a conversion accepts, as bits. */
+enum : unsigned { k8u = 1, k16u = 2, k32s = 4, k32f = 8 };
+
+unsigned depthBit(int depth)
+{
+    switch (depth) {
+    case VEK_DEPTH_8U:  return k8u;
+    case VEK_DEPTH_16U: return k16u;
+    case VEK_DEPTH_32S: return k32s;
+    case VEK_DEPTH_32F: return k32f;
+    }
+    return 0;
+}
+
+template <class T> constexpr bool kInteger = std::is_integral<T>::value;
+
+/* Full scale M of an integer depth, and the shift that brings 32s into
+ * 0 .. M (HSV, HLS, XYZ). */
+template <class T> constexpr double fullScale()
+{
+    if constexpr (kInteger<T>)
+        return (double)std::numeric_limits<T>::max() - (double)std::numeric_limits<T>::min();
+    return 1.0;
+}
+
+template <class T> constexpr double shiftOf()
+{
+    if constexpr (kInteger<T>) return -(double)std::numeric_limits<T>::min();
+    return 0.0;
+}
+
+/* The chroma offsets of YUV and YCrCb. */
+template <class T> constexpr double yuvOffset()
+{
+    if constexpr (std::is_same<T, uint8_t>::value) return 127;
+    if constexpr (std::is_same<T, uint16_t>::value) return 32767;
+    return 0;
+}
+
+template <class T> constexpr double ycrcbOffset()
+{
+    if constexpr (std::is_same<T, uint8_t>::value) return 128;
+    if constexpr (std::is_same<T, uint16_t>::value) return 32768;
+    if constexpr (std::is_same<T, float>::value) return 0.5;
+    return 0;
+}
+
+/* ---- Per-pixel kernels ----------------------------------------------------
+ * Each takes the three stored values of a source pixel (RGB as R, G, B;
+ * another model in its own order) and gives the three values to store. */
+
+/* Hue in degrees 0 .. 360 of a colour whose largest component is mx and
+ * whose spread is delta > 0. */
+double hueOf(double r, double g, double b, double mx, double delta)
+{
+    double h;
+    if (r == mx)
+        h = (g - b) * 60 / delta;
+    else if (g == mx)
+        h = (b - r) * 60 / delta + 120;
+    else
+        h = (r - g) * 60 / delta + 240;
+    return h < 0 ? h + 360 : h;
+}
+
+struct HsvFromRgb {
+    template <class T> static void run(const double* in, double* out)
+    {
+        const double M = fullScale<T>(), off = shiftOf<T>();
+        double r = in[0] + off, g = in[1] + off, b = in[2] + off;
+        double mx = std::max(r, std::max(g, b)), mn = std::min(r, std::min(g, b));
+        double delta = mx - mn;
+        double s = mx != 0 ? delta / mx : 0;
+        double h = s != 0 ? hueOf(r, g, b, mx, delta) : 0;
+        out[0] = h * M / 360 - off;
+        out[1] = s * M - off;
+        out[2] = mx - off;
+    }
+};
+
+struct RgbFromHsv {
+    template <class T> static void run(const double* in, double* out)
+    {
+        const double M = fullScale<T>(), off = shiftOf<T>();
+        double v = in[2] + off, s = (in[1] + off) / M;
+        if (in[1] + off == 0) {
+            out[0] = out[1] = out[2] = in[2];
+            return;
+        }
+        double h = (in[0] + off) / M * 360;
+        if (h >= 360) h = 0;
+        double sector = std::floor(h / 60);
+        double f = h / 60 - sector;
+        double p = v * (1 - s), q = v * (1 - s * f), t = v * (1 - s * (1 - f));
+        double r, g, b;
+        switch ((int)sector) {
+        case 0:  r = v; g = t; b = p; break;
+        case 1:  r = q; g = v; b = p; break;
+        case 2:  r = p; g = v; b = t; break;
+        case 3:  r = p; g = q; b = v; break;
+        case 4:  r = t; g = p; b = v; break;
+        default: r = v; g = p; b = q; break;
+        }
+        out[0] = r - off;
+        out[1] = g - off;
+        out[2] = b - off;
+    }
+};
+
+struct HlsFromRgb {
+    template <class T> static void run(const double* in, double* out)
+    {
+        const double M = fullScale<T>(), off = shiftOf<T>();
+        double r = in[0] + off, g = in[1] + off, b = in[2] + off;
+        double mx = std::max(r, std::max(g, b)), mn = std::min(r, std::min(g, b));
+        double l = (mx + mn) / 2, h = 0, s = 0;
+        if (mx != mn) {
+            double delta = mx - mn, sum = mx + mn;
+            s = l > M / 2 ? delta / (2 * M - sum) : delta / sum;
+            h = hueOf(r, g, b, mx, delta);
+        }
+        out[0] = h * M / 360 - off;
+        out[1] = l - off;
+        out[2] = s * M - off;
+    }
+};
+
+/* One component of HLS to RGB at the given hue (degrees). */
+double hlsComponent(double m1, double m2, double hue)
+{
+    if (hue > 360) hue -= 360;
+    if (hue < 0) hue += 360;
+    if (hue < 60) return m1 + (m2 - m1) * hue / 60;
+    if (hue < 180) return m2;
+    if (hue < 240) return m1 + (m2 - m1) * (240 - hue) / 60;
+    return m1;
+}
+
+struct RgbFromHls {
+    template <class T> static void run(const double* in, double* out)
+    {
+        const double M = fullScale<T>(), off = shiftOf<T>();
+        double h = (in[0] + off) * 360 / M, l = (in[1] + off) / M, s = (in[2] + off) / M;
+        double r = l, g = l, b = l;
+        if (s != 0) {
+            double m2 = l > 0.5 ? l + s - l * s : l * (1 + s);
+            double m1 = 2 * l - m2;
+            r = hlsComponent(m1, m2, h + 120);
+            g = hlsComponent(m1, m2, h);
+            b = hlsComponent(m1, m2, h - 120);
+        }
+        out[0] = r * M - off;
+        out[1] = g * M - off;
+        out[2] = b * M - off;
+    }
+};
+
+/* The XYZ matrices; 32f works with them rounded to single precision. */
+const double kToXyz[3][3] = {{0.412453, 0.357580, 0.180423},
+                             {0.212671, 0.715160, 0.072169},
+                             {0.019334, 0.119193, 0.950227}};
+const double kFromXyz[3][3] = {{3.240479, -1.537150, -0.498535},
+                               {-0.969256, 1.875992, 0.041556},
+                               {0.055648, -0.204043, 1.057311}};
+
+template <class R> inline R rowTimes(const double* m, R a, R b, R c)
+{
+    return (R)m[0] * a + (R)m[1] * b + (R)m[2] * c;
+}
+
+template <class R> inline void xyzOf(R r, R g, R b, R* xyz)
+{
+    for (int k = 0; k < 3; k++) xyz[k] = rowTimes<R>(kToXyz[k], r, g, b);
+}
+
+template <class R> inline void rgbOfXyz(R x, R y, R z, R* rgb)
+{
+    for (int k = 0; k < 3; k++) rgb[k] = rowTimes<R>(kFromXyz[k], x, y, z);
+}
+
+struct XyzFromRgb {
+    template <class T> static void run(const double* in, double* out)
+    {
+        if constexpr (kInteger<T>) {
+            const double M = fullScale<T>(), off = shiftOf<T>();
+            double xyz[3];
+            xyzOf<double>(in[0] + off, in[1] + off, in[2] + off, xyz);
+            /* X and Y stay within M; Z of a bright blue-ish white passes it
+             * and is held at M. */
+            if (xyz[2] >= M) xyz[2] = M;
+            for (int k = 0; k < 3; k++) out[k] = xyz[k] - off;
+        } else {
+            float xyz[3];
+            xyzOf<float>((float)in[0], (float)in[1], (float)in[2], xyz);
+            for (int k = 0; k < 3; k++) out[k] = xyz[k];
+        }
+    }
+};
+
+struct RgbFromXyz {
+    template <class T> static void run(const double* in, double* out)
+    {
+        if constexpr (kInteger<T>) {
+            const double off = shiftOf<T>();
+            double rgb[3];
+            rgbOfXyz<double>(in[0] + off, in[1] + off, in[2] + off, rgb);
+            for (int k = 0; k < 3; k++) out[k] = rgb[k] - off;
+        } else {
+            float rgb[3];
+            rgbOfXyz<float>((float)in[0], (float)in[1], (float)in[2], rgb);
+            for (int k = 0; k < 3; k++) out[k] = rgb[k];
+        }
+    }
+};
+
+struct YuvFromRgb {
+    template <class T> static void run(const double* in, double* out)
+    {
+        const double c = yuvOffset<T>();
+        double r = in[0], g = in[1], b = in[2];
+        out[0] = 0.299 * r + 0.587 * g + 0.114 * b;
+        out[1] = -0.146 * r - 0.288 * g + 0.434 * b + c;
+        out[2] = 0.617 * r - 0.517 * g - 0.100 * b + c;
+    }
+};
+
+template <class R> inline void rgbOfYuv(R y, R u, R v, double* out)
+{
+    out[0] = y + (R)1.135920183 * v;
+    out[1] = y - (R)0.3959190767 * u - (R)0.5782887929 * v;
+    out[2] = y + (R)2.041101518 * u;
+}
+
+struct RgbFromYuv {
+    template <class T> static void run(const double* in, double* out)
+    {
+        const double c = yuvOffset<T>();
+        if constexpr (kInteger<T>)
+            rgbOfYuv<double>(in[0], in[1] - c, in[2] - c, out);
+        else
+            rgbOfYuv<float>((float)in[0], (float)in[1], (float)in[2], out);
+    }
+};
+
+struct YcrcbFromRgb {
+    template <class T> static void run(const double* in, double* out)
+    {
+        const double c = ycrcbOffset<T>();
+        double r = in[0], g = in[1], b = in[2];
+        out[0] = 0.299 * r + 0.587 * g + 0.114 * b;
+        out[1] = -0.1687359 * r - 0.331264 * g + 0.5 * b + c;
+        out[2] = 0.5 * r - 0.41868759 * g - 0.08131241 * b + c;
+    }
+};
+
+template <class R> inline void rgbOfYcrcb(R y, R cb, R cr, double* out)
+{
+    out[0] = y + (R)1.4019999991573 * cr;
+    out[1] = y - (R)0.71413631643017 * cr - (R)0.34413629776123 * cb;
+    out[2] = y + (R)1.7720000660742 * cb;
+}
+
+struct RgbFromYcrcb {
+    template <class T> static void run(const double* in, double* out)
+    {
+        const double c = ycrcbOffset<T>();
+        if constexpr (kInteger<T>) {
+            rgbOfYcrcb<double>(in[0], in[1] - c, in[2] - c, out);
+        } else {
+            rgbOfYcrcb<float>((float)in[0], (float)in[1] - (float)c, (float)in[2] - (float)c, out);
+            /* 32f has no floor to saturate to: results not above 0 are 0. */
+            for (int k = 0; k < 3; k++)
+                if (!(out[k] > 0)) out[k] = 0;
+        }
+    }
+};
+
+/* The white point of LUV as u', v' chromaticities. */
+struct WhitePoint {
+    float un, vn;
+};
+
+WhitePoint luvWhite()
+{
+    const float xn = 0.3127313f, yn = 0.3290329f;
+    float d = -2 * xn + 12 * yn + 3;
+    return {4 * xn / d, 9 * yn / d};
+}
+
+struct LuvFromRgb {
+    WhitePoint white;
+    template <class T> void run(const double* in, double* out) const
+    {
+        float xyz[3];
+        xyzOf<float>((float)in[0], (float)in[1], (float)in[2], xyz);
+        float x = xyz[0], y = xyz[1], z = xyz[2];
+        out[0] = out[1] = out[2] = 0;
+        if (!(y > 0.01f)) return;
+        float l = 116 * (float)std::pow((double)y, 0.3333333333333333) - 16;
+        float d = x + 15 * y + 3 * z;
+        out[0] = l;
+        out[1] = 13 * l * (4 * x / d - white.un);
+        out[2] = 13 * l * (9 * y / d - white.vn);
+    }
+};
+
+struct RgbFromLuv {
+    template <class T> static void run(const double* in, double* out)
+    {
+        const float un = 0.19783941f, vn = 0.46834221f;
+        float l = (float)in[0], u = (float)in[1], v = (float)in[2];
+        out[0] = out[1] = out[2] = 0;
+        if (!(l > 8.7f)) return;
+        float up = u / (13 * l) + un, vp = v / (13 * l) + vn;
+        float t = (l + 16) / 116;
+        float y = t * t * t;
+        float x = 9 * y * up / (4 * vp);
+        float z = 3 * y / vp - 5 * y - x / 3;
+        float rgb[3];
+        rgbOfXyz<float>(x, y, z, rgb);
+        for (int k = 0; k < 3; k++) out[k] = rgb[k];
+    }
+};
+
+struct RgbFromYcc {
+    template <class T> static void run(const double* in, double* out)
+    {
+        double y = 1.3584 * in[0], c1 = in[1] - 156, c2 = in[2] - 137;
+        out[0] = y + 1.8215 * c2;
+        out[1] = y - 0.4302726 * c1 - 0.9271435 * c2;
+        out[2] = y + 2.2179 * c1;
+    }
+};
+
+/* ---- Calls ------------------------------------------------------------------ */
+
+bool refuse(vk::Call& call, const std::string& context)
+{
+    VEK_RAISE(call, vk::kStsBadArg, context.c_str());
+    return false;
+}
+
+/* One conversion: which side is RGB, whether its channelSeq places R and B,
+ * the depths it takes, and the one mix of data orders it accepts (8u only;
+ * -1 none): the source's order, with the destination in the other. */
+struct Conversion {
+    bool toRgb;
+    bool rgbBySeq;
+    unsigned depths;
+    int mixedSrcOrder;
+};
+
+/* Where the kernel's three inputs and outputs lie, and which outputs the
+ * destination's walked channels take. */
+struct Plan {
+    int in[3], out[3];
+    bool write[3];
+};
+
+bool accept(vk::Call& call, vk::Walk& walk, const VekImage* src, VekImage* dst,
+            const Conversion& conv)
+{
+    if (walk.source(src, "srcImage") < 0 || walk.dest(dst, "dstImage") < 0 || !walk.sameDepth())
+        return false;
+    if (src->nChannels != 3 || dst->nChannels != 3)
+        return refuse(call, "srcImage and dstImage must both have 3 channels");
+    if (src->origin != dst->origin) return refuse(call, "dstImage->origin != srcImage->origin");
+    if (!(depthBit(src->depth) & conv.depths))
+        return refuse(call, "srcImage->depth is not a depth of this conversion");
+    if (src->dataOrder != dst->dataOrder
+        && !(src->depth == VEK_DEPTH_8U && src->dataOrder == conv.mixedSrcOrder))
+        return refuse(call, "dstImage->dataOrder != srcImage->dataOrder");
+    return true;
+}
+
+Plan planOf(vk::Walk& walk, const VekImage* src, const VekImage* dst, const Conversion& conv)
+{
+    const VekImage* rgbSide = conv.toRgb ? dst : src;
+    int r = conv.rgbBySeq && rgbSide->channelSeq[0] != 'R' ? 2 : 0;
+    const int rgb[3] = {r, 1, 2 - r}, model[3] = {0, 1, 2};
+    Plan plan;
+    for (int q = 0; q < 3; q++) {
+        plan.in[q] = conv.toRgb ? model[q] : rgb[q];
+        plan.out[q] = conv.toRgb ? rgb[q] : model[q];
+        plan.write[q] = false;
+    }
+    for (int c : walk.op(1).channels)
+        for (int q = 0; q < 3; q++)
+            if (plan.out[q] == c) plan.write[q] = true;
+    return plan;
+}
+
+/* ---- Whole-row kernels -----------------------------------------------------
+ * 8u and 16u sources of the forward conversions run the same double
+ * arithmetic as the kernels above, several pixels at a time in vector registers:
+ * each lane does the operations of run<T>() in the same order, so every
+ * stored value is the same.  A chunk of pixels is gathered into planes of
+ * doubles, converted, and stored truncated and saturated as pixPut() does. */
+
+#define VEK_COLOUR_INLINE __attribute__((always_inline)) inline
+
+/* The vector helpers below are always inlined, so the ABI of passing wide
+ * vectors never arises. */
+#pragma GCC diagnostic ignored "-Wpsabi"
+
+template <class V> VEK_COLOUR_INLINE V colourSplat(double v) { return V{} + v; }
+
+/* The larger and smaller of two integral values (no NaN, no -0), as
+ * std::max and std::min give them. */
+template <class V> VEK_COLOUR_INLINE V colourMax(V a, V b) { return a < b ? b : a; }
+template <class V> VEK_COLOUR_INLINE V colourMin(V a, V b) { return b < a ? b : a; }
+
+/* hueOf() with delta > 0 in the lanes that keep the result: one division,
+ * its numerator and addend chosen per lane (adding 0 leaves the quotient's
+ * value, the only -0 being none: g == b gives +0). */
+template <class V> VEK_COLOUR_INLINE V colourHue(V r, V g, V b, V mx, V delta)
+{
+    const V zero = colourSplat<V>(0);
+    auto isR = r == mx, isG = g == mx;
+    V num = isR ? g - b : (isG ? b - r : r - g);
+    V add = isR ? zero : (isG ? colourSplat<V>(120) : colourSplat<V>(240));
+    V h = num * 60 / delta + add;
+    return h < zero ? h + 360 : h;
+}
+
+/* Three rows of doubles in, three out, over vector lanes. */
+struct HsvRows {
+    double M;
+    template <class V> VEK_COLOUR_INLINE void run(const V* in, V* out) const
+    {
+        const V zero = colourSplat<V>(0), one = colourSplat<V>(1);
+        V r = in[0], g = in[1], b = in[2];
+        V mx = colourMax(r, colourMax(g, b)), mn = colourMin(r, colourMin(g, b));
+        V delta = mx - mn;
+        /* Lanes that divide by 0 here are thrown away; 1 keeps them quiet. */
+        V s = mx != zero ? delta / (mx != zero ? mx : one) : zero;
+        V h = s != zero ? colourHue(r, g, b, mx, s != zero ? delta : one) : zero;
+        out[0] = h * M / 360;
+        out[1] = s * M;
+        out[2] = mx;
+    }
+};
+
+struct HlsRows {
+    double M;
+    template <class V> VEK_COLOUR_INLINE void run(const V* in, V* out) const
+    {
+        const V zero = colourSplat<V>(0), one = colourSplat<V>(1);
+        V r = in[0], g = in[1], b = in[2];
+        V mx = colourMax(r, colourMax(g, b)), mn = colourMin(r, colourMin(g, b));
+        V l = (mx + mn) / 2;
+        auto grey = mx == mn;
+        V delta = grey ? one : mx - mn, sum = mx + mn;
+        V below = grey ? one : sum, above = grey ? one : 2 * M - sum;
+        V s = l > M / 2 ? delta / above : delta / below;
+        V h = colourHue(r, g, b, mx, delta);
+        out[0] = grey ? zero : h * M / 360;
+        out[1] = l;
+        out[2] = grey ? zero : s * M;
+    }
+};
+
+/* out[k] = m[k][0] * a + m[k][1] * b + m[k][2] * c + add[k], left to right:
+ * the forward YUV, YCrCb and XYZ of unsigned depths, where a subtracted
+ * product is the added product of the negated constant and an offset of 0
+ * adds nothing to a sum that is never -0. */
+struct LinearRows {
+    double m[3][3];
+    double add[3];
+    template <class V> VEK_COLOUR_INLINE void run(const V* in, V* out) const
+    {
+        for (int k = 0; k < 3; k++)
+            out[k] = m[k][0] * in[0] + m[k][1] * in[1] + m[k][2] * in[2] + add[k];
+    }
+};
+
+constexpr int kColourChunk = 64;
+
+template <int N> struct ColourLanes {
+    typedef double V __attribute__((vector_size(8 * N)));
+    typedef int32_t Ints __attribute__((vector_size(4 * N)));
+};
+
+/* The pixels of one span through rows, N lanes at a time: gathered as
+ * doubles in the kernel's input order, converted, saturated to T as
+ * satReal() does (below 0 is 0, above the largest value or NaN is the
+ * largest value, else truncated), stored where the plan writes. */
+template <class T, int N, class Rows>
+VEK_COLOUR_INLINE void colourLanes(const vk::Span& s, const Plan& plan, const Rows& rows)
+{
+    typedef typename ColourLanes<N>::V V;
+    typedef typename ColourLanes<N>::Ints Ints;
+    vk::CPtr<T> src = (vk::CPtr<T>)s.p[0];
+    vk::Ptr<T> dst = (vk::Ptr<T>)s.p[1];
+    const int64_t ss = s.step[0], sc = s.cstep[0], ds = s.step[1], dc = s.cstep[1];
+    const V lo = V{}, hi = V{} + (double)std::numeric_limits<T>::max();
+    /* Elements gathered as integers and widened a vector at a time: a
+     * scalar conversion to double would wait on the register it merges. */
+    alignas(32) int32_t in[3][kColourChunk];
+    alignas(32) int32_t out[3][kColourChunk];
+    for (int base = 0; base < s.n; base += kColourChunk) {
+        const int m = std::min(kColourChunk, s.n - base);
+        const int lanes = (m + N - 1) / N * N;
+        for (int q = 0; q < 3; q++) {
+            vk::CPtr<T> p = src + (int64_t)base * ss + plan.in[q] * sc;
+            for (int i = 0; i < m; i++) in[q][i] = p[i * ss];
+            for (int i = m; i < lanes; i++) in[q][i] = 0;
+        }
+        for (int i = 0; i < lanes; i += N) {
+            V a[3], b[3];
+            for (int q = 0; q < 3; q++) a[q] = __builtin_convertvector(*(const Ints*)&in[q][i], V);
+            rows.run(a, b);
+            for (int q = 0; q < 3; q++) {
+                V x = b[q] < lo ? lo : b[q];
+                x = x <= hi ? x : hi;
+                *(Ints*)&out[q][i] = __builtin_convertvector(x, Ints);
+            }
+        }
+        for (int q = 0; q < 3; q++) {
+            if (!plan.write[q]) continue;
+            vk::Ptr<T> p = dst + (int64_t)base * ds + plan.out[q] * dc;
+            for (int i = 0; i < m; i++) p[i * ds] = (T)out[q][i];
+        }
+    }
+}
+
+template <class T, class Rows>
+__attribute__((target("avx2"))) void colourLanesAvx2(const vk::Span& s, const Plan& plan,
+                                                     const Rows& rows)
+{
+    colourLanes<T, 4>(s, plan, rows);
+}
+
+const bool kColourAvx2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
+
+/* Processors with AVX2 take four lanes, the others two; the lanes do the
+ * same operations. */
+template <class T, class Rows>
+void colourSpan(const vk::Span& s, const Plan& plan, const Rows& rows)
+{
+    if (kColourAvx2)
+        colourLanesAvx2<T>(s, plan, rows);
+    else
+        colourLanes<T, 2>(s, plan, rows);
+}
+
+/* The rows form of a kernel at an unsigned depth of full scale M, where it
+ * has one (hasRows false otherwise). */
+template <class Kernel> struct RowsOf { static constexpr bool hasRows = false; };
+template <> struct RowsOf<HsvFromRgb> {
+    static constexpr bool hasRows = true;
+    static HsvRows make(double M) { return {M}; }
+};
+template <> struct RowsOf<HlsFromRgb> {
+    static constexpr bool hasRows = true;
+    static HlsRows make(double M) { return {M}; }
+};
+template <> struct RowsOf<XyzFromRgb> {
+    static constexpr bool hasRows = true;
+    static LinearRows make(double)
+    {
+        LinearRows l{};
+        for (int k = 0; k < 3; k++)
+            for (int j = 0; j < 3; j++) l.m[k][j] = kToXyz[k][j];
+        return l;
+    }
+};
+template <> struct RowsOf<YuvFromRgb> {
+    static constexpr bool hasRows = true;
+    static LinearRows make(double M)
+    {
+        const double c = M == 255 ? yuvOffset<uint8_t>() : yuvOffset<uint16_t>();
+        return {{{0.299, 0.587, 0.114}, {-0.146, -0.288, 0.434}, {0.617, -0.517, -0.100}},
+                {0, c, c}};
+    }
+};
+template <> struct RowsOf<YcrcbFromRgb> {
+    static constexpr bool hasRows = true;
+    static LinearRows make(double M)
+    {
+        const double c = M == 255 ? ycrcbOffset<uint8_t>() : ycrcbOffset<uint16_t>();
+        return {{{0.299, 0.587, 0.114}, {-0.1687359, -0.331264, 0.5},
+                 {0.5, -0.41868759, -0.08131241}},
+                {0, c, c}};
+    }
+};
+
+template <class T> constexpr bool kColourType =
+    std::is_same<T, uint8_t>::value || std::is_same<T, uint16_t>::value
+    || std::is_same<T, int32_t>::value || std::is_same<T, float>::value;
+
+template <class Kernel>
+void convert(const char* name, const VekImage* src, VekImage* dst, const Conversion& conv,
+             const Kernel& kernel = Kernel())
+{
+    vk::Call call(name);
+    vk::Walk walk(call);
+    if (!accept(call, walk, src, dst, conv)) return;
+    const Plan plan = planOf(walk, src, dst, conv);
+    /* 8u and 16u images written in all three channels take the rows form;
+     * a channel of interest takes the per-pixel form. */
+    if constexpr (RowsOf<Kernel>::hasRows) {
+        const bool unsignedDepth = src->depth == VEK_DEPTH_8U || src->depth == VEK_DEPTH_16U;
+        if (unsignedDepth && plan.write[0] && plan.write[1] && plan.write[2]) {
+            const bool wide = src->depth == VEK_DEPTH_16U;
+            const auto rows = RowsOf<Kernel>::make(wide ? fullScale<uint16_t>() : fullScale<uint8_t>());
+            walk.spans([&](const vk::Span& s) {
+                if (wide)
+                    colourSpan<uint16_t>(s, plan, rows);
+                else
+                    colourSpan<uint8_t>(s, plan, rows);
+            }, vk::kSpanPixels);
+            return;
+        }
+    }
+    vk::eachPixel(walk, src->depth, [&](const vk::Span& s, int i, auto zero) {
+        using T = decltype(zero);
+        if constexpr (kColourType<T>) {
+            double in[3], out[3];
+            for (int q = 0; q < 3; q++) in[q] = vk::pixGet<T>(s, 0, i, plan.in[q]);
+            kernel.template run<T>(in, out);
+            for (int q = 0; q < 3; q++)
+                if (plan.write[q]) vk::pixPut<T>(s, 1, i, plan.out[q], out[q]);
+        }
+    });
+}
+
+const unsigned kHueDepths = k8u | k16u | k32s;
+const unsigned kAllDepths = k8u | k16u | k32s | k32f;
+
+} // namespace
+
+extern "C" {
+
+VEK_API void vekRGB2HSV(const VekImage* srcImage, VekImage* dstImage)
+{
+    convert<HsvFromRgb>("vekRGB2HSV", srcImage, dstImage, {false, true, kHueDepths, -1});
+}
+
+VEK_API void vekHSV2RGB(const VekImage* srcImage, VekImage* dstImage)
+{
+    convert<RgbFromHsv>("vekHSV2RGB", srcImage, dstImage, {true, true, kHueDepths, -1});
+}
+
+VEK_API void vekRGB2HLS(const VekImage* srcImage, VekImage* dstImage)
+{
+    convert<HlsFromRgb>("vekRGB2HLS", srcImage, dstImage, {false, true, kHueDepths, -1});
+}
+
+VEK_API void vekHLS2RGB(const VekImage* srcImage, VekImage* dstImage)
+{
+    convert<RgbFromHls>("vekHLS2RGB", srcImage, dstImage, {true, true, kHueDepths, -1});
+}
+
+VEK_API void vekRGB2XYZ(const VekImage* srcImage, VekImage* dstImage)
+{
+    convert<XyzFromRgb>("vekRGB2XYZ", srcImage, dstImage, {false, false, kAllDepths, -1});
+}
+
+VEK_API void vekXYZ2RGB(const VekImage* srcImage, VekImage* dstImage)
+{
+    convert<RgbFromXyz>("vekXYZ2RGB", srcImage, dstImage, {true, false, kAllDepths, -1});
+}
+
+VEK_API void vekRGB2YUV(const VekImage* srcImage, VekImage* dstImage)
+{
+    convert<YuvFromRgb>("vekRGB2YUV", srcImage, dstImage,
+                        {false, true, kAllDepths, VEK_DATA_ORDER_PIXEL});
+}
+
+VEK_API void vekYUV2RGB(const VekImage* srcImage, VekImage* dstImage)
+{
+    convert<RgbFromYuv>("vekYUV2RGB", srcImage, dstImage,
+                        {true, true, kAllDepths, VEK_DATA_ORDER_PLANE});
+}
+
+VEK_API void vekRGB2YCrCb(const VekImage* srcImage, VekImage* dstImage)
+{
+    convert<YcrcbFromRgb>("vekRGB2YCrCb", srcImage, dstImage, {false, true, kAllDepths, -1});
+}
+
+VEK_API void vekYCrCb2RGB(const VekImage* srcImage, VekImage* dstImage)
+{
+    convert<RgbFromYcrcb>("vekYCrCb2RGB", srcImage, dstImage, {true, true, kAllDepths, -1});
+}
+
+VEK_API void vekRGB2LUV(const VekImage* srcImage, VekImage* dstImage)
+{
+    convert<LuvFromRgb>("vekRGB2LUV", srcImage, dstImage, {false, true, k32f, -1},
+                        LuvFromRgb{luvWhite()});
+}
+
+VEK_API void vekLUV2RGB(const VekImage* srcImage, VekImage* dstImage)
+{
+    convert<RgbFromLuv>("vekLUV2RGB", srcImage, dstImage, {true, true, k32f, -1});
+}
+
+VEK_API void vekYCC2RGB(const VekImage* srcImage, VekImage* dstImage)
+{
+    convert<RgbFromYcc>("vekYCC2RGB", srcImage, dstImage, {true, true, k8u, -1});
+}
+
+} // extern "C"

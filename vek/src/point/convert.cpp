@@ -1,0 +1,152 @@
+/*
+ * convert.cpp - whole-image layout and depth conversion, and 1u to grey.
+ */
+#include "vek.h"
+#include "core/pixel.h"
+#include "core/rowkernel.h"
+#include "core/rows.h"
+#include "core/walk.h"
+
+#include <string>
+
+namespace {
+
+/* Makes operand k of the walk cover its whole image, every channel, with no
+ * mask: a whole-image conversion ignores ROIs, channels of interest and
+ * masks. */
+void wholeImage(vk::Walk& walk, int k)
+{
+    vk::Operand& o = walk.op(k);
+    o.region = vk::Rect{0, 0, o.img->width, o.img->height};
+    o.channels.clear();
+    for (int c = 0; c < o.img->nChannels; c++) o.channels.push_back(c);
+}
+
+bool refuse(vk::Call& call, const char* context)
+{
+    VEK_RAISE(call, vk::kStsBadArg, context);
+    return false;
+}
+
+/* The pairs of headers vekConvert accepts. */
+bool convertible(vk::Call& call, const VekImage* src, const VekImage* dst)
+{
+    if (src->width != dst->width) return refuse(call, "srcImage->width != dstImage->width");
+    if (src->height != dst->height) return refuse(call, "srcImage->height != dstImage->height");
+    if (src->depth == VEK_DEPTH_1U && dst->depth != VEK_DEPTH_1U)
+        return refuse(call, "a 1u srcImage converts only into a 1u dstImage");
+    if (src->depth == VEK_DEPTH_32F || dst->depth == VEK_DEPTH_32F)
+        return refuse(call, "vekConvert takes 1u and the integer depths, not 32f");
+    if (dst->depth == VEK_DEPTH_1U) {
+        bool coi = src->roi && src->roi->coi > 0;
+        if (src->nChannels > 1 && !coi)
+            return refuse(call, "srcImage has several channels and no channel of interest "
+                                "for a 1u dstImage");
+        return true;
+    }
+    if (src->nChannels != dst->nChannels)
+        return refuse(call, "srcImage->nChannels != dstImage->nChannels");
+    return true;
+}
+
+} // namespace
+
+extern "C" {
+
+VEK_API void vekConvert(const VekImage* srcImage, VekImage* dstImage)
+{
+    vk::Call call("vekConvert");
+    vk::Walk walk(call);
+    if (walk.source(srcImage, "srcImage") < 0 || walk.dest(dstImage, "dstImage") < 0
+        || !convertible(call, srcImage, dstImage))
+        return;
+    wholeImage(walk, 0);
+    wholeImage(walk, 1);
+    walk.masksOf(0);
+
+    /* Rows are mirrored when the origins differ. */
+    vk::PixelReader src(walk.tiles(), srcImage);
+    bool flip = srcImage->origin != dstImage->origin;
+    int last = srcImage->height - 1;
+    int depth = dstImage->depth;
+    int bitChannel = srcImage->roi && srcImage->roi->coi > 0 ? srcImage->roi->coi - 1 : 0;
+
+    /* Into 1u pixel by pixel, from the source's channel of interest. */
+    if (depth == VEK_DEPTH_1U) {
+        walk.pixels([&](vk::Pix& p) {
+            double v = src.at(p.x, flip ? last - p.y : p.y, bitChannel);
+            p.setBits(1, 0, v > 0 ? 1 : 0);
+        });
+        return;
+    }
+
+    /* Integer depths: each element saturated to the destination's range.
+     * With equal origins the two images' rows pair up as the walk visits
+     * them; otherwise each destination row piece reads its mirrored source
+     * row. */
+    const int sd = srcImage->depth;
+    if (!flip) {
+        walk.spans([&](const vk::Span& s) {
+            vk::byDepths<false>(sd, depth, [&](auto zs, auto zd) {
+                using TS = decltype(zs);
+                using TD = decltype(zd);
+                vk::map1<TS, TD>(s, 0, 1, [](TS x) { return vk::sat<TD>((int64_t)x); });
+            });
+        });
+        return;
+    }
+    vk::RowReader rows(walk.tiles(), srcImage);
+    std::vector<int64_t> row;
+    walk.spans([&](const vk::Span& s) {
+        row.resize(s.n);
+        rows.read(last - s.y, s.x, s.n, walk.op(0).channels[s.q], row.data());
+        vk::byDepth<false>(depth, [&](auto zero) {
+            using TD = decltype(zero);
+            vk::Ptr<TD> d = vk::at<TD>(s, 1);
+            const int64_t step = s.step[1];
+            for (int i = 0; i < s.n; i++) d[i * step] = vk::sat<TD>(row[i]);
+        });
+    }, vk::kSpanChannels);
+}
+
+VEK_API void vekBitonalToGray(const VekImage* srcImage, VekImage* dstImage,
+                              int zeroScale, int oneScale)
+{
+    vk::Call call("vekBitonalToGray");
+    vk::Walk walk(call);
+    if (walk.source(srcImage, "srcImage") < 0 || walk.dest(dstImage, "dstImage") < 0) return;
+    if (srcImage->depth != VEK_DEPTH_1U) {
+        refuse(call, "srcImage->depth is not 1u");
+        return;
+    }
+    int depth = dstImage->depth;
+    if (depth == VEK_DEPTH_32F) {
+        refuse(call, "dstImage->depth is 32f");
+        return;
+    }
+    /* Into 1u only a copy or an inversion keeps the picture. */
+    if (depth == VEK_DEPTH_1U && !(zeroScale == 0 && oneScale == 1)
+        && !(zeroScale == 1 && oneScale == 0)) {
+        refuse(call, "a 1u dstImage takes zeroScale and oneScale 0 and 1");
+        return;
+    }
+    if (srcImage->width != dstImage->width || srcImage->height != dstImage->height) {
+        refuse(call, "srcImage and dstImage differ in size");
+        return;
+    }
+    if (zeroScale < vk::depthMin(depth) || zeroScale > vk::depthMax(depth)) {
+        refuse(call, "zeroScale is outside the range of dstImage->depth");
+        return;
+    }
+    if (oneScale < vk::depthMin(depth) || oneScale > vk::depthMax(depth)) {
+        refuse(call, "oneScale is outside the range of dstImage->depth");
+        return;
+    }
+    const std::vector<int>& channels = walk.op(1).channels;
+    walk.pixels([&](vk::Pix& p) {
+        int64_t v = p.bits(0, 0) ? oneScale : zeroScale;
+        for (int c : channels) p.setBits(1, c, v);
+    });
+}
+
+} // extern "C"

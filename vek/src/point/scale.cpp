@@ -1,0 +1,210 @@
+/*
+ * scale.cpp - mapping one depth's range onto another's.
+ */
+#include "vek.h"
+#include "core/walk.h"
+#include "core/rowkernel.h"
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace {
+
+bool refuse(vk::Call& call, const char* context)
+{
+    VEK_RAISE(call, vk::kStsBadArg, context);
+    return false;
+}
+
+bool isSigned(int depth) { return (depth & VEK_DEPTH_SIGN) != 0; }
+
+/* Integer depths of 8 bits or more. */
+bool scalable(int depth) { return depth != VEK_DEPTH_1U && depth != VEK_DEPTH_32F; }
+
+/* The two images of a scaling: checked, added to the walk, and of the same
+ * data order and number of walked channels. */
+bool addPair(vk::Walk& walk, const VekImage* src, VekImage* dst)
+{
+    return walk.source(src, "srcImage") >= 0 && walk.dest(dst, "dstImage") >= 0
+        && walk.sameOrder() && walk.sameChannels();
+}
+
+/* 32f to an integer depth over a run of unit steps, N elements at a time in
+ * vector registers: each lane takes the float to double and computes
+ * s * v + o in double as the element rule does, then the element rule's
+ * choices (below minVal the smallest value; above maxVal or NaN the largest;
+ * else the sum truncated and saturated) become selections, so the stored
+ * values are the element rule's.  Processors with AVX2 take four lanes, the
+ * others two; the lanes do the same operations. */
+template <int N> struct ScaleLanes {
+    typedef float F __attribute__((vector_size(4 * N)));
+    typedef double D __attribute__((vector_size(8 * N)));
+    typedef int32_t I __attribute__((vector_size(4 * N)));
+};
+
+template <class TD, int N>
+__attribute__((always_inline)) inline int scaleLanes(vk::CPtr<float> src, vk::Ptr<TD> dst, int n,
+                                                     double s, double o, float minVal, float maxVal)
+{
+    typedef typename ScaleLanes<N>::F F;
+    typedef typename ScaleLanes<N>::D D;
+    typedef typename ScaleLanes<N>::I I;
+    const double lo = (double)std::numeric_limits<TD>::min(),
+                 hi = (double)std::numeric_limits<TD>::max();
+    const D vlo = D{} + lo, vhi = D{} + hi, vs = D{} + s, vo = D{} + o;
+    const D vmin = D{} + (double)minVal, vmax = D{} + (double)maxVal;
+    int i = 0;
+    for (; i + N <= n; i += N) {
+        F f;
+        std::memcpy(&f, (const void*)&src[i], sizeof f);
+        const D v = __builtin_convertvector(f, D);
+        D x = vs * v + vo;
+        x = x < vlo ? vlo : x;
+        x = x <= vhi ? x : vhi;
+        x = v < vmin ? vlo : x;
+        x = v > vmax ? vhi : x;
+        x = v == v ? x : vhi;
+        const I t = __builtin_convertvector(x, I);
+        for (int k = 0; k < N; k++) dst[i + k] = (TD)t[k];
+    }
+    return i;
+}
+
+template <class TD>
+__attribute__((target("avx2"))) int scaleLanesAvx2(vk::CPtr<float> src, vk::Ptr<TD> dst, int n,
+                                                   double s, double o, float minVal, float maxVal)
+{
+    return scaleLanes<TD, 4>(src, dst, n, s, o, minVal, maxVal);
+}
+
+const bool kScaleAvx2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
+
+template <class TD>
+void scaleFloatRun(vk::CPtr<float> src, vk::Ptr<TD> dst, int n, double s, double o, float minVal,
+                   float maxVal)
+{
+    int i = kScaleAvx2 ? scaleLanesAvx2<TD>(src, dst, n, s, o, minVal, maxVal)
+                       : scaleLanes<TD, 2>(src, dst, n, s, o, minVal, maxVal);
+    for (; i < n; i++) {
+        const float v = src[i];
+        dst[i] = v < minVal ? std::numeric_limits<TD>::min()
+            : v > maxVal || std::isnan(v) ? std::numeric_limits<TD>::max() : vk::satReal<TD>(s * v + o);
+    }
+}
+
+} // namespace
+
+extern "C" {
+
+/* Widening maps x to (x - srcMin) * F + dstMin with F = (2^dstBits - 1) /
+ * (2^srcBits - 1), exact in 64 bits.  Narrowing takes the top bits in 32-bit
+ * arithmetic: ((x - ((x - c) >> a)) >> z) + b, where a is the destination's
+ * width, z the difference of the widths, c centres a 16u source, and b moves
+ * between signed and unsigned ranges (stored in the destination's width). */
+VEK_API void vekScale(const VekImage* srcImage, VekImage* dstImage)
+{
+    vk::Call call("vekScale");
+    vk::Walk walk(call);
+    if (!addPair(walk, srcImage, dstImage)) return;
+    int sd = srcImage->depth, dd = dstImage->depth;
+    if (!scalable(sd) || !scalable(dd)) {
+        refuse(call, "vekScale takes integer depths of 8 bits or more");
+        return;
+    }
+    if (sd == dd) {
+        refuse(call, "srcImage->depth == dstImage->depth");
+        return;
+    }
+    int sb = vk::depthBits(sd), db = vk::depthBits(dd);
+    if (db >= sb) {
+        const int64_t factor = (((int64_t)1 << db) - 1) / (((int64_t)1 << sb) - 1);
+        const int64_t srcMin = (int64_t)vk::depthMin(sd), dstMin = (int64_t)vk::depthMin(dd);
+        walk.spans([&](const vk::Span& s) {
+            vk::byDepths<false>(sd, dd, [&](auto zs, auto zd) {
+                using TS = decltype(zs);
+                using TD = decltype(zd);
+                vk::map1<TS, TD>(s, 0, 1, [=](TS x) { return (TD)((x - srcMin) * factor + dstMin); });
+            });
+        });
+        return;
+    }
+    const int a = db, z = sb - db;
+    const int32_t c = sd == VEK_DEPTH_16U ? 32768 : 0;
+    const int32_t b = isSigned(sd) != isSigned(dd) ? (int32_t)1 << (db - 1) : 0;
+    walk.spans([&](const vk::Span& s) {
+        vk::byDepths<false>(sd, dd, [&](auto zs, auto zd) {
+            using TS = decltype(zs);
+            using TD = decltype(zd);
+            vk::map1<TS, TD>(s, 0, 1, [=](TS v) {
+                int32_t x = v;
+                return (TD)(((x - ((x - c) >> a)) >> z) + b);
+            });
+        });
+    });
+}
+
+/* Integer to 32f: offset + x * scale with scale = (max - min) / (2^bits - 1)
+ * and offset putting the depth's smallest value on min.  32f to integer:
+ * below min the smallest value, above max the largest, in between
+ * s * v + o truncated, where s = N / (max - min) and o = smallest - s * min
+ * are rounded to single precision (N = 2^bits - 1, 2^32 for 32s); results
+ * that rounding carries past the depth's limits saturate. */
+VEK_API void vekScaleFP(const VekImage* srcImage, VekImage* dstImage, float minVal,
+                        float maxVal)
+{
+    vk::Call call("vekScaleFP");
+    vk::Walk walk(call);
+    if (!addPair(walk, srcImage, dstImage)) return;
+    int sd = srcImage->depth, dd = dstImage->depth;
+    bool toFloat = dd == VEK_DEPTH_32F;
+    if ((sd == VEK_DEPTH_32F) == toFloat) {
+        refuse(call, "exactly one of srcImage and dstImage must be 32f");
+        return;
+    }
+    int id = toFloat ? sd : dd;
+    if (!scalable(id)) {
+        refuse(call, "the integer image of vekScaleFP is 1u");
+        return;
+    }
+    if (!(minVal < maxVal)) {
+        refuse(call, "minVal is not below maxVal");
+        return;
+    }
+    const double lo = vk::depthMin(id), hi = vk::depthMax(id);
+    double range = (double)maxVal - (double)minVal;
+    if (toFloat) {
+        const double scale = range / (hi - lo);
+        const double offset = minVal - lo * scale;
+        walk.spans([&](const vk::Span& s) {
+            vk::byDepth<false>(sd, [&](auto zero) {
+                using TS = decltype(zero);
+                vk::map1<TS, float>(s, 0, 1, [=](TS x) { return (float)(offset + x * scale); });
+            });
+        });
+        return;
+    }
+    double n = id == VEK_DEPTH_32S ? 4294967296.0 : hi - lo;
+    float singleRange = maxVal - minVal;
+    double q = n / singleRange;
+    const double s = (float)q;
+    const double o = (float)(lo - q * minVal);
+    walk.spans([&](const vk::Span& span) {
+        vk::byDepth<false>(dd, [&](auto zero) {
+            using TD = decltype(zero);
+            if (span.step[0] == 1 && span.step[1] == 1) {
+                scaleFloatRun<TD>(vk::at<float>(span, 0), vk::at<TD>(span, 1), span.n, s, o, minVal,
+                                  maxVal);
+                return;
+            }
+            const TD low = (TD)lo, high = (TD)hi;
+            vk::map1<float, TD>(span, 0, 1, [=](float v) {
+                if (v < minVal) return low;
+                if (v > maxVal || std::isnan(v)) return high;
+                return vk::satReal<TD>(s * v + o);
+            });
+        });
+    });
+}
+
+} // extern "C"

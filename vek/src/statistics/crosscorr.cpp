@@ -1,0 +1,565 @@
+/*
+ * crosscorr.cpp - normalized cross-correlation of a template with the
+ * windows of a source image.
+ *
+ * The destination is walked in pixel spans (one row of the region at a
+ * time); for each span and channel the source rows under the template's
+ * window are read into row buffers, with zeros outside the source image.
+ * Masks do not skip positions: a position that either mask clears is
+ * written as 0.
+ *
+ * 8u, 8s, 16u and 16s take exact integer sums throughout (the stored values
+ * are rounded from the same exact sums as a direct loop gives): the window
+ * rows are widened once into a ring that moves down a row at a time while
+ * the spans keep their columns, each column's sum of squares over the ring
+ * is kept up to date and slid across the span for the window's energy, and
+ * the product with the template is a vector sum of 16-bit products (SSE2)
+ * for the 8-bit depths, or for 8u of 8-bit dot products where the processor
+ * has them (AVX-VNNI: the same exact sums).  32s and 32f keep the direct double sums of each
+ * window, in the same order for every layout.
+ */
+#include <immintrin.h>
+
+#include "vek.h"
+#include "core/walk.h"
+#include "core/rowkernel.h"
+#include "core/rows.h"
+#include "core/pixel.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+/* Sums of squares and products: exact integers for the narrow depths,
+ * doubles for 32s (whose products may exceed what int64 sums hold) and 32f. */
+template <class T> struct Acc { typedef int64_t type; };
+template <> struct Acc<int32_t> { typedef double type; };
+template <> struct Acc<float> { typedef double type; };
+
+template <class T> double scaleOf()
+{
+    if constexpr (std::is_same<T, uint8_t>::value) return 255;
+    else if constexpr (std::is_same<T, int8_t>::value) return 127;
+    else if constexpr (std::is_same<T, uint16_t>::value) return 65535;
+    else if constexpr (std::is_same<T, int16_t>::value) return 32767;
+    else if constexpr (std::is_same<T, int32_t>::value) return 2147483520.0;
+    else return FLT_MAX;
+}
+
+/* The stored form of D: integers rounded half away from zero. */
+template <class T> T storeOf(double d)
+{
+    if constexpr (std::is_floating_point<T>::value) {
+        return (T)d;
+    } else {
+        /* |d| is at most the depth's scale, below 2^31: the conversion to
+         * int64_t truncates as trunc() does, without a call */
+        double r = d < 0 ? (double)(int64_t)(d - 0.5) : d > 0 ? (double)(int64_t)(d + 0.5) : 0;
+        return vk::satReal<T>(r);
+    }
+}
+
+/* A mask read the way an operand's mask selects: bit (roi offset + x,
+ * roi offset + y), or (x, y) without a ROI. */
+struct MaskBits {
+    const VekImage* m = nullptr;
+    int ox = 0, oy = 0;
+    bool none = false;      /* a mask that is not 1u selects nothing */
+
+    void set(const VekImage* mask)
+    {
+        m = mask;
+        if (!m) return;
+        none = m->depth != VEK_DEPTH_1U || !m->imageData;
+        if (m->roi) {
+            ox = m->roi->xOffset;
+            oy = m->roi->yOffset;
+        }
+    }
+    bool selects(int x, int y) const
+    {
+        if (!m) return true;
+        if (none) return false;
+        int col = ox + x, row = oy + y;
+        if (col >= m->width || row >= m->height) return false;
+        const unsigned char* p = (const unsigned char*)m->imageData + (int64_t)row * m->widthStep;
+        return (p[col >> 3] & (0x80 >> (col & 7))) != 0;
+    }
+};
+
+/* out[i] := channel c of (x0 + i, y) of img for i < n, 0 outside the image. */
+template <class T>
+bool readZero(vk::RowReader& reader, const VekImage* img, int y, int x0, int n, int c, T* out)
+{
+    std::fill(out, out + n, T(0));
+    if (y < 0 || y >= img->height) return true;
+    int a = std::max(x0, 0), b = std::min(x0 + n, img->width);
+    if (a >= b) return true;
+    return reader.read<T>(y, a, b - a, c, out + (a - x0));
+}
+
+int coiOf(const VekImage* img) { return img->roi ? img->roi->coi : 0; }
+
+/* The th source rows under the windows of one destination span and one
+ * channel, widened to W, in a ring whose first row is at head; colSq[j] the
+ * sum of squares of column j over them.  Rows are pitch elements apart and
+ * padded with zeros past len, for whole vectors at the span's end. */
+template <class W>
+struct NccRing {
+    int x0 = 0, len = -1, top = 0, pitch = 0, head = 0;
+    std::vector<W> ring;
+    std::vector<int64_t> colSq;
+    bool withBytes = false;      /* 8u rows also as v - 128, signed bytes */
+    std::vector<int8_t> bytes;
+
+    W* row(int i) { return &ring[(size_t)i * pitch]; }
+    int8_t* byteRow(int i) { return &bytes[(size_t)i * pitch]; }
+    void keepBytes(int i)
+    {
+        if (!withBytes) return;
+        const W* r = row(i);
+        int8_t* b = byteRow(i);
+        for (int j = 0; j < len; j++) b[j] = (int8_t)(r[j] - 128);
+    }
+};
+
+constexpr int kNccPad = 40;
+
+/* Fills ring with the th rows from top of columns x0 .. x0 + len - 1 of
+ * channel c of img: one row read when the previous span had the same
+ * columns and the row above (and roll allows it), else all th rows. */
+template <class W>
+void nccRows(vk::RowReader& src, const VekImage* img, int c, int th, int x0, int len, int top,
+             bool roll, NccRing<W>& w)
+{
+    const bool same = roll && w.len == len && w.x0 == x0;
+    if (same && w.top == top) return;
+    if (same && w.top + 1 == top) {
+        W* r = w.row(w.head);
+        for (int j = 0; j < len; j++) w.colSq[j] -= (int64_t)r[j] * r[j];
+        readZero<W>(src, img, top + th - 1, x0, len, c, r);
+        for (int j = 0; j < len; j++) w.colSq[j] += (int64_t)r[j] * r[j];
+        w.keepBytes(w.head);
+        w.head = w.head + 1 == th ? 0 : w.head + 1;
+        w.top = top;
+        return;
+    }
+    w.x0 = x0;
+    w.len = len;
+    w.top = top;
+    w.head = 0;
+    w.pitch = len + kNccPad;
+    w.ring.assign((size_t)th * w.pitch, W(0));
+    w.colSq.assign(len, 0);
+    if (w.withBytes) w.bytes.assign((size_t)th * w.pitch, 0);
+    for (int i = 0; i < th; i++) {
+        W* r = w.row(i);
+        readZero<W>(src, img, top + i, x0, len, c, r);
+        for (int j = 0; j < len; j++) w.colSq[j] += (int64_t)r[j] * r[j];
+        w.keepBytes(i);
+    }
+}
+
+int32_t nccLaneSum(__m128i v)
+{
+    alignas(16) int32_t l[4];
+    _mm_store_si128((__m128i*)l, v);
+    return l[0] + l[1] + l[2] + l[3];
+}
+
+/* out[k] := sum over i < th, j < twp of rows[i][k + j] * t[i * twp + j] for
+ * k < n, 16-bit values of 8-bit images (|product| <= 65025), twp a multiple
+ * of 8: eight products a step, four outputs at a time, the 32-bit lanes
+ * emptied into 64 bits every rowsPerFlush rows. */
+void nccProduct16(const int16_t* const* rows, const int16_t* t, int th, int twp, int n,
+                  int64_t* out)
+{
+    const int rowsPerFlush = (int)std::max<int64_t>(1, INT32_MAX / ((int64_t)(twp / 8) * 2 * 65025));
+    const __m128i z = _mm_setzero_si128();
+    int k = 0;
+    for (; k + 4 <= n; k += 4) {
+        int64_t tot[4] = {0, 0, 0, 0};
+        for (int i0 = 0; i0 < th; i0 += rowsPerFlush) {
+            __m128i a0 = z, a1 = z, a2 = z, a3 = z;
+            const int i1 = std::min(th, i0 + rowsPerFlush);
+            for (int i = i0; i < i1; i++) {
+                const int16_t* r = rows[i] + k;
+                const int16_t* tr = t + (size_t)i * twp;
+                for (int j = 0; j < twp; j += 8) {
+                    const __m128i tv = _mm_loadu_si128((const __m128i*)(tr + j));
+                    a0 = _mm_add_epi32(a0, _mm_madd_epi16(_mm_loadu_si128((const __m128i*)(r + j)), tv));
+                    a1 = _mm_add_epi32(a1, _mm_madd_epi16(_mm_loadu_si128((const __m128i*)(r + j + 1)), tv));
+                    a2 = _mm_add_epi32(a2, _mm_madd_epi16(_mm_loadu_si128((const __m128i*)(r + j + 2)), tv));
+                    a3 = _mm_add_epi32(a3, _mm_madd_epi16(_mm_loadu_si128((const __m128i*)(r + j + 3)), tv));
+                }
+            }
+            tot[0] += nccLaneSum(a0);
+            tot[1] += nccLaneSum(a1);
+            tot[2] += nccLaneSum(a2);
+            tot[3] += nccLaneSum(a3);
+        }
+        for (int u = 0; u < 4; u++) out[k + u] = tot[u];
+    }
+    for (; k < n; k++) {
+        int64_t tot = 0;
+        for (int i0 = 0; i0 < th; i0 += rowsPerFlush) {
+            __m128i a = z;
+            const int i1 = std::min(th, i0 + rowsPerFlush);
+            for (int i = i0; i < i1; i++) {
+                const int16_t* r = rows[i] + k;
+                const int16_t* tr = t + (size_t)i * twp;
+                for (int j = 0; j < twp; j += 8)
+                    a = _mm_add_epi32(a, _mm_madd_epi16(_mm_loadu_si128((const __m128i*)(r + j)),
+                                                        _mm_loadu_si128((const __m128i*)(tr + j))));
+            }
+            tot += nccLaneSum(a);
+        }
+        out[k] = tot;
+    }
+}
+
+__attribute__((target("avx2"))) int32_t nccLaneSum256(__m256i v)
+{
+    return nccLaneSum(_mm_add_epi32(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1)));
+}
+
+/* The 8u product with the processor's 8-bit dot products (AVX-VNNI), for
+ * the same exact sums: rows hold v - 128 as signed bytes, t the template's
+ * bytes (twp a multiple of 32), so each sum is less 128 times the
+ * template's sum tsum, added back.  Eight outputs at a time, the 32-bit
+ * lanes emptied into 64 bits every rowsPerFlush rows. */
+__attribute__((target("avx2,avxvnni"))) void nccProductU8Dot(const int8_t* const* rows,
+                                                             const uint8_t* t, int th, int twp,
+                                                             int n, int64_t tsum, int64_t* out)
+{
+    const int rowsPerFlush =
+        (int)std::max<int64_t>(1, INT32_MAX / ((int64_t)(twp / 32) * 4 * 255 * 128));
+    const int64_t back = 128 * tsum;
+    const __m256i z = _mm256_setzero_si256();
+    int k = 0;
+    for (; k + 8 <= n; k += 8) {
+        int64_t tot[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+        for (int i0 = 0; i0 < th; i0 += rowsPerFlush) {
+            __m256i a0 = z, a1 = z, a2 = z, a3 = z, a4 = z, a5 = z, a6 = z, a7 = z;
+            const int i1 = std::min(th, i0 + rowsPerFlush);
+            for (int i = i0; i < i1; i++) {
+                const int8_t* r = rows[i] + k;
+                const uint8_t* tr = t + (size_t)i * twp;
+                for (int j = 0; j < twp; j += 32) {
+                    const __m256i tv = _mm256_loadu_si256((const __m256i*)(tr + j));
+                    const int8_t* rj = r + j;
+#define NCC_DOT(acc, u) acc = _mm256_dpbusd_avx_epi32(acc, tv, _mm256_loadu_si256((const __m256i*)(rj + u)))
+                    NCC_DOT(a0, 0); NCC_DOT(a1, 1); NCC_DOT(a2, 2); NCC_DOT(a3, 3);
+                    NCC_DOT(a4, 4); NCC_DOT(a5, 5); NCC_DOT(a6, 6); NCC_DOT(a7, 7);
+#undef NCC_DOT
+                }
+            }
+            tot[0] += nccLaneSum256(a0);
+            tot[1] += nccLaneSum256(a1);
+            tot[2] += nccLaneSum256(a2);
+            tot[3] += nccLaneSum256(a3);
+            tot[4] += nccLaneSum256(a4);
+            tot[5] += nccLaneSum256(a5);
+            tot[6] += nccLaneSum256(a6);
+            tot[7] += nccLaneSum256(a7);
+        }
+        for (int u = 0; u < 8; u++) out[k + u] = tot[u] + back;
+    }
+    for (; k < n; k++) {
+        int64_t tot = 0;
+        for (int i0 = 0; i0 < th; i0 += rowsPerFlush) {
+            __m256i a = z;
+            const int i1 = std::min(th, i0 + rowsPerFlush);
+            for (int i = i0; i < i1; i++) {
+                const int8_t* r = rows[i] + k;
+                const uint8_t* tr = t + (size_t)i * twp;
+                for (int j = 0; j < twp; j += 32)
+                    a = _mm256_dpbusd_avx_epi32(a, _mm256_loadu_si256((const __m256i*)(tr + j)),
+                                                _mm256_loadu_si256((const __m256i*)(r + j)));
+            }
+            tot += nccLaneSum256(a);
+        }
+        out[k] = tot + back;
+    }
+}
+
+/* nccProduct16 for the 32-bit values of 16-bit images, one product at a
+ * time in 64 bits (twp = tw). */
+void nccProduct32(const int32_t* const* rows, const int32_t* t, int th, int twp, int n,
+                  int64_t* out)
+{
+    for (int k = 0; k < n; k++) {
+        int64_t tot = 0;
+        for (int i = 0; i < th; i++) {
+            const int32_t* r = rows[i] + k;
+            const int32_t* tr = t + (size_t)i * twp;
+            for (int j = 0; j < twp; j++) tot += (int64_t)r[j] * tr[j];
+        }
+        out[k] = tot;
+    }
+}
+
+/* v[k] := S * v[k] / sqrt(q2[k]), clamped to -S .. S, or 0 where q2[k] is
+ * not above 0 (S the scale): the correlation of products v and energies
+ * q2, two at a time with the same correctly rounded operations as one at
+ * a time. */
+void nccFinish(const double* q2, double scale, int n, double* v)
+{
+    const __m128d zero = _mm_setzero_pd(), one = _mm_set1_pd(1.0), minusOne = _mm_set1_pd(-1.0),
+                  sc = _mm_set1_pd(scale);
+    int k = 0;
+    for (; k + 2 <= n; k += 2) {
+        const __m128d e = _mm_loadu_pd(q2 + k);
+        const __m128d r = _mm_div_pd(_mm_loadu_pd(v + k), _mm_sqrt_pd(e));
+        const __m128d c = _mm_mul_pd(_mm_max_pd(_mm_min_pd(r, one), minusOne), sc);
+        _mm_storeu_pd(v + k, _mm_and_pd(_mm_cmpgt_pd(e, zero), c));
+    }
+    for (; k < n; k++)
+        v[k] = q2[k] > 0 ? std::max(-1.0, std::min(1.0, v[k] / std::sqrt(q2[k]))) * scale : 0;
+}
+
+/* The integer depths (8u, 8s, 16u, 16s): the correlation of every span
+ * from exact sums.  tpl holds the template's values by channel, ttt their
+ * energies. */
+template <class T>
+void nccExactSpans(vk::Walk& walk, const VekImage* srcImage, const VekImage* dstImage,
+                   const std::vector<int>& channels, const std::vector<double>& tpl,
+                   const std::vector<double>& ttt, int tw, int th, const vk::Rect& sr,
+                   const MaskBits& srcMask, const MaskBits& dstMask)
+{
+    typedef typename std::conditional<sizeof(T) == 1, int16_t, int32_t>::type W;
+    const int nc = (int)channels.size(), hx = tw / 2, hy = th / 2;
+    /* 8u: 8-bit dot products where the processor has them (the same sums) */
+    static const bool dot = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("avxvnni");
+    const bool bytes = std::is_same<T, uint8_t>::value && dot;
+    const int twp = bytes ? (tw + 31) / 32 * 32 : sizeof(T) == 1 ? (tw + 7) / 8 * 8 : tw;
+    std::vector<W> tpw((size_t)nc * th * twp, W(0));
+    std::vector<uint8_t> tpb(bytes ? tpw.size() : 0, 0);
+    std::vector<int64_t> tsum((size_t)nc, 0);
+    for (int q = 0; q < nc; q++)
+        for (int i = 0; i < th; i++)
+            for (int j = 0; j < tw; j++) {
+                const size_t at = ((size_t)q * th + i) * twp + j;
+                tpw[at] = (W)tpl[((size_t)q * th + i) * tw + j];
+                if (bytes) tpb[at] = (uint8_t)tpw[at];
+                tsum[(size_t)q] += tpw[at];
+            }
+    const double scale = scaleOf<T>();
+    const bool roll = !vk::sharesPixels(srcImage, dstImage);
+    const bool masked = srcMask.m || dstMask.m;
+    std::vector<NccRing<W>> rings((size_t)nc);
+    for (NccRing<W>& w : rings) w.withBytes = bytes;
+    std::vector<const W*> rowp((size_t)th);
+    std::vector<const int8_t*> bytep((size_t)th);
+    std::vector<int64_t> sts;
+    std::vector<double> q2v, value;
+    vk::RowReader src(walk.tiles(), srcImage);
+    walk.spans([&](const vk::Span& s) {
+        const int len = s.n + tw - 1;
+        sts.resize((size_t)s.n);
+        q2v.resize((size_t)s.n);
+        value.resize((size_t)s.n);
+        for (int q = 0; q < nc; q++) {
+            const int c = channels[q];
+            NccRing<W>& w = rings[(size_t)q];
+            nccRows<W>(src, srcImage, c, th, sr.x + s.x - hx, len, sr.y + s.y - hy, roll, w);
+            for (int i = 0; i < th; i++) {
+                rowp[(size_t)i] = w.row((w.head + i) % th);
+                if (bytes) bytep[(size_t)i] = w.byteRow((w.head + i) % th);
+            }
+            const W* t = &tpw[(size_t)q * th * twp];
+            if constexpr (sizeof(T) == 1) {
+                if (bytes)
+                    nccProductU8Dot(bytep.data(), &tpb[(size_t)q * th * twp], th, twp, s.n,
+                                    tsum[(size_t)q], sts.data());
+                else
+                    nccProduct16(rowp.data(), t, th, twp, s.n, sts.data());
+            }
+            else nccProduct32(rowp.data(), t, th, twp, s.n, sts.data());
+            int64_t energy = 0;
+            for (int j = 0; j < tw; j++) energy += w.colSq[(size_t)j];
+            for (int k = 0; k < s.n; k++) {
+                if (k > 0) energy += w.colSq[(size_t)(k + tw - 1)] - w.colSq[(size_t)(k - 1)];
+                q2v[(size_t)k] = (double)energy * ttt[q];
+                value[(size_t)k] = (double)sts[(size_t)k];
+            }
+            nccFinish(q2v.data(), scale, s.n, value.data());
+            vk::Ptr<T> d = vk::at<T>(s, 0) + c * s.cstep[0];
+            for (int k = 0; k < s.n; k++) {
+                double v = value[(size_t)k];
+                if (masked && !(srcMask.selects(s.x + k, s.y) && dstMask.selects(s.x + k, s.y)))
+                    v = 0;
+                d[k * s.step[0]] = storeOf<T>(v);
+            }
+        }
+    }, vk::kSpanPixels);
+}
+
+
+} // namespace
+
+extern "C" {
+
+VEK_API void vekNormCrossCorr(const VekImage* tplImage, const VekImage* srcImage,
+                              VekImage* dstImage)
+{
+    vk::Call call("vekNormCrossCorr");
+    if (!tplImage) {
+        VEK_RAISE(call, vk::kStsBadArg, "tplImage == NULL");
+        return;
+    }
+    if (!srcImage) {
+        VEK_RAISE(call, vk::kStsBadArg, "srcImage == NULL");
+        return;
+    }
+    vk::Walk walk(call);
+    if (walk.dest(dstImage, "dstImage") < 0) return;
+    if (!vk::checkImageOnly(call, tplImage, "tplImage")
+        || !vk::checkImageOnly(call, srcImage, "srcImage"))
+        return;
+    if (srcImage->depth != dstImage->depth || tplImage->depth != dstImage->depth) {
+        VEK_RAISE(call, vk::kStsBadArg, "the images' depths differ");
+        return;
+    }
+    if (vk::effectiveChannels(srcImage) != vk::effectiveChannels(dstImage)) {
+        VEK_RAISE(call, vk::kStsBadArg, "the images' channel counts differ");
+        return;
+    }
+    if (srcImage->maskROI && !vk::checkMask(call, srcImage, "srcImage")) return;
+    if (dstImage->maskROI && !vk::checkMask(call, dstImage, "dstImage")) return;
+    const int depth = dstImage->depth;
+    if (depth == VEK_DEPTH_1U) {
+        VEK_RAISE(call, vk::kStsBadArg, "1u images have no correlation");
+        return;
+    }
+
+    /* Channels: one channel of interest for all three, or the source's
+     * channels but its alpha channel. */
+    int coi = coiOf(srcImage) ? coiOf(srcImage) : coiOf(dstImage) ? coiOf(dstImage)
+                                                                 : coiOf(tplImage);
+    std::vector<int> channels;
+    if (coi > 0) {
+        channels.push_back(coi - 1);
+    } else {
+        for (int c = 0; c < srcImage->nChannels; c++)
+            if (c != srcImage->alphaChannel - 1) channels.push_back(c);
+    }
+    for (int c : channels)
+        if (c >= tplImage->nChannels || c >= dstImage->nChannels) {
+            VEK_RAISE(call, vk::kStsBadArg, "a channel is missing from the template or the destination");
+            return;
+        }
+
+    /* The region: the smaller clipped ROI extent of source and destination,
+     * cut to each mask's region size. */
+    vk::Rect sr = vk::regionOf(srcImage), dr = vk::regionOf(dstImage);
+    int w = std::min(sr.w, dr.w), h = std::min(sr.h, dr.h);
+    MaskBits srcMask, dstMask;
+    for (const VekImage* img : {srcImage, (const VekImage*)dstImage}) {
+        if (!img->maskROI) continue;
+        vk::Rect mr = vk::regionOf(img->maskROI);
+        w = std::min(w, mr.w);
+        h = std::min(h, mr.h);
+    }
+    srcMask.set(srcImage->maskROI);
+    dstMask.set(dstImage->maskROI);
+    if (w <= 0 || h <= 0) return;
+    walk.masksOf(0);
+    walk.limit(w, h);
+
+    vk::Rect tr = vk::regionOf(tplImage);
+    const int tw = tr.w, th = tr.h, hx = tw / 2, hy = th / 2;
+    const int nc = (int)channels.size();
+
+    /* Template values by channel, row by row, and their energies. */
+    std::vector<double> tpl((size_t)nc * tw * th);
+    std::vector<double> ttt(nc, 0.0);
+    {
+        vk::PixelReader reader(walk.tiles(), tplImage);
+        for (int q = 0; q < nc; q++)
+            for (int i = 0; i < th; i++)
+                for (int j = 0; j < tw; j++) {
+                    double v = reader.at(tr.x + j, tr.y + i, channels[q]);
+                    tpl[((size_t)q * th + i) * tw + j] = v;
+                    ttt[q] += v * v;
+                }
+        walk.tiles().releaseAll();
+        if (reader.failed()) return;
+    }
+
+    if (tw > 0 && th > 0 && tw <= 65536) {
+        bool done = true;
+        switch (depth) {
+        case VEK_DEPTH_8U:
+            nccExactSpans<uint8_t>(walk, srcImage, dstImage, channels, tpl, ttt, tw, th, sr,
+                                   srcMask, dstMask);
+            break;
+        case VEK_DEPTH_8S:
+            nccExactSpans<int8_t>(walk, srcImage, dstImage, channels, tpl, ttt, tw, th, sr,
+                                  srcMask, dstMask);
+            break;
+        case VEK_DEPTH_16U:
+            nccExactSpans<uint16_t>(walk, srcImage, dstImage, channels, tpl, ttt, tw, th, sr,
+                                    srcMask, dstMask);
+            break;
+        case VEK_DEPTH_16S:
+            nccExactSpans<int16_t>(walk, srcImage, dstImage, channels, tpl, ttt, tw, th, sr,
+                                   srcMask, dstMask);
+            break;
+        default: done = false;
+        }
+        if (done) return;
+    }
+
+    vk::RowReader src(walk.tiles(), srcImage);
+    std::vector<char> rowBuf;
+    walk.spans([&](const vk::Span& s) {
+        const int len = s.n + tw - 1;
+        vk::byDepth(depth, [&](auto zero) {
+            using T = decltype(zero);
+            using A = typename Acc<T>::type;
+            rowBuf.resize((size_t)th * std::max(len, 1) * sizeof(T));
+            T* rows = (T*)rowBuf.data();
+            const double scale = scaleOf<T>();
+            for (int q = 0; q < nc; q++) {
+                const int c = channels[q];
+                for (int i = 0; i < th; i++)
+                    readZero<T>(src, srcImage, sr.y + s.y - hy + i, sr.x + s.x - hx, len, c,
+                                rows + (size_t)i * len);
+                const double* t = &tpl[(size_t)q * th * tw];
+                vk::Ptr<T> d = vk::at<T>(s, 0) + c * s.cstep[0];
+                for (int k = 0; k < s.n; k++) {
+                    double value = 0;
+                    if (srcMask.selects(s.x + k, s.y) && dstMask.selects(s.x + k, s.y)) {
+                        A sss = 0;
+                        double sts = 0;
+                        for (int i = 0; i < th; i++) {
+                            const T* win = rows + (size_t)i * len + k;
+                            const double* trow = t + (size_t)i * tw;
+                            A rs = 0;
+                            double rt = 0;
+                            for (int j = 0; j < tw; j++) {
+                                A v = (A)win[j];
+                                rs += v * v;
+                                rt += (double)win[j] * trow[j];
+                            }
+                            sss += rs;
+                            sts += rt;
+                        }
+                        double q2 = (double)sss * ttt[q];
+                        if (q2 > 0) {
+                            double r = sts / std::sqrt(q2);
+                            value = std::max(-1.0, std::min(1.0, r)) * scale;
+                        }
+                    }
+                    d[k * s.step[0]] = storeOf<T>(value);
+                }
+            }
+        });
+    }, vk::kSpanPixels);
+}
+
+} // extern "C"
