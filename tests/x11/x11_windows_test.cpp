@@ -210,6 +210,22 @@ public:
         return true;
     }
 
+    /* True while the window carries the mark of mark(w): a new window that
+       the server gave a gone window's id does not. */
+    bool marked(Window w)
+    {
+        Atom seen = XInternAtom(dpy, "VEKTEST_OPERATOR_SAW", False);
+        Atom type = 0;
+        int format;
+        unsigned long n, after;
+        unsigned char* data = NULL;
+        if (XGetWindowProperty(dpy, w, seen, 0, 1, False, AnyPropertyType, &type, &format, &n,
+                               &after, &data) != Success)
+            return false;
+        if (data) XFree(data);
+        return type != 0;
+    }
+
     bool viewable(Window w)
     {
         for (Window v : windows())
@@ -1069,13 +1085,19 @@ TEST_F(X11Fixture, PixelAccessDemonstrationExchangesTwoDiscs)
                 src = NoWindow;
             }
         }
-        /* The windows of a data set close once the re-run lets them. */
-        for (auto& c : closing) {
-            if (!op.viewable(c.first) ||
-                std::chrono::duration<double>(Clock::now() - c.second).count() < 0.3)
+        /* The windows of a data set close once the re-run lets them. A
+           window that has gone is forgotten: the server may give its id to
+           a window of the next data set, which must not be closed unseen. */
+        for (auto c = closing.begin(); c != closing.end();) {
+            if (!op.viewable(c->first) || !op.marked(c->first)) {
+                c = closing.erase(c);
                 continue;
-            c.second = Clock::now();
-            op.key(c.first, XK_Escape);
+            }
+            if (std::chrono::duration<double>(Clock::now() - c->second).count() >= 0.3) {
+                c->second = Clock::now();
+                op.key(c->first, XK_Escape);
+            }
+            ++c;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }

@@ -24,6 +24,7 @@
 #include "vek.h"
 #include "core/error.h"
 #include "core/image.h"
+#include "geometry/geomquad.h"
 
 #include <cmath>
 
@@ -199,24 +200,6 @@ void boundOf(Family family, const double* c, const Region& r, double rect[2][2])
     }
 }
 
-/* A quadrangle a map can take a region onto: at every corner the turn from
- * the side that arrives to the side that leaves, cross(q[i+1] - q[i],
- * q[i+2] - q[i+1]), is non-zero and all four turns have one sign.  Either
- * orientation is accepted (a mirrored quadrangle turns the other way);
- * three corners on a line, a crossed or a nonconvex quadrangle are not. */
-bool convexQuad(const double q[4][2])
-{
-    int positive = 0, negative = 0;
-    for (int i = 0; i < 4; i++) {
-        const double* a = q[i];
-        const double* b = q[(i + 1) % 4];
-        const double* c = q[(i + 2) % 4];
-        double z = (b[0] - a[0]) * (c[1] - b[1]) - (b[1] - a[1]) * (c[0] - b[0]);
-        if (z > 0) positive++;
-        else if (z < 0) negative++;
-    }
-    return positive == 4 || negative == 4;
-}
 
 bool transformArgs(vk::Call& call, const Region& r, const void* coeffs, const double quad[4][2])
 {
@@ -226,7 +209,7 @@ bool transformArgs(vk::Call& call, const Region& r, const void* coeffs, const do
         VEK_RAISE(call, vk::kStsBadArg, "the region is less than 2 pixels wide or high");
         return false;
     }
-    if (!convexQuad(quad)) {
+    if (!vk::convexQuad(quad)) {
         VEK_RAISE(call, vk::kStsBadArg, "quad is degenerate or not convex");
         return false;
     }
@@ -340,6 +323,29 @@ void getPerspectiveTransform(vk::Call& call, bool ok, const Region& r, double c[
 }
 
 } // namespace
+
+namespace vk {
+
+/* A quadrangle a map can take a region onto: at every corner the turn from
+ * the side that arrives to the side that leaves, cross(q[i+1] - q[i],
+ * q[i+2] - q[i+1]), is non-zero and all four turns have one sign.  Either
+ * orientation is accepted (a mirrored quadrangle turns the other way);
+ * three corners on a line, a crossed or a nonconvex quadrangle are not. */
+bool convexQuad(const double q[4][2])
+{
+    int positive = 0, negative = 0;
+    for (int i = 0; i < 4; i++) {
+        const double* a = q[i];
+        const double* b = q[(i + 1) % 4];
+        const double* c = q[(i + 2) % 4];
+        double z = (b[0] - a[0]) * (c[1] - b[1]) - (b[1] - a[1]) * (c[0] - b[0]);
+        if (z > 0) positive++;
+        else if (z < 0) negative++;
+    }
+    return positive == 4 || negative == 4;
+}
+
+} // namespace vk
 
 extern "C" {
 

@@ -32,6 +32,7 @@
 #include "vek.h"
 #include "core/error.h"
 #include "core/image.h"
+#include "geometry/geomquad.h"
 #include "geometry/interp.h"
 #include "core/pixel.h"
 #include "core/rowkernel.h"
@@ -149,24 +150,9 @@ bool checkFlag(vk::Call& call, int warpFlag)
     return refuse(call, "warpFlag is not 0 or 1");
 }
 
-/* Turns at the four corners all of one sign, none 0 (either orientation). */
-bool convexQuad(const double q[4][2])
-{
-    int positive = 0, negative = 0;
-    for (int i = 0; i < 4; i++) {
-        const double* a = q[i];
-        const double* b = q[(i + 1) % 4];
-        const double* c = q[(i + 2) % 4];
-        double z = (b[0] - a[0]) * (c[1] - b[1]) - (b[1] - a[1]) * (c[0] - b[0]);
-        if (z > 0) positive++;
-        else if (z < 0) negative++;
-    }
-    return positive == 4 || negative == 4;
-}
-
 bool checkQuad(vk::Call& call, const double q[4][2])
 {
-    if (convexQuad(q)) return true;
+    if (vk::convexQuad(q)) return true;
     return refuse(call, "the quadrangle is degenerate or not convex");
 }
 
