@@ -6,7 +6,7 @@
  * above the depth's levels and keys that do not rise.
  */
 #include "cj_body.h"
-#include "../cvrt/cjbshare.h"
+#include "cjbshare.h"
 #include "tstmem.h"
 #include "tstreg.h"
 

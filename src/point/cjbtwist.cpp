@@ -7,7 +7,7 @@
  * them.
  */
 #include "cj_body.h"
-#include "../cvrt/cjbshare.h"
+#include "cjbshare.h"
 #include "tstreg.h"
 
 #include <initializer_list>
