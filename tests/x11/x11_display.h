@@ -133,41 +133,21 @@ public:
         return false;
     }
 
-    /* Marks the window as dealt with: false when it was already. */
+    /* Marks the window as dealt with: false when it was already, or when it
+       has just gone. */
     bool mark(Window w)
     {
-        Atom seen = XInternAtom(dpy, "VEKTEST_OPERATOR_SAW", False);
-        Atom type;
-        int format;
-        unsigned long n, after;
-        unsigned char* data = NULL;
-        /* A window that has just gone fails the read. */
-        if (XGetWindowProperty(dpy, w, seen, 0, 1, False, AnyPropertyType, &type, &format, &n,
-                               &after, &data) != Success)
-            return false;
-        if (data) XFree(data);
-        if (type != 0) return false;
+        if (markOf(w) != 0) return false;
         long one = 1;
-        XChangeProperty(dpy, w, seen, XA_INTEGER, 32, PropModeReplace, (unsigned char*)&one, 1);
+        XChangeProperty(dpy, w, sawAtom(), XA_INTEGER, 32, PropModeReplace,
+                        (unsigned char*)&one, 1);
         XFlush(dpy);
         return true;
     }
 
     /* True while the window carries the mark of mark(w): a new window that
        the server gave a gone window's id does not. */
-    bool marked(Window w)
-    {
-        Atom seen = XInternAtom(dpy, "VEKTEST_OPERATOR_SAW", False);
-        Atom type = 0;
-        int format;
-        unsigned long n, after;
-        unsigned char* data = NULL;
-        if (XGetWindowProperty(dpy, w, seen, 0, 1, False, AnyPropertyType, &type, &format, &n,
-                               &after, &data) != Success)
-            return false;
-        if (data) XFree(data);
-        return type != 0;
-    }
+    bool marked(Window w) { return markOf(w) == 1; }
 
     bool viewable(Window w)
     {
@@ -252,6 +232,24 @@ public:
         ev.xclient.data.l[1] = CurrentTime;
         XSendEvent(dpy, w, False, 0, &ev);
         XFlush(dpy);
+    }
+
+private:
+    Atom sawAtom() { return XInternAtom(dpy, "VEKTEST_OPERATOR_SAW", False); }
+
+    /* 1 when the window carries the operator's mark, 0 when not, -1 when
+       it has just gone (the read fails). */
+    int markOf(Window w)
+    {
+        Atom type = 0;
+        int format;
+        unsigned long n, after;
+        unsigned char* data = NULL;
+        if (XGetWindowProperty(dpy, w, sawAtom(), 0, 1, False, AnyPropertyType, &type, &format,
+                               &n, &after, &data) != Success)
+            return -1;
+        if (data) XFree(data);
+        return type != 0;
     }
 };
 
