@@ -58,7 +58,7 @@ static const char* mirDepthText(int depth)
 
 /* Drawn: up to 10 channels, sides up to 500, ROI offsets up to 100 and
    ROI sides up to 200. */
-static const MirParamSpec mirPlainSpec = {cdRandomInRange, 10, 500, 100, 200, "", 0};
+static const MirDrawRules mirPlainRules = {cdRandomInRange, 10, 500, 100, 200, "", 0};
 
 static void mirRelease(VekImage** images)
 {
@@ -115,7 +115,7 @@ static int Algorithm_Mirror(void)
                          Algorithm_Mirror, "Algorithm_Mirror", __FILE__, __LINE__))
         return TST_UNDEF;
     MirParams p;
-    if (!mirReadParams(&p, &mirPlainSpec)) return TST_UNDEF;
+    if (!mirReadParams(&p, &mirPlainRules)) return TST_UNDEF;
     mirWriteParams(&p, 0);
     tstWrite(MIR_OUT, "dataOrder     depth   ROI  nChannels    flipVert flipHorz flipBoth\n");
     int align = p.alignFlag ? VEK_ALIGN_DWORD : VEK_ALIGN_QWORD;

@@ -68,7 +68,7 @@ static int ceaAlign;
 /* Drawn (b when a >= b; otherwise a draw of the generator modulo b,
    repeated until it is at least a): up to 5 channels, sides up to 100, ROI
    offsets up to 20 and ROI sides up to 90; tiles of 16 x 16. */
-static const MirParamSpec ceaTiledSpec = {fltRandomInRange, 5, 100, 20, 90, "B", 1};
+static const MirDrawRules ceaTiledRules = {fltRandomInRange, 5, 100, 20, 90, "B", 1};
 
 static void ceaParamSizes(CeaLayout* l, const MirParams* p)
 {
@@ -465,7 +465,7 @@ static int Algorithm_Mirror(void)
         return TST_UNDEF;
     MirParams p;
     memset(&p, 0, sizeof p);
-    if (!mirReadParams(&p, &ceaTiledSpec)) return TST_UNDEF;
+    if (!mirReadParams(&p, &ceaTiledRules)) return TST_UNDEF;
     mirWriteParams(&p, 1);
     int pass = 1;
     ceaNC = p.nChan;

@@ -19,29 +19,29 @@ static int mirReadNamed(int* value, const char* base, const char* suffix, const 
     return tstReadInt(value, name, def, help);
 }
 
-int mirReadParams(MirParams* p, const MirParamSpec* spec)
+int mirReadParams(MirParams* p, const MirDrawRules* rules)
 {
     int random;
     if (!tstReadSelect(&random, "&Random_Param", "/N/Y", "Y", "Random parameters?")) return 0;
     if (random) {
-        int (*draw)(int, int) = spec->randomInRange;
-        p->nChan = draw(1, spec->maxChannels);
+        int (*draw)(int, int) = rules->randomInRange;
+        p->nChan = draw(1, rules->maxChannels);
         for (int i = 0; i < 2; ++i) {
-            p->width[i] = draw(1, spec->maxSide);
-            p->height[i] = draw(1, spec->maxSide);
+            p->width[i] = draw(1, rules->maxSide);
+            p->height[i] = draw(1, rules->maxSide);
         }
         for (int i = 0; i < 2; ++i) {
-            p->xOff[i] = draw(1, spec->maxOffset);
-            p->yOff[i] = draw(1, spec->maxOffset);
-            p->w[i] = draw(1, spec->maxRoiSide);
-            p->h[i] = draw(1, spec->maxRoiSide);
+            p->xOff[i] = draw(1, rules->maxOffset);
+            p->yOff[i] = draw(1, rules->maxOffset);
+            p->w[i] = draw(1, rules->maxRoiSide);
+            p->h[i] = draw(1, rules->maxRoiSide);
         }
         p->coi = draw(1, p->nChan);
         p->alignFlag = draw(1, 100) & 1;
-        if (spec->tiles) p->tileW[0] = p->tileH[0] = p->tileW[1] = p->tileH[1] = 16;
+        if (rules->tiles) p->tileW[0] = p->tileH[0] = p->tileW[1] = p->tileH[1] = 16;
         return 1;
     }
-    const char* s = spec->suffix;
+    const char* s = rules->suffix;
     int read = tstReadInt(&p->nChan, "&nChan", "5", "number of channels")
         && mirReadNamed(&p->width[0], "&widthSrc", s, "571", "source image width")
         && mirReadNamed(&p->height[0], "&heightSrc", s, "493", "source Image height")
@@ -57,7 +57,7 @@ int mirReadParams(MirParams* p, const MirParamSpec* spec)
         && mirReadNamed(&p->w[1], "&wDst", s, "666", "Roi width")
         && mirReadNamed(&p->h[1], "&hDst", s, "666", "Roi height")
         && tstReadInt(&p->alignFlag, "&align", "0", "VEK_ALIGN_QWORD");
-    if (!read || !spec->tiles) return read;
+    if (!read || !rules->tiles) return read;
     return tstReadInt(&p->tileW[0], "&twSrc", "16", "SrcImage tile-width")
         && tstReadInt(&p->tileH[0], "&thSrc", "16", "SrcImage tile-height")
         && tstReadInt(&p->tileW[1], "&twDst", "16", "DstImage tile-width")

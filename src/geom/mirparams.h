@@ -27,11 +27,11 @@ typedef struct {
     int maxChannels, maxSide, maxOffset, maxRoiSide;
     const char* suffix;
     int tiles;
-} MirParamSpec;
+} MirDrawRules;
 
 /* "&Random_Param", then the drawn or read values. 1 when every value was
    set, 0 when a read was abandoned. */
-int mirReadParams(MirParams* p, const MirParamSpec* spec);
+int mirReadParams(MirParams* p, const MirDrawRules* rules);
 /* The parameter table; the coi line only when withCoi. */
 void mirWriteParams(const MirParams* p, int withCoi);
 
