@@ -3,7 +3,8 @@
  *
  * libvek's sources lie in folders by family, over this one:
  *   core/        the walker and its spans, row kernels, bordered rows, tiles,
- *                image headers and checks, errors, memory, single elements
+ *                image headers and checks, errors, memory, single elements,
+ *                the processor's vector units
  *   point/       element-wise arithmetic, logic, threshold, colour models,
  *                grey, twists, scaling, conversion, reduce bits, histograms,
  *                the caller's own function

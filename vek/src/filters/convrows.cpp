@@ -11,6 +11,7 @@
  * operations in the same order, so the same bits).
  */
 #include "filters/convolve.h"
+#include "core/cpu.h"
 
 #include <immintrin.h>
 
@@ -18,18 +19,10 @@ namespace vk {
 
 namespace {
 
-/* Whether the processor has AVX, asked once: the double sums then take its
- * four-lane registers.  The same additions and multiplies in the same order
- * (AVX has no fused multiply-add, so none is formed), so the same bits as
- * the SSE2 code. */
-bool convrowsHasAvx()
-{
-    static const bool has = [] {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("avx") != 0;
-    }();
-    return has;
-}
+/* Where the processor has AVX the double sums take its four-lane registers.
+ * The same additions and multiplies in the same order (AVX has no fused
+ * multiply-add, so none is formed), so the same bits as the SSE2 code. */
+bool convrowsHasAvx() { return cpuHas(CpuUnit::Avx); }
 
 /* Two or four double sums stored as they are, or as floats (rounded as a
  * cast rounds them). */

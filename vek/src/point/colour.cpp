@@ -26,6 +26,7 @@
 #include "vek.h"
 #include "core/walk.h"
 #include "core/rowkernel.h"
+#include "core/cpu.h"
 
 #include <algorithm>
 #include <cmath>
@@ -571,14 +572,12 @@ __attribute__((target("avx2"))) void colourLanesAvx2(const vk::Span& s, const Pl
     colourLanes<T, 4>(s, plan, rows);
 }
 
-const bool kColourAvx2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
-
 /* Processors with AVX2 take four lanes, the others two; the lanes do the
  * same operations. */
 template <class T, class Rows>
 void colourSpan(const vk::Span& s, const Plan& plan, const Rows& rows)
 {
-    if (kColourAvx2)
+    if (vk::cpuHas(vk::CpuUnit::Avx2))
         colourLanesAvx2<T>(s, plan, rows);
     else
         colourLanes<T, 2>(s, plan, rows);

@@ -4,6 +4,7 @@
 #include "vek.h"
 #include "core/walk.h"
 #include "core/rowkernel.h"
+#include "core/cpu.h"
 
 #include <cmath>
 #include <cstring>
@@ -78,13 +79,11 @@ __attribute__((target("avx2"))) int scaleLanesAvx2(vk::CPtr<float> src, vk::Ptr<
     return scaleLanes<TD, 4>(src, dst, n, s, o, minVal, maxVal);
 }
 
-const bool kScaleAvx2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
-
 template <class TD>
 void scaleFloatRun(vk::CPtr<float> src, vk::Ptr<TD> dst, int n, double s, double o, float minVal,
                    float maxVal)
 {
-    int i = kScaleAvx2 ? scaleLanesAvx2<TD>(src, dst, n, s, o, minVal, maxVal)
+    int i = vk::cpuHas(vk::CpuUnit::Avx2) ? scaleLanesAvx2<TD>(src, dst, n, s, o, minVal, maxVal)
                        : scaleLanes<TD, 2>(src, dst, n, s, o, minVal, maxVal);
     for (; i < n; i++) {
         const float v = src[i];

@@ -25,6 +25,7 @@
 #include "core/rowkernel.h"
 #include "core/rows.h"
 #include "core/pixel.h"
+#include "core/cpu.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -333,7 +334,7 @@ void nccExactSpans(vk::Walk& walk, const VekImage* srcImage, const VekImage* dst
     typedef typename std::conditional<sizeof(T) == 1, int16_t, int32_t>::type W;
     const int nc = (int)channels.size(), hx = tw / 2, hy = th / 2;
     /* 8u: 8-bit dot products where the processor has them (the same sums) */
-    static const bool dot = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("avxvnni");
+    const bool dot = vk::cpuHas(vk::CpuUnit::AvxVnni);
     const bool bytes = std::is_same<T, uint8_t>::value && dot;
     const int twp = bytes ? (tw + 31) / 32 * 32 : sizeof(T) == 1 ? (tw + 7) / 8 * 8 : tw;
     std::vector<W> tpw((size_t)nc * th * twp, W(0));
