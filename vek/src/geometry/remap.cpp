@@ -6,17 +6,21 @@
  * The destination and the two maps are operands of one walk, so
  * destination pixel (dstX + j, dstY + i) meets map element (mapX + j,
  * mapY + i) and the run is the clipped destination ROI cut to the maps'
- * ROIs.  The part of the source that the sampling can reach (its ROI
- * clipped to the image, widened by the interpolation blocks and kept in
- * the image) is read once, channel by channel, before anything is
- * written, so tiled sources cost one pass over their tiles and the source
- * may be the destination.  Sampling is interp.h's.
+ * ROIs.  A tiled source, or one whose pixels the destination shares, is
+ * first copied: the part the sampling can reach (its ROI clipped to the
+ * image, widened by the interpolation blocks and kept in the image),
+ * channel by channel, before anything is written, so tiled sources cost
+ * one pass over their tiles and the source may be the destination.  Any
+ * other source is read in place.  Sampling is interp.h's, a run row at a
+ * time (samplerun.h).
  */
 #include "vek.h"
 #include "core/walk.h"
 #include "core/rowkernel.h"
 #include "core/rows.h"
 #include "geometry/interp.h"
+#include "geometry/samplerun.h"
+#include "core/image.h"
 
 #include <algorithm>
 #include <type_traits>
@@ -135,42 +139,37 @@ VEK_API void vekRemap(const VekImage* srcImage, const VekImage* xMap, const VekI
         return;
     }
 
+    /* The source is read in place unless it is tiled, or the destination
+     * is (its tiles may write back anywhere) or shares its pixels: then
+     * the reachable part is copied first. */
+    const bool copy = dstImage->tileInfo || vk::sharesPixels(srcImage, dstImage);
+    const vk::SampleBounds bounds = {xMin, xMax, yMin, yMax};
+    std::vector<double> points;
     vk::byDepth(srcImage->depth, [&](auto zero) {
         using T = decltype(zero);
-        vk::SampleBlock b;
-        if (!vk::readSampleBlock<T>(walk.tiles(), srcImage, sch, b)) return;
-        /* The interpolation is a constant of each pass, so the sampling
-         * compiles to its own loop per mode. */
-        auto pass = [&](auto kind) {
-            constexpr int kMode = decltype(kind)::value;
+        /* 8u, 16u and 32f: depthOk has refused the others. */
+        if constexpr (std::is_same<T, uint8_t>::value || std::is_same<T, uint16_t>::value
+                      || std::is_same<T, float>::value) {
+        vk::SampleSource source;
+        if (!vk::sampleSource<T>(walk.tiles(), srcImage, sch, copy, source)) return;
+        vk::sampleRunFor<T>(mode, nq, source.packed, [&](auto sampleRun) {
             walk.spans([&](const vk::Span& s) {
-                /* The loop's values in its own variables: the stores may
-                 * alias anything. */
+                points.resize(2 * (size_t)s.n);
+                double* sx = points.data();
+                double* sy = sx + s.n;
                 vk::CPtr<float> mx = (vk::CPtr<float>)s.p[kx];
                 vk::CPtr<float> my = (vk::CPtr<float>)s.p[ky];
-                vk::Ptr<T> d = vk::at<T>(s, kd);
-                const int64_t xstep = s.step[kx], ystep = s.step[ky], dstep = s.step[kd];
-                const double x0 = xMin, x1 = xMax, y0 = yMin, y1 = yMax;
-                /* Whole pixels of up to four channels at a time; each
-                 * channel reads only its own plane of the block. */
-                for (int q0 = 0; q0 < nq; q0 += 4) {
-                    const int n = std::min(4, nq - q0);
-                    const vk::SampleGrid g = b.grid(q0, n);
-                    int64_t dq[4] = {0, 0, 0, 0};
-                    for (int q = 0; q < n; q++) dq[q] = dch[q0 + q] * s.cstep[kd];
-                    for (int i = 0; i < s.n; i++) {
-                        const double x = mx[i * xstep], y = my[i * ystep];
-                        if (!(x >= x0 && x <= x1 && y >= y0 && y <= y1)) continue;
-                        T v[4];
-                        vk::samplePixel<T, kMode>(g, x, y, v);
-                        for (int q = 0; q < n; q++) d[i * dstep + dq[q]] = v[q];
-                    }
+                const int64_t xstep = s.step[kx], ystep = s.step[ky];
+                for (int i = 0; i < s.n; i++) {
+                    sx[i] = mx[i * xstep];
+                    sy[i] = my[i * ystep];
                 }
+                vk::SampleDest<T> dest = {vk::at<T>(s, kd), s.step[kd], {0, 0, 0, 0}};
+                for (int q = 0; q < nq; q++) dest.dq[q] = dch[q] * s.cstep[kd];
+                sampleRun(source.grid, source.packed, bounds, sx, sy, s.n, dest);
             }, vk::kSpanPixels);
-        };
-        if (mode == vk::kInterpNearest) pass(std::integral_constant<int, vk::kInterpNearest>());
-        else if (mode == vk::kInterpLinear) pass(std::integral_constant<int, vk::kInterpLinear>());
-        else pass(std::integral_constant<int, vk::kInterpCubic>());
+        });
+        }
     });
 }
 

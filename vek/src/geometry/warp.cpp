@@ -26,14 +26,17 @@
  *
  * Calls without a channel of interest (every map but the solved bilinear
  * one, every depth but 1u) run whole pixels at a time (runFast): the map's
- * column and row products computed once, the interpolation chosen once, a
- * tiled source copied once; the stored values are runGeneral's.
+ * column and row products computed once, a run row's source points from
+ * them, then the row sampled by samplerun.h with the interpolation and the
+ * channel count chosen once, a tiled source copied once; the stored values
+ * are runGeneral's.
  */
 #include "vek.h"
 #include "core/error.h"
 #include "core/image.h"
 #include "geometry/geomquad.h"
 #include "geometry/interp.h"
+#include "geometry/samplerun.h"
 #include "core/pixel.h"
 #include "core/rowkernel.h"
 #include "core/walk.h"
@@ -42,6 +45,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -49,6 +53,7 @@
 namespace {
 
 constexpr double kEdge = 1e-11;
+
 
 enum MapKind { kLinear, kProjective, kBilinearBack, kBilinearSolve };
 
@@ -375,91 +380,43 @@ void rowTerms(const Map& map, double Y, MapTerms& t)
     }
 }
 
-/* What one run row's points need, held in the row loop's own variables:
- * the pixel stores go through pointers that may alias anything, which
- * would otherwise reload the tables at every pixel. */
-struct RowPoints {
-    const double* col[4];
-    double row[3];
-    double m3, m7, m2, m5, m8;
-};
-
-/* Map::point from the terms, at run column i of row Y. */
+/* The source points of one run row: columns s.x .. s.x + n - 1 of row Y,
+ * Map::point from the terms (the same operations in the same order).  A
+ * point the map cannot give (w = 0) is NaN, which no bounds hold. */
 template <int kKind>
-inline bool termPoint(const RowPoints& t, int i, double Y, double* sx, double* sy)
+void termPoints(const Map& map, const MapTerms& terms, int x, int n, double Y, double* sx,
+                double* sy)
 {
+    const double* c0 = terms.col[0].data() + x;
+    const double* c1 = terms.col[1].data() + x;
+    const double r0 = terms.row[0], r1 = terms.row[1];
     if (kKind == kLinear) {
-        *sx = t.col[0][i] + t.row[0];
-        *sy = t.col[1][i] + t.row[1];
-        return true;
-    }
-    if (kKind == kProjective) {
-        double w = (t.col[2][i] + t.row[2]) + t.m8;
-        if (w == 0) return false;
-        *sx = ((t.col[0][i] + t.row[0]) + t.m2) / w;
-        *sy = ((t.col[1][i] + t.row[1]) + t.m5) / w;
-        return true;
-    }
-    *sx = ((t.col[0][i] + t.row[0]) + t.m3) + t.col[2][i] * Y;
-    *sy = ((t.col[1][i] + t.row[1]) + t.m7) + t.col[3][i] * Y;
-    return true;
-}
-
-/* The source elements the fast path reads: the image itself, or for a
- * tiled source the copy readSampleBlock makes. */
-struct FastSource {
-    vk::SampleGrid grid;
-    vk::SampleBlock copy;
-};
-
-template <class T>
-bool fastSource(vk::Tiles& tiles, const VekImage* src, const std::vector<int>& sch, FastSource& f)
-{
-    vk::SampleGrid& g = f.grid;
-    if (src->tileInfo) {
-        if (!vk::readSampleBlock<T>(tiles, src, sch, f.copy)) return false;
-        g = f.copy.grid(0, (int)sch.size());
-        return true;
-    }
-    g.channels = (int)sch.size();
-    g.width = src->width;
-    g.height = src->height;
-    g.base = src->imageData;
-    g.row = src->widthStep;
-    const bool pixel = src->dataOrder == VEK_DATA_ORDER_PIXEL;
-    g.col = pixel ? (int64_t)src->nChannels * sizeof(T) : sizeof(T);
-    for (int q = 0; q < g.channels; q++)
-        g.off[q] = pixel ? sch[q] * (int64_t)sizeof(T)
-                         : sch[q] * (int64_t)src->widthStep * src->height;
-    return true;
-}
-
-template <class T, int kKind, int kMode>
-void fastSpan(const vk::Span& s, const Map& map, MapTerms& terms, const vk::SampleGrid& grid,
-              const double bounds[4], double Y)
-{
-    rowTerms(map, Y, terms);
-    RowPoints t;
-    for (int k = 0; k < 4; k++) t.col[k] = terms.col[k].data();
-    for (int k = 0; k < 3; k++) t.row[k] = terms.row[k];
-    t.m2 = map.m[2];
-    t.m3 = map.m[3];
-    t.m5 = map.m[5];
-    t.m7 = map.m[7];
-    t.m8 = map.m[8];
-    const vk::SampleGrid g = grid;
-    const double x0 = bounds[0], x1 = bounds[1], y0 = bounds[2], y1 = bounds[3];
-    const int channels = g.channels;
-    vk::Ptr<T> d = vk::at<T>(s, 0);
-    const int64_t step = s.step[0], cstep = s.cstep[0];
-    for (int i = 0; i < s.n; i++) {
-        double sx, sy;
-        T v[4];
-        if (!termPoint<kKind>(t, s.x + i, Y, &sx, &sy) || !(sx >= x0) || !(sx <= x1)
-            || !(sy >= y0) || !(sy <= y1))
-            continue;
-        vk::samplePixel<T, kMode>(g, sx, sy, v);
-        for (int q = 0; q < channels; q++) d[i * step + q * cstep] = v[q];
+        for (int i = 0; i < n; i++) {
+            sx[i] = c0[i] + r0;
+            sy[i] = c1[i] + r1;
+        }
+    } else if (kKind == kProjective) {
+        const double* c2 = terms.col[2].data() + x;
+        const double r2 = terms.row[2], m2 = map.m[2], m5 = map.m[5], m8 = map.m[8];
+        const double nan = std::numeric_limits<double>::quiet_NaN();
+        for (int i = 0; i < n; i++) {
+            /* Written without a branch, so that the loop runs two
+             * points at a time. */
+            const double w = (c2[i] + r2) + m8;
+            const bool none = w == 0;
+            const double d = none ? 1.0 : w;
+            const double x = ((c0[i] + r0) + m2) / d, y = ((c1[i] + r1) + m5) / d;
+            sx[i] = none ? nan : x;
+            sy[i] = none ? nan : y;
+        }
+    } else {
+        const double* c2 = terms.col[2].data() + x;
+        const double* c3 = terms.col[3].data() + x;
+        const double m3 = map.m[3], m7 = map.m[7];
+        for (int i = 0; i < n; i++) {
+            sx[i] = ((c0[i] + r0) + m3) + c2[i] * Y;
+            sy[i] = ((c1[i] + r1) + m7) + c3[i] * Y;
+        }
     }
 }
 
@@ -484,35 +441,42 @@ void runFast(vk::Walk& walk, const VekImage* src, const VekImage* dst, const Map
 {
     const vk::Rect rs = vk::regionOf(src), rd = vk::regionOf(dst);
     if (rd.w <= 0 || rd.h <= 0) return;
-    const double bounds[4] = {rs.x - kEdge, rs.x + rs.w - 1 + kEdge, rs.y - kEdge,
-                              rs.y + rs.h - 1 + kEdge};
+    const vk::SampleBounds bounds = {rs.x - kEdge, rs.x + rs.w - 1 + kEdge, rs.y - kEdge,
+                                     rs.y + rs.h - 1 + kEdge};
     const std::vector<int> sch = vk::walkedChannels(src);
     const int mode = vk::samplingMode(interpolate, src->depth, src->width, src->height);
     MapTerms terms;
     columnTerms(map, rd.x, rd.w, terms);
+    std::vector<double> points(2 * (size_t)rd.w);
+    double* sx = points.data();
+    double* sy = sx + rd.w;
     vk::byDepth(dst->depth, [&](auto zero) {
         using T = decltype(zero);
         if constexpr (std::is_same<T, uint8_t>::value || std::is_same<T, uint16_t>::value
                       || std::is_same<T, float>::value) {
-        FastSource source;
-        if (!fastSource<T>(walk.tiles(), src, sch, source)) return;
-        auto pass = [&](auto kind, auto interp) {
-            walk.spans([&](const vk::Span& s) {
-                fastSpan<T, decltype(kind)::value, decltype(interp)::value>(
-                    s, map, terms, source.grid, bounds, rd.y + s.y);
-            }, vk::kSpanPixels);
-        };
-        auto byMode = [&](auto kind) {
-            if (mode == vk::kInterpNearest)
-                pass(kind, std::integral_constant<int, vk::kInterpNearest>());
-            else if (mode == vk::kInterpLinear)
-                pass(kind, std::integral_constant<int, vk::kInterpLinear>());
-            else
-                pass(kind, std::integral_constant<int, vk::kInterpCubic>());
-        };
-        if (map.kind == kLinear) byMode(std::integral_constant<int, kLinear>());
-        else if (map.kind == kProjective) byMode(std::integral_constant<int, kProjective>());
-        else byMode(std::integral_constant<int, kBilinearBack>());
+            vk::SampleSource source;
+            if (!vk::sampleSource<T>(walk.tiles(), src, sch, false, source)) return;
+            /* Run columns x .. x + n - 1 of span s. */
+            auto runPart = [&](auto kind, auto sampleRun, const vk::Span& s, int x, int n) {
+                constexpr int kKind = decltype(kind)::value;
+                const double Y = rd.y + s.y;
+                rowTerms(map, Y, terms);
+                termPoints<kKind>(map, terms, x, n, Y, sx, sy);
+                vk::SampleDest<T> dest = {vk::at<T>(s, 0) + (x - s.x) * s.step[0], s.step[0],
+                                          {0, 0, 0, 0}};
+                for (size_t q = 0; q < sch.size(); q++) dest.dq[q] = q * s.cstep[0];
+                sampleRun(source.grid, source.packed, bounds, sx, sy, n, dest);
+            };
+            auto pass = [&](auto kind, auto sampleRun) {
+                walk.spans([&](const vk::Span& s) { runPart(kind, sampleRun, s, s.x, s.n); },
+                           vk::kSpanPixels);
+            };
+            vk::sampleRunFor<T>(mode, (int)sch.size(), source.packed, [&](auto sampleRun) {
+                if (map.kind == kLinear) pass(std::integral_constant<int, kLinear>(), sampleRun);
+                else if (map.kind == kProjective)
+                    pass(std::integral_constant<int, kProjective>(), sampleRun);
+                else pass(std::integral_constant<int, kBilinearBack>(), sampleRun);
+            });
         }
     });
 }
