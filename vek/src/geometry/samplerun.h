@@ -77,29 +77,27 @@ bool sampleSource(Tiles& tiles, const VekImage* src, const std::vector<int>& sch
     return true;
 }
 
+/* The first two (kPairs 1) or four (kPairs 2) 32-bit lanes of v as
+ * doubles, two to a register. */
+template <int kPairs> inline void sampleWidenLanes(__m128i v, __m128d* out)
+{
+    out[0] = _mm_cvtepi32_pd(v);
+    if (kPairs == 2) out[1] = _mm_cvtepi32_pd(_mm_shuffle_epi32(v, 0x0E));
+}
+
 /* Elements p[0], p[1] (kPairs 1) or p[0] .. p[3] (kPairs 2) as doubles,
  * two to a register. */
 template <int kPairs> inline void sampleWiden(const uint8_t* p, __m128d* out)
 {
     const __m128i z = _mm_setzero_si128();
-    __m128i v;
-    if (kPairs == 1) {
-        uint16_t w;
-        std::memcpy(&w, p, sizeof w);
-        v = _mm_cvtsi32_si128(w);
-    } else {
-        int32_t w;
-        std::memcpy(&w, p, sizeof w);
-        v = _mm_cvtsi32_si128(w);
-    }
-    v = _mm_unpacklo_epi16(_mm_unpacklo_epi8(v, z), z);
-    out[0] = _mm_cvtepi32_pd(v);
-    if (kPairs == 2) out[1] = _mm_cvtepi32_pd(_mm_shuffle_epi32(v, 0x0E));
+    int32_t w = 0;
+    std::memcpy(&w, p, kPairs * 2);
+    const __m128i v = _mm_cvtsi32_si128(w);
+    sampleWidenLanes<kPairs>(_mm_unpacklo_epi16(_mm_unpacklo_epi8(v, z), z), out);
 }
 
 template <int kPairs> inline void sampleWiden(const uint16_t* p, __m128d* out)
 {
-    const __m128i z = _mm_setzero_si128();
     __m128i v;
     if (kPairs == 1) {
         int32_t w;
@@ -108,9 +106,7 @@ template <int kPairs> inline void sampleWiden(const uint16_t* p, __m128d* out)
     } else {
         v = _mm_loadl_epi64((const __m128i*)p);
     }
-    v = _mm_unpacklo_epi16(v, z);
-    out[0] = _mm_cvtepi32_pd(v);
-    if (kPairs == 2) out[1] = _mm_cvtepi32_pd(_mm_shuffle_epi32(v, 0x0E));
+    sampleWidenLanes<kPairs>(_mm_unpacklo_epi16(v, _mm_setzero_si128()), out);
 }
 
 template <int kPairs> inline void sampleWiden(const float* p, __m128d* out)
