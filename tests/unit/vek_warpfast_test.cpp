@@ -321,7 +321,9 @@ TEST_P(WarpFast, StoresThePlainLoopsValues)
                 *y = m3 * (X - c[0][2]) + m4 * (Y - c[1][2]);
                 return true;
             };
-            call = [&, c](const VekImage* s, VekImage* d) { vekWarpAffine(s, d, c, k.interpolate); };
+            call = [&, c](const VekImage* s, VekImage* d) {
+                vekWarpAffine(s, d, c, k.interpolate);
+            };
         } else if (k.function != kWarpfastBilinear) {
             const double(*c)[3] = persp[k.function - kWarpfastPerspective];
             point = [c](double X, double Y, int, int, double* x, double* y) {

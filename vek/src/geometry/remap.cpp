@@ -144,7 +144,6 @@ VEK_API void vekRemap(const VekImage* srcImage, const VekImage* xMap, const VekI
      * the reachable part is copied first. */
     const bool copy = dstImage->tileInfo || vk::sharesPixels(srcImage, dstImage);
     const vk::SampleBounds bounds = {xMin, xMax, yMin, yMax};
-    std::vector<double> points;
     vk::byDepth(srcImage->depth, [&](auto zero) {
         using T = decltype(zero);
         /* 8u, 16u and 32f: depthOk has refused the others. */
@@ -152,21 +151,13 @@ VEK_API void vekRemap(const VekImage* srcImage, const VekImage* xMap, const VekI
                       || std::is_same<T, float>::value) {
         vk::SampleSource source;
         if (!vk::sampleSource<T>(walk.tiles(), srcImage, sch, copy, source)) return;
-        vk::sampleRunFor<T>(mode, nq, source.packed, [&](auto sampleRun) {
+        vk::sampleRunFor<T, float>(mode, nq, source.packed, [&](auto sampleRun) {
             walk.spans([&](const vk::Span& s) {
-                points.resize(2 * (size_t)s.n);
-                double* sx = points.data();
-                double* sy = sx + s.n;
-                vk::CPtr<float> mx = (vk::CPtr<float>)s.p[kx];
-                vk::CPtr<float> my = (vk::CPtr<float>)s.p[ky];
-                const int64_t xstep = s.step[kx], ystep = s.step[ky];
-                for (int i = 0; i < s.n; i++) {
-                    sx[i] = mx[i * xstep];
-                    sy[i] = my[i * ystep];
-                }
+                const vk::SamplePoints<float> pts = {s.p[kx], s.p[ky], s.step[kx] * 4,
+                                                     s.step[ky] * 4};
                 vk::SampleDest<T> dest = {vk::at<T>(s, kd), s.step[kd], {0, 0, 0, 0}};
                 for (int q = 0; q < nq; q++) dest.dq[q] = dch[q] * s.cstep[kd];
-                sampleRun(source.grid, source.packed, bounds, sx, sy, s.n, dest);
+                sampleRun(source.grid, source.packed, bounds, pts, s.n, dest);
             }, vk::kSpanPixels);
         });
         }

@@ -136,7 +136,8 @@ inline void sampleStore(const __m128d* v, T* out)
         /* The values are finite (weights near 0 .. 1 over elements of the
          * depth), so the limits clamp as satReal does. */
         const __m128d half = _mm_set1_pd(0.5), bias = _mm_set1_pd(kSampleBias);
-        const __m128d lo = _mm_set1_pd((double)std::numeric_limits<T>::lowest()), hi = _mm_set1_pd((double)std::numeric_limits<T>::max());
+        const __m128d lo = _mm_set1_pd((double)std::numeric_limits<T>::lowest());
+        const __m128d hi = _mm_set1_pd((double)std::numeric_limits<T>::max());
         for (int k = 0; k < (kC + 1) / 2; k++) {
             __m128d r = _mm_add_pd(_mm_add_pd(v[k], half), bias);
             r = _mm_min_pd(_mm_max_pd(r, lo), hi);
@@ -151,7 +152,8 @@ inline void sampleStore(const __m128d* v, T* out)
 /* The linear sample of a packed grid at cell (ix, iy), weights fx, fy: the
  * kC channels of interpLinear, two to a register. */
 template <class T, int kC>
-inline __attribute__((always_inline)) void sampleLinearPacked(const SampleGrid& g, int ix, int iy, double fx, double fy, T* out)
+inline __attribute__((always_inline)) void sampleLinearPacked(const SampleGrid& g, int ix, int iy,
+                                                              double fx, double fy, T* out)
 {
     constexpr int kPairs = (kC + 1) / 2;
     const char* p = g.base + iy * g.row + ix * g.col;
@@ -177,14 +179,33 @@ template <class T> struct SampleDest {
     int64_t dq[4];
 };
 
-/* The run's n pixels: pixel i is written from the source point (sx[i],
- * sy[i]) when that point lies in bounds (a NaN never does), and keeps its
- * value otherwise.  kMode is samplingMode's choice, kC the grid's channel
- * count, packed as sampleSource says. */
-template <class T, int kMode, int kC>
-void sampleRun(const SampleGrid& grid, bool packed, const SampleBounds& bounds, const double* sx,
-               const double* sy, int n, const SampleDest<T>& dest)
+/* The source points of a run: point i at x + i * xstep and y + i * ystep
+ * bytes, elements of type E: doubles (the warps' rows of points) or floats
+ * (the remap's maps, read where they lie, of any alignment). */
+template <class E> struct SamplePoints {
+    const char* x;
+    const char* y;
+    int64_t xstep, ystep;
+
+    static double at(const char* p)
+    {
+        E v;
+        std::memcpy(&v, p, sizeof v);
+        return v;
+    }
+};
+
+/* The run's n pixels: pixel i is written from source point i when that
+ * point lies in bounds (a NaN never does), and keeps its value otherwise.
+ * kMode is samplingMode's choice, kC the grid's channel count, packed as
+ * sampleSource says. */
+template <class T, int kMode, int kC, class P>
+void sampleRun(const SampleGrid& grid, bool packed, const SampleBounds& bounds,
+               const SamplePoints<P>& pts, int n, const SampleDest<T>& dest)
 {
+    const char* const sx = pts.x;
+    const char* const sy = pts.y;
+    const int64_t xs = pts.xstep, ys = pts.ystep;
     SampleGrid g = grid;
     g.channels = kC;
     const double x0 = bounds.x0, x1 = bounds.x1, y0 = bounds.y0, y1 = bounds.y1;
@@ -194,7 +215,7 @@ void sampleRun(const SampleGrid& grid, bool packed, const SampleBounds& bounds, 
     int64_t dq[4];
     for (int q = 0; q < 4; q++) dq[q] = dest.dq[q];
     for (int i = 0; i < n; i++) {
-        const double x = sx[i], y = sy[i];
+        const double x = SamplePoints<P>::at(sx + i * xs), y = SamplePoints<P>::at(sy + i * ys);
         if (!(x >= x0 && x <= x1 && y >= y0 && y <= y1)) continue;
         T v[4];
         if (kMode == kInterpLinear && kC >= 2 && packed) {
@@ -251,12 +272,15 @@ __attribute__((target("avx2"))) inline __m256d sampleCubic4x4(__m256d p0, __m256
  * operations), hence sampleRun's values.  The vector loads read four
  * elements from each pixel of the cell, so a cell whose last column is
  * the row's last pixel takes samplePixel. */
-template <class T, int kMode, int kC>
+template <class T, int kMode, int kC, class P>
 __attribute__((target("avx2"))) void sampleRunAvx2(const SampleGrid& grid, bool packed,
-                                                   const SampleBounds& bounds, const double* sx,
-                                                   const double* sy, int n,
+                                                   const SampleBounds& bounds,
+                                                   const SamplePoints<P>& pts, int n,
                                                    const SampleDest<T>& dest)
 {
+    const char* const sx = pts.x;
+    const char* const sy = pts.y;
+    const int64_t xs = pts.xstep, ys = pts.ystep;
     (void)packed;
     SampleGrid g = grid;
     g.channels = kC;
@@ -272,7 +296,7 @@ __attribute__((target("avx2"))) void sampleRunAvx2(const SampleGrid& grid, bool 
     const __m256d lo = _mm256_set1_pd((double)std::numeric_limits<T>::lowest());
     const __m256d hi = _mm256_set1_pd((double)std::numeric_limits<T>::max());
     for (int i = 0; i < n; i++) {
-        const double x = sx[i], y = sy[i];
+        const double x = SamplePoints<P>::at(sx + i * xs), y = SamplePoints<P>::at(sy + i * ys);
         if (!(x >= x0 && x <= x1 && y >= y0 && y <= y1)) continue;
         T v[4];
         int ix, iy;
@@ -301,7 +325,8 @@ __attribute__((target("avx2"))) void sampleRunAvx2(const SampleGrid& grid, bool 
             const __m256d tx = _mm256_set1_pd(x - ix - 1), ty = _mm256_set1_pd(y - iy - 1);
             __m256d rows[4];
             for (int j = 0; j < 4; j++, p += row)
-                rows[j] = sampleCubic4x4(sampleWiden4((const T*)p), sampleWiden4((const T*)(p + col)),
+                rows[j] = sampleCubic4x4(sampleWiden4((const T*)p),
+                                         sampleWiden4((const T*)(p + col)),
                                          sampleWiden4((const T*)(p + 2 * col)),
                                          sampleWiden4((const T*)(p + 3 * col)), tx);
             r = sampleCubic4x4(rows[0], rows[1], rows[2], rows[3], ty);
@@ -322,25 +347,25 @@ __attribute__((target("avx2"))) void sampleRunAvx2(const SampleGrid& grid, bool 
 }
 
 /* The sampleRun for an interpolation, a channel count and a grid (packed
- * or not), chosen once per call: fn receives it.  Linear and cubic
+ * or not), over points of type P, chosen once per call: fn receives it.  Linear and cubic
  * sampling of a packed grid take the AVX form where the processor has it. */
-template <class T, class Fn> void sampleRunFor(int mode, int channels, bool packed, Fn fn)
+template <class T, class P, class Fn> void sampleRunFor(int mode, int channels, bool packed, Fn fn)
 {
     auto byChannels = [&](auto kind) {
         constexpr int kMode = decltype(kind)::value;
         if (kMode != kInterpNearest && cpuHas(CpuUnit::Avx2) && packed) {
             switch (channels) {
             case 1: break;
-            case 2: fn(&sampleRunAvx2<T, kMode, 2>); return;
-            case 3: fn(&sampleRunAvx2<T, kMode, 3>); return;
-            default: fn(&sampleRunAvx2<T, kMode, 4>); return;
+            case 2: fn(&sampleRunAvx2<T, kMode, 2, P>); return;
+            case 3: fn(&sampleRunAvx2<T, kMode, 3, P>); return;
+            default: fn(&sampleRunAvx2<T, kMode, 4, P>); return;
             }
         }
         switch (channels) {
-        case 1: fn(&sampleRun<T, kMode, 1>); break;
-        case 2: fn(&sampleRun<T, kMode, 2>); break;
-        case 3: fn(&sampleRun<T, kMode, 3>); break;
-        default: fn(&sampleRun<T, kMode, 4>); break;
+        case 1: fn(&sampleRun<T, kMode, 1, P>); break;
+        case 2: fn(&sampleRun<T, kMode, 2, P>); break;
+        case 3: fn(&sampleRun<T, kMode, 3, P>); break;
+        default: fn(&sampleRun<T, kMode, 4, P>); break;
         }
     };
     if (mode == kInterpNearest) byChannels(std::integral_constant<int, kInterpNearest>());

@@ -456,22 +456,19 @@ void runFast(vk::Walk& walk, const VekImage* src, const VekImage* dst, const Map
                       || std::is_same<T, float>::value) {
             vk::SampleSource source;
             if (!vk::sampleSource<T>(walk.tiles(), src, sch, false, source)) return;
-            /* Run columns x .. x + n - 1 of span s. */
-            auto runPart = [&](auto kind, auto sampleRun, const vk::Span& s, int x, int n) {
-                constexpr int kKind = decltype(kind)::value;
-                const double Y = rd.y + s.y;
-                rowTerms(map, Y, terms);
-                termPoints<kKind>(map, terms, x, n, Y, sx, sy);
-                vk::SampleDest<T> dest = {vk::at<T>(s, 0) + (x - s.x) * s.step[0], s.step[0],
-                                          {0, 0, 0, 0}};
-                for (size_t q = 0; q < sch.size(); q++) dest.dq[q] = q * s.cstep[0];
-                sampleRun(source.grid, source.packed, bounds, sx, sy, n, dest);
-            };
+            const vk::SamplePoints<double> pts = {(const char*)sx, (const char*)sy, 8, 8};
             auto pass = [&](auto kind, auto sampleRun) {
-                walk.spans([&](const vk::Span& s) { runPart(kind, sampleRun, s, s.x, s.n); },
-                           vk::kSpanPixels);
+                walk.spans([&](const vk::Span& s) {
+                    const double Y = rd.y + s.y;
+                    rowTerms(map, Y, terms);
+                    termPoints<decltype(kind)::value>(map, terms, s.x, s.n, Y, sx, sy);
+                    vk::SampleDest<T> dest = {vk::at<T>(s, 0), s.step[0], {0, 0, 0, 0}};
+                    for (size_t q = 0; q < sch.size(); q++) dest.dq[q] = q * s.cstep[0];
+                    sampleRun(source.grid, source.packed, bounds, pts, s.n, dest);
+                }, vk::kSpanPixels);
             };
-            vk::sampleRunFor<T>(mode, (int)sch.size(), source.packed, [&](auto sampleRun) {
+            const int nq = (int)sch.size();
+            vk::sampleRunFor<T, double>(mode, nq, source.packed, [&](auto sampleRun) {
                 if (map.kind == kLinear) pass(std::integral_constant<int, kLinear>(), sampleRun);
                 else if (map.kind == kProjective)
                     pass(std::integral_constant<int, kProjective>(), sampleRun);
