@@ -683,37 +683,74 @@ inline __m128i wholeRound4(const double* v, __m128d half, __m128d top)
     return _mm_unpacklo_epi64(wholeRound2(v, half, top), wholeRound2(v + 2, half, top));
 }
 
+/* n integer results stored as T (8u or 16u), from four int32 lanes at a
+ * time given by lanes(i) and one at a time by one(i), each in [0, T's top]. */
+template <class T, class Lanes, class One> void wholePack(int n, char* d, Lanes lanes, One one)
+{
+    int i = 0;
+    if constexpr (std::is_same<T, uint8_t>::value) {
+        for (; i + 8 <= n; i += 8) {
+            const __m128i w = _mm_packs_epi32(lanes(i), lanes(i + 4));
+            _mm_storel_epi64((__m128i*)(d + i), _mm_packus_epi16(w, w));
+        }
+    } else {
+        const __m128i bias = _mm_set1_epi32(32768);
+        const __m128i flip = _mm_set1_epi16((short)0x8000);
+        for (; i + 8 <= n; i += 8) {
+            const __m128i a = _mm_sub_epi32(lanes(i), bias), b = _mm_sub_epi32(lanes(i + 4), bias);
+            _mm_storeu_si128((__m128i*)(d + 2 * i), _mm_xor_si128(_mm_packs_epi32(a, b), flip));
+        }
+    }
+    for (; i < n; i++) {
+        const T r = (T)one(i);
+        std::memcpy(d + i * sizeof(T), &r, sizeof(T));
+    }
+}
+
 /* n results stored as roundResampled<T> stores them, into consecutive
  * elements from d. */
 template <class T> void wholeStore(const double* v, int n, char* d)
 {
-    int i = 0;
-    const __m128d half = _mm_set1_pd(0.5);
-    if constexpr (std::is_same<T, uint8_t>::value) {
-        const __m128d top = _mm_set1_pd(255);
-        for (; i + 8 <= n; i += 8) {
-            const __m128i w = _mm_packs_epi32(wholeRound4(v + i, half, top), wholeRound4(v + i + 4, half, top));
-            _mm_storel_epi64((__m128i*)(d + i), _mm_packus_epi16(w, w));
-        }
-    } else if constexpr (std::is_same<T, uint16_t>::value) {
-        const __m128d top = _mm_set1_pd(65535);
-        const __m128i bias = _mm_set1_epi32(32768);
-        const __m128i flip = _mm_set1_epi16((short)0x8000);
-        for (; i + 8 <= n; i += 8) {
-            const __m128i a = _mm_sub_epi32(wholeRound4(v + i, half, top), bias);
-            const __m128i b = _mm_sub_epi32(wholeRound4(v + i + 4, half, top), bias);
-            _mm_storeu_si128((__m128i*)(d + 2 * i), _mm_xor_si128(_mm_packs_epi32(a, b), flip));
-        }
-    } else {
+    if constexpr (std::is_floating_point<T>::value) {
+        int i = 0;
         for (; i + 4 <= n; i += 4) {
             const __m128 a = _mm_cvtpd_ps(_mm_loadu_pd(v + i)), b = _mm_cvtpd_ps(_mm_loadu_pd(v + i + 2));
             _mm_storeu_ps((float*)(d + 4 * i), _mm_movelh_ps(a, b));
         }
+        for (; i < n; i++) {
+            const float r = (float)v[i];
+            std::memcpy(d + i * sizeof(float), &r, sizeof(float));
+        }
+    } else {
+        const __m128d half = _mm_set1_pd(0.5), top = _mm_set1_pd(std::is_same<T, uint8_t>::value ? 255 : 65535);
+        wholePack<T>(n, d, [&](int i) { return wholeRound4(v + i, half, top); },
+                     [&](int i) { return vk::roundResampled<T>(v[i]); });
     }
-    for (; i < n; i++) {
-        const T r = vk::roundResampled<T>(v[i]);
-        std::memcpy(d + i * sizeof(T), &r, sizeof(T));
-    }
+}
+
+/* The kRatio kernel's destination row on 8u and 16u, without its division.
+ * There the row results h are whole numbers, the numerator
+ * N = h0 * qy + h1 * py is exact, and the store is trunc(fl(N / D) + 0.5)
+ * (D = den_x * den_y), which is floor(N / D + 1/2): N / D + 1/2 is a whole
+ * number or at least 1 / (2D) from one, far more than the two roundings
+ * move it.  h0 * (qy / D) + h1 * (py / D) + 0.5 lies within 1e-10 of
+ * N / D + 1/2 (every term at most 65536), so with 2^-32 added (more than
+ * that error, less than 1 / (2D) less it while D stays at most 2^30) its
+ * truncation is the same whole number. */
+const double kWholeRatioLift = 0.5 + 1.0 / 4294967296.0;
+const double kWholeRatioMaxDen = 1073741824.0;
+
+template <class T>
+void wholeRatioStore(const double* h0, const double* h1, double wa, double wb, int n, char* d)
+{
+    const __m128d a = _mm_set1_pd(wa), b = _mm_set1_pd(wb), lift = _mm_set1_pd(kWholeRatioLift);
+    auto two = [&](int i) {
+        const __m128d v = _mm_add_pd(_mm_add_pd(_mm_mul_pd(_mm_loadu_pd(h0 + i), a),
+                                                _mm_mul_pd(_mm_loadu_pd(h1 + i), b)), lift);
+        return _mm_cvttpd_epi32(v);
+    };
+    wholePack<T>(n, d, [&](int i) { return _mm_unpacklo_epi64(two(i), two(i + 2)); },
+                 [&](int i) { return (int)(h0[i] * wa + h1[i] * wb + kWholeRatioLift); });
 }
 
 /* The walked channels of an image in the whole-row layout: 0..count - 1
@@ -797,6 +834,15 @@ bool runWholeRows(const VekImage* src, const VekImage* dst, const Plan& p,
                 const int n = p.ay.cnt[y];
                 const double* h[4];
                 for (int j = 0; j < n; j++) h[j] = across(p.ay.idx[p.ay.first[y] + j]);
+                char* d = dstFirst + (int64_t)y * dst->widthStep;
+                if constexpr (M == kRatio && !std::is_floating_point<T>::value) {
+                    const double den = p.ax.den * p.ay.den;
+                    if (n && contiguous && den <= kWholeRatioMaxDen) {
+                        const double py = p.ay.t[y], qy = p.ay.den - py;
+                        wholeRatioStore<T>(h[0], h[1], qy / den, py / den, elems, d);
+                        continue;
+                    }
+                }
                 const double* v = out.data();
                 if (n == 0) {
                     std::fill(out.begin(), out.end(), 0.0);
@@ -807,7 +853,6 @@ bool runWholeRows(const VekImage* src, const VekImage* dst, const Plan& p,
                 } else {
                     wholeDown<M, false>(p.ax, p.ay, y, h, p.fin, w.padded, out.data());
                 }
-                char* d = dstFirst + (int64_t)y * dst->widthStep;
                 if (contiguous) {
                     wholeStore<T>(v, elems, d);
                 } else {
