@@ -85,7 +85,7 @@ protected:
         const int walked = l.channels - (l.alpha && GetParam().function != 2 ? 1 : 0);
         for (int q = 0; q < (route == kRfByChannel ? walked : 1); q++) {
             const int coi = route == kRfByChannel ? q + 1 : 0;
-            TileStore ts(src, 8, 4), td(out, 16, 8);
+            TileStore ts(src, 8, 8), td(out, 16, 8);
             VekImage* s = route == kRfTiledSrc ? ts.tiled() : src;
             VekImage* d = route == kRfTiledDst ? td.tiled() : out;
             if (l.roi) {
