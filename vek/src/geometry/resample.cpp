@@ -582,9 +582,23 @@ template <class T> void wholeWiden(const char* s, int n, double* d)
     }
 }
 
+/* A source row as wholeAcross reads it: widened to double, or the image's
+ * own row of elements E (from any address). */
+template <class E> struct WholeSource {
+    const char* row;
+};
+
 inline __m128d wholeGather(const double* r, const int* o, int e)
 {
     return _mm_setr_pd(r[o[e]], r[o[e + 1]]);
+}
+
+template <class E> inline __m128d wholeGather(WholeSource<E> r, const int* o, int e)
+{
+    E a, b;
+    std::memcpy(&a, r.row + (int64_t)o[e] * sizeof(E), sizeof(E));
+    std::memcpy(&b, r.row + (int64_t)o[e + 1] * sizeof(E), sizeof(E));
+    return _mm_setr_pd((double)a, (double)b);
 }
 
 /* resampleCubic on two lanes, term by term in its order; t, t * t and
@@ -613,7 +627,7 @@ inline __m128d wholeCubic(__m128d pm, __m128d p0, __m128d p1, __m128d p2, __m128
 }
 
 /* acrossRow<M> over every element of a widened source row r. */
-template <int M> void wholeAcross(const WholeTaps& w, double den, const double* r, double* out)
+template <int M, class S> void wholeAcross(const WholeTaps& w, double den, S r, double* out)
 {
     const int* o0 = w.off[0].data();
     const int* o1 = w.off[1].data();
@@ -816,6 +830,10 @@ bool runWholeRows(const VekImage* src, const VekImage* dst, const Plan& p,
     std::vector<double> ring((size_t)kSlots * w.padded);
     for (int k = 0; k < kSlots; k++) tag[k] = INT32_MIN;
     std::vector<double> line((size_t)w.n * src->nChannels);
+    /* Rows whose elements are read about once each (shrinking) are read
+     * straight from the image; rows read several times over are widened
+     * first. */
+    const bool direct = (int64_t)wholeTapCount(mode) * w.padded <= 2 * (int64_t)w.n * src->nChannels;
     std::vector<double> out(w.padded);
     vk::byDepth(dst->depth, [&](auto zero) {
         using T = decltype(zero);
@@ -824,8 +842,13 @@ bool runWholeRows(const VekImage* src, const VekImage* dst, const Plan& p,
             auto across = [&](int r) -> const double* {
                 double* slot = ring.data() + (size_t)(r & (kSlots - 1)) * w.padded;
                 if (tag[r & (kSlots - 1)] != r) {
-                    wholeWiden<T>(srcFirst + (int64_t)r * src->widthStep, w.n * src->nChannels, line.data());
-                    wholeAcross<M>(w, p.ax.den, line.data(), slot);
+                    const char* row = srcFirst + (int64_t)r * src->widthStep;
+                    if (direct) {
+                        wholeAcross<M>(w, p.ax.den, WholeSource<T>{row}, slot);
+                    } else {
+                        wholeWiden<T>(row, w.n * src->nChannels, line.data());
+                        wholeAcross<M>(w, p.ax.den, (const double*)line.data(), slot);
+                    }
                     tag[r & (kSlots - 1)] = r;
                 }
                 return slot;
