@@ -45,6 +45,7 @@
  */
 #include "vek.h"
 #include "core/walk.h"
+#include "core/cpu.h"
 #include "core/rowkernel.h"
 #include "core/rows.h"
 #include "geometry/interp.h"
@@ -57,7 +58,7 @@
 #include <type_traits>
 #include <vector>
 
-#include <emmintrin.h>
+#include <immintrin.h>
 
 namespace {
 
@@ -684,6 +685,65 @@ void wholeDown(const Axis& ax, const Axis& ay, int y, const double* const* h, co
     }
 }
 
+/* wholeCubic and wholeDown on four lanes, for processors with AVX: the
+ * same operations in the same order. */
+__attribute__((target("avx"))) inline __m256d wholeCubicAvx(__m256d pm, __m256d p0, __m256d p1,
+                                                            __m256d p2, __m256d t, __m256d tt,
+                                                            __m256d ttt)
+{
+    const __m256d k3 = _mm256_set1_pd(3), k6 = _mm256_set1_pd(6);
+    __m256d b = _mm256_mul_pd(_mm256_set1_pd(-2), pm);
+    b = _mm256_sub_pd(b, _mm256_mul_pd(k3, p0));
+    b = _mm256_add_pd(b, _mm256_mul_pd(k6, p1));
+    b = _mm256_sub_pd(b, p2);
+    __m256d c = _mm256_mul_pd(k3, pm);
+    c = _mm256_sub_pd(c, _mm256_mul_pd(k6, p0));
+    c = _mm256_add_pd(c, _mm256_mul_pd(k3, p1));
+    __m256d d = _mm256_xor_pd(pm, _mm256_set1_pd(-0.0));
+    d = _mm256_add_pd(d, _mm256_mul_pd(k3, p0));
+    d = _mm256_sub_pd(d, _mm256_mul_pd(k3, p1));
+    d = _mm256_add_pd(d, p2);
+    __m256d v = _mm256_mul_pd(k6, p0);
+    v = _mm256_add_pd(v, _mm256_mul_pd(t, b));
+    v = _mm256_add_pd(v, _mm256_mul_pd(tt, c));
+    v = _mm256_add_pd(v, _mm256_mul_pd(ttt, d));
+    return _mm256_div_pd(v, k6);
+}
+
+template <int M, bool Clamp>
+__attribute__((target("avx"))) void wholeDownAvx(const Axis& ax, const Axis& ay, int y,
+                                                 const double* const* h, const Finish& fin,
+                                                 int padded, double* v)
+{
+    const double ty = ay.t[y], py = ay.t[y], qy = ay.den - py, den = ax.den * ay.den;
+    const __m256d one = _mm256_set1_pd(1.0), tyv = _mm256_set1_pd(ty), pyv = _mm256_set1_pd(py),
+                  qyv = _mm256_set1_pd(qy), denv = _mm256_set1_pd(den), tt = _mm256_set1_pd(ty * ty),
+                  ttt = _mm256_set1_pd(ty * ty * ty), lo = _mm256_set1_pd(fin.lo),
+                  hi = _mm256_set1_pd(fin.hi);
+    int e = 0;
+    for (; e + 4 <= padded; e += 4) {
+        __m256d r;
+        if constexpr (M == kLinear) {
+            r = _mm256_add_pd(_mm256_mul_pd(_mm256_loadu_pd(h[0] + e), _mm256_sub_pd(one, tyv)),
+                              _mm256_mul_pd(tyv, _mm256_loadu_pd(h[1] + e)));
+        } else if constexpr (M == kRatio) {
+            r = _mm256_div_pd(_mm256_add_pd(_mm256_mul_pd(_mm256_loadu_pd(h[0] + e), qyv),
+                                            _mm256_mul_pd(_mm256_loadu_pd(h[1] + e), pyv)),
+                              denv);
+        } else {
+            r = wholeCubicAvx(_mm256_loadu_pd(h[0] + e), _mm256_loadu_pd(h[1] + e),
+                              _mm256_loadu_pd(h[2] + e), _mm256_loadu_pd(h[3] + e), tyv, tt, ttt);
+            if constexpr (Clamp) r = _mm256_min_pd(hi, _mm256_max_pd(lo, r));
+        }
+        _mm256_storeu_pd(v + e, r);
+    }
+    if (e < padded) {
+        const double* rest[4] = {h[0] + e, h[1] ? h[1] + e : nullptr, h[2] ? h[2] + e : nullptr,
+                                 h[3] ? h[3] + e : nullptr};
+        wholeDown<M, Clamp>(ax, ay, y, rest, fin, padded - e, v + e);
+    }
+}
+
 /* Two lanes rounded as roundResampled<T> rounds an integer type limited to
  * [0, top]: trunc(v + 0.5), below 0 to 0, above top (or NaN) to top. */
 inline __m128i wholeRound2(const double* v, __m128d half, __m128d top)
@@ -833,6 +893,8 @@ bool runWholeRows(const VekImage* src, const VekImage* dst, const Plan& p,
     /* Rows whose elements are read about once each (shrinking) are read
      * straight from the image; rows read several times over are widened
      * first. */
+    /* The AVX forms do the same operations on four lanes. */
+    const bool avx = vk::cpuHas(vk::CpuUnit::Avx);
     const bool direct = (int64_t)wholeTapCount(mode) * w.padded <= 2 * (int64_t)w.n * src->nChannels;
     std::vector<double> out(w.padded);
     vk::byDepth(dst->depth, [&](auto zero) {
@@ -855,7 +917,7 @@ bool runWholeRows(const VekImage* src, const VekImage* dst, const Plan& p,
             };
             for (int y = 0; y < rowsOut; y++) {
                 const int n = p.ay.cnt[y];
-                const double* h[4];
+                const double* h[4] = {nullptr, nullptr, nullptr, nullptr};
                 for (int j = 0; j < n; j++) h[j] = across(p.ay.idx[p.ay.first[y] + j]);
                 char* d = dstFirst + (int64_t)y * dst->widthStep;
                 if constexpr (M == kRatio && !std::is_floating_point<T>::value) {
@@ -872,9 +934,11 @@ bool runWholeRows(const VekImage* src, const VekImage* dst, const Plan& p,
                 } else if constexpr (M == kNearest) {
                     v = h[0];
                 } else if (M == kCubic && p.fin.clampCubic) {
-                    wholeDown<M, true>(p.ax, p.ay, y, h, p.fin, w.padded, out.data());
+                    if (avx) wholeDownAvx<M, true>(p.ax, p.ay, y, h, p.fin, w.padded, out.data());
+                    else wholeDown<M, true>(p.ax, p.ay, y, h, p.fin, w.padded, out.data());
                 } else {
-                    wholeDown<M, false>(p.ax, p.ay, y, h, p.fin, w.padded, out.data());
+                    if (avx) wholeDownAvx<M, false>(p.ax, p.ay, y, h, p.fin, w.padded, out.data());
+                    else wholeDown<M, false>(p.ax, p.ay, y, h, p.fin, w.padded, out.data());
                 }
                 if (contiguous) {
                     wholeStore<T>(v, elems, d);
