@@ -491,8 +491,9 @@ bool runRowsOnce(vk::Walk& walk, const VekImage* src, const VekImage* dst, const
 /* The taps of every destination element of a row (column x, walked
  * channel c at element x * channels + c) as offsets into the widened source
  * row, which holds every channel of source columns lo..lo + n - 1; t the
- * element's fraction (kRatio: its whole-number weight).  Padded to an even
- * count with copies of element 0's taps, so the loops take pairs only. */
+ * element's fraction (kRatio: its whole-number weight).  Padded to a
+ * multiple of four with copies of element 0's taps, so the loops take whole
+ * lanes only. */
 struct WholeTaps {
     int lo = 0, n = 0;
     int elems = 0, padded = 0;
@@ -530,7 +531,7 @@ bool wholeTapsFor(const Axis& ax, int tapped, int width, int srcChannels, int ch
     w->lo = lo;
     w->n = hi - lo + 1;
     w->elems = tapped * channels;
-    w->padded = std::max(2, (w->elems + 1) & ~1);
+    w->padded = std::max(4, (w->elems + 3) & ~3);
     for (int k = 0; k < taps; k++) w->off[k].assign(w->padded, 0);
     w->t.assign(w->padded, 0.0);
     for (int x = 0; x < tapped; x++)
@@ -744,6 +745,27 @@ __attribute__((target("avx"))) void wholeDownAvx(const Axis& ax, const Axis& ay,
     }
 }
 
+__attribute__((target("avx"))) inline __m256d wholeGatherAvx(const double* r, const int* o)
+{
+    return _mm256_setr_pd(r[o[0]], r[o[1]], r[o[2]], r[o[3]]);
+}
+
+/* wholeAcross<kCubic> over a widened row on four lanes. */
+__attribute__((target("avx"))) void wholeAcrossCubicAvx(const WholeTaps& w, const double* r, double* out)
+{
+    const int* o0 = w.off[0].data();
+    const int* o1 = w.off[1].data();
+    const int* o2 = w.off[2].data();
+    const int* o3 = w.off[3].data();
+    const double* t = w.t.data();
+    for (int e = 0; e < w.padded; e += 4) {
+        const __m256d tx = _mm256_loadu_pd(t + e), tt = _mm256_mul_pd(tx, tx);
+        _mm256_storeu_pd(out + e, wholeCubicAvx(wholeGatherAvx(r, o0 + e), wholeGatherAvx(r, o1 + e),
+                                                wholeGatherAvx(r, o2 + e), wholeGatherAvx(r, o3 + e),
+                                                tx, tt, _mm256_mul_pd(tt, tx)));
+    }
+}
+
 /* Two lanes rounded as roundResampled<T> rounds an integer type limited to
  * [0, top]: trunc(v + 0.5), below 0 to 0, above top (or NaN) to top. */
 inline __m128i wholeRound2(const double* v, __m128d half, __m128d top)
@@ -909,7 +931,8 @@ bool runWholeRows(const VekImage* src, const VekImage* dst, const Plan& p,
                         wholeAcross<M>(w, p.ax.den, WholeSource<T>{row}, slot);
                     } else {
                         wholeWiden<T>(row, w.n * src->nChannels, line.data());
-                        wholeAcross<M>(w, p.ax.den, (const double*)line.data(), slot);
+                        if (M == kCubic && avx) wholeAcrossCubicAvx(w, line.data(), slot);
+                        else wholeAcross<M>(w, p.ax.den, (const double*)line.data(), slot);
                     }
                     tag[r & (kSlots - 1)] = r;
                 }
