@@ -23,19 +23,24 @@ namespace {
 
 const int kResizefastW = 23, kResizefastH = 17;
 
-// Random elements over the depth's range (32f: fractions of both signs).
-void resizefastRandom(VekImage* img, unsigned seed)
+// Uniform noise over the depth's range in every channel, the alpha channel
+// included (32f: fractions of both signs); 1u a scatter of set bits.
+void resizefastNoise(VekImage* img, unsigned seed)
 {
-    unsigned s = seed * 2654435761u + 7;
-    for (int c = 0; c < img->nChannels; c++)
+    if (img->depth == U1) {
         for (int y = 0; y < img->height; y++)
-            for (int x = 0; x < img->width; x++) {
-                s = s * 1664525u + 1013904223u;
-                const unsigned r = s >> 8;
-                double v = img->depth == U8 ? r % 256 : img->depth == U16 ? r % 65536
-                         : img->depth == U1 ? r % 2 : (double)(int)(r % 40001 - 20000) / 37;
-                put(img, x, y, c, v);
-            }
+            for (int x = 0; x < img->width; x++) put(img, x, y, 0, (x * 7 + y * (seed % 2 + 1)) % 3 == 0);
+        return;
+    }
+    for (int c = 0; c < img->nChannels; c++) {
+        VekNoiseParam noise;
+        if (img->depth == F32) vekNoiseUniformInitFP(&noise, seed + c, -500.0f, 500.0f);
+        else vekNoiseUniformInit(&noise, seed + c, 0, img->depth == U8 ? 255 : 65535);
+        img->roi = vekCreateROI(c + 1, 0, 0, img->width, img->height);
+        vekNoiseImage(img, &noise);
+        vekDeleteROI(img->roi);
+        img->roi = nullptr;
+    }
 }
 
 struct ResizefastCase {
@@ -123,8 +128,8 @@ TEST_P(ResizeFast, WholeRowsEqualTheGeneralPath)
         SCOPED_TRACE(std::to_string(l.channels) + (l.alpha ? "a" : "") + (l.roi ? " roi" : ""));
         VekImage* src = image(l.channels, l.alpha, k.depth, P, TL, 4, kResizefastW, kResizefastH);
         VekImage* before = image(l.channels, l.alpha, k.depth, P, TL, 4, dstW, dstH);
-        resizefastRandom(src, 3);
-        resizefastRandom(before, 4);
+        resizefastNoise(src, 3);
+        resizefastNoise(before, 40);
         VekImage* plain = run(kRfPlain, l, src, before);
         int written = 0;
         for (int i = 0; i < plain->imageSize; i++) written += plain->imageData[i] != before->imageData[i];
