@@ -16,7 +16,7 @@
  * Plain images in pixel order without a channel of interest or a mask go
  * first to runWholeRows: whole interleaved rows straight from and into the
  * images, each source row passed across once into a ring, the same
- * arithmetic again, two elements at a time.
+ * arithmetic again, two elements at a time (four with AVX).
  *
  * What differs between the three functions:
  *  - vekDecimate: destination column k reads source position
@@ -479,14 +479,17 @@ bool runRowsOnce(vk::Walk& walk, const VekImage* src, const VekImage* dst, const
 /* ---- Whole interleaved rows ------------------------------------------
  * The common layout (pixel order, no tiles, no channel of interest, no
  * mask, the walked channels first in each pixel) is resampled straight from
- * and into the images' rows: each source row is widened once to double,
- * passed across into the row results of every destination element, kept in
- * a ring of eight rows for the destination rows that read it, and each
- * destination row is formed down the columns of its rows' results and
- * stored.  The arithmetic is sample<M>'s, split as acrossRow and
- * downColumns split it, in the same order per element; two elements go
- * through the SSE2 lanes at a time with the same operations, so every
- * stored value is the general path's to the last bit, 32f included. */
+ * and into the images' rows: each source row is read once (widened to
+ * double first where its elements are read several times), passed across
+ * into the row results of every destination element, kept in a ring of
+ * eight rows for the destination rows that read it, and each destination
+ * row is formed down the columns of its rows' results and stored.  The
+ * arithmetic is sample<M>'s, split as acrossRow and downColumns split it,
+ * in the same order per element; two elements go through the SSE2 lanes at
+ * a time (four through AVX) with the same operations, so every stored value
+ * is the general path's to the last bit, 32f included.  The one departure,
+ * the linear resize's store on 8u and 16u (wholeRatioStore), gives the
+ * same whole numbers by a different sum. */
 
 /* The taps of every destination element of a row (column x, walked
  * channel c at element x * channels + c) as offsets into the widened source
@@ -912,11 +915,11 @@ bool runWholeRows(const VekImage* src, const VekImage* dst, const Plan& p,
     std::vector<double> ring((size_t)kSlots * w.padded);
     for (int k = 0; k < kSlots; k++) tag[k] = INT32_MIN;
     std::vector<double> line((size_t)w.n * src->nChannels);
+    /* The AVX forms do the same operations on four lanes. */
+    const bool avx = vk::cpuHas(vk::CpuUnit::Avx);
     /* Rows whose elements are read about once each (shrinking) are read
      * straight from the image; rows read several times over are widened
      * first. */
-    /* The AVX forms do the same operations on four lanes. */
-    const bool avx = vk::cpuHas(vk::CpuUnit::Avx);
     const bool direct = (int64_t)wholeTapCount(mode) * w.padded <= 2 * (int64_t)w.n * src->nChannels;
     std::vector<double> out(w.padded);
     vk::byDepth(dst->depth, [&](auto zero) {
