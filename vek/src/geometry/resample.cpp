@@ -13,6 +13,10 @@
  * row across once per channel and keep the row results for the
  * destination rows that read them (runRowsOnce), with the same arithmetic
  * in the same order, where destination rows share their source rows.
+ * Plain images in pixel order without a channel of interest or a mask go
+ * first to runWholeRows: whole interleaved rows straight from and into the
+ * images, each source row passed across once into a ring, the same
+ * arithmetic again, two elements at a time (four with AVX).
  *
  * What differs between the three functions:
  *  - vekDecimate: destination column k reads source position
@@ -41,6 +45,7 @@
  */
 #include "vek.h"
 #include "core/walk.h"
+#include "core/cpu.h"
 #include "core/rowkernel.h"
 #include "core/rows.h"
 #include "geometry/interp.h"
@@ -48,9 +53,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <type_traits>
 #include <vector>
+
+#include <immintrin.h>
 
 namespace {
 
@@ -468,8 +476,517 @@ bool runRowsOnce(vk::Walk& walk, const VekImage* src, const VekImage* dst, const
     return true;
 }
 
+/* ---- Whole interleaved rows ------------------------------------------
+ * The common layout (pixel order, no tiles, no channel of interest, no
+ * mask, the walked channels first in each pixel) is resampled straight from
+ * and into the images' rows: each source row is read once (widened to
+ * double first where its elements are read several times), passed across
+ * into the row results of every destination element, kept in a ring of
+ * eight rows for the destination rows that read it, and each destination
+ * row is formed down the columns of its rows' results and stored.  The
+ * arithmetic is sample<M>'s, split as acrossRow and downColumns split it,
+ * in the same order per element; two elements go through the SSE2 lanes at
+ * a time (four through AVX) with the same operations, so every stored value
+ * is the general path's to the last bit, 32f included.  The one departure,
+ * the linear resize's store on 8u and 16u (wholeRatioStore), gives the
+ * same whole numbers by a different sum. */
+
+/* The taps of every destination element of a row (column x, walked
+ * channel c at element x * channels + c) as offsets into the widened source
+ * row, which holds every channel of source columns lo..lo + n - 1; t the
+ * element's fraction (kRatio: its whole-number weight).  Padded to a
+ * multiple of four with copies of element 0's taps, so the loops take whole
+ * lanes only. */
+struct WholeTaps {
+    int lo = 0, n = 0;
+    int elems = 0, padded = 0;
+    std::vector<int> off[4];
+    std::vector<double> t;
+};
+
+/* The destination columns with a tap (a nearest decimation reads 0 past
+ * the image's last column, which only its last columns do). */
+int wholeTapped(const Axis& ax)
+{
+    int m = (int)ax.first.size(), k = 0;
+    while (k < m && ax.cnt[k]) k++;
+    for (int x = k; x < m; x++)
+        if (ax.cnt[x]) return -1;
+    return k;
+}
+
+int wholeTapCount(int mode) { return mode == kCubic ? 4 : mode == kNearest ? 1 : 2; }
+
+bool wholeTapsFor(const Axis& ax, int tapped, int width, int srcChannels, int channels, WholeTaps* w)
+{
+    const int taps = wholeTapCount(ax.mode);
+    int lo = INT32_MAX, hi = INT32_MIN;
+    for (int x = 0; x < tapped; x++) {
+        if (ax.cnt[x] != taps) return false;
+        for (int k = 0; k < taps; k++) {
+            const int i = ax.idx[ax.first[x] + k];
+            if (i < 0 || i >= width) return false;
+            lo = std::min(lo, i);
+            hi = std::max(hi, i);
+        }
+    }
+    if (lo > hi) lo = hi = 0;
+    w->lo = lo;
+    w->n = hi - lo + 1;
+    w->elems = tapped * channels;
+    w->padded = std::max(4, (w->elems + 3) & ~3);
+    for (int k = 0; k < taps; k++) w->off[k].assign(w->padded, 0);
+    w->t.assign(w->padded, 0.0);
+    for (int x = 0; x < tapped; x++)
+        for (int c = 0; c < channels; c++) {
+            const int e = x * channels + c;
+            for (int k = 0; k < taps; k++)
+                w->off[k][e] = (ax.idx[ax.first[x] + k] - lo) * srcChannels + c;
+            w->t[e] = ax.t[x];
+        }
+    for (int e = w->elems; e < w->padded; e++)
+        for (int k = 0; k < taps; k++) w->off[k][e] = w->off[k][0];
+    return true;
+}
+
+/* n elements of a source row widened to double. */
+template <class T> void wholeWiden(const char* s, int n, double* d)
+{
+    int i = 0;
+    if constexpr (std::is_same<T, uint8_t>::value) {
+        const __m128i z = _mm_setzero_si128();
+        for (; i + 8 <= n; i += 8) {
+            const __m128i b = _mm_unpacklo_epi8(_mm_loadl_epi64((const __m128i*)(s + i)), z);
+            const __m128i lo = _mm_unpacklo_epi16(b, z), hi = _mm_unpackhi_epi16(b, z);
+            _mm_storeu_pd(d + i, _mm_cvtepi32_pd(lo));
+            _mm_storeu_pd(d + i + 2, _mm_cvtepi32_pd(_mm_srli_si128(lo, 8)));
+            _mm_storeu_pd(d + i + 4, _mm_cvtepi32_pd(hi));
+            _mm_storeu_pd(d + i + 6, _mm_cvtepi32_pd(_mm_srli_si128(hi, 8)));
+        }
+    } else if constexpr (std::is_same<T, uint16_t>::value) {
+        const __m128i z = _mm_setzero_si128();
+        for (; i + 8 <= n; i += 8) {
+            const __m128i b = _mm_loadu_si128((const __m128i*)(s + 2 * i));
+            const __m128i lo = _mm_unpacklo_epi16(b, z), hi = _mm_unpackhi_epi16(b, z);
+            _mm_storeu_pd(d + i, _mm_cvtepi32_pd(lo));
+            _mm_storeu_pd(d + i + 2, _mm_cvtepi32_pd(_mm_srli_si128(lo, 8)));
+            _mm_storeu_pd(d + i + 4, _mm_cvtepi32_pd(hi));
+            _mm_storeu_pd(d + i + 6, _mm_cvtepi32_pd(_mm_srli_si128(hi, 8)));
+        }
+    } else {
+        for (; i + 4 <= n; i += 4) {
+            const __m128 f = _mm_loadu_ps((const float*)(s + 4 * i));
+            _mm_storeu_pd(d + i, _mm_cvtps_pd(f));
+            _mm_storeu_pd(d + i + 2, _mm_cvtps_pd(_mm_movehl_ps(f, f)));
+        }
+    }
+    for (; i < n; i++) {
+        T v;
+        std::memcpy(&v, s + i * sizeof(T), sizeof(T));
+        d[i] = (double)v;
+    }
+}
+
+/* A source row as wholeAcross reads it: widened to double, or the image's
+ * own row of elements E (from any address). */
+template <class E> struct WholeSource {
+    const char* row;
+};
+
+inline __m128d wholeGather(const double* r, const int* o, int e)
+{
+    return _mm_setr_pd(r[o[e]], r[o[e + 1]]);
+}
+
+template <class E> inline __m128d wholeGather(WholeSource<E> r, const int* o, int e)
+{
+    E a, b;
+    std::memcpy(&a, r.row + (int64_t)o[e] * sizeof(E), sizeof(E));
+    std::memcpy(&b, r.row + (int64_t)o[e + 1] * sizeof(E), sizeof(E));
+    return _mm_setr_pd((double)a, (double)b);
+}
+
+/* resampleCubic on two lanes, term by term in its order; t, t * t and
+ * t * t * t given. */
+inline __m128d wholeCubic(__m128d pm, __m128d p0, __m128d p1, __m128d p2, __m128d t, __m128d tt,
+                          __m128d ttt)
+{
+    const __m128d k3 = _mm_set1_pd(3), k6 = _mm_set1_pd(6);
+    const __m128d sign = _mm_set1_pd(-0.0);
+    __m128d b = _mm_mul_pd(_mm_set1_pd(-2), pm);
+    b = _mm_sub_pd(b, _mm_mul_pd(k3, p0));
+    b = _mm_add_pd(b, _mm_mul_pd(k6, p1));
+    b = _mm_sub_pd(b, p2);
+    __m128d c = _mm_mul_pd(k3, pm);
+    c = _mm_sub_pd(c, _mm_mul_pd(k6, p0));
+    c = _mm_add_pd(c, _mm_mul_pd(k3, p1));
+    __m128d d = _mm_xor_pd(pm, sign);
+    d = _mm_add_pd(d, _mm_mul_pd(k3, p0));
+    d = _mm_sub_pd(d, _mm_mul_pd(k3, p1));
+    d = _mm_add_pd(d, p2);
+    __m128d v = _mm_mul_pd(k6, p0);
+    v = _mm_add_pd(v, _mm_mul_pd(t, b));
+    v = _mm_add_pd(v, _mm_mul_pd(tt, c));
+    v = _mm_add_pd(v, _mm_mul_pd(ttt, d));
+    return _mm_div_pd(v, k6);
+}
+
+/* acrossRow<M> over every element of a widened source row r. */
+template <int M, class S> void wholeAcross(const WholeTaps& w, double den, S r, double* out)
+{
+    const int* o0 = w.off[0].data();
+    const int* o1 = w.off[1].data();
+    const int* o2 = w.off[2].data();
+    const int* o3 = w.off[3].data();
+    const double* t = w.t.data();
+    const __m128d one = _mm_set1_pd(1.0), dd = _mm_set1_pd(den);
+    for (int e = 0; e < w.padded; e += 2) {
+        __m128d v;
+        if constexpr (M == kNearest) {
+            v = wholeGather(r, o0, e);
+        } else if constexpr (M == kLinear) {
+            const __m128d tx = _mm_loadu_pd(t + e);
+            v = _mm_add_pd(_mm_mul_pd(_mm_sub_pd(one, tx), wholeGather(r, o0, e)),
+                           _mm_mul_pd(tx, wholeGather(r, o1, e)));
+        } else if constexpr (M == kRatio) {
+            const __m128d px = _mm_loadu_pd(t + e), qx = _mm_sub_pd(dd, px);
+            v = _mm_add_pd(_mm_mul_pd(qx, wholeGather(r, o0, e)), _mm_mul_pd(px, wholeGather(r, o1, e)));
+        } else {
+            const __m128d tx = _mm_loadu_pd(t + e), tt = _mm_mul_pd(tx, tx);
+            v = wholeCubic(wholeGather(r, o0, e), wholeGather(r, o1, e), wholeGather(r, o2, e),
+                           wholeGather(r, o3, e), tx, tt, _mm_mul_pd(tt, tx));
+        }
+        _mm_storeu_pd(out + e, v);
+    }
+}
+
+/* downColumns<M> for one destination row over the row results h[j] of its
+ * row taps, unrounded, into v (padded elements). */
+template <int M, bool Clamp>
+void wholeDown(const Axis& ax, const Axis& ay, int y, const double* const* h, const Finish& fin,
+               int padded, double* v)
+{
+    const double ty = ay.t[y], py = ay.t[y], qy = ay.den - py, den = ax.den * ay.den;
+    const __m128d one = _mm_set1_pd(1.0), tyv = _mm_set1_pd(ty), pyv = _mm_set1_pd(py),
+                  qyv = _mm_set1_pd(qy), denv = _mm_set1_pd(den), tt = _mm_set1_pd(ty * ty),
+                  ttt = _mm_set1_pd(ty * ty * ty), lo = _mm_set1_pd(fin.lo), hi = _mm_set1_pd(fin.hi);
+    for (int e = 0; e < padded; e += 2) {
+        __m128d r;
+        if constexpr (M == kLinear) {
+            r = _mm_add_pd(_mm_mul_pd(_mm_loadu_pd(h[0] + e), _mm_sub_pd(one, tyv)),
+                           _mm_mul_pd(tyv, _mm_loadu_pd(h[1] + e)));
+        } else if constexpr (M == kRatio) {
+            r = _mm_div_pd(_mm_add_pd(_mm_mul_pd(_mm_loadu_pd(h[0] + e), qyv),
+                                      _mm_mul_pd(_mm_loadu_pd(h[1] + e), pyv)),
+                           denv);
+        } else {
+            r = wholeCubic(_mm_loadu_pd(h[0] + e), _mm_loadu_pd(h[1] + e), _mm_loadu_pd(h[2] + e),
+                           _mm_loadu_pd(h[3] + e), tyv, tt, ttt);
+            /* v < lo ? lo : v > hi ? hi : v, a NaN kept as it is. */
+            if constexpr (Clamp) r = _mm_min_pd(hi, _mm_max_pd(lo, r));
+        }
+        _mm_storeu_pd(v + e, r);
+    }
+}
+
+/* wholeCubic and wholeDown on four lanes, for processors with AVX: the
+ * same operations in the same order. */
+__attribute__((target("avx"))) inline __m256d wholeCubicAvx(__m256d pm, __m256d p0, __m256d p1,
+                                                            __m256d p2, __m256d t, __m256d tt,
+                                                            __m256d ttt)
+{
+    const __m256d k3 = _mm256_set1_pd(3), k6 = _mm256_set1_pd(6);
+    __m256d b = _mm256_mul_pd(_mm256_set1_pd(-2), pm);
+    b = _mm256_sub_pd(b, _mm256_mul_pd(k3, p0));
+    b = _mm256_add_pd(b, _mm256_mul_pd(k6, p1));
+    b = _mm256_sub_pd(b, p2);
+    __m256d c = _mm256_mul_pd(k3, pm);
+    c = _mm256_sub_pd(c, _mm256_mul_pd(k6, p0));
+    c = _mm256_add_pd(c, _mm256_mul_pd(k3, p1));
+    __m256d d = _mm256_xor_pd(pm, _mm256_set1_pd(-0.0));
+    d = _mm256_add_pd(d, _mm256_mul_pd(k3, p0));
+    d = _mm256_sub_pd(d, _mm256_mul_pd(k3, p1));
+    d = _mm256_add_pd(d, p2);
+    __m256d v = _mm256_mul_pd(k6, p0);
+    v = _mm256_add_pd(v, _mm256_mul_pd(t, b));
+    v = _mm256_add_pd(v, _mm256_mul_pd(tt, c));
+    v = _mm256_add_pd(v, _mm256_mul_pd(ttt, d));
+    return _mm256_div_pd(v, k6);
+}
+
+template <int M, bool Clamp>
+__attribute__((target("avx"))) void wholeDownAvx(const Axis& ax, const Axis& ay, int y,
+                                                 const double* const* h, const Finish& fin,
+                                                 int padded, double* v)
+{
+    const double ty = ay.t[y], py = ay.t[y], qy = ay.den - py, den = ax.den * ay.den;
+    const __m256d one = _mm256_set1_pd(1.0), tyv = _mm256_set1_pd(ty), pyv = _mm256_set1_pd(py),
+                  qyv = _mm256_set1_pd(qy), denv = _mm256_set1_pd(den), tt = _mm256_set1_pd(ty * ty),
+                  ttt = _mm256_set1_pd(ty * ty * ty), lo = _mm256_set1_pd(fin.lo),
+                  hi = _mm256_set1_pd(fin.hi);
+    int e = 0;
+    for (; e + 4 <= padded; e += 4) {
+        __m256d r;
+        if constexpr (M == kLinear) {
+            r = _mm256_add_pd(_mm256_mul_pd(_mm256_loadu_pd(h[0] + e), _mm256_sub_pd(one, tyv)),
+                              _mm256_mul_pd(tyv, _mm256_loadu_pd(h[1] + e)));
+        } else if constexpr (M == kRatio) {
+            r = _mm256_div_pd(_mm256_add_pd(_mm256_mul_pd(_mm256_loadu_pd(h[0] + e), qyv),
+                                            _mm256_mul_pd(_mm256_loadu_pd(h[1] + e), pyv)),
+                              denv);
+        } else {
+            r = wholeCubicAvx(_mm256_loadu_pd(h[0] + e), _mm256_loadu_pd(h[1] + e),
+                              _mm256_loadu_pd(h[2] + e), _mm256_loadu_pd(h[3] + e), tyv, tt, ttt);
+            if constexpr (Clamp) r = _mm256_min_pd(hi, _mm256_max_pd(lo, r));
+        }
+        _mm256_storeu_pd(v + e, r);
+    }
+    if (e < padded) {
+        const double* rest[4] = {h[0] + e, h[1] ? h[1] + e : nullptr, h[2] ? h[2] + e : nullptr,
+                                 h[3] ? h[3] + e : nullptr};
+        wholeDown<M, Clamp>(ax, ay, y, rest, fin, padded - e, v + e);
+    }
+}
+
+__attribute__((target("avx"))) inline __m256d wholeGatherAvx(const double* r, const int* o)
+{
+    return _mm256_setr_pd(r[o[0]], r[o[1]], r[o[2]], r[o[3]]);
+}
+
+/* wholeAcross<kCubic> over a widened row on four lanes. */
+__attribute__((target("avx"))) void wholeAcrossCubicAvx(const WholeTaps& w, const double* r, double* out)
+{
+    const int* o0 = w.off[0].data();
+    const int* o1 = w.off[1].data();
+    const int* o2 = w.off[2].data();
+    const int* o3 = w.off[3].data();
+    const double* t = w.t.data();
+    for (int e = 0; e < w.padded; e += 4) {
+        const __m256d tx = _mm256_loadu_pd(t + e), tt = _mm256_mul_pd(tx, tx);
+        _mm256_storeu_pd(out + e, wholeCubicAvx(wholeGatherAvx(r, o0 + e), wholeGatherAvx(r, o1 + e),
+                                                wholeGatherAvx(r, o2 + e), wholeGatherAvx(r, o3 + e),
+                                                tx, tt, _mm256_mul_pd(tt, tx)));
+    }
+}
+
+/* Two lanes rounded as roundResampled<T> rounds an integer type limited to
+ * [0, top]: trunc(v + 0.5), below 0 to 0, above top (or NaN) to top. */
+inline __m128i wholeRound2(const double* v, __m128d half, __m128d top)
+{
+    const __m128d r = _mm_max_pd(_mm_min_pd(_mm_add_pd(_mm_loadu_pd(v), half), top), _mm_setzero_pd());
+    return _mm_cvttpd_epi32(r);
+}
+
+inline __m128i wholeRound4(const double* v, __m128d half, __m128d top)
+{
+    return _mm_unpacklo_epi64(wholeRound2(v, half, top), wholeRound2(v + 2, half, top));
+}
+
+/* n integer results stored as T (8u or 16u), from four int32 lanes at a
+ * time given by lanes(i) and one at a time by one(i), each in [0, T's top]. */
+template <class T, class Lanes, class One> void wholePack(int n, char* d, Lanes lanes, One one)
+{
+    int i = 0;
+    if constexpr (std::is_same<T, uint8_t>::value) {
+        for (; i + 8 <= n; i += 8) {
+            const __m128i w = _mm_packs_epi32(lanes(i), lanes(i + 4));
+            _mm_storel_epi64((__m128i*)(d + i), _mm_packus_epi16(w, w));
+        }
+    } else {
+        const __m128i bias = _mm_set1_epi32(32768);
+        const __m128i flip = _mm_set1_epi16((short)0x8000);
+        for (; i + 8 <= n; i += 8) {
+            const __m128i a = _mm_sub_epi32(lanes(i), bias), b = _mm_sub_epi32(lanes(i + 4), bias);
+            _mm_storeu_si128((__m128i*)(d + 2 * i), _mm_xor_si128(_mm_packs_epi32(a, b), flip));
+        }
+    }
+    for (; i < n; i++) {
+        const T r = (T)one(i);
+        std::memcpy(d + i * sizeof(T), &r, sizeof(T));
+    }
+}
+
+/* n results stored as roundResampled<T> stores them, into consecutive
+ * elements from d. */
+template <class T> void wholeStore(const double* v, int n, char* d)
+{
+    if constexpr (std::is_floating_point<T>::value) {
+        int i = 0;
+        for (; i + 4 <= n; i += 4) {
+            const __m128 a = _mm_cvtpd_ps(_mm_loadu_pd(v + i)), b = _mm_cvtpd_ps(_mm_loadu_pd(v + i + 2));
+            _mm_storeu_ps((float*)(d + 4 * i), _mm_movelh_ps(a, b));
+        }
+        for (; i < n; i++) {
+            const float r = (float)v[i];
+            std::memcpy(d + i * sizeof(float), &r, sizeof(float));
+        }
+    } else {
+        const __m128d half = _mm_set1_pd(0.5), top = _mm_set1_pd(std::is_same<T, uint8_t>::value ? 255 : 65535);
+        wholePack<T>(n, d, [&](int i) { return wholeRound4(v + i, half, top); },
+                     [&](int i) { return vk::roundResampled<T>(v[i]); });
+    }
+}
+
+/* The kRatio kernel's destination row on 8u and 16u, without its division.
+ * There the row results h are whole numbers, the numerator
+ * N = h0 * qy + h1 * py is exact, and the store is trunc(fl(N / D) + 0.5)
+ * (D = den_x * den_y), which is floor(N / D + 1/2): N / D + 1/2 is a whole
+ * number or at least 1 / (2D) from one, far more than the two roundings
+ * move it.  h0 * (qy / D) + h1 * (py / D) + 0.5 lies within 1e-10 of
+ * N / D + 1/2 (every term at most 65536), so with 2^-32 added (more than
+ * that error, less than 1 / (2D) less it while D stays at most 2^30) its
+ * truncation is the same whole number. */
+const double kWholeRatioLift = 0.5 + 1.0 / 4294967296.0;
+const double kWholeRatioMaxDen = 1073741824.0;
+
+template <class T>
+void wholeRatioStore(const double* h0, const double* h1, double wa, double wb, int n, char* d)
+{
+    const __m128d a = _mm_set1_pd(wa), b = _mm_set1_pd(wb), lift = _mm_set1_pd(kWholeRatioLift);
+    auto two = [&](int i) {
+        const __m128d v = _mm_add_pd(_mm_add_pd(_mm_mul_pd(_mm_loadu_pd(h0 + i), a),
+                                                _mm_mul_pd(_mm_loadu_pd(h1 + i), b)), lift);
+        return _mm_cvttpd_epi32(v);
+    };
+    wholePack<T>(n, d, [&](int i) { return _mm_unpacklo_epi64(two(i), two(i + 2)); },
+                 [&](int i) { return (int)(h0[i] * wa + h1[i] * wb + kWholeRatioLift); });
+}
+
+/* The walked channels of an image in the whole-row layout: 0..count - 1
+ * of pixels of nChannels, read straight from its rows. */
+bool wholeLayout(const VekImage* img, const std::vector<int>& channels)
+{
+    if (img->tileInfo || img->maskROI || !img->imageData) return false;
+    if (img->dataOrder != VEK_DATA_ORDER_PIXEL && img->nChannels > 1) return false;
+    if (const VekROI* roi = img->roi) {
+        if (roi->coi > 0 || roi->xOffset < 0 || roi->yOffset < 0) return false;
+    }
+    for (size_t q = 0; q < channels.size(); q++)
+        if (channels[q] != (int)q) return false;
+    return true;
+}
+
+/* run() for the whole-row layout; false (nothing done) for any other. */
+bool runWholeRows(const VekImage* src, const VekImage* dst, const Plan& p,
+                  const std::vector<int>& dstChannels)
+{
+    const int mode = p.ax.mode;
+    if (dst->depth == VEK_DEPTH_1U || mode == kSuper) return false;
+    if (!wholeLayout(src, p.srcChannels) || !wholeLayout(dst, dstChannels)) return false;
+    const int channels = (int)p.srcChannels.size();
+    if (channels != (int)dstChannels.size() || channels < 1) return false;
+    /* Rows read while others are written would differ from the general
+     * path's reading order; such calls go there. */
+    const char* s0 = src->imageData;
+    const char* d0 = dst->imageData;
+    if (s0 < d0 + dst->imageSize && d0 < s0 + src->imageSize) return false;
+
+    const int tapped = wholeTapped(p.ax);
+    if (tapped < 0) return false;
+    WholeTaps w;
+    if (!wholeTapsFor(p.ax, tapped, src->width, src->nChannels, channels, &w)) return false;
+    const int rowsOut = (int)p.ay.first.size();
+    const int taps = wholeTapCount(p.ay.mode);
+    /* Each destination row's source rows lie within eight rows, so they
+     * never share a slot of the ring. */
+    for (int y = 0; y < rowsOut; y++) {
+        const int n = p.ay.cnt[y];
+        if (n != 0 && n != taps) return false;
+        if (n == 0 && mode != kNearest) return false;
+        const int* r = p.ay.idx.data() + p.ay.first[y];
+        int lo = INT32_MAX, hi = INT32_MIN;
+        for (int j = 0; j < n; j++) {
+            lo = std::min(lo, r[j]);
+            hi = std::max(hi, r[j]);
+        }
+        if (n && (lo < 0 || hi >= src->height || hi - lo > 7)) return false;
+    }
+    const vk::Rect rd = vk::regionOf(dst);
+    const int bytes = vk::depthBytes(dst->depth);
+    const int64_t srcPixel = (int64_t)src->nChannels * bytes;
+    const char* srcFirst = s0 + w.lo * srcPixel;
+    char* dstFirst = dst->imageData + (int64_t)rd.y * dst->widthStep + (int64_t)rd.x * dst->nChannels * bytes;
+    const int elems = tapped * channels;
+    const int m = (int)p.ax.first.size();
+    const bool contiguous = channels == dst->nChannels;
+
+    const int kSlots = 8;
+    int tag[kSlots];
+    std::vector<double> ring((size_t)kSlots * w.padded);
+    for (int k = 0; k < kSlots; k++) tag[k] = INT32_MIN;
+    std::vector<double> line((size_t)w.n * src->nChannels);
+    /* The AVX forms do the same operations on four lanes. */
+    const bool avx = vk::cpuHas(vk::CpuUnit::Avx);
+    /* Rows whose elements are read about once each (shrinking) are read
+     * straight from the image; rows read several times over are widened
+     * first. */
+    const bool direct = (int64_t)wholeTapCount(mode) * w.padded <= 2 * (int64_t)w.n * src->nChannels;
+    std::vector<double> out(w.padded);
+    vk::byDepth(dst->depth, [&](auto zero) {
+        using T = decltype(zero);
+        byMode(mode, [&](auto modeConst) {
+            constexpr int M = decltype(modeConst)::value;
+            auto across = [&](int r) -> const double* {
+                double* slot = ring.data() + (size_t)(r & (kSlots - 1)) * w.padded;
+                if (tag[r & (kSlots - 1)] != r) {
+                    const char* row = srcFirst + (int64_t)r * src->widthStep;
+                    if (direct) {
+                        wholeAcross<M>(w, p.ax.den, WholeSource<T>{row}, slot);
+                    } else {
+                        wholeWiden<T>(row, w.n * src->nChannels, line.data());
+                        if (M == kCubic && avx) wholeAcrossCubicAvx(w, line.data(), slot);
+                        else wholeAcross<M>(w, p.ax.den, (const double*)line.data(), slot);
+                    }
+                    tag[r & (kSlots - 1)] = r;
+                }
+                return slot;
+            };
+            for (int y = 0; y < rowsOut; y++) {
+                const int n = p.ay.cnt[y];
+                const double* h[4] = {nullptr, nullptr, nullptr, nullptr};
+                for (int j = 0; j < n; j++) h[j] = across(p.ay.idx[p.ay.first[y] + j]);
+                char* d = dstFirst + (int64_t)y * dst->widthStep;
+                if constexpr (M == kRatio && !std::is_floating_point<T>::value) {
+                    const double den = p.ax.den * p.ay.den;
+                    if (n && contiguous && den <= kWholeRatioMaxDen) {
+                        const double py = p.ay.t[y], qy = p.ay.den - py;
+                        wholeRatioStore<T>(h[0], h[1], qy / den, py / den, elems, d);
+                        continue;
+                    }
+                }
+                const double* v = out.data();
+                if (n == 0) {
+                    std::fill(out.begin(), out.end(), 0.0);
+                } else if constexpr (M == kNearest) {
+                    v = h[0];
+                } else if (M == kCubic && p.fin.clampCubic) {
+                    if (avx) wholeDownAvx<M, true>(p.ax, p.ay, y, h, p.fin, w.padded, out.data());
+                    else wholeDown<M, true>(p.ax, p.ay, y, h, p.fin, w.padded, out.data());
+                } else {
+                    if (avx) wholeDownAvx<M, false>(p.ax, p.ay, y, h, p.fin, w.padded, out.data());
+                    else wholeDown<M, false>(p.ax, p.ay, y, h, p.fin, w.padded, out.data());
+                }
+                if (contiguous) {
+                    wholeStore<T>(v, elems, d);
+                } else {
+                    for (int x = 0; x < tapped; x++)
+                        wholeStore<T>(v + x * channels, channels, d + (int64_t)x * dst->nChannels * bytes);
+                }
+                /* Columns without a tap read 0. */
+                for (int x = tapped; x < m; x++) {
+                    const T z = 0;
+                    for (int c = 0; c < channels; c++)
+                        std::memcpy(d + ((int64_t)x * dst->nChannels + c) * bytes, &z, bytes);
+                }
+            }
+        });
+    });
+    return true;
+}
+
 void run(vk::Walk& walk, const VekImage* src, const VekImage* dst, const Plan& p)
 {
+    if (runWholeRows(src, dst, p, walk.op(0).channels)) return;
     if (runRowsOnce(walk, src, dst, p)) return;
     vk::RowReader reader(walk.tiles(), src);
     int maxRows = 0;
