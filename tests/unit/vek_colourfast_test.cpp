@@ -109,7 +109,7 @@ TEST_P(ColourFast, WholePixelsStoreWhatThePixelFormStores)
         }
         if (fc.layout == kCfMask) whole->maskROI = mask;
         if (fc.layout == kCfTiles) {
-            TileStore srcTiles(src, 16, 4), dstTiles(whole, 8, 8);
+            TileStore srcTiles(src, 8, 16), dstTiles(whole, 16, 8);
             conv.fn(srcTiles.tiled(), dstTiles.tiled());
             EXPECT_EQ(srcTiles.open(), 0);
             EXPECT_EQ(dstTiles.open(), 0);
