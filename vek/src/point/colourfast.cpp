@@ -73,10 +73,13 @@ __attribute__((target("avx2"))) int colourLinear8uAvx2(const Span& s, const int 
     uint8_t* dst = (uint8_t*)s.p[1];
     const bool srcPix = colourFastInterleaved(s, 0), dstPix = colourFastInterleaved(s, 1);
     const int64_t ss = s.step[0], sc = s.cstep[0], ds = s.step[1], dc = s.cstep[1];
+    /* The single sums run over the channels as stored, into the channels
+     * as stored: mf[c][d] weighs source channel d in destination channel c
+     * (only the double sums keep the kernel's order). */
     __m256 mf[3][3], af[3];
     for (int k = 0; k < 3; k++) {
-        for (int j = 0; j < 3; j++) mf[k][j] = _mm256_set1_ps((float)m[k][j]);
-        af[k] = _mm256_set1_ps((float)add[k]);
+        for (int j = 0; j < 3; j++) mf[out[k]][in[j]] = _mm256_set1_ps((float)m[k][j]);
+        af[out[k]] = _mm256_set1_ps((float)add[k]);
     }
     const __m256 margin = _mm256_set1_ps(1.0f / 2048);
     const int blocks = s.n / 16;
@@ -96,51 +99,51 @@ __attribute__((target("avx2"))) int colourLinear8uAvx2(const Span& s, const int 
             for (int k = 0; k < 3; k++) ch[k] = _mm_loadu_si128((const __m128i*)(ps + k * sc));
         }
         __m256 x[3][2];
-        for (int q = 0; q < 3; q++) {
-            const __m128i c = ch[in[q]];
-            x[q][0] = _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(c));
-            x[q][1] = _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(_mm_srli_si128(c, 8)));
+        for (int c = 0; c < 3; c++) {
+            x[c][0] = _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(ch[c]));
+            x[c][1] = _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(_mm_srli_si128(ch[c], 8)));
         }
+        /* res[c], unsure[c]: destination channel c. */
         __m128i res[3];
         unsigned unsure[3];
-        for (int k = 0; k < 3; k++) {
+        for (int c = 0; c < 3; c++) {
             __m256i lo[2];
             unsigned bits = 0;
             for (int h = 0; h < 2; h++) {
-                __m256 f = _mm256_add_ps(_mm256_mul_ps(mf[k][0], x[0][h]), _mm256_mul_ps(mf[k][1], x[1][h]));
-                f = _mm256_add_ps(_mm256_add_ps(f, _mm256_mul_ps(mf[k][2], x[2][h])), af[k]);
+                __m256 f = _mm256_add_ps(_mm256_mul_ps(mf[c][0], x[0][h]), _mm256_mul_ps(mf[c][1], x[1][h]));
+                f = _mm256_add_ps(_mm256_add_ps(f, _mm256_mul_ps(mf[c][2], x[2][h])), af[c]);
                 lo[h] = _mm256_cvttps_epi32(_mm256_sub_ps(f, margin));
                 const __m256i hi = _mm256_cvttps_epi32(_mm256_add_ps(f, margin));
                 bits |= (unsigned)_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(lo[h], hi)))
                         << (8 * h);
             }
-            unsure[k] = ~bits & 0xFFFF;
+            unsure[c] = ~bits & 0xFFFF;
             /* Packing saturates: below 0 gives 0, above 255 gives 255. */
             const __m256i w = _mm256_permute4x64_epi64(_mm256_packs_epi32(lo[0], lo[1]), 0xD8);
-            res[k] = _mm_packus_epi16(_mm256_castsi256_si128(w), _mm256_extracti128_si256(w, 1));
+            res[c] = _mm_packus_epi16(_mm256_castsi256_si128(w), _mm256_extracti128_si256(w, 1));
         }
-        for (int k = 0; k < 3; k++) {
-            if (!unsure[k]) continue;
-            alignas(16) uint8_t v[16];
-            _mm_store_si128((__m128i*)v, res[k]);
-            for (unsigned u = unsure[k]; u; u &= u - 1) {
-                const int i = __builtin_ctz(u);
-                const double a = ps[i * ss + in[0] * sc], b = ps[i * ss + in[1] * sc],
-                             c = ps[i * ss + in[2] * sc];
-                v[i] = satReal<uint8_t>(m[k][0] * a + m[k][1] * b + m[k][2] * c + add[k]);
+        if (unsure[0] | unsure[1] | unsure[2])
+            for (int k = 0; k < 3; k++) {
+                const int c = out[k];
+                if (!unsure[c]) continue;
+                alignas(16) uint8_t v[16];
+                _mm_store_si128((__m128i*)v, res[c]);
+                for (unsigned u = unsure[c]; u; u &= u - 1) {
+                    const int i = __builtin_ctz(u);
+                    const double a = ps[i * ss + in[0] * sc], b = ps[i * ss + in[1] * sc],
+                                 d = ps[i * ss + in[2] * sc];
+                    v[i] = satReal<uint8_t>(m[k][0] * a + m[k][1] * b + m[k][2] * d + add[k]);
+                }
+                res[c] = _mm_load_si128((const __m128i*)v);
             }
-            res[k] = _mm_load_si128((const __m128i*)v);
-        }
-        __m128i byChannel[3];
-        for (int k = 0; k < 3; k++) byChannel[out[k]] = res[k];
         if (dstPix) {
             for (int v = 0; v < 3; v++)
                 _mm_storeu_si128((__m128i*)(pd + 16 * v),
-                                 _mm_or_si128(_mm_or_si128(_mm_shuffle_epi8(byChannel[0], sh.merge[v][0]),
-                                                           _mm_shuffle_epi8(byChannel[1], sh.merge[v][1])),
-                                              _mm_shuffle_epi8(byChannel[2], sh.merge[v][2])));
+                                 _mm_or_si128(_mm_or_si128(_mm_shuffle_epi8(res[0], sh.merge[v][0]),
+                                                           _mm_shuffle_epi8(res[1], sh.merge[v][1])),
+                                              _mm_shuffle_epi8(res[2], sh.merge[v][2])));
         } else {
-            for (int k = 0; k < 3; k++) _mm_storeu_si128((__m128i*)(pd + k * dc), byChannel[k]);
+            for (int k = 0; k < 3; k++) _mm_storeu_si128((__m128i*)(pd + k * dc), res[k]);
         }
     }
     return blocks * 16;
