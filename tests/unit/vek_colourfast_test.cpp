@@ -12,37 +12,38 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "vek.h"
 #include "vek_testimg.h"
+#include "vek_colourwhole.h"
 
 namespace {
 
 using namespace testimg;
 
-typedef void (*ColourFastFn)(const VekImage*, VekImage*);
-
 struct ColourFastConversion {
     const char* name;
-    ColourFastFn fn;
-    bool u16, s32;  // depths besides 8u
+    ColourWholeFn fn;
+    bool u16, s32, f32;  // depths besides 8u
 };
 
 const ColourFastConversion kColourFastConversions[] = {
-    {"RGB2HSV", vekRGB2HSV, true, true},     {"HSV2RGB", vekHSV2RGB, true, true},
-    {"RGB2HLS", vekRGB2HLS, true, true},     {"HLS2RGB", vekHLS2RGB, true, true},
-    {"RGB2XYZ", vekRGB2XYZ, true, true},     {"XYZ2RGB", vekXYZ2RGB, true, true},
-    {"RGB2YUV", vekRGB2YUV, true, true},     {"YUV2RGB", vekYUV2RGB, true, true},
-    {"RGB2YCrCb", vekRGB2YCrCb, true, true}, {"YCrCb2RGB", vekYCrCb2RGB, true, true},
-    {"YCC2RGB", vekYCC2RGB, false, false},
+    {"RGB2HSV", vekRGB2HSV, true, true, false},    {"HSV2RGB", vekHSV2RGB, true, true, false},
+    {"RGB2HLS", vekRGB2HLS, true, true, false},    {"HLS2RGB", vekHLS2RGB, true, true, false},
+    {"RGB2XYZ", vekRGB2XYZ, true, true, true},     {"XYZ2RGB", vekXYZ2RGB, true, true, true},
+    {"RGB2YUV", vekRGB2YUV, true, true, true},     {"YUV2RGB", vekYUV2RGB, true, true, true},
+    {"RGB2YCrCb", vekRGB2YCrCb, true, true, true}, {"YCrCb2RGB", vekYCrCb2RGB, true, true, true},
+    {"YCC2RGB", vekYCC2RGB, false, false, false},
 };
 
-double colourFastMin(int depth) { return depth == S32 ? -2147483648.0 : 0; }
+// 32f draws thousandths from -0.1 to 1.1.
+double colourFastMin(int depth) { return depth == S32 ? -2147483648.0 : depth == F32 ? -100 : 0; }
 double colourFastMax(int depth)
 {
-    return depth == U8 ? 255 : depth == U16 ? 65535 : 2147483647.0;
+    return depth == U8 ? 255 : depth == U16 ? 65535 : depth == F32 ? 1100 : 2147483647.0;
 }
 
 // Random values mixed with greys, ties for the largest channel, the depth's
@@ -72,15 +73,13 @@ void colourFastFill(VekImage* img, uint32_t seed)
                 break;
             case 4: v[0] = edges[4 + (px / 5) % 2]; break;
             }
-            for (int c = 0; c < 3; c++) put(img, px, py, c, v[c]);
+            for (int c = 0; c < 3; c++) put(img, px, py, c, img->depth == F32 ? v[c] / 1000 : v[c]);
         }
 }
 
-enum ColourFastLayout { kCfPlain, kCfRegion, kCfMask, kCfTiles };
-
 struct ColourFastCase {
     int depth, order;
-    ColourFastLayout layout;
+    ColourWholeLayout layout;
     int width;
 };
 
@@ -91,7 +90,9 @@ TEST_P(ColourFast, WholePixelsStoreWhatThePixelFormStores)
     const ColourFastCase& fc = GetParam();
     const int w = fc.width, h = 9;
     for (const ColourFastConversion& conv : kColourFastConversions) {
-        if ((fc.depth == U16 && !conv.u16) || (fc.depth == S32 && !conv.s32)) continue;
+        if ((fc.depth == U16 && !conv.u16) || (fc.depth == S32 && !conv.s32)
+            || (fc.depth == F32 && !conv.f32))
+            continue;
         SCOPED_TRACE(conv.name);
         VekImage* src = image(3, 0, fc.depth, fc.order, TL, 4, w, h, "RGB");
         VekImage* whole = image(3, 0, fc.depth, fc.order, TL, 4, w, h, "RGB");
@@ -101,49 +102,21 @@ TEST_P(ColourFast, WholePixelsStoreWhatThePixelFormStores)
         colourFastFill(src, 7 + (uint32_t)std::strlen(conv.name) * 31 + (uint32_t)w);
         fill(whole);
         fill(byChannel);
-        for (int y = 0; y < h; y++)
-            for (int x = 0; x < w; x++) put(mask, x, y, 0, (x * 3 + y * 5) % 7 < 4);
-        if (fc.layout == kCfRegion) {
-            src->roi = vekCreateROI(0, 2, 1, w - 3, h - 2);
-            whole->roi = vekCreateROI(0, 1, 2, w - 1, h - 2);
-        }
-        if (fc.layout == kCfMask) whole->maskROI = mask;
-        if (fc.layout == kCfTiles) {
-            TileStore srcTiles(src, 8, 16), dstTiles(whole, 16, 8);
-            conv.fn(srcTiles.tiled(), dstTiles.tiled());
-            EXPECT_EQ(srcTiles.open(), 0);
-            EXPECT_EQ(dstTiles.open(), 0);
-            dstTiles.flush();
-        } else {
-            conv.fn(src, whole);
-        }
-        EXPECT_EQ(vekGetErrStatus(), 0);
-        byChannel->maskROI = whole->maskROI;
-        for (int c = 1; c <= 3; c++) {
-            const VekROI* r = whole->roi;
-            byChannel->roi = r ? vekCreateROI(c, r->xOffset, r->yOffset, r->width, r->height)
-                               : vekCreateROI(c, 0, 0, w, h);
-            conv.fn(src, byChannel);
-            vekDeleteROI(byChannel->roi);
-            byChannel->roi = nullptr;
-        }
-        for (int c = 0; c < 3; c++)
-            for (int y = 0; y < h; y++)
-                for (int x = 0; x < w; x++)
-                    ASSERT_EQ(get(whole, x, y, c), get(byChannel, x, y, c)) << x << "," << y << "," << c;
-        whole->maskROI = byChannel->maskROI = nullptr;
+        expectWholeAsByChannel(conv.fn, src, whole, byChannel, mask, fc.layout);
         release({src, whole, byChannel, mask});
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Layouts, ColourFast,
-    ::testing::Values(ColourFastCase{U8, P, kCfPlain, 53}, ColourFastCase{U8, L, kCfPlain, 53},
-                      ColourFastCase{U8, P, kCfPlain, 15}, ColourFastCase{U8, P, kCfRegion, 41},
-                      ColourFastCase{U8, L, kCfMask, 37}, ColourFastCase{U8, P, kCfTiles, 45},
-                      ColourFastCase{U16, P, kCfPlain, 37}, ColourFastCase{U16, L, kCfRegion, 37},
-                      ColourFastCase{U16, P, kCfTiles, 29}, ColourFastCase{S32, P, kCfPlain, 37},
-                      ColourFastCase{S32, L, kCfMask, 31}, ColourFastCase{S32, P, kCfTiles, 29}));
+    ::testing::Values(ColourFastCase{U8, P, kWholePlain, 53}, ColourFastCase{U8, L, kWholePlain, 53},
+                      ColourFastCase{U8, P, kWholePlain, 15}, ColourFastCase{U8, P, kWholeRegion, 41},
+                      ColourFastCase{U8, L, kWholeMask, 37}, ColourFastCase{U8, P, kWholeTiles, 45},
+                      ColourFastCase{U16, P, kWholePlain, 37}, ColourFastCase{U16, L, kWholeRegion, 37},
+                      ColourFastCase{U16, P, kWholeTiles, 29}, ColourFastCase{S32, P, kWholePlain, 37},
+                      ColourFastCase{S32, L, kWholeMask, 31}, ColourFastCase{S32, P, kWholeTiles, 29},
+                      ColourFastCase{F32, P, kWholePlain, 37}, ColourFastCase{F32, L, kWholeRegion, 37},
+                      ColourFastCase{F32, P, kWholeTiles, 29}));
 
 // The forward linear conversions of 8u against the formula in double
 // precision written out here, on pixels whose luma lands on a whole number
@@ -186,37 +159,19 @@ TEST_F(VekTest, ColourFastLumaOnWholeNumbersStoresTheDoubleSum)
 }
 
 // Every 8u pixel, 2^24 of them, through the whole-pixel and the per-pixel
-// forms of every 8u conversion.  It takes minutes, so it is not run by
+// forms of every 8u conversion (the proof that the single-precision kernel
+// stores what the double one stores).  It takes minutes, so it is not run by
 // default: --gtest_also_run_disabled_tests.
 TEST_F(VekTest, DISABLED_ColourFastEvery8uPixelStoresWhatThePixelFormStores)
 {
     const int w = 4096, h = 4096;
-    VekImage* src = image(3, 0, U8, P, TL, 4, w, h, "RGB");
+    VekImage* src = every8uPixel();
     VekImage* whole = image(3, 0, U8, P, TL, 4, w, h, "RGB");
     VekImage* byChannel = image(3, 0, U8, P, TL, 4, w, h, "RGB");
     ASSERT_TRUE(src && whole && byChannel);
-    for (int i = 0; i < w * h; i++) {
-        uint8_t* p = (uint8_t*)src->imageData + (int64_t)(i / w) * src->widthStep + (i % w) * 3;
-        p[0] = (uint8_t)(i >> 16);
-        p[1] = (uint8_t)(i >> 8);
-        p[2] = (uint8_t)i;
-    }
     for (const ColourFastConversion& conv : kColourFastConversions) {
         SCOPED_TRACE(conv.name);
-        conv.fn(src, whole);
-        for (int c = 1; c <= 3; c++) {
-            byChannel->roi = vekCreateROI(c, 0, 0, w, h);
-            conv.fn(src, byChannel);
-            vekDeleteROI(byChannel->roi);
-            byChannel->roi = nullptr;
-        }
-        EXPECT_EQ(vekGetErrStatus(), 0);
-        int64_t differ = 0;
-        for (int y = 0; y < h; y++) {
-            const uint8_t* a = (const uint8_t*)whole->imageData + (int64_t)y * whole->widthStep;
-            const uint8_t* b = (const uint8_t*)byChannel->imageData + (int64_t)y * byChannel->widthStep;
-            for (int x = 0; x < w * 3; x++) differ += a[x] != b[x];
-        }
+        const int64_t differ = wholeDiffersFromByChannel(conv.fn, src, whole, byChannel);
         EXPECT_EQ(differ, 0);
         std::printf("%-10s every 8u pixel: %lld stored values differ\n", conv.name, (long long)differ);
     }

@@ -561,9 +561,10 @@ struct HlsInverseRows {
 };
 
 /* out[k] = m[k][0] * a + m[k][1] * b + m[k][2] * c + add[k], left to right:
- * the forward YUV, YCrCb and XYZ of unsigned depths, where a subtracted
- * product is the added product of the negated constant and an offset of 0
- * adds nothing to a sum that is never -0. */
+ * the forward YUV and YCrCb (and XYZ of unsigned depths), where a
+ * subtracted product is the added product of the negated constant and a
+ * sum the kernel offsets by nothing takes add -0, which leaves every value
+ * as it is. */
 struct LinearRows {
     double m[3][3];
     double add[3];
