@@ -158,6 +158,51 @@ TEST_F(VekTest, ColourFastLumaOnWholeNumbersStoresTheDoubleSum)
     release({src, dst});
 }
 
+// vekConvert into 1u reads the source's rows whole: a bit is set where the
+// source's channel of interest is above 0, rows mirrored where the origins
+// differ, through a tiled source too.
+struct ColourFastBitsCase {
+    int depth, dstOrigin;
+    bool tiled;
+};
+
+class ColourFastBits : public VekTest, public ::testing::WithParamInterface<ColourFastBitsCase> {};
+
+TEST_P(ColourFastBits, ConvertIntoBitsTakesTheChannelOfInterestAboveZero)
+{
+    const ColourFastBitsCase& bc = GetParam();
+    const int w = 19, h = 11;
+    VekImage* src = image(3, 0, bc.depth, P, TL, 4, w, h);
+    VekImage* dst = image(1, 0, U1, P, bc.dstOrigin, 4, w, h);
+    ASSERT_TRUE(src && dst);
+    for (int y = 0; y < h; y++)
+        for (int x = 0; x < w; x++)
+            for (int c = 0; c < 3; c++)
+                put(src, x, y, c, (x * 3 + y * 7 + c * 5) % 5 - 2.0 * (bc.depth != U8));
+    src->roi = vekCreateROI(2, 0, 0, w, h);
+    if (bc.tiled) {
+        TileStore tiles(src, 8, 16);
+        tiles.tiled()->roi = src->roi;
+        vekConvert(tiles.tiled(), dst);
+        tiles.tiled()->roi = nullptr;
+        EXPECT_EQ(tiles.open(), 0);
+    } else {
+        vekConvert(src, dst);
+    }
+    EXPECT_EQ(vekGetErrStatus(), 0);
+    for (int y = 0; y < h; y++)
+        for (int x = 0; x < w; x++) {
+            const int sy = bc.dstOrigin == TL ? y : h - 1 - y;
+            ASSERT_EQ(get(dst, x, y), get(src, x, sy, 1) > 0 ? 1 : 0) << x << "," << y;
+        }
+    release({src, dst});
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, ColourFastBits,
+                         ::testing::Values(ColourFastBitsCase{U8, TL, false}, ColourFastBitsCase{S16, BL, false},
+                                           ColourFastBitsCase{S32, TL, true}, ColourFastBitsCase{U16, BL, true},
+                                           ColourFastBitsCase{U8, BL, true}));
+
 // Every 8u pixel, 2^24 of them, through the whole-pixel and the per-pixel
 // forms of every 8u conversion (the proof that the single-precision kernel
 // stores what the double one stores).  It takes minutes, so it is not run by
