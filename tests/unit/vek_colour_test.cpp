@@ -19,6 +19,7 @@
 
 #include "vek.h"
 #include "vek_testimg.h"
+#include "vek_colourwhole.h"
 
 namespace {
 
@@ -447,11 +448,9 @@ void fillRowFormPixels(VekImage* img, uint32_t seed)
         }
 }
 
-enum RowLayout { kRowPlain, kRowRegion, kRowMask, kRowTiles };
-
 struct RowFormCase {
     int depth, order;
-    RowLayout layout;
+    ColourWholeLayout layout;
 };
 
 class ColourRowForm : public Colour, public ::testing::WithParamInterface<RowFormCase> {};
@@ -470,77 +469,30 @@ TEST_P(ColourRowForm, StoresWhatThePixelFormStores)
         fillRowFormPixels(src, 17 + f);
         fill(whole);
         fill(byChannel);
-        for (int y = 0; y < h; y++)
-            for (int x = 0; x < w; x++) put(mask, x, y, 0, (x * 5 + y * 3) % 7 < 4);
-        if (rc.layout == kRowRegion) {
-            src->roi = vekCreateROI(0, 3, 2, w - 5, h - 4);
-            whole->roi = vekCreateROI(0, 1, 3, w - 2, h - 3);
-        }
-        if (rc.layout == kRowMask) whole->maskROI = mask;
-        if (rc.layout == kRowTiles) {
-            TileStore srcTiles(src, 8, 16), dstTiles(whole, 16, 8);
-            kRowForms[f](srcTiles.tiled(), dstTiles.tiled());
-            dstTiles.flush();
-        } else {
-            kRowForms[f](src, whole);
-        }
-        EXPECT_EQ(vekGetErrStatus(), 0);
-        // The same conversion one destination channel at a time.
-        byChannel->maskROI = whole->maskROI;
-        for (int c = 1; c <= 3; c++) {
-            const VekROI* r = whole->roi;
-            byChannel->roi = r ? vekCreateROI(c, r->xOffset, r->yOffset, r->width, r->height)
-                               : vekCreateROI(c, 0, 0, w, h);
-            kRowForms[f](src, byChannel);
-            vekDeleteROI(byChannel->roi);
-            byChannel->roi = nullptr;
-        }
-        for (int c = 0; c < 3; c++)
-            for (int y = 0; y < h; y++)
-                for (int x = 0; x < w; x++)
-                    ASSERT_EQ(get(whole, x, y, c), get(byChannel, x, y, c)) << x << "," << y << "," << c;
-        whole->maskROI = byChannel->maskROI = nullptr;
+        expectWholeAsByChannel(kRowForms[f], src, whole, byChannel, mask, rc.layout);
         release({src, whole, byChannel, mask});
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, ColourRowForm,
-                         ::testing::Values(RowFormCase{U8, P, kRowPlain}, RowFormCase{U8, L, kRowPlain},
-                                           RowFormCase{U16, P, kRowPlain}, RowFormCase{U16, L, kRowPlain},
-                                           RowFormCase{U8, P, kRowRegion}, RowFormCase{U16, L, kRowRegion},
-                                           RowFormCase{U8, P, kRowMask}, RowFormCase{U16, P, kRowMask},
-                                           RowFormCase{U8, P, kRowTiles}, RowFormCase{U16, L, kRowTiles}));
+                         ::testing::Values(RowFormCase{U8, P, kWholePlain}, RowFormCase{U8, L, kWholePlain},
+                                           RowFormCase{U16, P, kWholePlain}, RowFormCase{U16, L, kWholePlain},
+                                           RowFormCase{U8, P, kWholeRegion}, RowFormCase{U16, L, kWholeRegion},
+                                           RowFormCase{U8, P, kWholeMask}, RowFormCase{U16, P, kWholeMask},
+                                           RowFormCase{U8, P, kWholeTiles}, RowFormCase{U16, L, kWholeTiles}));
 
 // Every 8u pixel, 2^24 of them, through both forms.  It takes about a
 // minute, so it is not run by default: --gtest_also_run_disabled_tests.
 TEST_F(Colour, DISABLED_RowFormStoresWhatThePixelFormStoresForEvery8uPixel)
 {
     const int w = 4096, h = 4096;
-    VekImage* src = vekColourColourImage(U8, P, "RGB", w, h);
+    VekImage* src = every8uPixel();
     VekImage* whole = vekColourColourImage(U8, P, "zzz", w, h);
     VekImage* byChannel = vekColourColourImage(U8, P, "zzz", w, h);
     ASSERT_TRUE(src && whole && byChannel);
-    for (int i = 0; i < w * h; i++) {
-        uint8_t* p = (uint8_t*)src->imageData + (int64_t)(i / w) * src->widthStep + (i % w) * 3;
-        p[0] = (uint8_t)(i >> 16);
-        p[1] = (uint8_t)(i >> 8);
-        p[2] = (uint8_t)i;
-    }
     for (int f = 0; f < 5; f++) {
         SCOPED_TRACE(kRowFormNames[f]);
-        kRowForms[f](src, whole);
-        for (int c = 1; c <= 3; c++) {
-            byChannel->roi = vekCreateROI(c, 0, 0, w, h);
-            kRowForms[f](src, byChannel);
-            vekDeleteROI(byChannel->roi);
-            byChannel->roi = nullptr;
-        }
-        EXPECT_EQ(vekGetErrStatus(), 0);
-        int64_t differ = 0;
-        for (int y = 0; y < h; y++)
-            differ += std::memcmp(whole->imageData + (int64_t)y * whole->widthStep,
-                                  byChannel->imageData + (int64_t)y * byChannel->widthStep, w * 3) != 0;
-        EXPECT_EQ(differ, 0);
+        EXPECT_EQ(wholeDiffersFromByChannel(kRowForms[f], src, whole, byChannel), 0);
     }
     release({src, whole, byChannel});
 }

@@ -27,6 +27,7 @@
 #include "core/walk.h"
 #include "core/rowkernel.h"
 #include "core/cpu.h"
+#include "point/colourfast.h"
 
 #include <algorithm>
 #include <cmath>
@@ -432,11 +433,13 @@ Plan planOf(vk::Walk& walk, const VekImage* src, const VekImage* dst, const Conv
 }
 
 /* ---- Whole-row kernels -----------------------------------------------------
- * 8u and 16u sources of the forward conversions run the same double
- * arithmetic as the kernels above, several pixels at a time in vector registers:
- * each lane does the operations of run<T>() in the same order, so every
- * stored value is the same.  A chunk of pixels is gathered into planes of
- * doubles, converted, and stored truncated and saturated as pixPut() does. */
+ * 8u, 16u and 32s images written in all three channels run the same double
+ * arithmetic as the kernels above, several pixels at a time in vector
+ * registers: each lane does the operations of run<T>() in the same order,
+ * so every stored value is the same.  A chunk of pixels is gathered into
+ * planes of doubles, converted, and stored truncated and saturated as
+ * pixPut() does.  The forward linear conversions of 8u take a
+ * single-precision kernel (colourfast.h) that stores the same values. */
 
 #define VEK_COLOUR_INLINE __attribute__((always_inline)) inline
 
@@ -464,30 +467,32 @@ template <class V> VEK_COLOUR_INLINE V colourHue(V r, V g, V b, V mx, V delta)
     return h < zero ? h + 360 : h;
 }
 
-/* Three rows of doubles in, three out, over vector lanes. */
+/* Three rows of doubles in, three out, over vector lanes.  M is the depth's
+ * full scale and off its shift (0 for unsigned depths, where adding and
+ * subtracting it leaves every value as it is). */
 struct HsvRows {
-    double M;
+    double M, off;
     template <class V> VEK_COLOUR_INLINE void run(const V* in, V* out) const
     {
         const V zero = colourSplat<V>(0), one = colourSplat<V>(1);
-        V r = in[0], g = in[1], b = in[2];
+        V r = in[0] + off, g = in[1] + off, b = in[2] + off;
         V mx = colourMax(r, colourMax(g, b)), mn = colourMin(r, colourMin(g, b));
         V delta = mx - mn;
         /* Lanes that divide by 0 here are thrown away; 1 keeps them quiet. */
         V s = mx != zero ? delta / (mx != zero ? mx : one) : zero;
         V h = s != zero ? colourHue(r, g, b, mx, s != zero ? delta : one) : zero;
-        out[0] = h * M / 360;
-        out[1] = s * M;
-        out[2] = mx;
+        out[0] = h * M / 360 - off;
+        out[1] = s * M - off;
+        out[2] = mx - off;
     }
 };
 
 struct HlsRows {
-    double M;
+    double M, off;
     template <class V> VEK_COLOUR_INLINE void run(const V* in, V* out) const
     {
         const V zero = colourSplat<V>(0), one = colourSplat<V>(1);
-        V r = in[0], g = in[1], b = in[2];
+        V r = in[0] + off, g = in[1] + off, b = in[2] + off;
         V mx = colourMax(r, colourMax(g, b)), mn = colourMin(r, colourMin(g, b));
         V l = (mx + mn) / 2;
         auto grey = mx == mn;
@@ -495,16 +500,71 @@ struct HlsRows {
         V below = grey ? one : sum, above = grey ? one : 2 * M - sum;
         V s = l > M / 2 ? delta / above : delta / below;
         V h = colourHue(r, g, b, mx, delta);
-        out[0] = grey ? zero : h * M / 360;
-        out[1] = l;
-        out[2] = grey ? zero : s * M;
+        out[0] = (grey ? zero : h * M / 360) - off;
+        out[1] = l - off;
+        out[2] = (grey ? zero : s * M) - off;
+    }
+};
+
+/* RgbFromHsv: the sector's three candidates chosen per lane; grey lanes
+ * (no saturation) copy V as stored. */
+struct HsvInverseRows {
+    double M, off;
+    template <class V> VEK_COLOUR_INLINE void run(const V* in, V* out) const
+    {
+        typedef int32_t Ints __attribute__((vector_size(sizeof(V) / 2)));
+        const V zero = colourSplat<V>(0);
+        V v = in[2] + off, sRaw = in[1] + off;
+        V s = sRaw / M;
+        V h = (in[0] + off) / M * 360;
+        h = h >= 360 ? zero : h;
+        /* h is not negative, so truncation is the floor. */
+        V sector = __builtin_convertvector(__builtin_convertvector(h / 60, Ints), V);
+        V f = h / 60 - sector;
+        V p = v * (1 - s), q = v * (1 - s * f), t = v * (1 - s * (1 - f));
+        auto s0 = sector == 0, s1 = sector == 1, s2 = sector == 2, s3 = sector == 3,
+             s4 = sector == 4;
+        V r = s0 ? v : s1 ? q : (s2 || s3) ? p : s4 ? t : v;
+        V g = s0 ? t : (s1 || s2) ? v : s3 ? q : p;
+        V b = (s0 || s1) ? p : s2 ? t : (s3 || s4) ? v : q;
+        auto grey = sRaw == zero;
+        out[0] = grey ? in[2] : r - off;
+        out[1] = grey ? in[2] : g - off;
+        out[2] = grey ? in[2] : b - off;
+    }
+};
+
+/* hlsComponent() per lane. */
+template <class V> VEK_COLOUR_INLINE V colourHlsComponent(V m1, V m2, V hue)
+{
+    hue = hue > 360 ? hue - 360 : hue;
+    hue = hue < 0 ? hue + 360 : hue;
+    V rising = m1 + (m2 - m1) * hue / 60, falling = m1 + (m2 - m1) * (240 - hue) / 60;
+    return hue < 60 ? rising : hue < 180 ? m2 : hue < 240 ? falling : m1;
+}
+
+struct HlsInverseRows {
+    double M, off;
+    template <class V> VEK_COLOUR_INLINE void run(const V* in, V* out) const
+    {
+        V h = (in[0] + off) * 360 / M, l = (in[1] + off) / M, s = (in[2] + off) / M;
+        V m2 = l > 0.5 ? l + s - l * s : l * (1 + s);
+        V m1 = 2 * l - m2;
+        auto grey = s == 0;
+        V r = grey ? l : colourHlsComponent(m1, m2, h + 120);
+        V g = grey ? l : colourHlsComponent(m1, m2, h);
+        V b = grey ? l : colourHlsComponent(m1, m2, h - 120);
+        out[0] = r * M - off;
+        out[1] = g * M - off;
+        out[2] = b * M - off;
     }
 };
 
 /* out[k] = m[k][0] * a + m[k][1] * b + m[k][2] * c + add[k], left to right:
- * the forward YUV, YCrCb and XYZ of unsigned depths, where a subtracted
- * product is the added product of the negated constant and an offset of 0
- * adds nothing to a sum that is never -0. */
+ * the forward YUV and YCrCb (and XYZ of unsigned depths), where a
+ * subtracted product is the added product of the negated constant and a
+ * sum the kernel offsets by nothing takes add -0, which leaves every value
+ * as it is. */
 struct LinearRows {
     double m[3][3];
     double add[3];
@@ -515,30 +575,65 @@ struct LinearRows {
     }
 };
 
+/* The other linear conversions, in the kernel's arithmetic R (double, or
+ * float for the 32f kernels that work in single precision): a[q] =
+ * (in[q] - sub[q]) * pre[q], then out[k] = m[k][0] * a[o[k][0]] + m[k][1] *
+ * a[o[k][1]] (+ m[k][2] * a[o[k][2]] where terms[k] is 3) + add[k], left to
+ * right, and with floorZero every result not above 0 is 0.  Subtracting +0,
+ * multiplying by 1 and adding -0 leave every value as it is, -0 included;
+ * a kernel's lone y is 1 * y, exact. */
+template <class R> struct AffineRows {
+    R sub[3], pre[3];
+    R m[3][3];
+    int o[3][3];
+    int terms[3];
+    R add[3];
+    bool floorZero;
+    template <class V> VEK_COLOUR_INLINE void run(const V* in, V* out) const
+    {
+        typedef R VR __attribute__((vector_size(sizeof(V) / (sizeof(double) / sizeof(R)))));
+        VR a[3];
+        for (int q = 0; q < 3; q++) a[q] = (__builtin_convertvector(in[q], VR) - sub[q]) * pre[q];
+        for (int k = 0; k < 3; k++) {
+            VR x = m[k][0] * a[o[k][0]] + m[k][1] * a[o[k][1]];
+            if (terms[k] == 3) x = x + m[k][2] * a[o[k][2]];
+            x = x + add[k];
+            if (floorZero) x = x > 0 ? x : VR{};
+            out[k] = __builtin_convertvector(x, V);
+        }
+    }
+};
+
 constexpr int kColourChunk = 64;
 
 template <int N> struct ColourLanes {
     typedef double V __attribute__((vector_size(8 * N)));
     typedef int32_t Ints __attribute__((vector_size(4 * N)));
+    typedef float Floats __attribute__((vector_size(4 * N)));
 };
 
 /* The pixels of one span through rows, N lanes at a time: gathered as
  * doubles in the kernel's input order, converted, saturated to T as
- * satReal() does (below 0 is 0, above the largest value or NaN is the
- * largest value, else truncated), stored where the plan writes. */
+ * satReal() does (integers: below the smallest value is the smallest,
+ * above the largest value or NaN is the largest value, else truncated;
+ * 32f: rounded to float), stored where the plan writes. */
 template <class T, int N, class Rows>
 VEK_COLOUR_INLINE void colourLanes(const vk::Span& s, const Plan& plan, const Rows& rows)
 {
     typedef typename ColourLanes<N>::V V;
-    typedef typename ColourLanes<N>::Ints Ints;
+    /* Elements gathered as 32-bit values and widened a vector at a time: a
+     * scalar conversion to double would wait on the register it merges. */
+    constexpr bool kFloat = std::is_same<T, float>::value;
+    typedef typename std::conditional<kFloat, float, int32_t>::type G;
+    typedef typename std::conditional<kFloat, typename ColourLanes<N>::Floats,
+                                      typename ColourLanes<N>::Ints>::type Gs;
     vk::CPtr<T> src = (vk::CPtr<T>)s.p[0];
     vk::Ptr<T> dst = (vk::Ptr<T>)s.p[1];
     const int64_t ss = s.step[0], sc = s.cstep[0], ds = s.step[1], dc = s.cstep[1];
-    const V lo = V{}, hi = V{} + (double)std::numeric_limits<T>::max();
-    /* Elements gathered as integers and widened a vector at a time: a
-     * scalar conversion to double would wait on the register it merges. */
-    alignas(32) int32_t in[3][kColourChunk];
-    alignas(32) int32_t out[3][kColourChunk];
+    const V lo = V{} + (double)std::numeric_limits<T>::lowest(),
+            hi = V{} + (double)std::numeric_limits<T>::max();
+    alignas(32) G in[3][kColourChunk];
+    alignas(32) G out[3][kColourChunk];
     for (int base = 0; base < s.n; base += kColourChunk) {
         const int m = std::min(kColourChunk, s.n - base);
         const int lanes = (m + N - 1) / N * N;
@@ -549,12 +644,16 @@ VEK_COLOUR_INLINE void colourLanes(const vk::Span& s, const Plan& plan, const Ro
         }
         for (int i = 0; i < lanes; i += N) {
             V a[3], b[3];
-            for (int q = 0; q < 3; q++) a[q] = __builtin_convertvector(*(const Ints*)&in[q][i], V);
+            for (int q = 0; q < 3; q++) a[q] = __builtin_convertvector(*(const Gs*)&in[q][i], V);
             rows.run(a, b);
             for (int q = 0; q < 3; q++) {
-                V x = b[q] < lo ? lo : b[q];
-                x = x <= hi ? x : hi;
-                *(Ints*)&out[q][i] = __builtin_convertvector(x, Ints);
+                if constexpr (kFloat) {
+                    *(Gs*)&out[q][i] = __builtin_convertvector(b[q], Gs);
+                } else {
+                    V x = b[q] < lo ? lo : b[q];
+                    x = x <= hi ? x : hi;
+                    *(Gs*)&out[q][i] = __builtin_convertvector(x, Gs);
+                }
             }
         }
         for (int q = 0; q < 3; q++) {
@@ -573,60 +672,187 @@ __attribute__((target("avx2"))) void colourLanesAvx2(const vk::Span& s, const Pl
 }
 
 /* Processors with AVX2 take four lanes, the others two; the lanes do the
- * same operations. */
+ * same operations.  The 8u forward linear conversions first take the
+ * single-precision kernel over whole blocks of pixels. */
 template <class T, class Rows>
-void colourSpan(const vk::Span& s, const Plan& plan, const Rows& rows)
+void colourSpan(const vk::Span& span, const Plan& plan, const Rows& rows)
 {
+    vk::Span s = span;
+    if constexpr (std::is_same<T, uint8_t>::value && std::is_same<Rows, LinearRows>::value) {
+        const int done = vk::colourLinear8u(s, plan.in, plan.out, rows.m, rows.add);
+        if (done == s.n) return;
+        for (int k = 0; k < 2; k++) s.p[k] += (int64_t)done * s.step[k];
+        s.x += done;
+        s.n -= done;
+    }
     if (vk::cpuHas(vk::CpuUnit::Avx2))
         colourLanesAvx2<T>(s, plan, rows);
     else
         colourLanes<T, 2>(s, plan, rows);
 }
 
-/* The rows form of a kernel at an unsigned depth of full scale M, where it
- * has one (hasRows false otherwise). */
-template <class Kernel> struct RowsOf { static constexpr bool hasRows = false; };
-template <> struct RowsOf<HsvFromRgb> {
-    static constexpr bool hasRows = true;
-    static HsvRows make(double M) { return {M}; }
-};
-template <> struct RowsOf<HlsFromRgb> {
-    static constexpr bool hasRows = true;
-    static HlsRows make(double M) { return {M}; }
-};
-template <> struct RowsOf<XyzFromRgb> {
-    static constexpr bool hasRows = true;
-    static LinearRows make(double)
-    {
-        LinearRows l{};
-        for (int k = 0; k < 3; k++)
-            for (int j = 0; j < 3; j++) l.m[k][j] = kToXyz[k][j];
-        return l;
-    }
-};
-template <> struct RowsOf<YuvFromRgb> {
-    static constexpr bool hasRows = true;
-    static LinearRows make(double M)
-    {
-        const double c = M == 255 ? yuvOffset<uint8_t>() : yuvOffset<uint16_t>();
-        return {{{0.299, 0.587, 0.114}, {-0.146, -0.288, 0.434}, {0.617, -0.517, -0.100}},
-                {0, c, c}};
-    }
-};
-template <> struct RowsOf<YcrcbFromRgb> {
-    static constexpr bool hasRows = true;
-    static LinearRows make(double M)
-    {
-        const double c = M == 255 ? ycrcbOffset<uint8_t>() : ycrcbOffset<uint16_t>();
-        return {{{0.299, 0.587, 0.114}, {-0.1687359, -0.331264, 0.5},
-                 {0.5, -0.41868759, -0.08131241}},
-                {0, c, c}};
-    }
-};
+/* The rows form of a kernel at depth T, where it has one (takes<T> false
+ * otherwise). */
+template <class T> constexpr bool kUnsignedDepth =
+    std::is_same<T, uint8_t>::value || std::is_same<T, uint16_t>::value;
+template <class T> constexpr bool kIntegerDepth = kUnsignedDepth<T> || std::is_same<T, int32_t>::value;
 
 template <class T> constexpr bool kColourType =
     std::is_same<T, uint8_t>::value || std::is_same<T, uint16_t>::value
     || std::is_same<T, int32_t>::value || std::is_same<T, float>::value;
+
+template <class Kernel> struct RowsOf {
+    template <class T> static constexpr bool takes = false;
+    template <class T> static LinearRows make() { return {}; }
+};
+
+template <> struct RowsOf<HsvFromRgb> {
+    template <class T> static constexpr bool takes = kIntegerDepth<T>;
+    template <class T> static HsvRows make() { return {fullScale<T>(), shiftOf<T>()}; }
+};
+template <> struct RowsOf<HlsFromRgb> {
+    template <class T> static constexpr bool takes = kIntegerDepth<T>;
+    template <class T> static HlsRows make() { return {fullScale<T>(), shiftOf<T>()}; }
+};
+template <> struct RowsOf<RgbFromHsv> {
+    template <class T> static constexpr bool takes = kIntegerDepth<T>;
+    template <class T> static HsvInverseRows make() { return {fullScale<T>(), shiftOf<T>()}; }
+};
+template <> struct RowsOf<RgbFromHls> {
+    template <class T> static constexpr bool takes = kIntegerDepth<T>;
+    template <class T> static HlsInverseRows make() { return {fullScale<T>(), shiftOf<T>()}; }
+};
+
+/* An AffineRows of no offsets or scales over the kernel's own order, the
+ * matrix rounded to R. */
+template <class R> AffineRows<R> affinePlain(const double (&m)[3][3])
+{
+    AffineRows<R> a{};
+    for (int k = 0; k < 3; k++) {
+        a.pre[k] = 1;
+        a.add[k] = (R)-0.0;
+        a.terms[k] = 3;
+        for (int j = 0; j < 3; j++) {
+            a.m[k][j] = (R)m[k][j];
+            a.o[k][j] = j;
+        }
+    }
+    return a;
+}
+
+/* The inverses of YUV, YCrCb and PhotoYCC: R = y + rv * v, G = y + gu * u
+ * + gv * v (u first where uFirst, else v first), B = y + bu * u, in the
+ * order the kernels sum them, with u and v offset by c. */
+template <class R>
+AffineRows<R> affineChroma(R c, R rv, R gu, R gv, R bu, bool uFirst)
+{
+    AffineRows<R> a{};
+    const R m[3][3] = {{1, rv, 0}, {1, uFirst ? gu : gv, uFirst ? gv : gu}, {1, bu, 0}};
+    const int o[3][3] = {{0, 2, 1}, {0, uFirst ? 1 : 2, uFirst ? 2 : 1}, {0, 1, 2}};
+    for (int k = 0; k < 3; k++) {
+        a.pre[k] = 1;
+        a.add[k] = (R)-0.0;
+        a.terms[k] = k == 1 ? 3 : 2;
+        for (int j = 0; j < 3; j++) {
+            a.m[k][j] = m[k][j];
+            a.o[k][j] = o[k][j];
+        }
+    }
+    a.sub[1] = a.sub[2] = c;
+    return a;
+}
+
+/* XYZ both ways: 32s shifted into 0 .. M and back; 32f in single
+ * precision.  The forward Z held at M and then saturated stores as Z
+ * saturated alone. */
+template <class T> auto xyzRows(const double (&m)[3][3])
+{
+    if constexpr (std::is_same<T, float>::value) {
+        return affinePlain<float>(m);
+    } else {
+        AffineRows<double> a = affinePlain<double>(m);
+        for (int k = 0; k < 3; k++) {
+            a.sub[k] = -shiftOf<T>();
+            a.add[k] = -shiftOf<T>();
+        }
+        return a;
+    }
+}
+
+template <> struct RowsOf<XyzFromRgb> {
+    template <class T> static constexpr bool takes = kColourType<T>;
+    template <class T> static auto make()
+    {
+        if constexpr (kUnsignedDepth<T>) {
+            LinearRows l{};
+            for (int k = 0; k < 3; k++) {
+                for (int j = 0; j < 3; j++) l.m[k][j] = kToXyz[k][j];
+                l.add[k] = -0.0;
+            }
+            return l;
+        } else {
+            return xyzRows<T>(kToXyz);
+        }
+    }
+};
+template <> struct RowsOf<RgbFromXyz> {
+    template <class T> static constexpr bool takes = kColourType<T>;
+    template <class T> static auto make() { return xyzRows<T>(kFromXyz); }
+};
+/* The forward YUV and YCrCb sum Y with no offset: -0 adds nothing. */
+template <> struct RowsOf<YuvFromRgb> {
+    template <class T> static constexpr bool takes = kColourType<T>;
+    template <class T> static LinearRows make()
+    {
+        const double c = yuvOffset<T>();
+        return {{{0.299, 0.587, 0.114}, {-0.146, -0.288, 0.434}, {0.617, -0.517, -0.100}},
+                {-0.0, c, c}};
+    }
+};
+template <> struct RowsOf<RgbFromYuv> {
+    template <class T> static constexpr bool takes = kColourType<T>;
+    template <class T> static auto make()
+    {
+        typedef typename std::conditional<kInteger<T>, double, float>::type R;
+        return affineChroma<R>((R)yuvOffset<T>(), (R)1.135920183, (R)-0.3959190767,
+                               (R)-0.5782887929, (R)2.041101518, true);
+    }
+};
+template <> struct RowsOf<YcrcbFromRgb> {
+    template <class T> static constexpr bool takes = kColourType<T>;
+    template <class T> static LinearRows make()
+    {
+        const double c = ycrcbOffset<T>();
+        return {{{0.299, 0.587, 0.114}, {-0.1687359, -0.331264, 0.5},
+                 {0.5, -0.41868759, -0.08131241}},
+                {-0.0, c, c}};
+    }
+};
+/* 32f has no floor to saturate to: results not above 0 are 0. */
+template <> struct RowsOf<RgbFromYcrcb> {
+    template <class T> static constexpr bool takes = kColourType<T>;
+    template <class T> static auto make()
+    {
+        typedef typename std::conditional<kInteger<T>, double, float>::type R;
+        AffineRows<R> a = affineChroma<R>((R)ycrcbOffset<T>(), (R)1.4019999991573,
+                                          (R)-0.34413629776123, (R)-0.71413631643017,
+                                          (R)1.7720000660742, false);
+        a.floorZero = !kInteger<T>;
+        return a;
+    }
+};
+/* PhotoYCC: y = 1.3584 * Y, C1 and C2 offset by 156 and 137. */
+template <> struct RowsOf<RgbFromYcc> {
+    template <class T> static constexpr bool takes = std::is_same<T, uint8_t>::value;
+    template <class T> static AffineRows<double> make()
+    {
+        AffineRows<double> a = affineChroma<double>(0, 1.8215, -0.4302726, -0.9271435, 2.2179, true);
+        a.sub[1] = 156;
+        a.sub[2] = 137;
+        a.pre[0] = 1.3584;
+        return a;
+    }
+};
 
 template <class Kernel>
 void convert(const char* name, const VekImage* src, VekImage* dst, const Conversion& conv,
@@ -636,22 +862,19 @@ void convert(const char* name, const VekImage* src, VekImage* dst, const Convers
     vk::Walk walk(call);
     if (!accept(call, walk, src, dst, conv)) return;
     const Plan plan = planOf(walk, src, dst, conv);
-    /* 8u and 16u images written in all three channels take the rows form;
-     * a channel of interest takes the per-pixel form. */
-    if constexpr (RowsOf<Kernel>::hasRows) {
-        const bool unsignedDepth = src->depth == VEK_DEPTH_8U || src->depth == VEK_DEPTH_16U;
-        if (unsignedDepth && plan.write[0] && plan.write[1] && plan.write[2]) {
-            const bool wide = src->depth == VEK_DEPTH_16U;
-            const auto rows = RowsOf<Kernel>::make(wide ? fullScale<uint16_t>() : fullScale<uint8_t>());
-            walk.spans([&](const vk::Span& s) {
-                if (wide)
-                    colourSpan<uint16_t>(s, plan, rows);
-                else
-                    colourSpan<uint8_t>(s, plan, rows);
-            }, vk::kSpanPixels);
-            return;
-        }
-    }
+    /* Images written in all three channels take the rows form where the
+     * kernel has one; a channel of interest takes the per-pixel form. */
+    bool rowsDone = false;
+    if (plan.write[0] && plan.write[1] && plan.write[2])
+        vk::byDepth(src->depth, [&](auto zero) {
+            using T = decltype(zero);
+            if constexpr (RowsOf<Kernel>::template takes<T>) {
+                const auto rows = RowsOf<Kernel>::template make<T>();
+                walk.spans([&](const vk::Span& s) { colourSpan<T>(s, plan, rows); }, vk::kSpanPixels);
+                rowsDone = true;
+            }
+        });
+    if (rowsDone) return;
     vk::eachPixel(walk, src->depth, [&](const vk::Span& s, int i, auto zero) {
         using T = decltype(zero);
         if constexpr (kColourType<T>) {

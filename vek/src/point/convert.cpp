@@ -65,17 +65,25 @@ VEK_API void vekConvert(const VekImage* srcImage, VekImage* dstImage)
     walk.masksOf(0);
 
     /* Rows are mirrored when the origins differ. */
-    vk::PixelReader src(walk.tiles(), srcImage);
     bool flip = srcImage->origin != dstImage->origin;
     int last = srcImage->height - 1;
     int depth = dstImage->depth;
     int bitChannel = srcImage->roi && srcImage->roi->coi > 0 ? srcImage->roi->coi - 1 : 0;
+    vk::RowReader rows(walk.tiles(), srcImage);
 
-    /* Into 1u pixel by pixel, from the source's channel of interest. */
+    /* Into 1u pixel by pixel, from the source's channel of interest: its
+     * rows read whole, typed once a row, and kept while the walk stays on
+     * one (a tiled destination may come back to a row). */
     if (depth == VEK_DEPTH_1U) {
+        std::vector<int64_t> row(srcImage->width);
+        int rowY = -1;
         walk.pixels([&](vk::Pix& p) {
-            double v = src.at(p.x, flip ? last - p.y : p.y, bitChannel);
-            p.setBits(1, 0, v > 0 ? 1 : 0);
+            const int y = flip ? last - p.y : p.y;
+            if (y != rowY) {
+                rows.read(y, 0, srcImage->width, bitChannel, row.data());
+                rowY = y;
+            }
+            p.setBits(1, 0, row[p.x] > 0 ? 1 : 0);
         });
         return;
     }
@@ -95,7 +103,6 @@ VEK_API void vekConvert(const VekImage* srcImage, VekImage* dstImage)
         });
         return;
     }
-    vk::RowReader rows(walk.tiles(), srcImage);
     std::vector<int64_t> row;
     walk.spans([&](const vk::Span& s) {
         row.resize(s.n);
