@@ -6,6 +6,8 @@
 #include "vek_testimg.h"
 
 #include <algorithm>
+#include <fpu_control.h>
+
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -47,6 +49,8 @@ const StatFast2Layout kStatFast2Layouts[] = {
     {"one column", 1, P, 1, 19, 0, 0, 0, 0, 0, 0, 0, 0, 0},
     {"coi 2 of 3", 3, P, 29, 17, 3, 2, 21, 13, 2, 0, 0, 0, 0},
     {"plane order, coi 3", 3, L, 31, 11, 0, 0, 31, 11, 3, 0, 0, 0, 0},
+    {"plane order, small roi, coi 2", 3, L, 41, 67, 6, 6, 12, 10, 2, 0, 0, 0, 0},
+    {"small roi, coi 3", 3, P, 41, 67, 6, 6, 12, 10, 3, 0, 0, 0, 0},
     {"roi past the image", 1, P, 40, 30, 25, 20, 60, 40, 0, 0, 0, 0, 0},
     {"mask smaller than the roi", 3, P, 33, 21, 2, 1, 30, 19, 1, 17, 9, 0, 0},
     {"tiled 8 x 8, roi at (6, 6), coi 3", 3, P, 24, 20, 6, 6, 12, 10, 3, 0, 0, 8, 8},
@@ -140,14 +144,36 @@ StatFast2Sums statFast2Exact(const VekImage* img)
     return r;
 }
 
+// While it lives, the x87 unit rounds to 53 bits, as the suite's driver
+// sets it while a test runs: long double arithmetic (and the conversion of
+// 128-bit integers to it) then keeps no more than a double.
+class StatFast2X87Double {
+public:
+    StatFast2X87Double()
+    {
+        _FPU_GETCW(saved_);
+        fpu_control_t cw = (saved_ & ~_FPU_EXTENDED) | _FPU_DOUBLE;
+        _FPU_SETCW(cw);
+    }
+    ~StatFast2X87Double() { _FPU_SETCW(saved_); }
+
+private:
+    fpu_control_t saved_ = 0;
+};
+
 // The moments of tested (img itself, or its tiled form) against the exact
-// sums and against the 32s path over the same values.
-void statFast2Expect(const VekImage* tested, const VekImage* img, const std::string& what)
+// sums and against the 32s path over the same values; narrow: the library
+// called with the x87 unit rounding to 53 bits.
+void statFast2Expect(const VekImage* tested, const VekImage* img, const std::string& what,
+                     bool narrow = false)
 {
     const StatFast2Sums want = statFast2Exact(img);
     VekImage* general = statFast2As32s(img);
     VekMomentState st, gst;
-    vekMoments(tested, &st);
+    {
+        std::unique_ptr<StatFast2X87Double> x87(narrow ? new StatFast2X87Double : nullptr);
+        vekMoments(tested, &st);
+    }
     vekMoments(general, &gst);
     EXPECT_EQ(0, vekGetErrStatus());
     for (int m = 0; m <= 3; m++)
@@ -176,7 +202,8 @@ void statFast2Expect(const VekImage* tested, const VekImage* img, const std::str
     release({general});
 }
 
-void statFast2Run(const StatFast2Layout& k, int depth, uint32_t seed, double fillValue)
+void statFast2Run(const StatFast2Layout& k, int depth, uint32_t seed, double fillValue,
+                  bool narrow = false)
 {
     VekImage* img = statFast2Image(k, depth, seed, fillValue);
     const std::string what = std::string(k.name) + " depth " + std::to_string(depth)
@@ -186,11 +213,11 @@ void statFast2Run(const StatFast2Layout& k, int depth, uint32_t seed, double fil
         if (img->roi)
             t.tiled()->roi = vekCreateROI(img->roi->coi, img->roi->xOffset, img->roi->yOffset,
                                           img->roi->width, img->roi->height);
-        statFast2Expect(t.tiled(), img, what);
+        statFast2Expect(t.tiled(), img, what, narrow);
         vekDeallocate(t.tiled(), VEK_IMAGE_ROI);
         EXPECT_EQ(0, t.open());
     } else {
-        statFast2Expect(img, img, what);
+        statFast2Expect(img, img, what, narrow);
     }
     release({img});
 }
@@ -214,7 +241,9 @@ INSTANTIATE_TEST_SUITE_P(Depths, StatFast2Moments, ::testing::Values(U8, S8, U16
 // A 16s image of ones tiled 8 x 8 with a 12 x 10 ROI at (6, 6) on channel
 // 3: the ROI starts two columns before a tile's edge, so its rows come in
 // runs of 2, 8 and 2 pixels from three tiles.  The normalized central
-// moment (2, 0) is that of 10 rows of columns 6 .. 17: 1430 / 120^2.
+// moment (2, 0) is that of 10 rows of columns 6 .. 17: 1430 / 120^2; sums
+// about a point inside the region (negative terms) must not pass through
+// a long double that the x87 unit rounds to 53 bits.
 TEST_F(StatFast2, TiledRoiOnAChannelOfInterest)
 {
     VekImage* img = image(3, S16, 24, 20);
@@ -225,18 +254,31 @@ TEST_F(StatFast2, TiledRoiOnAChannelOfInterest)
     TileStore t(img, 8, 8);
     t.tiled()->roi = vekCreateROI(3, 6, 6, 12, 10);
     VekMomentState st;
-    vekMoments(t.tiled(), &st);
+    double direct;
+    {
+        StatFast2X87Double x87;
+        vekMoments(t.tiled(), &st);
+        direct = vekNormalizedCentralMoment(t.tiled(), 2, 0);
+    }
     EXPECT_EQ(120, st.m[0][0]);
     EXPECT_EQ(1430, st.mu[2][0]);
     EXPECT_EQ(10 * (99.0 / 12 * 12), st.mu[0][2]);
     EXPECT_EQ(1430.0 / (120 * 120), vekGetNormalizedCentralMoment(&st, 2, 0));
-    EXPECT_EQ(1430.0 / (120 * 120), vekNormalizedCentralMoment(t.tiled(), 2, 0));
+    EXPECT_EQ(1430.0 / (120 * 120), direct);
     EXPECT_EQ(0, st.mu[3][0]);
     EXPECT_EQ(0, st.mu[1][1]);
+    EXPECT_EQ(0, st.mu[1][2]);
     EXPECT_EQ(0, vekGetErrStatus());
     vekDeallocate(t.tiled(), VEK_IMAGE_ROI);
     EXPECT_EQ(0, t.open());
     release({img});
+}
+
+// Every layout again with the x87 unit rounding to 53 bits.
+TEST_F(StatFast2, LayoutsWithTheX87UnitAtDoublePrecision)
+{
+    for (int depth : {U8, S8, U16, S16})
+        for (const StatFast2Layout& k : kStatFast2Layouts) statFast2Run(k, depth, 29, 0, true);
 }
 
 // A signed region whose values sum to 0 has its central moments about the
