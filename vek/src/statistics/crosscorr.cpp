@@ -15,8 +15,12 @@
  * is kept up to date and slid across the span for the window's energy, and
  * the product with the template is a vector sum of 16-bit products (SSE2)
  * for the 8-bit depths, or for 8u of 8-bit dot products where the processor
- * has them (AVX-VNNI: the same exact sums).  32s and 32f keep the direct double sums of each
- * window, in the same order for every layout.
+ * has them (AVX-VNNI: the same exact sums).  The direct product stays for
+ * large templates too: at 32 x 32 its 32 dot products of 32 bytes per
+ * output are fewer vector steps than a transform-based product in double
+ * (some 500 operations per output for blocks of 128 x 128) would take
+ * before its rounding back.  32s and 32f keep the direct double
+ * sums of each window, in the same order for every layout.
  */
 #include <immintrin.h>
 
@@ -358,7 +362,7 @@ __attribute__((target("avx"))) void nccFinishAvx(const double* q2, double scale,
         const __m256d e = _mm256_loadu_pd(q2 + k);
         const __m256d r = _mm256_div_pd(_mm256_loadu_pd(v + k), _mm256_sqrt_pd(e));
         const __m256d c = _mm256_mul_pd(_mm256_max_pd(_mm256_min_pd(r, one), minusOne), sc);
-        _mm256_storeu_pd(v + k, _mm256_and_pd(_mm256_cmp_pd(e, zero, _CMP_GT_OQ), c));
+        _mm256_storeu_pd(v + k, _mm256_and_pd(_mm256_cmp_pd(e, zero, _CMP_GT_OS), c));
     }
     nccFinish(q2 + k, scale, n - k, v + k);
 }

@@ -146,29 +146,25 @@ double momToDouble(const MomWide& a)
 /* The binomial coefficients C(n, k) for n <= 3. */
 const int kMomBinom[4][4] = {{1, 0, 0, 0}, {1, 1, 0, 0}, {1, 2, 1, 0}, {1, 3, 3, 1}};
 
-/* Eight elements of T from p as two vectors of four 32-bit values. */
+/* Eight elements of T from p as two vectors of four 32-bit values: 8-bit
+ * elements first widened to 16 bits, then 16 bits to 32. */
 template <class T> inline void momLoad8(const T* p, __m128i& lo, __m128i& hi)
 {
+    constexpr bool kSigned = std::is_signed<T>::value;
+    __m128i v;
     if constexpr (sizeof(T) == 1) {
-        __m128i v = _mm_loadl_epi64((const __m128i*)p);
-        if constexpr (std::is_signed<T>::value) v = _mm_srai_epi16(_mm_unpacklo_epi8(v, v), 8);
-        else v = _mm_unpacklo_epi8(v, _mm_setzero_si128());
-        if constexpr (std::is_signed<T>::value) {
-            lo = _mm_srai_epi32(_mm_unpacklo_epi16(v, v), 16);
-            hi = _mm_srai_epi32(_mm_unpackhi_epi16(v, v), 16);
-        } else {
-            lo = _mm_unpacklo_epi16(v, _mm_setzero_si128());
-            hi = _mm_unpackhi_epi16(v, _mm_setzero_si128());
-        }
+        v = _mm_loadl_epi64((const __m128i*)p);
+        v = kSigned ? _mm_srai_epi16(_mm_unpacklo_epi8(v, v), 8)
+                    : _mm_unpacklo_epi8(v, _mm_setzero_si128());
     } else {
-        const __m128i v = _mm_loadu_si128((const __m128i*)p);
-        if constexpr (std::is_signed<T>::value) {
-            lo = _mm_srai_epi32(_mm_unpacklo_epi16(v, v), 16);
-            hi = _mm_srai_epi32(_mm_unpackhi_epi16(v, v), 16);
-        } else {
-            lo = _mm_unpacklo_epi16(v, _mm_setzero_si128());
-            hi = _mm_unpackhi_epi16(v, _mm_setzero_si128());
-        }
+        v = _mm_loadu_si128((const __m128i*)p);
+    }
+    if constexpr (kSigned) {
+        lo = _mm_srai_epi32(_mm_unpacklo_epi16(v, v), 16);
+        hi = _mm_srai_epi32(_mm_unpackhi_epi16(v, v), 16);
+    } else {
+        lo = _mm_unpacklo_epi16(v, _mm_setzero_si128());
+        hi = _mm_unpackhi_epi16(v, _mm_setzero_si128());
     }
 }
 
