@@ -431,7 +431,9 @@ TEST_P(StatFastNccDepth, MatchesTheDirectSums)
 {
     const int depth = GetParam();
     const bool exact = depth != S32 && depth != F32;
-    const StatNccShape shapes[] = {{5, 4, false}, {1, 1, false}, {11, 5, true}, {2, 7, false}};
+    // Templates wider than 32 take several vector segments a row.
+    const StatNccShape shapes[] = {{5, 4, false}, {1, 1, false}, {11, 5, true},
+                                   {2, 7, false}, {33, 2, false}, {40, 1, true}};
     for (const StatLayout& k : kStatLayouts)
         for (const StatNccShape& sh : shapes) {
             SCOPED_TRACE(std::string(k.name) + " template " + std::to_string(sh.tw) + "x"

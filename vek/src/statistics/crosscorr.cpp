@@ -15,8 +15,12 @@
  * is kept up to date and slid across the span for the window's energy, and
  * the product with the template is a vector sum of 16-bit products (SSE2)
  * for the 8-bit depths, or for 8u of 8-bit dot products where the processor
- * has them (AVX-VNNI: the same exact sums).  32s and 32f keep the direct double sums of each
- * window, in the same order for every layout.
+ * has them (AVX-VNNI: the same exact sums).  The direct product stays for
+ * large templates too: at 32 x 32 its 32 dot products of 32 bytes per
+ * output are fewer vector steps than a transform-based product in double
+ * (some 500 operations per output for blocks of 128 x 128) would take
+ * before its rounding back.  32s and 32f keep the direct double
+ * sums of each window, in the same order for every layout.
  */
 #include <immintrin.h>
 
@@ -30,6 +34,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -60,6 +65,18 @@ template <class T> T storeOf(double d)
          * int64_t truncates as trunc() does, without a call */
         double r = d < 0 ? (double)(int64_t)(d - 0.5) : d > 0 ? (double)(int64_t)(d + 0.5) : 0;
         return vk::satReal<T>(r);
+    }
+}
+
+/* d[k] := storeOf<T>(v[k]) for k < n, for the integer depths up to 16
+ * bits (|v[k]| at most the depth's scale): the same rounding, v + 0.5 or
+ * v - 0.5 truncated, without a branch, so the loop runs in vector code. */
+template <class T> void nccStoreRow(const double* v, int n, vk::Ptr<T> d)
+{
+    constexpr int32_t lo = std::numeric_limits<T>::min(), hi = std::numeric_limits<T>::max();
+    for (int k = 0; k < n; k++) {
+        const int32_t r = (int32_t)(v[k] + std::copysign(0.5, v[k]));
+        d[k] = (T)std::min(hi, std::max(lo, r));
     }
 }
 
@@ -227,60 +244,73 @@ __attribute__((target("avx2"))) int32_t nccLaneSum256(__m256i v)
     return nccLaneSum(_mm_add_epi32(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1)));
 }
 
+/* The lane sums of a0 .. a7 as the eight lanes of one vector, in order. */
+__attribute__((target("avx2"))) __m256i nccLaneSums8(__m256i a0, __m256i a1, __m256i a2,
+                                                    __m256i a3, __m256i a4, __m256i a5,
+                                                    __m256i a6, __m256i a7)
+{
+    /* per 128-bit half: [a0 a1 a2 a3] and [a4 a5 a6 a7] pair sums */
+    const __m256i h0 = _mm256_hadd_epi32(_mm256_hadd_epi32(a0, a1), _mm256_hadd_epi32(a2, a3));
+    const __m256i h1 = _mm256_hadd_epi32(_mm256_hadd_epi32(a4, a5), _mm256_hadd_epi32(a6, a7));
+    /* low halves of h0, h1 plus their high halves */
+    return _mm256_add_epi32(_mm256_permute2x128_si256(h0, h1, 0x20),
+                            _mm256_permute2x128_si256(h0, h1, 0x31));
+}
+
 /* The 8u product with the processor's 8-bit dot products (AVX-VNNI), for
- * the same exact sums: rows hold v - 128 as signed bytes, t the template's
- * bytes (twp a multiple of 32), so each sum is less 128 times the
- * template's sum tsum, added back.  Eight outputs at a time, the 32-bit
- * lanes emptied into 64 bits every rowsPerFlush rows. */
-__attribute__((target("avx2,avxvnni"))) void nccProductU8Dot(const int8_t* const* rows,
-                                                             const uint8_t* t, int th, int twp,
+ * the same exact sums: segs[s] is where the template's 32-byte segment s
+ * (t + 32 s) meets the window of output 0 in rows holding v - 128 as
+ * signed bytes, so each sum is less 128 times the template's sum tsum,
+ * added back.  Eight outputs at a time, the 32-bit lanes emptied into 64
+ * bits every segsPerFlush segments. */
+__attribute__((target("avx2,avxvnni"))) void nccProductU8Dot(const int8_t* const* segs,
+                                                             const uint8_t* t, int nseg,
                                                              int n, int64_t tsum, int64_t* out)
 {
-    const int rowsPerFlush =
-        (int)std::max<int64_t>(1, INT32_MAX / ((int64_t)(twp / 32) * 4 * 255 * 128));
+    const int segsPerFlush = (int)(INT32_MAX / (4 * 255 * 128));
     const int64_t back = 128 * tsum;
     const __m256i z = _mm256_setzero_si256();
     int k = 0;
     for (; k + 8 <= n; k += 8) {
         int64_t tot[8] = {0, 0, 0, 0, 0, 0, 0, 0};
-        for (int i0 = 0; i0 < th; i0 += rowsPerFlush) {
+        for (int s0 = 0; s0 < nseg; s0 += segsPerFlush) {
             __m256i a0 = z, a1 = z, a2 = z, a3 = z, a4 = z, a5 = z, a6 = z, a7 = z;
-            const int i1 = std::min(th, i0 + rowsPerFlush);
-            for (int i = i0; i < i1; i++) {
-                const int8_t* r = rows[i] + k;
-                const uint8_t* tr = t + (size_t)i * twp;
-                for (int j = 0; j < twp; j += 32) {
-                    const __m256i tv = _mm256_loadu_si256((const __m256i*)(tr + j));
-                    const int8_t* rj = r + j;
-#define NCC_DOT(acc, u) acc = _mm256_dpbusd_avx_epi32(acc, tv, _mm256_loadu_si256((const __m256i*)(rj + u)))
-                    NCC_DOT(a0, 0); NCC_DOT(a1, 1); NCC_DOT(a2, 2); NCC_DOT(a3, 3);
-                    NCC_DOT(a4, 4); NCC_DOT(a5, 5); NCC_DOT(a6, 6); NCC_DOT(a7, 7);
+            const int s1 = std::min(nseg, s0 + segsPerFlush);
+            for (int sg = s0; sg < s1; sg++) {
+                const __m256i tv = _mm256_loadu_si256((const __m256i*)(t + (size_t)sg * 32));
+                const int8_t* r = segs[sg] + k;
+                /* the eight windows from two loads: bytes u .. u + 31 of
+                 * [lo, hi] for u = 0 .. 7 (vpalignr within the halves of
+                 * lo and mid, mid = bytes 16 .. 47); the accumulators
+                 * updated in place (the compiler's form of the intrinsic
+                 * keeps a copy of each in the loop) */
+                const __m256i lo = _mm256_loadu_si256((const __m256i*)r);
+                const __m256i mid = _mm256_loadu2_m128i((const __m128i*)(r + 32), (const __m128i*)(r + 16));
+#define NCC_DOT(acc, v) __asm__("%{vex%} vpdpbusd %2, %1, %0" : "+x"(acc) : "x"(tv), "x"(v))
+                NCC_DOT(a0, lo);
+                NCC_DOT(a1, _mm256_alignr_epi8(mid, lo, 1));
+                NCC_DOT(a2, _mm256_alignr_epi8(mid, lo, 2));
+                NCC_DOT(a3, _mm256_alignr_epi8(mid, lo, 3));
+                NCC_DOT(a4, _mm256_alignr_epi8(mid, lo, 4));
+                NCC_DOT(a5, _mm256_alignr_epi8(mid, lo, 5));
+                NCC_DOT(a6, _mm256_alignr_epi8(mid, lo, 6));
+                NCC_DOT(a7, _mm256_alignr_epi8(mid, lo, 7));
 #undef NCC_DOT
-                }
             }
-            tot[0] += nccLaneSum256(a0);
-            tot[1] += nccLaneSum256(a1);
-            tot[2] += nccLaneSum256(a2);
-            tot[3] += nccLaneSum256(a3);
-            tot[4] += nccLaneSum256(a4);
-            tot[5] += nccLaneSum256(a5);
-            tot[6] += nccLaneSum256(a6);
-            tot[7] += nccLaneSum256(a7);
+            alignas(32) int32_t l[8];
+            _mm256_store_si256((__m256i*)l, nccLaneSums8(a0, a1, a2, a3, a4, a5, a6, a7));
+            for (int u = 0; u < 8; u++) tot[u] += l[u];
         }
         for (int u = 0; u < 8; u++) out[k + u] = tot[u] + back;
     }
     for (; k < n; k++) {
         int64_t tot = 0;
-        for (int i0 = 0; i0 < th; i0 += rowsPerFlush) {
+        for (int s0 = 0; s0 < nseg; s0 += segsPerFlush) {
             __m256i a = z;
-            const int i1 = std::min(th, i0 + rowsPerFlush);
-            for (int i = i0; i < i1; i++) {
-                const int8_t* r = rows[i] + k;
-                const uint8_t* tr = t + (size_t)i * twp;
-                for (int j = 0; j < twp; j += 32)
-                    a = _mm256_dpbusd_avx_epi32(a, _mm256_loadu_si256((const __m256i*)(tr + j)),
-                                                _mm256_loadu_si256((const __m256i*)(r + j)));
-            }
+            const int s1 = std::min(nseg, s0 + segsPerFlush);
+            for (int sg = s0; sg < s1; sg++)
+                a = _mm256_dpbusd_avx_epi32(a, _mm256_loadu_si256((const __m256i*)(t + (size_t)sg * 32)),
+                                            _mm256_loadu_si256((const __m256i*)(segs[sg] + k)));
             tot += nccLaneSum256(a);
         }
         out[k] = tot + back;
@@ -322,6 +352,21 @@ void nccFinish(const double* q2, double scale, int n, double* v)
         v[k] = q2[k] > 0 ? std::max(-1.0, std::min(1.0, v[k] / std::sqrt(q2[k]))) * scale : 0;
 }
 
+/* nccFinish four at a time (AVX): the same correctly rounded operations. */
+__attribute__((target("avx"))) void nccFinishAvx(const double* q2, double scale, int n, double* v)
+{
+    const __m256d zero = _mm256_setzero_pd(), one = _mm256_set1_pd(1.0),
+                  minusOne = _mm256_set1_pd(-1.0), sc = _mm256_set1_pd(scale);
+    int k = 0;
+    for (; k + 4 <= n; k += 4) {
+        const __m256d e = _mm256_loadu_pd(q2 + k);
+        const __m256d r = _mm256_div_pd(_mm256_loadu_pd(v + k), _mm256_sqrt_pd(e));
+        const __m256d c = _mm256_mul_pd(_mm256_max_pd(_mm256_min_pd(r, one), minusOne), sc);
+        _mm256_storeu_pd(v + k, _mm256_and_pd(_mm256_cmp_pd(e, zero, _CMP_GT_OS), c));
+    }
+    nccFinish(q2 + k, scale, n - k, v + k);
+}
+
 /* The integer depths (8u, 8s, 16u, 16s): the correlation of every span
  * from exact sums.  tpl holds the template's values by channel, ttt their
  * energies. */
@@ -335,6 +380,7 @@ void nccExactSpans(vk::Walk& walk, const VekImage* srcImage, const VekImage* dst
     const int nc = (int)channels.size(), hx = tw / 2, hy = th / 2;
     /* 8u: 8-bit dot products where the processor has them (the same sums) */
     const bool dot = vk::cpuHas(vk::CpuUnit::AvxVnni);
+    const bool avx = vk::cpuHas(vk::CpuUnit::Avx);
     const bool bytes = std::is_same<T, uint8_t>::value && dot;
     const int twp = bytes ? (tw + 31) / 32 * 32 : sizeof(T) == 1 ? (tw + 7) / 8 * 8 : tw;
     std::vector<W> tpw((size_t)nc * th * twp, W(0));
@@ -354,7 +400,7 @@ void nccExactSpans(vk::Walk& walk, const VekImage* srcImage, const VekImage* dst
     std::vector<NccRing<W>> rings((size_t)nc);
     for (NccRing<W>& w : rings) w.withBytes = bytes;
     std::vector<const W*> rowp((size_t)th);
-    std::vector<const int8_t*> bytep((size_t)th);
+    std::vector<const int8_t*> bytep(bytes ? (size_t)th * twp / 32 : 0);
     std::vector<int64_t> sts;
     std::vector<double> q2v, value;
     vk::RowReader src(walk.tiles(), srcImage);
@@ -369,26 +415,40 @@ void nccExactSpans(vk::Walk& walk, const VekImage* srcImage, const VekImage* dst
             nccRows<W>(src, srcImage, c, th, sr.x + s.x - hx, len, sr.y + s.y - hy, roll, w);
             for (int i = 0; i < th; i++) {
                 rowp[(size_t)i] = w.row((w.head + i) % th);
-                if (bytes) bytep[(size_t)i] = w.byteRow((w.head + i) % th);
+                if (bytes)
+                    for (int j = 0; j < twp; j += 32)
+                        bytep[(size_t)(i * twp + j) / 32] = w.byteRow((w.head + i) % th) + j;
             }
             const W* t = &tpw[(size_t)q * th * twp];
             if constexpr (sizeof(T) == 1) {
                 if (bytes)
-                    nccProductU8Dot(bytep.data(), &tpb[(size_t)q * th * twp], th, twp, s.n,
-                                    tsum[(size_t)q], sts.data());
+                    nccProductU8Dot(bytep.data(), &tpb[(size_t)q * th * twp], th * twp / 32,
+                                    s.n, tsum[(size_t)q], sts.data());
                 else
                     nccProduct16(rowp.data(), t, th, twp, s.n, sts.data());
             }
             else nccProduct32(rowp.data(), t, th, twp, s.n, sts.data());
+            /* the window energies slid across the column energies */
+            const int64_t* col = w.colSq.data();
+            const int64_t* st = sts.data();
+            double* q2p = q2v.data();
+            double* vp = value.data();
+            const double tq = ttt[q];
             int64_t energy = 0;
-            for (int j = 0; j < tw; j++) energy += w.colSq[(size_t)j];
-            for (int k = 0; k < s.n; k++) {
-                if (k > 0) energy += w.colSq[(size_t)(k + tw - 1)] - w.colSq[(size_t)(k - 1)];
-                q2v[(size_t)k] = (double)energy * ttt[q];
-                value[(size_t)k] = (double)sts[(size_t)k];
+            for (int j = 0; j < tw; j++) energy += col[j];
+            q2p[0] = (double)energy * tq;
+            for (int k = 1; k < s.n; k++) {
+                energy += col[k + tw - 1] - col[k - 1];
+                q2p[k] = (double)energy * tq;
             }
-            nccFinish(q2v.data(), scale, s.n, value.data());
+            for (int k = 0; k < s.n; k++) vp[k] = (double)st[k];
+            if (avx) nccFinishAvx(q2v.data(), scale, s.n, value.data());
+            else nccFinish(q2v.data(), scale, s.n, value.data());
             vk::Ptr<T> d = vk::at<T>(s, 0) + c * s.cstep[0];
+            if (!masked && s.step[0] == 1) {
+                nccStoreRow<T>(value.data(), s.n, d);
+                continue;
+            }
             for (int k = 0; k < s.n; k++) {
                 double v = value[(size_t)k];
                 if (masked && !(srcMask.selects(s.x + k, s.y) && dstMask.selects(s.x + k, s.y)))
