@@ -11,6 +11,8 @@
  */
 #include "transforms/fftcore.h"
 
+#include "core/cpu.h"
+
 #include <sys/mman.h>
 
 #include <cmath>
@@ -27,15 +29,11 @@ namespace {
 
 const double kFcPi = 3.14159265358979323846;
 
-inline Cx fcAdd(Cx a, Cx b) { return {a.re + b.re, a.im + b.im}; }
-inline Cx fcSub(Cx a, Cx b) { return {a.re - b.re, a.im - b.im}; }
 inline Cx fcScale(Cx a, double k) { return {a.re * k, a.im * k}; }
 inline Cx fcMul(Cx a, Cx b) { return {a.re * b.re - a.im * b.im, a.re * b.im + a.im * b.re}; }
 /* a times the conjugate of b. */
 inline Cx fcMulConj(Cx a, Cx b) { return {a.re * b.re + a.im * b.im, a.im * b.re - a.re * b.im}; }
 inline Cx fcConj(Cx a) { return {a.re, -a.im}; }
-/* -i z for the forward kernel, +i z for the inverse. */
-template <bool Inv> inline Cx fcRot(Cx z) { return Inv ? Cx{-z.im, z.re} : Cx{z.im, -z.re}; }
 
 /* e^(-2 pi i k / L), the angle reduced to k mod L first. */
 Cx fcRoot(int64_t k, int64_t L)
@@ -44,74 +42,211 @@ Cx fcRoot(int64_t k, int64_t L)
     return {std::cos(a), std::sin(a)};
 }
 
-/* a[t] := sum over r of a[r] w_P^(r t), w_P = e^(-+2 pi i / P). */
-template <int P, bool Inv> inline void fcButterfly(Cx* a)
+/* ---- The passes, in vector registers --------------------------------
+ *
+ * A complex value sits in two lanes (re, im) of a vector of doubles: one
+ * value per 16-byte vector (SSE2, the baseline), two per 32-byte vector
+ * (AVX, taken when the processor has it).  Every lane does the operations
+ * the scalar formulas below name, in the same order, so both widths give
+ * the same bits: a negated lane is the sign flipped, x + (-y) is x - y, and
+ * the two products of an imaginary part are added in either order.  No
+ * multiply-add is fused. */
+typedef double FcV2 __attribute__((vector_size(16)));
+typedef double FcV4 __attribute__((vector_size(32)));
+typedef long long FcI2 __attribute__((vector_size(16)));
+typedef long long FcI4 __attribute__((vector_size(32)));
+
+/* The 32-byte vectors live only inside the AVX passes, which inline every
+ * function they pass through: no call passes one. */
+#pragma GCC diagnostic ignored "-Wpsabi"
+
+#define FC_INLINE inline __attribute__((always_inline))
+
+/* The lane shuffles of one vector width: swap re and im, multiply by -i
+ * (rotF) or +i (rotI), negate the real or the imaginary lanes, and the
+ * unaligned load and store of the values it holds. */
+template <class V> struct FcLanes;
+
+template <> struct FcLanes<FcV2> {
+    static const int kValues = 1;
+    static FC_INLINE FcV2 swap(FcV2 z) { return __builtin_shuffle(z, FcI2{1, 0}); }
+    static FC_INLINE FcV2 rotF(FcV2 z) { return __builtin_shuffle(z, -z, FcI2{1, 2}); }
+    static FC_INLINE FcV2 rotI(FcV2 z) { return __builtin_shuffle(z, -z, FcI2{3, 0}); }
+    static FC_INLINE FcV2 negRe(FcV2 z) { return __builtin_shuffle(z, -z, FcI2{2, 1}); }
+    static FC_INLINE FcV2 negIm(FcV2 z) { return __builtin_shuffle(z, -z, FcI2{0, 3}); }
+    static FC_INLINE FcV2 load(const Cx* p)
+    {
+        FcV2 v;
+        std::memcpy(&v, p, sizeof v);
+        return v;
+    }
+    static FC_INLINE void store(Cx* p, FcV2 v) { std::memcpy(p, &v, sizeof v); }
+    /* The twiddle w in every value's place, real parts and imaginary. */
+    static FC_INLINE void splat(Cx w, FcV2& re, FcV2& im)
+    {
+        re = FcV2{w.re, w.re};
+        im = FcV2{w.im, w.im};
+    }
+};
+
+template <> struct FcLanes<FcV4> {
+    static const int kValues = 2;
+    static FC_INLINE FcV4 swap(FcV4 z) { return __builtin_shuffle(z, FcI4{1, 0, 3, 2}); }
+    static FC_INLINE FcV4 rotF(FcV4 z) { return __builtin_shuffle(z, -z, FcI4{1, 4, 3, 6}); }
+    static FC_INLINE FcV4 rotI(FcV4 z) { return __builtin_shuffle(z, -z, FcI4{5, 0, 7, 2}); }
+    static FC_INLINE FcV4 negRe(FcV4 z) { return __builtin_shuffle(z, -z, FcI4{4, 1, 6, 3}); }
+    static FC_INLINE FcV4 negIm(FcV4 z) { return __builtin_shuffle(z, -z, FcI4{0, 5, 2, 7}); }
+    static FC_INLINE FcV4 load(const Cx* p)
+    {
+        FcV4 v;
+        std::memcpy(&v, p, sizeof v);
+        return v;
+    }
+    static FC_INLINE void store(Cx* p, FcV4 v) { std::memcpy(p, &v, sizeof v); }
+    static FC_INLINE void splat(Cx w, FcV4& re, FcV4& im)
+    {
+        re = FcV4{w.re, w.re, w.re, w.re};
+        im = FcV4{w.im, w.im, w.im, w.im};
+    }
+};
+
+/* a times w, or times the conjugate of w when Inv, w given as its real
+ * and imaginary parts in every lane:
+ *   a w       = (a.re w.re - a.im w.im, a.re w.im + a.im w.re)
+ *   a conj(w) = (a.re w.re + a.im w.im, a.im w.re - a.re w.im). */
+template <bool Inv, class V> FC_INLINE V fcTurn(V a, V wre, V wim)
 {
+    typedef FcLanes<V> L;
+    const V p = a * wre, q = L::swap(a) * wim;
+    return p + (Inv ? L::negIm(q) : L::negRe(q));
+}
+
+/* a[t] := sum over r of a[r] w_P^(r t), w_P = e^(-+2 pi i / P). */
+template <int P, bool Inv, class V> FC_INLINE void fcButterfly(V* a)
+{
+    typedef FcLanes<V> L;
+    auto rot = [](V z) { return Inv ? L::rotI(z) : L::rotF(z); };
     if constexpr (P == 2) {
-        const Cx t = a[0];
-        a[0] = fcAdd(t, a[1]);
-        a[1] = fcSub(t, a[1]);
+        const V t = a[0];
+        a[0] = t + a[1];
+        a[1] = t - a[1];
     } else if constexpr (P == 4) {
-        const Cx t0 = fcAdd(a[0], a[2]), t1 = fcSub(a[0], a[2]);
-        const Cx t2 = fcAdd(a[1], a[3]), t3 = fcRot<Inv>(fcSub(a[1], a[3]));
-        a[0] = fcAdd(t0, t2);
-        a[2] = fcSub(t0, t2);
-        a[1] = fcAdd(t1, t3);
-        a[3] = fcSub(t1, t3);
+        const V t0 = a[0] + a[2], t1 = a[0] - a[2];
+        const V t2 = a[1] + a[3], t3 = rot(a[1] - a[3]);
+        a[0] = t0 + t2;
+        a[2] = t0 - t2;
+        a[1] = t1 + t3;
+        a[3] = t1 - t3;
     } else if constexpr (P == 3) {
         const double h = 0.86602540378443864676;   // sin(2 pi / 3)
-        const Cx t = fcAdd(a[1], a[2]);
-        const Cx r = fcScale(fcRot<Inv>(fcSub(a[1], a[2])), h);
-        const Cx m = fcSub(a[0], fcScale(t, 0.5));
-        a[0] = fcAdd(a[0], t);
-        a[1] = fcAdd(m, r);
-        a[2] = fcSub(m, r);
+        const V t = a[1] + a[2];
+        const V r = rot(a[1] - a[2]) * h;
+        const V m = a[0] - t * 0.5;
+        a[0] = a[0] + t;
+        a[1] = m + r;
+        a[2] = m - r;
     } else {
         static_assert(P == 5, "radices 2, 3, 4 and 5");
         const double c1 = 0.30901699437494742410, c2 = -0.80901699437494742410;
         const double s1 = 0.95105651629515357212, s2 = 0.58778525229247312917;
-        const Cx t1 = fcAdd(a[1], a[4]), t2 = fcAdd(a[2], a[3]);
-        const Cx d1 = fcSub(a[1], a[4]), d2 = fcSub(a[2], a[3]);
-        const Cx m1 = fcAdd(a[0], fcAdd(fcScale(t1, c1), fcScale(t2, c2)));
-        const Cx m2 = fcAdd(a[0], fcAdd(fcScale(t1, c2), fcScale(t2, c1)));
-        const Cx r1 = fcRot<Inv>(fcAdd(fcScale(d1, s1), fcScale(d2, s2)));
-        const Cx r2 = fcRot<Inv>(fcSub(fcScale(d1, s2), fcScale(d2, s1)));
-        a[0] = fcAdd(a[0], fcAdd(t1, t2));
-        a[1] = fcAdd(m1, r1);
-        a[4] = fcSub(m1, r1);
-        a[2] = fcAdd(m2, r2);
-        a[3] = fcSub(m2, r2);
+        const V t1 = a[1] + a[4], t2 = a[2] + a[3];
+        const V d1 = a[1] - a[4], d2 = a[2] - a[3];
+        const V m1 = a[0] + (t1 * c1 + t2 * c2);
+        const V m2 = a[0] + (t1 * c2 + t2 * c1);
+        const V r1 = rot(d1 * s1 + d2 * s2);
+        const V r2 = rot(d1 * s2 - d2 * s1);
+        a[0] = a[0] + (t1 + t2);
+        a[1] = m1 + r1;
+        a[4] = m1 - r1;
+        a[2] = m2 + r2;
+        a[3] = m2 - r2;
     }
 }
 
+/* The butterflies of one j over q = q0, q0 + V's values, ... < s, the
+ * twiddles w (P - 1 of them) alike for all. */
+template <int P, bool Inv, class V>
+FC_INLINE void fcAlongQ(const Cx* w, int s, int m, int q0, const Cx* in, Cx* out)
+{
+    typedef FcLanes<V> L;
+    V wre[P] = {}, wim[P] = {};
+    for (int t = 1; t < P; t++) L::splat(w[t - 1], wre[t], wim[t]);
+    for (int q = q0; q + L::kValues <= s; q += L::kValues) {
+        V a[P];
+        for (int r = 0; r < P; r++) a[r] = L::load(in + q + (size_t)s * r * m);
+        fcButterfly<P, Inv>(a);
+        L::store(out + q, a[0]);
+        for (int t = 1; t < P; t++) L::store(out + q + (size_t)s * t, fcTurn<Inv>(a[t], wre[t], wim[t]));
+    }
+}
+
+/* One pass (see the top of the file), a value at a time. */
 template <int P, bool Inv> void fcPass(const Stage& st, int s, const Cx* x, Cx* y)
 {
+    for (int j = 0; j < st.m; j++)
+        fcAlongQ<P, Inv, FcV2>(st.tw.data() + (size_t)j * (P - 1), s, st.m, 0, x + (size_t)s * j,
+                               y + (size_t)s * P * j);
+}
+
+/* One pass two values at a time: along q where s is even or larger than
+ * one; where s is 1, along j, each of the pair with its own twiddles. */
+template <int P, bool Inv> __attribute__((target("avx")))
+void fcPassAvx(const Stage& st, int s, const Cx* x, Cx* y)
+{
+    typedef FcLanes<FcV4> L;
     const int m = st.m;
-    for (int j = 0; j < m; j++) {
-        const Cx* w = st.tw.data() + (size_t)j * (P - 1);
-        const Cx* in = x + (size_t)s * j;
-        Cx* out = y + (size_t)s * P * j;
-        for (int q = 0; q < s; q++) {
-            Cx a[P];
-            for (int r = 0; r < P; r++) a[r] = in[q + (size_t)s * r * m];
-            fcButterfly<P, Inv>(a);
-            out[q] = a[0];
-            for (int t = 1; t < P; t++)
-                out[q + (size_t)s * t] = Inv ? fcMulConj(a[t], w[t - 1]) : fcMul(a[t], w[t - 1]);
+    if (s > 1) {
+        for (int j = 0; j < m; j++) {
+            const Cx* w = st.tw.data() + (size_t)j * (P - 1);
+            const Cx* in = x + (size_t)s * j;
+            Cx* out = y + (size_t)s * P * j;
+            fcAlongQ<P, Inv, FcV4>(w, s, m, 0, in, out);
+            if (s % 2) fcAlongQ<P, Inv, FcV2>(w, s, m, s - 1, in, out);
+        }
+        return;
+    }
+    int j = 0;
+    for (; j + 2 <= m; j += 2) {
+        const Cx* w0 = st.tw.data() + (size_t)j * (P - 1);
+        const Cx* w1 = w0 + (P - 1);
+        FcV4 a[P];
+        for (int r = 0; r < P; r++) a[r] = L::load(x + j + (size_t)r * m);
+        fcButterfly<P, Inv>(a);
+        Cx* out = y + (size_t)P * j;
+        FcV2 lo, hi;
+        std::memcpy(&lo, &a[0], sizeof lo);
+        std::memcpy(&hi, (const char*)&a[0] + sizeof lo, sizeof hi);
+        FcLanes<FcV2>::store(out, lo);
+        FcLanes<FcV2>::store(out + P, hi);
+        for (int t = 1; t < P; t++) {
+            const FcV4 wre{w0[t - 1].re, w0[t - 1].re, w1[t - 1].re, w1[t - 1].re};
+            const FcV4 wim{w0[t - 1].im, w0[t - 1].im, w1[t - 1].im, w1[t - 1].im};
+            const FcV4 v = fcTurn<Inv>(a[t], wre, wim);
+            std::memcpy(&lo, &v, sizeof lo);
+            std::memcpy(&hi, (const char*)&v + sizeof lo, sizeof hi);
+            FcLanes<FcV2>::store(out + t, lo);
+            FcLanes<FcV2>::store(out + P + t, hi);
         }
     }
+    for (; j < m; j++)
+        fcAlongQ<P, Inv, FcV2>(st.tw.data() + (size_t)j * (P - 1), 1, m, 0, x + j, y + (size_t)P * j);
 }
 
 template <bool Inv> void fcMixed(const Plan& p, Cx* x, Cx* work)
 {
     Cx *a = x, *b = work;
     int s = 1;
+    static const bool avx = cpuHas(CpuUnit::Avx);
     for (const Stage& st : p.stages) {
-        switch (st.p) {
-        case 2: fcPass<2, Inv>(st, s, a, b); break;
-        case 3: fcPass<3, Inv>(st, s, a, b); break;
-        case 4: fcPass<4, Inv>(st, s, a, b); break;
-        default: fcPass<5, Inv>(st, s, a, b); break;
+        switch (st.p * 2 + avx) {
+        case 4: fcPass<2, Inv>(st, s, a, b); break;
+        case 5: fcPassAvx<2, Inv>(st, s, a, b); break;
+        case 6: fcPass<3, Inv>(st, s, a, b); break;
+        case 7: fcPassAvx<3, Inv>(st, s, a, b); break;
+        case 8: fcPass<4, Inv>(st, s, a, b); break;
+        case 9: fcPassAvx<4, Inv>(st, s, a, b); break;
+        case 10: fcPass<5, Inv>(st, s, a, b); break;
+        default: fcPassAvx<5, Inv>(st, s, a, b); break;
         }
         std::swap(a, b);
         s *= st.p;
