@@ -406,6 +406,7 @@ void transform(const char* name, const VekImage* src, VekImage* dst, int flags, 
     if (flags & VEK_FFT_Free) {
         releasePlans();
         fastPlans.clear();
+        vk::fftcore::scratchRelease();
         return;
     }
     vk::Call call(name);

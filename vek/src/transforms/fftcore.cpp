@@ -18,9 +18,12 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstddef>
 #include <cstring>
+#include <mutex>
 #include <new>
 #include <utility>
+#include <vector>
 
 namespace vk {
 namespace fftcore {
@@ -169,14 +172,16 @@ template <int P, bool Inv, class V>
 FC_INLINE void fcAlongQ(const Cx* w, int s, int m, int q0, const Cx* in, Cx* out)
 {
     typedef FcLanes<V> L;
-    V wre[P] = {}, wim[P] = {};
-    for (int t = 1; t < P; t++) L::splat(w[t - 1], wre[t], wim[t]);
+    V wre[P - 1], wim[P - 1];
+    for (int t = 0; t < P - 1; t++) L::splat(w[t], wre[t], wim[t]);
     for (int q = q0; q + L::kValues <= s; q += L::kValues) {
         V a[P];
+#pragma GCC unroll 5
         for (int r = 0; r < P; r++) a[r] = L::load(in + q + (size_t)s * r * m);
         fcButterfly<P, Inv>(a);
         L::store(out + q, a[0]);
-        for (int t = 1; t < P; t++) L::store(out + q + (size_t)s * t, fcTurn<Inv>(a[t], wre[t], wim[t]));
+#pragma GCC unroll 4
+        for (int t = 1; t < P; t++) L::store(out + q + (size_t)s * t, fcTurn<Inv>(a[t], wre[t - 1], wim[t - 1]));
     }
 }
 
@@ -210,6 +215,7 @@ void fcPassAvx(const Stage& st, int s, const Cx* x, Cx* y)
         const Cx* w0 = st.tw.data() + (size_t)j * (P - 1);
         const Cx* w1 = w0 + (P - 1);
         FcV4 a[P];
+#pragma GCC unroll 5
         for (int r = 0; r < P; r++) a[r] = L::load(x + j + (size_t)r * m);
         fcButterfly<P, Inv>(a);
         Cx* out = y + (size_t)P * j;
@@ -218,6 +224,7 @@ void fcPassAvx(const Stage& st, int s, const Cx* x, Cx* y)
         std::memcpy(&hi, (const char*)&a[0] + sizeof lo, sizeof hi);
         FcLanes<FcV2>::store(out, lo);
         FcLanes<FcV2>::store(out + P, hi);
+#pragma GCC unroll 4
         for (int t = 1; t < P; t++) {
             const FcV4 wre{w0[t - 1].re, w0[t - 1].re, w1[t - 1].re, w1[t - 1].re};
             const FcV4 wim{w0[t - 1].im, w0[t - 1].im, w1[t - 1].im, w1[t - 1].im};
@@ -334,13 +341,44 @@ void run(const Plan& p, Cx* x, Cx* work, bool inverse)
     }
 }
 
+namespace {
+
+const size_t kFcPage = (size_t)2 << 20;
+
+/* Arrays of at least half a page are laid on whole pages. */
+inline size_t fcPaged(size_t bytes) { return (bytes + kFcPage - 1) / kFcPage * kFcPage; }
+
+/* The kept arrays: at most kFcKeptBlocks, kFcKeptBytes in all. */
+struct FcKeptBlock {
+    void* p;
+    size_t bytes;
+};
+const size_t kFcKeptBlocks = 4, kFcKeptBytes = (size_t)64 << 20;
+std::mutex fcKeptLock;
+std::vector<FcKeptBlock> fcKept;
+
+} // namespace
+
 void* scratchAlloc(size_t bytes)
 {
-    const size_t page = (size_t)2 << 20;
     void* p = nullptr;
-    if (bytes >= page / 2) {
-        p = std::aligned_alloc(page, (bytes + page - 1) / page * page);
-        if (p) madvise(p, (bytes + page - 1) / page * page, MADV_HUGEPAGE);
+    if (bytes >= kFcPage / 2) {
+        const size_t paged = fcPaged(bytes);
+        {
+            /* The smallest kept array that is large enough. */
+            std::lock_guard<std::mutex> hold(fcKeptLock);
+            size_t best = fcKept.size();
+            for (size_t i = 0; i < fcKept.size(); i++)
+                if (fcKept[i].bytes >= paged && (best == fcKept.size() || fcKept[i].bytes < fcKept[best].bytes))
+                    best = i;
+            if (best < fcKept.size()) {
+                p = fcKept[best].p;
+                fcKept.erase(fcKept.begin() + (std::ptrdiff_t)best);
+                return p;
+            }
+        }
+        p = std::aligned_alloc(kFcPage, paged);
+        if (p) madvise(p, paged, MADV_HUGEPAGE);
     } else {
         p = std::malloc(bytes ? bytes : 1);
     }
@@ -349,6 +387,31 @@ void* scratchAlloc(size_t bytes)
 }
 
 void scratchFree(void* p) { std::free(p); }
+
+void scratchFree(void* p, size_t bytes)
+{
+    if (p && bytes >= kFcPage / 2) {
+        const size_t paged = fcPaged(bytes);
+        std::lock_guard<std::mutex> hold(fcKeptLock);
+        size_t total = paged;
+        for (const FcKeptBlock& b : fcKept) total += b.bytes;
+        if (fcKept.size() < kFcKeptBlocks && total <= kFcKeptBytes) {
+            fcKept.push_back({p, paged});
+            return;
+        }
+    }
+    std::free(p);
+}
+
+void scratchRelease()
+{
+    std::vector<FcKeptBlock> gone;
+    {
+        std::lock_guard<std::mutex> hold(fcKeptLock);
+        gone.swap(fcKept);
+    }
+    for (const FcKeptBlock& b : gone) std::free(b.p);
+}
 
 } // namespace fftcore
 } // namespace vk
