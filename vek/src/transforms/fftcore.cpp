@@ -66,9 +66,24 @@ typedef long long FcI4 __attribute__((vector_size(32)));
 #define FC_INLINE inline __attribute__((always_inline))
 
 /* The lane shuffles of one vector width: swap re and im, multiply by -i
- * (rotF) or +i (rotI), negate the real or the imaginary lanes, and the
- * unaligned load and store of the values it holds. */
+ * (rotF) or +i (rotI), negate the real or the imaginary lanes; and the
+ * twiddle w in every value's place, real parts and imaginary. */
 template <class V> struct FcLanes;
+
+/* The values at p, unaligned, into a vector and back. */
+template <class V> FC_INLINE V fcLoad(const Cx* p)
+{
+    V v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+template <class V> FC_INLINE void fcStore(Cx* p, V v) { std::memcpy(p, &v, sizeof v); }
+/* The two values of v to two places. */
+FC_INLINE void fcStoreApart(Cx* first, Cx* second, FcV4 v)
+{
+    std::memcpy(first, &v, sizeof(Cx));
+    std::memcpy(second, (const char*)&v + sizeof(Cx), sizeof(Cx));
+}
 
 template <> struct FcLanes<FcV2> {
     static const int kValues = 1;
@@ -77,14 +92,6 @@ template <> struct FcLanes<FcV2> {
     static FC_INLINE FcV2 rotI(FcV2 z) { return __builtin_shuffle(z, -z, FcI2{3, 0}); }
     static FC_INLINE FcV2 negRe(FcV2 z) { return __builtin_shuffle(z, -z, FcI2{2, 1}); }
     static FC_INLINE FcV2 negIm(FcV2 z) { return __builtin_shuffle(z, -z, FcI2{0, 3}); }
-    static FC_INLINE FcV2 load(const Cx* p)
-    {
-        FcV2 v;
-        std::memcpy(&v, p, sizeof v);
-        return v;
-    }
-    static FC_INLINE void store(Cx* p, FcV2 v) { std::memcpy(p, &v, sizeof v); }
-    /* The twiddle w in every value's place, real parts and imaginary. */
     static FC_INLINE void splat(Cx w, FcV2& re, FcV2& im)
     {
         re = FcV2{w.re, w.re};
@@ -99,13 +106,6 @@ template <> struct FcLanes<FcV4> {
     static FC_INLINE FcV4 rotI(FcV4 z) { return __builtin_shuffle(z, -z, FcI4{5, 0, 7, 2}); }
     static FC_INLINE FcV4 negRe(FcV4 z) { return __builtin_shuffle(z, -z, FcI4{4, 1, 6, 3}); }
     static FC_INLINE FcV4 negIm(FcV4 z) { return __builtin_shuffle(z, -z, FcI4{0, 5, 2, 7}); }
-    static FC_INLINE FcV4 load(const Cx* p)
-    {
-        FcV4 v;
-        std::memcpy(&v, p, sizeof v);
-        return v;
-    }
-    static FC_INLINE void store(Cx* p, FcV4 v) { std::memcpy(p, &v, sizeof v); }
     static FC_INLINE void splat(Cx w, FcV4& re, FcV4& im)
     {
         re = FcV4{w.re, w.re, w.re, w.re};
@@ -177,11 +177,11 @@ FC_INLINE void fcAlongQ(const Cx* w, int s, int m, int q0, const Cx* in, Cx* out
     for (int q = q0; q + L::kValues <= s; q += L::kValues) {
         V a[P];
 #pragma GCC unroll 5
-        for (int r = 0; r < P; r++) a[r] = L::load(in + q + (size_t)s * r * m);
+        for (int r = 0; r < P; r++) a[r] = fcLoad<V>(in + q + (size_t)s * r * m);
         fcButterfly<P, Inv>(a);
-        L::store(out + q, a[0]);
+        fcStore(out + q, a[0]);
 #pragma GCC unroll 4
-        for (int t = 1; t < P; t++) L::store(out + q + (size_t)s * t, fcTurn<Inv>(a[t], wre[t - 1], wim[t - 1]));
+        for (int t = 1; t < P; t++) fcStore(out + q + (size_t)s * t, fcTurn<Inv>(a[t], wre[t - 1], wim[t - 1]));
     }
 }
 
@@ -198,7 +198,6 @@ template <int P, bool Inv> void fcPass(const Stage& st, int s, const Cx* x, Cx* 
 template <int P, bool Inv> __attribute__((target("avx")))
 void fcPassAvx(const Stage& st, int s, const Cx* x, Cx* y)
 {
-    typedef FcLanes<FcV4> L;
     const int m = st.m;
     if (s > 1) {
         for (int j = 0; j < m; j++) {
@@ -216,23 +215,15 @@ void fcPassAvx(const Stage& st, int s, const Cx* x, Cx* y)
         const Cx* w1 = w0 + (P - 1);
         FcV4 a[P];
 #pragma GCC unroll 5
-        for (int r = 0; r < P; r++) a[r] = L::load(x + j + (size_t)r * m);
+        for (int r = 0; r < P; r++) a[r] = fcLoad<FcV4>(x + j + (size_t)r * m);
         fcButterfly<P, Inv>(a);
         Cx* out = y + (size_t)P * j;
-        FcV2 lo, hi;
-        std::memcpy(&lo, &a[0], sizeof lo);
-        std::memcpy(&hi, (const char*)&a[0] + sizeof lo, sizeof hi);
-        FcLanes<FcV2>::store(out, lo);
-        FcLanes<FcV2>::store(out + P, hi);
+        fcStoreApart(out, out + P, a[0]);
 #pragma GCC unroll 4
         for (int t = 1; t < P; t++) {
             const FcV4 wre{w0[t - 1].re, w0[t - 1].re, w1[t - 1].re, w1[t - 1].re};
             const FcV4 wim{w0[t - 1].im, w0[t - 1].im, w1[t - 1].im, w1[t - 1].im};
-            const FcV4 v = fcTurn<Inv>(a[t], wre, wim);
-            std::memcpy(&lo, &v, sizeof lo);
-            std::memcpy(&hi, (const char*)&v + sizeof lo, sizeof hi);
-            FcLanes<FcV2>::store(out + t, lo);
-            FcLanes<FcV2>::store(out + P + t, hi);
+            fcStoreApart(out + t, out + P + t, fcTurn<Inv>(a[t], wre, wim));
         }
     }
     for (; j < m; j++)
