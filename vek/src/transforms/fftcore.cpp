@@ -77,9 +77,9 @@ template <class V> FC_INLINE V fcLoad(const Cx* p)
     std::memcpy(&v, p, sizeof v);
     return v;
 }
-template <class V> FC_INLINE void fcStore(Cx* p, V v) { std::memcpy(p, &v, sizeof v); }
+template <class V> FC_INLINE void fcStore(Cx* p, const V& v) { std::memcpy(p, &v, sizeof v); }
 /* The two values of v to two places. */
-FC_INLINE void fcStoreApart(Cx* first, Cx* second, FcV4 v)
+FC_INLINE void fcStoreApart(Cx* first, Cx* second, const FcV4& v)
 {
     std::memcpy(first, &v, sizeof(Cx));
     std::memcpy(second, (const char*)&v + sizeof(Cx), sizeof(Cx));
@@ -101,11 +101,11 @@ template <> struct FcLanes<FcV2> {
 
 template <> struct FcLanes<FcV4> {
     static const int kValues = 2;
-    static FC_INLINE FcV4 swap(FcV4 z) { return __builtin_shuffle(z, FcI4{1, 0, 3, 2}); }
-    static FC_INLINE FcV4 rotF(FcV4 z) { return __builtin_shuffle(z, -z, FcI4{1, 4, 3, 6}); }
-    static FC_INLINE FcV4 rotI(FcV4 z) { return __builtin_shuffle(z, -z, FcI4{5, 0, 7, 2}); }
-    static FC_INLINE FcV4 negRe(FcV4 z) { return __builtin_shuffle(z, -z, FcI4{4, 1, 6, 3}); }
-    static FC_INLINE FcV4 negIm(FcV4 z) { return __builtin_shuffle(z, -z, FcI4{0, 5, 2, 7}); }
+    static FC_INLINE FcV4 swap(const FcV4& z) { return __builtin_shuffle(z, FcI4{1, 0, 3, 2}); }
+    static FC_INLINE FcV4 rotF(const FcV4& z) { return __builtin_shuffle(z, -z, FcI4{1, 4, 3, 6}); }
+    static FC_INLINE FcV4 rotI(const FcV4& z) { return __builtin_shuffle(z, -z, FcI4{5, 0, 7, 2}); }
+    static FC_INLINE FcV4 negRe(const FcV4& z) { return __builtin_shuffle(z, -z, FcI4{4, 1, 6, 3}); }
+    static FC_INLINE FcV4 negIm(const FcV4& z) { return __builtin_shuffle(z, -z, FcI4{0, 5, 2, 7}); }
     static FC_INLINE void splat(Cx w, FcV4& re, FcV4& im)
     {
         re = FcV4{w.re, w.re, w.re, w.re};
@@ -117,7 +117,7 @@ template <> struct FcLanes<FcV4> {
  * and imaginary parts in every lane:
  *   a w       = (a.re w.re - a.im w.im, a.re w.im + a.im w.re)
  *   a conj(w) = (a.re w.re + a.im w.im, a.im w.re - a.re w.im). */
-template <bool Inv, class V> FC_INLINE V fcTurn(V a, V wre, V wim)
+template <bool Inv, class V> FC_INLINE V fcTurn(const V& a, const V& wre, const V& wim)
 {
     typedef FcLanes<V> L;
     const V p = a * wre, q = L::swap(a) * wim;
@@ -128,7 +128,7 @@ template <bool Inv, class V> FC_INLINE V fcTurn(V a, V wre, V wim)
 template <int P, bool Inv, class V> FC_INLINE void fcButterfly(V* a)
 {
     typedef FcLanes<V> L;
-    auto rot = [](V z) { return Inv ? L::rotI(z) : L::rotF(z); };
+    auto rot = [](const V& z) { return Inv ? L::rotI(z) : L::rotF(z); };
     if constexpr (P == 2) {
         const V t = a[0];
         a[0] = t + a[1];
