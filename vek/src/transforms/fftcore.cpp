@@ -124,18 +124,22 @@ template <bool Inv, class V> FC_INLINE V fcTurn(const V& a, const V& wre, const 
     return p + (Inv ? L::negIm(q) : L::negRe(q));
 }
 
+/* -i z for the forward kernel, +i z for the inverse. */
+template <bool Inv, class V> FC_INLINE V fcRot(const V& z)
+{
+    return Inv ? FcLanes<V>::rotI(z) : FcLanes<V>::rotF(z);
+}
+
 /* a[t] := sum over r of a[r] w_P^(r t), w_P = e^(-+2 pi i / P). */
 template <int P, bool Inv, class V> FC_INLINE void fcButterfly(V* a)
 {
-    typedef FcLanes<V> L;
-    auto rot = [](const V& z) { return Inv ? L::rotI(z) : L::rotF(z); };
     if constexpr (P == 2) {
         const V t = a[0];
         a[0] = t + a[1];
         a[1] = t - a[1];
     } else if constexpr (P == 4) {
         const V t0 = a[0] + a[2], t1 = a[0] - a[2];
-        const V t2 = a[1] + a[3], t3 = rot(a[1] - a[3]);
+        const V t2 = a[1] + a[3], t3 = fcRot<Inv>(a[1] - a[3]);
         a[0] = t0 + t2;
         a[2] = t0 - t2;
         a[1] = t1 + t3;
@@ -143,7 +147,7 @@ template <int P, bool Inv, class V> FC_INLINE void fcButterfly(V* a)
     } else if constexpr (P == 3) {
         const double h = 0.86602540378443864676;   // sin(2 pi / 3)
         const V t = a[1] + a[2];
-        const V r = rot(a[1] - a[2]) * h;
+        const V r = fcRot<Inv>(a[1] - a[2]) * h;
         const V m = a[0] - t * 0.5;
         a[0] = a[0] + t;
         a[1] = m + r;
@@ -156,8 +160,8 @@ template <int P, bool Inv, class V> FC_INLINE void fcButterfly(V* a)
         const V d1 = a[1] - a[4], d2 = a[2] - a[3];
         const V m1 = a[0] + (t1 * c1 + t2 * c2);
         const V m2 = a[0] + (t1 * c2 + t2 * c1);
-        const V r1 = rot(d1 * s1 + d2 * s2);
-        const V r2 = rot(d1 * s2 - d2 * s1);
+        const V r1 = fcRot<Inv>(d1 * s1 + d2 * s2);
+        const V r2 = fcRot<Inv>(d1 * s2 - d2 * s1);
         a[0] = a[0] + (t1 + t2);
         a[1] = m1 + r1;
         a[4] = m1 - r1;
@@ -345,8 +349,15 @@ struct FcKeptBlock {
     size_t bytes;
 };
 const size_t kFcKeptBlocks = 4, kFcKeptBytes = (size_t)64 << 20;
+/* Frees what it still holds when the library is unloaded. */
+struct FcKeptBlocks : std::vector<FcKeptBlock> {
+    ~FcKeptBlocks()
+    {
+        for (const FcKeptBlock& b : *this) std::free(b.p);
+    }
+};
 std::mutex fcKeptLock;
-std::vector<FcKeptBlock> fcKept;
+FcKeptBlocks fcKept;
 
 } // namespace
 
