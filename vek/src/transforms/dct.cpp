@@ -290,6 +290,7 @@ VEK_API void vekDCT2D(const VekImage* srcImage, VekImage* dstImage, int flags)
     if (flags & VEK_DCT_Free) {
         freeBases();
         fastDcts.clear();
+        vk::fftcore::scratchRelease();
         return;
     }
     vk::Call call("vekDCT2D");

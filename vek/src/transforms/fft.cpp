@@ -253,23 +253,38 @@ typedef vk::fftcore::Cx Fc;
 
 vk::fftcore::PlanCache fastPlans;
 
-/* Rows are turned between row order and the column-major spectrum this
- * many at a time, so that each column receives whole cache lines. */
-const int kFastRowBlock = 8;
+/* The kept columns are transformed this many at a time: each row gives
+ * them whole cache lines, and their block stays in the cache. */
+const int kFastColumnBlock = 8;
 
-/* The distance between the spectrum's columns: a little more than H, so
+/* A column block's rows lie far apart, where the processor's own prefetch
+ * does not follow: each row's part is asked for this many rows ahead. */
+const int kFastAhead = 12;
+
+/* Asks for the cache lines of the n values (complex, or pairs of doubles)
+ * at p, for writing or for reading. */
+inline void fastPrefetchRow(const void* p, int n, bool write)
+{
+    const char* b = (const char*)p;
+    for (int i = 0; i < n * 16; i += 64) {
+        if (write) __builtin_prefetch(b + i, 1);
+        else __builtin_prefetch(b + i, 0);
+    }
+}
+
+/* The distance between the columns of a block: a little more than H, so
  * that the columns of a power-of-two H do not all fall on the same cache
  * sets. */
 inline size_t columnStride(int H) { return (size_t)H + 4; }
 
 /* A fast transform of a W x H plane and what it works with: the plans of
- * both lengths, the kept columns of the spectrum (K of them, ld apart), one
- * row, a block of rows' spectra and the plans' work array. */
+ * both lengths, the kept part of the spectrum in row order (K values a
+ * row), one row, a block of columns (ld apart) and the plans' work array. */
 struct FastPlane {
     FastPlane(int width, int height)
         : W(width), H(height), K(keptColumns(W)), ld(columnStride(H)), pw(fastPlans.get(W)),
-          ph(fastPlans.get(H)), spectrum((size_t)K * ld), f(spectrum.get()), z((size_t)W),
-          block((size_t)kFastRowBlock * K), work(std::max(pw->workSize, ph->workSize))
+          ph(fastPlans.get(H)), spectrum((size_t)K * H), f(spectrum.get()), z((size_t)W),
+          cols((size_t)kFastColumnBlock * ld), work(std::max(pw->workSize, ph->workSize))
     {
     }
     /* The real plane img (row by row) into its packed spectrum, in place. */
@@ -283,88 +298,100 @@ struct FastPlane {
     const std::shared_ptr<const vk::fftcore::Plan> pw, ph;
     vk::fftcore::Scratch<Fc> spectrum;   /* every element is written before it is read */
     Fc* const f;
-    std::vector<Fc> z, block, work;
+    std::vector<Fc> z, cols, work;
 };
 
 /* The real W x H plane img (row by row) into its packed spectrum, in
  * place, through the fast engine. */
 void FastPlane::forward(double* img, bool plusKernel, double scale)
 {
-    for (int r0 = 0; r0 < H; r0 += kFastRowBlock) {
-        const int nr = std::min(kFastRowBlock, H - r0);
-        for (int i = 0; i < nr; i += 2) {
-            const double* a = img + (size_t)(r0 + i) * W;
-            const bool pair = i + 1 < nr;
-            if (pair)
-                for (int c = 0; c < W; c++) z[c] = Fc{a[c], a[c + W]};
-            else
-                for (int c = 0; c < W; c++) z[c] = Fc{a[c], 0.0};
-            vk::fftcore::run(*pw, z.data(), work.data(), plusKernel);
-            /* Z = A + iB with A, B the spectra of real rows: A[k] is the
-             * half sum of Z[k] and conj Z[W - k], B[k] the half difference
-             * over i. */
-            Fc* A = &block[(size_t)i * K];
-            Fc* B = A + K;
-            for (int k = 0; k < K; k++) {
-                const Fc zk = z[k], zn = z[k == 0 ? 0 : W - k];
-                A[k] = Fc{(zk.re + zn.re) * 0.5, (zk.im - zn.im) * 0.5};
-                if (pair) B[k] = Fc{(zk.im + zn.im) * 0.5, (zn.re - zk.re) * 0.5};
+    for (int r = 0; r < H; r += 2) {
+        const double* a = img + (size_t)r * W;
+        const bool pair = r + 1 < H;
+        if (pair)
+            for (int c = 0; c < W; c++) z[c] = Fc{a[c], a[c + W]};
+        else
+            for (int c = 0; c < W; c++) z[c] = Fc{a[c], 0.0};
+        vk::fftcore::run(*pw, z.data(), work.data(), plusKernel);
+        /* Z = A + iB with A, B the spectra of real rows: A[k] is the half
+         * sum of Z[k] and conj Z[W - k], B[k] the half difference over i. */
+        Fc* A = f + (size_t)r * K;
+        Fc* B = A + K;
+        for (int k = 0; k < K; k++) {
+            const Fc zk = z[k], zn = z[k == 0 ? 0 : W - k];
+            A[k] = Fc{(zk.re + zn.re) * 0.5, (zk.im - zn.im) * 0.5};
+            if (pair) B[k] = Fc{(zk.im + zn.im) * 0.5, (zn.re - zk.re) * 0.5};
+        }
+    }
+    /* Every row is read: the columns' results go straight to img, the
+     * complex columns a row at a time, the real ones whole. */
+    for (int k0 = 0; k0 < K; k0 += kFastColumnBlock) {
+        const int nk = std::min(kFastColumnBlock, K - k0);
+        for (int m = 0; m < H; m++) {
+            fastPrefetchRow(f + (size_t)std::min(m + kFastAhead, H - 1) * K + k0, nk, false);
+            for (int c = 0; c < nk; c++) cols[c * ld + m] = f[(size_t)m * K + k0 + c];
+        }
+        for (int c = 0; c < nk; c++)
+            vk::fftcore::run(*ph, &cols[c * ld], work.data(), plusKernel);
+        const int c0 = k0 == 0 ? 1 : 0, c1 = std::min(nk, (W + 1) / 2 - k0);
+        for (int m = 0; m < H; m++) {
+            double* out = img + (size_t)m * W + 2 * k0;
+            fastPrefetchRow(out + (size_t)std::min(kFastAhead, H - 1 - m) * W, nk, true);
+            for (int c = c0; c < c1; c++) {
+                const Fc v = cols[c * ld + m];
+                out[2 * c - 1] = v.re * scale;
+                out[2 * c] = v.im * scale;
             }
         }
-        for (int k = 0; k < K; k++)
-            for (int i = 0; i < nr; i++) f[k * ld + r0 + i] = block[(size_t)i * K + k];
+        if (k0 == 0) packColumn(&cols[0], 0, img, W, H, scale);
+        if (W % 2 == 0 && W > 1 && W / 2 < k0 + nk)
+            packColumn(&cols[(W / 2 - k0) * ld], W / 2, img, W, H, scale);
     }
-    for (int k = 0; k < K; k++) vk::fftcore::run(*ph, &f[k * ld], work.data(), plusKernel);
-
-    /* The complex columns a row at a time, the real ones whole. */
-    for (int m = 0; m < H; m++) {
-        double* out = img + (size_t)m * W;
-        for (int k = 1; 2 * k < W; k++) {
-            const Fc v = f[k * ld + m];
-            out[2 * k - 1] = v.re * scale;
-            out[2 * k] = v.im * scale;
-        }
-    }
-    packColumn(&f[0], 0, img, W, H, scale);
-    if (W % 2 == 0 && W > 1) packColumn(&f[(W / 2) * ld], W / 2, img, W, H, scale);
 }
 
 /* The packed W x H spectrum in plane (row by row) into the real image it
  * stands for, in place, through the fast engine. */
 void FastPlane::inverse(double* plane, bool plusKernel, double scale)
 {
-    /* The complex columns a row at a time, the real ones whole. */
-    for (int m = 0; m < H; m++) {
-        const double* in = plane + (size_t)m * W;
-        for (int k = 1; 2 * k < W; k++) f[k * ld + m] = Fc{in[2 * k - 1], in[2 * k]};
-    }
-    unpackColumn(plane, 0, W, H, &f[0]);
-    if (W % 2 == 0 && W > 1) unpackColumn(plane, W / 2, W, H, &f[(W / 2) * ld]);
-    for (int k = 0; k < K; k++) vk::fftcore::run(*ph, &f[k * ld], work.data(), plusKernel);
-    for (int r0 = 0; r0 < H; r0 += kFastRowBlock) {
-        const int nr = std::min(kFastRowBlock, H - r0);
-        for (int k = 0; k < K; k++)
-            for (int i = 0; i < nr; i++) block[(size_t)i * K + k] = f[k * ld + r0 + i];
-        for (int i = 0; i < nr; i += 2) {
-            /* Two rows' conjugate-symmetric spectra A and B as one
-             * transform of A + iB, whose result is row i + i row i + 1. */
-            const bool pair = i + 1 < nr;
-            const Fc* A = &block[(size_t)i * K];
-            const Fc* B = A + K;
-            const Fc zero{0.0, 0.0};
-            z[0] = Fc{A[0].re, pair ? B[0].re : 0.0};
-            for (int k = 1; 2 * k < W; k++) {
-                const Fc a = A[k], b = pair ? B[k] : zero;
-                z[k] = Fc{a.re - b.im, a.im + b.re};
-                z[W - k] = Fc{a.re + b.im, b.re - a.im};
-            }
-            if (W % 2 == 0 && W > 1) z[W / 2] = Fc{A[W / 2].re, pair ? B[W / 2].re : 0.0};
-            vk::fftcore::run(*pw, z.data(), work.data(), plusKernel);
-            double* a = plane + (size_t)(r0 + i) * W;
-            for (int c = 0; c < W; c++) a[c] = z[c].re * scale;
-            if (pair)
-                for (int c = 0; c < W; c++) a[c + W] = z[c].im * scale;
+    /* The complex columns a row at a time, the real ones whole; every
+     * column is read before a row is written. */
+    for (int k0 = 0; k0 < K; k0 += kFastColumnBlock) {
+        const int nk = std::min(kFastColumnBlock, K - k0);
+        const int c0 = k0 == 0 ? 1 : 0, c1 = std::min(nk, (W + 1) / 2 - k0);
+        for (int m = 0; m < H; m++) {
+            const double* in = plane + (size_t)m * W + 2 * k0;
+            fastPrefetchRow(in + (size_t)std::min(kFastAhead, H - 1 - m) * W, nk, false);
+            for (int c = c0; c < c1; c++) cols[c * ld + m] = Fc{in[2 * c - 1], in[2 * c]};
         }
+        if (k0 == 0) unpackColumn(plane, 0, W, H, &cols[0]);
+        if (W % 2 == 0 && W > 1 && W / 2 < k0 + nk)
+            unpackColumn(plane, W / 2, W, H, &cols[(W / 2 - k0) * ld]);
+        for (int c = 0; c < nk; c++)
+            vk::fftcore::run(*ph, &cols[c * ld], work.data(), plusKernel);
+        for (int m = 0; m < H; m++) {
+            fastPrefetchRow(f + (size_t)std::min(m + kFastAhead, H - 1) * K + k0, nk, true);
+            for (int c = 0; c < nk; c++) f[(size_t)m * K + k0 + c] = cols[c * ld + m];
+        }
+    }
+    for (int r = 0; r < H; r += 2) {
+        /* Two rows' conjugate-symmetric spectra A and B as one transform
+         * of A + iB, whose result is row r + i row r + 1. */
+        const bool pair = r + 1 < H;
+        const Fc* A = f + (size_t)r * K;
+        const Fc* B = A + K;
+        const Fc zero{0.0, 0.0};
+        z[0] = Fc{A[0].re, pair ? B[0].re : 0.0};
+        for (int k = 1; 2 * k < W; k++) {
+            const Fc a = A[k], b = pair ? B[k] : zero;
+            z[k] = Fc{a.re - b.im, a.im + b.re};
+            z[W - k] = Fc{a.re + b.im, b.re - a.im};
+        }
+        if (W % 2 == 0 && W > 1) z[W / 2] = Fc{A[W / 2].re, pair ? B[W / 2].re : 0.0};
+        vk::fftcore::run(*pw, z.data(), work.data(), plusKernel);
+        double* a = plane + (size_t)r * W;
+        for (int c = 0; c < W; c++) a[c] = z[c].re * scale;
+        if (pair)
+            for (int c = 0; c < W; c++) a[c + W] = z[c].im * scale;
     }
 }
 
@@ -379,6 +406,7 @@ void transform(const char* name, const VekImage* src, VekImage* dst, int flags, 
     if (flags & VEK_FFT_Free) {
         releasePlans();
         fastPlans.clear();
+        vk::fftcore::scratchRelease();
         return;
     }
     vk::Call call(name);

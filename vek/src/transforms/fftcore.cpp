@@ -11,14 +11,19 @@
  */
 #include "transforms/fftcore.h"
 
+#include "core/cpu.h"
+
 #include <sys/mman.h>
 
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstddef>
 #include <cstring>
+#include <mutex>
 #include <new>
 #include <utility>
+#include <vector>
 
 namespace vk {
 namespace fftcore {
@@ -27,15 +32,11 @@ namespace {
 
 const double kFcPi = 3.14159265358979323846;
 
-inline Cx fcAdd(Cx a, Cx b) { return {a.re + b.re, a.im + b.im}; }
-inline Cx fcSub(Cx a, Cx b) { return {a.re - b.re, a.im - b.im}; }
 inline Cx fcScale(Cx a, double k) { return {a.re * k, a.im * k}; }
 inline Cx fcMul(Cx a, Cx b) { return {a.re * b.re - a.im * b.im, a.re * b.im + a.im * b.re}; }
 /* a times the conjugate of b. */
 inline Cx fcMulConj(Cx a, Cx b) { return {a.re * b.re + a.im * b.im, a.im * b.re - a.re * b.im}; }
 inline Cx fcConj(Cx a) { return {a.re, -a.im}; }
-/* -i z for the forward kernel, +i z for the inverse. */
-template <bool Inv> inline Cx fcRot(Cx z) { return Inv ? Cx{-z.im, z.re} : Cx{z.im, -z.re}; }
 
 /* e^(-2 pi i k / L), the angle reduced to k mod L first. */
 Cx fcRoot(int64_t k, int64_t L)
@@ -44,74 +45,210 @@ Cx fcRoot(int64_t k, int64_t L)
     return {std::cos(a), std::sin(a)};
 }
 
+/* ---- The passes, in vector registers --------------------------------
+ *
+ * A complex value sits in two lanes (re, im) of a vector of doubles: one
+ * value per 16-byte vector (SSE2, the baseline), two per 32-byte vector
+ * (AVX, taken when the processor has it).  Every lane does the operations
+ * the scalar formulas below name, in the same order, so both widths give
+ * the same bits: a negated lane is the sign flipped, x + (-y) is x - y, and
+ * the two products of an imaginary part are added in either order.  No
+ * multiply-add is fused. */
+typedef double FcV2 __attribute__((vector_size(16)));
+typedef double FcV4 __attribute__((vector_size(32)));
+typedef long long FcI2 __attribute__((vector_size(16)));
+typedef long long FcI4 __attribute__((vector_size(32)));
+
+/* The 32-byte vectors live only inside the AVX passes, which inline every
+ * function they pass through: no call passes one. */
+#pragma GCC diagnostic ignored "-Wpsabi"
+
+#define FC_INLINE inline __attribute__((always_inline))
+
+/* The lane shuffles of one vector width: swap re and im, multiply by -i
+ * (rotF) or +i (rotI), negate the real or the imaginary lanes; and the
+ * twiddle w in every value's place, real parts and imaginary. */
+template <class V> struct FcLanes;
+
+/* The values at p, unaligned, into a vector and back. */
+template <class V> FC_INLINE V fcLoad(const Cx* p)
+{
+    V v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+template <class V> FC_INLINE void fcStore(Cx* p, const V& v) { std::memcpy(p, &v, sizeof v); }
+/* The two values of v to two places. */
+FC_INLINE void fcStoreApart(Cx* first, Cx* second, const FcV4& v)
+{
+    std::memcpy(first, &v, sizeof(Cx));
+    std::memcpy(second, (const char*)&v + sizeof(Cx), sizeof(Cx));
+}
+
+template <> struct FcLanes<FcV2> {
+    static const int kValues = 1;
+    static FC_INLINE FcV2 swap(FcV2 z) { return __builtin_shuffle(z, FcI2{1, 0}); }
+    static FC_INLINE FcV2 rotF(FcV2 z) { return __builtin_shuffle(z, -z, FcI2{1, 2}); }
+    static FC_INLINE FcV2 rotI(FcV2 z) { return __builtin_shuffle(z, -z, FcI2{3, 0}); }
+    static FC_INLINE FcV2 negRe(FcV2 z) { return __builtin_shuffle(z, -z, FcI2{2, 1}); }
+    static FC_INLINE FcV2 negIm(FcV2 z) { return __builtin_shuffle(z, -z, FcI2{0, 3}); }
+    static FC_INLINE void splat(Cx w, FcV2& re, FcV2& im)
+    {
+        re = FcV2{w.re, w.re};
+        im = FcV2{w.im, w.im};
+    }
+};
+
+template <> struct FcLanes<FcV4> {
+    static const int kValues = 2;
+    static FC_INLINE FcV4 swap(const FcV4& z) { return __builtin_shuffle(z, FcI4{1, 0, 3, 2}); }
+    static FC_INLINE FcV4 rotF(const FcV4& z) { return __builtin_shuffle(z, -z, FcI4{1, 4, 3, 6}); }
+    static FC_INLINE FcV4 rotI(const FcV4& z) { return __builtin_shuffle(z, -z, FcI4{5, 0, 7, 2}); }
+    static FC_INLINE FcV4 negRe(const FcV4& z) { return __builtin_shuffle(z, -z, FcI4{4, 1, 6, 3}); }
+    static FC_INLINE FcV4 negIm(const FcV4& z) { return __builtin_shuffle(z, -z, FcI4{0, 5, 2, 7}); }
+    static FC_INLINE void splat(Cx w, FcV4& re, FcV4& im)
+    {
+        re = FcV4{w.re, w.re, w.re, w.re};
+        im = FcV4{w.im, w.im, w.im, w.im};
+    }
+};
+
+/* a times w, or times the conjugate of w when Inv, w given as its real
+ * and imaginary parts in every lane:
+ *   a w       = (a.re w.re - a.im w.im, a.re w.im + a.im w.re)
+ *   a conj(w) = (a.re w.re + a.im w.im, a.im w.re - a.re w.im). */
+template <bool Inv, class V> FC_INLINE V fcTurn(const V& a, const V& wre, const V& wim)
+{
+    typedef FcLanes<V> L;
+    const V p = a * wre, q = L::swap(a) * wim;
+    return p + (Inv ? L::negIm(q) : L::negRe(q));
+}
+
+/* -i z for the forward kernel, +i z for the inverse. */
+template <bool Inv, class V> FC_INLINE V fcRot(const V& z)
+{
+    return Inv ? FcLanes<V>::rotI(z) : FcLanes<V>::rotF(z);
+}
+
 /* a[t] := sum over r of a[r] w_P^(r t), w_P = e^(-+2 pi i / P). */
-template <int P, bool Inv> inline void fcButterfly(Cx* a)
+template <int P, bool Inv, class V> FC_INLINE void fcButterfly(V* a)
 {
     if constexpr (P == 2) {
-        const Cx t = a[0];
-        a[0] = fcAdd(t, a[1]);
-        a[1] = fcSub(t, a[1]);
+        const V t = a[0];
+        a[0] = t + a[1];
+        a[1] = t - a[1];
     } else if constexpr (P == 4) {
-        const Cx t0 = fcAdd(a[0], a[2]), t1 = fcSub(a[0], a[2]);
-        const Cx t2 = fcAdd(a[1], a[3]), t3 = fcRot<Inv>(fcSub(a[1], a[3]));
-        a[0] = fcAdd(t0, t2);
-        a[2] = fcSub(t0, t2);
-        a[1] = fcAdd(t1, t3);
-        a[3] = fcSub(t1, t3);
+        const V t0 = a[0] + a[2], t1 = a[0] - a[2];
+        const V t2 = a[1] + a[3], t3 = fcRot<Inv>(a[1] - a[3]);
+        a[0] = t0 + t2;
+        a[2] = t0 - t2;
+        a[1] = t1 + t3;
+        a[3] = t1 - t3;
     } else if constexpr (P == 3) {
         const double h = 0.86602540378443864676;   // sin(2 pi / 3)
-        const Cx t = fcAdd(a[1], a[2]);
-        const Cx r = fcScale(fcRot<Inv>(fcSub(a[1], a[2])), h);
-        const Cx m = fcSub(a[0], fcScale(t, 0.5));
-        a[0] = fcAdd(a[0], t);
-        a[1] = fcAdd(m, r);
-        a[2] = fcSub(m, r);
+        const V t = a[1] + a[2];
+        const V r = fcRot<Inv>(a[1] - a[2]) * h;
+        const V m = a[0] - t * 0.5;
+        a[0] = a[0] + t;
+        a[1] = m + r;
+        a[2] = m - r;
     } else {
         static_assert(P == 5, "radices 2, 3, 4 and 5");
         const double c1 = 0.30901699437494742410, c2 = -0.80901699437494742410;
         const double s1 = 0.95105651629515357212, s2 = 0.58778525229247312917;
-        const Cx t1 = fcAdd(a[1], a[4]), t2 = fcAdd(a[2], a[3]);
-        const Cx d1 = fcSub(a[1], a[4]), d2 = fcSub(a[2], a[3]);
-        const Cx m1 = fcAdd(a[0], fcAdd(fcScale(t1, c1), fcScale(t2, c2)));
-        const Cx m2 = fcAdd(a[0], fcAdd(fcScale(t1, c2), fcScale(t2, c1)));
-        const Cx r1 = fcRot<Inv>(fcAdd(fcScale(d1, s1), fcScale(d2, s2)));
-        const Cx r2 = fcRot<Inv>(fcSub(fcScale(d1, s2), fcScale(d2, s1)));
-        a[0] = fcAdd(a[0], fcAdd(t1, t2));
-        a[1] = fcAdd(m1, r1);
-        a[4] = fcSub(m1, r1);
-        a[2] = fcAdd(m2, r2);
-        a[3] = fcSub(m2, r2);
+        const V t1 = a[1] + a[4], t2 = a[2] + a[3];
+        const V d1 = a[1] - a[4], d2 = a[2] - a[3];
+        const V m1 = a[0] + (t1 * c1 + t2 * c2);
+        const V m2 = a[0] + (t1 * c2 + t2 * c1);
+        const V r1 = fcRot<Inv>(d1 * s1 + d2 * s2);
+        const V r2 = fcRot<Inv>(d1 * s2 - d2 * s1);
+        a[0] = a[0] + (t1 + t2);
+        a[1] = m1 + r1;
+        a[4] = m1 - r1;
+        a[2] = m2 + r2;
+        a[3] = m2 - r2;
     }
 }
 
+/* The butterflies of one j over q = q0, q0 + V's values, ... < s, the
+ * twiddles w (P - 1 of them) alike for all. */
+template <int P, bool Inv, class V>
+FC_INLINE void fcAlongQ(const Cx* w, int s, int m, int q0, const Cx* in, Cx* out)
+{
+    typedef FcLanes<V> L;
+    V wre[P - 1], wim[P - 1];
+    for (int t = 0; t < P - 1; t++) L::splat(w[t], wre[t], wim[t]);
+    for (int q = q0; q + L::kValues <= s; q += L::kValues) {
+        V a[P];
+#pragma GCC unroll 5
+        for (int r = 0; r < P; r++) a[r] = fcLoad<V>(in + q + (size_t)s * r * m);
+        fcButterfly<P, Inv>(a);
+        fcStore(out + q, a[0]);
+#pragma GCC unroll 4
+        for (int t = 1; t < P; t++) fcStore(out + q + (size_t)s * t, fcTurn<Inv>(a[t], wre[t - 1], wim[t - 1]));
+    }
+}
+
+/* One pass (see the top of the file), a value at a time. */
 template <int P, bool Inv> void fcPass(const Stage& st, int s, const Cx* x, Cx* y)
 {
+    for (int j = 0; j < st.m; j++)
+        fcAlongQ<P, Inv, FcV2>(st.tw.data() + (size_t)j * (P - 1), s, st.m, 0, x + (size_t)s * j,
+                               y + (size_t)s * P * j);
+}
+
+/* One pass two values at a time: along q where s is even or larger than
+ * one; where s is 1, along j, each of the pair with its own twiddles. */
+template <int P, bool Inv> __attribute__((target("avx")))
+void fcPassAvx(const Stage& st, int s, const Cx* x, Cx* y)
+{
     const int m = st.m;
-    for (int j = 0; j < m; j++) {
-        const Cx* w = st.tw.data() + (size_t)j * (P - 1);
-        const Cx* in = x + (size_t)s * j;
-        Cx* out = y + (size_t)s * P * j;
-        for (int q = 0; q < s; q++) {
-            Cx a[P];
-            for (int r = 0; r < P; r++) a[r] = in[q + (size_t)s * r * m];
-            fcButterfly<P, Inv>(a);
-            out[q] = a[0];
-            for (int t = 1; t < P; t++)
-                out[q + (size_t)s * t] = Inv ? fcMulConj(a[t], w[t - 1]) : fcMul(a[t], w[t - 1]);
+    if (s > 1) {
+        for (int j = 0; j < m; j++) {
+            const Cx* w = st.tw.data() + (size_t)j * (P - 1);
+            const Cx* in = x + (size_t)s * j;
+            Cx* out = y + (size_t)s * P * j;
+            fcAlongQ<P, Inv, FcV4>(w, s, m, 0, in, out);
+            if (s % 2) fcAlongQ<P, Inv, FcV2>(w, s, m, s - 1, in, out);
+        }
+        return;
+    }
+    int j = 0;
+    for (; j + 2 <= m; j += 2) {
+        const Cx* w0 = st.tw.data() + (size_t)j * (P - 1);
+        const Cx* w1 = w0 + (P - 1);
+        FcV4 a[P];
+#pragma GCC unroll 5
+        for (int r = 0; r < P; r++) a[r] = fcLoad<FcV4>(x + j + (size_t)r * m);
+        fcButterfly<P, Inv>(a);
+        Cx* out = y + (size_t)P * j;
+        fcStoreApart(out, out + P, a[0]);
+#pragma GCC unroll 4
+        for (int t = 1; t < P; t++) {
+            const FcV4 wre{w0[t - 1].re, w0[t - 1].re, w1[t - 1].re, w1[t - 1].re};
+            const FcV4 wim{w0[t - 1].im, w0[t - 1].im, w1[t - 1].im, w1[t - 1].im};
+            fcStoreApart(out + t, out + P + t, fcTurn<Inv>(a[t], wre, wim));
         }
     }
+    for (; j < m; j++)
+        fcAlongQ<P, Inv, FcV2>(st.tw.data() + (size_t)j * (P - 1), 1, m, 0, x + j, y + (size_t)P * j);
 }
 
 template <bool Inv> void fcMixed(const Plan& p, Cx* x, Cx* work)
 {
     Cx *a = x, *b = work;
     int s = 1;
+    static const bool avx = cpuHas(CpuUnit::Avx);
     for (const Stage& st : p.stages) {
-        switch (st.p) {
-        case 2: fcPass<2, Inv>(st, s, a, b); break;
-        case 3: fcPass<3, Inv>(st, s, a, b); break;
-        case 4: fcPass<4, Inv>(st, s, a, b); break;
-        default: fcPass<5, Inv>(st, s, a, b); break;
+        switch (st.p * 2 + avx) {
+        case 4: fcPass<2, Inv>(st, s, a, b); break;
+        case 5: fcPassAvx<2, Inv>(st, s, a, b); break;
+        case 6: fcPass<3, Inv>(st, s, a, b); break;
+        case 7: fcPassAvx<3, Inv>(st, s, a, b); break;
+        case 8: fcPass<4, Inv>(st, s, a, b); break;
+        case 9: fcPassAvx<4, Inv>(st, s, a, b); break;
+        case 10: fcPass<5, Inv>(st, s, a, b); break;
+        default: fcPassAvx<5, Inv>(st, s, a, b); break;
         }
         std::swap(a, b);
         s *= st.p;
@@ -199,13 +336,51 @@ void run(const Plan& p, Cx* x, Cx* work, bool inverse)
     }
 }
 
+namespace {
+
+const size_t kFcPage = (size_t)2 << 20;
+
+/* Arrays of at least half a page are laid on whole pages. */
+inline size_t fcPaged(size_t bytes) { return (bytes + kFcPage - 1) / kFcPage * kFcPage; }
+
+/* The kept arrays: at most kFcKeptBlocks, kFcKeptBytes in all. */
+struct FcKeptBlock {
+    void* p;
+    size_t bytes;
+};
+const size_t kFcKeptBlocks = 4, kFcKeptBytes = (size_t)64 << 20;
+/* Frees what it still holds when the library is unloaded. */
+struct FcKeptBlocks : std::vector<FcKeptBlock> {
+    ~FcKeptBlocks()
+    {
+        for (const FcKeptBlock& b : *this) std::free(b.p);
+    }
+};
+std::mutex fcKeptLock;
+FcKeptBlocks fcKept;
+
+} // namespace
+
 void* scratchAlloc(size_t bytes)
 {
-    const size_t page = (size_t)2 << 20;
     void* p = nullptr;
-    if (bytes >= page / 2) {
-        p = std::aligned_alloc(page, (bytes + page - 1) / page * page);
-        if (p) madvise(p, (bytes + page - 1) / page * page, MADV_HUGEPAGE);
+    if (bytes >= kFcPage / 2) {
+        const size_t paged = fcPaged(bytes);
+        {
+            /* The smallest kept array that is large enough. */
+            std::lock_guard<std::mutex> hold(fcKeptLock);
+            size_t best = fcKept.size();
+            for (size_t i = 0; i < fcKept.size(); i++)
+                if (fcKept[i].bytes >= paged && (best == fcKept.size() || fcKept[i].bytes < fcKept[best].bytes))
+                    best = i;
+            if (best < fcKept.size()) {
+                p = fcKept[best].p;
+                fcKept.erase(fcKept.begin() + (std::ptrdiff_t)best);
+                return p;
+            }
+        }
+        p = std::aligned_alloc(kFcPage, paged);
+        if (p) madvise(p, paged, MADV_HUGEPAGE);
     } else {
         p = std::malloc(bytes ? bytes : 1);
     }
@@ -214,6 +389,31 @@ void* scratchAlloc(size_t bytes)
 }
 
 void scratchFree(void* p) { std::free(p); }
+
+void scratchFree(void* p, size_t bytes)
+{
+    if (p && bytes >= kFcPage / 2) {
+        const size_t paged = fcPaged(bytes);
+        std::lock_guard<std::mutex> hold(fcKeptLock);
+        size_t total = paged;
+        for (const FcKeptBlock& b : fcKept) total += b.bytes;
+        if (fcKept.size() < kFcKeptBlocks && total <= kFcKeptBytes) {
+            fcKept.push_back({p, paged});
+            return;
+        }
+    }
+    std::free(p);
+}
+
+void scratchRelease()
+{
+    std::vector<FcKeptBlock> gone;
+    {
+        std::lock_guard<std::mutex> hold(fcKeptLock);
+        gone.swap(fcKept);
+    }
+    for (const FcKeptBlock& b : gone) std::free(b.p);
+}
 
 } // namespace fftcore
 } // namespace vk

@@ -58,20 +58,28 @@ void run(const Plan& p, Cx* x, Cx* work, bool inverse);
 /* A work array of n values of T (plain data, left uninitialised) for one
  * call.  Large arrays are laid on whole 2 MB pages where the system offers
  * them on request, so that a transform of a large image does not spend
- * its time taking thousands of small pages one fault at a time. */
+ * its time taking thousands of small pages one fault at a time; a few of
+ * them (up to 64 MB in all), given back with their size, are kept for the
+ * next calls, which then take no new pages at all, until scratchRelease().
+ * The kept arrays hold whatever their last user left. */
 void* scratchAlloc(size_t bytes);
 void scratchFree(void* p);
+/* p of scratchAlloc(bytes) back, kept for reuse where there is room. */
+void scratchFree(void* p, size_t bytes);
+/* Frees every kept array. */
+void scratchRelease();
 
 template <class T> class Scratch {
 public:
-    explicit Scratch(size_t n) : p_((T*)scratchAlloc(n * sizeof(T))) {}
-    ~Scratch() { scratchFree(p_); }
+    explicit Scratch(size_t n) : p_((T*)scratchAlloc(n * sizeof(T))), bytes_(n * sizeof(T)) {}
+    ~Scratch() { scratchFree(p_, bytes_); }
     Scratch(const Scratch&) = delete;
     Scratch& operator=(const Scratch&) = delete;
     T* get() const { return p_; }
 
 private:
     T* p_;
+    size_t bytes_;
 };
 
 /* Things made once per size and kept until clear(), shared between
