@@ -130,7 +130,7 @@ TEST_P(MedfastTest, MatchesDirectLoop)
     }
 
     if (k.layout == kMfTiled) {
-        TileStore src(s, 8, 4), dst(d, 16, 8);
+        TileStore src(s, 8, 8), dst(d, 16, 8);
         for (int side = 0; side < 4; side++)
             vekSetBorderMode(src.tiled(), s->BorderMode[side], 1 << side, s->BorderConst[side]);
         vekMedianFilter(src.tiled(), dst.tiled(), k.nCols, k.nRows, ax, ay);

@@ -16,11 +16,11 @@
  *
  * Values are keys from 0 (the smallest value of the type) up: at 8 bits a
  * column keeps the top 4 bits (16 bins) and all 8 (256); at 16 bits the top
- * 4 and the top 8, and the window keeps, for each top byte, the counts of
- * the top 12 and all 16 bits, brought up lazily like the others from the
- * columns whose top-byte count says they hold such values.  The median is
- * element cells / 2 of the ascending order, so the result is exactly the
- * one a selection gives.
+ * 4 and the top 8, and its values' keys; the window keeps, for each top
+ * byte, the counts of the top 12 and all 16 bits, brought up lazily like
+ * the others from the keys of the columns whose top-byte count says they
+ * hold such values.  The median is element cells / 2 of the ascending
+ * order, so the result is exactly the one a selection gives.
  *
  * Counts are 16-bit: windows of at most 65535 cells.
  */
@@ -42,6 +42,41 @@ namespace vk {
 /* The largest window the column histograms count. */
 const int64_t kMedianColumnCells = 65535;
 
+/* Of 16 counts (h0 in the first eight lanes, h1 in the rest) whose sum
+ * exceeds k: the first bin b whose counts up to and including it exceed k,
+ * with k made the rank within that bin.  Without branches: the running
+ * sums of the lanes, compared with k, count the bins below b. */
+inline int medianBin16(__m128i h0, __m128i h1, int& k)
+{
+    h0 = _mm_add_epi16(h0, _mm_slli_si128(h0, 2));
+    h1 = _mm_add_epi16(h1, _mm_slli_si128(h1, 2));
+    h0 = _mm_add_epi16(h0, _mm_slli_si128(h0, 4));
+    h1 = _mm_add_epi16(h1, _mm_slli_si128(h1, 4));
+    h0 = _mm_add_epi16(h0, _mm_slli_si128(h0, 8));
+    h1 = _mm_add_epi16(h1, _mm_slli_si128(h1, 8));
+    const __m128i last = _mm_shufflehi_epi16(h0, 0xFF);
+    h1 = _mm_add_epi16(h1, _mm_unpackhi_epi64(last, last));
+    /* Unsigned comparison through the sign bit: sums reach 65535. */
+    const __m128i flip = _mm_set1_epi16((short)0x8000);
+    const __m128i key = _mm_set1_epi16((short)(k ^ 0x8000));
+    const unsigned above =
+        (unsigned)_mm_movemask_epi8(_mm_cmpgt_epi16(_mm_xor_si128(h0, flip), key))
+        | (unsigned)_mm_movemask_epi8(_mm_cmpgt_epi16(_mm_xor_si128(h1, flip), key)) << 16;
+    const int b = __builtin_ctz(above) / 2;   /* the sums rise: bins b on lie above */
+    alignas(16) uint16_t sums[17];
+    sums[0] = 0;
+    _mm_storeu_si128((__m128i*)(sums + 1), h0);
+    _mm_storeu_si128((__m128i*)(sums + 9), h1);
+    k -= sums[b];
+    return b;
+}
+
+inline int medianBin16(const uint16_t* h, int& k)
+{
+    return medianBin16(_mm_loadu_si128((const __m128i*)h),
+                       _mm_loadu_si128((const __m128i*)(h + 8)), k);
+}
+
 template <class T> class MedianColumns {
 public:
     static_assert(sizeof(T) <= 2, "8- and 16-bit values only");
@@ -54,19 +89,22 @@ public:
 
     /* Room for runs of up to len columns; false when the memory cannot be
      * had (the caller then filters without these histograms). */
-    bool reserve(int64_t len)
+    bool reserve(int64_t len, int nRows)
     {
+        stride_ = (nRows + 7) / 8 * 8;
         try {
+            if constexpr (kWide) keys_.assign((size_t)(len * stride_), 0);
             coarse_.assign((size_t)len * 16, 0);
             middle_.assign((size_t)len * 256, 0);
             winMiddle_.assign(256, 0);
-            if (kWide) {
+            if constexpr (kWide) {
                 win12_.assign(4096, 0);
                 win16_.assign(65536, 0);
             }
         } catch (const std::bad_alloc&) {
             coarse_.clear();
             middle_.clear();
+            keys_.clear();
             return false;
         }
         len_ = len;
@@ -78,9 +116,16 @@ public:
     /* Columns 0 .. len - 1 counted afresh from the nRows rows. */
     void build(const T* const* rows, int nRows, int64_t len)
     {
+        nRowsHeld_ = nRows;
         std::fill(coarse_.begin(), coarse_.begin() + len * 16, (uint16_t)0);
         std::fill(middle_.begin(), middle_.begin() + len * 256, (uint16_t)0);
         for (int r = 0; r < nRows; r++) count(rows[r], len, 1);
+        if constexpr (kWide) {
+            for (int r = 0; r < nRows; r++)
+                for (int64_t j = 0; j < len; j++)
+                    keys_[(size_t)(j * stride_ + r)] = (uint16_t)key(rows[r][j]);
+            oldest_ = 0;
+        }
     }
 
     /* Each column drops the value of row gone and takes that of row come. */
@@ -95,14 +140,18 @@ public:
             c[j * 16 + (b >> kCoarse)]++;
             m[j * 256 + (b >> kMiddle)]++;
         }
+        if constexpr (kWide) {
+            /* The column's value of row gone is in slot oldest_. */
+            uint16_t* k = keys_.data() + oldest_;
+            for (int64_t j = 0; j < len; j++) k[j * stride_] = (uint16_t)key(come[j]);
+            if (++oldest_ == nRowsHeld_) oldest_ = 0;
+        }
     }
 
-    /* The medians of n windows of nCols x nRows over the counted columns
-     * (rows: the column values, for the 16-bit finest level), window i
-     * taking columns i + k * cs for k < nCols. */
-    void run(const T* const* rows, int nCols, int nRows, int64_t cs, int64_t n, T* out)
+    /* The medians of n windows of nCols x nRows over the counted columns,
+     * window i taking columns i + k * cs for k < nCols. */
+    void run(int nCols, int nRows, int64_t cs, int64_t n, T* out)
     {
-        rows_ = rows;
         nRows_ = nRows;
         const int mid = nCols * nRows / 2;
         for (int64_t c = 0; c < cs && c < n; c++) {
@@ -128,23 +177,16 @@ public:
                     w0 = _mm_sub_epi16(w0, _mm_loadu_si128((const __m128i*)gone));
                     w1 = _mm_sub_epi16(w1, _mm_loadu_si128((const __m128i*)(gone + 8)));
                 }
-                alignas(16) uint16_t w[16];
-                _mm_store_si128((__m128i*)w, w0);
-                _mm_store_si128((__m128i*)(w + 8), w1);
-                int k = mid, b = 0;
-                while (k >= w[b]) k -= w[b++];
+                int k = mid;
+                const int b = medianBin16(w0, w1, k);
                 /* The middle bins of coarse bin b. */
-                const int m0 = b * 16;
                 bringMiddle(b, (int)p, c, cs, nCols);
-                int m = m0;
-                while (k >= winMiddle_[m]) k -= winMiddle_[m++];
+                const int m = b * 16 + medianBin16(winMiddle_.data() + b * 16, k);
                 int v = m;
                 if constexpr (kWide) {
                     bringFine(m, (int)p, c, cs, nCols);
-                    int t = m * 16;
-                    while (k >= win12_[t]) k -= win12_[t++];
-                    v = t * 16;
-                    while (k >= win16_[v]) k -= win16_[v++];
+                    const int t = m * 16 + medianBin16(win12_.data() + m * 16, k);
+                    v = t * 16 + medianBin16(win16_.data() + t * 16, k);
                 }
                 out[c + p * cs] = (T)(v - kBias);
             }
@@ -222,15 +264,26 @@ private:
     void fine(int64_t j, int m, int step)
     {
         if (!middle_[(size_t)(j * 256 + m)]) return;
-        for (int r = 0; r < nRows_; r++) {
-            const int v = key(rows_[r][j]);
-            if ((v >> 8) != m) continue;
-            win12_[(size_t)(v >> 4)] = (uint16_t)(win12_[(size_t)(v >> 4)] + step);
-            win16_[(size_t)v] = (uint16_t)(win16_[(size_t)v] + step);
+        const uint16_t* k = keys_.data() + j * stride_;
+        const __m128i top = _mm_set1_epi16((short)m);
+        for (int r = 0; r < nRows_; r += 8) {
+            const __m128i v = _mm_loadu_si128((const __m128i*)(k + r));
+            unsigned hit = (unsigned)_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_srli_epi16(v, 8), top));
+            if (nRows_ - r < 8) hit &= (1u << (2 * (nRows_ - r))) - 1;
+            while (hit) {
+                const int v16 = k[r + __builtin_ctz(hit) / 2];
+                hit &= hit - 1;
+                hit &= hit - 1;
+                win12_[(size_t)(v16 >> 4)] = (uint16_t)(win12_[(size_t)(v16 >> 4)] + step);
+                win16_[(size_t)v16] = (uint16_t)(win16_[(size_t)v16] + step);
+            }
         }
     }
 
     int64_t len_ = 0;
+    int stride_ = 8;                  /* 16 bits: slots of a column's keys */
+    int oldest_ = 0, nRowsHeld_ = 0;
+    std::vector<uint16_t> keys_;      /* 16 bits: each column's values as keys */
     std::vector<uint16_t> coarse_;    /* 16 a column */
     std::vector<uint16_t> middle_;    /* 256 a column */
     std::vector<uint16_t> winMiddle_; /* the window's, 16 for each coarse bin */
@@ -238,7 +291,6 @@ private:
     std::vector<uint16_t> win16_;     /* 16 bits: the window's values */
     int markMiddle_[16];              /* the position each bin was brought to */
     int markFine_[256];
-    const T* const* rows_ = nullptr;
     int nRows_ = 0;
 };
 

@@ -13,10 +13,12 @@
  *
  * Values are only compared, never subtracted, so 32s orders over its whole
  * range.  The median of N values is element N / 2 of the ascending order:
- * 3 x 3 and 5 x 5 windows take sorting networks over whole row arrays,
- * windows of more than 25 cells at 8 and 16 bits a sliding histogram (at
- * 16 bits three, of the top 8, top 12 and all 16 bits, and at most 65535
- * cells, which their counts hold), any other a selection per window.  The
+ * 3 x 3 and 5 x 5 windows take sorting networks over whole row arrays;
+ * windows of more than 25 (and at most 65535) cells at 8 and 16 bits take
+ * per-column histograms carried down the image (medianhist.h), plain images
+ * without masks in stripes of columns; where those cannot be had, a
+ * histogram slides along each row (at 16 bits three, of the top 8, top 12
+ * and all 16 bits); any other window a selection per window.  The
  * minimum and maximum take each column's extreme over the window's rows,
  * then each window's over its columns.
  */
@@ -460,13 +462,34 @@ void filterSpans(vk::Walk& walk, const VekImage* src, const VekImage* dst, const
         if (cells > kRankHistogramCells && cells <= vk::kMedianColumnCells) {
             try {
                 gone.resize((size_t)rows.len);
-                if (!columns.reserve(rows.len)) gone.clear();
+                if (!columns.reserve(rows.len, nRows)) gone.clear();
             } catch (const std::bad_alloc&) {
                 gone.clear();
             }
         }
     }
+    /* Writes the first n results of out from element e0 of span s on. */
+    auto store = [&](const vk::Span& s, int64_t e0, int64_t n, const T* out) {
+        vk::Ptr<T> d = vk::at<T>(s, 1);
+        const int64_t step = s.step[1];
+        if (step == 1)
+            std::memcpy((void*)(d + e0), out, (size_t)n * sizeof(T));
+        else
+            for (int64_t i = 0; i < n; i++) d[(e0 + i) * step] = out[i];
+    };
+    /* Plain images without masks take the column histograms down the image
+     * in stripes whose columns' counts stay in the processor's cache: the
+     * spans are gathered, and those that follow each other down the image
+     * filtered a stripe at a time. */
+    std::vector<vk::Span> band;
+    bool banded = false;
+    if constexpr (!std::is_same<Columns, NoColumns>::value)
+        banded = columns.ready() && apart && !src->maskROI && !dst->maskROI;
     walk.spans([&](const vk::Span& s) {
+        if (banded) {
+            band.push_back(s);
+            return;
+        }
         if (reader.failed()) return;
         const int x0 = rs.x + s.x - anchorX, y0 = rs.y + s.y - anchorY;
         const bool whole = s.q < 0;
@@ -504,21 +527,66 @@ void filterSpans(vk::Walk& walk, const VekImage* src, const VekImage* dst, const
                 else
                     columns.build(rowAt.data(), nRows, len);
                 counted = true;
-                columns.run(rowAt.data(), nCols, nRows, cs, s.n, out);
+                columns.run(nCols, nRows, cs, s.n, out);
             } else {
                 rankRun<K>(rows, nCols, nRows, cs, s.n, out);
             }
         } else {
             rankRun<K>(rows, nCols, nRows, cs, s.n, out);
         }
-        vk::Ptr<T> d = vk::at<T>(s, 1);
-        const int64_t step = s.step[1];
-        const int n = s.n;
-        if (step == 1)
-            std::memcpy((void*)d, out, (size_t)n * sizeof(T));
-        else
-            for (int i = 0; i < n; i++) d[i * step] = out[i];
+        store(s, 0, s.n, out);
     }, vk::kSpanMerge);
+    if constexpr (!std::is_same<Columns, NoColumns>::value) {
+        if (!banded || band.empty()) return;
+        /* Spans of one channel position and the same columns, row after row. */
+        std::stable_sort(band.begin(), band.end(), [](const vk::Span& a, const vk::Span& b) {
+            if (a.q != b.q) return a.q < b.q;
+            if (a.x != b.x) return a.x < b.x;
+            if (a.n != b.n) return a.n < b.n;
+            return a.y < b.y;
+        });
+        T* out = rows.work.data();
+        for (size_t g = 0; g < band.size();) {
+            size_t e = g + 1;
+            while (e < band.size() && band[e].q == band[g].q && band[e].x == band[g].x
+                   && band[e].n == band[g].n && band[e].y == band[e - 1].y + 1)
+                e++;
+            const vk::Span& s0 = band[g];
+            const bool whole = s0.q < 0;
+            const int pixels = whole ? s0.n / nch : s0.n;
+            const int64_t cs = whole ? nch : 1;
+            /* About 384 KiB of column counts a stripe. */
+            const int stripe = std::max(64, (int)(700 / cs) - (nCols - 1));
+            for (int p0 = 0; p0 < pixels; p0 += stripe) {
+                const int w = std::min(stripe, pixels - p0);
+                const int x0 = rs.x + s0.x - anchorX + p0;
+                const int64_t len = (int64_t)(w + nCols - 1) * cs;
+                for (size_t t = g; t < e; t++) {
+                    const int y0 = rs.y + band[t].y - anchorY;
+                    auto read = [&](int r) {
+                        return whole ? reader.readPixels(y0 + r, x0, w + nCols - 1, rows.row(r))
+                                     : reader.read(y0 + r, x0, w + nCols - 1, channels[s0.q],
+                                                   rows.row(r));
+                    };
+                    if (t == g) {
+                        for (int r = 0; r < nRows; r++)
+                            if (!read(r)) return;
+                        for (int r = 0; r < nRows; r++) rowAt[(size_t)r] = rows.row(r);
+                        columns.build(rowAt.data(), nRows, len);
+                    } else {
+                        std::memcpy(gone.data(), rows.row(0), (size_t)len * sizeof(T));
+                        std::rotate(rows.slot.begin(), rows.slot.begin() + 1, rows.slot.end());
+                        if (!read(nRows - 1)) return;
+                        for (int r = 0; r < nRows; r++) rowAt[(size_t)r] = rows.row(r);
+                        columns.slide(gone.data(), rows.row(nRows - 1), len);
+                    }
+                    columns.run(nCols, nRows, cs, (int64_t)w * cs, out);
+                    store(band[t], (int64_t)p0 * cs, (int64_t)w * cs, out);
+                }
+            }
+            g = e;
+        }
+    }
 }
 
 /* 1u: a whole run row is filtered when the walk enters it, then its bits
