@@ -13,10 +13,13 @@
  *
  * Values are only compared, never subtracted, so 32s orders over its whole
  * range.  The median of N values is element N / 2 of the ascending order:
- * 3 x 3 and 5 x 5 windows take sorting networks over whole row arrays,
- * windows of more than 25 cells at 8 and 16 bits a sliding histogram (at
- * 16 bits three, of the top 8, top 12 and all 16 bits, and at most 65535
- * cells, which their counts hold), any other a selection per window.  The
+ * 3 x 3 and 5 x 5 windows take sorting networks over whole row arrays;
+ * windows of more than 25 (and at most 65535) cells at 8 bits, and such
+ * windows of at least 24 rows at 16 bits, take per-column histograms
+ * carried down the image (medianhist.h), plain images without masks in
+ * stripes of columns; other windows of more than 25 cells at 8 and 16 bits
+ * a histogram that slides along each row (at 16 bits three, of the top 8,
+ * top 12 and all 16 bits); any other window a selection per window.  The
  * minimum and maximum take each column's extreme over the window's rows,
  * then each window's over its columns.
  */
@@ -25,6 +28,7 @@
 #include "core/rowkernel.h"
 #include "core/rows.h"
 #include "filters/rank.h"
+#include "filters/medianhist.h"
 
 #include <algorithm>
 #include <climits>
@@ -109,26 +113,50 @@ void median3x3(Rows<T>& rows, int64_t cs, int64_t n, T* out)
     }
 }
 
-/* 5 x 5 median: each column sorted once (s0 .. s4, smallest first); per
- * window the five rank rows are sorted across the columns, which keeps the
- * columns sorted, so element (r, k) has at least (r + 1)(k + 1) - 1 values
- * at or below it and (5 - r)(5 - k) - 1 at or above.  Six elements lie
- * surely below the median and six surely above; the median of the other
- * thirteen is the window's. */
+/* The four values a0 .. a3 in order: s0 <= s1 <= s2 <= s3. */
+template <class T> inline void sort4(T a0, T a1, T a2, T a3, T& s0, T& s1, T& s2, T& s3)
+{
+    VEK_CE(a0, a1);
+    VEK_CE(a2, a3);
+    const T x = upper(a0, a2), y = lower(a1, a3);
+    s0 = lower(a0, a2);
+    s1 = lower(x, y);
+    s2 = upper(x, y);
+    s3 = upper(a1, a3);
+}
+
+/* 5 x 5 median: each column sorted once (s0 .. s4, smallest first).  Were
+ * the five rank rows then sorted across the window's columns, the columns
+ * would stay sorted, so element (r, k) would have at least (r + 1)(k + 1) - 1
+ * values at or below it and (5 - r)(5 - k) - 1 at or above: six elements
+ * lie surely below the median and six surely above, and the median of the
+ * other thirteen is the window's.  Those thirteen are, as sets, the two
+ * largest of rank row 0, the three largest of row 1, the middle three of
+ * row 2, the three smallest of row 3 and the two smallest of row 4, which
+ * partial networks give without sorting the rows. */
 template <class T>
 inline T median25(const T* s0, const T* s1, const T* s2, const T* s3, const T* s4, int64_t i,
                   int64_t cs)
 {
-    T a0 = s0[i], a1 = s0[i + cs], a2 = s0[i + 2 * cs], a3 = s0[i + 3 * cs], a4 = s0[i + 4 * cs];
-    T b0 = s1[i], b1 = s1[i + cs], b2 = s1[i + 2 * cs], b3 = s1[i + 3 * cs], b4 = s1[i + 4 * cs];
-    T c0 = s2[i], c1 = s2[i + cs], c2 = s2[i + 2 * cs], c3 = s2[i + 3 * cs], c4 = s2[i + 4 * cs];
-    T d0 = s3[i], d1 = s3[i + cs], d2 = s3[i + 2 * cs], d3 = s3[i + 3 * cs], d4 = s3[i + 4 * cs];
-    T e0 = s4[i], e1 = s4[i + cs], e2 = s4[i + 2 * cs], e3 = s4[i + 3 * cs], e4 = s4[i + 4 * cs];
-    sort5(a0, a1, a2, a3, a4);
-    sort5(b0, b1, b2, b3, b4);
-    sort5(c0, c1, c2, c3, c4);
-    sort5(d0, d1, d2, d3, d4);
-    sort5(e0, e1, e2, e3, e4);
+    T a3, a4, b2, b3, b4, c1, c2, c3, d0, d1, d2, e0, e1, t0, t1, t2, t3;
+    sort4(s0[i], s0[i + cs], s0[i + 2 * cs], s0[i + 3 * cs], t0, t1, t2, t3);
+    a4 = t3;
+    a3 = upper(t2, s0[i + 4 * cs]);
+    sort4(s1[i], s1[i + cs], s1[i + 2 * cs], s1[i + 3 * cs], t0, t1, t2, t3);
+    b4 = t3;
+    b3 = t2;
+    b2 = upper(t1, s1[i + 4 * cs]);
+    sort4(s2[i], s2[i + cs], s2[i + 2 * cs], s2[i + 3 * cs], t0, t1, t2, t3);
+    c1 = t1;
+    c2 = t2;
+    c3 = med3(t0, t3, s2[i + 4 * cs]);
+    sort4(s3[i], s3[i + cs], s3[i + 2 * cs], s3[i + 3 * cs], t0, t1, t2, t3);
+    d0 = t0;
+    d1 = t1;
+    d2 = lower(t2, s3[i + 4 * cs]);
+    sort4(s4[i], s4[i + cs], s4[i + 2 * cs], s4[i + 3 * cs], t0, t1, t2, t3);
+    e0 = t0;
+    e1 = lower(t1, s4[i + 4 * cs]);
     T c0_ = a3, c1_ = a4, c2_ = b2, c3_ = b3, c4_ = b4, c5_ = c1, c6_ = c2, c7_ = c3, c8_ = d0,
       c9_ = d1, c10_ = d2, c11_ = e0, c12_ = e1;
     /* Forgetful selection: of eight, the smallest and largest cannot be the
@@ -371,6 +399,9 @@ void rankRun(Rows<T>& rows, int nCols, int nRows, int64_t cs, int64_t n, T* out)
     }
 }
 
+/* Stands for the column histograms where a filter takes none. */
+struct NoColumns {};
+
 /* Makes room for runs of up to width windows of up to nch interleaved
  * channels; false (-4 raised) when the buffers cannot be had. */
 template <class T>
@@ -418,21 +449,73 @@ void filterSpans(vk::Walk& walk, const VekImage* src, const VekImage* dst, const
                            || dst->imageData + dst->imageSize <= src->imageData);
     bool held = false;
     int heldX0 = 0, heldY0 = 0, heldPixels = 0, heldQ = 0;
+    /* Large 8- and 16-bit medians count each column's values once and carry
+     * the counts from row to row (medianhist.h); counted says they hold the
+     * rows in the buffers. */
+    using Columns = std::conditional_t<K == kMedian && sizeof(T) <= 2, vk::MedianColumns<T>,
+                                       NoColumns>;
+    Columns columns;
+    bool counted = false;
+    std::vector<T> gone;
+    std::vector<const T*> rowAt((size_t)nRows);
+    if constexpr (!std::is_same<Columns, NoColumns>::value) {
+        /* At 16 bits the row's sliding histogram costs a few updates per
+         * window row and the column histograms a flat amount that two dozen
+         * rows' updates outweigh. */
+        const int64_t cells = (int64_t)nCols * nRows;
+        if (cells > kRankHistogramCells && cells <= vk::kMedianColumnCells
+            && (sizeof(T) == 1 || nRows >= 24)) {
+            try {
+                gone.resize((size_t)rows.len);
+                if (!columns.reserve(rows.len, nRows)) gone.clear();
+            } catch (const std::bad_alloc&) {
+                gone.clear();
+            }
+        }
+    }
+    /* Writes the first n results of out from element e0 of span s on. */
+    auto store = [&](const vk::Span& s, int64_t e0, int64_t n, const T* out) {
+        vk::Ptr<T> d = vk::at<T>(s, 1);
+        const int64_t step = s.step[1];
+        if (step == 1)
+            std::memcpy((void*)(d + e0), out, (size_t)n * sizeof(T));
+        else
+            for (int64_t i = 0; i < n; i++) d[(e0 + i) * step] = out[i];
+    };
+    /* Plain images without masks take the column histograms down the image
+     * in stripes whose columns' counts stay in the processor's cache: the
+     * spans are gathered, and those that follow each other down the image
+     * filtered a stripe at a time. */
+    std::vector<vk::Span> band;
+    bool banded = false;
+    if constexpr (!std::is_same<Columns, NoColumns>::value)
+        banded = columns.ready() && apart && !src->maskROI && !dst->maskROI;
     walk.spans([&](const vk::Span& s) {
+        if (banded) {
+            band.push_back(s);
+            return;
+        }
         if (reader.failed()) return;
         const int x0 = rs.x + s.x - anchorX, y0 = rs.y + s.y - anchorY;
         const bool whole = s.q < 0;
         const int pixels = whole ? s.n / nch : s.n;
+        const int64_t cs = whole ? nch : 1;
+        const int64_t len = s.n + (nCols - 1) * cs;
         auto read = [&](int r) {
             return whole ? reader.readPixels(y0 + r, x0, pixels + nCols - 1, rows.row(r))
                          : reader.read(y0 + r, x0, pixels + nCols - 1, channels[s.q], rows.row(r));
         };
         int first = 0;
-        if (held && x0 == heldX0 && y0 == heldY0 + 1 && pixels == heldPixels && s.q == heldQ) {
+        const bool down =
+            held && x0 == heldX0 && y0 == heldY0 + 1 && pixels == heldPixels && s.q == heldQ;
+        if (down) {
+            if (counted) std::memcpy(gone.data(), rows.row(0), (size_t)len * sizeof(T));
             std::rotate(rows.slot.begin(), rows.slot.begin() + 1, rows.slot.end());
             first = nRows - 1;
         }
         held = false;
+        const bool wasCounted = counted;
+        counted = false;
         for (int r = first; r < nRows; r++)
             if (!read(r)) return;
         held = apart;
@@ -441,15 +524,74 @@ void filterSpans(vk::Walk& walk, const VekImage* src, const VekImage* dst, const
         heldPixels = pixels;
         heldQ = s.q;
         T* out = rows.work.data();
-        rankRun<K>(rows, nCols, nRows, whole ? nch : 1, s.n, out);
-        vk::Ptr<T> d = vk::at<T>(s, 1);
-        const int64_t step = s.step[1];
-        const int n = s.n;
-        if (step == 1)
-            std::memcpy((void*)d, out, (size_t)n * sizeof(T));
-        else
-            for (int i = 0; i < n; i++) d[i * step] = out[i];
+        if constexpr (!std::is_same<Columns, NoColumns>::value) {
+            if (columns.ready()) {
+                for (int r = 0; r < nRows; r++) rowAt[(size_t)r] = rows.row(r);
+                if (down && wasCounted)
+                    columns.slide(gone.data(), rows.row(nRows - 1), len);
+                else
+                    columns.build(rowAt.data(), nRows, len);
+                counted = true;
+                columns.run(nCols, nRows, cs, s.n, out);
+            } else {
+                rankRun<K>(rows, nCols, nRows, cs, s.n, out);
+            }
+        } else {
+            rankRun<K>(rows, nCols, nRows, cs, s.n, out);
+        }
+        store(s, 0, s.n, out);
     }, vk::kSpanMerge);
+    if constexpr (!std::is_same<Columns, NoColumns>::value) {
+        if (!banded || band.empty()) return;
+        /* Spans of one channel position and the same columns, row after row. */
+        std::stable_sort(band.begin(), band.end(), [](const vk::Span& a, const vk::Span& b) {
+            if (a.q != b.q) return a.q < b.q;
+            if (a.x != b.x) return a.x < b.x;
+            if (a.n != b.n) return a.n < b.n;
+            return a.y < b.y;
+        });
+        T* out = rows.work.data();
+        for (size_t g = 0; g < band.size();) {
+            size_t e = g + 1;
+            while (e < band.size() && band[e].q == band[g].q && band[e].x == band[g].x
+                   && band[e].n == band[g].n && band[e].y == band[e - 1].y + 1)
+                e++;
+            const vk::Span& s0 = band[g];
+            const bool whole = s0.q < 0;
+            const int pixels = whole ? s0.n / nch : s0.n;
+            const int64_t cs = whole ? nch : 1;
+            /* About 384 KiB of column counts a stripe. */
+            const int stripe = std::max(64, (int)(700 / cs) - (nCols - 1));
+            for (int p0 = 0; p0 < pixels; p0 += stripe) {
+                const int w = std::min(stripe, pixels - p0);
+                const int x0 = rs.x + s0.x - anchorX + p0;
+                const int64_t len = (int64_t)(w + nCols - 1) * cs;
+                for (size_t t = g; t < e; t++) {
+                    const int y0 = rs.y + band[t].y - anchorY;
+                    auto read = [&](int r) {
+                        return whole ? reader.readPixels(y0 + r, x0, w + nCols - 1, rows.row(r))
+                                     : reader.read(y0 + r, x0, w + nCols - 1, channels[s0.q],
+                                                   rows.row(r));
+                    };
+                    if (t == g) {
+                        for (int r = 0; r < nRows; r++)
+                            if (!read(r)) return;
+                        for (int r = 0; r < nRows; r++) rowAt[(size_t)r] = rows.row(r);
+                        columns.build(rowAt.data(), nRows, len);
+                    } else {
+                        std::memcpy(gone.data(), rows.row(0), (size_t)len * sizeof(T));
+                        std::rotate(rows.slot.begin(), rows.slot.begin() + 1, rows.slot.end());
+                        if (!read(nRows - 1)) return;
+                        for (int r = 0; r < nRows; r++) rowAt[(size_t)r] = rows.row(r);
+                        columns.slide(gone.data(), rows.row(nRows - 1), len);
+                    }
+                    columns.run(nCols, nRows, cs, (int64_t)w * cs, out);
+                    store(band[t], (int64_t)p0 * cs, (int64_t)w * cs, out);
+                }
+            }
+            g = e;
+        }
+    }
 }
 
 /* 1u: a whole run row is filtered when the walk enters it, then its bits
