@@ -326,10 +326,12 @@ private:
     {
         if constexpr (!std::is_floating_point<Acc>::value) {
             if (!win.fx.empty()) {
-                if constexpr (std::is_same<R, int16_t>::value && std::is_same<Acc, int32_t>::value) {
+                if constexpr (std::is_same<R, int16_t>::value && sizeof(Acc) <= 4) {
                     /* Column sums that fit 16 bits stay in them, so the row
                      * pass multiplies 16-bit lanes too, two taps at once
-                     * into the 32-bit sums (their bound is the window's). */
+                     * into the 32-bit sums (their bound is the window's),
+                     * or in 16-bit lanes where the window's sums fit them
+                     * (each partial sum is at most the window's bound). */
                     int64_t colTotal = 0;
                     for (int64_t v : win.fy) colTotal += v < 0 ? -v : v;
                     if (colTotal * largest_ <= INT16_MAX) {
@@ -340,8 +342,12 @@ private:
                                           (int)tapW16_.size(), len);
                         const int16_t* colRow = col;
                         tapsOf(win.fx, win.nCols, &colRow, cs, tapRows16_, tapW16_);
-                        vk::convMadd16(acc, tapRows16_.data(), tapW16_.data(),
-                                       (int)tapW16_.size(), n);
+                        if constexpr (sizeof(Acc) == 2)
+                            vk::convColumns16(acc, tapRows16_.data(), tapW16_.data(),
+                                              (int)tapW16_.size(), n);
+                        else
+                            vk::convMadd16(acc, tapRows16_.data(), tapW16_.data(),
+                                           (int)tapW16_.size(), n);
                         return;
                     }
                 }
