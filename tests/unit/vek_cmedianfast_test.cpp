@@ -82,7 +82,7 @@ TEST_P(ColorMedianFast, PicksAsADirectSum)
         d->maskROI = mask;
     }
     if (k.layout == kCmfTiles) {
-        testimg::TileStore src(s, 16, 4), dst(d, 8, 8);
+        testimg::TileStore src(s, 16, 8), dst(d, 8, 8);
         vekSetBorderMode(src.tiled(), k.mode, VEK_SIDE_ALL, 3);
         vekColorMedianFilter(src.tiled(), dst.tiled(), 3, 3, ax, ay);
         EXPECT_EQ(0, src.open());
