@@ -26,6 +26,7 @@
 #include "core/walk.h"
 #include "core/rowkernel.h"
 #include "core/rows.h"
+#include "filters/cmedian3.h"
 
 #include <emmintrin.h>
 
@@ -210,6 +211,12 @@ void filterSpans(vk::Call& call, vk::Walk& walk, const VekImage* src, const VekI
     std::vector<int16_t> pairs16;
     std::vector<int16_t> cols16;    /* the block's column sums */
     std::vector<int64_t> cellAt;    /* window pixel a's place in the rows, less the pixel's */
+    const bool by3x3 = byBytes && nCols == 3 && nRows == 3;
+    vk::Cmedian3Work work3;
+    std::vector<uint8_t> picked;    /* 3 x 3: the chosen colours, one plane per channel */
+    /* 3 x 3 over interleaved 8u pixels: whole source rows read at once. */
+    const bool byPixels = by3x3 && src->dataOrder == VEK_DATA_ORDER_PIXEL;
+    std::vector<uint8_t> pixels;
     try {
         if (len > INT_MAX || len * nRows * 3 > ((int64_t)1 << 40) || cells > ((int64_t)1 << 30))
             throw std::bad_alloc();
@@ -221,9 +228,11 @@ void filterSpans(vk::Call& call, vk::Walk& walk, const VekImage* src, const VekI
         slot.resize((size_t)nRows);
         for (int r = 0; r < nRows; r++) slot[(size_t)r] = r;
         if (byBytes) {
-            bytes.resize(rows.size());
+            bytes.resize(rows.size() + vk::kCmedian3Slack);
             pairs16.resize((size_t)(cells * kColourBlock));
             cols16.resize((size_t)nRows * (2 * nCols - 1) * colourStride(nCols));
+            if (by3x3) picked.resize(3 * ((size_t)width + vk::kCmedian3Slack));
+            if (byPixels) pixels.resize((size_t)len * src->nChannels);
         } else if (byPairs) {
             pairs.resize((size_t)(cells * kColourBlock));
         }
@@ -251,13 +260,22 @@ void filterSpans(vk::Call& call, vk::Walk& walk, const VekImage* src, const VekI
             first = nRows - 1;
         }
         held = false;
-        for (int r = first; r < nRows; r++)
+        for (int r = first; r < nRows; r++) {
+            if (byPixels) {
+                uint8_t* const plane[3] = {bytes.data() + (int64_t)slot[(size_t)r] * 3 * len,
+                                           bytes.data() + ((int64_t)slot[(size_t)r] * 3 + 1) * len,
+                                           bytes.data() + ((int64_t)slot[(size_t)r] * 3 + 2) * len};
+                if (!reader.readPixels(y0 + r, x0, n, pixels.data())) return;
+                vk::cmedian3Split(pixels.data(), src->nChannels, n, plane);
+                continue;
+            }
             for (int c = 0; c < 3; c++) {
                 const int64_t at = ((int64_t)slot[(size_t)r] * 3 + c) * len;
                 const bool ok = byBytes ? reader.read(y0 + r, x0, n, c, bytes.data() + at)
                                         : reader.read(y0 + r, x0, n, c, rows.data() + at);
                 if (!ok) return;
             }
+        }
         held = apart;
         heldX0 = x0;
         heldY0 = y0;
@@ -268,6 +286,29 @@ void filterSpans(vk::Call& call, vk::Walk& walk, const VekImage* src, const VekI
         vk::Ptr<T> d = vk::at<T>(s, 1);
         const int64_t step = s.step[1], cstep = s.cstep[1];
         if constexpr (!std::is_floating_point<T>::value) {
+            if (by3x3) {
+                const uint8_t* plane[3][3];
+                for (int r = 0; r < 3; r++)
+                    for (int c = 0; c < 3; c++)
+                        plane[r][c] = bytes.data() + ((int64_t)slot[(size_t)r] * 3 + c) * len;
+                const size_t part = (size_t)width + vk::kCmedian3Slack;
+                uint8_t* const out[3] = {picked.data(), picked.data() + part,
+                                         picked.data() + 2 * part};
+                vk::cmedian3Row(plane, s.n, out, work3);
+                if (cstep == 1 && step == dst->nChannels) {
+                    vk::cmedian3Join(out, s.n, dst->nChannels, (uint8_t*)s.p[1]);
+                } else {
+                    vk::Ptr<T> o = d;
+                    for (int i = 0; i < s.n; i++, o += step) {
+                        o[0] = (T)out[0][i];
+                        o[cstep] = (T)out[1][i];
+                        o[2 * cstep] = (T)out[2][i];
+                    }
+                }
+                if (alpha)
+                    for (int i = 0; i < s.n; i++) d[i * step + 3 * cstep] = (T)centre[(size_t)i];
+                return;
+            }
             if (byPairs || byBytes) {
                 int64_t best[kColourBlock];
                 for (int i0 = 0; i0 < s.n; i0 += kColourBlock) {

@@ -8,11 +8,12 @@
  * them all; the blur, whose weights are all 1, keeps running sums instead,
  * so its cost does not grow with its window.  Integer sums are kept in
  * 32-bit lanes where the weights bound them (else 64 bits); 8-bit and 16s
- * sources under weights of 16 bits multiply in 16-bit lanes and keep
- * 16-bit partial sums as long as the bound allows.  Integer weights of
- * rank one (Gaussian 3 x 3, Sobel, Prewitt, most separable kernel pairs)
- * are summed down the columns (in 16-bit lanes where they fit) and then
- * along the row, two products at a time into 32 bits; a fixed divisor is
+ * sources under weights of 16 bits keep 16-bit sums where the bound
+ * allows, else multiply two 16-bit products at a time into 32-bit sums,
+ * each output in a register over all the taps.  Integer weights of rank
+ * one (Gaussian 3 x 3, Sobel, Prewitt, most separable kernel pairs) are
+ * summed down the columns (in 16-bit lanes where they fit) and then along
+ * the row, in 16-bit lanes or two products at a time into 32 bits; a fixed divisor is
  * an exact float division, a biased shift or a multiply and shift; whole
  * 8-bit and 16s rows are finished in SSE2.  All of these give the sums
  * and quotients of the plain loop exactly.  32f sums are doubles added in
@@ -281,42 +282,6 @@ private:
         }
     }
 
-    /* acc[k] += the weighted sum of the 16-bit rows' cells (weights w[i x
-     * nCols + j], row i, columns j x cs on) for k < n, the rows' values at
-     * most largest in size: the cells go in order into 16-bit partial sums,
-     * each as long as the weights' sizes times largest stay below 2^15,
-     * which are then added to the 32-bit sums; a cell alone past that bound
-     * takes widened products.  So most products are 16-bit ones. */
-    template <class Acc>
-    void grouped16(const int64_t* w, int nRows, int nCols, const int16_t* const* rows,
-                   int64_t n, int64_t cs, int64_t largest, Acc* acc)
-    {
-        part16_.resize((size_t)n);
-        int16_t* part = part16_.data();
-        int64_t total = 0;   /* of the weights in part */
-        auto flush = [&]() {
-            if (total == 0) return;
-            for (int64_t k = 0; k < n; k++) acc[k] += part[k];
-            total = 0;
-        };
-        for (int i = 0; i < nRows; i++)
-            for (int j = 0; j < nCols; j++) {
-                const int64_t wij = w[(size_t)i * nCols + j];
-                if (wij == 0) continue;
-                const int16_t* r = rows[i] + j * cs;
-                const int64_t size = wij < 0 ? -wij : wij;
-                if (size * largest > INT16_MAX) {
-                    addScaled<int16_t>(acc, r, n, wij);
-                    continue;
-                }
-                if ((total + size) * largest > INT16_MAX) flush();
-                if (total == 0) std::fill(part, part + n, (int16_t)0);
-                addScaled<int16_t>(part, r, n, wij);
-                total += size;
-            }
-        flush();
-    }
-
     /* The window sums of n outputs from rows of len = n + (nCols - 1) x cs
      * values each, a window's columns cs values apart.  Integer weights of
      * rank one take the column pass into col, then the row pass. */
@@ -326,10 +291,12 @@ private:
     {
         if constexpr (!std::is_floating_point<Acc>::value) {
             if (!win.fx.empty()) {
-                if constexpr (std::is_same<R, int16_t>::value && std::is_same<Acc, int32_t>::value) {
+                if constexpr (std::is_same<R, int16_t>::value && sizeof(Acc) <= 4) {
                     /* Column sums that fit 16 bits stay in them, so the row
                      * pass multiplies 16-bit lanes too, two taps at once
-                     * into the 32-bit sums (their bound is the window's). */
+                     * into the 32-bit sums (their bound is the window's),
+                     * or in 16-bit lanes where the window's sums fit them
+                     * (each partial sum is at most the window's bound). */
                     int64_t colTotal = 0;
                     for (int64_t v : win.fy) colTotal += v < 0 ? -v : v;
                     if (colTotal * largest_ <= INT16_MAX) {
@@ -340,8 +307,12 @@ private:
                                           (int)tapW16_.size(), len);
                         const int16_t* colRow = col;
                         tapsOf(win.fx, win.nCols, &colRow, cs, tapRows16_, tapW16_);
-                        vk::convMadd16(acc, tapRows16_.data(), tapW16_.data(),
-                                       (int)tapW16_.size(), n);
+                        if constexpr (sizeof(Acc) == 2)
+                            vk::convColumns16(acc, tapRows16_.data(), tapW16_.data(),
+                                              (int)tapW16_.size(), n);
+                        else
+                            vk::convMadd16(acc, tapRows16_.data(), tapW16_.data(),
+                                           (int)tapW16_.size(), n);
                         return;
                     }
                 }
@@ -357,11 +328,23 @@ private:
                         addScaled<Acc>(acc, col + j * cs, n, win.fx[(size_t)j]);
                 return;
             }
-            std::fill(acc, acc + n, (Acc)0);
-            if constexpr (std::is_same<R, int16_t>::value && !std::is_same<Acc, int16_t>::value) {
-                grouped16(win.w.data(), win.nRows, win.nCols, rows, n, cs, largest_, acc);
+            if constexpr (std::is_same<R, int16_t>::value && std::is_same<Acc, int32_t>::value) {
+                /* 16-bit rows and weights (run() proved both) into 32-bit
+                 * sums two products at a time, each output kept in a
+                 * register over all the taps (run() bounds the sums). */
+                tapRows16_.clear();
+                tapW16_.clear();
+                for (int i = 0; i < win.nRows; i++)
+                    for (int j = 0; j < win.nCols; j++) {
+                        const int64_t w = win.w[(size_t)i * win.nCols + j];
+                        if (w == 0) continue;
+                        tapRows16_.push_back(rows[i] + j * cs);
+                        tapW16_.push_back((int16_t)w);
+                    }
+                vk::convMadd16(acc, tapRows16_.data(), tapW16_.data(), (int)tapW16_.size(), n);
                 return;
             }
+            std::fill(acc, acc + n, (Acc)0);
             for (int i = 0; i < win.nRows; i++) {
                 const R* row = rows[i];
                 for (int j = 0; j < win.nCols; j++) {
@@ -887,7 +870,7 @@ private:
     const Finish& fin_;
     std::vector<int64_t> rowsI_, accI_, colI_;
     std::vector<int32_t> rows32_, acc32_, col32_;
-    std::vector<int16_t> rows16_, acc16_, col16_, part16_;
+    std::vector<int16_t> rows16_, acc16_, col16_;
     std::vector<double> rowsF_, accF_, colF_;
     std::vector<const int16_t*> tapRows16_;   /* the taps of a row kernel */
     std::vector<int16_t> tapW16_;
