@@ -16,6 +16,11 @@
 # source means by a name. Taking more for names costs only smaller groups;
 # keep file-scope definitions in the first column, as the sources do. A
 # group holds at most <limit> lines.
+#
+# What a source declares inside a named namespace that no other source of
+# the target opens (a test file's `namespace rank_test {`) is its own and
+# clashes with nothing; that namespace's name is the source's name instead.
+# Names in a namespace that several sources open (vk) count as above.
 
 function trailing_name(s,    n) {
     sub(/[ \t]+$/, "", s)
@@ -27,10 +32,30 @@ function trailing_name(s,    n) {
 
 function add_name(f, n) {
     if (n == "") return
+    if (nsdepth > 0) {
+        # inside the named namespace ns[1]: decided at the end, once it is
+        # known whether another source opens it too
+        if (!((f, n) in hasns)) {
+            hasns[f, n] = 1
+            nsnames[f] = nsnames[f] " " ns[1] ":" n
+        }
+        return
+    }
     if (!((f, n) in has)) {
         has[f, n] = 1
         names[f] = names[f] " " n
     }
+}
+
+# The braces of a line outside its comments, strings and characters.
+function count_braces(s,    t) {
+    t = s
+    gsub(/\\./, "", t)
+    gsub(/"[^"]*"/, "", t)
+    gsub(/'[^']*'/, "", t)
+    sub(/\/\/.*$/, "", t)
+    gsub(/\/\*([^*]|\*+[^*\/])*\*+\//, "", t)
+    return gsub(/{/, "{", t) - gsub(/}/, "}", t)
 }
 
 BEGIN {
@@ -40,7 +65,7 @@ BEGIN {
           "new noexcept nullptr operator override private protected public " \
           "register return short signed sizeof static struct switch template " \
           "this throw true try typedef typename union unsigned using virtual void " \
-          "volatile while C", kw, " ")
+          "volatile while C __attribute__ __declspec", kw, " ")
     for (i in kw) keyword[kw[i]] = 1
     nfiles = 0
 }
@@ -56,6 +81,9 @@ FNR == 1 {
     lines[f] = 0
     incomment = 0
     inenum = 0
+    inraw = 0
+    depth = 0
+    nsdepth = 0
 }
 
 {
@@ -72,6 +100,36 @@ FNR == 1 {
             uses[f, w[i]] = 1
             used[f] = used[f] " " w[i]
         }
+    # A raw string's lines are text, not declarations.
+    if (inraw) {
+        if (index(line, ")" rawdelim "\"")) inraw = 0
+        next
+    }
+    if (match(line, /R"[^( ]*\(/)) {
+        rawdelim = substr(line, RSTART + 2, RLENGTH - 3)
+        rest = substr(line, RSTART + RLENGTH)
+        if (!index(rest, ")" rawdelim "\"")) inraw = 1
+        line = substr(line, 1, RSTART - 1) "\"\""
+    }
+    # The named namespaces the line lies in: ns[1] the outermost, entered
+    # at brace depth nsat[k].
+    before = depth
+    if (!incomment) depth += count_braces(line)
+    while (nsdepth > 0 && depth <= nsat[nsdepth]) nsdepth--
+    if (match(line, /^(inline[ \t]+)?namespace[ \t]+[A-Za-z_][A-Za-z0-9_:]*[ \t]*{/)) {
+        s = substr(line, 1, RLENGTH)
+        sub(/^(inline[ \t]+)?namespace[ \t]+/, "", s)
+        sub(/[ \t]*{$/, "", s)
+        sub(/::.*$/, "", s)
+        if (nsdepth == 0) {
+            nsopen[f] = nsopen[f] " " s
+            if (!((s, f) in opener)) { opener[s, f] = 1; openers[s]++ }
+        }
+        ns[++nsdepth] = s
+        nsat[nsdepth] = before
+        next
+    }
+    if (line ~ /^(inline[ \t]+)?namespace[ \t]*{/) next
     if (incomment) {
         if (index(line, "*/")) incomment = 0
         next
@@ -84,7 +142,11 @@ FNR == 1 {
         sub(/^[ \t]*#[ \t]*define[ \t]+/, "", line)
         match(line, /^[A-Za-z_][A-Za-z0-9_]*/)
         n = substr(line, RSTART, RLENGTH)
+        # a macro knows no namespace
+        keep = nsdepth
+        nsdepth = 0
         add_name(f, n)
+        nsdepth = keep
         macros[f] = macros[f] " " n
         next
     }
@@ -179,6 +241,24 @@ FNR == 1 {
 }
 
 END {
+    # A named namespace that only one source opens keeps that source's
+    # names to itself; one that several open does not.
+    for (f = 1; f <= nfiles; f++) {
+        nn = split(nsopen[f], fn, " ")
+        for (i = 1; i <= nn; i++)
+            if (openers[fn[i]] == 1 && !((f, fn[i]) in has)) {
+                has[f, fn[i]] = 1
+                names[f] = names[f] " " fn[i]
+            }
+        nn = split(nsnames[f], fn, " ")
+        for (i = 1; i <= nn; i++) {
+            k = index(fn[i], ":")
+            if (openers[substr(fn[i], 1, k - 1)] > 1 && !((f, substr(fn[i], k + 1)) in has)) {
+                has[f, substr(fn[i], k + 1)] = 1
+                names[f] = names[f] " " substr(fn[i], k + 1)
+            }
+        }
+    }
     ngroups = 0
     for (f = 1; f <= nfiles; f++) {
         bucket = sig[f]

@@ -10,6 +10,8 @@
 #include "pixelaccess.h"
 #include "vek.h"
 
+namespace alpha_pixel_test {
+
 namespace {
 
 class PixelTest : public AlphaImageTest {
@@ -292,7 +294,7 @@ TEST_F(PixelTest, CopyWithoutAChannelOfInterestTakesEveryChannelOverTheCommonReg
 
 // ---- Comparison ---------------------------------------------------------------
 
-std::string alphaPixelCompare(const VekImage* s, const VekImage* d, int tolerance, int* result)
+std::string compare(const VekImage* s, const VekImage* d, int tolerance, int* result)
 {
     ::testing::internal::CaptureStdout();
     *result = pxCompareImages(s, d, tolerance);
@@ -304,7 +306,7 @@ TEST_F(PixelTest, EqualImagesCompareSilently)
     VekImage* a = image(4, VEK_DEPTH_8U, 7, 3);
     VekImage* b = image(4, VEK_DEPTH_8U, 7, 3);
     int result = -1;
-    EXPECT_EQ(alphaPixelCompare(a, b, 0, &result), "");
+    EXPECT_EQ(compare(a, b, 0, &result), "");
     EXPECT_EQ(result, 0);
 }
 
@@ -314,7 +316,7 @@ TEST_F(PixelTest, DifferenceAtTheToleranceIsReturnedWithoutAReport)
     VekImage* b = image(1, VEK_DEPTH_8U, 7, 3);
     pxSetValue(a, 6, 2, 1, 3);
     int result = -1;
-    EXPECT_EQ(alphaPixelCompare(a, b, 3, &result), "");
+    EXPECT_EQ(compare(a, b, 3, &result), "");
     EXPECT_EQ(result, 3);
 }
 
@@ -326,7 +328,7 @@ TEST_F(PixelTest, DifferenceAboveTheToleranceIsReportedAtItsFirstPlace)
     pxSetValue(d, 5, 1, 2, 10);
     pxSetValue(s, 6, 2, 3, 990);  // as large, but later: not the one reported
     int result = -1;
-    std::string out = alphaPixelCompare(s, d, 3, &result);
+    std::string out = compare(s, d, 3, &result);
     EXPECT_EQ(result, 990);
     EXPECT_EQ(out,
               "*** CmpErr *** ImageS d 16u w    7 h    3 c  4 \n"
@@ -347,7 +349,7 @@ TEST_P(DepthField, ShowsTheBitsAndTheSign)
     VekImage* d = image(1, GetParam().depth, 2, 1);
     pxSetValue(s, 1, 0, 1, 20);
     int result = -1;
-    std::string out = alphaPixelCompare(s, d, 0, &result);
+    std::string out = compare(s, d, 0, &result);
     EXPECT_EQ(out.substr(0, 27),
               std::string("*** CmpErr *** ImageS d ") + GetParam().field);
 }
@@ -365,7 +367,7 @@ TEST_F(PixelTest, FloatImagesOfDifferentBytesCompareEqual)
     VekImage* b = image(1, VEK_DEPTH_32F, 3, 2);
     memset(a->imageData, 0x3F, (size_t)a->imageSize);
     int result = -1;
-    EXPECT_EQ(alphaPixelCompare(a, b, 0, &result), "");
+    EXPECT_EQ(compare(a, b, 0, &result), "");
     EXPECT_EQ(result, 0);
 }
 
@@ -376,7 +378,7 @@ TEST_F(PixelTest, ImagesOfDifferentSizesCompareTheirCommonExtent)
     pxSetValue(s, 8, 2, 1, 200);  // outside d
     pxSetValue(s, 6, 1, 1, 4);
     int result = -1;
-    EXPECT_EQ(alphaPixelCompare(s, d, 10, &result), "");
+    EXPECT_EQ(compare(s, d, 10, &result), "");
     EXPECT_EQ(result, 4);
 }
 
@@ -387,8 +389,10 @@ TEST_F(PixelTest, ExtremeSignedValuesDoNotOverflowTheDifference)
     pxSetValue(s, 0, 0, 1, 2147483647);
     pxSetValue(d, 0, 0, 1, -2147483647 - 1);
     int result = -1;
-    alphaPixelCompare(s, d, 0, &result);
+    compare(s, d, 0, &result);
     EXPECT_EQ(result, 2147483647);
 }
 
 }  // namespace
+
+}  // namespace alpha_pixel_test

@@ -10,6 +10,8 @@
 #include "pixelaccess.h"
 #include "vek.h"
 
+namespace alpha_ref_test {
+
 namespace {
 
 class RefTest : public AlphaImageTest {
@@ -137,33 +139,33 @@ TEST_P(CompositeC, GivesTheHandComputedColour)
     expectChannel(d, 2, c.expected);
 }
 
-const int AlphaRefP = VEK_DATA_ORDER_PIXEL, AlphaRefL = VEK_DATA_ORDER_PLANE;
+const int P = VEK_DATA_ORDER_PIXEL, L = VEK_DATA_ORDER_PLANE;
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CompositeC,
     ::testing::Values(
         // 8u, A 200, B 100, fa 128/255, fb 64/255.
-        CompositeCase{"u8_over", VEK_DEPTH_8U, AlphaRefP, 200, 100, VEK_COMPOSITE_OVER, 128, 64, 0, 0, 112},
-        CompositeCase{"u8_in", VEK_DEPTH_8U, AlphaRefL, 200, 100, VEK_COMPOSITE_IN, 128, 64, 0, 0, 25},
-        CompositeCase{"u8_out", VEK_DEPTH_8U, AlphaRefP, 200, 100, VEK_COMPOSITE_OUT, 128, 64, 0, 0, 75},
-        CompositeCase{"u8_atop", VEK_DEPTH_8U, AlphaRefL, 200, 100, VEK_COMPOSITE_ATOP, 128, 64, 0, 0, 37},
-        CompositeCase{"u8_xor", VEK_DEPTH_8U, AlphaRefP, 200, 100, VEK_COMPOSITE_XOR, 128, 64, 0, 0, 87},
-        CompositeCase{"u8_plus", VEK_DEPTH_8U, AlphaRefL, 200, 100, VEK_COMPOSITE_PLUS, 128, 64, 0, 0, 125},
-        CompositeCase{"u8_over_divided", VEK_DEPTH_8U, AlphaRefP, 200, 100, VEK_COMPOSITE_OVER, 128, 64, 0, 1, 180},
-        CompositeCase{"u8_opaque_over_is_A", VEK_DEPTH_8U, AlphaRefP, 200, 100, VEK_COMPOSITE_OVER, 255, 255, 0, 0, 200},
-        CompositeCase{"u8_alphas_above_max", VEK_DEPTH_8U, AlphaRefP, 200, 100, VEK_COMPOSITE_OVER, 999, 300, 0, 0, 200},
-        CompositeCase{"u8_plus_saturates", VEK_DEPTH_8U, AlphaRefP, 200, 100, VEK_COMPOSITE_PLUS, 255, 255, 0, 0, 255},
+        CompositeCase{"u8_over", VEK_DEPTH_8U, P, 200, 100, VEK_COMPOSITE_OVER, 128, 64, 0, 0, 112},
+        CompositeCase{"u8_in", VEK_DEPTH_8U, L, 200, 100, VEK_COMPOSITE_IN, 128, 64, 0, 0, 25},
+        CompositeCase{"u8_out", VEK_DEPTH_8U, P, 200, 100, VEK_COMPOSITE_OUT, 128, 64, 0, 0, 75},
+        CompositeCase{"u8_atop", VEK_DEPTH_8U, L, 200, 100, VEK_COMPOSITE_ATOP, 128, 64, 0, 0, 37},
+        CompositeCase{"u8_xor", VEK_DEPTH_8U, P, 200, 100, VEK_COMPOSITE_XOR, 128, 64, 0, 0, 87},
+        CompositeCase{"u8_plus", VEK_DEPTH_8U, L, 200, 100, VEK_COMPOSITE_PLUS, 128, 64, 0, 0, 125},
+        CompositeCase{"u8_over_divided", VEK_DEPTH_8U, P, 200, 100, VEK_COMPOSITE_OVER, 128, 64, 0, 1, 180},
+        CompositeCase{"u8_opaque_over_is_A", VEK_DEPTH_8U, P, 200, 100, VEK_COMPOSITE_OVER, 255, 255, 0, 0, 200},
+        CompositeCase{"u8_alphas_above_max", VEK_DEPTH_8U, P, 200, 100, VEK_COMPOSITE_OVER, 999, 300, 0, 0, 200},
+        CompositeCase{"u8_plus_saturates", VEK_DEPTH_8U, P, 200, 100, VEK_COMPOSITE_PLUS, 255, 255, 0, 0, 255},
         // alpha 0 is not above the threshold: the colour stays undivided.
-        CompositeCase{"u8_divide_by_zero_alpha", VEK_DEPTH_8U, AlphaRefP, 10, 20, VEK_COMPOSITE_OVER, 0, 0, 1, 1, 30},
-        CompositeCase{"u8_premultiplied_in", VEK_DEPTH_8U, AlphaRefP, 200, 100, VEK_COMPOSITE_IN, 128, 64, 1, 0, 50},
-        CompositeCase{"u8_unknown_type", VEK_DEPTH_8U, AlphaRefP, 200, 100, 6, 128, 64, 0, 0, 0},
+        CompositeCase{"u8_divide_by_zero_alpha", VEK_DEPTH_8U, P, 10, 20, VEK_COMPOSITE_OVER, 0, 0, 1, 1, 30},
+        CompositeCase{"u8_premultiplied_in", VEK_DEPTH_8U, P, 200, 100, VEK_COMPOSITE_IN, 128, 64, 1, 0, 50},
+        CompositeCase{"u8_unknown_type", VEK_DEPTH_8U, P, 200, 100, 6, 128, 64, 0, 0, 0},
         // 16u, A 50000, B 30000, fa 40000/65535, fb 20000/65535.
-        CompositeCase{"u16_over", VEK_DEPTH_16U, AlphaRefL, 50000, 30000, VEK_COMPOSITE_OVER, 40000, 20000, 0, 0, 34085},
-        CompositeCase{"u16_in", VEK_DEPTH_16U, AlphaRefP, 50000, 30000, VEK_COMPOSITE_IN, 40000, 20000, 0, 0, 9313},
-        CompositeCase{"u16_out", VEK_DEPTH_16U, AlphaRefL, 50000, 30000, VEK_COMPOSITE_OUT, 40000, 20000, 0, 0, 21204},
-        CompositeCase{"u16_atop", VEK_DEPTH_16U, AlphaRefP, 50000, 30000, VEK_COMPOSITE_ATOP, 40000, 20000, 0, 0, 12880},
-        CompositeCase{"u16_xor", VEK_DEPTH_16U, AlphaRefL, 50000, 30000, VEK_COMPOSITE_XOR, 40000, 20000, 0, 0, 24771},
-        CompositeCase{"u16_plus", VEK_DEPTH_16U, AlphaRefP, 50000, 30000, VEK_COMPOSITE_PLUS, 40000, 20000, 0, 0, 39673}),
+        CompositeCase{"u16_over", VEK_DEPTH_16U, L, 50000, 30000, VEK_COMPOSITE_OVER, 40000, 20000, 0, 0, 34085},
+        CompositeCase{"u16_in", VEK_DEPTH_16U, P, 50000, 30000, VEK_COMPOSITE_IN, 40000, 20000, 0, 0, 9313},
+        CompositeCase{"u16_out", VEK_DEPTH_16U, L, 50000, 30000, VEK_COMPOSITE_OUT, 40000, 20000, 0, 0, 21204},
+        CompositeCase{"u16_atop", VEK_DEPTH_16U, P, 50000, 30000, VEK_COMPOSITE_ATOP, 40000, 20000, 0, 0, 12880},
+        CompositeCase{"u16_xor", VEK_DEPTH_16U, L, 50000, 30000, VEK_COMPOSITE_XOR, 40000, 20000, 0, 0, 24771},
+        CompositeCase{"u16_plus", VEK_DEPTH_16U, P, 50000, 30000, VEK_COMPOSITE_PLUS, 40000, 20000, 0, 0, 39673}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RefTest, CompositeCTakesNegativeAlphasFromTheSourcesAndLeavesTheAlphaChannel)
@@ -277,17 +279,17 @@ TEST_F(RefTest, MaskOfZerosLeavesDestinationAndAlphaDestination)
 
 // ---- Scaled products ---------------------------------------------------------------
 
-struct AlphaRefScaleCase {
+struct ScaleCase {
     const char* name;
     int depth, a, b;
     int expected;
 };
 
-class Scale : public RefTest, public ::testing::WithParamInterface<AlphaRefScaleCase> {};
+class Scale : public RefTest, public ::testing::WithParamInterface<ScaleCase> {};
 
 TEST_P(Scale, MultipliesAndDividesByTheMaximumInIntegers)
 {
-    const AlphaRefScaleCase& c = GetParam();
+    const ScaleCase& c = GetParam();
     VekImage* a = image(c.depth, 3, 2, {c.a, c.a, c.a});
     VekImage* b = image(c.depth, 3, 2, {c.b, c.b, c.b});
     VekImage* d = image(c.depth, 3, 2, {1, 1, 1});
@@ -302,11 +304,11 @@ TEST_P(Scale, MultipliesAndDividesByTheMaximumInIntegers)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Scale,
-    ::testing::Values(AlphaRefScaleCase{"u8_half", VEK_DEPTH_8U, 128, 128, 64},
-                      AlphaRefScaleCase{"u8_by_max", VEK_DEPTH_8U, 200, 255, 200},
-                      AlphaRefScaleCase{"u8_zero", VEK_DEPTH_8U, 200, 0, 0},
-                      AlphaRefScaleCase{"u16_max", VEK_DEPTH_16U, 65535, 65535, 65535},
-                      AlphaRefScaleCase{"u16_half", VEK_DEPTH_16U, 1000, 32768, 500}),
+    ::testing::Values(ScaleCase{"u8_half", VEK_DEPTH_8U, 128, 128, 64},
+                      ScaleCase{"u8_by_max", VEK_DEPTH_8U, 200, 255, 200},
+                      ScaleCase{"u8_zero", VEK_DEPTH_8U, 200, 0, 0},
+                      ScaleCase{"u16_max", VEK_DEPTH_16U, 65535, 65535, 65535},
+                      ScaleCase{"u16_half", VEK_DEPTH_16U, 1000, 32768, 500}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RefTest, ScaledConstantAboveTheMaximumActsAsTheMaximum)
@@ -350,3 +352,5 @@ TEST_F(RefTest, ScaledProductTakesEachSourcesOwnChannelOfInterest)
 }
 
 }  // namespace
+
+}  // namespace alpha_ref_test

@@ -8,6 +8,8 @@
 #include "../../src/arith/cmaavals.h"
 #include "vek.h"
 
+namespace arith_mona_values_test {
+
 namespace {
 
 // The pair of ints of data set k (counted from the depth's first).
@@ -123,3 +125,5 @@ TEST(FloatValues, RestartBeginsAgain)
 }
 
 }  // namespace
+
+}  // namespace arith_mona_values_test

@@ -12,12 +12,14 @@
 #include "../../src/arith/mpyref.h"
 #include "tst.h"
 
+namespace arith_mpyref_test {
+
 namespace {
 
 struct ImageDeleter {
     void operator()(VekImage* image) const { vekDeallocate(image, VEK_IMAGE_ALL); }
 };
-typedef std::unique_ptr<VekImage, ImageDeleter> ArithMpyrefImagePtr;
+typedef std::unique_ptr<VekImage, ImageDeleter> ImagePtr;
 
 int elementBytes(int depth)
 {
@@ -25,7 +27,7 @@ int elementBytes(int depth)
 }
 
 // Element (x, y) of channel c (from 1), image coordinates.
-char* arithMpyrefAt(const VekImage* image, int x, int y, int c)
+char* at(const VekImage* image, int x, int y, int c)
 {
     int e = elementBytes(image->depth);
     if (image->dataOrder == VEK_DATA_ORDER_PLANE)
@@ -34,9 +36,9 @@ char* arithMpyrefAt(const VekImage* image, int x, int y, int c)
     return image->imageData + (intptr_t)y * image->widthStep + (x * image->nChannels + c - 1) * e;
 }
 
-double arithMpyrefGet(const VekImage* image, int x, int y, int c)
+double get(const VekImage* image, int x, int y, int c)
 {
-    char* p = arithMpyrefAt(image, x, y, c);
+    char* p = at(image, x, y, c);
     switch (image->depth) {
     case VEK_DEPTH_8S: return *(int8_t*)p;
     case VEK_DEPTH_16S: return *(int16_t*)p;
@@ -45,9 +47,9 @@ double arithMpyrefGet(const VekImage* image, int x, int y, int c)
     return *(float*)p;
 }
 
-void arithMpyrefSet(VekImage* image, int x, int y, int c, double v)
+void set(VekImage* image, int x, int y, int c, double v)
 {
-    char* p = arithMpyrefAt(image, x, y, c);
+    char* p = at(image, x, y, c);
     switch (image->depth) {
     case VEK_DEPTH_8S: *(int8_t*)p = (int8_t)v; break;
     case VEK_DEPTH_16S: *(int16_t*)p = (int16_t)v; break;
@@ -56,7 +58,7 @@ void arithMpyrefSet(VekImage* image, int x, int y, int c, double v)
     }
 }
 
-ArithMpyrefImagePtr arithMpyrefMakeImage(int depth, int order, int nChannels, int width, int height)
+ImagePtr makeImage(int depth, int order, int nChannels, int width, int height)
 {
     VekImage* image = vekCreateImageHeader(nChannels, 0, depth, "GRAY", "GRAY", order,
                                            VEK_ORIGIN_BL, 8, width, height, nullptr, nullptr,
@@ -67,7 +69,7 @@ ArithMpyrefImagePtr arithMpyrefMakeImage(int depth, int order, int nChannels, in
         else
             vekAllocateImage(image, 1, 0);
     }
-    return ArithMpyrefImagePtr(image);
+    return ImagePtr(image);
 }
 
 void runRef(const VekImage* a, const VekImage* b, VekImage* r, int channels, int coi, int w,
@@ -94,7 +96,7 @@ struct LayoutCase {
     Grid expected;
 };
 
-const LayoutCase arithMpyrefLayouts[] = {
+const LayoutCase layouts[] = {
     {"even_4x4",
      {{1, 0, 1, 1}, {0, 0, 1, 0}, {1, 0, 1, 1}, {1, 0, 1, 1}},
      {{1, -3, 2, 4}, {-9, -7, 6, -12}, {5, -11, 10, 8}, {13, -15, 14, 16}}},
@@ -117,7 +119,7 @@ struct Variant {
     int coi;       // 0: every channel
 };
 
-const Variant arithMpyrefVariants[] = {
+const Variant variants[] = {
     {"s8_plane", VEK_DEPTH_8S, VEK_DATA_ORDER_PLANE, 1, 0},
     {"s16_pixel_coi", VEK_DEPTH_16S, VEK_DATA_ORDER_PIXEL, 3, 2},
     {"s32_plane_coi", VEK_DEPTH_32S, VEK_DATA_ORDER_PLANE, 3, 3},
@@ -135,9 +137,9 @@ TEST_P(PackedLayout, RealElementsAndComplexPairs)
     const Variant& v = std::get<1>(GetParam());
     int h = (int)l.b.size(), w = (int)l.b[0].size();
     const int x0 = 2, y0 = 1;
-    ArithMpyrefImagePtr a = arithMpyrefMakeImage(v.depth, v.order, v.nChannels, 9, 6);
-    ArithMpyrefImagePtr b = arithMpyrefMakeImage(v.depth, v.order, v.nChannels, 9, 6);
-    ArithMpyrefImagePtr r = arithMpyrefMakeImage(v.depth, v.order, v.nChannels, 9, 6);
+    ImagePtr a = makeImage(v.depth, v.order, v.nChannels, 9, 6);
+    ImagePtr b = makeImage(v.depth, v.order, v.nChannels, 9, 6);
+    ImagePtr r = makeImage(v.depth, v.order, v.nChannels, 9, 6);
     ASSERT_TRUE(a && b && r);
     for (VekImage* image : {a.get(), b.get(), r.get()})
         image->roi = vekCreateROI(v.coi, x0, y0, w, h);
@@ -145,8 +147,8 @@ TEST_P(PackedLayout, RealElementsAndComplexPairs)
     for (int c = first; c <= last; ++c)
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) {
-                arithMpyrefSet(a.get(), x0 + x, y0 + y, c, 10 * (c - 1) + y * w + x + 1);
-                arithMpyrefSet(b.get(), x0 + x, y0 + y, c, l.b[y][x]);
+                set(a.get(), x0 + x, y0 + y, c, 10 * (c - 1) + y * w + x + 1);
+                set(b.get(), x0 + x, y0 + y, c, l.b[y][x]);
             }
     runRef(a.get(), b.get(), r.get(), v.coi ? 1 : v.nChannels, v.coi, w, h);
 
@@ -163,14 +165,14 @@ TEST_P(PackedLayout, RealElementsAndComplexPairs)
                     int off = 10 * (c - 1);
                     expected = e > 0 ? e + off : e - off;
                 }
-                EXPECT_EQ(expected, arithMpyrefGet(r.get(), x, y, c))
+                EXPECT_EQ(expected, get(r.get(), x, y, c))
                     << "x=" << x << " y=" << y << " c=" << c;
             }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Regions, PackedLayout,
-    ::testing::Combine(::testing::ValuesIn(arithMpyrefLayouts), ::testing::ValuesIn(arithMpyrefVariants)),
+    ::testing::Combine(::testing::ValuesIn(layouts), ::testing::ValuesIn(variants)),
     [](const ::testing::TestParamInfo<std::tuple<LayoutCase, Variant>>& info) {
         return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
     });
@@ -187,16 +189,16 @@ class Saturation : public ::testing::TestWithParam<SaturationCase> {};
 TEST_P(Saturation, EachElementLimitedToItsDepth)
 {
     const SaturationCase& c = GetParam();
-    ArithMpyrefImagePtr a = arithMpyrefMakeImage(c.depth, VEK_DATA_ORDER_PIXEL, 1, 4, 1);
-    ArithMpyrefImagePtr b = arithMpyrefMakeImage(c.depth, VEK_DATA_ORDER_PIXEL, 1, 4, 1);
-    ArithMpyrefImagePtr r = arithMpyrefMakeImage(c.depth, VEK_DATA_ORDER_PIXEL, 1, 4, 1);
+    ImagePtr a = makeImage(c.depth, VEK_DATA_ORDER_PIXEL, 1, 4, 1);
+    ImagePtr b = makeImage(c.depth, VEK_DATA_ORDER_PIXEL, 1, 4, 1);
+    ImagePtr r = makeImage(c.depth, VEK_DATA_ORDER_PIXEL, 1, 4, 1);
     ASSERT_TRUE(a && b && r);
     for (int x = 0; x < 4; ++x) {
-        arithMpyrefSet(a.get(), x, 0, 1, c.a[x]);
-        arithMpyrefSet(b.get(), x, 0, 1, c.b[x]);
+        set(a.get(), x, 0, 1, c.a[x]);
+        set(b.get(), x, 0, 1, c.b[x]);
     }
     runRef(a.get(), b.get(), r.get(), 1, 0, 4, 1);
-    for (int x = 0; x < 4; ++x) EXPECT_EQ(c.expected[x], arithMpyrefGet(r.get(), x, 0, 1)) << "x=" << x;
+    for (int x = 0; x < 4; ++x) EXPECT_EQ(c.expected[x], get(r.get(), x, 0, 1)) << "x=" << x;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -214,3 +216,5 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<SaturationCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+}  // namespace arith_mpyref_test

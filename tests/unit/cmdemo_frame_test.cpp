@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+namespace cmdemo_frame_test {
+
 namespace {
 
 class DemoFrame : public ::testing::Test {
@@ -361,3 +363,5 @@ INSTANTIATE_TEST_SUITE_P(Frame, DemoLutRerun,
                          cmdemoFrameName<LutCase>);
 
 }  // namespace
+
+}  // namespace cmdemo_frame_test

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+namespace cmdemo_show_test {
+
 namespace {
 
 struct ShowCase {
@@ -134,3 +136,5 @@ TEST_F(ShowObject, DepthInTitlesOfImageAndAlphaOnly)
 }
 
 }  // namespace
+
+}  // namespace cmdemo_show_test

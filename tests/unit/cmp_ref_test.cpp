@@ -10,9 +10,11 @@
 #include "tstrand.h"
 #include "../../src/cmp/cqacomp.h"
 
+namespace cmp_ref_test {
+
 namespace {
 
-VekImage* cmpRefBits(int w, int h, int fill)
+VekImage* bits(int w, int h, int fill)
 {
     VekImage* img = vekCreateImageHeader(1, 0, VEK_DEPTH_1U, "GRAY", "GRAY",
                                          VEK_DATA_ORDER_PIXEL, VEK_ORIGIN_TL, 4, w, h, nullptr,
@@ -21,7 +23,7 @@ VekImage* cmpRefBits(int w, int h, int fill)
     return img;
 }
 
-int cmpRefBitAt(const VekImage* img, int x, int y)
+int bitAt(const VekImage* img, int x, int y)
 {
     return (img->imageData[y * img->widthStep + x / 8] >> (7 - x % 8)) & 1;
 }
@@ -31,19 +33,19 @@ void flip(VekImage* img, int x, int y)
     img->imageData[y * img->widthStep + x / 8] ^= (char)(0x80 >> (x % 8));
 }
 
-struct CmpRefCheckCase {
+struct CheckCase {
     int x, y;
     int expected;   // 1 + row x 8 x widthStep + column
 };
 
-class CmpRefCheck : public ::testing::TestWithParam<CmpRefCheckCase> {};
+class CmpRefCheck : public ::testing::TestWithParam<CheckCase> {};
 
 // A 64 x 3 image has rows of 8 bytes: row 1, column 0 is position 64.
 TEST_P(CmpRefCheck, ReportsTheFirstDifferenceAsABitPosition)
 {
-    const CmpRefCheckCase& c = GetParam();
-    VekImage* result = cmpRefBits(64, 3, 1);
-    VekImage* expected = cmpRefBits(64, 3, 1);
+    const CheckCase& c = GetParam();
+    VekImage* result = bits(64, 3, 1);
+    VekImage* expected = bits(64, 3, 1);
     ASSERT_EQ(expected->widthStep, 8);
     EXPECT_EQ(tCompCheck(result, expected), 0);
     flip(result, c.x, c.y);
@@ -55,8 +57,8 @@ TEST_P(CmpRefCheck, ReportsTheFirstDifferenceAsABitPosition)
 }
 
 INSTANTIATE_TEST_SUITE_P(Positions, CmpRefCheck,
-                         ::testing::Values(CmpRefCheckCase{0, 0, 1}, CmpRefCheckCase{0, 1, 65},
-                                           CmpRefCheckCase{5, 1, 70}, CmpRefCheckCase{62, 2, 191}));
+                         ::testing::Values(CheckCase{0, 0, 1}, CheckCase{0, 1, 65},
+                                           CheckCase{5, 1, 70}, CheckCase{62, 2, 191}));
 
 struct ScalarCase {
     int scalar;
@@ -70,17 +72,17 @@ class CmpRefScalar1U : public ::testing::TestWithParam<ScalarCase> {};
 TEST_P(CmpRefScalar1U, ExpectedBitsFollowTheSourceBits)
 {
     const ScalarCase& c = GetParam();
-    VekImage* src = cmpRefBits(40, 4, 1);
-    VekImage* dst = cmpRefBits(40, 4, 1);
-    VekImage* exp = cmpRefBits(40, 4, 0);
+    VekImage* src = bits(40, 4, 1);
+    VekImage* dst = bits(40, 4, 1);
+    VekImage* exp = bits(40, 4, 0);
     tstSrand(99);
     ASSERT_EQ(tCompRef(src, nullptr, dst, exp, c.scalar, c.op), 1);
     int zeros = 0;
     for (int y = 0; y < 4; y++)
         for (int x = 0; x < 40; x++) {
-            int s = cmpRefBitAt(src, x, y);
+            int s = bitAt(src, x, y);
             zeros += !s;
-            EXPECT_EQ(cmpRefBitAt(exp, x, y), s ? c.whereOne : c.whereZero) << x << "," << y;
+            EXPECT_EQ(bitAt(exp, x, y), s ? c.whereOne : c.whereZero) << x << "," << y;
         }
     EXPECT_GT(zeros, 0);
     EXPECT_LT(zeros, 160);
@@ -102,8 +104,8 @@ TEST(CmpRefChannels, CoiFillsOneChannelAndBadOpNothing)
                                        VEK_ORIGIN_TL, 4, 16, 4, nullptr, nullptr, nullptr,
                                        nullptr);
     vekAllocateImage(a, 1, 100);
-    VekImage* dst = cmpRefBits(16, 4, 1);
-    VekImage* exp = cmpRefBits(16, 4, 1);
+    VekImage* dst = bits(16, 4, 1);
+    VekImage* exp = bits(16, 4, 1);
     std::vector<char> before(a->imageData, a->imageData + a->imageSize);
     EXPECT_EQ(tCompRef(a, nullptr, dst, exp, 0, 3), 0);
     EXPECT_EQ(tCompRef(a, nullptr, dst, exp, 0, -1), 0);
@@ -118,10 +120,12 @@ TEST(CmpRefChannels, CoiFillsOneChannelAndBadOpNothing)
         EXPECT_EQ((unsigned char)a->imageData[2 * plane + i], 100);
     }
     for (int y = 0; y < 4; y++)
-        for (int x = 0; x < 16; x++) EXPECT_EQ(cmpRefBitAt(exp, x, y), 1);
+        for (int x = 0; x < 16; x++) EXPECT_EQ(bitAt(exp, x, y), 1);
     vekDeallocate(a, 31);
     vekDeallocate(dst, 31);
     vekDeallocate(exp, 31);
 }
 
 } // namespace
+
+}  // namespace cmp_ref_test

@@ -14,9 +14,11 @@
 
 #include "bmpfile.h"
 
+namespace common_bmp_file {
+
 namespace {
 
-std::string commonBmpFileTempPath(const char* stem)
+std::string tempPath(const char* stem)
 {
     return std::string(::testing::TempDir()) + stem + "_" + std::to_string(getpid()) + ".bmp";
 }
@@ -86,7 +88,7 @@ TEST_P(WrittenSizes, FileHeaderAndLengthFollowTheInfoHeader)
     const SizeCase& c = GetParam();
     std::vector<unsigned char> dib =
         makeDib(c.width, c.height, c.bits, c.compression, c.clrUsed, c.entries, c.bitsBytes);
-    std::string path = commonBmpFileTempPath("sizes");
+    std::string path = tempPath("sizes");
     ASSERT_EQ(writeBmpFile((const BITMAPINFOHEADER*)dib.data(), path.c_str()), 1);
     std::vector<unsigned char> file = slurp(path);
     unlink(path.c_str());
@@ -120,7 +122,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(BmpFile, ReadsBackTheBytesItWrote)
 {
     std::vector<unsigned char> dib = makeDib(5, -3, 8, BI_RGB, 7, 7, 24);
-    std::string path = commonBmpFileTempPath("roundtrip");
+    std::string path = tempPath("roundtrip");
     ASSERT_EQ(writeBmpFile((const BITMAPINFOHEADER*)dib.data(), path.c_str()), 1);
     BITMAPINFOHEADER* back = readBmpFile(path.c_str());
     unlink(path.c_str());
@@ -133,7 +135,7 @@ TEST(BmpFile, WriterRefusesOtherInfoHeadersAndLeavesAnEmptyFile)
 {
     std::vector<unsigned char> dib = makeDib(3, 2, 24, BI_RGB, 0, 0, 24);
     put32(dib, 0, 108);
-    std::string path = commonBmpFileTempPath("v4");
+    std::string path = tempPath("v4");
     EXPECT_EQ(writeBmpFile((const BITMAPINFOHEADER*)dib.data(), path.c_str()), 0);
     FILE* f = fopen(path.c_str(), "rb");
     ASSERT_NE(f, nullptr);
@@ -187,7 +189,7 @@ TEST_P(LyingHeader, ReadersRefuseWithAReason)
         file[c.at] = (unsigned char)c.value;
     else
         put32(file, c.at, c.value);
-    std::string path = commonBmpFileTempPath("lie");
+    std::string path = tempPath("lie");
     spit(path, file);
 
     BITMAPINFOHEADER* dib = readBmpFile(path.c_str());
@@ -235,7 +237,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(BmpFile, SoundFileReadsBothWays)
 {
     std::vector<unsigned char> file = soundFile();
-    std::string path = commonBmpFileTempPath("sound");
+    std::string path = tempPath("sound");
     spit(path, file);
     BITMAPINFOHEADER* dib = readBmpFile(path.c_str());
     ASSERT_NE(dib, nullptr);
@@ -253,3 +255,5 @@ TEST(BmpFile, SoundFileReadsBothWays)
 }
 
 }  // namespace
+
+}  // namespace common_bmp_file

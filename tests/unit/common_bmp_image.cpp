@@ -13,14 +13,16 @@
 #include "cm_in.h"
 #include "heap_image_util.h"
 
+namespace common_bmp_image {
+
 namespace {
 
-std::string commonBmpImageTempPath(const char* stem)
+std::string tempPath(const char* stem)
 {
     return std::string(::testing::TempDir()) + stem + "_" + std::to_string(getpid()) + ".bmp";
 }
 
-std::string commonBmpImageName4(const char* field)
+std::string name4(const char* field)
 {
     return std::string(field, strnlen(field, 4));
 }
@@ -47,7 +49,7 @@ std::string writeFile(const char* stem, int width, int height, int bits,
         for (int k = 0; k < 3; k++) dib[40 + 4 * i + k] = (unsigned char)table[i][k];
     for (size_t i = 40 + 4 * table.size(); i < dib.size(); i++)
         dib[i] = (unsigned char)(bits < 8 ? 0x5A : i % 3);
-    std::string path = commonBmpImageTempPath(stem);
+    std::string path = tempPath(stem);
     EXPECT_EQ(writeBmpFile((const BITMAPINFOHEADER*)dib.data(), path.c_str()), 1);
     return path;
 }
@@ -81,8 +83,8 @@ TEST_P(ReadFile, GivesTheImageOfItsBitCountAndTable)
     EXPECT_EQ(image->nChannels, c.nChannels);
     EXPECT_EQ(image->alphaChannel, c.alpha);
     EXPECT_EQ(image->origin, c.origin);
-    EXPECT_EQ(commonBmpImageName4(image->colorModel), c.model);
-    EXPECT_EQ(commonBmpImageName4(image->channelSeq), c.seq);
+    EXPECT_EQ(name4(image->colorModel), c.model);
+    EXPECT_EQ(name4(image->channelSeq), c.seq);
     EXPECT_EQ(image->width, c.width);
     EXPECT_EQ(image->height, c.height < 0 ? -c.height : c.height);
     EXPECT_EQ(image->dataOrder, VEK_DATA_ORDER_PLANE);
@@ -184,7 +186,7 @@ TEST_F(HeapImageTest, WrittenImagesReadBackEqual)
                  {"w=10,h=6,pict=star,tl", true},
                  {"ac=4,w=7,h=3,pict=mono_10_20_30", true},
                  {"16u,nc=1,w=4,h=4", false}};
-    std::string path = commonBmpImageTempPath("written");
+    std::string path = tempPath("written");
     for (auto& c : cases) {
         VekImage* image = tvekCorrectImage(c.definition);
         ASSERT_NE(image, nullptr) << c.definition;
@@ -205,3 +207,5 @@ TEST_F(HeapImageTest, WrittenImagesReadBackEqual)
 }
 
 }  // namespace
+
+}  // namespace common_bmp_image

@@ -9,6 +9,8 @@
 #include <ctime>
 #include <string>
 
+namespace common_cmf_test {
+
 using namespace cu;
 using testing::internal::CaptureStdout;
 using testing::internal::GetCapturedStdout;
@@ -231,3 +233,5 @@ TEST_F(Cmf, OtherDepthsAreReportedAndLeftAlone)
 }
 
 }  // namespace
+
+}  // namespace common_cmf_test

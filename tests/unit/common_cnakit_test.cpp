@@ -17,6 +17,8 @@
 #include "tstrand.h"
 #include "vek.h"
 
+namespace common_cnakit_test {
+
 namespace {
 
 struct DrawCase {
@@ -290,33 +292,33 @@ TEST_P(CnaWalkCases, RunsTheCasesInOrder)
     EXPECT_EQ(rec.roiFlags, std::vector<int>(k.seen.size(), k.roi));
 }
 
-const int CommonCnakitU = -1;   /* a ROI record the walk has not set */
+const int U = -1;   /* a ROI record the walk has not set */
 
 INSTANTIATE_TEST_SUITE_P(Walks, CnaWalkCases, ::testing::Values(
     WalkCase{"whole_images", 1, 2, 4, 6, 2, 3, 3, 1, 0, 0, 0, 0, 0, 1, 1, 0, TST_OK,
-             {{0, 1, 4, 3, 0, 0, {CommonCnakitU, CommonCnakitU, CommonCnakitU, CommonCnakitU}, {CommonCnakitU, CommonCnakitU, CommonCnakitU, CommonCnakitU}},
-              {0, 1, 6, 3, 0, 0, {CommonCnakitU, CommonCnakitU, CommonCnakitU, CommonCnakitU}, {CommonCnakitU, CommonCnakitU, CommonCnakitU, CommonCnakitU}},
-              {0, 2, 4, 3, 0, 0, {CommonCnakitU, CommonCnakitU, CommonCnakitU, CommonCnakitU}, {CommonCnakitU, CommonCnakitU, CommonCnakitU, CommonCnakitU}},
-              {0, 2, 6, 3, 0, 0, {CommonCnakitU, CommonCnakitU, CommonCnakitU, CommonCnakitU}, {CommonCnakitU, CommonCnakitU, CommonCnakitU, CommonCnakitU}},
-              {1, 1, 4, 3, 0, 0, {CommonCnakitU, CommonCnakitU, CommonCnakitU, CommonCnakitU}, {CommonCnakitU, CommonCnakitU, CommonCnakitU, CommonCnakitU}},
-              {1, 1, 6, 3, 0, 0, {CommonCnakitU, CommonCnakitU, CommonCnakitU, CommonCnakitU}, {CommonCnakitU, CommonCnakitU, CommonCnakitU, CommonCnakitU}},
-              {1, 2, 4, 3, 0, 0, {CommonCnakitU, CommonCnakitU, CommonCnakitU, CommonCnakitU}, {CommonCnakitU, CommonCnakitU, CommonCnakitU, CommonCnakitU}},
-              {1, 2, 6, 3, 0, 0, {CommonCnakitU, CommonCnakitU, CommonCnakitU, CommonCnakitU}, {CommonCnakitU, CommonCnakitU, CommonCnakitU, CommonCnakitU}}}},
+             {{0, 1, 4, 3, 0, 0, {U, U, U, U}, {U, U, U, U}},
+              {0, 1, 6, 3, 0, 0, {U, U, U, U}, {U, U, U, U}},
+              {0, 2, 4, 3, 0, 0, {U, U, U, U}, {U, U, U, U}},
+              {0, 2, 6, 3, 0, 0, {U, U, U, U}, {U, U, U, U}},
+              {1, 1, 4, 3, 0, 0, {U, U, U, U}, {U, U, U, U}},
+              {1, 1, 6, 3, 0, 0, {U, U, U, U}, {U, U, U, U}},
+              {1, 2, 4, 3, 0, 0, {U, U, U, U}, {U, U, U, U}},
+              {1, 2, 6, 3, 0, 0, {U, U, U, U}, {U, U, U, U}}}},
     WalkCase{"rois_at_offsets", 1, 1, 5, 5, 1, 6, 6, 1, 1, 1, 0, 0, 2, 1, 2, 0, TST_OK,
              {{0, 1, 5, 6, 1, 2, {1, 0, 1, 2}, {0, 2, 1, 2}},
               {0, 1, 5, 6, 4, 2, {1, 0, 4, 2}, {0, 2, 4, 2}},
               {1, 1, 5, 6, 1, 2, {1, 0, 1, 2}, {0, 2, 1, 2}},
               {1, 1, 5, 6, 4, 2, {1, 0, 4, 2}, {0, 2, 4, 2}}}},
     WalkCase{"source_offsets_narrow", 1, 1, 8, 8, 1, 5, 5, 1, 1, 2, 0, 1, 1, 1, 4, 0, TST_OK,
-             {{0, 1, 8, 5, 1, 4, {CommonCnakitU, CommonCnakitU, CommonCnakitU, CommonCnakitU}, {1, 1, 1, 4}},
-              {0, 1, 8, 5, 4, 4, {CommonCnakitU, CommonCnakitU, CommonCnakitU, CommonCnakitU}, {1, 1, 4, 4}},
-              {1, 1, 8, 5, 1, 4, {CommonCnakitU, CommonCnakitU, CommonCnakitU, CommonCnakitU}, {1, 1, 1, 4}},
-              {1, 1, 8, 5, 4, 4, {CommonCnakitU, CommonCnakitU, CommonCnakitU, CommonCnakitU}, {1, 1, 4, 4}}}, false},
+             {{0, 1, 8, 5, 1, 4, {U, U, U, U}, {1, 1, 1, 4}},
+              {0, 1, 8, 5, 4, 4, {U, U, U, U}, {1, 1, 4, 4}},
+              {1, 1, 8, 5, 1, 4, {U, U, U, U}, {1, 1, 1, 4}},
+              {1, 1, 8, 5, 4, 4, {U, U, U, U}, {1, 1, 4, 4}}}, false},
     WalkCase{"no_roi_fits", 1, 1, 2, 3, 1, 2, 2, 1, 1, 3, 0, 0, 0, 1, 1, 0, TST_OK,
              {}},
     WalkCase{"stops_at_failure", 1, 3, 8, 8, 1, 8, 8, 1, 0, 0, 0, 0, 0, 1, 1, 2, TST_FAIL,
-             {{0, 1, 8, 8, 0, 0, {CommonCnakitU, CommonCnakitU, CommonCnakitU, CommonCnakitU}, {CommonCnakitU, CommonCnakitU, CommonCnakitU, CommonCnakitU}},
-              {0, 2, 8, 8, 0, 0, {CommonCnakitU, CommonCnakitU, CommonCnakitU, CommonCnakitU}, {CommonCnakitU, CommonCnakitU, CommonCnakitU, CommonCnakitU}}}}));
+             {{0, 1, 8, 8, 0, 0, {U, U, U, U}, {U, U, U, U}},
+              {0, 2, 8, 8, 0, 0, {U, U, U, U}, {U, U, U, U}}}}));
 
 }  // namespace
 
@@ -399,3 +401,5 @@ INSTANTIATE_TEST_SUITE_P(Cases, CnaRunTiledCase, ::testing::Values(
     TiledCase{"differs_in_c", 7, 7, 7, 2, 8, 8, 16, 8}));
 
 }  // namespace
+
+}  // namespace common_cnakit_test

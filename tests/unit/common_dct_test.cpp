@@ -10,13 +10,15 @@
 #include <sstream>
 #include <vector>
 
+namespace common_dct_test {
+
 using namespace cu;
 
 namespace {
 
 class Dct : public CommonTest {};
 
-double commonDctAt(const dctErrorStats& s, int position)
+double at(const dctErrorStats& s, int position)
 {
     return reinterpret_cast<const double*>(&s)[position];
 }
@@ -25,17 +27,17 @@ TEST_F(Dct, StatisticsAreOneHundredThirtyOneDoublesInOrder)
 {
     dctErrorStats s;
     dctErrClear(&s);
-    for (int i = 0; i < 131; ++i) EXPECT_EQ(0.0, commonDctAt(s, i));
+    for (int i = 0; i < 131; ++i) EXPECT_EQ(0.0, at(s, i));
     s.peak = 1;
     s.sqAt[0] = 2;
     s.sq = 3;
     s.sumAt[63] = 4;
     s.sum = 5;
-    EXPECT_EQ(1, commonDctAt(s, 0));
-    EXPECT_EQ(2, commonDctAt(s, 1));
-    EXPECT_EQ(3, commonDctAt(s, 65));
-    EXPECT_EQ(4, commonDctAt(s, 129));
-    EXPECT_EQ(5, commonDctAt(s, 130));
+    EXPECT_EQ(1, at(s, 0));
+    EXPECT_EQ(2, at(s, 1));
+    EXPECT_EQ(3, at(s, 65));
+    EXPECT_EQ(4, at(s, 129));
+    EXPECT_EQ(5, at(s, 130));
 }
 
 // Differences 3, -4, 4: the peak is -4 (a later equal square does not
@@ -110,10 +112,10 @@ std::string readFile(const std::string& name)
     return text.str();
 }
 
-int commonDctCount(const std::string& text, const std::string& word)
+int count(const std::string& text, const std::string& word)
 {
     int n = 0;
-    for (size_t commonDctAt = text.find(word); commonDctAt != std::string::npos; commonDctAt = text.find(word, commonDctAt + 1)) ++n;
+    for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) ++n;
     return n;
 }
 
@@ -136,8 +138,8 @@ TEST_F(Dct, TimingTableFramesItsLinesOnce)
 
     std::string text = readFile(name);
     EXPECT_EQ(0u, text.find("\nHeader_Begin\nCpu Family, "));
-    EXPECT_EQ(1, commonDctCount(text, "Header_Begin"));
-    EXPECT_EQ(1, commonDctCount(text, "Footer_Begin"));
+    EXPECT_EQ(1, count(text, "Header_Begin"));
+    EXPECT_EQ(1, count(text, "Footer_Begin"));
     for (const char* line : {"\nCpu Stepping, ", "\nCpu Model, ", "\nSupport MMX(TM) technology, ",
                              "\nCpu Frequency, ", "\nOS, ", "\nStart_Time, ", "\nHeader_End\n8x8, 1.5\n"
                              "Footer_Begin\nEnd_Time, ", "\nElapsed_Time, ", " sec\nFooter_End\n"})
@@ -147,7 +149,7 @@ TEST_F(Dct, TimingTableFramesItsLinesOnce)
     dctEstHeader(&est);
     dctEstFooter(&est);
     dctEstClose(&est);
-    EXPECT_EQ(2, commonDctCount(readFile(name), "Header_Begin"));
+    EXPECT_EQ(2, count(readFile(name), "Header_Begin"));
     std::remove(name.c_str());
 }
 
@@ -187,3 +189,5 @@ TEST_F(Dct, TestVectorsByKind)
 }
 
 }  // namespace
+
+}  // namespace common_dct_test

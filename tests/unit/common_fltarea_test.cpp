@@ -7,6 +7,8 @@
 
 #include <vector>
 
+namespace common_fltarea_test {
+
 using namespace cu;
 
 namespace {
@@ -266,3 +268,5 @@ TEST_F(FltArea, DiscMaskKeepsTheBitsOutsideItsRoi)
 }
 
 }  // namespace
+
+}  // namespace common_fltarea_test

@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+namespace common_fltcompare_test {
+
 using namespace cu;
 
 namespace {
@@ -216,3 +218,5 @@ TEST_F(FltCompare, TheSourceDepthChoosesTheRule)
 }
 
 }  // namespace
+
+}  // namespace common_fltcompare_test

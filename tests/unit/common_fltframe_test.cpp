@@ -6,6 +6,8 @@
 
 #include <ostream>
 
+namespace common_fltframe_test {
+
 using namespace cu;
 
 namespace {
@@ -83,3 +85,5 @@ INSTANTIATE_TEST_SUITE_P(
         GridCase{VEK_DEPTH_32S, 96, 3, 0, 3, 98, 99}));
 
 }  // namespace
+
+}  // namespace common_fltframe_test

@@ -6,6 +6,8 @@
 #include <climits>
 #include <cmath>
 
+namespace common_fltpixel_test {
+
 using namespace cu;
 
 namespace {
@@ -167,3 +169,5 @@ TEST_F(FltPixel, OneBitBorderReadsFoldedBits)
 }
 
 }  // namespace
+
+}  // namespace common_fltpixel_test

@@ -6,6 +6,8 @@
 #include <functional>
 #include <vector>
 
+namespace common_fltref_test {
+
 using namespace cu;
 
 namespace {
@@ -17,7 +19,7 @@ struct KernelFree {
 };
 typedef std::unique_ptr<VekConvKernel, KernelFree> KernelPtr;
 
-KernelPtr commonFltrefKernel(int cols, int rows, int ax, int ay, std::vector<int> values, int shift = 0)
+KernelPtr kernel(int cols, int rows, int ax, int ay, std::vector<int> values, int shift = 0)
 {
     VekConvKernel* k = vekCreateConvKernel(cols, rows, ax, ay, values.data(), shift);
     EXPECT_NE(nullptr, k);
@@ -64,7 +66,7 @@ double sample(int depth, int x, int y)
 // destination's ROI, whatever the borders.
 TEST_F(FltRef, UnitKernelCopiesTheSourceInEveryDepth)
 {
-    KernelPtr unit = commonFltrefKernel(1, 1, 0, 0, {1});
+    KernelPtr unit = kernel(1, 1, 0, 0, {1});
     for (auto& f : families) {
         int order = f.depth == U1 ? L : P;
         ImagePtr src = makeImage(f.depth, 1, 5, 4, order), dst = makeImage(f.depth, 1, 8, 7, order);
@@ -92,7 +94,7 @@ TEST_F(FltRef, WindowReadsTheBordersOfEachSide)
         for (int x = 0; x < 4; ++x) put(src.get(), x, y, 1, 1 + x + 4 * y);
     vekSetBorderMode(src.get(), VEK_BORDER_CONSTANT, VEK_SIDE_TOP, 27);
     vekSetBorderMode(src.get(), VEK_BORDER_REFLECT, VEK_SIDE_LEFT, 0);
-    KernelPtr ones = commonFltrefKernel(3, 3, 1, 1, {1, 1, 1, 1, 1, 1, 1, 1, 1});
+    KernelPtr ones = kernel(3, 3, 1, 1, {1, 1, 1, 1, 1, 1, 1, 1, 1});
     VekConvKernel* k = ones.get();
     fltConvolveRef32S(src.get(), dst.get(), &k, 1, 0);
     EXPECT_EQ(3 * 27 + (1 + 1 + 2) + (5 + 5 + 6), get(dst.get(), 0, 0));
@@ -114,7 +116,7 @@ TEST_F(FltRef, SumsAreShiftedArithmeticallyThenSaturated)
         int order = c.depth == U1 ? L : P;
         ImagePtr src = makeImage(c.depth, 1, 1, 1, order), dst = makeImage(c.depth, 1, 1, 1, order);
         put(src.get(), 0, 0, 1, c.pixel);
-        KernelPtr k = commonFltrefKernel(1, 1, 0, 0, {c.weight}, c.shift);
+        KernelPtr k = kernel(1, 1, 0, 0, {c.weight}, c.shift);
         for (auto& f : families)
             if (f.depth == c.depth) f.convolve(src.get(), dst.get(), k.get(), 0);
         EXPECT_EQ(c.expected, get(dst.get(), 0, 0))
@@ -133,7 +135,7 @@ TEST_F(FltRef, TwoKernelsCombineByMethod)
     };
     ImagePtr src = makeImage(S16, 1, 1, 1);
     put(src.get(), 0, 0, 1, 1);
-    KernelPtr a = commonFltrefKernel(1, 1, 0, 0, {3}), b = commonFltrefKernel(1, 1, 0, 0, {-4});
+    KernelPtr a = kernel(1, 1, 0, 0, {3}), b = kernel(1, 1, 0, 0, {-4});
     VekConvKernel* pair[2] = {a.get(), b.get()};
     for (auto& c : cases) {
         ImagePtr dst = makeImage(S16, 1, 1, 1);
@@ -166,7 +168,7 @@ TEST_F(FltRef, FloatKernelsKeepFractionsUnclamped)
 
 TEST_F(FltRef, NothingIsWrittenWithoutKernelsOrCompatibleImages)
 {
-    KernelPtr unit = commonFltrefKernel(1, 1, 0, 0, {1});
+    KernelPtr unit = kernel(1, 1, 0, 0, {1});
     VekConvKernel* k = unit.get();
     ImagePtr src = makeImage(U8, 1, 2, 2), dst = makeImage(U8, 1, 2, 2);
     put(src.get(), 0, 0, 1, 9);
@@ -195,7 +197,7 @@ TEST_F(FltRef, MaskedPixelsKeepTheirValues)
         }
     src->maskROI = srcMask.get();
     dst->maskROI = dstMask.get();
-    KernelPtr unit = commonFltrefKernel(1, 1, 0, 0, {1});
+    KernelPtr unit = kernel(1, 1, 0, 0, {1});
     VekConvKernel* k = unit.get();
     fltConvolveRef8U(src.get(), dst.get(), &k, 1, 0);
     for (int y = 0; y < 3; ++y)
@@ -212,7 +214,7 @@ TEST_F(FltRef, ScaledFilterMirrorsTheAnchor)
     vekSetBorderMode(src.get(), VEK_BORDER_CONSTANT, VEK_SIDE_TOP, 5);
     vekSetBorderMode(src.get(), VEK_BORDER_CONSTANT, VEK_SIDE_LEFT, 7);
     // 2 x 2, anchor (0, 0): the window of (r, s) is rows r - 1..r, columns s - 1..s.
-    KernelPtr k = commonFltrefKernel(2, 2, 0, 0, {1, 10, 100, 1000});
+    KernelPtr k = kernel(2, 2, 0, 0, {1, 10, 100, 1000});
     fltScaledFilterRef32S(src.get(), dst.get(), k.get(), 2.0);
     EXPECT_EQ(2 * (v(2, 1) + 10 * v(3, 1) + 100 * v(2, 2) + 1000 * v(3, 2)), get(dst.get(), 3, 2));
     EXPECT_EQ(2 * (5 + 10 * 5 + 100 * 7 + 1000 * v(0, 0)), get(dst.get(), 0, 0));
@@ -223,7 +225,7 @@ TEST_F(FltRef, ScaledFilterTruncatesAndSetsBitsFromOneHalf)
     ImagePtr src = makeImage(U1, 1, 4, 4, L);
     put(src.get(), 0, 0, 1, 1);
     put(src.get(), 1, 1, 1, 1);
-    KernelPtr ones = commonFltrefKernel(2, 2, 0, 0, {1, 1, 1, 1});
+    KernelPtr ones = kernel(2, 2, 0, 0, {1, 1, 1, 1});
     const struct {
         double scale;
         int bit;
@@ -238,7 +240,7 @@ TEST_F(FltRef, ScaledFilterTruncatesAndSetsBitsFromOneHalf)
     for (int y = 0; y < 3; ++y)
         for (int x = 0; x < 3; ++x) put(src8.get(), x, y, 1, 10 * (x + y));
     put(src8.get(), 1, 1, 1, 19);
-    KernelPtr blur = commonFltrefKernel(3, 3, 1, 1, {1, 1, 1, 1, 1, 1, 1, 1, 1});
+    KernelPtr blur = kernel(3, 3, 1, 1, {1, 1, 1, 1, 1, 1, 1, 1, 1});
     fltScaledFilterRef8U(src8.get(), dst8.get(), blur.get(), 1.0 / 9);
     EXPECT_EQ(19, get(dst8.get(), 1, 1));   // 179 / 9, truncated
 }
@@ -295,3 +297,5 @@ TEST_F(FltRef, RandomFillsDrawInChannelRowColumnOrder)
 }
 
 }  // namespace
+
+}  // namespace common_fltref_test

@@ -17,6 +17,8 @@
 #include "tst.h"
 #include "tstrand.h"
 
+namespace common_geo_test {
+
 using testing::internal::CaptureStdout;
 using testing::internal::GetCapturedStdout;
 
@@ -464,3 +466,5 @@ TEST_F(Geo, ShowingInABatchRunReturnsAtOnce)
 }
 
 }  // namespace
+
+}  // namespace common_geo_test

@@ -13,11 +13,13 @@
 #include "imgbasic.h"
 #include "tst.h"
 
+namespace common_imgbasic_test {
+
 namespace {
 
 const int COMMONIMGBASIC_PX = VEK_DATA_ORDER_PIXEL, COMMONIMGBASIC_PL = VEK_DATA_ORDER_PLANE;
 
-VekImage* commonImgbasicMakeImage(int depth, int order, int nChannels, int width, int height, int align = 8)
+VekImage* makeImage(int depth, int order, int nChannels, int width, int height, int align = 8)
 {
     VekImage* image = vekCreateImageHeader(nChannels, 0, depth, "GRAY", "GRAY", order,
                                            VEK_ORIGIN_TL, align, width, height, nullptr, nullptr,
@@ -30,7 +32,7 @@ VekImage* commonImgbasicMakeImage(int depth, int order, int nChannels, int width
     return image;
 }
 
-void commonImgbasicSetRoi(VekImage* image, int coi, int x, int y, int w, int h)
+void setRoi(VekImage* image, int coi, int x, int y, int w, int h)
 {
     image->roi = vekCreateROI(coi, x, y, w, h);
 }
@@ -38,7 +40,7 @@ void commonImgbasicSetRoi(VekImage* image, int coi, int x, int y, int w, int h)
 struct ImageDeleter {
     void operator()(VekImage* image) const { vekDeallocate(image, VEK_IMAGE_ALL); }
 };
-typedef std::unique_ptr<VekImage, ImageDeleter> CommonImgbasicImagePtr;
+typedef std::unique_ptr<VekImage, ImageDeleter> ImagePtr;
 
 std::vector<char> dataOf(const VekImage* image)
 {
@@ -62,10 +64,10 @@ TEST_P(RoiGeometry, OffsetAndExtent)
     const GeometryCase& c = GetParam();
     // A 1u image is made in plane order and then given the case's order.
     int order = c.depth == VEK_DEPTH_1U ? COMMONIMGBASIC_PL : c.order;
-    CommonImgbasicImagePtr image(commonImgbasicMakeImage(c.depth, order, c.nChannels, c.width, c.height, c.align));
+    ImagePtr image(makeImage(c.depth, order, c.nChannels, c.width, c.height, c.align));
     ASSERT_TRUE(image);
     image->dataOrder = c.order;
-    if (c.roi) commonImgbasicSetRoi(image.get(), c.coi, c.x, c.y, c.w, c.h);
+    if (c.roi) setRoi(image.get(), c.coi, c.x, c.y, c.w, c.h);
     int rowBytes = -7, rows = -7, channels = -7;
     EXPECT_EQ(c.offset, getRoiGeometry(image.get(), &rowBytes, &rows, &channels));
     if (c.offset >= 0) {
@@ -115,11 +117,11 @@ TEST(RoiGeometryAbsent, NoImage)
 
 TEST(ImageHeaders, SizeDoesNotCountLayoutDoes)
 {
-    CommonImgbasicImagePtr a(commonImgbasicMakeImage(VEK_DEPTH_8U, COMMONIMGBASIC_PX, 3, 10, 5));
-    CommonImgbasicImagePtr b(commonImgbasicMakeImage(VEK_DEPTH_8U, COMMONIMGBASIC_PX, 3, 30, 7));
-    CommonImgbasicImagePtr c(commonImgbasicMakeImage(VEK_DEPTH_8U, COMMONIMGBASIC_PX, 3, 10, 5, 16));
-    CommonImgbasicImagePtr d(commonImgbasicMakeImage(VEK_DEPTH_8U, COMMONIMGBASIC_PL, 3, 10, 5));
-    CommonImgbasicImagePtr e(commonImgbasicMakeImage(VEK_DEPTH_8S, COMMONIMGBASIC_PX, 3, 10, 5));
+    ImagePtr a(makeImage(VEK_DEPTH_8U, COMMONIMGBASIC_PX, 3, 10, 5));
+    ImagePtr b(makeImage(VEK_DEPTH_8U, COMMONIMGBASIC_PX, 3, 30, 7));
+    ImagePtr c(makeImage(VEK_DEPTH_8U, COMMONIMGBASIC_PX, 3, 10, 5, 16));
+    ImagePtr d(makeImage(VEK_DEPTH_8U, COMMONIMGBASIC_PL, 3, 10, 5));
+    ImagePtr e(makeImage(VEK_DEPTH_8S, COMMONIMGBASIC_PX, 3, 10, 5));
     EXPECT_EQ(0, checkImageHeaders(a.get(), b.get()));
     EXPECT_EQ(-1, checkImageHeaders(a.get(), c.get()));
     EXPECT_EQ(-1, checkImageHeaders(a.get(), d.get()));
@@ -131,7 +133,7 @@ TEST(ImageHeaders, SizeDoesNotCountLayoutDoes)
 
 TEST(DifferentValues, ImageWithItselfIsZero)
 {
-    CommonImgbasicImagePtr a(commonImgbasicMakeImage(VEK_DEPTH_16S, COMMONIMGBASIC_PL, 3, 12, 7));
+    ImagePtr a(makeImage(VEK_DEPTH_16S, COMMONIMGBASIC_PL, 3, 12, 7));
     tvekSeedRandom(5);
     ASSERT_EQ(0, fillImageRandom(a.get()));
     EXPECT_EQ(0, countDifferentValues(a.get(), a.get()));
@@ -152,10 +154,10 @@ class DifferentValuesInRoi : public ::testing::TestWithParam<ChangeCase> {};
 TEST_P(DifferentValuesInRoi, CountsOnlyInsideTheCommonRegion)
 {
     const ChangeCase& c = GetParam();
-    CommonImgbasicImagePtr a(commonImgbasicMakeImage(VEK_DEPTH_8U, c.order, 3, 10, 6));
-    CommonImgbasicImagePtr b(commonImgbasicMakeImage(VEK_DEPTH_8U, c.order, 3, 10, 6));
-    commonImgbasicSetRoi(a.get(), c.coi, 2, 1, 4, 3);
-    commonImgbasicSetRoi(b.get(), c.coi, 3, 2, 5, 4);
+    ImagePtr a(makeImage(VEK_DEPTH_8U, c.order, 3, 10, 6));
+    ImagePtr b(makeImage(VEK_DEPTH_8U, c.order, 3, 10, 6));
+    setRoi(a.get(), c.coi, 2, 1, 4, 3);
+    setRoi(b.get(), c.coi, 3, 2, 5, 4);
     int bx = c.x + 1, by = c.y + 1;
     int index = c.order == COMMONIMGBASIC_PL ? (c.channel - 1) * b->height * b->widthStep + by * b->widthStep + bx
                               : by * b->widthStep + bx * 3 + (c.channel - 1);
@@ -177,8 +179,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(DifferentValues, FloatsCompareByIntegerParts)
 {
-    CommonImgbasicImagePtr a(commonImgbasicMakeImage(VEK_DEPTH_32F, COMMONIMGBASIC_PX, 1, 4, 2));
-    CommonImgbasicImagePtr b(commonImgbasicMakeImage(VEK_DEPTH_32F, COMMONIMGBASIC_PX, 1, 4, 2));
+    ImagePtr a(makeImage(VEK_DEPTH_32F, COMMONIMGBASIC_PX, 1, 4, 2));
+    ImagePtr b(makeImage(VEK_DEPTH_32F, COMMONIMGBASIC_PX, 1, 4, 2));
     float* fa = (float*)a->imageData;
     float* fb = (float*)b->imageData;
     fa[1] = 1.25f;
@@ -194,14 +196,14 @@ TEST(DifferentValues, FloatsCompareByIntegerParts)
 
 TEST(DifferentValues, BitsOnePixelAndRoiStartBits)
 {
-    CommonImgbasicImagePtr a(commonImgbasicMakeImage(VEK_DEPTH_1U, COMMONIMGBASIC_PL, 1, 20, 4));
-    CommonImgbasicImagePtr b(commonImgbasicMakeImage(VEK_DEPTH_1U, COMMONIMGBASIC_PL, 1, 20, 4));
+    ImagePtr a(makeImage(VEK_DEPTH_1U, COMMONIMGBASIC_PL, 1, 20, 4));
+    ImagePtr b(makeImage(VEK_DEPTH_1U, COMMONIMGBASIC_PL, 1, 20, 4));
     b->imageData[b->widthStep * 2 + 1] = 0x10;  // pixel 11 of row 2
     EXPECT_EQ(1, countDifferentValues(a.get(), b.get()));
 
     // a's ROI starts at bit 3, b's at bit 7: b's pixel 11 meets a's pixel 7.
-    commonImgbasicSetRoi(a.get(), 0, 3, 2, 6, 2);
-    commonImgbasicSetRoi(b.get(), 0, 7, 2, 6, 2);
+    setRoi(a.get(), 0, 3, 2, 6, 2);
+    setRoi(b.get(), 0, 7, 2, 6, 2);
     EXPECT_EQ(1, countDifferentValues(a.get(), b.get()));
     a->imageData[a->widthStep * 2] = 0x01;  // a's pixel 7 of row 2
     EXPECT_EQ(0, countDifferentValues(a.get(), b.get()));
@@ -209,8 +211,8 @@ TEST(DifferentValues, BitsOnePixelAndRoiStartBits)
 
 TEST(DifferentValues, BitsInPixelOrderAreSetToPlaneOrder)
 {
-    CommonImgbasicImagePtr a(commonImgbasicMakeImage(VEK_DEPTH_1U, COMMONIMGBASIC_PL, 1, 9, 2));
-    CommonImgbasicImagePtr b(commonImgbasicMakeImage(VEK_DEPTH_1U, COMMONIMGBASIC_PL, 1, 9, 2));
+    ImagePtr a(makeImage(VEK_DEPTH_1U, COMMONIMGBASIC_PL, 1, 9, 2));
+    ImagePtr b(makeImage(VEK_DEPTH_1U, COMMONIMGBASIC_PL, 1, 9, 2));
     a->dataOrder = COMMONIMGBASIC_PX;
     b->dataOrder = COMMONIMGBASIC_PX;
     EXPECT_EQ(0, countDifferentValues(a.get(), b.get()));
@@ -220,12 +222,12 @@ TEST(DifferentValues, BitsInPixelOrderAreSetToPlaneOrder)
 
 TEST(DifferentValues, RefusedPairs)
 {
-    CommonImgbasicImagePtr a(commonImgbasicMakeImage(VEK_DEPTH_8U, COMMONIMGBASIC_PX, 1, 4, 4));
-    CommonImgbasicImagePtr b(commonImgbasicMakeImage(VEK_DEPTH_8U, COMMONIMGBASIC_PX, 1, 4, 4, 16));
-    CommonImgbasicImagePtr c(commonImgbasicMakeImage(VEK_DEPTH_8U, COMMONIMGBASIC_PX, 1, 4, 4));
+    ImagePtr a(makeImage(VEK_DEPTH_8U, COMMONIMGBASIC_PX, 1, 4, 4));
+    ImagePtr b(makeImage(VEK_DEPTH_8U, COMMONIMGBASIC_PX, 1, 4, 4, 16));
+    ImagePtr c(makeImage(VEK_DEPTH_8U, COMMONIMGBASIC_PX, 1, 4, 4));
     EXPECT_EQ(-1, countDifferentValues(a.get(), b.get()));
     EXPECT_EQ(-1, countDifferentValues(a.get(), nullptr));
-    commonImgbasicSetRoi(c.get(), 2, 0, 0, 2, 2);  // channel of interest beyond the one channel
+    setRoi(c.get(), 2, 0, 0, 2, 2);  // channel of interest beyond the one channel
     EXPECT_EQ(-1, countDifferentValues(a.get(), c.get()));
     char* data = a->imageData;
     a->imageData = nullptr;
@@ -258,9 +260,9 @@ double valueAt(const VekImage* image, int i)
 TEST_P(RandomFill, ValuesOfTheDepthRepeatWithTheSeed)
 {
     const FillCase& c = GetParam();
-    CommonImgbasicImagePtr a(commonImgbasicMakeImage(c.depth, c.order, 3, 17, 9));
-    CommonImgbasicImagePtr b(commonImgbasicMakeImage(c.depth, c.order, 3, 17, 9));
-    commonImgbasicSetRoi(a.get(), 1, 2, 2, 3, 3);  // the ROI is not looked at
+    ImagePtr a(makeImage(c.depth, c.order, 3, 17, 9));
+    ImagePtr b(makeImage(c.depth, c.order, 3, 17, 9));
+    setRoi(a.get(), 1, 2, 2, 3, 3);  // the ROI is not looked at
     tvekSeedRandom(77);
     ASSERT_EQ(0, fillImageRandom(a.get()));
     tvekSeedRandom(77);
@@ -297,7 +299,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(RandomFillBits, SetBitsStayAndPixelOrderIsRefused)
 {
-    CommonImgbasicImagePtr a(commonImgbasicMakeImage(VEK_DEPTH_1U, COMMONIMGBASIC_PL, 1, 64, 8));
+    ImagePtr a(makeImage(VEK_DEPTH_1U, COMMONIMGBASIC_PL, 1, 64, 8));
     memset(a->imageData, 0xFF, a->widthStep);  // row 0 all set
     tvekSeedRandom(3);
     ASSERT_EQ(0, fillImageRandom(a.get()));
@@ -308,7 +310,7 @@ TEST(RandomFillBits, SetBitsStayAndPixelOrderIsRefused)
     EXPECT_GT(set, 448 / 2 - 60);
     EXPECT_LT(set, 448 / 2 + 60);
 
-    CommonImgbasicImagePtr p(commonImgbasicMakeImage(VEK_DEPTH_1U, COMMONIMGBASIC_PL, 1, 64, 8));
+    ImagePtr p(makeImage(VEK_DEPTH_1U, COMMONIMGBASIC_PL, 1, 64, 8));
     p->dataOrder = COMMONIMGBASIC_PX;
     std::vector<char> before = dataOf(p.get());
     EXPECT_EQ(-1, fillImageRandom(p.get()));
@@ -317,3 +319,5 @@ TEST(RandomFillBits, SetBitsStayAndPixelOrderIsRefused)
 }
 
 }  // namespace
+
+}  // namespace common_imgbasic_test

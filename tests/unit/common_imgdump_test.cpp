@@ -10,6 +10,8 @@
 #include "imgdump.h"
 #include "tst.h"
 
+namespace common_imgdump_test {
+
 using testing::internal::CaptureStdout;
 using testing::internal::GetCapturedStdout;
 
@@ -208,3 +210,5 @@ TEST_F(Dump, AbsentRoi)
 }
 
 }  // namespace
+
+}  // namespace common_imgdump_test

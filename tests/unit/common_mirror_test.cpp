@@ -6,6 +6,8 @@
 #include <cmath>
 #include <vector>
 
+namespace common_mirror_test {
+
 using namespace cu;
 
 namespace {
@@ -168,3 +170,5 @@ TEST_F(Mirror, WhatHasNoGeometryIsLeftAlone)
 }
 
 }  // namespace
+
+}  // namespace common_mirror_test

@@ -5,6 +5,8 @@
 
 #include <vector>
 
+namespace common_rnd_test {
+
 using namespace cu;
 
 namespace {
@@ -201,3 +203,5 @@ TEST_F(Rnd, ClampsAndPlanarity)
 }
 
 }  // namespace
+
+}  // namespace common_rnd_test

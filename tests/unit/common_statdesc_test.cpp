@@ -10,12 +10,14 @@
 #include "statdesc.h"
 #include "tst.h"
 
+namespace common_statdesc_test {
+
 using testing::internal::CaptureStdout;
 using testing::internal::GetCapturedStdout;
 
 namespace {
 
-VekImage* commonStatdescMakeImage(int depth, int nChannels, int alpha, int width, int height,
+VekImage* makeImage(int depth, int nChannels, int alpha, int width, int height,
                     int order = VEK_DATA_ORDER_PIXEL, int align = 8)
 {
     VekImage* image = vekCreateImageHeader(nChannels, alpha, depth, "RGBA", "RGBA", order,
@@ -31,7 +33,7 @@ VekImage* commonStatdescMakeImage(int depth, int nChannels, int alpha, int width
 
 VekImage* makeMask(int width, int height)
 {
-    return commonStatdescMakeImage(VEK_DEPTH_1U, 1, 0, width, height);
+    return makeImage(VEK_DEPTH_1U, 1, 0, width, height);
 }
 
 void setBit(VekImage* mask, int x, int y)
@@ -87,8 +89,8 @@ class CommonArea : public Images, public ::testing::WithParamInterface<AreaCase>
 TEST_P(CommonArea, WidthHeightAndChannels)
 {
     const AreaCase& c = GetParam();
-    VekImage* a = keep(commonStatdescMakeImage(VEK_DEPTH_8U, c.aChannels, c.aAlpha, c.aW, c.aH));
-    VekImage* b = keep(commonStatdescMakeImage(VEK_DEPTH_8U, c.bChannels, c.bAlpha, c.bW, c.bH));
+    VekImage* a = keep(makeImage(VEK_DEPTH_8U, c.aChannels, c.aAlpha, c.aW, c.aH));
+    VekImage* b = keep(makeImage(VEK_DEPTH_8U, c.bChannels, c.bAlpha, c.bW, c.bH));
     ASSERT_TRUE(a && b);
     if (c.aRoi) a->roi = vekCreateROI(c.aCoi, c.aX, c.aY, c.aRW, c.aRH);
     if (c.bRoi) b->roi = vekCreateROI(c.bCoi, 0, 0, c.bW, c.bH);
@@ -133,7 +135,7 @@ class WidthStep : public Images, public ::testing::WithParamInterface<StepCase> 
 TEST_P(WidthStep, ElementsPerRow)
 {
     const StepCase& c = GetParam();
-    VekImage* image = keep(commonStatdescMakeImage(c.depth, 1, 0, c.width, 3));
+    VekImage* image = keep(makeImage(c.depth, 1, 0, c.width, 3));
     ASSERT_TRUE(image);
     int step = -1;
     EXPECT_EQ(1, statWidthStepElems(image, &step));
@@ -152,8 +154,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(Images, CombineMasksAndsBothMasks)
 {
-    VekImage* a = keep(commonStatdescMakeImage(VEK_DEPTH_8U, 1, 0, 16, 4));
-    VekImage* b = keep(commonStatdescMakeImage(VEK_DEPTH_8U, 1, 0, 16, 4));
+    VekImage* a = keep(makeImage(VEK_DEPTH_8U, 1, 0, 16, 4));
+    VekImage* b = keep(makeImage(VEK_DEPTH_8U, 1, 0, 16, 4));
     a->maskROI = makeMask(16, 4);
     b->maskROI = makeMask(16, 4);
     setBit(a->maskROI, 3, 1);
@@ -172,8 +174,8 @@ TEST_F(Images, CombineMasksAndsBothMasks)
 
 TEST_F(Images, CombineMasksCopiesTheOnlyMaskInTheGivenSize)
 {
-    VekImage* a = keep(commonStatdescMakeImage(VEK_DEPTH_8U, 1, 0, 24, 6));
-    VekImage* b = keep(commonStatdescMakeImage(VEK_DEPTH_8U, 1, 0, 24, 6));
+    VekImage* a = keep(makeImage(VEK_DEPTH_8U, 1, 0, 24, 6));
+    VekImage* b = keep(makeImage(VEK_DEPTH_8U, 1, 0, 24, 6));
     b->maskROI = makeMask(24, 6);
     setBit(b->maskROI, 0, 0);
     setBit(b->maskROI, 17, 3);
@@ -190,8 +192,8 @@ TEST_F(Images, CombineMasksCopiesTheOnlyMaskInTheGivenSize)
 
 TEST_F(Images, CombineMasksWithoutMasksIsNull)
 {
-    VekImage* a = keep(commonStatdescMakeImage(VEK_DEPTH_8U, 1, 0, 8, 8));
-    VekImage* b = keep(commonStatdescMakeImage(VEK_DEPTH_8U, 1, 0, 8, 8));
+    VekImage* a = keep(makeImage(VEK_DEPTH_8U, 1, 0, 8, 8));
+    VekImage* b = keep(makeImage(VEK_DEPTH_8U, 1, 0, 8, 8));
     int w = 8, h = 8;
     EXPECT_EQ(nullptr, statCombineMasks(a, b, &w, &h));
 }
@@ -200,8 +202,8 @@ TEST_F(Images, CombineMasksWithoutMasksIsNull)
 
 TEST_F(Images, SourceAndDestinationLinesInTheirOrder)
 {
-    VekImage* src = keep(commonStatdescMakeImage(VEK_DEPTH_16S, 3, 0, 40, 30, VEK_DATA_ORDER_PLANE, 4));
-    VekImage* dst = keep(commonStatdescMakeImage(VEK_DEPTH_32F, 4, 4, 20, 10));
+    VekImage* src = keep(makeImage(VEK_DEPTH_16S, 3, 0, 40, 30, VEK_DATA_ORDER_PLANE, 4));
+    VekImage* dst = keep(makeImage(VEK_DEPTH_32F, 4, 4, 20, 10));
     src->roi = vekCreateROI(2, 1, 2, 10, 11);
     src->maskROI = makeMask(40, 30);
     src->maskROI->roi = vekCreateROI(0, 0, 0, 7, 8);
@@ -231,7 +233,7 @@ TEST_F(Images, SourceAndDestinationLinesInTheirOrder)
 
 TEST_F(Images, SourceAloneEndsWithTheClosingLine)
 {
-    VekImage* src = keep(commonStatdescMakeImage(VEK_DEPTH_1U, 1, 0, 16, 2));
+    VekImage* src = keep(makeImage(VEK_DEPTH_1U, 1, 0, 16, 2));
     CaptureStdout();
     statPrintImages(src, nullptr);
     std::string out = GetCapturedStdout();
@@ -241,7 +243,7 @@ TEST_F(Images, SourceAloneEndsWithTheClosingLine)
 
 TEST_F(Images, TemplateWithoutRoiKeepsItsOwnWording)
 {
-    VekImage* tpl = keep(commonStatdescMakeImage(VEK_DEPTH_8S, 1, 0, 9, 7));
+    VekImage* tpl = keep(makeImage(VEK_DEPTH_8S, 1, 0, 9, 7));
     CaptureStdout();
     statPrintTemplate(tpl);
     std::string out = GetCapturedStdout();
@@ -255,7 +257,7 @@ TEST_F(Images, TemplateWithoutRoiKeepsItsOwnWording)
 
 TEST_F(Images, TemplateOfOneBitHasNoDepthLine)
 {
-    VekImage* tpl = keep(commonStatdescMakeImage(VEK_DEPTH_1U, 1, 0, 9, 7));
+    VekImage* tpl = keep(makeImage(VEK_DEPTH_1U, 1, 0, 9, 7));
     CaptureStdout();
     statPrintTemplate(tpl);
     std::string out = GetCapturedStdout();
@@ -263,3 +265,5 @@ TEST_F(Images, TemplateOfOneBitHasNoDepthLine)
 }
 
 }  // namespace
+
+}  // namespace common_statdesc_test

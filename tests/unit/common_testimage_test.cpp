@@ -8,19 +8,21 @@
 #include <ctime>
 #include <vector>
 
+namespace common_testimage_test {
+
 using namespace cu;
 
 namespace {
 
 class TestImage : public CommonTest {};
 
-struct CommonTestimageImageDelete {
+struct ImageDelete {
     void operator()(VekImage* image) const
     {
         if (image) vekDeallocate(image, VEK_IMAGE_ALL);
     }
 };
-typedef std::unique_ptr<VekImage, CommonTestimageImageDelete> CommonTestimageMade;
+typedef std::unique_ptr<VekImage, ImageDelete> Made;
 
 // Bar number of each column of a width-20 image: widths 3,3,3,3,2,2,2,2.
 int barOf(int x)
@@ -43,7 +45,7 @@ TEST_F(TestImage, BarsAreVideoLevelColoursInChannelOrder)
                  {S32, "RGB", 1811939327, -1879048193},
                  {F32, "BGR", 0.921875, 0.0625}};
     for (auto& c : cases) {
-        CommonTestimageMade image(createTestImage("RGB", c.seq, 3, 0, c.depth, P, 8, 20, 3, 2));
+        Made image(createTestImage("RGB", c.seq, 3, 0, c.depth, P, 8, 20, 3, 2));
         ASSERT_NE(nullptr, image);
         bool redFirst = c.seq[0] == 'R';
         for (int x = 0; x < 20; ++x) {
@@ -63,7 +65,7 @@ TEST_F(TestImage, ImagesLeftZeroWhereNothingIsPainted)
         int depth, nChannels, width, fill;
     } cases[] = {{U8, 3, 7, 2}, {U1, 1, 16, 2}, {U8, 3, 16, 0}, {S16, 3, 16, 2}, {U8, 3, 16, 3}};
     for (auto& c : cases) {
-        CommonTestimageMade image(createTestImage(c.nChannels == 1 ? "GRAY" : "RGB", c.nChannels == 1 ? "G" : "BGR",
+        Made image(createTestImage(c.nChannels == 1 ? "GRAY" : "RGB", c.nChannels == 1 ? "G" : "BGR",
                                    c.nChannels, 0, c.depth, c.depth == U1 ? L : P, 8, c.width, 2,
                                    c.fill));
         ASSERT_NE(nullptr, image);
@@ -79,7 +81,7 @@ TEST_F(TestImage, WavesStartAtTheirPhases)
         double c1, c2, c3;
     } cases[] = {{U8, 0, 195, 250}, {U16, 0, 50301, 64303}};
     for (auto& c : cases) {
-        CommonTestimageMade image(createTestImage("RGB", "BGR", 3, 0, c.depth, L, 8, 40, 2, 1));
+        Made image(createTestImage("RGB", "BGR", 3, 0, c.depth, L, 8, 40, 2, 1));
         ASSERT_NE(nullptr, image);
         EXPECT_EQ(c.c1, get(image.get(), 0, 1, 1));
         EXPECT_EQ(c.c2, get(image.get(), 0, 1, 2));
@@ -87,7 +89,7 @@ TEST_F(TestImage, WavesStartAtTheirPhases)
         // A quarter period on, the first wave is at its top.
         EXPECT_GE(get(image.get(), 10, 0, 1), c.depth == U8 ? 254 : 65534);
     }
-    CommonTestimageMade alpha(createTestImage("RGB", "BGRA", 4, 4, S32, P, 8, 16, 1, 1));
+    Made alpha(createTestImage("RGB", "BGRA", 4, 4, S32, P, 8, 16, 1, 1));
     ASSERT_NE(nullptr, alpha);
     EXPECT_EQ(INT_MIN, get(alpha.get(), 5, 0, 4));
     EXPECT_LT(get(alpha.get(), 0, 0, 1), -2147480000.0);
@@ -96,14 +98,14 @@ TEST_F(TestImage, WavesStartAtTheirPhases)
 
 TEST_F(TestImage, OneBitWavesAlternateByColumn)
 {
-    CommonTestimageMade image(createTestImage("GRAY", "G", 1, 0, U1, L, 8, 11, 2, 1));
+    Made image(createTestImage("GRAY", "G", 1, 0, U1, L, 8, 11, 2, 1));
     ASSERT_NE(nullptr, image);
     for (int x = 0; x < 11; ++x) EXPECT_EQ(x % 2 == 0, get(image.get(), x, 1) != 0) << x;
 }
 
 TEST_F(TestImage, LuvWavesStayInTheModelsRanges)
 {
-    CommonTestimageMade image(createTestImage("LUV", "LUV", 3, 0, F32, P, 8, 64, 1, 3));
+    Made image(createTestImage("LUV", "LUV", 3, 0, F32, P, 8, 64, 1, 3));
     ASSERT_NE(nullptr, image);
     EXPECT_NEAR(50.0, get(image.get(), 0, 0, 1), 0.01);
     EXPECT_NEAR(216.67, get(image.get(), 0, 0, 2), 0.01);
@@ -212,3 +214,5 @@ TEST_F(TestImage, SeedOfTheDayIsTheDayOfTheYear)
 }
 
 }  // namespace
+
+}  // namespace common_testimage_test

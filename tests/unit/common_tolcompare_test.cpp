@@ -7,6 +7,8 @@
 #include <cmath>
 #include <limits>
 
+namespace common_tolcompare_test {
+
 using namespace cu;
 
 namespace {
@@ -184,3 +186,5 @@ TEST_F(TolCompare, AnUnknownDepthMatchesAtOnce)
 }
 
 }  // namespace
+
+}  // namespace common_tolcompare_test

@@ -4,46 +4,48 @@
 
 #include <string>
 
+namespace common_tplimage_test {
+
 using namespace cu;
 
 namespace {
 
 class TplImage : public CommonTest {};
 
-struct CommonTplimageImageDelete {
+struct ImageDelete {
     void operator()(VekImage* image) const
     {
         if (image) vekDeallocate(image, VEK_IMAGE_ALL);
     }
 };
-typedef std::unique_ptr<VekImage, CommonTplimageImageDelete> CommonTplimageMade;
+typedef std::unique_ptr<VekImage, ImageDelete> Made;
 
-std::string commonTplimageName4(const char* field)
+std::string name4(const char* field)
 {
     return std::string(field, strnlen(field, 4));
 }
 
 // The transform tests' template: 8u, 3 channels "RGB"/"BGR", pixel order,
 // bottom-left origin, alignment 8, with a ROI.
-CommonTplimageMade transformTemplate()
+Made transformTemplate()
 {
     VekImage* tpl = vekCreateImageHeader(3, 0, U8, "RGB", "BGR", P, VEK_ORIGIN_BL, 8, 40, 30,
                                          vekCreateROI(0, 2, 3, 20, 10), nullptr, nullptr, nullptr);
     if (tpl) vekAllocateImage(tpl, 0, 0);
-    return CommonTplimageMade(tpl);
+    return Made(tpl);
 }
 
-CommonTplimageMade alphaTemplate()
+Made alphaTemplate()
 {
     VekImage* tpl = vekCreateImageHeader(4, 4, U16, "RGB", "BGRA", L, VEK_ORIGIN_TL, 16, 8, 8,
                                          nullptr, nullptr, nullptr, nullptr);
     if (tpl) vekAllocateImage(tpl, 0, 0);
-    return CommonTplimageMade(tpl);
+    return Made(tpl);
 }
 
 TEST_F(TplImage, FlagsSayWhatIsTakenAndWhatIsSet)
 {
-    CommonTplimageMade rgb = transformTemplate(), alpha = alphaTemplate();
+    Made rgb = transformTemplate(), alpha = alphaTemplate();
     ASSERT_NE(nullptr, rgb);
     ASSERT_NE(nullptr, alpha);
     const struct {
@@ -74,13 +76,13 @@ TEST_F(TplImage, FlagsSayWhatIsTakenAndWhatIsSet)
         {nullptr, 0x4 | 0x70 | 0x20000, U16, 4, 4, "YUVA", "YUVA", P, VEK_ORIGIN_TL, 32},
     };
     for (auto& c : cases) {
-        CommonTplimageMade image(tplCreateImage(c.tpl, 12, 6, c.flags));
+        Made image(tplCreateImage(c.tpl, 12, 6, c.flags));
         ASSERT_NE(nullptr, image) << std::hex << c.flags;
         EXPECT_EQ(c.depth, image->depth) << std::hex << c.flags;
         EXPECT_EQ(c.nChannels, image->nChannels) << std::hex << c.flags;
         EXPECT_EQ(c.alphaChannel, image->alphaChannel) << std::hex << c.flags;
-        EXPECT_EQ(c.model, commonTplimageName4(image->colorModel)) << std::hex << c.flags;
-        EXPECT_EQ(c.seq, commonTplimageName4(image->channelSeq)) << std::hex << c.flags;
+        EXPECT_EQ(c.model, name4(image->colorModel)) << std::hex << c.flags;
+        EXPECT_EQ(c.seq, name4(image->channelSeq)) << std::hex << c.flags;
         EXPECT_EQ(c.order, image->dataOrder) << std::hex << c.flags;
         EXPECT_EQ(c.origin, image->origin) << std::hex << c.flags;
         EXPECT_EQ(c.align, image->align) << std::hex << c.flags;
@@ -97,7 +99,7 @@ TEST_F(TplImage, FlagsSayWhatIsTakenAndWhatIsSet)
 // with their ROIs.
 TEST_F(TplImage, TheRoiIsCopiedNeverShared)
 {
-    CommonTplimageMade tpl = transformTemplate();
+    Made tpl = transformTemplate();
     ASSERT_NE(nullptr, tpl);
     for (int flags : {0, 0x80000, 0x80000 | 0x40000}) {
         VekImage* image = tplCreateImage(tpl.get(), 12, 6, flags);
@@ -115,9 +117,9 @@ TEST_F(TplImage, TheRoiIsCopiedNeverShared)
 
 TEST_F(TplImage, ANewRoiWithoutATemplateRoiCoversTheImage)
 {
-    CommonTplimageMade plain = alphaTemplate();
+    Made plain = alphaTemplate();
     for (const VekImage* tpl : {(const VekImage*)nullptr, (const VekImage*)plain.get()}) {
-        CommonTplimageMade image(tplCreateImage(tpl, 9, 7, 0x80000));
+        Made image(tplCreateImage(tpl, 9, 7, 0x80000));
         ASSERT_NE(nullptr, image);
         ASSERT_NE(nullptr, image->roi);
         EXPECT_EQ(0, image->roi->coi);
@@ -126,14 +128,14 @@ TEST_F(TplImage, ANewRoiWithoutATemplateRoiCoversTheImage)
         EXPECT_EQ(9, image->roi->width);
         EXPECT_EQ(7, image->roi->height);
     }
-    CommonTplimageMade none(tplCreateImage(plain.get(), 9, 7, 0));
+    Made none(tplCreateImage(plain.get(), 9, 7, 0));
     ASSERT_NE(nullptr, none);
     EXPECT_EQ(nullptr, none->roi);
 }
 
 TEST_F(TplImage, HeaderOnlyHasNoData)
 {
-    CommonTplimageMade tpl = transformTemplate();
+    Made tpl = transformTemplate();
     VekImage* image = tplCreateImage(tpl.get(), 5, 5, 0x100000 | 0x40000);
     ASSERT_NE(nullptr, image);
     EXPECT_EQ(nullptr, image->imageData);
@@ -142,7 +144,7 @@ TEST_F(TplImage, HeaderOnlyHasNoData)
 
 TEST_F(TplImage, BadSizesAndRejectedTemplatesGiveNothing)
 {
-    CommonTplimageMade tpl = transformTemplate();
+    Made tpl = transformTemplate();
     VekROI* roi = tpl->roi;
     EXPECT_EQ(nullptr, tplCreateImage(tpl.get(), 0, 5, 0));
     EXPECT_EQ(nullptr, tplCreateImage(nullptr, 5, -1, 0));
@@ -171,3 +173,5 @@ TEST_F(TplImage, NameFields)
 }
 
 }  // namespace
+
+}  // namespace common_tplimage_test

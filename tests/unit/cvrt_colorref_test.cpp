@@ -12,6 +12,8 @@
 #include "vek.h"
 #include "vek_testimg.h"
 
+namespace cvrt_colorref_test {
+
 namespace {
 
 using namespace testimg;
@@ -30,7 +32,7 @@ void fillWith(VekImage* img, const double* v)
 
 // in and want are channel values 0, 1, 2 as stored; seq is the RGB side's
 // channelSeq, the other side's is "zzz".
-struct CvrtColorrefRefCase {
+struct RefCase {
     const char* name;
     tvekRefConversion fn;
     bool toRgb;
@@ -40,7 +42,7 @@ struct CvrtColorrefRefCase {
     double want[3];
 };
 
-const CvrtColorrefRefCase kCvrtColorrefCases[] = {
+const RefCase kCases[] = {
     {"HsvRed8u", tvekRefRGB2HSV, false, U8, "RGB", {255, 0, 0}, {0, 255, 255}},
     {"HsvBrownBgr8u", tvekRefRGB2HSV, false, U8, "BGR", {25, 50, 100}, {14, 191, 100}},
     {"HsvGreyHasNoHue", tvekRefRGB2HSV, false, U8, "RGB", {128, 128, 128}, {0, 0, 128}},
@@ -105,11 +107,11 @@ const CvrtColorrefRefCase kCvrtColorrefCases[] = {
     {"RgbFromYccHeld", tvekRefYCC2RGB, true, U8, "RGB", {200, 200, 100}, {204, 255, 255}},
 };
 
-class ColorRefValues : public ColorRef, public ::testing::WithParamInterface<CvrtColorrefRefCase> {};
+class ColorRefValues : public ColorRef, public ::testing::WithParamInterface<RefCase> {};
 
 TEST_P(ColorRefValues, ConvertsAsTheFormulasSay)
 {
-    const CvrtColorrefRefCase& k = GetParam();
+    const RefCase& k = GetParam();
     for (int order : {P, L}) {
         VekImage* src = image(3, 0, k.depth, order, TL, 8, 3, 2, k.toRgb ? "zzz" : k.seq);
         VekImage* dst = image(3, 0, k.depth, order, TL, 8, 3, 2, k.toRgb ? k.seq : "zzz");
@@ -130,8 +132,8 @@ TEST_P(ColorRefValues, ConvertsAsTheFormulasSay)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, ColorRefValues, ::testing::ValuesIn(kCvrtColorrefCases),
-                         [](const ::testing::TestParamInfo<CvrtColorrefRefCase>& i) { return i.param.name; });
+INSTANTIATE_TEST_SUITE_P(Table, ColorRefValues, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<RefCase>& i) { return i.param.name; });
 
 // A depth that a conversion does not list leaves the destination as it was.
 struct UnlistedCase {
@@ -221,3 +223,5 @@ TEST_F(ColorRef, HlsValueFollowsTheHueSectors)
 }
 
 }  // namespace
+
+}  // namespace cvrt_colorref_test

@@ -10,6 +10,8 @@
 #include "../../src/cvrt/medcutref.h"
 #include "vek.h"
 
+namespace cvrt_dib_test {
+
 namespace {
 
 // A packed DIB in a block with room for the table of its bit count.
@@ -147,7 +149,7 @@ TEST(DibEngine, RefusesWhatItDoesNotKnow)
 
 // ---- Median cut ------------------------------------------------------------
 
-struct CvrtDibCutCase {
+struct CutCase {
     const char* what;
     int bits, nChannels, depth;
     const char* seq;
@@ -155,13 +157,13 @@ struct CvrtDibCutCase {
     std::vector<std::vector<int>> table;      // expected entries, blue green red
 };
 
-void PrintTo(const CvrtDibCutCase& k, std::ostream* os) { *os << k.what; }
+void PrintTo(const CutCase& k, std::ostream* os) { *os << k.what; }
 
-class MedianCut : public ::testing::TestWithParam<CvrtDibCutCase> {};
+class MedianCut : public ::testing::TestWithParam<CutCase> {};
 
 TEST_P(MedianCut, BuildsTheExpectedTable)
 {
-    const CvrtDibCutCase& k = GetParam();
+    const CutCase& k = GetParam();
     int width = (int)k.pixels.size();
     VekImage* img = newImage(k.nChannels, k.depth, k.seq, width, 1);
     for (int x = 0; x < width; x++)
@@ -184,27 +186,27 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, MedianCut,
     ::testing::Values(
         // Count 6, half 3: at 100 before = 3, after = 4, and 0 < 1 sends 100 up.
-        CvrtDibCutCase{"grey", 1, 1, VEK_DEPTH_8U, "GRAY", {{40}, {40}, {40}, {100}, {200}, {200}},
+        CutCase{"grey", 1, 1, VEK_DEPTH_8U, "GRAY", {{40}, {40}, {40}, {100}, {200}, {200}},
                 {{40, 40, 40}, {166, 166, 166}}},
         // 16u counts by the high byte.
-        CvrtDibCutCase{"grey16", 1, 1, VEK_DEPTH_16U, "GRAY",
+        CutCase{"grey16", 1, 1, VEK_DEPTH_16U, "GRAY",
                 {{40 << 8 | 255}, {40 << 8}, {40 << 8}, {100 << 8}, {200 << 8}, {200 << 8 | 9}},
                 {{40, 40, 40}, {166, 166, 166}}},
         // Few colours: the bins, red varying fastest, at their lower corners.
-        CvrtDibCutCase{"few", 4, 3, VEK_DEPTH_8U, "RGB", {{7, 0, 0}, {0, 0, 255}, {3, 0, 0}, {0, 9, 0}},
+        CutCase{"few", 4, 3, VEK_DEPTH_8U, "RGB", {{7, 0, 0}, {0, 0, 255}, {3, 0, 0}, {0, 9, 0}},
                 {{0, 0, 0}, {0, 0, 4}, {0, 8, 0}, {252, 0, 0}}},
         // Red and green ranges equal (R6 0..10, G6 0..10), blue shorter: the
         // cut is along red.  Count 4, half 2: R6 0 holds 2 (not past half),
         // R6 10 passes with before = 2: 0 < 2 sends it up.
-        CvrtDibCutCase{"red", 1, 3, VEK_DEPTH_8U, "BGR",
+        CutCase{"red", 1, 3, VEK_DEPTH_8U, "BGR",
                 {{0, 0, 0}, {4, 40, 0}, {0, 0, 40}, {0, 40, 40}},
                 {{2, 20, 0}, {0, 20, 40}}},
         // A tie (half - before = after - half) keeps the slice below.
-        CvrtDibCutCase{"tie", 1, 1, VEK_DEPTH_8U, "GRAY", {{10}, {20}, {20}, {30}},
+        CutCase{"tie", 1, 1, VEK_DEPTH_8U, "GRAY", {{10}, {20}, {20}, {30}},
                 {{16, 16, 16}, {30, 30, 30}}},
-        CvrtDibCutCase{"bitonal", 8, 1, VEK_DEPTH_1U, "GRAY", {{1}, {0}, {1}},
+        CutCase{"bitonal", 8, 1, VEK_DEPTH_1U, "GRAY", {{1}, {0}, {1}},
                 {{0, 0, 0}, {255, 255, 255}}}),
-    [](const ::testing::TestParamInfo<CvrtDibCutCase>& info) { return std::string(info.param.what); });
+    [](const ::testing::TestParamInfo<CutCase>& info) { return std::string(info.param.what); });
 
 // The reference and the library's own median cut, written apart, give the
 // same table at every table size, on pictures of more colours than any
@@ -236,3 +238,5 @@ TEST(MedianCutAgainstLibrary, SameTableAtEveryBitCount)
 }
 
 } // namespace
+
+}  // namespace cvrt_dib_test

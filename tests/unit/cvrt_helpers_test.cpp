@@ -9,6 +9,8 @@
 
 #include <vector>
 
+namespace cvrt_helpers_test {
+
 using namespace cu;
 
 namespace {
@@ -21,18 +23,18 @@ template <class Case> std::string byName(const ::testing::TestParamInfo<Case>& i
     return info.param.name;
 }
 
-struct CvrtHelpersRangeCase {
+struct RangeCase {
     const char* name;
     int low, high;
     int least, most;   // every draw lies in [least, most]
 };
-void PrintTo(const CvrtHelpersRangeCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const RangeCase& c, std::ostream* os) { *os << c.name; }
 
-class RandomInRange : public CvrtHelpers, public ::testing::WithParamInterface<CvrtHelpersRangeCase> {};
+class RandomInRange : public CvrtHelpers, public ::testing::WithParamInterface<RangeCase> {};
 
 TEST_P(RandomInRange, StaysInItsRangeAndDrawsAsTheFilterTests)
 {
-    const CvrtHelpersRangeCase& c = GetParam();
+    const RangeCase& c = GetParam();
     tstSrand(7);
     std::vector<int> drawn;
     for (int i = 0; i < 3000; i++) {
@@ -47,11 +49,11 @@ TEST_P(RandomInRange, StaysInItsRangeAndDrawsAsTheFilterTests)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, RandomInRange,
-                         ::testing::Values(CvrtHelpersRangeCase{"equalBounds", 4, 4, 4, 4},
-                                           CvrtHelpersRangeCase{"lowAboveHigh", 5, 3, 3, 3},
-                                           CvrtHelpersRangeCase{"oneValue", 0, 1, 0, 0},
-                                           CvrtHelpersRangeCase{"highExcluded", 50, 100, 50, 99}),
-                         byName<CvrtHelpersRangeCase>);
+                         ::testing::Values(RangeCase{"equalBounds", 4, 4, 4, 4},
+                                           RangeCase{"lowAboveHigh", 5, 3, 3, 3},
+                                           RangeCase{"oneValue", 0, 1, 0, 0},
+                                           RangeCase{"highExcluded", 50, 100, 50, 99}),
+                         byName<RangeCase>);
 
 struct RoiCase {
     const char* name;
@@ -105,18 +107,18 @@ TEST_F(CvrtHelpers, DeallocateImageFreesEverythingAndTakesNull)
 }
 
 // The integer scaling references on the values the test's Part names.
-struct CvrtHelpersScaleCase {
+struct ScaleCase {
     const char* name;
     int from, to;
     std::vector<double> in, out;
 };
-void PrintTo(const CvrtHelpersScaleCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ScaleCase& c, std::ostream* os) { *os << c.name; }
 
-class ScaleReference : public CvrtHelpers, public ::testing::WithParamInterface<CvrtHelpersScaleCase> {};
+class ScaleReference : public CvrtHelpers, public ::testing::WithParamInterface<ScaleCase> {};
 
 TEST_P(ScaleReference, GivesTheFormulasValues)
 {
-    const CvrtHelpersScaleCase& c = GetParam();
+    const ScaleCase& c = GetParam();
     int n = (int)c.in.size();
     ImagePtr src = makeImage(c.from, 1, n, 1);
     ImagePtr dst = makeImage(c.to, 1, n, 1);
@@ -140,17 +142,17 @@ TEST_P(ScaleReference, GivesTheFormulasValues)
 
 INSTANTIATE_TEST_SUITE_P(
     Pairs, ScaleReference,
-    ::testing::Values(CvrtHelpersScaleCase{"u16to8u", U16, U8, {0, 32767, 32768, 65535}, {0, 128, 128, 255}},
-                      CvrtHelpersScaleCase{"u16to8s", U16, S8, {0, 65535}, {-128, 127}},
-                      CvrtHelpersScaleCase{"s16to8u", S16, U8, {-32768, -1, 0, 128, 32767},
+    ::testing::Values(ScaleCase{"u16to8u", U16, U8, {0, 32767, 32768, 65535}, {0, 128, 128, 255}},
+                      ScaleCase{"u16to8s", U16, S8, {0, 65535}, {-128, 127}},
+                      ScaleCase{"s16to8u", S16, U8, {-32768, -1, 0, 128, 32767},
                                 {0, 128, 128, 128, 255}},
-                      CvrtHelpersScaleCase{"s32to8u", S32, U8,
+                      ScaleCase{"s32to8u", S32, U8,
                                 {-2147483648.0, -32000, 32000, 2147483647.0},
                                 {0, 127, 128, 255}},
-                      CvrtHelpersScaleCase{"s32to16s", S32, S16, {16777216}, {255}},
-                      CvrtHelpersScaleCase{"u8to32s", U8, S32, {0, 255}, {-2147483648.0, 2147483647.0}},
-                      CvrtHelpersScaleCase{"s8to32s", S8, S32, {-128, 127}, {-2147483648.0, 2147483647.0}}),
-    byName<CvrtHelpersScaleCase>);
+                      ScaleCase{"s32to16s", S32, S16, {16777216}, {255}},
+                      ScaleCase{"u8to32s", U8, S32, {0, 255}, {-2147483648.0, 2147483647.0}},
+                      ScaleCase{"s8to32s", S8, S32, {-128, 127}, {-2147483648.0, 2147483647.0}}),
+    byName<ScaleCase>);
 
 // The 32f-to-integer references: saturation outside [min, max], the
 // formula at min and max, and the top of 32s kept in range.
@@ -246,3 +248,5 @@ TEST_F(CvrtHelpers, ReferencesPairTheChannelsOfEachImage)
 }
 
 } // namespace
+
+}  // namespace cvrt_helpers_test

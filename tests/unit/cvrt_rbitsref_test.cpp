@@ -18,6 +18,8 @@
 #include "vek.h"
 #include "vek_testimg.h"
 
+namespace cvrt_rbitsref_test {
+
 namespace {
 
 struct RbitsrefPair {
@@ -150,3 +152,5 @@ INSTANTIATE_TEST_SUITE_P(Pairs, RbitsRef, ::testing::ValuesIn(kRbitsrefPairs),
                          });
 
 } // namespace
+
+}  // namespace cvrt_rbitsref_test

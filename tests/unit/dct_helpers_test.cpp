@@ -11,9 +11,11 @@
 #include "../../src/dct/dctutil.h"
 #include "vek.h"
 
+namespace dct_helpers_test {
+
 namespace {
 
-std::vector<float> dctHelpersRamp(int n)
+std::vector<float> ramp(int n)
 {
     std::vector<float> v(n);
     for (int i = 0; i < n; i++) v[i] = (float)((i * 37) % 11) - 4.5f;
@@ -26,7 +28,7 @@ class DctOneRow : public ::testing::TestWithParam<int> {};
 TEST_P(DctOneRow, EvenLengthsAgreeWithTwoDimensions)
 {
     const int n = GetParam();
-    std::vector<float> src = dctHelpersRamp(n), a(n), b(n), copy = src;
+    std::vector<float> src = ramp(n), a(n), b(n), copy = src;
     dct_ref_frw_1d_scaled(src.data(), a.data(), n);
     dct_ref_frw_2d(src.data(), b.data(), 1, n);
     for (int i = 0; i < n; i++) EXPECT_NEAR(b[i], a[i], 1e-5f * (1 + std::fabs(b[i]))) << i;
@@ -49,14 +51,14 @@ class DctOddLength : public ::testing::TestWithParam<int> {};
 TEST_P(DctOddLength, ScaleElementsByTheIntegerHalf)
 {
     const int n = GetParam();
-    std::vector<float> src = dctHelpersRamp(n), sums(n), scaled(n);
+    std::vector<float> src = ramp(n), sums(n), scaled(n);
     dct_ref_frw_1d(src.data(), sums.data(), n);
     dct_ref_frw_1d_scaled(src.data(), scaled.data(), n);
     EXPECT_FLOAT_EQ((float)(sums[0] / std::sqrt((double)n)), scaled[0]);
     for (int i = 1; i < n; i++)
         EXPECT_FLOAT_EQ((float)(sums[i] / std::sqrt((double)((n - 1) / 2))), scaled[i]) << i;
 
-    std::vector<float> coef = dctHelpersRamp(n), byRule = coef, out(n), want(n);
+    std::vector<float> coef = ramp(n), byRule = coef, out(n), want(n);
     dct_ref_inv_1d_scaled(coef.data(), out.data(), n);
     byRule[0] = (float)(byRule[0] / std::sqrt((double)n));
     for (int i = 1; i < n; i++) byRule[i] = (float)(byRule[i] / std::sqrt((double)((n - 1) / 2)));
@@ -68,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(Lengths, DctOddLength, ::testing::Values(3, 5, 9));
 
 // ---- dct_write_image and dct_cut_roi ----
 
-VekImage* dctHelpersHeader(int nChannels, int depth, int order, int w, int h, VekROI* roi = nullptr)
+VekImage* header(int nChannels, int depth, int order, int w, int h, VekROI* roi = nullptr)
 {
     return vekCreateImageHeader(nChannels, 0, depth, "RGB", "RGB", order, VEK_ORIGIN_TL, 4, w, h,
                                 roi, nullptr, nullptr, nullptr);
@@ -89,7 +91,7 @@ TEST_P(DctWriteImage, WritesEveryChannelSaturated)
 {
     const WriteCase& k = GetParam();
     const int w = 5, h = 3, n = 3;
-    VekImage* img = dctHelpersHeader(n, k.depth, k.order, w, h);
+    VekImage* img = header(n, k.depth, k.order, w, h);
     std::vector<float> src((size_t)w * h * n);
     for (size_t i = 0; i < src.size(); i++) src[i] = (float)(i % 7);
     src[(size_t)(2 * h + 1) * w + 4] = k.in;   // channel 2, row 1, column 4
@@ -113,21 +115,21 @@ INSTANTIATE_TEST_SUITE_P(
                       WriteCase{"Pixel32sTruncated", VEK_DEPTH_32S, VEK_DATA_ORDER_PIXEL, -70000.9f, -70000}),
     [](const ::testing::TestParamInfo<WriteCase>& info) { return info.param.name; });
 
-struct DctHelpersCutCase {
+struct CutCase {
     const char* name;
     int order;
     VekROI roi;
     int w, h;   // the cut's size: the ROI clipped to the 9 x 7 image
 };
 
-class DctCutRoi : public ::testing::TestWithParam<DctHelpersCutCase> {};
+class DctCutRoi : public ::testing::TestWithParam<CutCase> {};
 
 // The cut holds the ROI rectangle of every channel, with no ROI of its own.
 TEST_P(DctCutRoi, CopiesTheRectangle)
 {
-    const DctHelpersCutCase& k = GetParam();
+    const CutCase& k = GetParam();
     VekROI roi = k.roi;
-    VekImage* img = dctHelpersHeader(3, VEK_DEPTH_16S, k.order, 9, 7, &roi);
+    VekImage* img = header(3, VEK_DEPTH_16S, k.order, 9, 7, &roi);
     std::vector<float> src(9 * 7 * 3);
     for (size_t i = 0; i < src.size(); i++) src[i] = (float)i - 90;
     dct_write_image(img, src.data());
@@ -153,17 +155,19 @@ TEST_P(DctCutRoi, CopiesTheRectangle)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, DctCutRoi,
-    ::testing::Values(DctHelpersCutCase{"Plane", VEK_DATA_ORDER_PLANE, {0, 2, 1, 4, 3}, 4, 3},
-                      DctHelpersCutCase{"PixelWithCoi", VEK_DATA_ORDER_PIXEL, {2, 3, 2, 5, 4}, 5, 4},
-                      DctHelpersCutCase{"PixelClippedToImage", VEK_DATA_ORDER_PIXEL, {0, 6, 5, 8, 8}, 3, 2}),
-    [](const ::testing::TestParamInfo<DctHelpersCutCase>& info) { return info.param.name; });
+    ::testing::Values(CutCase{"Plane", VEK_DATA_ORDER_PLANE, {0, 2, 1, 4, 3}, 4, 3},
+                      CutCase{"PixelWithCoi", VEK_DATA_ORDER_PIXEL, {2, 3, 2, 5, 4}, 5, 4},
+                      CutCase{"PixelClippedToImage", VEK_DATA_ORDER_PIXEL, {0, 6, 5, 8, 8}, 3, 2}),
+    [](const ::testing::TestParamInfo<CutCase>& info) { return info.param.name; });
 
 TEST(DctCutRoiNone, WithoutRoiGivesNull)
 {
-    VekImage* img = dctHelpersHeader(1, VEK_DEPTH_8U, VEK_DATA_ORDER_PLANE, 4, 4);
+    VekImage* img = header(1, VEK_DEPTH_8U, VEK_DATA_ORDER_PLANE, 4, 4);
     vekAllocateImage(img, 1, 0);
     EXPECT_EQ(nullptr, dct_cut_roi(img));
     vekDeallocate(img, VEK_IMAGE_ALL);
 }
 
 } // namespace
+
+}  // namespace dct_helpers_test

@@ -14,21 +14,23 @@
 #include "fft_direct.h"
 #include "tst.h"
 
+namespace fft_ref_test {
+
 using namespace fftdirect;
 
 namespace {
 
-struct FftRefCase {
+struct Case {
     int W, H;
     int direction;
 };
 
-void PrintTo(const FftRefCase& c, std::ostream* os)
+void PrintTo(const Case& c, std::ostream* os)
 {
     *os << c.W << "x" << c.H << " direction " << c.direction;
 }
 
-const FftRefCase kFftRefCases[] = {
+const Case kCases[] = {
     {1, 1, 1}, {2, 1, 1}, {1, 2, 0},  {1, 3, -1}, {2, 2, 0},  {5, 3, 1},
     {5, 3, 0}, {4, 6, 1}, {4, 6, -1}, {7, 8, 0},  {8, 7, -1}, {6, 1, 1},
 };
@@ -48,7 +50,7 @@ void expectNear(const std::vector<float>& got, const std::vector<double>& want)
     for (size_t i = 0; i < want.size(); i++) ASSERT_NEAR(got[i], want[i], 1e-5 * top) << i;
 }
 
-class FftRef : public ::testing::TestWithParam<FftRefCase> {
+class FftRef : public ::testing::TestWithParam<Case> {
 protected:
     void SetUp() override
     {
@@ -59,7 +61,7 @@ protected:
 
 TEST_P(FftRef, ForwardIsTheDirectPacking)
 {
-    const FftRefCase& c = GetParam();
+    const Case& c = GetParam();
     std::vector<float> in = asFloats(values(c.W * c.H, 255, false, 3));
     std::vector<float> keep = in, out(c.W * c.H, -1);
     ASSERT_EQ(fft_ref_real_2d(in.data(), out.data(), c.direction), 1);
@@ -71,7 +73,7 @@ TEST_P(FftRef, ForwardIsTheDirectPacking)
 
 TEST_P(FftRef, InverseIsTheDirectSum)
 {
-    const FftRefCase& c = GetParam();
+    const Case& c = GetParam();
     std::vector<float> in = asFloats(values(c.W * c.H, 1000, true, 5));
     std::vector<double> packed(in.begin(), in.end());
     std::vector<float> out(c.W * c.H, -1);
@@ -84,7 +86,7 @@ TEST_P(FftRef, InverseIsTheDirectSum)
 // Forward 1 then inverse 0, and forward 0 then inverse 1, give the image back.
 TEST_P(FftRef, RoundTripsGiveTheImageBack)
 {
-    const FftRefCase& c = GetParam();
+    const Case& c = GetParam();
     std::vector<double> image = values(c.W * c.H, 255, false, 9);
     for (int forward : {1, 0}) {
         std::vector<float> in = asFloats(image), packed(c.W * c.H), back(c.W * c.H);
@@ -94,6 +96,8 @@ TEST_P(FftRef, RoundTripsGiveTheImageBack)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, FftRef, ::testing::ValuesIn(kFftRefCases));
+INSTANTIATE_TEST_SUITE_P(Sizes, FftRef, ::testing::ValuesIn(kCases));
 
 } // namespace
+
+}  // namespace fft_ref_test

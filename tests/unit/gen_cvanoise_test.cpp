@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+namespace gen_cvanoise_test {
+
 namespace {
 
 /* A plain one-row image of the values, or with rows x channels given. */
@@ -280,3 +282,5 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<SetCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+}  // namespace gen_cvanoise_test

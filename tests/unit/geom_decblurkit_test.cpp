@@ -11,6 +11,8 @@
 
 #include <vector>
 
+namespace geom_decblurkit_test {
+
 namespace {
 
 struct ChessCase {
@@ -26,7 +28,7 @@ void PrintTo(const ChessCase& c, std::ostream* os) { *os << c.what; }
 
 class DecBlurChessboard : public ::testing::TestWithParam<ChessCase> {};
 
-double geomDecblurkitElement(const VekImage* img, int x, int y, int c)
+double element(const VekImage* img, int x, int y, int c)
 {
     const int bytes = img->depth == VEK_DEPTH_8U ? 1 : img->depth == VEK_DEPTH_16U ? 2 : 4;
     const char* row = img->imageData + (size_t)y * img->widthStep;
@@ -63,7 +65,7 @@ TEST_P(DecBlurChessboard, Cells)
                     const double v = c.cells[(y / 8) * 3 + x / 8][ch];
                     if (v >= 0) want = v == 1 ? c.top : v;
                 }
-                ASSERT_EQ(geomDecblurkitElement(img, x, y, ch), want)
+                ASSERT_EQ(element(img, x, y, ch), want)
                     << "x " << x << " y " << y << " channel " << ch;
             }
     vekDeallocate(img, 3);
@@ -90,3 +92,5 @@ INSTANTIATE_TEST_SUITE_P(
                   {{0, -1}, {1, 1}, {0, 0}, {1, 1}, {0, 0}, {1, 1}}}));
 
 } // namespace
+
+}  // namespace geom_decblurkit_test

@@ -8,6 +8,8 @@
 
 #include "../../src/geom/cwageom.h"
 
+namespace geom_interp_test {
+
 namespace {
 
 const int kSamples[] = {0, 1, 37, 128, 200, 254, 255};
@@ -74,3 +76,5 @@ TEST(GeomInterp, CubicWeightsAtTheirQuantisedFractions)
 }
 
 } // namespace
+
+}  // namespace geom_interp_test

@@ -11,10 +11,12 @@
 #include "vek.h"
 #include "remapkit.h"
 
+namespace geom_remapkit_test {
+
 namespace {
 
 // A one-channel plane-order image with its values set to 0.
-VekImage* geomRemapkitMakeImage(int depth, int width, int height, int order = VEK_DATA_ORDER_PLANE)
+VekImage* makeImage(int depth, int width, int height, int order = VEK_DATA_ORDER_PLANE)
 {
     VekImage* img = vekCreateImageHeader(1, 0, depth, (char*)"G", (char*)"G", order,
                                          VEK_ORIGIN_TL, 4, width, height, NULL, NULL, NULL,
@@ -37,7 +39,7 @@ float* rowF(VekImage* img, int y) { return (float*)(img->imageData + y * img->wi
 
 enum Ref { kNearest, kLinear, kCubic, kNearestBits };
 
-struct GeomRemapkitRefCase {
+struct RefCase {
     const char* name;
     Ref ref;
     uint8_t row[6];    // every source row; for 1u, bit x of row 0
@@ -45,16 +47,16 @@ struct GeomRemapkitRefCase {
     double expected;
 };
 
-class RemapKitReference : public ::testing::TestWithParam<GeomRemapkitRefCase> {};
+class RemapKitReference : public ::testing::TestWithParam<RefCase> {};
 
 // A 6 x 6 source whose rows all equal `row` (bounds: the whole source), one
 // region pixel reading (x, 2).
 TEST_P(RemapKitReference, SamplesWhereTheKitSays)
 {
-    const GeomRemapkitRefCase& k = GetParam();
+    const RefCase& k = GetParam();
     const int depth = k.ref == kNearestBits ? VEK_DEPTH_1U : VEK_DEPTH_8U;
-    VekImage* src = geomRemapkitMakeImage(depth, 6, 6);
-    VekImage* dst = geomRemapkitMakeImage(depth, 1, 1);
+    VekImage* src = makeImage(depth, 6, 6);
+    VekImage* dst = makeImage(depth, 1, 1);
     VekImage* xMap = makeMap(1, 1);
     VekImage* yMap = makeMap(1, 1);
     for (int y = 0; y < 6; y++)
@@ -82,22 +84,22 @@ INSTANTIATE_TEST_SUITE_P(
     RemapKit, RemapKitReference,
     ::testing::Values(
         // The float 0.49999997 selects column 1 with the bias, 0 without.
-        GeomRemapkitRefCase{"nearest_bias", kNearest, {10, 20, 30, 40, 50, 60}, 0.49999997f, 20},
-        GeomRemapkitRefCase{"nearest_bits_no_bias", kNearestBits, {0, 1, 0, 0, 0, 0}, 0.49999997f, 0},
-        GeomRemapkitRefCase{"nearest_bits", kNearestBits, {0, 1, 0, 0, 0, 0}, 0.6f, 1},
+        RefCase{"nearest_bias", kNearest, {10, 20, 30, 40, 50, 60}, 0.49999997f, 20},
+        RefCase{"nearest_bits_no_bias", kNearestBits, {0, 1, 0, 0, 0, 0}, 0.49999997f, 0},
+        RefCase{"nearest_bits", kNearestBits, {0, 1, 0, 0, 0, 0}, 0.6f, 1},
         // At xMax all the weight lies on xMax; half a column further the
         // point still passes and extrapolates from the same two columns.
-        GeomRemapkitRefCase{"linear_at_last_column", kLinear, {10, 20, 30, 40, 50, 60}, 5, 60},
-        GeomRemapkitRefCase{"linear_past_last_column", kLinear, {10, 20, 30, 40, 50, 60}, 5.5f, 65},
+        RefCase{"linear_at_last_column", kLinear, {10, 20, 30, 40, 50, 60}, 5, 60},
+        RefCase{"linear_past_last_column", kLinear, {10, 20, 30, 40, 50, 60}, 5.5f, 65},
         // Between -1 and 0 the point truncates to 0 and passes.
-        GeomRemapkitRefCase{"linear_just_below_zero", kLinear, {10, 20, 30, 40, 50, 60}, -0.5f, 5},
+        RefCase{"linear_just_below_zero", kLinear, {10, 20, 30, 40, 50, 60}, -0.5f, 5},
         // From width - 2 on the block is the last four columns, which a
         // ramp reproduces; over- and undershoots are clamped.
-        GeomRemapkitRefCase{"cubic_last_block", kCubic, {10, 20, 30, 40, 50, 60}, 4.5f, 55},
-        GeomRemapkitRefCase{"cubic_first_block", kCubic, {10, 20, 30, 40, 50, 60}, 0.5f, 15},
-        GeomRemapkitRefCase{"cubic_overshoot", kCubic, {0, 0, 0, 250, 255, 0}, 3.5f, 255},
-        GeomRemapkitRefCase{"cubic_undershoot", kCubic, {255, 255, 255, 5, 0, 255}, 3.5f, 0}),
-    [](const ::testing::TestParamInfo<GeomRemapkitRefCase>& i) { return std::string(i.param.name); });
+        RefCase{"cubic_last_block", kCubic, {10, 20, 30, 40, 50, 60}, 4.5f, 55},
+        RefCase{"cubic_first_block", kCubic, {10, 20, 30, 40, 50, 60}, 0.5f, 15},
+        RefCase{"cubic_overshoot", kCubic, {0, 0, 0, 250, 255, 0}, 3.5f, 255},
+        RefCase{"cubic_undershoot", kCubic, {255, 255, 255, 5, 0, 255}, 3.5f, 0}),
+    [](const ::testing::TestParamInfo<RefCase>& i) { return std::string(i.param.name); });
 
 struct CompareCase {
     const char* name;
@@ -111,8 +113,8 @@ class RemapKitCompare : public ::testing::TestWithParam<CompareCase> {};
 TEST_P(RemapKitCompare, CountsOnlyDifferencesAboveTheTolerance)
 {
     const CompareCase& k = GetParam();
-    VekImage* a = geomRemapkitMakeImage(k.depth, 5, 3, k.order);
-    VekImage* b = geomRemapkitMakeImage(k.depth, 5, 3, k.order);
+    VekImage* a = makeImage(k.depth, 5, 3, k.order);
+    VekImage* b = makeImage(k.depth, 5, 3, k.order);
     const int size = k.depth == VEK_DEPTH_16U ? 2 : 1;
     EXPECT_EQ(0, compareRemapResult(a, b));
     if (k.depth == VEK_DEPTH_1U) row8(b, 1)[0] = (uint8_t)k.difference;   // bits, MSB first
@@ -133,3 +135,5 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<CompareCase>& i) { return std::string(i.param.name); });
 
 } // namespace
+
+}  // namespace geom_remapkit_test

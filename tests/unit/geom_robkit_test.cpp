@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+namespace geom_robkit_test {
+
 namespace {
 
 VekImage* robMake(int nCh, int depth, int order, int w, int h, int fill)
@@ -365,3 +367,5 @@ TEST(RobkitGuard, StepOutOfRangeGivesUp)
     EXPECT_NE(std::string::npos, run.out.find("<R>esult    : after")) << run.out;
     EXPECT_EQ(0, run.exitCode);
 }
+
+}  // namespace geom_robkit_test

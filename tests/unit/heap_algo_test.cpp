@@ -16,6 +16,8 @@
 
 #include <string>
 
+namespace heap_algo_test {
+
 using testing::internal::CaptureStdout;
 using testing::internal::GetCapturedStdout;
 
@@ -87,18 +89,18 @@ int setFrameworkError()
     return 0;
 }
 
-int heapAlgoCalls = 0;
+int calls = 0;
 int countCall()
 {
-    ++heapAlgoCalls;
+    ++calls;
     return 0;
 }
 
 TEST_F(AlgoFixture, ExpertFailsOnEitherStatusAndReportsIt)
 {
-    heapAlgoCalls = 0;
+    calls = 0;
     EXPECT_EQ(1, tvekExpert("vekAddS", countCall));
-    EXPECT_EQ(1, heapAlgoCalls);
+    EXPECT_EQ(1, calls);
     EXPECT_STREQ("", tvekGetErrorText());
 
     CaptureStdout();
@@ -117,17 +119,17 @@ TEST_F(AlgoFixture, ExpertFailsOnEitherStatusAndReportsIt)
 
 TEST_F(AlgoFixture, ReferenceRunsOnlyWhenAskedAndAfterAGoodCall)
 {
-    heapAlgoCalls = 0;
+    calls = 0;
     tvekSetRunReference(0);
     EXPECT_EQ(1, tvekExpertReference("vekAddS", countCall));
-    EXPECT_EQ(0, heapAlgoCalls);
+    EXPECT_EQ(0, calls);
     tvekSetRunReference(1);
     EXPECT_EQ(1, tvekExpertPair("vekAddS", countCall, countCall));
-    EXPECT_EQ(2, heapAlgoCalls);
+    EXPECT_EQ(2, calls);
 
     CaptureStdout();
     EXPECT_EQ(0, tvekExpertPair("vekAddS", setLibraryError, countCall));
-    EXPECT_EQ(2, heapAlgoCalls);
+    EXPECT_EQ(2, calls);
     EXPECT_EQ(0, tvekExpertReference("vekAddS", setFrameworkError));
     std::string out = GetCapturedStdout();
     EXPECT_NE(std::string::npos, out.find("TST Error in tvekExpert: Bad TST Status\n")) << out;
@@ -287,3 +289,5 @@ TEST(AlgoSettings, AnswersAreKeptForTheRestOfTheRun)
 }
 
 }  // namespace
+
+}  // namespace heap_algo_test

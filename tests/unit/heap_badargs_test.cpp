@@ -12,6 +12,8 @@
 #include "tst.h"
 #include "tstpriv.h"
 
+namespace heap_badargs_test {
+
 namespace {
 
 const char* const kEngineRows[] = {
@@ -227,3 +229,5 @@ TEST_F(Body, MissedCaseFailsInBothModes)
 }
 
 } // namespace
+
+}  // namespace heap_badargs_test

@@ -14,6 +14,8 @@
 #include <limits>
 #include <string>
 
+namespace heap_cmp_test {
+
 using testing::internal::CaptureStdout;
 using testing::internal::GetCapturedStdout;
 
@@ -421,3 +423,5 @@ INSTANTIATE_TEST_SUITE_P(
                        0.05, 1.0 / 255, 0, 2, 13}));
 
 }  // namespace
+
+}  // namespace heap_cmp_test

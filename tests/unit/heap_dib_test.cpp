@@ -16,6 +16,8 @@
 #include "cm_misc.h"
 #include "tst.h"
 
+namespace heap_dib_test {
+
 namespace {
 
 struct DibDeleter {
@@ -141,17 +143,17 @@ TEST_F(Dib, NewDibOfOneEntryHoldsBlack)
     EXPECT_EQ(0, tableOf(dib.get())[0]);
 }
 
-struct HeapDibBadCase {
+struct BadCase {
     const char* definition;
     int code;
     const char* text;
 };
 
-class DibRefused : public Dib, public ::testing::WithParamInterface<HeapDibBadCase> {};
+class DibRefused : public Dib, public ::testing::WithParamInterface<BadCase> {};
 
 TEST_P(DibRefused, ReportedOnce)
 {
-    const HeapDibBadCase& c = GetParam();
+    const BadCase& c = GetParam();
     EXPECT_EQ(nullptr, tvekCreateDib(c.definition));
     EXPECT_EQ(c.code, tstErrStatus);
     EXPECT_STREQ(c.text, tvekGetErrorText());
@@ -160,13 +162,13 @@ TEST_P(DibRefused, ReportedOnce)
 INSTANTIATE_TEST_SUITE_P(
     Definitions, DibRefused,
     ::testing::Values(
-        HeapDibBadCase{"bc=8,depth=3", -115, "tvekCreateDib: Bad lexem in DIB definition: depth."},
-        HeapDibBadCase{"w=0", -115, "tvekCreateDib: Bad lexem in DIB definition: 0."},
-        HeapDibBadCase{"h=x", -115, "tvekCreateDib: Bad lexem in DIB definition: x."},
-        HeapDibBadCase{"width", -115, "tvekCreateDib: Bad lexem in DIB definition: width."},
+        BadCase{"bc=8,depth=3", -115, "tvekCreateDib: Bad lexem in DIB definition: depth."},
+        BadCase{"w=0", -115, "tvekCreateDib: Bad lexem in DIB definition: 0."},
+        BadCase{"h=x", -115, "tvekCreateDib: Bad lexem in DIB definition: x."},
+        BadCase{"width", -115, "tvekCreateDib: Bad lexem in DIB definition: width."},
         // A table of 2 to the power of 32 entries has no count.
-        HeapDibBadCase{"bc=32,g", -115, "tvekCreateDib: Bad lexem in DIB definition: g."},
-        HeapDibBadCase{"file=picture.txt", -110,
+        BadCase{"bc=32,g", -115, "tvekCreateDib: Bad lexem in DIB definition: g."},
+        BadCase{"file=picture.txt", -110,
                 "tvekCreateDib: Bad DIB file name in test DIB definition."}));
 
 class DibFile : public Dib {
@@ -247,3 +249,5 @@ TEST(DibName, BmpAnywhereInTheName)
 }
 
 }  // namespace
+
+}  // namespace heap_dib_test

@@ -10,11 +10,13 @@
 #include "cm_indef.h"
 #include "heap_image_util.h"
 
+namespace heap_image_build {
+
 namespace {
 
 const int HEAPIMAGEBUILD_PX = VEK_DATA_ORDER_PIXEL;
 
-std::string heapImageBuildName4(const char* field)
+std::string name4(const char* field)
 {
     return std::string(field, strnlen(field, 4));
 }
@@ -43,8 +45,8 @@ TEST_F(HeapImageTest, EmptyDefinitionGivesTheDefaultImage)
     EXPECT_EQ(image->nChannels, 3);
     EXPECT_EQ(image->alphaChannel, 0);
     EXPECT_EQ(image->depth, VEK_DEPTH_8U);
-    EXPECT_EQ(heapImageBuildName4(image->colorModel), "RGB");
-    EXPECT_EQ(heapImageBuildName4(image->channelSeq), "BGR");
+    EXPECT_EQ(name4(image->colorModel), "RGB");
+    EXPECT_EQ(name4(image->channelSeq), "BGR");
     EXPECT_EQ(image->dataOrder, HEAPIMAGEBUILD_PX);
     EXPECT_EQ(image->origin, VEK_ORIGIN_BL);
     EXPECT_EQ(image->align, 8);
@@ -93,7 +95,7 @@ TEST_F(HeapImageTest, DefinitionWithRoiMaskTilesAndBordersHasThemAll)
     EXPECT_EQ(mask->width, 60);
     EXPECT_EQ(mask->height, 40);
     EXPECT_EQ(mask->align, 4);
-    EXPECT_EQ(heapImageBuildName4(mask->colorModel), "");
+    EXPECT_EQ(name4(mask->colorModel), "");
     ASSERT_NE(mask->imageData, nullptr);
     EXPECT_EQ(pixelInt(mask, 0, 0, 0), 0);     // the check picture
     EXPECT_EQ(pixelInt(mask, 0, 0, 19), 1);
@@ -146,8 +148,8 @@ TEST_F(HeapImageTest, OneBitLikeATiledTemplateIsPlainAndGray)
     EXPECT_EQ(image->height, 24);
     EXPECT_EQ(image->tileInfo, nullptr);
     EXPECT_NE(image->imageData, nullptr);
-    EXPECT_EQ(heapImageBuildName4(image->colorModel), "GRAY");
-    EXPECT_EQ(heapImageBuildName4(image->channelSeq), "G");
+    EXPECT_EQ(name4(image->colorModel), "GRAY");
+    EXPECT_EQ(name4(image->channelSeq), "G");
 }
 
 TEST_F(HeapImageTest, OneBitTemplateKeepsOneChannelUnlessStrict)
@@ -156,8 +158,8 @@ TEST_F(HeapImageTest, OneBitTemplateKeepsOneChannelUnlessStrict)
     Owned image(tvekCreateImageLike(tmpl, "nc=3"));
     ASSERT_NE(image.image, nullptr);
     EXPECT_EQ(image->nChannels, 1);
-    EXPECT_EQ(heapImageBuildName4(image->colorModel), "GRAY");
-    EXPECT_EQ(heapImageBuildName4(image->channelSeq), "G");
+    EXPECT_EQ(name4(image->colorModel), "GRAY");
+    EXPECT_EQ(name4(image->channelSeq), "G");
     tvekSetExitUnsupported(1);
     EXPECT_EQ(tvekCreateImageLike(tmpl, "nc=3"), nullptr);
 }
@@ -200,8 +202,8 @@ TEST_F(HeapImageTest, MaskOfTheTemplateIsCopiedWithoutAMaskPicture)
     ASSERT_NE(tmpl->maskROI, nullptr);
     Owned image(tvekCreateImageLike(tmpl, "pict=mono_9"));
     ASSERT_NE(image->maskROI, nullptr);
-    EXPECT_EQ(heapImageBuildName4(image->maskROI->colorModel), "");
-    EXPECT_EQ(heapImageBuildName4(image->maskROI->channelSeq), "");
+    EXPECT_EQ(name4(image->maskROI->colorModel), "");
+    EXPECT_EQ(name4(image->maskROI->channelSeq), "");
     EXPECT_EQ(firstDifference(image->maskROI, tmpl->maskROI), "");
     ASSERT_NE(image->maskROI->roi, nullptr);
     EXPECT_EQ(image->maskROI->roi->width, 10);
@@ -304,7 +306,7 @@ TEST_F(HeapImageTest, ImagesAndMasksAreReadFromPictureFiles)
     EXPECT_EQ(image->nChannels, 1);
     EXPECT_EQ(image->depth, VEK_DEPTH_8U);
     EXPECT_EQ(image->align, 4);
-    EXPECT_EQ(heapImageBuildName4(image->colorModel), "GRAY");
+    EXPECT_EQ(name4(image->colorModel), "GRAY");
     ASSERT_NE(image->roi, nullptr);
     EXPECT_EQ(image->roi->width, 8);
     ASSERT_NE(image->maskROI, nullptr);
@@ -357,3 +359,5 @@ TEST_F(HeapImageTest, CacheLineOffsetPlacesTheFirstPixel)
 }
 
 }  // namespace
+
+}  // namespace heap_image_build

@@ -7,6 +7,8 @@
 #include "cm_conv.h"
 #include "heap_image_util.h"
 
+namespace heap_image_conv {
+
 namespace {
 
 const int HEAPIMAGECONV_PX = VEK_DATA_ORDER_PIXEL, HEAPIMAGECONV_PL = VEK_DATA_ORDER_PLANE;
@@ -140,3 +142,5 @@ TEST_F(HeapImageTest, ConvertImageRefusesATiledImageAndDeletesIt)
 }
 
 }  // namespace
+
+}  // namespace heap_image_conv

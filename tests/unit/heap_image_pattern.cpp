@@ -9,6 +9,8 @@
 #include "cm_pattern.h"
 #include "heap_image_util.h"
 
+namespace heap_image_pattern {
+
 namespace {
 
 const int HEAPIMAGEPATTERN_PX = VEK_DATA_ORDER_PIXEL, HEAPIMAGEPATTERN_PL = VEK_DATA_ORDER_PLANE;
@@ -241,3 +243,5 @@ TEST_F(HeapImageTest, RoiPastTheImageIsCutAndWritesNothingOutside)
 }
 
 }  // namespace
+
+}  // namespace heap_image_pattern

@@ -8,6 +8,8 @@
 
 #include "heap_image_util.h"
 
+namespace heap_image_pixel {
+
 namespace {
 
 const int HEAPIMAGEPIXEL_PX = VEK_DATA_ORDER_PIXEL, HEAPIMAGEPIXEL_PL = VEK_DATA_ORDER_PLANE;
@@ -153,3 +155,5 @@ TEST_F(HeapImageTest, CommonExtentCountsChannelsWithoutAlphaAndCutsToMasks)
 }
 
 }  // namespace
+
+}  // namespace heap_image_pixel

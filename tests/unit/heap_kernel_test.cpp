@@ -14,6 +14,8 @@
 #include "heap_def_util.h"
 #include "tst.h"
 
+namespace heap_kernel_test {
+
 namespace {
 
 class Kernels : public DefinitionTest {};
@@ -85,17 +87,17 @@ INSTANTIATE_TEST_SUITE_P(
         KernelCase{"nkernels 2 r=1 c=3 v=1 2", 3, 1, 1, 0, 0, {1, 2, 2}},
         KernelCase{"c=1,r=3", 1, 3, 0, 1, 0, {-32, 64, -32}}));
 
-struct HeapKernelBadCase {
+struct BadCase {
     const char* part;
     int code;
     const char* text;
 };
 
-class KernelRefused : public Kernels, public ::testing::WithParamInterface<HeapKernelBadCase> {};
+class KernelRefused : public Kernels, public ::testing::WithParamInterface<BadCase> {};
 
 TEST_P(KernelRefused, ReportedOnce)
 {
-    const HeapKernelBadCase& c = GetParam();
+    const BadCase& c = GetParam();
     EXPECT_EQ(nullptr, createConvKernel(c.part));
     EXPECT_EQ(c.code, tstErrStatus);
     EXPECT_STREQ(c.text, tvekGetErrorText());
@@ -105,16 +107,16 @@ TEST_P(KernelRefused, ReportedOnce)
 INSTANTIATE_TEST_SUITE_P(
     Parts, KernelRefused,
     ::testing::Values(
-        HeapKernelBadCase{"v=1,2,3,r=2,c=2", -115, "createConvParms: Definition of values before kernel size."},
-        HeapKernelBadCase{"nsh=33", -115, "createConvParms: Bad lexem in kernel definition: 33."},
-        HeapKernelBadCase{"nsh=-33", -115, "createConvParms: Bad lexem in kernel definition: -33."},
-        HeapKernelBadCase{"anchorx=0", -115, "createConvParms: Bad lexem in kernel definition: 0."},
-        HeapKernelBadCase{"c=0", -115, "createConvParms: Bad lexem in kernel definition: 0."},
-        HeapKernelBadCase{"r=3,c", -115, "createConvParms: Bad lexem in kernel definition: c."},
-        HeapKernelBadCase{"n=3", -115, "createConvParms: Bad lexem in kernel definition: n."},
-        HeapKernelBadCase{"ncols nrows 2 -1", -115, "createConvParms: Bad lexem in kernel definition: -1."},
+        BadCase{"v=1,2,3,r=2,c=2", -115, "createConvParms: Definition of values before kernel size."},
+        BadCase{"nsh=33", -115, "createConvParms: Bad lexem in kernel definition: 33."},
+        BadCase{"nsh=-33", -115, "createConvParms: Bad lexem in kernel definition: -33."},
+        BadCase{"anchorx=0", -115, "createConvParms: Bad lexem in kernel definition: 0."},
+        BadCase{"c=0", -115, "createConvParms: Bad lexem in kernel definition: 0."},
+        BadCase{"r=3,c", -115, "createConvParms: Bad lexem in kernel definition: c."},
+        BadCase{"n=3", -115, "createConvParms: Bad lexem in kernel definition: n."},
+        BadCase{"ncols nrows 2 -1", -115, "createConvParms: Bad lexem in kernel definition: -1."},
         // The library refuses an anchor outside the kernel.
-        HeapKernelBadCase{"c=3,r=3,ax=5,v=1", -103, "createConvKernel: Bad data or no memory"}));
+        BadCase{"c=3,r=3,ax=5,v=1", -103, "createConvKernel: Bad data or no memory"}));
 
 TEST(KernelParms, OutputsAndValuesOfAPart)
 {
@@ -357,3 +359,5 @@ TEST_F(Kernels, FloatGaussianSumsToAboutOne)
 }
 
 }  // namespace
+
+}  // namespace heap_kernel_test

@@ -10,6 +10,8 @@
 #include "cm_lut.h"
 #include "tst.h"
 
+namespace heap_lut_test {
+
 namespace {
 
 struct ImageDeleter {
@@ -18,7 +20,7 @@ struct ImageDeleter {
 typedef std::unique_ptr<VekImage, ImageDeleter> ImagePtr;
 
 // Only the header is read.
-ImagePtr heapLutHeader(int depth, int nChannels)
+ImagePtr header(int depth, int nChannels)
 {
     return ImagePtr(vekCreateImageHeader(nChannels, 0, depth, "GRAY", "GRAY",
                                          VEK_DATA_ORDER_PIXEL, VEK_ORIGIN_TL, 8, 4, 4, nullptr,
@@ -51,7 +53,7 @@ class LutCurve : public ::testing::TestWithParam<CurveCase> {};
 TEST_P(LutCurve, FiveKeysOf8u)
 {
     const CurveCase& c = GetParam();
-    ImagePtr image = heapLutHeader(VEK_DEPTH_8U, 3);
+    ImagePtr image = header(VEK_DEPTH_8U, 3);
     LutsPtr luts(tvekCreateLuts(image.get(), 5, 1, c.curve));
     ASSERT_TRUE(luts);
     for (int ch = 0; ch < 3; ++ch) {
@@ -75,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CurveCase{"unknown_is_sine", 9, {0, 97, 180, 236}}),
     [](const ::testing::TestParamInfo<CurveCase>& info) { return std::string(info.param.name); });
 
-struct HeapLutCountCase {
+struct CountCase {
     const char* name;
     int depth;
     int num;
@@ -83,12 +85,12 @@ struct HeapLutCountCase {
     int count;
 };
 
-class LutKeys : public ::testing::TestWithParam<HeapLutCountCase> {};
+class LutKeys : public ::testing::TestWithParam<CountCase> {};
 
 TEST_P(LutKeys, CountAndSpacing)
 {
-    const HeapLutCountCase& c = GetParam();
-    ImagePtr image = heapLutHeader(c.depth, 1);
+    const CountCase& c = GetParam();
+    ImagePtr image = header(c.depth, 1);
     LutsPtr luts(tvekCreateLuts(image.get(), c.num, 0, TVEK_LUT_LINEAR));
     ASSERT_TRUE(luts);
     const VekLUT* lut = luts.get()[0];
@@ -99,7 +101,7 @@ TEST_P(LutKeys, CountAndSpacing)
     EXPECT_EQ(nullptr, luts.get()[1]);
 }
 
-std::vector<int> heapLutRange(int n)
+std::vector<int> range(int n)
 {
     std::vector<int> v(n);
     for (int i = 0; i < n; ++i) v[i] = i;
@@ -110,17 +112,17 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, LutKeys,
     ::testing::Values(
         // One key per value and one past the largest.
-        HeapLutCountCase{"u8_all", VEK_DEPTH_8U, 0, heapLutRange(257), 257},
-        HeapLutCountCase{"u8_too_many", VEK_DEPTH_8U, 1000, heapLutRange(257), 257},
-        HeapLutCountCase{"u8_one_is_two", VEK_DEPTH_8U, 1, {0, 256}, 2},
-        HeapLutCountCase{"u8_negative_is_two", VEK_DEPTH_8U, -4, {0, 256}, 2},
-        HeapLutCountCase{"f32_at_most_three", VEK_DEPTH_32F, 0, {0, 1, 2}, 3},
-        HeapLutCountCase{"bits", VEK_DEPTH_1U, 7, {0, 1, 2}, 3},
-        HeapLutCountCase{"s8_from_zero", VEK_DEPTH_8S, 3, {0, 64, 128}, 3},
-        HeapLutCountCase{"u16_spacing", VEK_DEPTH_16U, 4, {0, 21845, 43690, 65536}, 4},
+        CountCase{"u8_all", VEK_DEPTH_8U, 0, range(257), 257},
+        CountCase{"u8_too_many", VEK_DEPTH_8U, 1000, range(257), 257},
+        CountCase{"u8_one_is_two", VEK_DEPTH_8U, 1, {0, 256}, 2},
+        CountCase{"u8_negative_is_two", VEK_DEPTH_8U, -4, {0, 256}, 2},
+        CountCase{"f32_at_most_three", VEK_DEPTH_32F, 0, {0, 1, 2}, 3},
+        CountCase{"bits", VEK_DEPTH_1U, 7, {0, 1, 2}, 3},
+        CountCase{"s8_from_zero", VEK_DEPTH_8S, 3, {0, 64, 128}, 3},
+        CountCase{"u16_spacing", VEK_DEPTH_16U, 4, {0, 21845, 43690, 65536}, 4},
         // The largest value + 1 is no int: the last key is the largest int.
-        HeapLutCountCase{"s32_last_key", VEK_DEPTH_32S, 3, {0, 1 << 30, INT_MAX}, 3}),
-    [](const ::testing::TestParamInfo<HeapLutCountCase>& info) { return std::string(info.param.name); });
+        CountCase{"s32_last_key", VEK_DEPTH_32S, 3, {0, 1 << 30, INT_MAX}, 3}),
+    [](const ::testing::TestParamInfo<CountCase>& info) { return std::string(info.param.name); });
 
 TEST(Luts, AbsentImageAndSet)
 {
@@ -145,7 +147,7 @@ TEST(Luts, AllocatedTablesStartAtZero)
 
 TEST(Luts, AccumulateAndInterpolationChangeEveryTable)
 {
-    ImagePtr image = heapLutHeader(VEK_DEPTH_8U, 2);
+    ImagePtr image = header(VEK_DEPTH_8U, 2);
     LutsPtr luts(tvekCreateLuts(image.get(), 5, 0, TVEK_LUT_LINEAR));
     ASSERT_TRUE(luts);
     tvekSetLutsInterpolation(luts.get(), 1);
@@ -160,3 +162,5 @@ TEST(Luts, AccumulateAndInterpolationChangeEveryTable)
 }
 
 }  // namespace
+
+}  // namespace heap_lut_test

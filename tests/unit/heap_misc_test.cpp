@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+namespace heap_misc_test {
+
 using testing::internal::CaptureStdout;
 using testing::internal::GetCapturedStdout;
 
@@ -450,16 +452,16 @@ TEST_F(MiscFixture, NextTokenSkipsDelimitersOnBothSides)
     EXPECT_STREQ("jaehne", tvekNextToken(&upper, "="));
 }
 
-struct HeapMiscCountCase {
+struct CountCase {
     const char* text;
     int count;
 };
 
 TEST_F(MiscFixture, CountTokens)
 {
-    const HeapMiscCountCase cases[] = { { "", 0 }, { ",,x ", 0 }, { "a,b", 2 }, { " 12 3 ", 2 },
+    const CountCase cases[] = { { "", 0 }, { ",,x ", 0 }, { "a,b", 2 }, { " 12 3 ", 2 },
                                 { "3x3,5x5", 4 } };
-    for (const HeapMiscCountCase& c : cases)
+    for (const CountCase& c : cases)
         EXPECT_EQ(c.count, tvekCountTokens(c.text, TVEK_LIST_DELIMITERS)) << c.text;
 }
 
@@ -496,3 +498,5 @@ TEST_F(MiscFixture, NumberLists)
 }
 
 }  // namespace
+
+}  // namespace heap_misc_test

@@ -9,6 +9,8 @@
 #include "cm_numbers.h"
 #include "tst.h"
 
+namespace heap_numbers_test {
+
 namespace {
 
 class Numbers : public ::testing::Test {
@@ -114,3 +116,5 @@ TEST(TextHelpers, TrailingDigitsAndLists)
 }
 
 }  // namespace
+
+}  // namespace heap_numbers_test

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+namespace heap_print_test {
+
 namespace {
 
 struct Case {
@@ -20,7 +22,7 @@ struct Case {
     const char* expected;
 };
 
-VekImage* heapPrintHeader(int depth, int channels, int alpha, int order, int origin, int align,
+VekImage* header(int depth, int channels, int alpha, int order, int origin, int align,
                  int width, int height, const char* model = "RGB", const char* seq = "BGR")
 {
     return vekCreateImageHeader(channels, alpha, depth, model, seq, order, origin, align,
@@ -110,11 +112,11 @@ TEST_F(PrintFixture, LayoutWords)
 
 TEST_F(PrintFixture, ImageSummaries)
 {
-    VekImage* rgb = keep(heapPrintHeader(VEK_DEPTH_8U, 3, 0, 0, 1, 8, 120, 60));
+    VekImage* rgb = keep(header(VEK_DEPTH_8U, 3, 0, 0, 1, 8, 120, 60));
     rgb->roi = vekCreateROI(0, 0, 0, 120, 60);
     VekTileInfo tiles = {NULL, NULL, NULL, 64, 64};
-    VekImage* alpha = keep(heapPrintHeader(VEK_DEPTH_16U, 4, 4, 1, 0, 4, 10, 5, "RGBA", "RGBA"));
-    VekImage* mask = keep(heapPrintHeader(VEK_DEPTH_1U, 1, 0, 0, 0, 4, 30, 20, "GRAY", "GRAY"));
+    VekImage* alpha = keep(header(VEK_DEPTH_16U, 4, 4, 1, 0, 4, 10, 5, "RGBA", "RGBA"));
+    VekImage* mask = keep(header(VEK_DEPTH_1U, 1, 0, 0, 0, 4, 30, 20, "GRAY", "GRAY"));
     mask->roi = vekCreateROI(0, 2, 3, 10, 11);
     VekImage noChannels;
     memset(&noChannels, 0, sizeof noChannels);
@@ -146,7 +148,7 @@ TEST_F(PrintFixture, ImageSummaries)
 
 TEST_F(PrintFixture, BordersOnlyWhenAsked)
 {
-    VekImage* image = keep(heapPrintHeader(VEK_DEPTH_8U, 1, 0, 0, 0, 4, 4, 4, "GRAY", "GRAY"));
+    VekImage* image = keep(header(VEK_DEPTH_8U, 1, 0, 0, 0, 4, 4, 4, "GRAY", "GRAY"));
     vekSetBorderMode(image, VEK_BORDER_CONSTANT, VEK_SIDE_ALL, 7);
     EXPECT_STREQ("8u 1x4x4 Pixel align4 tl GRAY", tvekTextImage(image, NULL));
     EXPECT_EQ(1, tvekBorderUniform(image));
@@ -252,10 +254,10 @@ TEST_F(PrintFixture, KernelSetsByFunction)
 
 TEST_F(PrintFixture, CompositingColourConversionAndStatistics)
 {
-    VekImage* bl = keep(heapPrintHeader(VEK_DEPTH_8U, 3, 0, 0, 1, 8, 8, 8));
-    VekImage* bl2 = keep(heapPrintHeader(VEK_DEPTH_8U, 3, 0, 0, 1, 8, 8, 8));
-    VekImage* tl = keep(heapPrintHeader(VEK_DEPTH_8U, 3, 0, 0, 0, 8, 8, 8));
-    VekImage* other = keep(heapPrintHeader(VEK_DEPTH_16S, 3, 0, 1, 0, 8, 8, 8, "HSV", "HSV"));
+    VekImage* bl = keep(header(VEK_DEPTH_8U, 3, 0, 0, 1, 8, 8, 8));
+    VekImage* bl2 = keep(header(VEK_DEPTH_8U, 3, 0, 0, 1, 8, 8, 8));
+    VekImage* tl = keep(header(VEK_DEPTH_8U, 3, 0, 0, 0, 8, 8, 8));
+    VekImage* other = keep(header(VEK_DEPTH_16S, 3, 0, 1, 0, 8, 8, 8, "HSV", "HSV"));
     static const int twist[17] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 99};
     BITMAPINFOHEADER dib = {40, 16, -8, 1, 8, 1, 0, 0, 0, 256, 0};
     VekImage probe;
@@ -318,3 +320,5 @@ TEST_F(PrintFixture, NestedResultsStayApart)
 }
 
 }  // namespace
+
+}  // namespace heap_print_test

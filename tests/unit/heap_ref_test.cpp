@@ -14,6 +14,8 @@
 #include <limits>
 #include <vector>
 
+namespace heap_ref_test {
+
 namespace {
 
 class RefFixture : public ::testing::Test {
@@ -375,3 +377,5 @@ TEST_F(RefFixture, SmallSourcesRepeatTheirEdge)
 }
 
 }  // namespace
+
+}  // namespace heap_ref_test

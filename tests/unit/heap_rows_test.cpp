@@ -11,6 +11,8 @@
 #include "tst.h"
 #include "tstpriv.h"
 
+namespace heap_rows_test {
+
 namespace {
 
 // The arguments each call saw; a negative first argument stands for a call
@@ -79,3 +81,5 @@ TEST(HeapRows, EachRowStartsFromTheValidArgumentsAndHeadersCarryOver)
 }
 
 } // namespace
+
+}  // namespace heap_rows_test

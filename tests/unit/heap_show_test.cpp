@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+namespace heap_show_test {
+
 namespace {
 
 const BITMAPINFOHEADER* headerOf(const tvekShownImage* shown)
@@ -380,3 +382,5 @@ TEST(ShowHeadless, NoDisplayShowsNothing)
 }
 
 }  // namespace
+
+}  // namespace heap_show_test

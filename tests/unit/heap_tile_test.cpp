@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+namespace heap_tile_test {
+
 using testing::internal::CaptureStdout;
 using testing::internal::GetCapturedStdout;
 
@@ -44,7 +46,7 @@ VekImage* plainImage(int depth, int channels, int alpha, int order, int align, i
 }
 
 /* Bytes of one plain row of one plane. */
-int heapTileRowBytes(const VekImage* image)
+int rowBytes(const VekImage* image)
 {
     int e = (int)(((unsigned)image->depth & 0x7FFFFFFFu) / 8);
     if (image->depth == VEK_DEPTH_1U) return (image->width + 7) / 8;
@@ -64,7 +66,7 @@ void fillRandom(VekImage* image)
     for (int p = 0; p < planesOf(image); ++p)
         for (int y = 0; y < image->height; ++y) {
             char* row = image->imageData + ((size_t)p * image->height + y) * image->widthStep;
-            for (int i = 0; i < heapTileRowBytes(image); ++i) row[i] = (char)tstRand();
+            for (int i = 0; i < rowBytes(image); ++i) row[i] = (char)tstRand();
         }
 }
 
@@ -75,7 +77,7 @@ bool samePixels(const VekImage* a, const VekImage* b)
         for (int y = 0; y < a->height; ++y) {
             size_t at = ((size_t)p * a->height + y) * a->widthStep;
             size_t bt = ((size_t)p * b->height + y) * b->widthStep;
-            if (memcmp(a->imageData + at, b->imageData + bt, heapTileRowBytes(a)) != 0) return false;
+            if (memcmp(a->imageData + at, b->imageData + bt, rowBytes(a)) != 0) return false;
         }
     return true;
 }
@@ -365,16 +367,16 @@ TEST_P(TileProtocol, ReportsWhatTheLibraryDidWrong)
     tvekDeleteImage(plain);
 }
 
-const VekCallBack heapTileChecked = tvekCheckedCallBack;
+const VekCallBack checked = tvekCheckedCallBack;
 const VekCallBack checked2 = tvekCheckedCallBack2;
 const VekCallBack direct = tvekDirectCallBack;
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, TileProtocol,
     ::testing::Values(
-        ProtocolCase{"ReadAndRelease", heapTileChecked, {{0, 0, 1, false}, {0, 0, 4, false}}, "",
+        ProtocolCase{"ReadAndRelease", checked, {{0, 0, 1, false}, {0, 0, 4, false}}, "",
                      false, 0, false},
-        ProtocolCase{"TakenTwice", heapTileChecked, {{0, 0, 1, false}, {0, 0, 1, false}},
+        ProtocolCase{"TakenTwice", checked, {{0, 0, 1, false}, {0, 0, 1, false}},
                      "Internal error in callBack, mode=VEK_GET_TILE_TO_READ: \n"
                      "  tile (0,0) has been already got and doesn't released",
                      true, 2, false},
@@ -382,28 +384,28 @@ INSTANTIATE_TEST_SUITE_P(
                      "callBack, mode=VEK_GET_TILE_TO_WRITE: \n"
                      "  tile (1,0) has been already got and doesn't released",
                      true, 2, false},
-        ProtocolCase{"WrittenWhileTakenForReading", heapTileChecked,
+        ProtocolCase{"WrittenWhileTakenForReading", checked,
                      {{0, 0, 1, true}, {0, 0, 4, false}},
                      "callBack, mode=VEK_RELEASE_TILE: \n"
                      "  tile (0,0) has been got to read but it's been changed",
                      false, 0, false},
-        ProtocolCase{"WrittenTileIsStored", heapTileChecked, {{0, 0, 2, true}, {0, 0, 4, false}}, "",
+        ProtocolCase{"WrittenTileIsStored", checked, {{0, 0, 2, true}, {0, 0, 4, false}}, "",
                      false, 0, true},
-        ProtocolCase{"ReleasedTwice", heapTileChecked,
+        ProtocolCase{"ReleasedTwice", checked,
                      {{0, 0, 1, false}, {0, 0, 4, false}, {0, 0, 4, false}},
                      "callBack, mode=VEK_RELEASE_TILE: \n  tile (0,0) hasn't been got",
                      false, -1, false},
-        ProtocolCase{"ReleasedNeverTaken", heapTileChecked, {{1, 0, 4, false}},
+        ProtocolCase{"ReleasedNeverTaken", checked, {{1, 0, 4, false}},
                      "\n  tile (1,0) hasn't been got", false, -1, false},
-        ProtocolCase{"NegativeColumn", heapTileChecked, {{-1, 0, 1, false}}, "callBack: xIndex = -1 < 0",
+        ProtocolCase{"NegativeColumn", checked, {{-1, 0, 1, false}}, "callBack: xIndex = -1 < 0",
                      true, 0, false},
-        ProtocolCase{"NegativeRow", heapTileChecked, {{0, -3, 1, false}}, "callBack: yIndex = -3 < 0",
+        ProtocolCase{"NegativeRow", checked, {{0, -3, 1, false}}, "callBack: yIndex = -3 < 0",
                      true, 0, false},
-        ProtocolCase{"ColumnPastEnd", heapTileChecked, {{2, 0, 1, false}}, "callBack: xIndex = 2 > 1",
+        ProtocolCase{"ColumnPastEnd", checked, {{2, 0, 1, false}}, "callBack: xIndex = 2 > 1",
                      true, 0, false},
-        ProtocolCase{"RowPastEnd", heapTileChecked, {{0, 1, 2, false}}, "callBack: yIndex = 1 > 0",
+        ProtocolCase{"RowPastEnd", checked, {{0, 1, 2, false}}, "callBack: yIndex = 1 > 0",
                      true, 0, false},
-        ProtocolCase{"WrongMode", heapTileChecked, {{0, 0, 3, false}}, "callBack: mode is wrong", true,
+        ProtocolCase{"WrongMode", checked, {{0, 0, 3, false}}, "callBack: mode is wrong", true,
                      0, false},
         ProtocolCase{"DirectWriteChangesStoreAtOnce", direct, {{0, 0, 2, true}}, "", false, 1,
                      true},
@@ -475,3 +477,5 @@ TEST_F(TileFixture, OpenTilesAreNotCountedByDefault)
 }
 
 }  // namespace
+
+}  // namespace heap_tile_test

@@ -10,6 +10,8 @@
 #include "heap_def_util.h"
 #include "tst.h"
 
+namespace heap_twist_test {
+
 namespace {
 
 class Twist : public DefinitionTest {};
@@ -41,17 +43,17 @@ INSTANTIATE_TEST_SUITE_P(
                       GoodCase{"sv=5 " + std::string(identity), 5},
                       GoodCase{"Unit " + std::string(identity), 0}));
 
-struct HeapTwistBadCase {
+struct BadCase {
     std::string definition;
     int code;
     const char* text;
 };
 
-class TwistRefused : public Twist, public ::testing::WithParamInterface<HeapTwistBadCase> {};
+class TwistRefused : public Twist, public ::testing::WithParamInterface<BadCase> {};
 
 TEST_P(TwistRefused, ReportedOnce)
 {
-    const HeapTwistBadCase& c = GetParam();
+    const BadCase& c = GetParam();
     EXPECT_EQ(nullptr, tvekCreateColorTwist(c.definition.c_str()));
     EXPECT_EQ(c.code, tstErrStatus);
     EXPECT_STREQ(c.text, tvekGetErrorText());
@@ -60,17 +62,17 @@ TEST_P(TwistRefused, ReportedOnce)
 INSTANTIATE_TEST_SUITE_P(
     Definitions, TwistRefused,
     ::testing::Values(
-        HeapTwistBadCase{"d=1,2,3,4,5,6,7,8,9,10,11,12,13,14,15", -115,
+        BadCase{"d=1,2,3,4,5,6,7,8,9,10,11,12,13,14,15", -115,
                 "setTwistData: Bad lexem in Color Twist definition: data length < 16"},
-        HeapTwistBadCase{"d=1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,x", -115,
+        BadCase{"d=1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,x", -115,
                 "setTwistData: Bad lexem in Color Twist definition: data length < 16"},
-        HeapTwistBadCase{"identity", -115,
+        BadCase{"identity", -115,
                 "tvekCreateColorTwist: Bad lexem in Color Twist definition: identity."},
-        HeapTwistBadCase{"", -115, "tvekCreateColorTwist: Bad lexem in Color Twist definition: ."},
-        HeapTwistBadCase{"one two " + std::string(identity), -115,
+        BadCase{"", -115, "tvekCreateColorTwist: Bad lexem in Color Twist definition: ."},
+        BadCase{"one two " + std::string(identity), -115,
                 "tvekCreateColorTwist: Bad lexem in Color Twist definition: two."},
         // The library takes scaling values 0..31 only.
-        HeapTwistBadCase{std::string(identity) + ",sv=32", -104, "tvekCreateColorTwist: No memory"}));
+        BadCase{std::string(identity) + ",sv=32", -104, "tvekCreateColorTwist: No memory"}));
 
 TEST_F(Twist, DataLeavesLaterWordsAndKeywordsAreKept)
 {
@@ -85,3 +87,5 @@ TEST_F(Twist, DataLeavesLaterWordsAndKeywordsAreKept)
 }
 
 }  // namespace
+
+}  // namespace heap_twist_test

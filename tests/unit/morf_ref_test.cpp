@@ -8,6 +8,8 @@
 #include "../../src/morf/cd_morf.h"
 #include "vek.h"
 
+namespace morf_ref_test {
+
 namespace {
 
 int value(const VekImage* img, int x, int y, int c = 0)
@@ -35,7 +37,7 @@ void setValue(VekImage* img, int x, int y, int c, int v)
     vekPutPixel(img, x, y, px);
 }
 
-VekImage* morfRefImage(int depth, int channels, int order, int w, int h)
+VekImage* image(int depth, int channels, int order, int w, int h)
 {
     VekImage* img = vekCreateImageHeader(channels, 0, depth, "TEST", "test", order, VEK_ORIGIN_TL,
                                          VEK_ALIGN_QWORD, w, h, nullptr, nullptr, nullptr, nullptr);
@@ -45,7 +47,7 @@ VekImage* morfRefImage(int depth, int channels, int order, int w, int h)
 
 TEST(MorfRefFrame, SixteenBitConstantOnEverySide)
 {
-    VekImage* src = morfRefImage(VEK_DEPTH_16U, 2, VEK_DATA_ORDER_PIXEL, 4, 3);
+    VekImage* src = image(VEK_DEPTH_16U, 2, VEK_DATA_ORDER_PIXEL, 4, 3);
     vekSetBorderMode(src, VEK_BORDER_CONSTANT, VEK_SIDE_ALL, 300);
     VekImage* b = cd_make_bordered_copy(src);
     ASSERT_NE(b, nullptr);
@@ -55,7 +57,7 @@ TEST(MorfRefFrame, SixteenBitConstantOnEverySide)
             for (int c = 0; c < 2; c++) EXPECT_EQ(value(b, x, y, c), frame ? 300 : 0) << x << "," << y;
         }
     // and the dilation of zeros gives 300 all round the edge
-    VekImage* dst = morfRefImage(VEK_DEPTH_16U, 2, VEK_DATA_ORDER_PIXEL, 4, 3);
+    VekImage* dst = image(VEK_DEPTH_16U, 2, VEK_DATA_ORDER_PIXEL, 4, 3);
     cd_Dilate(src, dst, 1);
     EXPECT_EQ(value(dst, 3, 2, 1), 300);
     EXPECT_EQ(value(dst, 0, 2, 0), 300);
@@ -79,7 +81,7 @@ TEST_P(MorfRefFillFrame, EachSideByItsMode)
 {
     const FrameRow& r = GetParam();
     const int W = 5, H = 4;
-    VekImage* img = morfRefImage(r.depth, r.channels, r.order, W, H);
+    VekImage* img = image(r.depth, r.channels, r.order, W, H);
     const bool bits = r.depth == VEK_DEPTH_1U;
     auto inner = [&](int x, int y, int c) { return bits ? (x + y) & 1 : 10 * x + y + 50 * c; };
     for (int y = 1; y < H - 1; y++)
@@ -144,3 +146,5 @@ std::vector<FrameRow> frameRows()
 INSTANTIATE_TEST_SUITE_P(Layouts, MorfRefFillFrame, ::testing::ValuesIn(frameRows()));
 
 } // namespace
+
+}  // namespace morf_ref_test

@@ -9,6 +9,8 @@
 #include "../../src/nlf/cmfref.h"
 #include "vek.h"
 
+namespace nlf_cmfref_test {
+
 namespace {
 
 VekImage* make32f(int w, int h, const std::vector<float>& px)
@@ -58,3 +60,5 @@ INSTANTIATE_TEST_SUITE_P(Rows, CmfAbsoluteError,
                                            ErrRow{"one sample off", {1, 1, 2}, DBL_MAX}));
 
 } // namespace
+
+}  // namespace nlf_cmfref_test

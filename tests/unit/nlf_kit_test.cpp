@@ -17,21 +17,23 @@
 #include "tstread.h"
 #include "vek.h"
 
+namespace nlf_kit_test {
+
 namespace {
 
-struct NlfKitRangeCase {
+struct RangeCase {
     int a, b;
 };
 
-void PrintTo(const NlfKitRangeCase& c, std::ostream* os) { *os << c.a << ".." << c.b; }
+void PrintTo(const RangeCase& c, std::ostream* os) { *os << c.a << ".." << c.b; }
 
-class NlfRandom : public ::testing::TestWithParam<NlfKitRangeCase> {};
+class NlfRandom : public ::testing::TestWithParam<RangeCase> {};
 
 // Every draw lies in [a, b], also over the whole 32-bit range, and a range
 // of one value gives that value.
 TEST_P(NlfRandom, StaysInRange)
 {
-    const NlfKitRangeCase& k = GetParam();
+    const RangeCase& k = GetParam();
     NlfSlots slots = {};
     bool below = false, above = false, other = false;
     for (int i = 0; i < 5000; i++) {
@@ -52,12 +54,12 @@ TEST_P(NlfRandom, StaysInRange)
 }
 
 INSTANTIATE_TEST_SUITE_P(Ranges, NlfRandom,
-                         ::testing::Values(NlfKitRangeCase{0, 0}, NlfKitRangeCase{1, 1},
-                                           NlfKitRangeCase{-128, 127}, NlfKitRangeCase{1, 2147483646},
-                                           NlfKitRangeCase{INT_MIN, INT_MAX},
-                                           NlfKitRangeCase{INT_MIN, -1}));
+                         ::testing::Values(RangeCase{0, 0}, RangeCase{1, 1},
+                                           RangeCase{-128, 127}, RangeCase{1, 2147483646},
+                                           RangeCase{INT_MIN, INT_MAX},
+                                           RangeCase{INT_MIN, -1}));
 
-VekImage* nlfKitHeader(int nChannels, int depth, int order, int width, int height, VekROI* roi)
+VekImage* header(int nChannels, int depth, int order, int width, int height, VekROI* roi)
 {
     VekImage* img = vekCreateImageHeader(nChannels, 0, depth, "RGB", "RGB", order,
                                          VEK_ORIGIN_TL, 4, width, height, roi, nullptr, nullptr,
@@ -70,7 +72,7 @@ VekImage* nlfKitHeader(int nChannels, int depth, int order, int width, int heigh
 // most significant first, and leaves the bits past the last pixel alone.
 TEST(NlfWriter, OneBitSetsAndClearsOnlyItsPixels)
 {
-    VekImage* img = nlfKitHeader(1, VEK_DEPTH_1U, VEK_DATA_ORDER_PIXEL, 5, 2, nullptr);
+    VekImage* img = header(1, VEK_DEPTH_1U, VEK_DATA_ORDER_PIXEL, 5, 2, nullptr);
     std::memset(img->imageData, 0xFF, img->imageSize);
     const uint8_t buf[10] = {5, 0, 5, 0, 0, 0, 5, 5, 0, 5};
     nlfWriteImage(img, buf, VEK_DEPTH_1U, 1);
@@ -103,7 +105,7 @@ TEST_P(NlfPlace, ChannelsLandWhereTheLayoutSays)
     const PlaceCase& k = GetParam();
     const int w = 4, h = 3, n = 3;
     const int order = k.layout ? VEK_DATA_ORDER_PIXEL : VEK_DATA_ORDER_PLANE;
-    VekImage* img = nlfKitHeader(n, k.depth, order, w, h, nullptr);
+    VekImage* img = header(n, k.depth, order, w, h, nullptr);
     const int e = nlfElemSize(k.depth);
     std::vector<char> buf((size_t)n * w * h * e);
     for (int c = 0; c < n; c++)
@@ -143,8 +145,8 @@ TEST(NlfSlotsTest, FreeImagesKeepsTheRoiRecords)
     NlfSlots slots = {};
     ASSERT_TRUE(nlfMakeRois(&slots));
     vekSetROI(slots.srcRoi, 1, 2, 3, 4, 5);
-    slots.src = nlfKitHeader(3, VEK_DEPTH_8U, VEK_DATA_ORDER_PIXEL, 8, 8, slots.srcRoi);
-    slots.dst = nlfKitHeader(3, VEK_DEPTH_8U, VEK_DATA_ORDER_PIXEL, 8, 8, slots.dstRoi);
+    slots.src = header(3, VEK_DEPTH_8U, VEK_DATA_ORDER_PIXEL, 8, 8, slots.srcRoi);
+    slots.dst = header(3, VEK_DEPTH_8U, VEK_DATA_ORDER_PIXEL, 8, 8, slots.dstRoi);
     slots.pattern = malloc(16);
     slots.zero = malloc(16);
     nlfFreeImages(&slots);
@@ -152,7 +154,7 @@ TEST(NlfSlotsTest, FreeImagesKeepsTheRoiRecords)
     EXPECT_EQ(nullptr, slots.dst);
     EXPECT_EQ(nullptr, slots.pattern);
     EXPECT_EQ(nullptr, slots.zero);
-    VekImage* next = nlfKitHeader(3, VEK_DEPTH_8U, VEK_DATA_ORDER_PIXEL, 8, 8, slots.srcRoi);
+    VekImage* next = header(3, VEK_DEPTH_8U, VEK_DATA_ORDER_PIXEL, 8, 8, slots.srcRoi);
     EXPECT_EQ(1, next->roi->coi);
     EXPECT_EQ(2, next->roi->xOffset);
     EXPECT_EQ(5, next->roi->height);
@@ -216,8 +218,8 @@ TEST(NlfRandomFromCover, OneValueRangeConsumesANumber)
 // null side does nothing.
 TEST(NlfSlotsTest, CopyBordersTakesModesAndConstants)
 {
-    VekImage* from = nlfKitHeader(1, VEK_DEPTH_8U, VEK_DATA_ORDER_PIXEL, 8, 8, nullptr);
-    VekImage* to = nlfKitHeader(2, VEK_DEPTH_16U, VEK_DATA_ORDER_PLANE, 9, 7, nullptr);
+    VekImage* from = header(1, VEK_DEPTH_8U, VEK_DATA_ORDER_PIXEL, 8, 8, nullptr);
+    VekImage* to = header(2, VEK_DEPTH_16U, VEK_DATA_ORDER_PLANE, 9, 7, nullptr);
     vekSetBorderMode(from, VEK_BORDER_WRAP, VEK_SIDE_TOP, 0);
     vekSetBorderMode(from, VEK_BORDER_CONSTANT, VEK_SIDE_RIGHT, 9);
     nlfCopyBorders(from, to);
@@ -279,3 +281,5 @@ INSTANTIATE_TEST_SUITE_P(Tables, NlfReadTable, ::testing::ValuesIn(tableCases),
                          });
 
 } // namespace
+
+}  // namespace nlf_kit_test

@@ -18,13 +18,15 @@
 #include "../../src/nlf/nlfmask.h"
 #include "vek.h"
 
+namespace nlf_mask_test {
+
 namespace {
 
 struct Rect {
     int x, y, w, h;
 };
 
-struct NlfMaskImages {
+struct Images {
     VekImage* without;
     VekImage* with;
     VekImage* copy;
@@ -35,7 +37,7 @@ struct NlfMaskImages {
     VekImage* src;
 };
 
-VekImage* nlfMaskMakeImage(int nch, int depth, int order, int w, int h)
+VekImage* makeImage(int nch, int depth, int order, int w, int h)
 {
     VekImage* img = vekCreateImageHeader(nch, 0, depth, "RGB", "RGB", order, VEK_ORIGIN_TL, 4, w,
                                          h, nullptr, nullptr, nullptr, nullptr);
@@ -47,7 +49,7 @@ VekImage* nlfMaskMakeImage(int nch, int depth, int order, int w, int h)
 // the one that must be used.
 VekImage* makeMask(int w, int h, unsigned seed)
 {
-    VekImage* m = nlfMaskMakeImage(1, VEK_DEPTH_1U, VEK_DATA_ORDER_PLANE, w + 13, h + 3);
+    VekImage* m = makeImage(1, VEK_DEPTH_1U, VEK_DATA_ORDER_PLANE, w + 13, h + 3);
     srand(seed);
     for (int y = 0; y < m->height; y++)
         for (int x = 0; x < m->width; x++) nlfPutElem(m, VEK_DEPTH_1U, 0, 0, y, x, rand() & 1);
@@ -76,12 +78,12 @@ int64_t otherValue(int depth, int64_t v)
     return v + 1;
 }
 
-NlfMaskImages makeSet(int nch, int depth, int order, int w, int h, bool twoMasks)
+Images makeSet(int nch, int depth, int order, int w, int h, bool twoMasks)
 {
-    NlfMaskImages s{};
-    s.without = nlfMaskMakeImage(nch, depth, order, w, h);
-    s.with = nlfMaskMakeImage(nch, depth, order, w, h);
-    s.copy = nlfMaskMakeImage(nch, depth, order, w, h);
+    Images s{};
+    s.without = makeImage(nch, depth, order, w, h);
+    s.with = makeImage(nch, depth, order, w, h);
+    s.copy = makeImage(nch, depth, order, w, h);
     const int layout = order == VEK_DATA_ORDER_PLANE ? 0 : 1;
     for (int c = 0; c < nch; c++)
         for (int y = 0; y < h; y++)
@@ -95,7 +97,7 @@ NlfMaskImages makeSet(int nch, int depth, int order, int w, int h, bool twoMasks
     return s;
 }
 
-void freeSet(NlfMaskImages& s)
+void freeSet(Images& s)
 {
     for (VekImage* img : {s.without, s.with, s.copy, s.mask, s.mask2, s.src})
         if (img) {
@@ -104,24 +106,24 @@ void freeSet(NlfMaskImages& s)
         }
 }
 
-int nlfMaskBitAt(const VekImage* mask, int y, int x)
+int bitAt(const VekImage* mask, int y, int x)
 {
     return (int)nlfGetElem(mask, VEK_DEPTH_1U, 0, 0, y, x);
 }
 
-using Check = void (*)(NlfMaskImages& s, int depth, int layout, int* error);
+using Check = void (*)(Images& s, int depth, int layout, int* error);
 
 // The masked result the rule asks for: inside band the mask bits, counted
 // from the band's corner, choose between unmasked value and copy.
-void buildExpected(NlfMaskImages& s, int depth, int layout, Rect band)
+void buildExpected(Images& s, int depth, int layout, Rect band)
 {
     for (int c = 0; c < s.without->nChannels; c++)
         for (int y = 0; y < s.without->height; y++)
             for (int x = 0; x < s.without->width; x++) {
                 bool fromCopy = false;
                 if (y >= band.y && y < band.y + band.h && x >= band.x && x < band.x + band.w) {
-                    int set = nlfMaskBitAt(s.mask, y - band.y, x - band.x);
-                    if (s.mask2) set = set && nlfMaskBitAt(s.mask2, y - band.y, x - band.x);
+                    int set = bitAt(s.mask, y - band.y, x - band.x);
+                    if (s.mask2) set = set && bitAt(s.mask2, y - band.y, x - band.x);
                     fromCopy = !set;
                 }
                 const VekImage* from = fromCopy ? s.copy : s.without;
@@ -132,7 +134,7 @@ void buildExpected(NlfMaskImages& s, int depth, int layout, Rect band)
 
 // The right result passes; each single element changed to the other image's
 // value fails.
-void expectPinned(NlfMaskImages& s, int depth, int layout, Check check)
+void expectPinned(Images& s, int depth, int layout, Check check)
 {
     int error = 0;
     check(s, depth, layout, &error);
@@ -170,14 +172,14 @@ class NlfMaskBand : public ::testing::TestWithParam<BandCase> {};
 TEST_P(NlfMaskBand, JudgesEachBitAgainstItsImage)
 {
     const BandCase& k = GetParam();
-    NlfMaskImages s = makeSet(1, VEK_DEPTH_1U, VEK_DATA_ORDER_PIXEL, 10, 6, k.twoMasks);
+    Images s = makeSet(1, VEK_DEPTH_1U, VEK_DATA_ORDER_PIXEL, 10, 6, k.twoMasks);
     s.dstRoi = k.dst;
     s.srcRoi = k.src;
     buildExpected(s, VEK_DEPTH_1U, 0, k.band);
-    Check check = k.withSrc ? (Check)[](NlfMaskImages& s, int, int, int* error) {
+    Check check = k.withSrc ? (Check)[](Images& s, int, int, int* error) {
         nlfCompareMaskedBand(s.without, s.with, s.copy, s.mask, s.mask2, &s.dstRoi, &s.srcRoi,
                              error);
-    } : (Check)[](NlfMaskImages& s, int, int, int* error) {
+    } : (Check)[](Images& s, int, int, int* error) {
         nlfCompareMaskedBand(s.without, s.with, s.copy, s.mask, s.mask2, &s.dstRoi, nullptr,
                              error);
     };
@@ -205,7 +207,7 @@ INSTANTIATE_TEST_SUITE_P(
 // clear, so the masked result must hold the copy's bit there.
 TEST(NlfMaskBandTwo, FirstSetSecondClearKeepsTheCopy)
 {
-    NlfMaskImages s = makeSet(1, VEK_DEPTH_1U, VEK_DATA_ORDER_PLANE, 10, 6, true);
+    Images s = makeSet(1, VEK_DEPTH_1U, VEK_DATA_ORDER_PLANE, 10, 6, true);
     nlfPutElem(s.mask, VEK_DEPTH_1U, 0, 0, 0, 0, 1);
     nlfPutElem(s.mask2, VEK_DEPTH_1U, 0, 0, 0, 0, 0);
     s.dstRoi = VekROI{0, 3, 2, 4, 2};
@@ -241,21 +243,21 @@ TEST_P(NlfMaskForm, JudgesEachElementAgainstItsImage)
 {
     const FormCase& k = GetParam();
     const int layout = k.order == VEK_DATA_ORDER_PLANE ? 0 : 1;
-    NlfMaskImages s = makeSet(k.nch, k.depth, k.order, 9, 7, false);
+    Images s = makeSet(k.nch, k.depth, k.order, 9, 7, false);
     s.dstRoi = k.roi;
     s.srcRoi = k.srcRoi;
     if (k.withRoi) s.without->roi = &s.dstRoi;
     buildExpected(s, k.depth, layout, k.region);
     Check check;
     if (k.withSrc) {
-        s.src = nlfMaskMakeImage(k.nch, k.depth, k.order, 9, 7);
+        s.src = makeImage(k.nch, k.depth, k.order, 9, 7);
         s.src->roi = &s.srcRoi;
-        check = [](NlfMaskImages& s, int depth, int layout, int* error) {
+        check = [](Images& s, int depth, int layout, int* error) {
             nlfCompareMaskedSrcRoi(s.without, s.with, s.copy, s.mask, s.src, depth, layout,
                                    error);
         };
     } else {
-        check = [](NlfMaskImages& s, int depth, int layout, int* error) {
+        check = [](Images& s, int depth, int layout, int* error) {
             nlfCompareMasked(s.without, s.with, s.copy, s.mask, depth, layout, error);
         };
     }
@@ -309,7 +311,7 @@ TEST_P(NlfMaskPlain, OneDifferentElementFails)
 {
     const PlainCase& k = GetParam();
     const int layout = k.order == kPlane ? 0 : 1;
-    NlfMaskImages s = makeSet(k.nch, k.depth, k.order, 9, 7, false);
+    Images s = makeSet(k.nch, k.depth, k.order, 9, 7, false);
     VekROI roi = {0, 1, 1, 2, 2};
     s.without->roi = &roi;
     s.with->maskROI = s.mask;
@@ -338,3 +340,5 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<PlainCase>& info) { return std::string(info.param.name); });
 
 } // namespace
+
+}  // namespace nlf_mask_test

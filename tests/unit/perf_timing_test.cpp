@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+namespace perf_timing_test {
+
 namespace {
 
 /* ---- Engine ----------------------------------------------------------------- */
@@ -395,7 +397,7 @@ TEST(PerfLists, ParseDepthNamesAndModuleWords)
 
 /* ---- Depth check ------------------------------------------------------------------- */
 
-struct PerfTimingCheckCase {
+struct CheckCase {
     const char* name;
     const char* declared;
     std::vector<int> accepted;
@@ -403,16 +405,16 @@ struct PerfTimingCheckCase {
     const char* message;
 };
 
-void PrintTo(const PerfTimingCheckCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const CheckCase& c, std::ostream* os) { *os << c.name; }
 
-class PerfCheckMode : public ::testing::TestWithParam<PerfTimingCheckCase> {
+class PerfCheckMode : public ::testing::TestWithParam<CheckCase> {
 protected:
     void TearDown() override { tvekTimingResetRun(); }
 };
 
 TEST_P(PerfCheckMode, ComparesAcceptedWithDeclared)
 {
-    const PerfTimingCheckCase& k = GetParam();
+    const CheckCase& k = GetParam();
     tvekTimingResetRun();
     tvekTimingSetRunState(1, 0, 0, -1);
     tvekTimingDataSet ds;
@@ -431,15 +433,15 @@ TEST_P(PerfCheckMode, ComparesAcceptedWithDeclared)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PerfCheckMode, ::testing::Values(
-    PerfTimingCheckCase{"equal", "8u,16u", {VEK_DEPTH_8U, VEK_DEPTH_16U}, TST_OK, "depth = 8u,16u"},
-    PerfTimingCheckCase{"wider", "8u,16u", {VEK_DEPTH_8U, VEK_DEPTH_16U, VEK_DEPTH_32F}, TST_FAIL,
+    CheckCase{"equal", "8u,16u", {VEK_DEPTH_8U, VEK_DEPTH_16U}, TST_OK, "depth = 8u,16u"},
+    CheckCase{"wider", "8u,16u", {VEK_DEPTH_8U, VEK_DEPTH_16U, VEK_DEPTH_32F}, TST_FAIL,
               "depth = 8u,16u,32f > 8u,16u"},
-    PerfTimingCheckCase{"narrower", "1u,8u,16u,8s,16s,32s,32f",
+    CheckCase{"narrower", "1u,8u,16u,8s,16s,32s,32f",
               {VEK_DEPTH_8U, VEK_DEPTH_16U, VEK_DEPTH_8S, VEK_DEPTH_16S, VEK_DEPTH_32S,
                VEK_DEPTH_32F},
               TST_FAIL, "depth = 8u,16u,8s,16s,32s,32f > 1u,8u,16u,8s,16s,32s,32f"},
-    PerfTimingCheckCase{"empty", "8u,16u", {}, TST_FAIL, "depth =  > 8u,16u"}),
-    [](const ::testing::TestParamInfo<PerfTimingCheckCase>& i) { return std::string(i.param.name); });
+    CheckCase{"empty", "8u,16u", {}, TST_FAIL, "depth =  > 8u,16u"}),
+    [](const ::testing::TestParamInfo<CheckCase>& i) { return std::string(i.param.name); });
 
 /* ---- Banner ------------------------------------------------------------------------ */
 
@@ -484,3 +486,5 @@ TEST(PerfSection, ALongParametersFileValueTakesTheSectionWhole)
 }
 
 } // namespace
+
+}  // namespace perf_timing_test

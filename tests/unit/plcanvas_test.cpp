@@ -12,6 +12,8 @@
 
 #include <vector>
 
+namespace plcanvas_test {
+
 namespace {
 
 const uint32_t EMPTY = 0x123456;
@@ -135,3 +137,5 @@ TEST(PlatCanvas, PixelsOutsideAreDropped)
 }
 
 }  // namespace
+
+}  // namespace plcanvas_test

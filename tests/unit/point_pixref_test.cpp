@@ -14,22 +14,24 @@
 #include "fltrandom.h"
 #include "../../src/point/pixref.h"
 
+namespace point_pixref_test {
+
 namespace {
 
 using namespace testimg;
 
-struct PointPixrefRangeCase {
+struct RangeCase {
     int32_t a, b;
     bool everyValue;   // the range is small enough to see every value drawn
 };
 
-void PrintTo(const PointPixrefRangeCase& r, std::ostream* os) { *os << r.a << ".." << r.b; }
+void PrintTo(const RangeCase& r, std::ostream* os) { *os << r.a << ".." << r.b; }
 
-class RandomIntAtLeast : public ::testing::TestWithParam<PointPixrefRangeCase> {};
+class RandomIntAtLeast : public ::testing::TestWithParam<RangeCase> {};
 
 TEST_P(RandomIntAtLeast, DrawsEveryValueOfTheHalfOpenRange)
 {
-    const PointPixrefRangeCase& r = GetParam();
+    const RangeCase& r = GetParam();
     tstSrand(1);
     std::set<int64_t> seen;
     int64_t low = INT64_MAX, high = INT64_MIN;
@@ -53,10 +55,10 @@ TEST_P(RandomIntAtLeast, DrawsEveryValueOfTheHalfOpenRange)
 
 INSTANTIATE_TEST_SUITE_P(
     Ranges, RandomIntAtLeast,
-    ::testing::Values(PointPixrefRangeCase{1, 255, true}, PointPixrefRangeCase{1, 32767, false},
-                      PointPixrefRangeCase{-128, 127, true}, PointPixrefRangeCase{-3, 3, true},
-                      PointPixrefRangeCase{1, 65535, false}, PointPixrefRangeCase{32000, 32800, true},
-                      PointPixrefRangeCase{INT32_MIN, INT32_MAX, false}));
+    ::testing::Values(RangeCase{1, 255, true}, RangeCase{1, 32767, false},
+                      RangeCase{-128, 127, true}, RangeCase{-3, 3, true},
+                      RangeCase{1, 65535, false}, RangeCase{32000, 32800, true},
+                      RangeCase{INT32_MIN, INT32_MAX, false}));
 
 TEST(RandomIntAtLeastRule, NarrowRangesDrawAsTheRandomRangeAndEmptyOnesGiveB)
 {
@@ -165,3 +167,5 @@ std::vector<PixCase> pixCases()
 INSTANTIATE_TEST_SUITE_P(Layouts, RefPixel, ::testing::ValuesIn(pixCases()));
 
 } // namespace
+
+}  // namespace point_pixref_test

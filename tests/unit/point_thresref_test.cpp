@@ -11,6 +11,8 @@
 #include "../../src/point/thresref.h"
 #include "cdrandom.h"
 
+namespace point_thresref_test {
+
 namespace {
 
 struct PercentCase {
@@ -43,7 +45,7 @@ INSTANTIATE_TEST_SUITE_P(
         PercentCase{100, VEK_DEPTH_32S, INT_MIN}, PercentCase{100, VEK_DEPTH_8U, 255},
         PercentCase{100, VEK_DEPTH_16U, 65535}));
 
-VekImage* pointThresrefMakeImage(int nChannels, int depth, int order, int width, int height)
+VekImage* makeImage(int nChannels, int depth, int order, int width, int height)
 {
     VekImage* img = vekCreateImageHeader(nChannels, 0, depth, "Test", "Test", order,
                                          VEK_ORIGIN_TL, 4, width, height, nullptr, nullptr,
@@ -56,7 +58,7 @@ VekImage* pointThresrefMakeImage(int nChannels, int depth, int order, int width,
 // onto the depth's range: the first draws after seed 1 are 41, 18467, 6334.
 TEST(FillImageFullRange, OneDrawPerValueInChannelOrder)
 {
-    VekImage* img = pointThresrefMakeImage(2, VEK_DEPTH_8S, VEK_DATA_ORDER_PIXEL, 3, 1);
+    VekImage* img = makeImage(2, VEK_DEPTH_8S, VEK_DATA_ORDER_PIXEL, 3, 1);
     tstSrand(1);
     ASSERT_EQ(1, fillImageFullRange(img));
     const int8_t* v = (const int8_t*)img->imageData;
@@ -66,7 +68,7 @@ TEST(FillImageFullRange, OneDrawPerValueInChannelOrder)
     EXPECT_EQ((int)((2.0 * 6334 / 32767 - 1) * 127), v[4]);
     vekDeallocate(img, VEK_IMAGE_ALL);
 
-    VekImage* f = pointThresrefMakeImage(1, VEK_DEPTH_32F, VEK_DATA_ORDER_PLANE, 3, 1);
+    VekImage* f = makeImage(1, VEK_DEPTH_32F, VEK_DATA_ORDER_PLANE, 3, 1);
     EXPECT_EQ(0, fillImageFullRange(f));
     vekDeallocate(f, VEK_IMAGE_ALL);
 }
@@ -75,8 +77,8 @@ TEST(FillImageFullRange, OneDrawPerValueInChannelOrder)
 // pixel order is visited alone; other values stay.
 TEST(ThresholdReference, ExtentAndChannelOfInterest)
 {
-    VekImage* s = pointThresrefMakeImage(3, VEK_DEPTH_16U, VEK_DATA_ORDER_PIXEL, 6, 4);
-    VekImage* d = pointThresrefMakeImage(3, VEK_DEPTH_16U, VEK_DATA_ORDER_PIXEL, 6, 4);
+    VekImage* s = makeImage(3, VEK_DEPTH_16U, VEK_DATA_ORDER_PIXEL, 6, 4);
+    VekImage* d = makeImage(3, VEK_DEPTH_16U, VEK_DATA_ORDER_PIXEL, 6, 4);
     uint16_t* sv = (uint16_t*)s->imageData;
     for (int i = 0; i < s->imageSize / 2; i++) sv[i] = (uint16_t)(i * 1500);
     s->roi = vekCreateROI(2, 1, 1, 10, 10);   // 5 x 3 inside
@@ -100,8 +102,8 @@ TEST(ThresholdReference, ExtentAndChannelOfInterest)
 // written.
 TEST(ThresholdReference, ChannelCountsDifferWritesNothing)
 {
-    VekImage* s = pointThresrefMakeImage(2, VEK_DEPTH_8U, VEK_DATA_ORDER_PLANE, 5, 2);
-    VekImage* d = pointThresrefMakeImage(2, VEK_DEPTH_8U, VEK_DATA_ORDER_PLANE, 5, 2);
+    VekImage* s = makeImage(2, VEK_DEPTH_8U, VEK_DATA_ORDER_PLANE, 5, 2);
+    VekImage* d = makeImage(2, VEK_DEPTH_8U, VEK_DATA_ORDER_PLANE, 5, 2);
     std::memset(s->imageData, 200, s->imageSize);
     s->roi = vekCreateROI(1, 0, 0, 5, 2);
     thresholdReference(s, d, 0);
@@ -110,16 +112,16 @@ TEST(ThresholdReference, ChannelCountsDifferWritesNothing)
     vekDeallocate(d, VEK_IMAGE_ALL);
 }
 
-struct PointThresrefRangeCase {
+struct RangeCase {
     int a, b;
 };
 
-class CdRandomInRange : public ::testing::TestWithParam<PointThresrefRangeCase> {};
+class CdRandomInRange : public ::testing::TestWithParam<RangeCase> {};
 
 // b when a >= b without a draw; otherwise a value in [a, b).
 TEST_P(CdRandomInRange, HalfOpenRange)
 {
-    const PointThresrefRangeCase& c = GetParam();
+    const RangeCase& c = GetParam();
     tstSrand(1);
     for (int i = 0; i < 200; i++) {
         int v = cdRandomInRange(c.a, c.b);
@@ -136,7 +138,9 @@ TEST_P(CdRandomInRange, HalfOpenRange)
 }
 
 INSTANTIATE_TEST_SUITE_P(Ranges, CdRandomInRange,
-                         ::testing::Values(PointThresrefRangeCase{1, 1}, PointThresrefRangeCase{5, 2}, PointThresrefRangeCase{0, 255},
-                                           PointThresrefRangeCase{1, 6}, PointThresrefRangeCase{1, 500}));
+                         ::testing::Values(RangeCase{1, 1}, RangeCase{5, 2}, RangeCase{0, 255},
+                                           RangeCase{1, 6}, RangeCase{1, 500}));
 
 } // namespace
+
+}  // namespace point_thresref_test

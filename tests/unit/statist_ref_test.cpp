@@ -12,14 +12,16 @@
 #include "../../src/statist/statrand.h"
 #include "tstrand.h"
 
+namespace statist_ref_test {
+
 namespace {
 
 // A 5 x 4 8u image laid out by hand (no library), value v at (3, 2).
-struct StatistRefPlain {
+struct Plain {
     VekImage img;
     VekROI roi;
     std::vector<char> data;
-    StatistRefPlain(int roiX, int roiY, int roiW, int roiH)
+    Plain(int roiX, int roiY, int roiW, int roiH)
     {
         std::memset(&img, 0, sizeof img);
         img.nSize = sizeof img;
@@ -42,7 +44,7 @@ struct StatistRefPlain {
 
 TEST(MomentReference, SumsInImageCoordinates)
 {
-    StatistRefPlain p(1, 1, 4, 3);
+    Plain p(1, 1, 4, 3);
     momSetLayout(&p.img, 0, nullptr);
     struct { int m, n; double M, Mu; } rows[] = {
         {0, 0, 5, 5}, {1, 0, 15, 0}, {0, 1, 10, 0}, {1, 1, 30, 0}, {2, 1, 90, 0}, {0, 3, 40, 0}};
@@ -65,7 +67,7 @@ TEST_P(MomentReferenceEdge, HoldsNoPixels)
 {
     // The data end where the image ends: a read past it would fall on
     // bytes set to 99, which would show in the sums.
-    StatistRefPlain p(GetParam().x, GetParam().y, 3, 3);
+    Plain p(GetParam().x, GetParam().y, 3, 3);
     p.data.resize(64, 99);
     p.img.imageData = p.data.data();
     for (int m = 0; m <= 3; m++)
@@ -116,3 +118,5 @@ TEST(StatRandom, DrawsInTheHalfOpenRange)
 }
 
 } // namespace
+
+}  // namespace statist_ref_test

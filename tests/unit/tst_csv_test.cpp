@@ -16,6 +16,8 @@
 #include "tstcsv.h"
 #include "tst_text.h"
 
+namespace tst_csv_test {
+
 namespace {
 
 class CsvRowTest : public ::testing::Test {
@@ -169,3 +171,5 @@ TEST_F(CsvRunTest, NoFooterWithB)
 }
 
 }  // namespace
+
+}  // namespace tst_csv_test

@@ -19,6 +19,8 @@
 #include "tst_inidir.h"
 #include "tst_text.h"
 
+namespace tst_ini_test {
+
 namespace {
 
 void spit(const std::string& path, const std::string& text)
@@ -324,3 +326,5 @@ TEST(IniLongLine, LineThatDoesNotFitIsReportedNotFatal)
 }
 
 }  // namespace
+
+}  // namespace tst_ini_test

@@ -5,6 +5,8 @@
 
 #include "tstrand.h"
 
+namespace tst_rand_test {
+
 namespace {
 
 TEST(TstRand, KnownSequenceFromSeedOne)
@@ -33,3 +35,5 @@ TEST(TstRand, ReseedingRepeatsAndStaysInRange)
 }
 
 }  // namespace
+
+}  // namespace tst_rand_test

@@ -20,6 +20,8 @@
 #include "tst_inidir.h"
 #include "tst_text.h"
 
+namespace tst_read_test {
+
 namespace {
 
 // Every read runs as inside a test F.C.B whose parameters file lives in a
@@ -198,12 +200,12 @@ const ReadCase readCases[] = {
 INSTANTIATE_TEST_SUITE_P(Reads, ReadCaseTest, ::testing::ValuesIn(readCases),
                          [](const auto& info) { return info.param.title; });
 
-struct TstReadNavCase {
+struct NavCase {
     const char* answer;
     int nav;
 };
 
-class NavTest : public ReadTest, public ::testing::WithParamInterface<TstReadNavCase> {};
+class NavTest : public ReadTest, public ::testing::WithParamInterface<NavCase> {};
 
 // A read that navigates returns 0, stores nothing and sets the code.
 TEST_P(NavTest, ReadReturnsZeroAndSetsCode)
@@ -216,11 +218,11 @@ TEST_P(NavTest, ReadReturnsZeroAndSetsCode)
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, NavTest,
-                         ::testing::Values(TstReadNavCase{"!e", TST_NAV_NEXT},
-                                           TstReadNavCase{"!p", TST_NAV_PREVIOUS},
-                                           TstReadNavCase{"!q", TST_NAV_CANCEL},
-                                           TstReadNavCase{"!r", TST_NAV_RETRY},
-                                           TstReadNavCase{"!t", TST_NAV_TOP}));
+                         ::testing::Values(NavCase{"!e", TST_NAV_NEXT},
+                                           NavCase{"!p", TST_NAV_PREVIOUS},
+                                           NavCase{"!q", TST_NAV_CANCEL},
+                                           NavCase{"!r", TST_NAV_RETRY},
+                                           NavCase{"!t", TST_NAV_TOP}));
 
 TEST_F(ReadTest, AnswerCopiesAnotherParameter)
 {
@@ -393,14 +395,14 @@ TEST_F(ReadTest, WriteCommandWritesKeyWithHelp)
               slurp(iniPath));
 }
 
-struct TstReadWriteCase {
+struct WriteCase {
     const char* answer;
     const char* file;     // relative to the test's directory, "" the ini
     const char* expected;
 };
 
 class WriteTest : public ReadTest,
-                  public ::testing::WithParamInterface<TstReadWriteCase> {};
+                  public ::testing::WithParamInterface<WriteCase> {};
 
 TEST_P(WriteTest, WritesWhereThePlaceSays)
 {
@@ -418,11 +420,11 @@ TEST_P(WriteTest, WritesWhereThePlaceSays)
 INSTANTIATE_TEST_SUITE_P(
     Places, WriteTest,
     ::testing::Values(
-        TstReadWriteCase{"5;>[.qz]", "", "[F.C.B.qz]\n\nk=5"},
-        TstReadWriteCase{"5;>[zem]", "", "[zem]\n\nk=5"},
-        TstReadWriteCase{"5;>[]kk", "", "[F.C.B]\n\nkk=5"},
-        TstReadWriteCase{"5;>@other.ini[zem]", "other.ini", "[zem]\n\nk=5"},
-        TstReadWriteCase{"5;*>[s]", "", "[s]\n\nk=5"}));
+        WriteCase{"5;>[.qz]", "", "[F.C.B.qz]\n\nk=5"},
+        WriteCase{"5;>[zem]", "", "[zem]\n\nk=5"},
+        WriteCase{"5;>[]kk", "", "[F.C.B]\n\nkk=5"},
+        WriteCase{"5;>@other.ini[zem]", "other.ini", "[zem]\n\nk=5"},
+        WriteCase{"5;*>[s]", "", "[s]\n\nk=5"}));
 
 TEST_F(ReadTest, WriteAllParameters)
 {
@@ -681,3 +683,5 @@ TEST_F(SourceTest, WholeFileAndMissingFile)
 }
 
 }  // namespace
+
+}  // namespace tst_read_test

@@ -17,6 +17,8 @@
 #include "tstcore.h"
 #include "tstread.h"
 
+namespace tst_session_test {
+
 namespace {
 
 int countBody(void)
@@ -146,3 +148,5 @@ TEST(ConsoleSession, AnswersRetriesAndQuits)
 }
 
 }  // namespace
+
+}  // namespace tst_session_test

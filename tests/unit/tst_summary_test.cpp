@@ -17,6 +17,8 @@
 #include "tstsumm.h"
 #include "tst_text.h"
 
+namespace tst_summary_test {
+
 namespace {
 
 int body(void) { return TST_OK; }
@@ -257,3 +259,5 @@ TEST_F(SummaryRunTest, PresenceTableHasHeaderAndFooter)
 }
 
 }  // namespace
+
+}  // namespace tst_summary_test

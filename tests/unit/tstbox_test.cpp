@@ -6,10 +6,12 @@
 #include <string>
 #include <vector>
 
+namespace tstbox_test {
+
 using testing::internal::CaptureStdout;
 using testing::internal::GetCapturedStdout;
 
-static std::string tstboxCaptured()
+static std::string captured()
 {
     fflush(stdout);
     return GetCapturedStdout();
@@ -81,7 +83,7 @@ protected:
     {
         CaptureStdout();
         tstPrintResult(&test);
-        return tstboxCaptured();
+        return captured();
     }
     TstTest test;
 };
@@ -90,7 +92,7 @@ TEST_F(BoxTest, HeaderBoxLines)
 {
     CaptureStdout();
     tstPrintTestBox(&test, 1);
-    std::vector<std::string> lines = linesOf(tstboxCaptured());
+    std::vector<std::string> lines = linesOf(captured());
     ASSERT_EQ(7u, lines.size());
     for (const std::string& line : lines) EXPECT_EQ(79, widthOf(line)) << line;
     EXPECT_EQ("┌" + std::string() + [] {
@@ -215,7 +217,7 @@ TEST_F(BoxTest, ResultBoxGoesToTheSumFileInsteadOfTheListing)
     CaptureStdout();
     tstPrintTestBox(&test, 1);
     tstPrintResult(&test);
-    tstboxCaptured();
+    captured();
     EXPECT_EQ(listing, tstListFile);
     long listed = ftell(listing);
     long summed = ftell(sum);
@@ -230,3 +232,5 @@ TEST_F(BoxTest, ResultBoxGoesToTheSumFileInsteadOfTheListing)
     fclose(listing);
     fclose(sum);
 }
+
+}  // namespace tstbox_test

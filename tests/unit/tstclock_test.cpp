@@ -5,6 +5,8 @@
 
 #include <string>
 
+namespace tstclock_test {
+
 struct NominalCase {
     int measured;
     int expected;
@@ -159,3 +161,5 @@ TEST_F(FpWordsTest, SseResetLoadsTheDefaultRegister)
     EXPECT_EQ(0u, previous & 0x200);
     EXPECT_EQ(0x1F80u, tstSseReset());
 }
+
+}  // namespace tstclock_test

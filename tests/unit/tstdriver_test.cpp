@@ -17,11 +17,13 @@
 
 #include "plexc.h"
 
-static const std::vector<std::string> tstdriverBatch = {"./vektest", "-B", "", "-m"};
+namespace tstdriver_test {
+
+static const std::vector<std::string> batch = {"./vektest", "-B", "", "-m"};
 
 static std::vector<std::string> withArgs(std::vector<std::string> more)
 {
-    std::vector<std::string> args = tstdriverBatch;
+    std::vector<std::string> args = batch;
     args.insert(args.end(), more.begin(), more.end());
     return args;
 }
@@ -89,7 +91,7 @@ TEST(Registration, SelfRegisteringBodyAppendsOnceThenRuns)
         printf("count=%d result=%d spare=%d arg=%ld withArg=%d\n", count,
                tstTestList->result, tstTestList->spare, (long)tstTestList->bodyArg,
                tstTestList->callWithArg);
-        return callMain(tstMain, tstdriverBatch);
+        return callMain(tstMain, batch);
     });
     EXPECT_NE(std::string::npos, run.out.find("count=1 result=-1 spare=0 arg=0 withArg=0\n"));
     EXPECT_EQ(1, countOf(run.out, "SELF RAN\n"));
@@ -236,7 +238,7 @@ TEST(RunLoop, SetupMakesTheSectionNameAndResetsTheErrorState)
 
 static int calls[4];
 
-static int tstdriverNavigates(int index, int status, int times)
+static int navigates(int index, int status, int times)
 {
     calls[index]++;
     tstPrintf("BODY %d\n", index);
@@ -244,14 +246,14 @@ static int tstdriverNavigates(int index, int status, int times)
     return TST_OK;
 }
 
-static int nav0Retry() { return tstdriverNavigates(0, TST_NAV_RETRY, 1); }
-static int nav1Previous() { return tstdriverNavigates(1, TST_NAV_PREVIOUS, 1); }
-static int nav0Plain() { return tstdriverNavigates(0, 0, 0); }
-static int nav2Top() { return tstdriverNavigates(2, TST_NAV_TOP, 1); }
-static int nav1Cancel() { return tstdriverNavigates(1, TST_NAV_CANCEL, 1); }
-static int nav1Next() { return tstdriverNavigates(1, TST_NAV_NEXT, 1); }
-static int nav2Plain() { return tstdriverNavigates(2, 0, 0); }
-static int nav0Previous() { return tstdriverNavigates(0, TST_NAV_PREVIOUS, 1); }
+static int nav0Retry() { return navigates(0, TST_NAV_RETRY, 1); }
+static int nav1Previous() { return navigates(1, TST_NAV_PREVIOUS, 1); }
+static int nav0Plain() { return navigates(0, 0, 0); }
+static int nav2Top() { return navigates(2, TST_NAV_TOP, 1); }
+static int nav1Cancel() { return navigates(1, TST_NAV_CANCEL, 1); }
+static int nav1Next() { return navigates(1, TST_NAV_NEXT, 1); }
+static int nav2Plain() { return navigates(2, 0, 0); }
+static int nav0Previous() { return navigates(0, TST_NAV_PREVIOUS, 1); }
 
 static std::string bodyOrder(const std::string& out)
 {
@@ -261,16 +263,16 @@ static std::string bodyOrder(const std::string& out)
     return order;
 }
 
-struct TstdriverNavCase {
+struct NavCase {
     const char* name;
     TstBody bodies[3];
     const char* order;
     const char* line;
 };
 
-class NavigationTest : public ::testing::TestWithParam<TstdriverNavCase> {};
+class NavigationTest : public ::testing::TestWithParam<NavCase> {};
 
-static const TstdriverNavCase* currentNav;
+static const NavCase* currentNav;
 
 TEST_P(NavigationTest, MovesTheWalk)
 {
@@ -287,13 +289,13 @@ TEST_P(NavigationTest, MovesTheWalk)
 INSTANTIATE_TEST_SUITE_P(
     Commands, NavigationTest,
     ::testing::Values(
-        TstdriverNavCase{"retry", {nav0Retry, nav1Next, nav2Plain}, "0012", "\n-Retrying test...\n\n"},
-        TstdriverNavCase{"previous", {nav0Plain, nav1Previous, nav2Plain}, "01012", "\n-Previous test...\n\n"},
-        TstdriverNavCase{"previousOfFirst", {nav0Previous, nav1Next, nav2Plain}, "0012", "\n-Previous test...\n\n"},
-        TstdriverNavCase{"next", {nav0Plain, nav1Next, nav2Plain}, "012", "╝\n-Next test.\n\n"},
-        TstdriverNavCase{"top", {nav0Plain, nav1Next, nav2Top}, "012012", "\n-Top of list\n\n"},
-        TstdriverNavCase{"cancel", {nav0Plain, nav1Cancel, nav2Plain}, "01", "\n-Cancel all tests.\n\n"}),
-    [](const ::testing::TestParamInfo<TstdriverNavCase>& info) { return std::string(info.param.name); });
+        NavCase{"retry", {nav0Retry, nav1Next, nav2Plain}, "0012", "\n-Retrying test...\n\n"},
+        NavCase{"previous", {nav0Plain, nav1Previous, nav2Plain}, "01012", "\n-Previous test...\n\n"},
+        NavCase{"previousOfFirst", {nav0Previous, nav1Next, nav2Plain}, "0012", "\n-Previous test...\n\n"},
+        NavCase{"next", {nav0Plain, nav1Next, nav2Plain}, "012", "╝\n-Next test.\n\n"},
+        NavCase{"top", {nav0Plain, nav1Next, nav2Top}, "012012", "\n-Top of list\n\n"},
+        NavCase{"cancel", {nav0Plain, nav1Cancel, nav2Plain}, "01", "\n-Cancel all tests.\n\n"}),
+    [](const ::testing::TestParamInfo<NavCase>& info) { return std::string(info.param.name); });
 
 static int navInFirstPass()
 {
@@ -662,3 +664,5 @@ TEST(RunLoop, HelpRunsNoTestAndLeavesTheHandler)
     EXPECT_EQ(std::string::npos, run.out.find("--- Testing"));
     EXPECT_NE(std::string::npos, run.out.find("same=1\n"));
 }
+
+}  // namespace tstdriver_test

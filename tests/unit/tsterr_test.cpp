@@ -7,10 +7,12 @@
 
 #include <string>
 
+namespace tsterr_test {
+
 using testing::internal::CaptureStdout;
 using testing::internal::GetCapturedStdout;
 
-static std::string tsterrCaptured()
+static std::string captured()
 {
     fflush(stdout);
     return GetCapturedStdout();
@@ -34,7 +36,7 @@ TEST_P(TstErrorTest, PrintsOneLine)
     tstErrStatus = 0;
     CaptureStdout();
     EXPECT_EQ(c.code, tstError(c.code, c.func, c.context, c.file, c.line));
-    EXPECT_EQ(c.printed, tsterrCaptured());
+    EXPECT_EQ(c.printed, captured());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -57,7 +59,7 @@ TEST(TstError, StatusIsRecordedExceptForBacktrace)
     EXPECT_EQ(0, tstErrStatus);
     tstError(-116, "f", nullptr, nullptr, 0);
     EXPECT_EQ(-116, tstErrStatus);
-    tsterrCaptured();
+    captured();
 }
 
 TEST(TstError, SilentModeRecordsOnly)
@@ -66,7 +68,7 @@ TEST(TstError, SilentModeRecordsOnly)
     tstErrStatus = 0;
     CaptureStdout();
     EXPECT_EQ(-103, tstError(-103, "f", "c", "x", 1));
-    EXPECT_EQ("", tsterrCaptured());
+    EXPECT_EQ("", captured());
     EXPECT_EQ(-103, tstErrStatus);
     tstError(-101, "f", "c", "x", 1);
     EXPECT_EQ(-103, tstErrStatus);
@@ -102,7 +104,7 @@ TEST(LibErrorHandler, ReportLayouts)
     EXPECT_EQ(-5, tstLibErrorHandler(-5, "vekAddS", "bad image", "add.cpp", 40));
     tstLibErrorHandler(-1, "vekAdd", nullptr, nullptr, 0);
     tstLibErrorHandler(-8, "vekAdd", "x", "f.c", 2);
-    std::string out = tsterrCaptured();
+    std::string out = captured();
     std::string text = vekErrorStr(-5);
     EXPECT_EQ("VEK Error: " + text + " in function vekAddS [add.cpp:40]: bad image\n"
               "\tcalled from function vekAdd\n"
@@ -119,7 +121,7 @@ TEST(LibErrorHandler, SilentModePrintsNothing)
     CaptureStdout();
     EXPECT_EQ(-7, tstLibErrorHandler(-7, "vekLongFunctionNameThatIsLongerThanForty",
                                      nullptr, nullptr, 0));
-    EXPECT_EQ("", tsterrCaptured());
+    EXPECT_EQ("", captured());
     EXPECT_STREQ("vekLongFunctionNameThatIsLongerThanFort", lastErrorFuncName());
     vekSetErrMode(mode);
 }
@@ -134,3 +136,5 @@ TEST(LibErrorHandler, ModeZeroEndsTheProgramWithOne)
     EXPECT_EQ(1, run.exitCode);
     EXPECT_NE(std::string::npos, run.out.find("VEK: terminating the application\n"));
 }
+
+}  // namespace tsterr_test

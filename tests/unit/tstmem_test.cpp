@@ -8,10 +8,12 @@
 
 #include <string>
 
+namespace tstmem_test {
+
 using testing::internal::CaptureStdout;
 using testing::internal::GetCapturedStdout;
 
-static std::string tstmemCaptured()
+static std::string captured()
 {
     fflush(stdout);
     return GetCapturedStdout();
@@ -71,7 +73,7 @@ TEST_F(GuardTest, ByteAfterTheBlockBreaksTheHighGuard)
     user[10] = 0;
     CaptureStdout();
     EXPECT_EQ(1, guardCheck(user, "f.cpp", 7));
-    std::string out = tstmemCaptured();
+    std::string out = captured();
     EXPECT_EQ("TST Error: Corrupted memory in guardCheck [f.cpp:7]: High guard\n", out);
     EXPECT_EQ(TST_ERR_CORRUPT, tstErrStatus);
     user[10] = (unsigned char)((42330u ^ 0x55555555u) & 0xFF);
@@ -87,7 +89,7 @@ TEST_F(GuardTest, ByteBeforeTheBlockBreaksTheBaseGuard)
     CaptureStdout();
     EXPECT_EQ(-1, guardCheck(user, "f.cpp", 8));
     EXPECT_EQ("TST Error: Corrupted memory in guardCheck [f.cpp:8]: Base(low) guard\n",
-              tstmemCaptured());
+              captured());
     user[-1] = saved;
     guardFree(user, "a", 1);
 }
@@ -100,7 +102,7 @@ TEST_F(GuardTest, BrokenLowPairIsALowGuard)
     CaptureStdout();
     EXPECT_EQ(-1, guardCheck(user, "f.cpp", 9));
     EXPECT_EQ("TST Error: Corrupted memory in guardCheck [f.cpp:9]: Low guard\n",
-              tstmemCaptured());
+              captured());
     user[-40] = saved;
     guardFree(user, "a", 1);
 }
@@ -112,7 +114,7 @@ TEST_F(GuardTest, CorruptedBlockIsReportedAndNotFreed)
     user[12] ^= 0xFF;
     CaptureStdout();
     EXPECT_EQ(user, guardFree(user, "g.cpp", 5));
-    std::string out = tstmemCaptured();
+    std::string out = captured();
     EXPECT_NE(std::string::npos, out.find("High guard"));
     EXPECT_NE(std::string::npos,
               out.find("TST Error: Internal error in guardFree [g.cpp:5]: "
@@ -181,14 +183,16 @@ TEST(Allocators, FailureIsReportedWithTheCallersPosition)
     tstErrMode = 1;
     CaptureStdout();
     EXPECT_EQ(nullptr, tstmAlloc(-1, "a", 12));
-    EXPECT_EQ("TST Error: Out of memory in tstmAlloc [a:12]: \n", tstmemCaptured());
+    EXPECT_EQ("TST Error: Out of memory in tstmAlloc [a:12]: \n", captured());
     EXPECT_EQ(TST_ERR_NOMEM, tstErrStatus);
 
     void* block = tstmAlloc(8, "a", 1);
     CaptureStdout();
     EXPECT_EQ(nullptr, tstreAlloc(block, -1, "b", 3));
-    EXPECT_EQ("TST Error: Out of memory in tstreAlloc [b:3]: \n", tstmemCaptured());
+    EXPECT_EQ("TST Error: Out of memory in tstreAlloc [b:3]: \n", captured());
     block = tstreAlloc(block, 64, "b", 4);
     EXPECT_NE(nullptr, block);
     EXPECT_EQ(nullptr, tstFree(block));
 }
+
+}  // namespace tstmem_test

@@ -8,10 +8,12 @@
 #include <string>
 #include <vector>
 
+namespace tstopt_test {
+
 using testing::internal::CaptureStdout;
 using testing::internal::GetCapturedStdout;
 
-static std::string tstoptCaptured()
+static std::string captured()
 {
     fflush(stdout);
     return GetCapturedStdout();
@@ -23,7 +25,7 @@ static void lex(const std::string& arguments)
     tstFreeKeys();
     CaptureStdout();
     tstParseKeys((" " + arguments).c_str());
-    tstoptCaptured();
+    captured();
 }
 
 static std::string key(int c)
@@ -73,7 +75,7 @@ TEST(Lexer, InvalidKeyStopsTheLexingAndKeepsWhatWasRead)
     tstFreeKeys();
     CaptureStdout();
     tstParseKeys(" -a -5 -b");
-    EXPECT_EQ("?-TestSystem-Invalid key -5\n", tstoptCaptured());
+    EXPECT_EQ("?-TestSystem-Invalid key -5\n", captured());
     EXPECT_EQ("[]", key('a'));
     EXPECT_EQ("absent", key('b'));
     tstFreeKeys();
@@ -84,7 +86,7 @@ TEST(Lexer, TextOutsideAnOptionIsAnInvalidCommand)
     tstFreeKeys();
     CaptureStdout();
     tstParseKeys(" -a word -b");
-    EXPECT_EQ("?-TestSystem-Invalid command\n", tstoptCaptured());
+    EXPECT_EQ("?-TestSystem-Invalid command\n", captured());
     EXPECT_EQ("[]", key('a'));
     EXPECT_EQ("absent", key('b'));
     tstFreeKeys();
@@ -123,7 +125,7 @@ TEST(CommandLine, EchoesEveryPresentKeyInOrder)
     tstFreeKeys();
     CaptureStdout();
     tstParseCommandLine((int)argv.size(), argv.data());
-    EXPECT_EQ("<L>:[3]\n<m>:[]\n", tstoptCaptured());
+    EXPECT_EQ("<L>:[3]\n<m>:[]\n", captured());
     tstFreeKeys();
 }
 
@@ -143,7 +145,7 @@ TEST_P(DefaultNamesTest, ComeFromTheProgramsPath)
     tstFreeKeys();
     CaptureStdout();
     tstParseCommandLine(1, argv);
-    tstoptCaptured();
+    captured();
     EXPECT_STREQ(GetParam().lst, tstListFileName);
     EXPECT_STREQ(GetParam().ini, tstIniFileName);
     EXPECT_STREQ(GetParam().summary, tstSummaryCsvFileName);
@@ -410,7 +412,7 @@ TEST_P(JoinedArgumentsTest, KeepAValueWithinItsArgument)
     tstFreeKeys();
     CaptureStdout();
     tstParseCommandLine((int)argv.size(), argv.data());
-    std::string out = tstoptCaptured();
+    std::string out = captured();
     EXPECT_EQ(std::string::npos, out.find("Invalid")) << out;
     EXPECT_EQ(0, tstRunRefused());
     for (const auto& k : GetParam().keys)
@@ -437,7 +439,7 @@ TEST(CommandLine, ALineLongerThanItsBufferIsRefused)
     tstFreeKeys();
     CaptureStdout();
     tstParseCommandLine((int)argv.size(), argv.data());
-    EXPECT_NE(std::string::npos, tstoptCaptured().find("the run is refused"));
+    EXPECT_NE(std::string::npos, captured().find("the run is refused"));
     EXPECT_EQ(1, tstRunRefused());
     EXPECT_EQ(0, tstApplyKeys());
     tstFreeKeys();
@@ -446,7 +448,9 @@ TEST(CommandLine, ALineLongerThanItsBufferIsRefused)
     for (auto& a : args) argv.push_back(&a[0]);
     CaptureStdout();
     tstParseCommandLine((int)argv.size(), argv.data());
-    tstoptCaptured();
+    captured();
     EXPECT_EQ(0, tstRunRefused());
     tstFreeKeys();
 }
+
+}  // namespace tstopt_test

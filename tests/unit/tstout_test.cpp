@@ -8,10 +8,12 @@
 
 #include <string>
 
+namespace tstout_test {
+
 using testing::internal::CaptureStdout;
 using testing::internal::GetCapturedStdout;
 
-static std::string tstoutCaptured()
+static std::string captured()
 {
     fflush(stdout);
     return GetCapturedStdout();
@@ -51,36 +53,36 @@ protected:
     FILE* listing = nullptr;
 };
 
-struct TstoutWriteCase {
+struct WriteCase {
     int runFlag, rerunFlag, debugFlag, flags;
     bool console, list;
 };
 
 class WriteClassTest : public OutputTest,
-                       public ::testing::WithParamInterface<TstoutWriteCase> {};
+                       public ::testing::WithParamInterface<WriteCase> {};
 
 TEST_P(WriteClassTest, WritesWhenAClassIsActiveToItsTargets)
 {
-    const TstoutWriteCase& c = GetParam();
+    const WriteCase& c = GetParam();
     tstRunFlag = c.runFlag;
     tstRerunFlag = c.rerunFlag;
     tstDebugFlag = c.debugFlag;
     CaptureStdout();
     tstWrite(c.flags, "text %d\n", 5);
-    EXPECT_EQ(c.console ? "text 5\n" : "", tstoutCaptured());
+    EXPECT_EQ(c.console ? "text 5\n" : "", captured());
     EXPECT_EQ(c.list ? "text 5\n" : "", listed());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Classes, WriteClassTest,
-    ::testing::Values(TstoutWriteCase{0, 0, 0, TW_DEBUG | TW_CON, false, false},
-                      TstoutWriteCase{TW_RUN, 0, TW_DEBUG, TW_DEBUG | TW_CON, true, false},
-                      TstoutWriteCase{0, 0, 0, TW_RUN | TW_CON | TW_LST, false, false},
-                      TstoutWriteCase{TW_RUN, 0, 0, TW_RUN | TW_CON | TW_LST, true, true},
-                      TstoutWriteCase{TW_RUN, 0, 0, 0x8600, false, true},
-                      TstoutWriteCase{TW_RUN, 0, 0, TW_RERUN | TW_CON, false, false},
-                      TstoutWriteCase{0, TW_RERUN, 0, TW_RERUN | TW_CON, true, false},
-                      TstoutWriteCase{TW_RUN, 0, 0, 0xec00, true, true}));
+    ::testing::Values(WriteCase{0, 0, 0, TW_DEBUG | TW_CON, false, false},
+                      WriteCase{TW_RUN, 0, TW_DEBUG, TW_DEBUG | TW_CON, true, false},
+                      WriteCase{0, 0, 0, TW_RUN | TW_CON | TW_LST, false, false},
+                      WriteCase{TW_RUN, 0, 0, TW_RUN | TW_CON | TW_LST, true, true},
+                      WriteCase{TW_RUN, 0, 0, 0x8600, false, true},
+                      WriteCase{TW_RUN, 0, 0, TW_RERUN | TW_CON, false, false},
+                      WriteCase{0, TW_RERUN, 0, TW_RERUN | TW_CON, true, false},
+                      WriteCase{TW_RUN, 0, 0, 0xec00, true, true}));
 
 TEST_F(OutputTest, PrintfGoesToConsoleAndListingWithoutClasses)
 {
@@ -89,7 +91,7 @@ TEST_F(OutputTest, PrintfGoesToConsoleAndListingWithoutClasses)
     tstPrintLine("line\n");
     tstPutc('x');
     tstFprintf(stderr, "err\n");
-    EXPECT_EQ("a=12\nline\n\nxerr\n", tstoutCaptured());
+    EXPECT_EQ("a=12\nline\n\nxerr\n", captured());
     EXPECT_EQ("a=12\nline\n\nxerr\n", listed());
 }
 
@@ -100,7 +102,7 @@ TEST_F(OutputTest, PutcWritesBoxCharactersAsUtf8)
     tstPutc(205);
     tstPutc(187);
     tstPutc((char)179);
-    EXPECT_EQ("╔═╗│", tstoutCaptured());
+    EXPECT_EQ("╔═╗│", captured());
     EXPECT_EQ("╔═╗│", listed());
 }
 
@@ -109,7 +111,7 @@ TEST_F(OutputTest, FprintfToAnotherStreamWritesThereOnly)
     FILE* other = tmpfile();
     CaptureStdout();
     tstFprintf(other, "only %s", "here");
-    EXPECT_EQ("", tstoutCaptured());
+    EXPECT_EQ("", captured());
     EXPECT_EQ("", listed());
     rewind(other);
     char text[32] = {0};
@@ -139,7 +141,7 @@ TEST_F(OutputTest, LongOutputIsCut)
     std::string big(3000, 'w');
     CaptureStdout();
     EXPECT_EQ(TST_TEXT_SIZE - 1, tstPrintf("%s", big.c_str()));
-    EXPECT_EQ(std::string(TST_TEXT_SIZE - 1, 'w'), tstoutCaptured());
+    EXPECT_EQ(std::string(TST_TEXT_SIZE - 1, 'w'), captured());
 }
 
 TEST_F(OutputTest, ValueTextsRotateThroughNineBuffers)
@@ -167,7 +169,7 @@ TEST_F(OutputTest, ValuePrinters)
               "f[0]=(+1.00000000e+00)\n"
               "f[1]=(-2.00000000e+00)\n"
               "d[0]=(+5.00000000000000000e-01)\n",
-              tstoutCaptured());
+              captured());
 }
 
 TEST_F(OutputTest, BatchStringAnswersEveryRead)
@@ -179,7 +181,7 @@ TEST_F(OutputTest, BatchStringAnswersEveryRead)
     EXPECT_STREQ("x", line);
     EXPECT_EQ(line, tstReadLine(line));
     EXPECT_STREQ("x", line);
-    EXPECT_EQ("x\nx\n", tstoutCaptured());
+    EXPECT_EQ("x\nx\n", captured());
     EXPECT_EQ("x\nx\n", listed());
 }
 
@@ -275,3 +277,5 @@ TEST(Pager, BatchReadCountsALineAndRunsThePager)
         "\n");
     EXPECT_EQ("1\n--More-- b\nb\n", run.out);
 }
+
+}  // namespace tstout_test

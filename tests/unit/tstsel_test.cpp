@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace tstsel_test {
+
 struct PatternCase {
     const char* pattern;
     const char* field;
@@ -203,3 +205,5 @@ TEST(SelectListing, TestNamesAreListed)
               run.out.find(" [Test of Add]\n [Test of AddS]\n [Moments]\n [Monadic]\n"));
     EXPECT_EQ(std::string::npos, run.out.find(" [Summary]"));
 }
+
+}  // namespace tstsel_test

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace tststr_test {
+
 TEST(StringSplit, TwoChoicesGiveBothAndOneSeparator)
 {
     char a[16], b[16];
@@ -178,3 +180,5 @@ TEST(RangeInit, RefusesStepsThatLeadNowhere)
     EXPECT_EQ(0, tstRangeInit(10, 1, 0, 2, &range));
     EXPECT_EQ(0, tstRangeInit(10, 1, -1, 2, &range));
 }
+
+}  // namespace tststr_test

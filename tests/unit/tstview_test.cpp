@@ -18,6 +18,8 @@
 #include <thread>
 #include <vector>
 
+namespace tstview_test {
+
 using testing::internal::CaptureStderr;
 using testing::internal::GetCapturedStderr;
 
@@ -428,3 +430,5 @@ TEST(ViewerAtExit, OpenWindowsEndWithTheProgram)
 }
 
 }  // namespace
+
+}  // namespace tstview_test

@@ -13,6 +13,8 @@
 #include <thread>
 #include <vector>
 
+namespace tstwin_test {
+
 using testing::internal::CaptureStderr;
 using testing::internal::GetCapturedStderr;
 
@@ -277,3 +279,5 @@ TEST(HeadlessWindows, NoWindowOpensAndABoxPrintsItsTextAndGivesUp)
 }
 
 }  // namespace
+
+}  // namespace tstwin_test

@@ -12,6 +12,8 @@
 #include "tstreg.h"
 #include "vek.h"
 
+namespace user_refused_test {
+
 extern "C" {
 void vekUserProcess(const VekImage*, VekImage*, VekUserFunc)
 {
@@ -59,3 +61,5 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 }  // namespace
+
+}  // namespace user_refused_test

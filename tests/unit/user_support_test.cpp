@@ -14,6 +14,8 @@
 #include "tstrand.h"
 #include "../../src/user/usersupp.h"
 
+namespace user_support_test {
+
 using testing::internal::CaptureStdout;
 using testing::internal::GetCapturedStdout;
 
@@ -120,7 +122,7 @@ protected:
     }
 };
 
-char* userSupportAt(VekImage* image, int x, int y, int c)
+char* at(VekImage* image, int x, int y, int c)
 {
     int bytes = (int)(((unsigned)image->depth & 0x7FFFFFFFu) / 8);
     if (image->dataOrder == PL)
@@ -135,7 +137,7 @@ TEST_F(UserImages, FourChannelsCarryAnAlphaChannel)
     ASSERT_TRUE(four && three);
     EXPECT_EQ(4, four->alphaChannel);
     EXPECT_EQ(0, three->alphaChannel);
-    EXPECT_EQ(0, load(userSupportAt(four, 4, 4, 3), VEK_DEPTH_16U));
+    EXPECT_EQ(0, load(at(four, 4, 4, 3), VEK_DEPTH_16U));
 }
 
 TEST_F(UserImages, ARefusedHeaderGivesNoImage)
@@ -165,7 +167,7 @@ TEST_P(UserFill, ValuesStayInTheDepthsFillRange)
     for (int ch = 0; ch < 3; ++ch)
         for (int y = 0; y < 30; ++y)
             for (int x = 0; x < 40; ++x) {
-                double v = load(userSupportAt(image, x, y, ch), c.depth);
+                double v = load(at(image, x, y, ch), c.depth);
                 lo = fmin(lo, v);
                 hi = fmax(hi, v);
             }
@@ -216,7 +218,7 @@ TEST_P(UserCompare, FirstDifferenceAboveTheTolerance)
     // A ROI and a mask on both: the whole images are compared anyway.
     a->roi = vekCreateROI(1, 1, 1, 2, 2);
     b->roi = vekCreateROI(1, 1, 1, 2, 2);
-    char* p = userSupportAt(b, c.x, c.y, c.c);
+    char* p = at(b, c.x, c.y, c.c);
     double before = load(p, c.depth);
     store(p, c.depth, before + c.delta);
     EXPECT_EQ(c.equal, t_images_are_equal(a, b, c.tolerance));
@@ -272,8 +274,8 @@ TEST_F(UserImages, FloatImagesGoToTheirOwnComparison)
     EXPECT_EQ(1, t_fimages_are_equal(a, b, 0.0f));
 
     float v = 2.5f, w = NAN;
-    memcpy(userSupportAt(a, 2, 1, 1), &v, 4);
-    memcpy(userSupportAt(b, 2, 1, 1), &w, 4);
+    memcpy(at(a, 2, 1, 1), &v, 4);
+    memcpy(at(b, 2, 1, 1), &w, 4);
     EXPECT_EQ(0, t_fimages_are_equal(a, b, 1e30f));
     EXPECT_EQ(2, t_mismatch.index);
     EXPECT_EQ(b, t_mismatch.image);
@@ -326,3 +328,5 @@ TEST(UserRandom, IntegersFollowTheirFormula)
 }
 
 }  // namespace
+
+}  // namespace user_support_test

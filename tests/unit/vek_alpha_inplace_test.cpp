@@ -10,6 +10,8 @@
 #include "vek.h"
 #include "vek_quiet.h"
 
+namespace vek_alpha_inplace_test {
+
 namespace {
 
 class AlphaInPlace : public VekQuietTest, public ::testing::WithParamInterface<int> {};
@@ -69,3 +71,5 @@ INSTANTIATE_TEST_SUITE_P(Types, AlphaInPlace,
                                            VEK_COMPOSITE_XOR, VEK_COMPOSITE_PLUS));
 
 } // namespace
+
+}  // namespace vek_alpha_inplace_test

@@ -18,26 +18,28 @@
 #include "vek.h"
 #include "vek_quiet.h"
 
+namespace vek_alpha_test {
+
 namespace {
 
 class Alpha : public VekQuietTest {};
 
-const int VekAlphaP = VEK_DATA_ORDER_PIXEL, VekAlphaL = VEK_DATA_ORDER_PLANE;
+const int P = VEK_DATA_ORDER_PIXEL, L = VEK_DATA_ORDER_PLANE;
 const int VEKALPHA_U8 = VEK_DEPTH_8U, VEKALPHA_U16 = VEK_DEPTH_16U;
 const int OVER = VEK_COMPOSITE_OVER, IN = VEK_COMPOSITE_IN, OUT = VEK_COMPOSITE_OUT,
           ATOP = VEK_COMPOSITE_ATOP, XOR = VEK_COMPOSITE_XOR, PLUS = VEK_COMPOSITE_PLUS;
 
-VekImage* vekAlphaImage(int nChannels, int alpha, int depth, int order, int width, int height,
-                int vekAlphaFill = 0)
+VekImage* image(int nChannels, int alpha, int depth, int order, int width, int height,
+                int fill = 0)
 {
     VekImage* img = vekCreateImageHeader(nChannels, alpha, depth, "TEST", "test", order,
                                          VEK_ORIGIN_TL, 8, width, height, nullptr, nullptr,
                                          nullptr, nullptr);
-    if (img) vekAllocateImage(img, 1, vekAlphaFill);
+    if (img) vekAllocateImage(img, 1, fill);
     return img;
 }
 
-char* vekAlphaAt(const VekImage* img, int x, int y, int c)
+char* at(const VekImage* img, int x, int y, int c)
 {
     int e = (img->depth & 0xFF) / 8;
     if (img->dataOrder == VEK_DATA_ORDER_PLANE)
@@ -45,18 +47,18 @@ char* vekAlphaAt(const VekImage* img, int x, int y, int c)
     return img->imageData + (int64_t)y * img->widthStep + (x * img->nChannels + c) * e;
 }
 
-int vekAlphaGet(const VekImage* img, int x, int y, int c)
+int get(const VekImage* img, int x, int y, int c)
 {
-    const char* p = vekAlphaAt(img, x, y, c);
+    const char* p = at(img, x, y, c);
     if (img->depth == VEKALPHA_U8) return *(const uint8_t*)p;
     uint16_t v;
     std::memcpy(&v, p, 2);
     return v;
 }
 
-void vekAlphaPut(VekImage* img, int x, int y, int c, int value)
+void put(VekImage* img, int x, int y, int c, int value)
 {
-    char* p = vekAlphaAt(img, x, y, c);
+    char* p = at(img, x, y, c);
     if (img->depth == VEKALPHA_U8) {
         *(uint8_t*)p = (uint8_t)value;
         return;
@@ -66,25 +68,25 @@ void vekAlphaPut(VekImage* img, int x, int y, int c, int value)
 }
 
 // Every pixel of the image gets the same channel values.
-void vekAlphaFill(VekImage* img, std::vector<int> vekAlphaPixel)
+void fill(VekImage* img, std::vector<int> pixel)
 {
     for (int y = 0; y < img->height; y++)
         for (int x = 0; x < img->width; x++)
-            for (int c = 0; c < img->nChannels; c++) vekAlphaPut(img, x, y, c, vekAlphaPixel[c]);
+            for (int c = 0; c < img->nChannels; c++) put(img, x, y, c, pixel[c]);
 }
 
-std::vector<int> vekAlphaPixel(const VekImage* img, int x, int y)
+std::vector<int> pixel(const VekImage* img, int x, int y)
 {
     std::vector<int> v;
-    for (int c = 0; c < img->nChannels; c++) v.push_back(vekAlphaGet(img, x, y, c));
+    for (int c = 0; c < img->nChannels; c++) v.push_back(get(img, x, y, c));
     return v;
 }
 
 // A 1u mask of one row whose bits select the columns marked '1'.
-VekImage* vekAlphaMask(const char* bits, int height = 1)
+VekImage* mask(const char* bits, int height = 1)
 {
     int width = (int)std::strlen(bits);
-    VekImage* m = vekCreateImageHeader(1, 0, VEK_DEPTH_1U, "GRAY", "GRAY", VekAlphaP, VEK_ORIGIN_TL,
+    VekImage* m = vekCreateImageHeader(1, 0, VEK_DEPTH_1U, "GRAY", "GRAY", P, VEK_ORIGIN_TL,
                                        8, width, height, nullptr, nullptr, nullptr, nullptr);
     vekAllocateImage(m, 1, 0);
     for (int y = 0; y < height; y++)
@@ -93,7 +95,7 @@ VekImage* vekAlphaMask(const char* bits, int height = 1)
     return m;
 }
 
-std::vector<char> vekAlphaBytes(const VekImage* img)
+std::vector<char> bytes(const VekImage* img)
 {
     return std::vector<char>(img->imageData, img->imageData + img->imageSize);
 }
@@ -109,14 +111,14 @@ class MultiplyScale : public Alpha, public ::testing::WithParamInterface<Product
 TEST_P(MultiplyScale, ProductDividedByMaxWithoutRemainder)
 {
     const ProductCase& c = GetParam();
-    for (int order : {VekAlphaP, VekAlphaL}) {
-        VekImage* a = vekAlphaImage(3, 0, c.depth, order, 2, 2);
-        VekImage* b = vekAlphaImage(3, 0, c.depth, order, 2, 2);
-        VekImage* d = vekAlphaImage(3, 0, c.depth, order, 2, 2);
-        vekAlphaFill(a, {c.a, c.b, 0});
-        vekAlphaFill(b, {c.b, c.a, 7});
+    for (int order : {P, L}) {
+        VekImage* a = image(3, 0, c.depth, order, 2, 2);
+        VekImage* b = image(3, 0, c.depth, order, 2, 2);
+        VekImage* d = image(3, 0, c.depth, order, 2, 2);
+        fill(a, {c.a, c.b, 0});
+        fill(b, {c.b, c.a, 7});
         vekMultiplyScale(a, b, d);
-        EXPECT_EQ(vekAlphaPixel(d, 1, 1), (std::vector<int>{c.expected, c.expected, 0}))
+        EXPECT_EQ(pixel(d, 1, 1), (std::vector<int>{c.expected, c.expected, 0}))
             << c.a << " * " << c.b << " order " << order;
         release({a, b, d});
     }
@@ -132,32 +134,32 @@ INSTANTIATE_TEST_SUITE_P(Table, MultiplyScale, ::testing::Values(
     ProductCase{VEKALPHA_U16, 60000, 60000, 54932},  // 3.6e9 / 65535 = 54932.48
     ProductCase{VEKALPHA_U16, 300, 65535, 300}));
 
-struct VekAlphaScaleCase {
+struct ScaleCase {
     int depth, v, value, expected;
 };
 
-class MultiplySScale : public Alpha, public ::testing::WithParamInterface<VekAlphaScaleCase> {};
+class MultiplySScale : public Alpha, public ::testing::WithParamInterface<ScaleCase> {};
 
 TEST_P(MultiplySScale, ValueLoweredToMaxAndProductDividedByMax)
 {
-    const VekAlphaScaleCase& c = GetParam();
-    VekImage* s = vekAlphaImage(1, 0, c.depth, VekAlphaP, 3, 1, c.v);
-    VekImage* d = vekAlphaImage(1, 0, c.depth, VekAlphaP, 3, 1);
+    const ScaleCase& c = GetParam();
+    VekImage* s = image(1, 0, c.depth, P, 3, 1, c.v);
+    VekImage* d = image(1, 0, c.depth, P, 3, 1);
     vekMultiplySScale(s, d, c.value);
-    EXPECT_EQ(vekAlphaGet(d, 2, 0, 0), c.expected) << c.v << " * " << c.value;
+    EXPECT_EQ(get(d, 2, 0, 0), c.expected) << c.v << " * " << c.value;
     EXPECT_EQ(vekGetErrStatus(), 0);
     release({s, d});
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, MultiplySScale, ::testing::Values(
-    VekAlphaScaleCase{VEKALPHA_U8, 200, 255, 200},
-    VekAlphaScaleCase{VEKALPHA_U8, 200, 300, 200},           // above max: max
-    VekAlphaScaleCase{VEKALPHA_U8, 200, -1, 200},            // unsigned, so above max
-    VekAlphaScaleCase{VEKALPHA_U8, 100, 128, 50},            // 12800 / 255 = 50.2
-    VekAlphaScaleCase{VEKALPHA_U8, 100, 0, 0},
-    VekAlphaScaleCase{VEKALPHA_U16, 65535, 65535, 65535},    // beyond the range of a signed product
-    VekAlphaScaleCase{VEKALPHA_U16, 60000, 60000, 54932},
-    VekAlphaScaleCase{VEKALPHA_U16, 40000, 50000, 30518}));  // 2e9 / 65535 = 30518.05
+    ScaleCase{VEKALPHA_U8, 200, 255, 200},
+    ScaleCase{VEKALPHA_U8, 200, 300, 200},           // above max: max
+    ScaleCase{VEKALPHA_U8, 200, -1, 200},            // unsigned, so above max
+    ScaleCase{VEKALPHA_U8, 100, 128, 50},            // 12800 / 255 = 50.2
+    ScaleCase{VEKALPHA_U8, 100, 0, 0},
+    ScaleCase{VEKALPHA_U16, 65535, 65535, 65535},    // beyond the range of a signed product
+    ScaleCase{VEKALPHA_U16, 60000, 60000, 54932},
+    ScaleCase{VEKALPHA_U16, 40000, 50000, 30518}));  // 2e9 / 65535 = 30518.05
 
 // ---- Premultiplication --------------------------------------------------------------
 
@@ -172,12 +174,12 @@ class PreMultiply : public Alpha, public ::testing::WithParamInterface<PremulCas
 TEST_P(PreMultiply, ColoursScaledAndAlphaSet)
 {
     const PremulCase& c = GetParam();
-    for (int order : {VekAlphaP, VekAlphaL}) {
+    for (int order : {P, L}) {
         int ach = c.nChannels == 4 ? 4 : 0;
-        VekImage* img = vekAlphaImage(c.nChannels, ach, c.depth, order, 3, 2);
-        vekAlphaFill(img, c.in);
+        VekImage* img = image(c.nChannels, ach, c.depth, order, 3, 2);
+        fill(img, c.in);
         vekPreMultiplyAlpha(img, c.alpha);
-        EXPECT_EQ(vekAlphaPixel(img, 2, 1), c.out) << c.what << ", order " << order;
+        EXPECT_EQ(pixel(img, 2, 1), c.out) << c.what << ", order " << order;
         release({img});
     }
     EXPECT_EQ(vekGetErrStatus(), 0);
@@ -207,11 +209,11 @@ class CompositeC : public Alpha, public ::testing::WithParamInterface<ConstCase>
 TEST_P(CompositeC, OneElementOfEachOperation)
 {
     const ConstCase& c = GetParam();
-    VekImage* a = vekAlphaImage(1, 0, c.depth, VekAlphaP, 2, 2, c.a);
-    VekImage* b = vekAlphaImage(1, 0, c.depth, VekAlphaP, 2, 2, c.b);
-    VekImage* d = vekAlphaImage(1, 0, c.depth, VekAlphaP, 2, 2, 1);
+    VekImage* a = image(1, 0, c.depth, P, 2, 2, c.a);
+    VekImage* b = image(1, 0, c.depth, P, 2, 2, c.b);
+    VekImage* d = image(1, 0, c.depth, P, 2, 2, 1);
     vekAlphaCompositeC(a, b, d, c.type, c.aA, c.aB, c.premul, c.divide);
-    EXPECT_EQ(vekAlphaGet(d, 1, 1, 0), c.expected) << c.what;
+    EXPECT_EQ(get(d, 1, 1, 0), c.expected) << c.what;
     EXPECT_EQ(vekGetErrStatus(), 0);
     release({a, b, d});
 }
@@ -234,16 +236,16 @@ INSTANTIATE_TEST_SUITE_P(Table, CompositeC, ::testing::Values(
 
 TEST_F(Alpha, NegativeConstantsTakeTheSourcesAlphaChannels)
 {
-    for (int order : {VekAlphaP, VekAlphaL}) {
-        VekImage* a = vekAlphaImage(4, 4, VEKALPHA_U8, order, 2, 1);
-        VekImage* b = vekAlphaImage(4, 4, VEKALPHA_U8, order, 2, 1);
-        VekImage* d = vekAlphaImage(4, 4, VEKALPHA_U8, order, 2, 1);
-        vekAlphaFill(a, {200, 200, 200, 170});
-        vekAlphaFill(b, {90, 90, 90, 85});
-        vekAlphaFill(d, {1, 2, 3, 4});
+    for (int order : {P, L}) {
+        VekImage* a = image(4, 4, VEKALPHA_U8, order, 2, 1);
+        VekImage* b = image(4, 4, VEKALPHA_U8, order, 2, 1);
+        VekImage* d = image(4, 4, VEKALPHA_U8, order, 2, 1);
+        fill(a, {200, 200, 200, 170});
+        fill(b, {90, 90, 90, 85});
+        fill(d, {1, 2, 3, 4});
         vekAlphaCompositeC(a, b, d, OVER, -1, -1, 0, 0);
         // The destination's alpha channel is never written.
-        EXPECT_EQ(vekAlphaPixel(d, 1, 0), (std::vector<int>{143, 143, 143, 4})) << "order " << order;
+        EXPECT_EQ(pixel(d, 1, 0), (std::vector<int>{143, 143, 143, 4})) << "order " << order;
         release({a, b, d});
     }
     EXPECT_EQ(vekGetErrStatus(), 0);
@@ -263,15 +265,15 @@ class Composite : public Alpha, public ::testing::WithParamInterface<ImageCase> 
 TEST_P(Composite, ColourAndResultAlpha)
 {
     const ImageCase& c = GetParam();
-    VekImage* a = vekAlphaImage(1, 0, c.depth, VekAlphaP, 2, 1, c.a);
-    VekImage* b = vekAlphaImage(1, 0, c.depth, VekAlphaP, 2, 1, c.b);
-    VekImage* d = vekAlphaImage(1, 0, c.depth, VekAlphaP, 2, 1, 1);
-    VekImage* alphaA = vekAlphaImage(1, 1, c.depth, VekAlphaP, 2, 1, c.alphaA);
-    VekImage* alphaB = c.alphaB < 0 ? nullptr : vekAlphaImage(1, 1, c.depth, VekAlphaP, 2, 1, c.alphaB);
-    VekImage* alphaD = vekAlphaImage(1, 1, c.depth, VekAlphaP, 2, 1, 1);
+    VekImage* a = image(1, 0, c.depth, P, 2, 1, c.a);
+    VekImage* b = image(1, 0, c.depth, P, 2, 1, c.b);
+    VekImage* d = image(1, 0, c.depth, P, 2, 1, 1);
+    VekImage* alphaA = image(1, 1, c.depth, P, 2, 1, c.alphaA);
+    VekImage* alphaB = c.alphaB < 0 ? nullptr : image(1, 1, c.depth, P, 2, 1, c.alphaB);
+    VekImage* alphaD = image(1, 1, c.depth, P, 2, 1, 1);
     vekAlphaComposite(a, b, d, c.type, alphaA, alphaB, alphaD, 0, c.divide);
-    EXPECT_EQ(vekAlphaGet(d, 1, 0, 0), c.expected) << c.what;
-    EXPECT_EQ(vekAlphaGet(alphaD, 1, 0, 0), c.expectedAlpha) << c.what;
+    EXPECT_EQ(get(d, 1, 0, 0), c.expected) << c.what;
+    EXPECT_EQ(get(alphaD, 1, 0, 0), c.expectedAlpha) << c.what;
     EXPECT_EQ(vekGetErrStatus(), 0);
     release({a, b, d, alphaA, alphaB, alphaD});
 }
@@ -303,23 +305,23 @@ class AlphaSources : public Alpha, public ::testing::WithParamInterface<SourceCa
 TEST_P(AlphaSources, AlphaImagesBeforeAlphaChannels)
 {
     const SourceCase& c = GetParam();
-    for (int order : {VekAlphaP, VekAlphaL}) {
-        VekImage* a = vekAlphaImage(4, 4, VEKALPHA_U8, order, 2, 1);
-        VekImage* b = vekAlphaImage(4, 4, VEKALPHA_U8, order, 2, 1);
-        VekImage* d = vekAlphaImage(4, 4, VEKALPHA_U8, order, 2, 1);
-        vekAlphaFill(a, {200, 200, 200, 170});
-        vekAlphaFill(b, {77, 77, 77, 85});
-        vekAlphaFill(d, {1, 2, 3, 4});
-        VekImage* alphaA = c.imageA ? vekAlphaImage(4, 4, VEKALPHA_U8, order, 2, 1, 255) : nullptr;
-        VekImage* alphaB = c.imageB ? vekAlphaImage(4, 4, VEKALPHA_U8, order, 2, 1, 255) : nullptr;
-        VekImage* alphaD = c.imageDst ? vekAlphaImage(1, 1, VEKALPHA_U8, order, 2, 1, 9) : nullptr;
+    for (int order : {P, L}) {
+        VekImage* a = image(4, 4, VEKALPHA_U8, order, 2, 1);
+        VekImage* b = image(4, 4, VEKALPHA_U8, order, 2, 1);
+        VekImage* d = image(4, 4, VEKALPHA_U8, order, 2, 1);
+        fill(a, {200, 200, 200, 170});
+        fill(b, {77, 77, 77, 85});
+        fill(d, {1, 2, 3, 4});
+        VekImage* alphaA = c.imageA ? image(4, 4, VEKALPHA_U8, order, 2, 1, 255) : nullptr;
+        VekImage* alphaB = c.imageB ? image(4, 4, VEKALPHA_U8, order, 2, 1, 255) : nullptr;
+        VekImage* alphaD = c.imageDst ? image(1, 1, VEKALPHA_U8, order, 2, 1, 9) : nullptr;
         vekAlphaComposite(a, b, d, IN, alphaA, alphaB, alphaD, 0, 0);
         int e = c.expected;
         if (c.imageDst) {
-            EXPECT_EQ(vekAlphaPixel(d, 1, 0), (std::vector<int>{e, e, e, 4})) << c.what;
-            EXPECT_EQ(vekAlphaGet(alphaD, 1, 0, 0), c.expectedAlpha) << c.what;
+            EXPECT_EQ(pixel(d, 1, 0), (std::vector<int>{e, e, e, 4})) << c.what;
+            EXPECT_EQ(get(alphaD, 1, 0, 0), c.expectedAlpha) << c.what;
         } else {
-            EXPECT_EQ(vekAlphaPixel(d, 1, 0), (std::vector<int>{e, e, e, c.expectedAlpha})) << c.what;
+            EXPECT_EQ(pixel(d, 1, 0), (std::vector<int>{e, e, e, c.expectedAlpha})) << c.what;
         }
         release({a, b, d, alphaA, alphaB, alphaD});
     }
@@ -339,18 +341,18 @@ INSTANTIATE_TEST_SUITE_P(Table, AlphaSources, ::testing::Values(
 // the refused calls).
 TEST_F(Alpha, AlphaDestinationWithoutAlphaChannelTakesItInChannelOne)
 {
-    for (int order : {VekAlphaP, VekAlphaL}) {
-        VekImage* a = vekAlphaImage(4, 4, VEKALPHA_U8, order, 2, 1);
-        VekImage* b = vekAlphaImage(4, 4, VEKALPHA_U8, order, 2, 1);
-        VekImage* d = vekAlphaImage(4, 4, VEKALPHA_U8, order, 2, 1);
-        vekAlphaFill(a, {200, 200, 200, 170});
-        vekAlphaFill(b, {77, 77, 77, 85});
-        vekAlphaFill(d, {1, 2, 3, 4});
-        VekImage* alphaD = vekAlphaImage(1, 0, VEKALPHA_U8, order, 2, 1, 9);
+    for (int order : {P, L}) {
+        VekImage* a = image(4, 4, VEKALPHA_U8, order, 2, 1);
+        VekImage* b = image(4, 4, VEKALPHA_U8, order, 2, 1);
+        VekImage* d = image(4, 4, VEKALPHA_U8, order, 2, 1);
+        fill(a, {200, 200, 200, 170});
+        fill(b, {77, 77, 77, 85});
+        fill(d, {1, 2, 3, 4});
+        VekImage* alphaD = image(1, 0, VEKALPHA_U8, order, 2, 1, 9);
         vekAlphaComposite(a, b, d, IN, nullptr, nullptr, alphaD, 0, 0);
         EXPECT_EQ(vekGetErrStatus(), 0);
-        EXPECT_EQ(vekAlphaPixel(d, 1, 0), (std::vector<int>{44, 44, 44, 4}));
-        EXPECT_EQ(vekAlphaPixel(alphaD, 1, 0), std::vector<int>{56});
+        EXPECT_EQ(pixel(d, 1, 0), (std::vector<int>{44, 44, 44, 4}));
+        EXPECT_EQ(pixel(alphaD, 1, 0), std::vector<int>{56});
         release({a, b, d, alphaD});
     }
 }
@@ -359,18 +361,18 @@ TEST_F(Alpha, AlphaDestinationWithoutAlphaChannelTakesItInChannelOne)
 
 TEST_F(Alpha, RoisReachingPastTheImageAreClipped)
 {
-    VekImage* s = vekAlphaImage(1, 0, VEKALPHA_U8, VekAlphaP, 4, 2);
-    VekImage* d = vekAlphaImage(1, 0, VEKALPHA_U8, VekAlphaP, 4, 2, 9);
-    for (int x = 0; x < 4; x++) vekAlphaPut(s, x, 0, 0, 10 * (x + 1));
+    VekImage* s = image(1, 0, VEKALPHA_U8, P, 4, 2);
+    VekImage* d = image(1, 0, VEKALPHA_U8, P, 4, 2, 9);
+    for (int x = 0; x < 4; x++) put(s, x, 0, 0, 10 * (x + 1));
     s->roi = vekCreateROI(0, 1, 0, 6, 6);
     d->roi = vekCreateROI(0, 2, 1, 6, 6);
     vekMultiplySScale(s, d, 255);
     // Source columns 1 and 2 land in destination columns 2 and 3 of row 1.
-    EXPECT_EQ(vekAlphaPixel(d, 0, 1), std::vector<int>{9});
-    EXPECT_EQ(vekAlphaPixel(d, 1, 1), std::vector<int>{9});
-    EXPECT_EQ(vekAlphaPixel(d, 2, 1), std::vector<int>{20});
-    EXPECT_EQ(vekAlphaPixel(d, 3, 1), std::vector<int>{30});
-    for (int x = 0; x < 4; x++) EXPECT_EQ(vekAlphaGet(d, x, 0, 0), 9);
+    EXPECT_EQ(pixel(d, 0, 1), std::vector<int>{9});
+    EXPECT_EQ(pixel(d, 1, 1), std::vector<int>{9});
+    EXPECT_EQ(pixel(d, 2, 1), std::vector<int>{20});
+    EXPECT_EQ(pixel(d, 3, 1), std::vector<int>{30});
+    for (int x = 0; x < 4; x++) EXPECT_EQ(get(d, x, 0, 0), 9);
     EXPECT_EQ(vekGetErrStatus(), 0);
     release({s, d});
 }
@@ -403,23 +405,23 @@ TEST_F(Alpha, OnlyTheDestinationsMaskSelects)
     for (const Case& c : cases) {
         // A holds 200 in its colour channel and 170 in its second, which
         // serves as A's alpha image.
-        VekImage* a = vekAlphaImage(2, 2, VEKALPHA_U8, VekAlphaP, 4, 1);
-        VekImage* b = vekAlphaImage(2, 2, VEKALPHA_U8, VekAlphaP, 4, 1);
-        VekImage* d = vekAlphaImage(2, 2, VEKALPHA_U8, VekAlphaP, 4, 1);
-        VekImage* alphaD = vekAlphaImage(1, 1, VEKALPHA_U8, VekAlphaP, 4, 1, 7);
-        vekAlphaFill(a, {200, 170});
-        vekAlphaFill(b, {90, 85});
-        vekAlphaFill(d, {1, 7});
-        a->maskROI = vekAlphaMask("0000");
-        b->maskROI = vekAlphaMask("0000");
-        alphaD->maskROI = vekAlphaMask("0000");
-        d->maskROI = vekAlphaMask("1010");
+        VekImage* a = image(2, 2, VEKALPHA_U8, P, 4, 1);
+        VekImage* b = image(2, 2, VEKALPHA_U8, P, 4, 1);
+        VekImage* d = image(2, 2, VEKALPHA_U8, P, 4, 1);
+        VekImage* alphaD = image(1, 1, VEKALPHA_U8, P, 4, 1, 7);
+        fill(a, {200, 170});
+        fill(b, {90, 85});
+        fill(d, {1, 7});
+        a->maskROI = mask("0000");
+        b->maskROI = mask("0000");
+        alphaD->maskROI = mask("0000");
+        d->maskROI = mask("1010");
         c.call(a, b, d, alphaD);
         for (int x = 0; x < 4; x++) {
             bool on = x % 2 == 0;
-            EXPECT_EQ(vekAlphaGet(d, x, 0, 0), on ? c.expected : 1) << c.what << " column " << x;
-            EXPECT_EQ(vekAlphaGet(d, x, 0, 1), 7) << c.what << " column " << x;
-            EXPECT_EQ(vekAlphaGet(alphaD, x, 0, 0), on ? c.expectedAlpha : 7) << c.what << " column " << x;
+            EXPECT_EQ(get(d, x, 0, 0), on ? c.expected : 1) << c.what << " column " << x;
+            EXPECT_EQ(get(d, x, 0, 1), 7) << c.what << " column " << x;
+            EXPECT_EQ(get(alphaD, x, 0, 0), on ? c.expectedAlpha : 7) << c.what << " column " << x;
         }
         EXPECT_EQ(vekGetErrStatus(), 0) << c.what;
         release({a, b, d, alphaD});   // masks and ROIs go with their images
@@ -428,14 +430,14 @@ TEST_F(Alpha, OnlyTheDestinationsMaskSelects)
 
 TEST_F(Alpha, MaskOfTheImageSelectsPremultipliedPixels)
 {
-    VekImage* img = vekAlphaImage(4, 4, VEKALPHA_U8, VekAlphaL, 3, 1);
-    vekAlphaFill(img, {100, 200, 50, 128});
-    img->maskROI = vekAlphaMask("0110");
+    VekImage* img = image(4, 4, VEKALPHA_U8, L, 3, 1);
+    fill(img, {100, 200, 50, 128});
+    img->maskROI = mask("0110");
     img->maskROI->roi = vekCreateROI(0, 1, 0, 3, 1);   // bits 1..2 of the mask select
     vekPreMultiplyAlpha(img, 127);
-    EXPECT_EQ(vekAlphaPixel(img, 0, 0), (std::vector<int>{49, 99, 24, 127}));
-    EXPECT_EQ(vekAlphaPixel(img, 1, 0), (std::vector<int>{49, 99, 24, 127}));
-    EXPECT_EQ(vekAlphaPixel(img, 2, 0), (std::vector<int>{100, 200, 50, 128}));
+    EXPECT_EQ(pixel(img, 0, 0), (std::vector<int>{49, 99, 24, 127}));
+    EXPECT_EQ(pixel(img, 1, 0), (std::vector<int>{49, 99, 24, 127}));
+    EXPECT_EQ(pixel(img, 2, 0), (std::vector<int>{100, 200, 50, 128}));
     EXPECT_EQ(vekGetErrStatus(), 0);
     release({img});
 }
@@ -453,16 +455,16 @@ class ChannelOfInterest : public Alpha, public ::testing::WithParamInterface<Coi
 TEST_P(ChannelOfInterest, OnlyThatChannelAndTheAlphaAsStated)
 {
     const CoiCase& c = GetParam();
-    for (int order : {VekAlphaP, VekAlphaL}) {
-        VekImage* a = vekAlphaImage(4, 4, VEKALPHA_U8, order, 2, 2);
-        VekImage* b = vekAlphaImage(4, 4, VEKALPHA_U8, order, 2, 2);
-        VekImage* d = vekAlphaImage(4, 4, VEKALPHA_U8, order, 2, 2);
-        vekAlphaFill(a, {200, 200, 200, 170});
-        vekAlphaFill(b, {90, 90, 90, 85});
-        vekAlphaFill(d, {1, 2, 3, 4});
+    for (int order : {P, L}) {
+        VekImage* a = image(4, 4, VEKALPHA_U8, order, 2, 2);
+        VekImage* b = image(4, 4, VEKALPHA_U8, order, 2, 2);
+        VekImage* d = image(4, 4, VEKALPHA_U8, order, 2, 2);
+        fill(a, {200, 200, 200, 170});
+        fill(b, {90, 90, 90, 85});
+        fill(d, {1, 2, 3, 4});
         for (VekImage* img : {a, b, d}) img->roi = vekCreateROI(c.coi, 0, 0, 2, 2);
         c.call(a, b, d);
-        EXPECT_EQ(vekAlphaPixel(d, 1, 1), c.expected) << c.what << ", order " << order;
+        EXPECT_EQ(pixel(d, 1, 1), c.expected) << c.what << ", order " << order;
         EXPECT_EQ(vekGetErrStatus(), 0);
         release({a, b, d});
     }
@@ -492,14 +494,14 @@ INSTANTIATE_TEST_SUITE_P(Table, ChannelOfInterest, ::testing::Values(
 // A COI on the destination alone: the sources, which have no ROI, take it.
 TEST_F(Alpha, SourcesWithoutRoiTakeTheDestinationsCoi)
 {
-    for (int order : {VekAlphaP, VekAlphaL}) {
+    for (int order : {P, L}) {
         for (int constant : {0, 1}) {
-            VekImage* a = vekAlphaImage(4, 4, VEKALPHA_U8, order, 2, 2);
-            VekImage* b = vekAlphaImage(4, 4, VEKALPHA_U8, order, 2, 2);
-            VekImage* d = vekAlphaImage(4, 4, VEKALPHA_U8, order, 2, 2);
-            vekAlphaFill(a, {200, 200, 200, 170});
-            vekAlphaFill(b, {90, 90, 90, 85});
-            vekAlphaFill(d, {1, 2, 3, 4});
+            VekImage* a = image(4, 4, VEKALPHA_U8, order, 2, 2);
+            VekImage* b = image(4, 4, VEKALPHA_U8, order, 2, 2);
+            VekImage* d = image(4, 4, VEKALPHA_U8, order, 2, 2);
+            fill(a, {200, 200, 200, 170});
+            fill(b, {90, 90, 90, 85});
+            fill(d, {1, 2, 3, 4});
             d->roi = vekCreateROI(2, 0, 0, 2, 2);
             if (constant)
                 vekAlphaCompositeC(a, b, d, OVER, 170, 85, 0, 0);
@@ -508,7 +510,7 @@ TEST_F(Alpha, SourcesWithoutRoiTakeTheDestinationsCoi)
             EXPECT_EQ(vekGetErrStatus(), 0);
             // over, alpha 7/9: channel 2 only, the result alpha when it is
             // written from the alpha channels
-            EXPECT_EQ(vekAlphaPixel(d, 1, 1), (std::vector<int>{1, 143, 3, constant ? 4 : 198}))
+            EXPECT_EQ(pixel(d, 1, 1), (std::vector<int>{1, 143, 3, constant ? 4 : 198}))
                 << "constant " << constant << ", order " << order;
             release({a, b, d});
         }
@@ -517,16 +519,16 @@ TEST_F(Alpha, SourcesWithoutRoiTakeTheDestinationsCoi)
 
 // ---- Tiles --------------------------------------------------------------------------
 
-struct VekAlphaTileStore {
+struct TileStore {
     std::map<std::pair<int, int>, std::vector<char>> tiles;
     int open = 0;
 };
 
 // Tiles of one-channel 8u images, 8 bytes a row.
-void vekAlphaTileCallBack(const VekImage* img, int xIndex, int yIndex, int mode)
+void tileCallBack(const VekImage* img, int xIndex, int yIndex, int mode)
 {
     VekTileInfo* info = img->tileInfo;
-    VekAlphaTileStore* store = (VekAlphaTileStore*)info->id;
+    TileStore* store = (TileStore*)info->id;
     if (mode == VEK_RELEASE_TILE) {
         store->open--;
         return;
@@ -539,16 +541,16 @@ void vekAlphaTileCallBack(const VekImage* img, int xIndex, int yIndex, int mode)
 
 TEST_F(Alpha, TiledDestinationAndAlphaDestination)
 {
-    VekAlphaTileStore dstTiles, alphaTiles;
-    VekImage* a = vekAlphaImage(1, 0, VEKALPHA_U8, VekAlphaP, 11, 10, 200);
-    VekImage* b = vekAlphaImage(1, 0, VEKALPHA_U8, VekAlphaP, 11, 10, 90);
-    VekImage* alphaA = vekAlphaImage(1, 1, VEKALPHA_U8, VekAlphaP, 11, 10, 170);
-    VekImage* d = vekCreateImageHeader(1, 0, VEKALPHA_U8, "GRAY", "GRAY", VekAlphaP, VEK_ORIGIN_TL, 8, 11, 10,
+    TileStore dstTiles, alphaTiles;
+    VekImage* a = image(1, 0, VEKALPHA_U8, P, 11, 10, 200);
+    VekImage* b = image(1, 0, VEKALPHA_U8, P, 11, 10, 90);
+    VekImage* alphaA = image(1, 1, VEKALPHA_U8, P, 11, 10, 170);
+    VekImage* d = vekCreateImageHeader(1, 0, VEKALPHA_U8, "GRAY", "GRAY", P, VEK_ORIGIN_TL, 8, 11, 10,
                                        nullptr, nullptr, nullptr,
-                                       vekCreateTileInfo(vekAlphaTileCallBack, &dstTiles, 8, 8));
-    VekImage* alphaD = vekCreateImageHeader(1, 1, VEKALPHA_U8, "GRAY", "GRAY", VekAlphaP, VEK_ORIGIN_TL, 8, 11,
+                                       vekCreateTileInfo(tileCallBack, &dstTiles, 8, 8));
+    VekImage* alphaD = vekCreateImageHeader(1, 1, VEKALPHA_U8, "GRAY", "GRAY", P, VEK_ORIGIN_TL, 8, 11,
                                             10, nullptr, nullptr, nullptr,
-                                            vekCreateTileInfo(vekAlphaTileCallBack, &alphaTiles, 8, 8));
+                                            vekCreateTileInfo(tileCallBack, &alphaTiles, 8, 8));
     d->roi = vekCreateROI(0, 1, 1, 20, 20);
     alphaD->roi = vekCreateROI(0, 1, 1, 20, 20);
     vekAlphaComposite(a, b, d, OVER, alphaA, nullptr, alphaD, 0, 0);
@@ -572,7 +574,7 @@ TEST_F(Alpha, TiledDestinationAndAlphaDestination)
 // The images of a call: A, B and the destination, four channels with the
 // alpha in the fourth, 16u; alpha images likewise.  Their data has room for
 // 32f, so a case that changes a depth meets no check of the layout first.
-struct VekAlphaImages {
+struct Images {
     VekImage* a;
     VekImage* b;
     VekImage* d;
@@ -581,153 +583,153 @@ struct VekAlphaImages {
     VekImage* alphaD;
 };
 
-struct VekAlphaRefusedCase {
+struct RefusedCase {
     const char* what;
-    std::function<void(VekAlphaImages& m)> call;
+    std::function<void(Images& m)> call;
 };
 
-class AlphaRefused : public Alpha, public ::testing::WithParamInterface<VekAlphaRefusedCase> {};
+class AlphaRefused : public Alpha, public ::testing::WithParamInterface<RefusedCase> {};
 
 TEST_P(AlphaRefused, StatusNegativeAndImagesKeepTheirValues)
 {
-    const VekAlphaRefusedCase& c = GetParam();
-    VekAlphaImages m;
-    m.a = vekAlphaImage(4, 4, VEK_DEPTH_32F, VekAlphaP, 3, 3, 100);
-    m.b = vekAlphaImage(4, 4, VEK_DEPTH_32F, VekAlphaP, 3, 3, 100);
-    m.d = vekAlphaImage(4, 4, VEK_DEPTH_32F, VekAlphaP, 3, 3, 9);
-    m.alphaA = vekAlphaImage(4, 4, VEK_DEPTH_32F, VekAlphaP, 3, 3, 100);
-    m.alphaB = vekAlphaImage(4, 4, VEK_DEPTH_32F, VekAlphaP, 3, 3, 100);
-    m.alphaD = vekAlphaImage(4, 4, VEK_DEPTH_32F, VekAlphaP, 3, 3, 9);
+    const RefusedCase& c = GetParam();
+    Images m;
+    m.a = image(4, 4, VEK_DEPTH_32F, P, 3, 3, 100);
+    m.b = image(4, 4, VEK_DEPTH_32F, P, 3, 3, 100);
+    m.d = image(4, 4, VEK_DEPTH_32F, P, 3, 3, 9);
+    m.alphaA = image(4, 4, VEK_DEPTH_32F, P, 3, 3, 100);
+    m.alphaB = image(4, 4, VEK_DEPTH_32F, P, 3, 3, 100);
+    m.alphaD = image(4, 4, VEK_DEPTH_32F, P, 3, 3, 9);
     for (VekImage* img : {m.a, m.b, m.d, m.alphaA, m.alphaB, m.alphaD}) img->depth = VEKALPHA_U16;
-    std::vector<char> before = vekAlphaBytes(m.d), beforeAlpha = vekAlphaBytes(m.alphaD);
+    std::vector<char> before = bytes(m.d), beforeAlpha = bytes(m.alphaD);
     vekSetErrStatus(0);
     c.call(m);
     EXPECT_LT(vekGetErrStatus(), 0) << c.what;
-    EXPECT_EQ(vekAlphaBytes(m.d), before) << c.what;
-    EXPECT_EQ(vekAlphaBytes(m.alphaD), beforeAlpha) << c.what;
+    EXPECT_EQ(bytes(m.d), before) << c.what;
+    EXPECT_EQ(bytes(m.alphaD), beforeAlpha) << c.what;
     release({m.a, m.b, m.d, m.alphaA, m.alphaB, m.alphaD});
 }
 
-void composite(VekAlphaImages& m, int type = OVER, int premul = 0, int divide = 0)
+void composite(Images& m, int type = OVER, int premul = 0, int divide = 0)
 {
     vekAlphaComposite(m.a, m.b, m.d, type, m.alphaA, m.alphaB, m.alphaD, premul, divide);
 }
 
-void compositeC(VekAlphaImages& m, int type = OVER, int aA = 0, int aB = 0, int premul = 0,
+void compositeC(Images& m, int type = OVER, int aA = 0, int aB = 0, int premul = 0,
                 int divide = 0)
 {
     vekAlphaCompositeC(m.a, m.b, m.d, type, aA, aB, premul, divide);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, AlphaRefused, ::testing::Values(
-    VekAlphaRefusedCase{"scale: signed depths", [](VekAlphaImages& m) {
+    RefusedCase{"scale: signed depths", [](Images& m) {
         m.a->depth = m.b->depth = m.d->depth = VEK_DEPTH_8S;
         vekMultiplyScale(m.a, m.b, m.d);
     }},
-    VekAlphaRefusedCase{"scale: one signed source", [](VekAlphaImages& m) {
+    RefusedCase{"scale: one signed source", [](Images& m) {
         m.b->depth = VEK_DEPTH_8S;
         vekMultiplyScale(m.a, m.b, m.d);
     }},
-    VekAlphaRefusedCase{"scale: 32f", [](VekAlphaImages& m) {
+    RefusedCase{"scale: 32f", [](Images& m) {
         m.a->depth = m.b->depth = m.d->depth = VEK_DEPTH_32F;
         vekMultiplyScale(m.a, m.b, m.d);
     }},
-    VekAlphaRefusedCase{"constant scale: 16s", [](VekAlphaImages& m) {
+    RefusedCase{"constant scale: 16s", [](Images& m) {
         m.a->depth = m.d->depth = VEK_DEPTH_16S;
         vekMultiplySScale(m.a, m.d, 0);
     }},
-    VekAlphaRefusedCase{"constant scale: source 16s, destination 16u", [](VekAlphaImages& m) {
+    RefusedCase{"constant scale: source 16s, destination 16u", [](Images& m) {
         m.a->depth = VEK_DEPTH_16S;
         vekMultiplySScale(m.a, m.d, 0);
     }},
-    VekAlphaRefusedCase{"constant scale: channel counts differ", [](VekAlphaImages& m) {
+    RefusedCase{"constant scale: channel counts differ", [](Images& m) {
         m.a->alphaChannel = 0;
         vekMultiplySScale(m.a, m.d, 0);
     }},
-    VekAlphaRefusedCase{"premultiply: 8s", [](VekAlphaImages& m) {
+    RefusedCase{"premultiply: 8s", [](Images& m) {
         m.d->depth = VEK_DEPTH_8S;
         vekPreMultiplyAlpha(m.d, 0);
     }},
-    VekAlphaRefusedCase{"premultiply: alpha channel 3 of 4", [](VekAlphaImages& m) {
+    RefusedCase{"premultiply: alpha channel 3 of 4", [](Images& m) {
         m.d->alphaChannel = 3;
         vekPreMultiplyAlpha(m.d, 0);
     }},
-    VekAlphaRefusedCase{"premultiply: own alpha without an alpha channel", [](VekAlphaImages& m) {
+    RefusedCase{"premultiply: own alpha without an alpha channel", [](Images& m) {
         m.d->alphaChannel = 0;
         vekPreMultiplyAlpha(m.d, -1);
     }},
-    VekAlphaRefusedCase{"constant composite: all 16s", [](VekAlphaImages& m) {
+    RefusedCase{"constant composite: all 16s", [](Images& m) {
         m.a->depth = m.b->depth = m.d->depth = VEK_DEPTH_16S;
         compositeC(m);
     }},
-    VekAlphaRefusedCase{"constant composite: A 8s", [](VekAlphaImages& m) {
+    RefusedCase{"constant composite: A 8s", [](Images& m) {
         m.a->depth = VEK_DEPTH_8S;
         compositeC(m);
     }},
-    VekAlphaRefusedCase{"constant composite: B's alpha channel 3", [](VekAlphaImages& m) {
+    RefusedCase{"constant composite: B's alpha channel 3", [](Images& m) {
         m.b->alphaChannel = 3;
         compositeC(m);
     }},
-    VekAlphaRefusedCase{"constant composite: destination's alpha channel 3", [](VekAlphaImages& m) {
+    RefusedCase{"constant composite: destination's alpha channel 3", [](Images& m) {
         m.d->alphaChannel = 3;
         compositeC(m);
     }},
-    VekAlphaRefusedCase{"constant composite: type 7", [](VekAlphaImages& m) { compositeC(m, 7); }},
-    VekAlphaRefusedCase{"constant composite: type -1", [](VekAlphaImages& m) { compositeC(m, -1); }},
-    VekAlphaRefusedCase{"constant composite: premulAlpha 2",
-                [](VekAlphaImages& m) { compositeC(m, OVER, 0, 0, 2); }},
-    VekAlphaRefusedCase{"constant composite: divideMode 2",
-                [](VekAlphaImages& m) { compositeC(m, OVER, 0, 0, 0, 2); }},
-    VekAlphaRefusedCase{"constant composite: negative aA and A without alpha", [](VekAlphaImages& m) {
+    RefusedCase{"constant composite: type 7", [](Images& m) { compositeC(m, 7); }},
+    RefusedCase{"constant composite: type -1", [](Images& m) { compositeC(m, -1); }},
+    RefusedCase{"constant composite: premulAlpha 2",
+                [](Images& m) { compositeC(m, OVER, 0, 0, 2); }},
+    RefusedCase{"constant composite: divideMode 2",
+                [](Images& m) { compositeC(m, OVER, 0, 0, 0, 2); }},
+    RefusedCase{"constant composite: negative aA and A without alpha", [](Images& m) {
         m.a->alphaChannel = 0;
         m.a->nChannels = 3;
         m.b->nChannels = m.d->nChannels = 3;
         m.b->alphaChannel = m.d->alphaChannel = 0;
         compositeC(m, OVER, -1, 0);
     }},
-    VekAlphaRefusedCase{"constant composite: NULL destination", [](VekAlphaImages& m) {
+    RefusedCase{"constant composite: NULL destination", [](Images& m) {
         vekAlphaCompositeC(m.a, m.b, nullptr, OVER, 0, 0, 0, 0);
     }},
-    VekAlphaRefusedCase{"composite: all 8s", [](VekAlphaImages& m) {
+    RefusedCase{"composite: all 8s", [](Images& m) {
         for (VekImage* img : {m.a, m.b, m.d, m.alphaA, m.alphaB, m.alphaD})
             img->depth = VEK_DEPTH_8S;
         composite(m);
     }},
-    VekAlphaRefusedCase{"composite: alphaImageA 16s", [](VekAlphaImages& m) {
+    RefusedCase{"composite: alphaImageA 16s", [](Images& m) {
         m.alphaA->depth = VEK_DEPTH_16S;
         composite(m);
     }},
-    VekAlphaRefusedCase{"composite: alphaImageDst of another depth", [](VekAlphaImages& m) {
+    RefusedCase{"composite: alphaImageDst of another depth", [](Images& m) {
         m.alphaD->depth = VEKALPHA_U8;
         composite(m);
     }},
-    VekAlphaRefusedCase{"composite: alphaImageDst of four channels without an alpha channel",
-                [](VekAlphaImages& m) {
+    RefusedCase{"composite: alphaImageDst of four channels without an alpha channel",
+                [](Images& m) {
         m.alphaD->alphaChannel = 0;
         composite(m);
     }},
-    VekAlphaRefusedCase{"composite: alphaImageDst alpha channel 5 of 4", [](VekAlphaImages& m) {
+    RefusedCase{"composite: alphaImageDst alpha channel 5 of 4", [](Images& m) {
         m.alphaD->alphaChannel = 5;
         composite(m);
     }},
-    VekAlphaRefusedCase{"composite: A's alpha channel 3", [](VekAlphaImages& m) {
+    RefusedCase{"composite: A's alpha channel 3", [](Images& m) {
         m.a->alphaChannel = 3;
         composite(m);
     }},
-    VekAlphaRefusedCase{"composite: type 7", [](VekAlphaImages& m) { composite(m, 7); }},
-    VekAlphaRefusedCase{"composite: premulAlpha 2", [](VekAlphaImages& m) { composite(m, OVER, 2); }},
-    VekAlphaRefusedCase{"composite: divideMode 2", [](VekAlphaImages& m) { composite(m, OVER, 0, 2); }},
-    VekAlphaRefusedCase{"composite: no alpha for A", [](VekAlphaImages& m) {
+    RefusedCase{"composite: type 7", [](Images& m) { composite(m, 7); }},
+    RefusedCase{"composite: premulAlpha 2", [](Images& m) { composite(m, OVER, 2); }},
+    RefusedCase{"composite: divideMode 2", [](Images& m) { composite(m, OVER, 0, 2); }},
+    RefusedCase{"composite: no alpha for A", [](Images& m) {
         m.a->alphaChannel = 0;
         m.a->nChannels = 3;
         m.b->nChannels = m.d->nChannels = 3;
         m.b->alphaChannel = m.d->alphaChannel = 0;
         vekAlphaComposite(m.a, m.b, m.d, OVER, nullptr, nullptr, m.alphaD, 0, 0);
     }},
-    VekAlphaRefusedCase{"composite: NULL source B", [](VekAlphaImages& m) {
+    RefusedCase{"composite: NULL source B", [](Images& m) {
         vekAlphaComposite(m.a, nullptr, m.d, OVER, m.alphaA, m.alphaB, m.alphaD, 0, 0);
     }},
-    VekAlphaRefusedCase{"composite: a bad alpha image header", [](VekAlphaImages& m) {
+    RefusedCase{"composite: a bad alpha image header", [](Images& m) {
         m.alphaB->widthStep = 0;
         composite(m);
     }}));
@@ -736,9 +738,9 @@ INSTANTIATE_TEST_SUITE_P(Table, AlphaRefused, ::testing::Values(
 // accepted where the sources carry their own alphas.
 TEST_F(Alpha, CorrectCallsKeepTheStatus)
 {
-    VekImage* a = vekAlphaImage(4, 4, VEKALPHA_U8, VekAlphaP, 3, 3, 100);
-    VekImage* b = vekAlphaImage(4, 4, VEKALPHA_U8, VekAlphaP, 3, 3, 100);
-    VekImage* d = vekAlphaImage(4, 4, VEKALPHA_U8, VekAlphaP, 3, 3, 9);
+    VekImage* a = image(4, 4, VEKALPHA_U8, P, 3, 3, 100);
+    VekImage* b = image(4, 4, VEKALPHA_U8, P, 3, 3, 100);
+    VekImage* d = image(4, 4, VEKALPHA_U8, P, 3, 3, 9);
     vekSetErrStatus(-123);
     vekAlphaComposite(a, b, d, XOR, nullptr, nullptr, nullptr, 1, 1);
     vekAlphaCompositeC(a, b, d, ATOP, -1, 300, 0, 1);
@@ -774,9 +776,9 @@ TEST_P(AlphaOverKernel, IntegerResultsEqualTheDoubleArithmetic)
     const int colours = K - 1;
     const int width = c.every ? (65536 + colours - 1) / colours : 4096;
     const int height = 256;
-    VekImage* a = vekAlphaImage(K, K, c.depth, VekAlphaP, width, height);
-    VekImage* b = vekAlphaImage(K, K, c.depth, VekAlphaP, width, height);
-    VekImage* d = vekAlphaImage(K, K, c.depth, VekAlphaP, width, height, 7);
+    VekImage* a = image(K, K, c.depth, P, width, height);
+    VekImage* b = image(K, K, c.depth, P, width, height);
+    VekImage* d = image(K, K, c.depth, P, width, height, 7);
     ASSERT_TRUE(a && b && d && a->imageData && b->imageData && d->imageData);
     const int edges[] = {0, 1, 2, 3, 5, 15, 17, 51, 85, 255, 256, 257, 4369, 13107, 21845,
                          32767, 32768, 43690, 65279, 65280, 65533, 65534, 65535};
@@ -788,7 +790,7 @@ TEST_P(AlphaOverKernel, IntegerResultsEqualTheDoubleArithmetic)
     for (int y = 0; y < height; y++)
         for (int x = 0; x < width; x++) {
             int alpha = c.every ? y : next() % 4 == 0 ? edges[next() % 23] : next() % 65536;
-            vekAlphaPut(a, x, y, K - 1, alpha);
+            put(a, x, y, K - 1, alpha);
             for (int q = 0; q < colours; q++) {
                 int pair = x * colours + q, vb, va;
                 if (c.every) {
@@ -803,10 +805,10 @@ TEST_P(AlphaOverKernel, IntegerResultsEqualTheDoubleArithmetic)
                     vb = next() % 2 ? (next() % (max / step + 1)) * step : next() % 65536;
                     va = next() % 8 == 0 ? edges[next() % 23] : next() % 65536;
                 }
-                vekAlphaPut(b, x, y, q, vb);
-                vekAlphaPut(a, x, y, q, va);
+                put(b, x, y, q, vb);
+                put(a, x, y, q, va);
             }
-            vekAlphaPut(b, x, y, K - 1, c.every ? vekAlphaGet(b, x, y, 0) : next() % 65536);
+            put(b, x, y, K - 1, c.every ? get(b, x, y, 0) : next() % 65536);
         }
     if (c.inPlace) {
         // d keeps A's values for the check; A takes the result.
@@ -822,14 +824,14 @@ TEST_P(AlphaOverKernel, IntegerResultsEqualTheDoubleArithmetic)
     long wrong = 0;
     for (int y = 0; y < height; y++)
         for (int x = 0; x < width; x++) {
-            double fa = vekAlphaGet(a, x, y, K - 1) * inv, fb = vekAlphaGet(b, x, y, K - 1) * inv;
+            double fa = get(a, x, y, K - 1) * inv, fb = get(b, x, y, K - 1) * inv;
             for (int q = 0; q < K; q++) {
-                int expected = q < colours ? trunc((1 - fa) * vekAlphaGet(b, x, y, q) + vekAlphaGet(a, x, y, q))
+                int expected = q < colours ? trunc((1 - fa) * get(b, x, y, q) + get(a, x, y, q))
                                            : trunc(max * ((1 - fa) * fb + fa));
-                if (vekAlphaGet(d, x, y, q) != expected && wrong++ < 5)
+                if (get(d, x, y, q) != expected && wrong++ < 5)
                     ADD_FAILURE() << c.what << ": pixel (" << x << ", " << y << ") channel " << q
-                                  << " alpha " << vekAlphaGet(a, x, y, K - 1) << " A " << vekAlphaGet(a, x, y, q)
-                                  << " B " << vekAlphaGet(b, x, y, q) << " gives " << vekAlphaGet(d, x, y, q)
+                                  << " alpha " << get(a, x, y, K - 1) << " A " << get(a, x, y, q)
+                                  << " B " << get(b, x, y, q) << " gives " << get(d, x, y, q)
                                   << ", expected " << expected;
             }
         }
@@ -848,3 +850,5 @@ INSTANTIATE_TEST_SUITE_P(Table, AlphaOverKernel, ::testing::Values(
     OverCase{"16u, four channels, random, in place", VEKALPHA_U16, 4, false, true}));
 
 } // namespace
+
+}  // namespace vek_alpha_test

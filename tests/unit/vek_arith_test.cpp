@@ -14,20 +14,22 @@
 
 #include "vek_arith_images.h"
 
+namespace vek_arith_test {
+
 using namespace arithtest;
 
 namespace {
 
-const double kVekArithIntMax = 2147483647.0, kVekArithIntMin = -2147483648.0;
+const double kIntMax = 2147483647.0, kIntMin = -2147483648.0;
 const float kFltMax = std::numeric_limits<float>::max();
 const float kFltMin = std::numeric_limits<float>::min();
 const double kInf = std::numeric_limits<double>::infinity();
 
 // ---- One source and an integer scalar ------------------------------------------------
 
-enum VekArithOp { ADDS, SUBS, SUBS_FLIP, MULS, ABS, SQUARE };
+enum Op { ADDS, SUBS, SUBS_FLIP, MULS, ABS, SQUARE };
 
-void vekArithCallMonadic(VekArithOp op, const VekImage* s, VekImage* d, int value)
+void callMonadic(Op op, const VekImage* s, VekImage* d, int value)
 {
     switch (op) {
     case ADDS: vekAddS(s, d, value); return;
@@ -39,29 +41,29 @@ void vekArithCallMonadic(VekArithOp op, const VekImage* s, VekImage* d, int valu
     }
 }
 
-struct VekArithScalarCase {
-    VekArithOp op;
+struct ScalarCase {
+    Op op;
     int depth;
     double s;
     int value;
     double expected;
 };
 
-void PrintTo(const VekArithScalarCase& c, std::ostream* os)
+void PrintTo(const ScalarCase& c, std::ostream* os)
 {
     *os << "op " << c.op << ", depth " << c.depth << ": " << c.s << " and " << c.value;
 }
 
-class Scalar : public Quiet, public ::testing::WithParamInterface<VekArithScalarCase> {};
+class Scalar : public Quiet, public ::testing::WithParamInterface<ScalarCase> {};
 
 TEST_P(Scalar, SaturatesToTheDepth)
 {
-    const VekArithScalarCase& c = GetParam();
+    const ScalarCase& c = GetParam();
     VekImage* s = image(c.depth, 1, 0, PIX, 11, 2);
     VekImage* d = image(c.depth, 1, 0, PIX, 11, 2);
     fillAll(s, c.s);
     fillAll(d, c.depth == D1U ? 1 - c.expected : 3);
-    vekArithCallMonadic(c.op, s, d, c.value);
+    callMonadic(c.op, s, d, c.value);
     EXPECT_EQ(vekGetErrStatus(), 0);
     EXPECT_EQ(get(d, 0, 0), c.expected) << "op " << c.op << ", s " << c.s << ", value " << c.value;
     EXPECT_EQ(get(d, 10, 1), c.expected);
@@ -69,77 +71,77 @@ TEST_P(Scalar, SaturatesToTheDepth)
 }
 
 INSTANTIATE_TEST_SUITE_P(AddS, Scalar, ::testing::Values(
-    VekArithScalarCase{ADDS, D8U, 200, 100, 255},
-    VekArithScalarCase{ADDS, D8U, 10, -20, 0},
-    VekArithScalarCase{ADDS, D8U, 10, 2147483647, 255},
-    VekArithScalarCase{ADDS, D8S, 100, 100, 127},
-    VekArithScalarCase{ADDS, D8S, -100, -100, -128},
-    VekArithScalarCase{ADDS, D16U, 65000, 1000, 65535},
-    VekArithScalarCase{ADDS, D16S, -32000, -1000, -32768},
-    VekArithScalarCase{ADDS, D32S, kVekArithIntMax, 1, kVekArithIntMax},
-    VekArithScalarCase{ADDS, D32S, kVekArithIntMin, -1, kVekArithIntMin},
-    VekArithScalarCase{ADDS, D32S, 5, -2147483647 - 1, -2147483643.0},
-    VekArithScalarCase{ADDS, D1U, 0, 15, 1},      // the lowest bit of 15 is added and clamped
-    VekArithScalarCase{ADDS, D1U, 1, 15, 1},
-    VekArithScalarCase{ADDS, D1U, 0, 2, 0},       // 2 counts as 0
-    VekArithScalarCase{ADDS, D1U, 0, -1, 1}));
+    ScalarCase{ADDS, D8U, 200, 100, 255},
+    ScalarCase{ADDS, D8U, 10, -20, 0},
+    ScalarCase{ADDS, D8U, 10, 2147483647, 255},
+    ScalarCase{ADDS, D8S, 100, 100, 127},
+    ScalarCase{ADDS, D8S, -100, -100, -128},
+    ScalarCase{ADDS, D16U, 65000, 1000, 65535},
+    ScalarCase{ADDS, D16S, -32000, -1000, -32768},
+    ScalarCase{ADDS, D32S, kIntMax, 1, kIntMax},
+    ScalarCase{ADDS, D32S, kIntMin, -1, kIntMin},
+    ScalarCase{ADDS, D32S, 5, -2147483647 - 1, -2147483643.0},
+    ScalarCase{ADDS, D1U, 0, 15, 1},      // the lowest bit of 15 is added and clamped
+    ScalarCase{ADDS, D1U, 1, 15, 1},
+    ScalarCase{ADDS, D1U, 0, 2, 0},       // 2 counts as 0
+    ScalarCase{ADDS, D1U, 0, -1, 1}));
 
 INSTANTIATE_TEST_SUITE_P(SubtractS, Scalar, ::testing::Values(
-    VekArithScalarCase{SUBS, D8U, 10, 20, 0},
-    VekArithScalarCase{SUBS, D8U, 5, -1, 6},
-    VekArithScalarCase{SUBS, D8U, 255, -1, 255},
-    VekArithScalarCase{SUBS, D8S, -128, 1, -128},
-    VekArithScalarCase{SUBS, D16U, 7, 8, 0},
-    VekArithScalarCase{SUBS, D32S, kVekArithIntMin, 1, kVekArithIntMin},
-    VekArithScalarCase{SUBS, D32S, kVekArithIntMax, -2147483647 - 1, kVekArithIntMax},
-    VekArithScalarCase{SUBS, D1U, 1, 3, 0},
-    VekArithScalarCase{SUBS, D1U, 1, 2, 1},
-    VekArithScalarCase{SUBS_FLIP, D8U, 7, 0, 0},  // 0 - s clamps to 0
-    VekArithScalarCase{SUBS_FLIP, D8U, 7, 300, 255},
-    VekArithScalarCase{SUBS_FLIP, D8U, 7, 10, 3},
-    VekArithScalarCase{SUBS_FLIP, D8S, -128, 0, 127},
-    VekArithScalarCase{SUBS_FLIP, D16S, 5, -32767, -32768},
-    VekArithScalarCase{SUBS_FLIP, D1U, 0, 1, 1},
-    VekArithScalarCase{SUBS_FLIP, D1U, 1, 2, 0}));
+    ScalarCase{SUBS, D8U, 10, 20, 0},
+    ScalarCase{SUBS, D8U, 5, -1, 6},
+    ScalarCase{SUBS, D8U, 255, -1, 255},
+    ScalarCase{SUBS, D8S, -128, 1, -128},
+    ScalarCase{SUBS, D16U, 7, 8, 0},
+    ScalarCase{SUBS, D32S, kIntMin, 1, kIntMin},
+    ScalarCase{SUBS, D32S, kIntMax, -2147483647 - 1, kIntMax},
+    ScalarCase{SUBS, D1U, 1, 3, 0},
+    ScalarCase{SUBS, D1U, 1, 2, 1},
+    ScalarCase{SUBS_FLIP, D8U, 7, 0, 0},  // 0 - s clamps to 0
+    ScalarCase{SUBS_FLIP, D8U, 7, 300, 255},
+    ScalarCase{SUBS_FLIP, D8U, 7, 10, 3},
+    ScalarCase{SUBS_FLIP, D8S, -128, 0, 127},
+    ScalarCase{SUBS_FLIP, D16S, 5, -32767, -32768},
+    ScalarCase{SUBS_FLIP, D1U, 0, 1, 1},
+    ScalarCase{SUBS_FLIP, D1U, 1, 2, 0}));
 
 INSTANTIATE_TEST_SUITE_P(MultiplyS, Scalar, ::testing::Values(
-    VekArithScalarCase{MULS, D8U, 16, 16, 255},
-    VekArithScalarCase{MULS, D8U, 3, -1, 0},
-    VekArithScalarCase{MULS, D8U, 3, 85, 255},
-    VekArithScalarCase{MULS, D8S, -64, 2, -128},
-    VekArithScalarCase{MULS, D8S, -65, 2, -128},
-    VekArithScalarCase{MULS, D8S, 64, 2, 127},
-    VekArithScalarCase{MULS, D16S, 300, -200, -32768},
-    VekArithScalarCase{MULS, D16U, 257, 255, 65535},
-    VekArithScalarCase{MULS, D32S, 65536, 65536, kVekArithIntMax},
-    VekArithScalarCase{MULS, D32S, -65536, 65536, kVekArithIntMin},
-    VekArithScalarCase{MULS, D32S, -46341, -46341, kVekArithIntMax},
-    VekArithScalarCase{MULS, D1U, 1, 3, 1},
-    VekArithScalarCase{MULS, D1U, 1, 2, 0}));
+    ScalarCase{MULS, D8U, 16, 16, 255},
+    ScalarCase{MULS, D8U, 3, -1, 0},
+    ScalarCase{MULS, D8U, 3, 85, 255},
+    ScalarCase{MULS, D8S, -64, 2, -128},
+    ScalarCase{MULS, D8S, -65, 2, -128},
+    ScalarCase{MULS, D8S, 64, 2, 127},
+    ScalarCase{MULS, D16S, 300, -200, -32768},
+    ScalarCase{MULS, D16U, 257, 255, 65535},
+    ScalarCase{MULS, D32S, 65536, 65536, kIntMax},
+    ScalarCase{MULS, D32S, -65536, 65536, kIntMin},
+    ScalarCase{MULS, D32S, -46341, -46341, kIntMax},
+    ScalarCase{MULS, D1U, 1, 3, 1},
+    ScalarCase{MULS, D1U, 1, 2, 0}));
 
 INSTANTIATE_TEST_SUITE_P(Abs, Scalar, ::testing::Values(
-    VekArithScalarCase{ABS, D8S, -128, 0, 127},
-    VekArithScalarCase{ABS, D8S, -5, 0, 5},
-    VekArithScalarCase{ABS, D8S, 5, 0, 5},
-    VekArithScalarCase{ABS, D16S, -32768, 0, 32767},
-    VekArithScalarCase{ABS, D32S, kVekArithIntMin, 0, kVekArithIntMax},
-    VekArithScalarCase{ABS, D32S, -7, 0, 7},
-    VekArithScalarCase{ABS, D32F, -2.5, 0, 2.5}));
+    ScalarCase{ABS, D8S, -128, 0, 127},
+    ScalarCase{ABS, D8S, -5, 0, 5},
+    ScalarCase{ABS, D8S, 5, 0, 5},
+    ScalarCase{ABS, D16S, -32768, 0, 32767},
+    ScalarCase{ABS, D32S, kIntMin, 0, kIntMax},
+    ScalarCase{ABS, D32S, -7, 0, 7},
+    ScalarCase{ABS, D32F, -2.5, 0, 2.5}));
 
 INSTANTIATE_TEST_SUITE_P(Square, Scalar, ::testing::Values(
-    VekArithScalarCase{SQUARE, D8U, 16, 0, 255},
-    VekArithScalarCase{SQUARE, D8U, 15, 0, 225},
-    VekArithScalarCase{SQUARE, D8S, -12, 0, 127},
-    VekArithScalarCase{SQUARE, D8S, -11, 0, 121},
-    VekArithScalarCase{SQUARE, D16S, -32768, 0, 32767},
-    VekArithScalarCase{SQUARE, D16S, -181, 0, 32761},
-    VekArithScalarCase{SQUARE, D16U, 256, 0, 65535},
-    VekArithScalarCase{SQUARE, D32S, 46341, 0, kVekArithIntMax},
-    VekArithScalarCase{SQUARE, D32S, -46340, 0, 2147395600.0},
-    VekArithScalarCase{SQUARE, D1U, 1, 0, 1},
-    VekArithScalarCase{SQUARE, D1U, 0, 0, 0},
-    VekArithScalarCase{SQUARE, D32F, -1.5, 0, 2.25},
-    VekArithScalarCase{SQUARE, D32F, 2e19, 0, kInf}));
+    ScalarCase{SQUARE, D8U, 16, 0, 255},
+    ScalarCase{SQUARE, D8U, 15, 0, 225},
+    ScalarCase{SQUARE, D8S, -12, 0, 127},
+    ScalarCase{SQUARE, D8S, -11, 0, 121},
+    ScalarCase{SQUARE, D16S, -32768, 0, 32767},
+    ScalarCase{SQUARE, D16S, -181, 0, 32761},
+    ScalarCase{SQUARE, D16U, 256, 0, 65535},
+    ScalarCase{SQUARE, D32S, 46341, 0, kIntMax},
+    ScalarCase{SQUARE, D32S, -46340, 0, 2147395600.0},
+    ScalarCase{SQUARE, D1U, 1, 0, 1},
+    ScalarCase{SQUARE, D1U, 0, 0, 0},
+    ScalarCase{SQUARE, D32F, -1.5, 0, 2.25},
+    ScalarCase{SQUARE, D32F, 2e19, 0, kInf}));
 
 // ---- One source and a float scalar ------------------------------------------------------
 
@@ -191,24 +193,24 @@ INSTANTIATE_TEST_SUITE_P(Table, ScalarFP, ::testing::Values(
 
 // ---- Two sources --------------------------------------------------------------------------
 
-enum VekArithDyOp { ADD, SUB, MUL };
+enum DyOp { ADD, SUB, MUL };
 
-struct VekArithDyadicCase {
-    VekArithDyOp op;
+struct DyadicCase {
+    DyOp op;
     int depth;
     double a, b, expected;
 };
 
-void PrintTo(const VekArithDyadicCase& c, std::ostream* os)
+void PrintTo(const DyadicCase& c, std::ostream* os)
 {
     *os << "op " << c.op << ", depth " << c.depth << ": " << c.a << " and " << c.b;
 }
 
-class Dyadic : public Quiet, public ::testing::WithParamInterface<VekArithDyadicCase> {};
+class Dyadic : public Quiet, public ::testing::WithParamInterface<DyadicCase> {};
 
 TEST_P(Dyadic, SaturatesToTheDepth)
 {
-    const VekArithDyadicCase& c = GetParam();
+    const DyadicCase& c = GetParam();
     int order = c.depth == D1U ? PIX : PLANE;
     int n = c.depth == D1U ? 1 : 2;
     VekImage* a = image(c.depth, n, 0, order, 9, 2);
@@ -229,48 +231,48 @@ TEST_P(Dyadic, SaturatesToTheDepth)
 }
 
 INSTANTIATE_TEST_SUITE_P(Add, Dyadic, ::testing::Values(
-    VekArithDyadicCase{ADD, D8U, 200, 100, 255},
-    VekArithDyadicCase{ADD, D8U, 20, 30, 50},
-    VekArithDyadicCase{ADD, D8S, -100, -100, -128},
-    VekArithDyadicCase{ADD, D16U, 40000, 40000, 65535},
-    VekArithDyadicCase{ADD, D16S, 20000, 20000, 32767},
-    VekArithDyadicCase{ADD, D32S, kVekArithIntMax, 1, kVekArithIntMax},
-    VekArithDyadicCase{ADD, D32S, kVekArithIntMin, -1, kVekArithIntMin},
-    VekArithDyadicCase{ADD, D1U, 1, 1, 1},
-    VekArithDyadicCase{ADD, D1U, 0, 1, 1},
-    VekArithDyadicCase{ADD, D1U, 0, 0, 0},
-    VekArithDyadicCase{ADD, D32F, 0.5, 0.25, 0.75},
-    VekArithDyadicCase{ADD, D32F, 3e38, 3e38, kInf}));
+    DyadicCase{ADD, D8U, 200, 100, 255},
+    DyadicCase{ADD, D8U, 20, 30, 50},
+    DyadicCase{ADD, D8S, -100, -100, -128},
+    DyadicCase{ADD, D16U, 40000, 40000, 65535},
+    DyadicCase{ADD, D16S, 20000, 20000, 32767},
+    DyadicCase{ADD, D32S, kIntMax, 1, kIntMax},
+    DyadicCase{ADD, D32S, kIntMin, -1, kIntMin},
+    DyadicCase{ADD, D1U, 1, 1, 1},
+    DyadicCase{ADD, D1U, 0, 1, 1},
+    DyadicCase{ADD, D1U, 0, 0, 0},
+    DyadicCase{ADD, D32F, 0.5, 0.25, 0.75},
+    DyadicCase{ADD, D32F, 3e38, 3e38, kInf}));
 
 INSTANTIATE_TEST_SUITE_P(Subtract, Dyadic, ::testing::Values(
-    VekArithDyadicCase{SUB, D8U, 10, 20, 0},
-    VekArithDyadicCase{SUB, D8S, -100, 100, -128},
-    VekArithDyadicCase{SUB, D8S, 100, -100, 127},
-    VekArithDyadicCase{SUB, D16U, 5, 6, 0},
-    VekArithDyadicCase{SUB, D16S, -32768, 1, -32768},
-    VekArithDyadicCase{SUB, D32S, kVekArithIntMin, 1, kVekArithIntMin},
-    VekArithDyadicCase{SUB, D32S, 0, kVekArithIntMin, kVekArithIntMax},
-    VekArithDyadicCase{SUB, D1U, 1, 1, 0},
-    VekArithDyadicCase{SUB, D1U, 0, 1, 0},
-    VekArithDyadicCase{SUB, D1U, 1, 0, 1},
-    VekArithDyadicCase{SUB, D32F, 0.5, 0.75, -0.25}));
+    DyadicCase{SUB, D8U, 10, 20, 0},
+    DyadicCase{SUB, D8S, -100, 100, -128},
+    DyadicCase{SUB, D8S, 100, -100, 127},
+    DyadicCase{SUB, D16U, 5, 6, 0},
+    DyadicCase{SUB, D16S, -32768, 1, -32768},
+    DyadicCase{SUB, D32S, kIntMin, 1, kIntMin},
+    DyadicCase{SUB, D32S, 0, kIntMin, kIntMax},
+    DyadicCase{SUB, D1U, 1, 1, 0},
+    DyadicCase{SUB, D1U, 0, 1, 0},
+    DyadicCase{SUB, D1U, 1, 0, 1},
+    DyadicCase{SUB, D32F, 0.5, 0.75, -0.25}));
 
 INSTANTIATE_TEST_SUITE_P(Multiply, Dyadic, ::testing::Values(
-    VekArithDyadicCase{MUL, D8U, 16, 16, 255},
-    VekArithDyadicCase{MUL, D8U, 15, 17, 255},
-    VekArithDyadicCase{MUL, D8U, 7, 9, 63},
-    VekArithDyadicCase{MUL, D8S, -16, 16, -128},
-    VekArithDyadicCase{MUL, D16U, 256, 256, 65535},
-    VekArithDyadicCase{MUL, D16S, -200, 200, -32768},
-    VekArithDyadicCase{MUL, D32S, 65536, -65536, kVekArithIntMin},
-    VekArithDyadicCase{MUL, D32S, -46341, -46341, kVekArithIntMax},
-    VekArithDyadicCase{MUL, D1U, 1, 1, 1},
-    VekArithDyadicCase{MUL, D1U, 1, 0, 0},
-    VekArithDyadicCase{MUL, D32F, 1.5, -2, -3}));
+    DyadicCase{MUL, D8U, 16, 16, 255},
+    DyadicCase{MUL, D8U, 15, 17, 255},
+    DyadicCase{MUL, D8U, 7, 9, 63},
+    DyadicCase{MUL, D8S, -16, 16, -128},
+    DyadicCase{MUL, D16U, 256, 256, 65535},
+    DyadicCase{MUL, D16S, -200, 200, -32768},
+    DyadicCase{MUL, D32S, 65536, -65536, kIntMin},
+    DyadicCase{MUL, D32S, -46341, -46341, kIntMax},
+    DyadicCase{MUL, D1U, 1, 1, 1},
+    DyadicCase{MUL, D1U, 1, 0, 0},
+    DyadicCase{MUL, D32F, 1.5, -2, -3}));
 
 // ---- Masks: every operand's mask selects --------------------------------------------------
 
-struct VekArithMaskCase {
+struct MaskCase {
     const char* what;
     const char* maskA;     // "" for none
     const char* maskB;
@@ -278,7 +280,7 @@ struct VekArithMaskCase {
     const char* selected;  // columns of the 8-column row that receive the result
 };
 
-void PrintTo(const VekArithMaskCase& c, std::ostream* os) { *os << c.what; }
+void PrintTo(const MaskCase& c, std::ostream* os) { *os << c.what; }
 
 VekImage* withMask(VekImage* img, const char* bits)
 {
@@ -292,7 +294,7 @@ std::string complement(std::string bits)
     return bits;
 }
 
-const VekArithMaskCase kMaskCases[] = {
+const MaskCase kMaskCases[] = {
     {"no masks", "", "", "", "11111111"},
     {"first source", "10110001", "", "", "10110001"},
     {"destination", "", "", "11000011", "11000011"},
@@ -304,11 +306,11 @@ const VekArithMaskCase kMaskCases[] = {
 };
 const int kOneSourceMaskCases = 6;   // the rows before need no second source
 
-class Masks : public Quiet, public ::testing::WithParamInterface<VekArithMaskCase> {};
+class Masks : public Quiet, public ::testing::WithParamInterface<MaskCase> {};
 
 TEST_P(Masks, AddSelectsWhereAllMasksSelect)
 {
-    const VekArithMaskCase& c = GetParam();
+    const MaskCase& c = GetParam();
     VekImage* a = withMask(image(D8U, 1, 0, PIX, 8, 1), c.maskA);
     VekImage* b = withMask(image(D8U, 1, 0, PIX, 8, 1), c.maskB);
     VekImage* d = withMask(image(D8U, 1, 0, PIX, 8, 1), c.maskD);
@@ -328,7 +330,7 @@ class SourceMasks : public Masks {};
 
 TEST_P(SourceMasks, AddSSelectsWhereSourceAndDestinationMasksSelect)
 {
-    const VekArithMaskCase& c = GetParam();
+    const MaskCase& c = GetParam();
     VekImage* s = withMask(image(D16S, 1, 0, PIX, 8, 1), c.maskA);
     VekImage* d = withMask(image(D16S, 1, 0, PIX, 8, 1), c.maskD);
     fillAll(s, -1);
@@ -373,31 +375,31 @@ TEST_F(Quiet, MaskRoiPlacesTheMask)
 
 // ---- Channels, regions and in place ---------------------------------------------------------
 
-struct VekArithLayout {
+struct Layout {
     int nChannels, alpha, coi;
 };
 
-struct VekArithChannelCase {
+struct ChannelCase {
     const char* what;
-    VekArithLayout src, dst;
+    Layout src, dst;
     std::vector<double> expected;   // the destination pixel; it starts at 0
 };
 
-VekImage* laidOut(const VekArithLayout& l, int order)
+VekImage* laidOut(const Layout& l, int order)
 {
     VekImage* img = image(D8U, l.nChannels, l.alpha, order, 3, 2);
     if (l.coi) img->roi = vekCreateROI(l.coi, 0, 0, 3, 2);
     return img;
 }
 
-void PrintTo(const VekArithChannelCase& c, std::ostream* os) { *os << c.what; }
+void PrintTo(const ChannelCase& c, std::ostream* os) { *os << c.what; }
 
-class Channels : public Quiet, public ::testing::WithParamInterface<VekArithChannelCase> {};
+class Channels : public Quiet, public ::testing::WithParamInterface<ChannelCase> {};
 
 // The source's pixel is 10, 20, 30, ... and 5 is added.
 TEST_P(Channels, PairedChannelsOnlyAndTheAlphaChannelOnlyByCoi)
 {
-    const VekArithChannelCase& c = GetParam();
+    const ChannelCase& c = GetParam();
     for (int order : {PIX, PLANE}) {
         VekImage* s = laidOut(c.src, order);
         VekImage* d = laidOut(c.dst, order);
@@ -410,13 +412,13 @@ TEST_P(Channels, PairedChannelsOnlyAndTheAlphaChannelOnlyByCoi)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, Channels, ::testing::Values(
-    VekArithChannelCase{"alpha channels", {4, 4, 0}, {4, 4, 0}, {15, 25, 35, 0}},
-    VekArithChannelCase{"alpha on the source only", {4, 4, 0}, {3, 0, 0}, {15, 25, 35}},
-    VekArithChannelCase{"alpha on the destination only", {3, 0, 0}, {4, 4, 0}, {15, 25, 35, 0}},
-    VekArithChannelCase{"alpha by its coi", {4, 4, 4}, {4, 4, 4}, {0, 0, 0, 45}},
-    VekArithChannelCase{"coi to coi", {4, 4, 2}, {3, 0, 3}, {0, 0, 25}},
-    VekArithChannelCase{"coi to one channel", {3, 0, 3}, {1, 0, 0}, {35}},
-    VekArithChannelCase{"two channels and alpha", {3, 2, 0}, {3, 2, 0}, {15, 0, 35}}));
+    ChannelCase{"alpha channels", {4, 4, 0}, {4, 4, 0}, {15, 25, 35, 0}},
+    ChannelCase{"alpha on the source only", {4, 4, 0}, {3, 0, 0}, {15, 25, 35}},
+    ChannelCase{"alpha on the destination only", {3, 0, 0}, {4, 4, 0}, {15, 25, 35, 0}},
+    ChannelCase{"alpha by its coi", {4, 4, 4}, {4, 4, 4}, {0, 0, 0, 45}},
+    ChannelCase{"coi to coi", {4, 4, 2}, {3, 0, 3}, {0, 0, 25}},
+    ChannelCase{"coi to one channel", {3, 0, 3}, {1, 0, 0}, {35}},
+    ChannelCase{"two channels and alpha", {3, 2, 0}, {3, 2, 0}, {15, 0, 35}}));
 
 TEST_F(Quiet, RoisPastTheImageAreClipped)
 {
@@ -442,19 +444,19 @@ TEST_F(Quiet, RoisPastTheImageAreClipped)
     release({a, b, d});
 }
 
-struct VekArithInPlaceCase {
+struct InPlaceCase {
     const char* what;
     std::function<void(VekImage*)> call;
     double before, after;
 };
 
-void PrintTo(const VekArithInPlaceCase& c, std::ostream* os) { *os << c.what; }
+void PrintTo(const InPlaceCase& c, std::ostream* os) { *os << c.what; }
 
-class InPlace : public Quiet, public ::testing::WithParamInterface<VekArithInPlaceCase> {};
+class InPlace : public Quiet, public ::testing::WithParamInterface<InPlaceCase> {};
 
 TEST_P(InPlace, SourceIsTheDestination)
 {
-    const VekArithInPlaceCase& c = GetParam();
+    const InPlaceCase& c = GetParam();
     VekImage* img = image(D16S, 3, 0, PLANE, 5, 4);
     img->roi = vekCreateROI(0, 1, 1, 3, 2);
     fillAll(img, c.before);
@@ -467,13 +469,13 @@ TEST_P(InPlace, SourceIsTheDestination)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, InPlace, ::testing::Values(
-    VekArithInPlaceCase{"AddS", [](VekImage* i) { vekAddS(i, i, 7); }, -3, 4},
-    VekArithInPlaceCase{"SubtractS flipped", [](VekImage* i) { vekSubtractS(i, i, 7, 1); }, -3, 10},
-    VekArithInPlaceCase{"Square", [](VekImage* i) { vekSquare(i, i); }, -300, 32767},
-    VekArithInPlaceCase{"Abs", [](VekImage* i) { vekAbs(i, i); }, -300, 300},
-    VekArithInPlaceCase{"Add", [](VekImage* i) { vekAdd(i, i, i); }, -20000, -32768},
-    VekArithInPlaceCase{"Subtract", [](VekImage* i) { vekSubtract(i, i, i); }, 123, 0},
-    VekArithInPlaceCase{"Multiply", [](VekImage* i) { vekMultiply(i, i, i); }, -12, 144}));
+    InPlaceCase{"AddS", [](VekImage* i) { vekAddS(i, i, 7); }, -3, 4},
+    InPlaceCase{"SubtractS flipped", [](VekImage* i) { vekSubtractS(i, i, 7, 1); }, -3, 10},
+    InPlaceCase{"Square", [](VekImage* i) { vekSquare(i, i); }, -300, 32767},
+    InPlaceCase{"Abs", [](VekImage* i) { vekAbs(i, i); }, -300, 300},
+    InPlaceCase{"Add", [](VekImage* i) { vekAdd(i, i, i); }, -20000, -32768},
+    InPlaceCase{"Subtract", [](VekImage* i) { vekSubtract(i, i, i); }, 123, 0},
+    InPlaceCase{"Multiply", [](VekImage* i) { vekMultiply(i, i, i); }, -12, 144}));
 
 // ---- Tiles ---------------------------------------------------------------------------------
 
@@ -516,19 +518,19 @@ TEST_F(Quiet, TiledOperandsGiveThePlainResult)
 
 // ---- Depths and refused calls --------------------------------------------------------------
 
-struct VekArithDepthCase {
+struct DepthCase {
     const char* name;
     std::function<void(VekImage*, VekImage*, VekImage*)> call;
     std::vector<int> depths;
 };
 
-void PrintTo(const VekArithDepthCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const DepthCase& c, std::ostream* os) { *os << c.name; }
 
-class Depths : public Quiet, public ::testing::WithParamInterface<VekArithDepthCase> {};
+class Depths : public Quiet, public ::testing::WithParamInterface<DepthCase> {};
 
 TEST_P(Depths, AcceptsItsDepthsAndRefusesTheOthers)
 {
-    const VekArithDepthCase& c = GetParam();
+    const DepthCase& c = GetParam();
     for (int depth : kDepths) {
         bool taken = std::find(c.depths.begin(), c.depths.end(), depth) != c.depths.end();
         VekImage* a = image(depth, 1, 0, PIX, 3, 2);
@@ -552,17 +554,17 @@ const std::vector<int> kIntegers = {D1U, D8U, D16U, D8S, D16S, D32S};
 const std::vector<int> kAll = {D1U, D8U, D16U, D8S, D16S, D32S, D32F};
 
 INSTANTIATE_TEST_SUITE_P(Table, Depths, ::testing::Values(
-    VekArithDepthCase{"vekAddS", [](VekImage* a, VekImage*, VekImage* d) { vekAddS(a, d, 17); }, kIntegers},
-    VekArithDepthCase{"vekSubtractS", [](VekImage* a, VekImage*, VekImage* d) { vekSubtractS(a, d, 17, 0); }, kIntegers},
-    VekArithDepthCase{"vekMultiplyS", [](VekImage* a, VekImage*, VekImage* d) { vekMultiplyS(a, d, 17); }, kIntegers},
-    VekArithDepthCase{"vekAddSFP", [](VekImage* a, VekImage*, VekImage* d) { vekAddSFP(a, d, 0.33f); }, {D32F}},
-    VekArithDepthCase{"vekSubtractSFP", [](VekImage* a, VekImage*, VekImage* d) { vekSubtractSFP(a, d, 0.33f, 1); }, {D32F}},
-    VekArithDepthCase{"vekMultiplySFP", [](VekImage* a, VekImage*, VekImage* d) { vekMultiplySFP(a, d, 0.33f); }, {D32F}},
-    VekArithDepthCase{"vekAbs", [](VekImage* a, VekImage*, VekImage* d) { vekAbs(a, d); }, {D8S, D16S, D32S, D32F}},
-    VekArithDepthCase{"vekSquare", [](VekImage* a, VekImage*, VekImage* d) { vekSquare(a, d); }, kAll},
-    VekArithDepthCase{"vekAdd", [](VekImage* a, VekImage* b, VekImage* d) { vekAdd(a, b, d); }, kAll},
-    VekArithDepthCase{"vekSubtract", [](VekImage* a, VekImage* b, VekImage* d) { vekSubtract(a, b, d); }, kAll},
-    VekArithDepthCase{"vekMultiply", [](VekImage* a, VekImage* b, VekImage* d) { vekMultiply(a, b, d); }, kAll}));
+    DepthCase{"vekAddS", [](VekImage* a, VekImage*, VekImage* d) { vekAddS(a, d, 17); }, kIntegers},
+    DepthCase{"vekSubtractS", [](VekImage* a, VekImage*, VekImage* d) { vekSubtractS(a, d, 17, 0); }, kIntegers},
+    DepthCase{"vekMultiplyS", [](VekImage* a, VekImage*, VekImage* d) { vekMultiplyS(a, d, 17); }, kIntegers},
+    DepthCase{"vekAddSFP", [](VekImage* a, VekImage*, VekImage* d) { vekAddSFP(a, d, 0.33f); }, {D32F}},
+    DepthCase{"vekSubtractSFP", [](VekImage* a, VekImage*, VekImage* d) { vekSubtractSFP(a, d, 0.33f, 1); }, {D32F}},
+    DepthCase{"vekMultiplySFP", [](VekImage* a, VekImage*, VekImage* d) { vekMultiplySFP(a, d, 0.33f); }, {D32F}},
+    DepthCase{"vekAbs", [](VekImage* a, VekImage*, VekImage* d) { vekAbs(a, d); }, {D8S, D16S, D32S, D32F}},
+    DepthCase{"vekSquare", [](VekImage* a, VekImage*, VekImage* d) { vekSquare(a, d); }, kAll},
+    DepthCase{"vekAdd", [](VekImage* a, VekImage* b, VekImage* d) { vekAdd(a, b, d); }, kAll},
+    DepthCase{"vekSubtract", [](VekImage* a, VekImage* b, VekImage* d) { vekSubtract(a, b, d); }, kAll},
+    DepthCase{"vekMultiply", [](VekImage* a, VekImage* b, VekImage* d) { vekMultiply(a, b, d); }, kAll}));
 
 class Refused : public Quiet, public ::testing::WithParamInterface<RefusedCase> {};
 
@@ -624,3 +626,5 @@ TEST_F(Quiet, AcceptedCallLeavesTheStatusAsItFoundIt)
 }
 
 } // namespace
+
+}  // namespace vek_arith_test

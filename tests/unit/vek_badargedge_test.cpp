@@ -9,6 +9,8 @@
 #include "vek.h"
 #include "vek_testimg.h"
 
+namespace vek_badargedge_test {
+
 using namespace testimg;
 
 namespace {
@@ -140,3 +142,5 @@ TEST_F(VekTest, BadArgumentEdgesAreTakenInsideAndRefusedOutside)
              grey8s, pix, real, colour8, grey8, grey1, colour32, colour16, grey32, grey16, small});
     vekDeleteROI(coi1);
 }
+
+}  // namespace vek_badargedge_test

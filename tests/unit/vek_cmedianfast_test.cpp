@@ -13,6 +13,8 @@
 #include "vek_quiet.h"
 #include "vek_testimg.h"
 
+namespace vek_cmedianfast_test {
+
 namespace {
 
 enum CmfValues { kCmfLevels, kCmfFull, kCmfExtremes };
@@ -176,3 +178,5 @@ std::vector<CmfCase> cmfCases()
 INSTANTIATE_TEST_SUITE_P(Rows, ColorMedianFast, ::testing::ValuesIn(cmfCases()));
 
 } // namespace
+
+}  // namespace vek_cmedianfast_test

@@ -11,9 +11,11 @@
 #include "vek_quiet.h"
 #include "vek_testimg.h"
 
+namespace vek_colormedian_test {
+
 namespace {
 
-VekImage* vekColormedianMake(int nCh, int w, int h, const std::vector<unsigned char>& px)
+VekImage* make(int nCh, int w, int h, const std::vector<unsigned char>& px)
 {
     VekImage* img = vekCreateImageHeader(nCh, nCh == 4 ? 4 : 0, VEK_DEPTH_8U, "RGB",
                                          nCh == 4 ? "RGBA" : "RGB", VEK_DATA_ORDER_PIXEL,
@@ -26,7 +28,7 @@ VekImage* vekColormedianMake(int nCh, int w, int h, const std::vector<unsigned c
     return img;
 }
 
-std::vector<unsigned char> vekColormedianPixel(const VekImage* img, int x, int y)
+std::vector<unsigned char> pixel(const VekImage* img, int x, int y)
 {
     std::vector<unsigned char> p(4);
     vekGetPixel(img, x, y, p.data());
@@ -48,16 +50,16 @@ class ColorMedianPick : public VekQuietTest, public ::testing::WithParamInterfac
 TEST_P(ColorMedianPick, PicksLeastDistanceSum)
 {
     const PickRow& r = GetParam();
-    VekImage* src = vekColormedianMake(r.nCh, 3, 1, r.src);
-    VekImage* dst = vekColormedianMake(r.nCh, 3, 1, {});
+    VekImage* src = make(r.nCh, 3, 1, r.src);
+    VekImage* dst = make(r.nCh, 3, 1, {});
     src->roi = vekCreateROI(0, 1, 0, 1, 1);
     dst->roi = vekCreateROI(0, 1, 0, 1, 1);
     vekColorMedianFilter(src, dst, r.nCols, r.nRows, r.anchorX, r.anchorY);
     EXPECT_EQ(vekGetErrStatus(), 0);
-    EXPECT_EQ(vekColormedianPixel(dst, 1, 0), r.want) << r.what;
+    EXPECT_EQ(pixel(dst, 1, 0), r.want) << r.what;
     // Nothing outside the ROI is written.
-    EXPECT_EQ(vekColormedianPixel(dst, 0, 0), std::vector<unsigned char>(r.nCh, 0)) << r.what;
-    EXPECT_EQ(vekColormedianPixel(dst, 2, 0), std::vector<unsigned char>(r.nCh, 0)) << r.what;
+    EXPECT_EQ(pixel(dst, 0, 0), std::vector<unsigned char>(r.nCh, 0)) << r.what;
+    EXPECT_EQ(pixel(dst, 2, 0), std::vector<unsigned char>(r.nCh, 0)) << r.what;
     release({src, dst});
 }
 
@@ -80,8 +82,8 @@ TEST_F(ColorMedianTest, DestinationMaskSelectsWrites)
 {
     std::vector<unsigned char> px(4 * 1 * 3, 0);
     for (int i = 0; i < 4; i++) px[i * 3] = px[i * 3 + 1] = px[i * 3 + 2] = (unsigned char)(i * 10);
-    VekImage* src = vekColormedianMake(3, 4, 1, px);
-    VekImage* dst = vekColormedianMake(3, 4, 1, {});
+    VekImage* src = make(3, 4, 1, px);
+    VekImage* dst = make(3, 4, 1, {});
     VekImage* mask = vekCreateImageHeader(1, 0, VEK_DEPTH_1U, "G", "G", VEK_DATA_ORDER_PIXEL,
                                           VEK_ORIGIN_TL, 4, 4, 1, nullptr, nullptr, nullptr, nullptr);
     vekAllocateImage(mask, 1, 0);
@@ -92,10 +94,10 @@ TEST_F(ColorMedianTest, DestinationMaskSelectsWrites)
     vekColorMedianFilter(src, dst, 3, 1, 1, 0);
     dst->maskROI = nullptr;
     EXPECT_EQ(vekGetErrStatus(), 0);
-    EXPECT_EQ(vekColormedianPixel(dst, 0, 0), std::vector<unsigned char>(3, 0));
-    EXPECT_EQ(vekColormedianPixel(dst, 1, 0), std::vector<unsigned char>(3, 10));
-    EXPECT_EQ(vekColormedianPixel(dst, 2, 0), std::vector<unsigned char>(3, 0));
-    EXPECT_EQ(vekColormedianPixel(dst, 3, 0), std::vector<unsigned char>(3, 30));
+    EXPECT_EQ(pixel(dst, 0, 0), std::vector<unsigned char>(3, 0));
+    EXPECT_EQ(pixel(dst, 1, 0), std::vector<unsigned char>(3, 10));
+    EXPECT_EQ(pixel(dst, 2, 0), std::vector<unsigned char>(3, 0));
+    EXPECT_EQ(pixel(dst, 3, 0), std::vector<unsigned char>(3, 30));
     release({src, dst, mask});
 }
 
@@ -109,11 +111,11 @@ class ColorMedianRefused : public VekQuietTest, public ::testing::WithParamInter
 TEST_P(ColorMedianRefused, NegativeStatusNothingWritten)
 {
     const RefuseRow& r = GetParam();
-    VekImage* src = vekColormedianMake(r.srcCh, 3, 3, std::vector<unsigned char>((size_t)9 * r.srcCh, 77));
-    VekImage* dst = vekColormedianMake(r.dstCh, 3, 3, {});
+    VekImage* src = make(r.srcCh, 3, 3, std::vector<unsigned char>((size_t)9 * r.srcCh, 77));
+    VekImage* dst = make(r.dstCh, 3, 3, {});
     vekColorMedianFilter(src, dst, r.nCols, r.nRows, r.anchorX, r.anchorY);
     EXPECT_LT(vekGetErrStatus(), 0) << r.what;
-    EXPECT_EQ(vekColormedianPixel(dst, 1, 1), std::vector<unsigned char>(r.dstCh, 0)) << r.what;
+    EXPECT_EQ(pixel(dst, 1, 1), std::vector<unsigned char>(r.dstCh, 0)) << r.what;
     release({src, dst});
 }
 
@@ -127,7 +129,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ColorMedianTest, NullImagesRefused)
 {
-    VekImage* img = vekColormedianMake(3, 3, 3, {});
+    VekImage* img = make(3, 3, 3, {});
     vekColorMedianFilter(nullptr, img, 3, 3, 1, 1);
     EXPECT_LT(vekGetErrStatus(), 0);
     vekSetErrStatus(0);
@@ -141,12 +143,12 @@ TEST_F(ColorMedianTest, NullImagesRefused)
 // and the alpha channel keeps its value.
 TEST_F(ColorMedianTest, AddSThreeChannelsIntoFourKeepsAlpha)
 {
-    VekImage* src = vekColormedianMake(3, 2, 1, {1, 2, 3, 4, 5, 6});
-    VekImage* dst = vekColormedianMake(4, 2, 1, {0, 0, 0, 99, 0, 0, 0, 98});
+    VekImage* src = make(3, 2, 1, {1, 2, 3, 4, 5, 6});
+    VekImage* dst = make(4, 2, 1, {0, 0, 0, 99, 0, 0, 0, 98});
     vekAddS(src, dst, 0);
     EXPECT_EQ(vekGetErrStatus(), 0);
-    EXPECT_EQ(vekColormedianPixel(dst, 0, 0), (std::vector<unsigned char>{1, 2, 3, 99}));
-    EXPECT_EQ(vekColormedianPixel(dst, 1, 0), (std::vector<unsigned char>{4, 5, 6, 98}));
+    EXPECT_EQ(pixel(dst, 0, 0), (std::vector<unsigned char>{1, 2, 3, 99}));
+    EXPECT_EQ(pixel(dst, 1, 0), (std::vector<unsigned char>{4, 5, 6, 98}));
     release({src, dst});
 }
 
@@ -301,3 +303,5 @@ std::vector<ColormedianRefCase> colormedianRefCases()
 INSTANTIATE_TEST_SUITE_P(Windows, ColorMedianReference, ::testing::ValuesIn(colormedianRefCases()));
 
 } // namespace
+
+}  // namespace vek_colormedian_test

@@ -21,6 +21,8 @@
 #include "vek_testimg.h"
 #include "vek_colourwhole.h"
 
+namespace vek_colour_test {
+
 namespace {
 
 using namespace testimg;
@@ -32,7 +34,7 @@ class Colour : public VekTest {};
 const double O = 2147483648.0;   // 2^31: the 32s values of the rows below
 const int BIG = 2147483647;
 
-VekImage* vekColourColourImage(int depth, int order, const char* seq, int width, int height,
+VekImage* colourImage(int depth, int order, const char* seq, int width, int height,
                       int origin = TL, int nChannels = 3)
 {
     return image(nChannels, 0, depth, order, origin, 4, width, height, seq);
@@ -59,7 +61,7 @@ void fillWith(VekImage* img, const double* v)
 // channelSeq ("BGR" rows hold B in channel 0).  The other side's channelSeq
 // is "zzz", which the library must not read.
 
-struct VekColourValueCase {
+struct ValueCase {
     const char* what;
     Conversion fn;
     bool toRgb;
@@ -69,7 +71,7 @@ struct VekColourValueCase {
     double want[3];
 };
 
-const VekColourValueCase kVekColourValues[] = {
+const ValueCase kValues[] = {
     // HSV: hue on the scale 0..M for 360 degrees, S = delta / max.
     {"hsv8 red", vekRGB2HSV, false, U8, "RGB", {255, 0, 0}, {0, 255, 255}},
     {"hsv8 green", vekRGB2HSV, false, U8, "RGB", {0, 255, 0}, {85, 255, 255}},
@@ -198,14 +200,14 @@ const VekColourValueCase kVekColourValues[] = {
     {"rgb from ycc", vekYCC2RGB, true, U8, "BGR", {80, 120, 160}, {28, 102, 150}},
 };
 
-class ColourValues : public Colour, public ::testing::WithParamInterface<VekColourValueCase> {};
+class ColourValues : public Colour, public ::testing::WithParamInterface<ValueCase> {};
 
 TEST_P(ColourValues, ConvertsAsTheFormulasSay)
 {
-    const VekColourValueCase& k = GetParam();
+    const ValueCase& k = GetParam();
     for (int order : {P, L}) {
-        VekImage* src = vekColourColourImage(k.depth, order, k.toRgb ? "zzz" : k.seq, 5, 3);
-        VekImage* dst = vekColourColourImage(k.depth, order, k.toRgb ? k.seq : "zzz", 5, 3);
+        VekImage* src = colourImage(k.depth, order, k.toRgb ? "zzz" : k.seq, 5, 3);
+        VekImage* dst = colourImage(k.depth, order, k.toRgb ? k.seq : "zzz", 5, 3);
         ASSERT_TRUE(src && dst);
         fillWith(src, k.in);
         k.fn(src, dst);
@@ -225,14 +227,14 @@ TEST_P(ColourValues, ConvertsAsTheFormulasSay)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, ColourValues, ::testing::ValuesIn(kVekColourValues),
-                         [](const ::testing::TestParamInfo<VekColourValueCase>& i) {
+INSTANTIATE_TEST_SUITE_P(Table, ColourValues, ::testing::ValuesIn(kValues),
+                         [](const ::testing::TestParamInfo<ValueCase>& i) {
                              return nameOf(i.param.what);
                          });
 
 // ---- Refused calls --------------------------------------------------------------
 
-struct VekColourRefusedCase {
+struct RefusedCase {
     const char* what;
     Conversion fn;
     int srcDepth, dstDepth;
@@ -241,7 +243,7 @@ struct VekColourRefusedCase {
     int srcOrigin, dstOrigin;
 };
 
-const VekColourRefusedCase kVekColourRefused[] = {
+const RefusedCase kRefused[] = {
     {"three channels, one", vekRGB2HSV, U16, U16, 3, 1, L, L, TL, TL},
     {"one channel, three", vekYCC2RGB, U8, U8, 1, 3, L, L, TL, TL},
     {"four channels", vekRGB2XYZ, U8, U8, 4, 4, P, P, TL, TL},
@@ -263,11 +265,11 @@ const VekColourRefusedCase kVekColourRefused[] = {
     {"ycc at 32f", vekYCC2RGB, F32, F32, 3, 3, P, P, TL, TL},
 };
 
-class ColourRefused : public Colour, public ::testing::WithParamInterface<VekColourRefusedCase> {};
+class ColourRefused : public Colour, public ::testing::WithParamInterface<RefusedCase> {};
 
 TEST_P(ColourRefused, RaisesAndLeavesTheDestination)
 {
-    const VekColourRefusedCase& k = GetParam();
+    const RefusedCase& k = GetParam();
     VekImage* src = image(k.srcChannels, 0, k.srcDepth, k.srcOrder, k.srcOrigin, 4, 4, 2, "RGB");
     VekImage* dst = image(k.dstChannels, 0, k.dstDepth, k.dstOrder, k.dstOrigin, 4, 4, 2, "RGB");
     ASSERT_TRUE(src && dst);
@@ -283,8 +285,8 @@ TEST_P(ColourRefused, RaisesAndLeavesTheDestination)
     release({src, dst});
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, ColourRefused, ::testing::ValuesIn(kVekColourRefused),
-                         [](const ::testing::TestParamInfo<VekColourRefusedCase>& i) {
+INSTANTIATE_TEST_SUITE_P(Table, ColourRefused, ::testing::ValuesIn(kRefused),
+                         [](const ::testing::TestParamInfo<RefusedCase>& i) {
                              return nameOf(i.param.what);
                          });
 
@@ -303,9 +305,9 @@ TEST_F(Colour, YuvPairConvertsBetweenDataOrdersAt8u)
         {vekYUV2RGB, L, P, "YUV", "BGR"},
     };
     for (const Row& r : rows) {
-        VekImage* src = vekColourColourImage(U8, r.srcOrder, r.srcSeq, 13, 5);
-        VekImage* mixed = vekColourColourImage(U8, r.dstOrder, r.dstSeq, 13, 5);
-        VekImage* same = vekColourColourImage(U8, r.srcOrder, r.dstSeq, 13, 5);
+        VekImage* src = colourImage(U8, r.srcOrder, r.srcSeq, 13, 5);
+        VekImage* mixed = colourImage(U8, r.dstOrder, r.dstSeq, 13, 5);
+        VekImage* same = colourImage(U8, r.srcOrder, r.dstSeq, 13, 5);
         ASSERT_TRUE(src && mixed && same);
         fill(src);
         r.fn(src, mixed);
@@ -326,8 +328,8 @@ TEST_F(Colour, RegionsPairPixelsFromTheirOwnOffsets)
     // The source is green but for its ROI, which is brown; the run is the
     // source ROI's 4 x 3 against the destination ROI cut to 5 x 6.
     const double green[3] = {0, 255, 0}, brown[3] = {100, 50, 25}, nine[3] = {9, 9, 9};
-    VekImage* src = vekColourColourImage(U8, P, "RGB", 8, 6);
-    VekImage* dst = vekColourColourImage(U8, P, "zzz", 8, 6);
+    VekImage* src = colourImage(U8, P, "RGB", 8, 6);
+    VekImage* dst = colourImage(U8, P, "zzz", 8, 6);
     ASSERT_TRUE(src && dst);
     fillWith(src, green);
     for (int y = 2; y < 5; y++)
@@ -352,8 +354,8 @@ TEST_F(Colour, ChannelOfInterestAndMaskSelectWhatIsWritten)
 {
     // 4 x 2 pixels; the destination's mask selects columns 1 and 2 of row
     // 0 and column 3 of row 1; its COI is channel 2 (S of HSV).
-    VekImage* src = vekColourColourImage(U8, L, "RGB", 4, 2);
-    VekImage* dst = vekColourColourImage(U8, L, "zzz", 4, 2);
+    VekImage* src = colourImage(U8, L, "RGB", 4, 2);
+    VekImage* dst = colourImage(U8, L, "zzz", 4, 2);
     VekImage* mask = image(1, 0, U1, P, TL, 4, 4, 2);
     ASSERT_TRUE(src && dst && mask);
     const double brown[3] = {100, 50, 25};   // H 14, S 191, V 100
@@ -390,9 +392,9 @@ TEST_F(Colour, TiledImagesWithPartialEdgeTilesConvertAsPlainOnes)
         {vekRGB2LUV, F32, P, 8, 16},
     };
     for (const Row& r : rows) {
-        VekImage* src = vekColourColourImage(r.depth, r.order, "RGB", 21, 19);
-        VekImage* plain = vekColourColourImage(r.depth, r.order, "zzz", 21, 19);
-        VekImage* dst = vekColourColourImage(r.depth, r.order, "zzz", 21, 19);
+        VekImage* src = colourImage(r.depth, r.order, "RGB", 21, 19);
+        VekImage* plain = colourImage(r.depth, r.order, "zzz", 21, 19);
+        VekImage* dst = colourImage(r.depth, r.order, "zzz", 21, 19);
         ASSERT_TRUE(src && plain && dst);
         fill(src);
         if (r.depth == F32)
@@ -461,9 +463,9 @@ TEST_P(ColourRowForm, StoresWhatThePixelFormStores)
     const int w = 37, h = 23;
     for (int f = 0; f < 5; f++) {
         SCOPED_TRACE(kRowFormNames[f]);
-        VekImage* src = vekColourColourImage(rc.depth, rc.order, "BGR", w, h);
-        VekImage* whole = vekColourColourImage(rc.depth, rc.order, "zzz", w, h);
-        VekImage* byChannel = vekColourColourImage(rc.depth, rc.order, "zzz", w, h);
+        VekImage* src = colourImage(rc.depth, rc.order, "BGR", w, h);
+        VekImage* whole = colourImage(rc.depth, rc.order, "zzz", w, h);
+        VekImage* byChannel = colourImage(rc.depth, rc.order, "zzz", w, h);
         VekImage* mask = image(1, 0, U1, P, TL, 4, w, h);
         ASSERT_TRUE(src && whole && byChannel && mask);
         fillRowFormPixels(src, 17 + f);
@@ -487,8 +489,8 @@ TEST_F(Colour, DISABLED_RowFormStoresWhatThePixelFormStoresForEvery8uPixel)
 {
     const int w = 4096, h = 4096;
     VekImage* src = every8uPixel();
-    VekImage* whole = vekColourColourImage(U8, P, "zzz", w, h);
-    VekImage* byChannel = vekColourColourImage(U8, P, "zzz", w, h);
+    VekImage* whole = colourImage(U8, P, "zzz", w, h);
+    VekImage* byChannel = colourImage(U8, P, "zzz", w, h);
     ASSERT_TRUE(src && whole && byChannel);
     for (int f = 0; f < 5; f++) {
         SCOPED_TRACE(kRowFormNames[f]);
@@ -498,3 +500,5 @@ TEST_F(Colour, DISABLED_RowFormStoresWhatThePixelFormStoresForEvery8uPixel)
 }
 
 }  // namespace
+
+}  // namespace vek_colour_test

@@ -20,6 +20,8 @@
 #include "vek_testimg.h"
 #include "vek_colourwhole.h"
 
+namespace vek_colourfast_test {
+
 namespace {
 
 using namespace testimg;
@@ -224,3 +226,5 @@ TEST_F(VekTest, DISABLED_ColourFastEvery8uPixelStoresWhatThePixelFormStores)
 }
 
 }  // namespace
+
+}  // namespace vek_colourfast_test

@@ -12,6 +12,8 @@
 
 #include "vek_arith_images.h"
 
+namespace vek_compare_test {
+
 using namespace arithtest;
 
 namespace {
@@ -44,24 +46,24 @@ int compareScalar(Rel rel, const VekImage* a, int depth, double value, VekImage*
 
 // ---- Two images ----------------------------------------------------------------------------
 
-struct VekComparePairCase {
+struct PairCase {
     Rel rel;
     int depth;
     std::vector<double> a, b;   // one pixel: 1 channel (1u) or 3
     int expected;
 };
 
-void PrintTo(const VekComparePairCase& c, std::ostream* os)
+void PrintTo(const PairCase& c, std::ostream* os)
 {
     *os << "relation " << c.rel << ", depth " << c.depth << ", a[0] " << c.a[0] << ", b[0] "
         << c.b[0];
 }
 
-class ComparePair : public Quiet, public ::testing::WithParamInterface<VekComparePairCase> {};
+class ComparePair : public Quiet, public ::testing::WithParamInterface<PairCase> {};
 
 TEST_P(ComparePair, HoldsOnlyInEveryChannel)
 {
-    const VekComparePairCase& c = GetParam();
+    const PairCase& c = GetParam();
     for (int order : {PIX, PLANE}) {
         int n = (int)c.a.size();
         if (n == 1 && order == PLANE) continue;
@@ -84,26 +86,26 @@ TEST_P(ComparePair, HoldsOnlyInEveryChannel)
 INSTANTIATE_TEST_SUITE_P(
     Relations, ComparePair,
     ::testing::Values(
-        VekComparePairCase{GT, D1U, {1}, {0}, 1}, VekComparePairCase{GT, D1U, {1}, {1}, 0},
-        VekComparePairCase{LT, D1U, {0}, {1}, 1}, VekComparePairCase{EQ, D1U, {0}, {0}, 1},
+        PairCase{GT, D1U, {1}, {0}, 1}, PairCase{GT, D1U, {1}, {1}, 0},
+        PairCase{LT, D1U, {0}, {1}, 1}, PairCase{EQ, D1U, {0}, {0}, 1},
         // 8u and 16u without sign, 8s, 16s and 32s with it
-        VekComparePairCase{GT, D8U, {200, 201, 255}, {100, 100, 100}, 1},
-        VekComparePairCase{GT, D8U, {200, 100, 255}, {100, 100, 100}, 0},
-        VekComparePairCase{LT, D8S, {-1, -128, -3}, {1, 0, -2}, 1},
-        VekComparePairCase{LT, D8S, {-1, 0, -3}, {1, 0, -2}, 0},
-        VekComparePairCase{GT, D16U, {40000, 65535, 1}, {1, 40000, 0}, 1},
-        VekComparePairCase{LT, D16S, {-30000, -2, 5}, {-1, 2, 6}, 1},
-        VekComparePairCase{EQ, D32S, {-2147483648.0, 7, 2147483647.0}, {-2147483648.0, 7, 2147483647.0}, 1},
-        VekComparePairCase{EQ, D32S, {-2147483648.0, 7, 2147483647.0}, {-2147483648.0, 8, 2147483647.0}, 0},
-        VekComparePairCase{GT, D32F, {0.06, 0.04, 0.02}, {0.04, 0.02, 0.0}, 1},
-        VekComparePairCase{EQ, D32F, {0.02, 0.04, 0.06}, {0.02, 0.04, 0.06}, 1},
+        PairCase{GT, D8U, {200, 201, 255}, {100, 100, 100}, 1},
+        PairCase{GT, D8U, {200, 100, 255}, {100, 100, 100}, 0},
+        PairCase{LT, D8S, {-1, -128, -3}, {1, 0, -2}, 1},
+        PairCase{LT, D8S, {-1, 0, -3}, {1, 0, -2}, 0},
+        PairCase{GT, D16U, {40000, 65535, 1}, {1, 40000, 0}, 1},
+        PairCase{LT, D16S, {-30000, -2, 5}, {-1, 2, 6}, 1},
+        PairCase{EQ, D32S, {-2147483648.0, 7, 2147483647.0}, {-2147483648.0, 7, 2147483647.0}, 1},
+        PairCase{EQ, D32S, {-2147483648.0, 7, 2147483647.0}, {-2147483648.0, 8, 2147483647.0}, 0},
+        PairCase{GT, D32F, {0.06, 0.04, 0.02}, {0.04, 0.02, 0.0}, 1},
+        PairCase{EQ, D32F, {0.02, 0.04, 0.06}, {0.02, 0.04, 0.06}, 1},
         // |a - b| < eps: equal values and 0.004 apart hold; 0.02 apart does not
-        VekComparePairCase{EPS, D32F, {0.02, 0.04, 0.06}, {0.02, 0.044, 0.06}, 1},
-        VekComparePairCase{EPS, D32F, {0.02, 0.04, 0.06}, {0.02, 0.04, 0.04}, 0}));
+        PairCase{EPS, D32F, {0.02, 0.04, 0.06}, {0.02, 0.044, 0.06}, 1},
+        PairCase{EPS, D32F, {0.02, 0.04, 0.06}, {0.02, 0.04, 0.04}, 0}));
 
 // ---- An image and a scalar -----------------------------------------------------------------
 
-struct VekCompareScalarCase {
+struct ScalarCase {
     Rel rel;
     int depth;
     double element;
@@ -111,17 +113,17 @@ struct VekCompareScalarCase {
     int expected;
 };
 
-void PrintTo(const VekCompareScalarCase& c, std::ostream* os)
+void PrintTo(const ScalarCase& c, std::ostream* os)
 {
     *os << "relation " << c.rel << ", depth " << c.depth << ": " << c.element << " and "
         << c.value;
 }
 
-class CompareScalar : public Quiet, public ::testing::WithParamInterface<VekCompareScalarCase> {};
+class CompareScalar : public Quiet, public ::testing::WithParamInterface<ScalarCase> {};
 
 TEST_P(CompareScalar, TheScalarIsTakenWhole)
 {
-    const VekCompareScalarCase& c = GetParam();
+    const ScalarCase& c = GetParam();
     int n = c.depth == D1U ? 1 : 3;
     VekImage* a = image(c.depth, n, 0, PIX, 9, 1);
     VekImage* d = image(D1U, 1, 0, PIX, 9, 1);
@@ -137,19 +139,19 @@ INSTANTIATE_TEST_SUITE_P(
     Relations, CompareScalar,
     ::testing::Values(
         // never saturated to the depth
-        VekCompareScalarCase{GT, D8U, 0, -2147483648.0, 1}, VekCompareScalarCase{GT, D8U, 0, -1, 1},
-        VekCompareScalarCase{LT, D8U, 255, 256, 1}, VekCompareScalarCase{EQ, D8U, 255, 511, 0},
-        VekCompareScalarCase{LT, D8S, 127, 2147483647.0, 1}, VekCompareScalarCase{GT, D8S, -128, -129, 1},
-        VekCompareScalarCase{EQ, D16S, -5, -5, 1}, VekCompareScalarCase{GT, D16U, 65535, 65534, 1},
-        VekCompareScalarCase{LT, D32S, -2147483648.0, -2147483647.0, 1},
-        VekCompareScalarCase{GT, D32S, -2147483648.0, -2147483648.0, 0},
+        ScalarCase{GT, D8U, 0, -2147483648.0, 1}, ScalarCase{GT, D8U, 0, -1, 1},
+        ScalarCase{LT, D8U, 255, 256, 1}, ScalarCase{EQ, D8U, 255, 511, 0},
+        ScalarCase{LT, D8S, 127, 2147483647.0, 1}, ScalarCase{GT, D8S, -128, -129, 1},
+        ScalarCase{EQ, D16S, -5, -5, 1}, ScalarCase{GT, D16U, 65535, 65534, 1},
+        ScalarCase{LT, D32S, -2147483648.0, -2147483647.0, 1},
+        ScalarCase{GT, D32S, -2147483648.0, -2147483648.0, 0},
         // 1u as 0 or 1
-        VekCompareScalarCase{GT, D1U, 1, 0, 1}, VekCompareScalarCase{EQ, D1U, 0, 0, 1}, VekCompareScalarCase{GT, D1U, 0, -3, 1},
-        VekCompareScalarCase{LT, D1U, 1, 2, 1}, VekCompareScalarCase{EQ, D1U, 1, 2, 0},
+        ScalarCase{GT, D1U, 1, 0, 1}, ScalarCase{EQ, D1U, 0, 0, 1}, ScalarCase{GT, D1U, 0, -3, 1},
+        ScalarCase{LT, D1U, 1, 2, 1}, ScalarCase{EQ, D1U, 1, 2, 0},
         // the stored floats
-        VekCompareScalarCase{GT, D32F, 0.02, 0.0, 1}, VekCompareScalarCase{LT, D32F, 0.04, 0.06, 1},
-        VekCompareScalarCase{EQ, D32F, 0.06, 0.06, 1}, VekCompareScalarCase{EQ, D32F, 0.06, 0.04, 0},
-        VekCompareScalarCase{EPS, D32F, 0.06, 0.055, 1}, VekCompareScalarCase{EPS, D32F, 0.06, 0.04, 0}));
+        ScalarCase{GT, D32F, 0.02, 0.0, 1}, ScalarCase{LT, D32F, 0.04, 0.06, 1},
+        ScalarCase{EQ, D32F, 0.06, 0.06, 1}, ScalarCase{EQ, D32F, 0.06, 0.04, 0},
+        ScalarCase{EPS, D32F, 0.06, 0.055, 1}, ScalarCase{EPS, D32F, 0.06, 0.04, 0}));
 
 // ---- Region, channel of interest, masks, tiles ---------------------------------------------
 
@@ -213,16 +215,16 @@ TEST_F(Quiet, CompareSourceMaskSelects)
 // both walk the same number of channels and their orders agree (or each has
 // one channel), and then every result bit is the relation in every walked
 // channel pair; refused otherwise, with the result untouched.
-struct VekCompareLayoutCase {
+struct LayoutCase {
     const char* what;
     int aChannels, aCoi, aOrder;
     int bChannels, bCoi, bOrder;
     bool accepted;
 };
 
-void PrintTo(const VekCompareLayoutCase& c, std::ostream* os) { *os << c.what; }
+void PrintTo(const LayoutCase& c, std::ostream* os) { *os << c.what; }
 
-class CompareLayouts : public Quiet, public ::testing::WithParamInterface<VekCompareLayoutCase> {};
+class CompareLayouts : public Quiet, public ::testing::WithParamInterface<LayoutCase> {};
 
 std::vector<int> compareLayoutChannels(int nChannels, int coi)
 {
@@ -234,7 +236,7 @@ std::vector<int> compareLayoutChannels(int nChannels, int coi)
 
 TEST_P(CompareLayouts, AcceptedEqualsTheModelOrRefused)
 {
-    const VekCompareLayoutCase& k = GetParam();
+    const LayoutCase& k = GetParam();
     const int w = 6, h = 2;
     for (Rel rel : {GT, LT, EQ}) {
         VekImage* a = image(D8U, k.aChannels, 0, k.aOrder, w, h);
@@ -279,14 +281,14 @@ TEST_P(CompareLayouts, AcceptedEqualsTheModelOrRefused)
 INSTANTIATE_TEST_SUITE_P(
     Cases, CompareLayouts,
     ::testing::Values(
-        VekCompareLayoutCase{"different channels of interest", 3, 2, PIX, 3, 3, PIX, true},
-        VekCompareLayoutCase{"channel of interest against one channel", 3, 3, PLANE, 1, 0, PLANE, true},
-        VekCompareLayoutCase{"plane-order channel of interest against a pixel-order channel", 3, 3, PLANE,
+        LayoutCase{"different channels of interest", 3, 2, PIX, 3, 3, PIX, true},
+        LayoutCase{"channel of interest against one channel", 3, 3, PLANE, 1, 0, PLANE, true},
+        LayoutCase{"plane-order channel of interest against a pixel-order channel", 3, 3, PLANE,
                    1, 0, PIX, false},
-        VekCompareLayoutCase{"one channel in each order", 1, 0, PIX, 1, 0, PLANE, true},
-        VekCompareLayoutCase{"channel of interest against three channels", 3, 1, PIX, 3, 0, PIX, false},
-        VekCompareLayoutCase{"orders differ under channels of interest", 3, 1, PIX, 3, 1, PLANE, false},
-        VekCompareLayoutCase{"orders differ, three channels each", 3, 0, PLANE, 3, 0, PIX, false}));
+        LayoutCase{"one channel in each order", 1, 0, PIX, 1, 0, PLANE, true},
+        LayoutCase{"channel of interest against three channels", 3, 1, PIX, 3, 0, PIX, false},
+        LayoutCase{"orders differ under channels of interest", 3, 1, PIX, 3, 1, PLANE, false},
+        LayoutCase{"orders differ, three channels each", 3, 0, PLANE, 3, 0, PIX, false}));
 
 // ---- Refusals ----------------------------------------------------------------------------
 
@@ -361,3 +363,5 @@ INSTANTIATE_TEST_SUITE_P(
                     D8U, D8U, D1U, PIX, 1}));
 
 } // namespace
+
+}  // namespace vek_compare_test

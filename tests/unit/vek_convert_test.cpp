@@ -5,6 +5,8 @@
 #include <cmath>
 #include <string>
 
+namespace vek_convert_test {
+
 namespace {
 
 using namespace testimg;
@@ -25,22 +27,22 @@ void expectSamePicture(const VekImage* a, const VekImage* b)
             }
 }
 
-struct VekConvertLayout {
+struct Layout {
     int order, origin, align;
 };
 
-struct VekConvertLayoutCase {
+struct LayoutCase {
     int depth, nChannels;
-    VekConvertLayout from, to;
+    Layout from, to;
 };
 
-class ConvertLayouts : public Convert, public ::testing::WithParamInterface<VekConvertLayoutCase> {};
+class ConvertLayouts : public Convert, public ::testing::WithParamInterface<LayoutCase> {};
 
 // There and back gives the same bytes; the middle image holds the same
 // picture in its own layout (rows mirrored when the origins differ).
 TEST_P(ConvertLayouts, ThereAndBackIsIdentical)
 {
-    const VekConvertLayoutCase& k = GetParam();
+    const LayoutCase& k = GetParam();
     const int w = 37, h = 5;
     VekImage* a = image(k.nChannels, 0, k.depth, k.from.order, k.from.origin, k.from.align, w, h);
     VekImage* b = image(k.nChannels, 0, k.depth, k.to.order, k.to.origin, k.to.align, w, h);
@@ -54,32 +56,32 @@ TEST_P(ConvertLayouts, ThereAndBackIsIdentical)
     release({a, b, c});
 }
 
-const VekConvertLayout kPixelTop = {P, TL, 4}, kPlaneBottom = {L, BL, 8}, kPixelBottom32 = {P, BL, 32},
+const Layout kPixelTop = {P, TL, 4}, kPlaneBottom = {L, BL, 8}, kPixelBottom32 = {P, BL, 32},
              kPlaneTop16 = {L, TL, 16};
 
 INSTANTIATE_TEST_SUITE_P(
     Layouts, ConvertLayouts,
-    ::testing::Values(VekConvertLayoutCase{U8, 3, kPixelTop, kPlaneBottom},
-                      VekConvertLayoutCase{S8, 3, kPlaneTop16, kPixelBottom32},
-                      VekConvertLayoutCase{U16, 4, kPixelTop, kPlaneTop16},
-                      VekConvertLayoutCase{S16, 3, kPixelBottom32, kPlaneBottom},
-                      VekConvertLayoutCase{S32, 3, kPlaneBottom, kPixelTop},
-                      VekConvertLayoutCase{U8, 1, kPixelTop, kPlaneBottom},
-                      VekConvertLayoutCase{U1, 1, kPixelTop, kPlaneBottom},
-                      VekConvertLayoutCase{U1, 1, kPixelBottom32, kPlaneTop16}));
+    ::testing::Values(LayoutCase{U8, 3, kPixelTop, kPlaneBottom},
+                      LayoutCase{S8, 3, kPlaneTop16, kPixelBottom32},
+                      LayoutCase{U16, 4, kPixelTop, kPlaneTop16},
+                      LayoutCase{S16, 3, kPixelBottom32, kPlaneBottom},
+                      LayoutCase{S32, 3, kPlaneBottom, kPixelTop},
+                      LayoutCase{U8, 1, kPixelTop, kPlaneBottom},
+                      LayoutCase{U1, 1, kPixelTop, kPlaneBottom},
+                      LayoutCase{U1, 1, kPixelBottom32, kPlaneTop16}));
 
-struct VekConvertDepthCase {
+struct DepthCase {
     int from;
     double value;
     int to;
     double expected;
 };
 
-class ConvertDepths : public Convert, public ::testing::WithParamInterface<VekConvertDepthCase> {};
+class ConvertDepths : public Convert, public ::testing::WithParamInterface<DepthCase> {};
 
 TEST_P(ConvertDepths, SaturatesAtTheDestinationsLimits)
 {
-    const VekConvertDepthCase& k = GetParam();
+    const DepthCase& k = GetParam();
     VekImage* src = image(3, k.from, 4, 3, L);
     VekImage* dst = image(3, k.to, 4, 3, P);
     for (int c = 0; c < 3; c++) put(src, 2, 1, c, k.value);
@@ -92,16 +94,16 @@ TEST_P(ConvertDepths, SaturatesAtTheDestinationsLimits)
 
 INSTANTIATE_TEST_SUITE_P(
     Pairs, ConvertDepths,
-    ::testing::Values(VekConvertDepthCase{S8, -125, U8, 0}, VekConvertDepthCase{S8, 125, U8, 125},
-                      VekConvertDepthCase{S8, -1, U16, 0}, VekConvertDepthCase{U8, 128, S8, 127},
-                      VekConvertDepthCase{S16, 32767, S8, 127}, VekConvertDepthCase{S16, -32768, S8, -128},
-                      VekConvertDepthCase{S16, 1000, U8, 255}, VekConvertDepthCase{S16, -1000, U8, 0},
-                      VekConvertDepthCase{S16, -32768, U16, 0}, VekConvertDepthCase{U16, 65535, S8, 127},
-                      VekConvertDepthCase{U16, 65535, U8, 255}, VekConvertDepthCase{U16, 32768, S16, 32767},
-                      VekConvertDepthCase{S32, 2147483647, S8, 127}, VekConvertDepthCase{S32, -2147483648.0, U8, 0},
-                      VekConvertDepthCase{S32, -2147483648.0, S16, -32768},
-                      VekConvertDepthCase{S32, 2147483647, U16, 65535}, VekConvertDepthCase{U8, 200, S32, 200},
-                      VekConvertDepthCase{S16, -300, S32, -300}, VekConvertDepthCase{U16, 65535, S32, 65535}));
+    ::testing::Values(DepthCase{S8, -125, U8, 0}, DepthCase{S8, 125, U8, 125},
+                      DepthCase{S8, -1, U16, 0}, DepthCase{U8, 128, S8, 127},
+                      DepthCase{S16, 32767, S8, 127}, DepthCase{S16, -32768, S8, -128},
+                      DepthCase{S16, 1000, U8, 255}, DepthCase{S16, -1000, U8, 0},
+                      DepthCase{S16, -32768, U16, 0}, DepthCase{U16, 65535, S8, 127},
+                      DepthCase{U16, 65535, U8, 255}, DepthCase{U16, 32768, S16, 32767},
+                      DepthCase{S32, 2147483647, S8, 127}, DepthCase{S32, -2147483648.0, U8, 0},
+                      DepthCase{S32, -2147483648.0, S16, -32768},
+                      DepthCase{S32, 2147483647, U16, 65535}, DepthCase{U8, 200, S32, 200},
+                      DepthCase{S16, -300, S32, -300}, DepthCase{U16, 65535, S32, 65535}));
 
 // Into 1u: the channel of interest (or the only channel) above 0 gives 1.
 TEST_F(Convert, IntoBitsTakesTheChannelOfInterest)
@@ -163,18 +165,18 @@ TEST_F(Convert, ReadsAndWritesTiledImages)
     release({s, q, u, f});
 }
 
-struct VekConvertRefusal {
+struct Refusal {
     const char* name;
     int srcChannels, srcDepth, dstChannels, dstDepth;
     int srcCoi;            // -1: no ROI
     int dstWidth, dstHeight;
 };
 
-class ConvertRefusals : public Convert, public ::testing::WithParamInterface<VekConvertRefusal> {};
+class ConvertRefusals : public Convert, public ::testing::WithParamInterface<Refusal> {};
 
 TEST_P(ConvertRefusals, RaiseABadArgument)
 {
-    const VekConvertRefusal& k = GetParam();
+    const Refusal& k = GetParam();
     VekImage* src = image(k.srcChannels, k.srcDepth, 16, 16, L);
     VekImage* dst = image(k.dstChannels, k.dstDepth, k.dstWidth, k.dstHeight, L);
     if (k.srcCoi >= 0) src->roi = vekCreateROI(k.srcCoi, 0, 0, 8, 8);
@@ -185,17 +187,17 @@ TEST_P(ConvertRefusals, RaiseABadArgument)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ConvertRefusals,
-    ::testing::Values(VekConvertRefusal{"height", 3, U8, 3, U8, 1, 16, 8},
-                      VekConvertRefusal{"width", 3, U8, 3, U8, 1, 8, 16},
-                      VekConvertRefusal{"channels into 1u, no ROI", 3, U8, 1, U1, -1, 16, 16},
-                      VekConvertRefusal{"channels into 1u, coi 0", 3, U8, 1, U1, 0, 16, 16},
-                      VekConvertRefusal{"coi into one channel", 3, U8, 1, U8, 1, 16, 16},
-                      VekConvertRefusal{"1u into 8u", 1, U1, 1, U8, -1, 16, 16},
-                      VekConvertRefusal{"32f into 8u", 1, F32, 1, U8, -1, 16, 16},
-                      VekConvertRefusal{"8u into 32f", 1, U8, 1, F32, -1, 16, 16},
+    ::testing::Values(Refusal{"height", 3, U8, 3, U8, 1, 16, 8},
+                      Refusal{"width", 3, U8, 3, U8, 1, 8, 16},
+                      Refusal{"channels into 1u, no ROI", 3, U8, 1, U1, -1, 16, 16},
+                      Refusal{"channels into 1u, coi 0", 3, U8, 1, U1, 0, 16, 16},
+                      Refusal{"coi into one channel", 3, U8, 1, U8, 1, 16, 16},
+                      Refusal{"1u into 8u", 1, U1, 1, U8, -1, 16, 16},
+                      Refusal{"32f into 8u", 1, F32, 1, U8, -1, 16, 16},
+                      Refusal{"8u into 32f", 1, U8, 1, F32, -1, 16, 16},
                       // 32f is not among the conversion's depths at all.
-                      VekConvertRefusal{"32f into 32f", 3, F32, 3, F32, -1, 16, 16}),
-    [](const ::testing::TestParamInfo<VekConvertRefusal>& i) { return "case" + std::to_string(i.index); });
+                      Refusal{"32f into 32f", 3, F32, 3, F32, -1, 16, 16}),
+    [](const ::testing::TestParamInfo<Refusal>& i) { return "case" + std::to_string(i.index); });
 
 TEST_F(Convert, RefusesAMissingImage)
 {
@@ -232,15 +234,15 @@ TEST_F(Convert, BitonalToGrayWritesTheTwoValuesInTheRegion)
     release({src, dst});
 }
 
-struct VekConvertGreyRefusal {
+struct GreyRefusal {
     int srcDepth, dstDepth, zero, one, dstWidth;
 };
 
-class BitonalRefusals : public Convert, public ::testing::WithParamInterface<VekConvertGreyRefusal> {};
+class BitonalRefusals : public Convert, public ::testing::WithParamInterface<GreyRefusal> {};
 
 TEST_P(BitonalRefusals, RaiseABadArgument)
 {
-    const VekConvertGreyRefusal& k = GetParam();
+    const GreyRefusal& k = GetParam();
     VekImage* src = image(1, k.srcDepth, 16, 16);
     VekImage* dst = image(3, k.dstDepth, k.dstWidth, 16);
     vekBitonalToGray(src, dst, k.zero, k.one);
@@ -250,13 +252,13 @@ TEST_P(BitonalRefusals, RaiseABadArgument)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BitonalRefusals,
-    ::testing::Values(VekConvertGreyRefusal{U8, U8, 0, 0, 16}, VekConvertGreyRefusal{U1, U1, 0, 0, 16},
-                      VekConvertGreyRefusal{U1, U1, 1, 1, 16}, VekConvertGreyRefusal{U1, U1, 0, 2, 16},
-                      VekConvertGreyRefusal{U1, U8, 0, 0, 15}, VekConvertGreyRefusal{U1, S8, 128, 0, 16},
-                      VekConvertGreyRefusal{U1, S8, 0, -129, 16}, VekConvertGreyRefusal{U1, U8, 256, 0, 16},
-                      VekConvertGreyRefusal{U1, U8, 0, -258, 16}, VekConvertGreyRefusal{U1, S16, 32768, 0, 16},
-                      VekConvertGreyRefusal{U1, S16, 0, -32896, 16}, VekConvertGreyRefusal{U1, U16, 65536, 0, 16},
-                      VekConvertGreyRefusal{U1, U16, 0, -65792, 16}, VekConvertGreyRefusal{U1, F32, 0, 1, 16}));
+    ::testing::Values(GreyRefusal{U8, U8, 0, 0, 16}, GreyRefusal{U1, U1, 0, 0, 16},
+                      GreyRefusal{U1, U1, 1, 1, 16}, GreyRefusal{U1, U1, 0, 2, 16},
+                      GreyRefusal{U1, U8, 0, 0, 15}, GreyRefusal{U1, S8, 128, 0, 16},
+                      GreyRefusal{U1, S8, 0, -129, 16}, GreyRefusal{U1, U8, 256, 0, 16},
+                      GreyRefusal{U1, U8, 0, -258, 16}, GreyRefusal{U1, S16, 32768, 0, 16},
+                      GreyRefusal{U1, S16, 0, -32896, 16}, GreyRefusal{U1, U16, 65536, 0, 16},
+                      GreyRefusal{U1, U16, 0, -65792, 16}, GreyRefusal{U1, F32, 0, 1, 16}));
 
 TEST_F(Convert, BitonalToGrayIntoBitsCopiesOrInverts)
 {
@@ -400,3 +402,5 @@ TEST_F(Convert, CloneRefusesABadHeader)
 }
 
 } // namespace
+
+}  // namespace vek_convert_test

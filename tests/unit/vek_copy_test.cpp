@@ -11,18 +11,20 @@
 
 #include "vek_testimg.h"
 
+namespace vek_copy_test {
+
 namespace {
 
 using namespace testimg;
 
-struct VekCopyRoi { int x, y, w, h; };
-const VekCopyRoi kVekCopyNone = {-1, 0, 0, 0};
+struct Roi { int x, y, w, h; };
+const Roi kNone = {-1, 0, 0, 0};
 
 struct ExchCase {
     const char* name;
     int depth, order, nChannels, coi;
     int wA, hA, wB, hB;
-    VekCopyRoi a, b;
+    Roi a, b;
 };
 
 void PrintTo(const ExchCase& c, std::ostream* os) { *os << c.name; }
@@ -38,7 +40,7 @@ void fillPair(VekImage* a, VekImage* b)
             for (int x = 0; x < b->width; x++) put(b, x, y, c, pattern(b->depth, x + 3, y + 1, c));
 }
 
-std::vector<double> vekCopyElements(const VekImage* img)
+std::vector<double> elements(const VekImage* img)
 {
     std::vector<double> v;
     for (int c = 0; c < img->nChannels; c++)
@@ -47,13 +49,13 @@ std::vector<double> vekCopyElements(const VekImage* img)
     return v;
 }
 
-void attach(VekImage* img, const VekCopyRoi& r, int coi)
+void attach(VekImage* img, const Roi& r, int coi)
 {
     if (r.x >= 0) img->roi = vekCreateROI(coi, r.x, r.y, r.w, r.h);
 }
 
 // The region of an image's ROI clipped to the image: origin and size.
-VekCopyRoi vekCopyRegion(const VekImage* img)
+Roi region(const VekImage* img)
 {
     if (!img->roi) return {0, 0, img->width, img->height};
     const VekROI* r = img->roi;
@@ -66,7 +68,7 @@ VekCopyRoi vekCopyRegion(const VekImage* img)
 // copies that the library never touches.
 void swapByRule(VekImage* a, VekImage* b, int coi)
 {
-    VekCopyRoi ra = vekCopyRegion(a), rb = vekCopyRegion(b);
+    Roi ra = region(a), rb = region(b);
     int w = std::min(ra.w, rb.w), h = std::min(ra.h, rb.h);
     for (int c = 0; c < a->nChannels; c++) {
         if (coi && c != coi - 1) continue;
@@ -101,8 +103,8 @@ TEST_P(VekExchange, SwapsTheRoisFromTheirOwnOriginsAndNothingElse)
     swapByRule(ea, eb, k.coi);
     vekExchange(a, b);
     EXPECT_EQ(vekGetErrStatus(), 0);
-    EXPECT_EQ(vekCopyElements(a), vekCopyElements(ea));
-    EXPECT_EQ(vekCopyElements(b), vekCopyElements(eb));
+    EXPECT_EQ(elements(a), elements(ea));
+    EXPECT_EQ(elements(b), elements(eb));
     release({a, b, ea, eb});
 }
 
@@ -132,19 +134,19 @@ TEST_P(VekExchange, TiledOperandsAreWrittenThroughTheirTiles)
             sb.flush();
             tb->roi = nullptr;
         }
-        EXPECT_EQ(vekCopyElements(a), vekCopyElements(ea)) << "tiling " << tiling;
-        EXPECT_EQ(vekCopyElements(b), vekCopyElements(eb)) << "tiling " << tiling;
+        EXPECT_EQ(elements(a), elements(ea)) << "tiling " << tiling;
+        EXPECT_EQ(elements(b), elements(eb)) << "tiling " << tiling;
         release({a, b, ea, eb});
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, VekExchange, ::testing::Values(
     ExchCase{"u1_bit_offsets", U1, L, 1, 0, 27, 10, 30, 12, {5, 3, 13, 5}, {2, 6, 20, 9}},
-    ExchCase{"u1_whole", U1, P, 1, 0, 19, 7, 19, 7, kVekCopyNone, kVekCopyNone},
-    ExchCase{"u8_pixel_whole", U8, P, 3, 0, 20, 9, 20, 9, kVekCopyNone, kVekCopyNone},
+    ExchCase{"u1_whole", U1, P, 1, 0, 19, 7, 19, 7, kNone, kNone},
+    ExchCase{"u8_pixel_whole", U8, P, 3, 0, 20, 9, 20, 9, kNone, kNone},
     ExchCase{"s8_plane_rois", S8, L, 3, 0, 20, 17, 23, 18, {1, 0, 10, 9}, {0, 1, 10, 9}},
     ExchCase{"u16_pixel_coi", U16, P, 3, 2, 20, 17, 20, 17, {2, 2, 11, 11}, {5, 1, 11, 11}},
-    ExchCase{"s16_plane_sizes_differ", S16, L, 2, 0, 17, 10, 24, 20, kVekCopyNone, {3, 4, 20, 20}},
+    ExchCase{"s16_plane_sizes_differ", S16, L, 2, 0, 17, 10, 24, 20, kNone, {3, 4, 20, 20}},
     ExchCase{"s32_pixel_clipped", S32, P, 1, 0, 18, 18, 18, 18, {10, 10, 20, 20}, {0, 0, 20, 20}},
     ExchCase{"f32_pixel_rois", F32, P, 3, 0, 21, 13, 21, 13, {4, 1, 9, 9}, {0, 3, 9, 9}}),
     [](const ::testing::TestParamInfo<ExchCase>& i) { return std::string(i.param.name); });
@@ -160,7 +162,7 @@ TEST_F(VekTest, VekExchangeSwapsOnlyMaskedElements)
         for (int y = 0; y < 4; y++)
             for (int x = 0; x < 16; x++) put(m, x, y, 0, (x + y) % 3 == 0);
         (onB ? b : a)->maskROI = m;
-        std::vector<double> a0 = vekCopyElements(a), b0 = vekCopyElements(b);
+        std::vector<double> a0 = elements(a), b0 = elements(b);
         vekExchange(a, b);
         EXPECT_EQ(vekGetErrStatus(), 0);
         for (int y = 0; y < 4; y++)
@@ -198,12 +200,12 @@ TEST_P(VekExchangeRefused, LeavesBothImagesAlone)
         for (int c = 0; c < b->nChannels; c++)
             for (int y = 0; y < 8; y++)
                 for (int x = 0; x < 16; x++) put(b, x, y, c, pattern(b->depth, x + 3, y, c));
-    std::vector<double> a0 = vekCopyElements(a), b0 = b ? vekCopyElements(b) : std::vector<double>();
+    std::vector<double> a0 = elements(a), b0 = b ? elements(b) : std::vector<double>();
     vekExchange(a, b);
     EXPECT_LT(vekGetErrStatus(), 0);
-    EXPECT_EQ(vekCopyElements(a), a0);
+    EXPECT_EQ(elements(a), a0);
     if (b) {
-        EXPECT_EQ(vekCopyElements(b), b0);
+        EXPECT_EQ(elements(b), b0);
     }
     release({a, b});
 }
@@ -264,3 +266,5 @@ INSTANTIATE_TEST_SUITE_P(Depths, VekSetDepth, ::testing::Values(
     [](const ::testing::TestParamInfo<SetDepthCase>& i) { return std::string(i.param.name); });
 
 } // namespace
+
+}  // namespace vek_copy_test

@@ -10,6 +10,8 @@
 #include <tuple>
 #include <vector>
 
+namespace vek_dct_test {
+
 namespace {
 
 using namespace testimg;
@@ -39,12 +41,12 @@ struct Cosines {
     }
 };
 
-int vekDctNearest(double v)
+int nearest(double v)
 {
     return (int)(v < 0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5));
 }
 
-int vekDctClip(int v, int lo, int hi) { return v < lo ? lo : v > hi ? hi : v; }
+int clip(int v, int lo, int hi) { return v < lo ? lo : v > hi ? hi : v; }
 
 // The double-precision transforms of the standard, rounded to integers.
 void forward8(const Cosines& k, const int in[64], int out[64])
@@ -54,7 +56,7 @@ void forward8(const Cosines& k, const int in[64], int out[64])
             double s = 0;
             for (int x = 0; x < 8; x++)
                 for (int y = 0; y < 8; y++) s += k.c[u][x] * k.c[v][y] * in[x * 8 + y];
-            out[u * 8 + v] = vekDctNearest(s);
+            out[u * 8 + v] = nearest(s);
         }
 }
 
@@ -65,7 +67,7 @@ void inverse8(const Cosines& k, const int in[64], int out[64])
             double s = 0;
             for (int u = 0; u < 8; u++)
                 for (int v = 0; v < 8; v++) s += k.c[u][x] * k.c[v][y] * in[u * 8 + v];
-            out[x * 8 + y] = vekDctNearest(s);
+            out[x * 8 + y] = nearest(s);
         }
 }
 
@@ -109,11 +111,11 @@ TEST_P(VekDctIeee1180, InverseMeetsTheLimits)
         int block[64], coef[64], ref[64], test[64];
         for (int i = 0; i < 64; i++) block[i] = standardRandom(state, k.L, k.H) * k.sign;
         forward8(cos8, block, coef);
-        for (int i = 0; i < 64; i++) coef[i] = vekDctClip(coef[i], -2048, 2047);
+        for (int i = 0; i < 64; i++) coef[i] = clip(coef[i], -2048, 2047);
         inverse8(cos8, coef, ref);
         lib.run(coef, test);
         for (int i = 0; i < 64; i++) {
-            int e = vekDctClip(test[i], -256, 255) - vekDctClip(ref[i], -256, 255);
+            int e = clip(test[i], -256, 255) - clip(ref[i], -256, 255);
             sumErr[i] += e;
             sumSq[i] += e * e;
             peak = std::max(peak, std::abs(e));
@@ -178,7 +180,7 @@ std::vector<double> definition(const std::vector<double>& f, int h, int w, bool 
     return out;
 }
 
-double vekDctSaturated(double v, int depth)
+double saturated(double v, int depth)
 {
     double lo = 0, hi = 0;
     if (!depthLimits(depth, &lo, &hi)) return (float)v;
@@ -186,7 +188,7 @@ double vekDctSaturated(double v, int depth)
     return r < lo ? lo : r > hi ? hi : r;
 }
 
-struct VekDctValueCase {
+struct ValueCase {
     const char* name;
     int srcDepth, dstDepth, order, origin, nChannels, alpha;
     int width, height;
@@ -194,7 +196,7 @@ struct VekDctValueCase {
     bool forward;
 };
 
-class VekDctValues : public VekDct, public ::testing::WithParamInterface<VekDctValueCase> {};
+class VekDctValues : public VekDct, public ::testing::WithParamInterface<ValueCase> {};
 
 // Every walked channel of the block equals the definition, rounded to
 // nearest and saturated (32f within float rounding); everything outside
@@ -202,7 +204,7 @@ class VekDctValues : public VekDct, public ::testing::WithParamInterface<VekDctV
 // as it was.
 TEST_P(VekDctValues, MatchTheDefinition)
 {
-    const VekDctValueCase& k = GetParam();
+    const ValueCase& k = GetParam();
     VekImage* src = image(k.nChannels, k.alpha, k.srcDepth, k.order, k.origin, 4, k.width, k.height);
     VekImage* dst = image(k.nChannels, k.alpha, k.dstDepth, k.order, k.origin, 4, k.width, k.height);
     VekImage* before = image(k.nChannels, k.alpha, k.srcDepth, k.order, k.origin, 4, k.width, k.height);
@@ -241,7 +243,7 @@ TEST_P(VekDctValues, MatchTheDefinition)
                     ASSERT_EQ(7, got) << "x " << x << " y " << y << " c " << c;
                     continue;
                 }
-                double want = vekDctSaturated(F[(size_t)(y - y0) * w + (x - x0)], k.dstDepth);
+                double want = saturated(F[(size_t)(y - y0) * w + (x - x0)], k.dstDepth);
                 if (k.dstDepth == F32)
                     ASSERT_NEAR(want, got, 1e-4 + 1e-6 * std::fabs(want))
                         << "x " << x << " y " << y << " c " << c;
@@ -257,21 +259,21 @@ const VekROI kNoRoi = {0, 0, 0, 0, 0};
 INSTANTIATE_TEST_SUITE_P(
     Cases, VekDctValues,
     ::testing::Values(
-        VekDctValueCase{"OneByOne", S16, S16, L, TL, 1, 0, 1, 1, kNoRoi, true},
-        VekDctValueCase{"OneRow", S16, S32, L, TL, 1, 0, 9, 1, kNoRoi, true},
-        VekDctValueCase{"OneColumnInverse", S16, S16, P, TL, 1, 0, 1, 6, kNoRoi, false},
-        VekDctValueCase{"Odd7x5", U8, S16, P, TL, 3, 0, 7, 5, kNoRoi, true},
-        VekDctValueCase{"Into16uClampsNegatives", S16, U16, L, TL, 1, 0, 8, 8, kNoRoi, true},
-        VekDctValueCase{"Into8uInverse", S16, U8, P, TL, 1, 0, 8, 4, kNoRoi, false},
-        VekDctValueCase{"Into8s", S32, S8, L, BL, 2, 0, 5, 6, kNoRoi, true},
-        VekDctValueCase{"IntegerTo32f", S8, F32, P, TL, 3, 0, 6, 6, kNoRoi, true},
-        VekDctValueCase{"F32ToInteger", F32, S16, L, TL, 1, 0, 6, 5, kNoRoi, false},
-        VekDctValueCase{"F32To32f", F32, F32, P, BL, 2, 0, 9, 4, kNoRoi, false},
-        VekDctValueCase{"AlphaKept", U16, S16, P, TL, 4, 4, 6, 5, kNoRoi, true},
-        VekDctValueCase{"RoiAtOffset", S16, S16, L, TL, 3, 3, 12, 10, VekROI{0, 3, 2, 5, 6}, true},
-        VekDctValueCase{"RoiChannelOfInterest", S16, U16, P, TL, 3, 0, 10, 9, VekROI{2, 4, 1, 4, 7}, false},
-        VekDctValueCase{"RoiSelectsAlpha", S16, S16, P, TL, 2, 2, 8, 8, VekROI{2, 0, 0, 8, 8}, true}),
-    [](const ::testing::TestParamInfo<VekDctValueCase>& info) { return info.param.name; });
+        ValueCase{"OneByOne", S16, S16, L, TL, 1, 0, 1, 1, kNoRoi, true},
+        ValueCase{"OneRow", S16, S32, L, TL, 1, 0, 9, 1, kNoRoi, true},
+        ValueCase{"OneColumnInverse", S16, S16, P, TL, 1, 0, 1, 6, kNoRoi, false},
+        ValueCase{"Odd7x5", U8, S16, P, TL, 3, 0, 7, 5, kNoRoi, true},
+        ValueCase{"Into16uClampsNegatives", S16, U16, L, TL, 1, 0, 8, 8, kNoRoi, true},
+        ValueCase{"Into8uInverse", S16, U8, P, TL, 1, 0, 8, 4, kNoRoi, false},
+        ValueCase{"Into8s", S32, S8, L, BL, 2, 0, 5, 6, kNoRoi, true},
+        ValueCase{"IntegerTo32f", S8, F32, P, TL, 3, 0, 6, 6, kNoRoi, true},
+        ValueCase{"F32ToInteger", F32, S16, L, TL, 1, 0, 6, 5, kNoRoi, false},
+        ValueCase{"F32To32f", F32, F32, P, BL, 2, 0, 9, 4, kNoRoi, false},
+        ValueCase{"AlphaKept", U16, S16, P, TL, 4, 4, 6, 5, kNoRoi, true},
+        ValueCase{"RoiAtOffset", S16, S16, L, TL, 3, 3, 12, 10, VekROI{0, 3, 2, 5, 6}, true},
+        ValueCase{"RoiChannelOfInterest", S16, U16, P, TL, 3, 0, 10, 9, VekROI{2, 4, 1, 4, 7}, false},
+        ValueCase{"RoiSelectsAlpha", S16, S16, P, TL, 2, 2, 8, 8, VekROI{2, 0, 0, 8, 8}, true}),
+    [](const ::testing::TestParamInfo<ValueCase>& info) { return info.param.name; });
 
 // Source and destination ROIs at different places: the block of the source
 // ROI lands at the destination ROI's offset, nothing else is written.
@@ -296,7 +298,7 @@ TEST_F(VekDct, RoisAtDifferentPlaces)
     for (int y = 0; y < 7; y++)
         for (int x = 0; x < 10; x++) {
             const bool inside = x >= 4 && x < 4 + w && y >= 1 && y < 1 + h;
-            const double want = inside ? vekDctSaturated(F[(size_t)(y - 1) * w + (x - 4)], S16) : 7;
+            const double want = inside ? saturated(F[(size_t)(y - 1) * w + (x - 4)], S16) : 7;
             EXPECT_EQ(want, get(dst, x, y)) << "x " << x << " y " << y;
         }
     release({src, dst});
@@ -340,7 +342,7 @@ TEST_P(VekDctWide32s, InverseRoundsLikeTheDefinition)
                 const double v = f[(size_t)y * w + x];
                 // A sum within rounding noise of a half could go either way.
                 if (std::fabs(std::fabs(v - std::trunc(v)) - 0.5) < 1e-5) continue;
-                ASSERT_EQ(vekDctSaturated(v, S32), get(dst, x, y))
+                ASSERT_EQ(saturated(v, S32), get(dst, x, y))
                     << "block " << block << " x " << x << " y " << y << " sum " << v;
             }
     }
@@ -383,18 +385,18 @@ TEST_F(VekDct, IntegerResultsAreRoundedToNearest)
 
 // ---- Refused and ignored calls ----------------------------------------------
 
-struct VekDctRefusedCase {
+struct RefusedCase {
     const char* name;
     int srcKind, dstKind;   // 0 image, 1 null, 2 the source itself, 3 a 1u image
     int flags;
 };
 
-class VekDctRefused : public VekDct, public ::testing::WithParamInterface<VekDctRefusedCase> {};
+class VekDctRefused : public VekDct, public ::testing::WithParamInterface<RefusedCase> {};
 
 // A negative status through the handler, and nothing written.
 TEST_P(VekDctRefused, LeavesTheDestination)
 {
-    const VekDctRefusedCase& k = GetParam();
+    const RefusedCase& k = GetParam();
     VekImage* a = image(1, U16, 15, 13, L);
     VekImage* b = image(1, U16, 15, 13, L);
     VekImage* bits = image(1, U1, 15, 13, L);
@@ -414,15 +416,15 @@ TEST_P(VekDctRefused, LeavesTheDestination)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, VekDctRefused,
-    ::testing::Values(VekDctRefusedCase{"NullSource", 1, 0, VEK_DCT_Forward},
-                      VekDctRefusedCase{"NullDestination", 0, 1, VEK_DCT_Forward},
-                      VekDctRefusedCase{"NoDirection", 0, 0, 0},
-                      VekDctRefusedCase{"BothDirections", 0, 0, 3},
-                      VekDctRefusedCase{"BothDirectionsWithUseInpBuf", 0, 0, 0x13},
-                      VekDctRefusedCase{"SameImage", 0, 2, VEK_DCT_Forward},
-                      VekDctRefusedCase{"Source1u", 3, 0, VEK_DCT_Forward},
-                      VekDctRefusedCase{"Destination1u", 0, 3, VEK_DCT_Inverse}),
-    [](const ::testing::TestParamInfo<VekDctRefusedCase>& info) { return info.param.name; });
+    ::testing::Values(RefusedCase{"NullSource", 1, 0, VEK_DCT_Forward},
+                      RefusedCase{"NullDestination", 0, 1, VEK_DCT_Forward},
+                      RefusedCase{"NoDirection", 0, 0, 0},
+                      RefusedCase{"BothDirections", 0, 0, 3},
+                      RefusedCase{"BothDirectionsWithUseInpBuf", 0, 0, 0x13},
+                      RefusedCase{"SameImage", 0, 2, VEK_DCT_Forward},
+                      RefusedCase{"Source1u", 3, 0, VEK_DCT_Forward},
+                      RefusedCase{"Destination1u", 0, 3, VEK_DCT_Inverse}),
+    [](const ::testing::TestParamInfo<RefusedCase>& info) { return info.param.name; });
 
 // Free ignores every other argument and leaves the status as it was; the
 // transform works as before afterwards.
@@ -582,3 +584,5 @@ TEST_F(VekDct, FastTransformSameBitsInEveryLayout)
 }
 
 } // namespace
+
+}  // namespace vek_dct_test

@@ -11,6 +11,8 @@
 
 #include "vek_testimg.h"
 
+namespace vek_decimateblur_test {
+
 using namespace testimg;
 
 namespace {
@@ -36,7 +38,7 @@ VekROI* roiOf(const int r[5])
 }
 
 // Every element of two images of one layout.
-std::vector<double> vekDecimateblurElements(const VekImage* img)
+std::vector<double> elements(const VekImage* img)
 {
     std::vector<double> v;
     for (int c = 0; c < img->nChannels; c++)
@@ -98,7 +100,7 @@ TEST_P(DecBlurAgrees, WithBlurThenResize)
         }
     }
     EXPECT_EQ(vekGetErrStatus(), 0);
-    EXPECT_EQ(vekDecimateblurElements(got), vekDecimateblurElements(want));
+    EXPECT_EQ(elements(got), elements(want));
 
     s->roi = blurred->roi = want->roi = got->roi = nullptr;
     for (VekROI* r : {sr, br, dr, wr})
@@ -161,15 +163,15 @@ TEST_P(DecBlurRefused, StatusSetDestinationKept)
     VekImage* d = image(c.dstChannels, c.dstAlpha, c.dstDepth, c.dstOrder, TL, 8, 20, 16);
     fill(s);
     fill(d);
-    const std::vector<double> before = vekDecimateblurElements(d);
+    const std::vector<double> before = elements(d);
     vekDecimateBlur(c.nullSrc ? nullptr : s, c.nullDst ? nullptr : d, c.xDst, c.xSrc, c.yDst,
                     c.ySrc, c.interp, c.xMask, c.yMask);
     EXPECT_LT(vekGetErrStatus(), 0);
-    EXPECT_EQ(vekDecimateblurElements(d), before);
+    EXPECT_EQ(elements(d), before);
     release({s, d});
 }
 
-DecBlurRefusedCase vekDecimateblurRefused(const char* what, int xDst, int xSrc, int yDst, int ySrc, int interp,
+DecBlurRefusedCase refused(const char* what, int xDst, int xSrc, int yDst, int ySrc, int interp,
                            int xMask, int yMask)
 {
     DecBlurRefusedCase c;
@@ -193,25 +195,25 @@ DecBlurRefusedCase withNull(DecBlurRefusedCase c, bool src, bool dst)
 
 INSTANTIATE_TEST_SUITE_P(
     vekDecimateBlur, DecBlurRefused,
-    ::testing::Values(vekDecimateblurRefused("xDst -1", -1, 2, 1, 2, 2, 3, 3),
-                      vekDecimateblurRefused("yDst -1", 1, 2, -1, 2, 2, 3, 3),
-                      vekDecimateblurRefused("xSrc -1", 1, -1, 1, 2, 2, 3, 3),
-                      vekDecimateblurRefused("ySrc -1", 1, 2, 1, -1, 2, 3, 3),
-                      vekDecimateblurRefused("xDst 0", 0, 2, 1, 2, 2, 3, 3),
-                      vekDecimateblurRefused("x fraction 2/1", 2, 1, 1, 2, 2, 3, 3),
-                      vekDecimateblurRefused("y fraction 2/1", 1, 2, 2, 1, 2, 3, 3),
-                      vekDecimateblurRefused("interpolate -1", 1, 2, 1, 2, -1, 3, 3),
-                      vekDecimateblurRefused("interpolate 4", 1, 2, 1, 2, 4, 3, 3),
-                      vekDecimateblurRefused("xMaskSize -1", 1, 2, 1, 2, 2, -1, 3),
-                      vekDecimateblurRefused("yMaskSize -1", 1, 2, 1, 2, 2, 3, -1),
-                      withDst(vekDecimateblurRefused("destination 8s", 1, 2, 1, 2, 2, 3, 3), S8, L, 0, 3),
-                      withDst(vekDecimateblurRefused("destination in pixel order", 1, 2, 1, 2, 2, 3, 3), U8, P,
+    ::testing::Values(refused("xDst -1", -1, 2, 1, 2, 2, 3, 3),
+                      refused("yDst -1", 1, 2, -1, 2, 2, 3, 3),
+                      refused("xSrc -1", 1, -1, 1, 2, 2, 3, 3),
+                      refused("ySrc -1", 1, 2, 1, -1, 2, 3, 3),
+                      refused("xDst 0", 0, 2, 1, 2, 2, 3, 3),
+                      refused("x fraction 2/1", 2, 1, 1, 2, 2, 3, 3),
+                      refused("y fraction 2/1", 1, 2, 2, 1, 2, 3, 3),
+                      refused("interpolate -1", 1, 2, 1, 2, -1, 3, 3),
+                      refused("interpolate 4", 1, 2, 1, 2, 4, 3, 3),
+                      refused("xMaskSize -1", 1, 2, 1, 2, 2, -1, 3),
+                      refused("yMaskSize -1", 1, 2, 1, 2, 2, 3, -1),
+                      withDst(refused("destination 8s", 1, 2, 1, 2, 2, 3, 3), S8, L, 0, 3),
+                      withDst(refused("destination in pixel order", 1, 2, 1, 2, 2, 3, 3), U8, P,
                               0, 3),
-                      withDst(vekDecimateblurRefused("destination alpha channel 1", 1, 2, 1, 2, 2, 3, 3), U8, L,
+                      withDst(refused("destination alpha channel 1", 1, 2, 1, 2, 2, 3, 3), U8, L,
                               1, 3),
-                      withDst(vekDecimateblurRefused("one channel against three", 1, 2, 1, 2, 2, 3, 3), U8, L,
+                      withDst(refused("one channel against three", 1, 2, 1, 2, 2, 3, 3), U8, L,
                               0, 1),
-                      withNull(vekDecimateblurRefused("no source", 1, 2, 1, 2, 2, 3, 3), true, false)));
+                      withNull(refused("no source", 1, 2, 1, 2, 2, 3, 3), true, false)));
 
 // Both images 8s, a depth the function does not take.
 TEST_F(VekTest, DecBlurRefusesSignedDepth)
@@ -224,3 +226,5 @@ TEST_F(VekTest, DecBlurRefusesSignedDepth)
 }
 
 } // namespace
+
+}  // namespace vek_decimateblur_test

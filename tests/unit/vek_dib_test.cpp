@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace vek_dib_test {
+
 namespace {
 
 using namespace testimg;
@@ -595,3 +597,5 @@ TEST_F(Dib, DitherCodesGiveTheUnditheredDib)
 }
 
 } // namespace
+
+}  // namespace vek_dib_test

@@ -5,6 +5,8 @@
 
 #include "vek.h"
 
+namespace vek_error {
+
 namespace {
 
 struct Report {
@@ -15,18 +17,18 @@ struct Report {
     int answer = 0;      // what the handler returns; 0 means "the status"
 };
 
-Report vekErrorReport;
+Report report;
 
 int recordingHandler(int status, const char* func, const char* context,
                      const char* file, int line)
 {
-    vekErrorReport.calls++;
-    vekErrorReport.status = status;
-    vekErrorReport.func = func ? func : "";
-    vekErrorReport.context = context ? context : "";
-    vekErrorReport.file = file ? file : "";
-    vekErrorReport.line = line;
-    return vekErrorReport.answer ? vekErrorReport.answer : status;
+    report.calls++;
+    report.status = status;
+    report.func = func ? func : "";
+    report.context = context ? context : "";
+    report.file = file ? file : "";
+    report.line = line;
+    return report.answer ? report.answer : status;
 }
 
 // Puts back the library's defaults around each test.
@@ -34,7 +36,7 @@ class ErrorProtocol : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        vekErrorReport = Report();
+        report = Report();
         vekSetErrStatus(0);
         vekSetErrMode(VEK_ERRMODE_REPORT);
     }
@@ -65,14 +67,14 @@ TEST_F(ErrorProtocol, DefaultsReportToStandardErrorWithoutEndingTheProgram)
 TEST_F(ErrorProtocol, HandlerGetsTheErrorAndItsResultBecomesTheStatus)
 {
     vekRedirectError(recordingHandler);
-    vekErrorReport.answer = -42;
+    report.answer = -42;
     refusedCall();
-    EXPECT_EQ(vekErrorReport.calls, 1);
-    EXPECT_EQ(vekErrorReport.status, -5);
-    EXPECT_EQ(vekErrorReport.func, "vekSetROI");
-    EXPECT_FALSE(vekErrorReport.context.empty());
-    EXPECT_EQ(vekErrorReport.file, "image.cpp");
-    EXPECT_GT(vekErrorReport.line, 0);
+    EXPECT_EQ(report.calls, 1);
+    EXPECT_EQ(report.status, -5);
+    EXPECT_EQ(report.func, "vekSetROI");
+    EXPECT_FALSE(report.context.empty());
+    EXPECT_EQ(report.file, "image.cpp");
+    EXPECT_GT(report.line, 0);
     EXPECT_EQ(vekGetErrStatus(), -42);
 }
 
@@ -97,7 +99,7 @@ TEST_F(ErrorProtocol, CorrectCallsLeaveTheStatusAsTheyFoundIt)
     vekCopy(img, img);
     EXPECT_EQ(vekCheckImageHeader(img), 0);
     vekDeallocate(img, VEK_IMAGE_ALL);
-    EXPECT_EQ(vekErrorReport.calls, 0);
+    EXPECT_EQ(report.calls, 0);
     EXPECT_EQ(vekGetErrStatus(), -77);
 }
 
@@ -112,7 +114,7 @@ TEST_F(ErrorProtocol, SilentModePrintsNothingAndStillSetsTheStatus)
     // The handler is still asked in mode 2; it decides to stay silent.
     vekRedirectError(recordingHandler);
     refusedCall();
-    EXPECT_EQ(vekErrorReport.calls, 1);
+    EXPECT_EQ(report.calls, 1);
 }
 
 TEST_F(ErrorProtocol, ModeZeroEndsTheProgramWithExitCodeOne)
@@ -132,17 +134,17 @@ TEST_F(ErrorProtocol, ABadModeIsRefusedAndTheModeStays)
     vekSetErrMode(3);
     EXPECT_EQ(vekGetErrMode(), VEK_ERRMODE_SILENT);
     EXPECT_EQ(vekGetErrStatus(), -5);
-    EXPECT_EQ(vekErrorReport.func, "vekSetErrMode");
+    EXPECT_EQ(report.func, "vekSetErrMode");
 }
 
 TEST_F(ErrorProtocol, VekErrorRaisesThroughTheHandler)
 {
     vekRedirectError(recordingHandler);
     EXPECT_EQ(vekError(-5, "cbFuncPixel", "src->nChannels != dst->nChannels", "cb.c", 12), -5);
-    EXPECT_EQ(vekErrorReport.func, "cbFuncPixel");
-    EXPECT_EQ(vekErrorReport.context, "src->nChannels != dst->nChannels");
-    EXPECT_EQ(vekErrorReport.file, "cb.c");
-    EXPECT_EQ(vekErrorReport.line, 12);
+    EXPECT_EQ(report.func, "cbFuncPixel");
+    EXPECT_EQ(report.context, "src->nChannels != dst->nChannels");
+    EXPECT_EQ(report.file, "cb.c");
+    EXPECT_EQ(report.line, 12);
     EXPECT_EQ(vekGetErrStatus(), -5);
 }
 
@@ -203,3 +205,5 @@ TEST(Version, RecordNamesTheLibraryFile)
 }
 
 } // namespace
+
+}  // namespace vek_error

@@ -16,6 +16,8 @@
 #include "vek.h"
 #include "vek_testimg.h"
 
+namespace vek_fastgeom_test {
+
 using namespace testimg;
 
 namespace {
@@ -298,3 +300,5 @@ std::vector<FastMirrorCase> fastMirrorCases()
 INSTANTIATE_TEST_SUITE_P(Layouts, FastMirror, ::testing::ValuesIn(fastMirrorCases()));
 
 } // namespace
+
+}  // namespace vek_fastgeom_test

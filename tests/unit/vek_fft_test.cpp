@@ -14,6 +14,8 @@
 #include "fft_direct.h"
 #include "vek_testimg.h"
 
+namespace vek_fft_test {
+
 using namespace testimg;
 using namespace fftdirect;
 
@@ -26,7 +28,7 @@ double scaleOf(int flags, int W, int H)
     return (flags & VEK_FFT_Inv) && !(flags & VEK_FFT_NoScale) ? 1.0 / (W * H) : 1.0;
 }
 
-VekImage* vekFftPlane(int depth, int W, int H, const std::vector<double>& v, int order = L)
+VekImage* plane(int depth, int W, int H, const std::vector<double>& v, int order = L)
 {
     VekImage* img = image(1, 0, depth, order, TL, 8, W, H, "G");
     for (int y = 0; y < H; y++)
@@ -36,23 +38,23 @@ VekImage* vekFftPlane(int depth, int W, int H, const std::vector<double>& v, int
 
 // ---- Both functions against the direct DFT ---------------------------------
 
-struct VekFftSize {
+struct Size {
     int W, H;
     int flags;
 };
 
-void PrintTo(const VekFftSize& s, std::ostream* os)
+void PrintTo(const Size& s, std::ostream* os)
 {
     *os << s.W << "x" << s.H << " flags " << s.flags;
 }
 
-const VekFftSize kSizes[] = {
+const Size kSizes[] = {
     {5, 7, VEK_FFT_Forw},  {5, 7, VEK_FFT_Inv},  {5, 7, VEK_FFT_Inv | VEK_FFT_NoScale},
     {16, 9, VEK_FFT_Forw}, {16, 9, VEK_FFT_Inv}, {16, 9, VEK_FFT_Inv | VEK_FFT_NoScale | 0x10},
     {1, 12, VEK_FFT_Forw}, {1, 12, VEK_FFT_Inv | 0x20}, {12, 1, VEK_FFT_Forw},
 };
 
-class FftDirect : public VekTest, public ::testing::WithParamInterface<VekFftSize> {};
+class FftDirect : public VekTest, public ::testing::WithParamInterface<Size> {};
 
 // Within 1e-6 of the largest expected value (the DC term of a forward
 // spectrum of a positive image): the float the result is stored in, and
@@ -68,10 +70,10 @@ void expectNear(const VekImage* img, const std::vector<double>& want, int W, int
 
 TEST_P(FftDirect, RealFftMatchesDirectSums)
 {
-    const VekFftSize& s = GetParam();
+    const Size& s = GetParam();
     std::vector<double> x = values(s.W * s.H, 65535, false, 7);
-    VekImage* src = vekFftPlane(U16, s.W, s.H, x);
-    VekImage* dst = vekFftPlane(F32, s.W, s.H, std::vector<double>(s.W * s.H, 0));
+    VekImage* src = plane(U16, s.W, s.H, x);
+    VekImage* dst = plane(F32, s.W, s.H, std::vector<double>(s.W * s.H, 0));
     vekRealFft2D(src, dst, s.flags);
     EXPECT_EQ(vekGetErrStatus(), 0);
     std::vector<double> want = packedDft(x, s.W, s.H, signOf(s.flags));
@@ -82,10 +84,10 @@ TEST_P(FftDirect, RealFftMatchesDirectSums)
 
 TEST_P(FftDirect, CcsFftMatchesDirectSums)
 {
-    const VekFftSize& s = GetParam();
+    const Size& s = GetParam();
     std::vector<double> p = values(s.W * s.H, 1000, true, 11);
-    VekImage* src = vekFftPlane(F32, s.W, s.H, p, P);
-    VekImage* dst = vekFftPlane(F32, s.W, s.H, std::vector<double>(s.W * s.H, 0), P);
+    VekImage* src = plane(F32, s.W, s.H, p, P);
+    VekImage* dst = plane(F32, s.W, s.H, std::vector<double>(s.W * s.H, 0), P);
     vekCcsFft2D(src, dst, s.flags);
     EXPECT_EQ(vekGetErrStatus(), 0);
     std::vector<double> want = imageOfPacked(p, s.W, s.H, signOf(s.flags));
@@ -101,25 +103,25 @@ INSTANTIATE_TEST_SUITE_P(Sizes, FftDirect, ::testing::ValuesIn(kSizes));
 // A 5 x 4 region at (2, 1) of 8 x 6 images: the walked channels (the channel
 // of interest, the alpha channel too, or all but the alpha channel) are
 // transformed; every other element of the destination keeps its value.
-struct VekFftChannels {
+struct Channels {
     int nChannels, alpha, coi, order;
 };
 
-void PrintTo(const VekFftChannels& c, std::ostream* os)
+void PrintTo(const Channels& c, std::ostream* os)
 {
     *os << c.nChannels << " channels, alpha " << c.alpha << ", coi " << c.coi
         << (c.order == P ? ", pixel" : ", plane");
 }
 
-const VekFftChannels kChannels[] = {
+const Channels kChannels[] = {
     {3, 0, 2, P}, {4, 4, 4, P}, {4, 4, 0, L}, {3, 0, 0, P},
 };
 
-class FftChannels : public VekTest, public ::testing::WithParamInterface<VekFftChannels> {};
+class FftChannels : public VekTest, public ::testing::WithParamInterface<Channels> {};
 
 TEST_P(FftChannels, OnlyWalkedChannelsOfTheRegion)
 {
-    const VekFftChannels& l = GetParam();
+    const Channels& l = GetParam();
     const int W = 5, H = 4, X = 2, Y = 1, kOutside = -7;
     VekImage* src = image(l.nChannels, l.alpha, U8, l.order, TL, 8, 8, 6);
     VekImage* dst = image(l.nChannels, l.alpha, F32, l.order, TL, 8, 8, 6);
@@ -156,27 +158,27 @@ INSTANTIATE_TEST_SUITE_P(Layouts, FftChannels, ::testing::ValuesIn(kChannels));
 // rounds to 2 (truncation would give 1), and the other terms -1/3 +- 0i;
 // the forward spectrum of a 2 x 2 image of 65535 has the DC term 262140,
 // which a 16s spectrum holds as 32767.
-struct VekFftRounding {
+struct Rounding {
     const char* name;
     int srcDepth, dstDepth, W, H, flags;
     std::vector<double> in, out;
 };
 
-void PrintTo(const VekFftRounding& r, std::ostream* os) { *os << r.name; }
+void PrintTo(const Rounding& r, std::ostream* os) { *os << r.name; }
 
-const VekFftRounding kRounding[] = {
+const Rounding kRounding[] = {
     {"rounds to nearest", U8, S16, 3, 1, VEK_FFT_Inv, {1, 2, 2}, {2, 0, 0}},
     {"saturates", U16, S16, 2, 2, VEK_FFT_Forw, {65535, 65535, 65535, 65535}, {32767, 0, 0, 0}},
     {"back to 8u", S32, U8, 3, 1, VEK_FFT_Inv, {600, 30, 0}, {220, 190, 190}},
 };
 
-class FftInteger : public VekTest, public ::testing::WithParamInterface<VekFftRounding> {};
+class FftInteger : public VekTest, public ::testing::WithParamInterface<Rounding> {};
 
 TEST_P(FftInteger, RoundedAndSaturated)
 {
-    const VekFftRounding& r = GetParam();
-    VekImage* src = vekFftPlane(r.srcDepth, r.W, r.H, r.in);
-    VekImage* dst = vekFftPlane(r.dstDepth, r.W, r.H, std::vector<double>(r.W * r.H, 0));
+    const Rounding& r = GetParam();
+    VekImage* src = plane(r.srcDepth, r.W, r.H, r.in);
+    VekImage* dst = plane(r.dstDepth, r.W, r.H, std::vector<double>(r.W * r.H, 0));
     if (r.srcDepth == S32) vekCcsFft2D(src, dst, r.flags);
     else vekRealFft2D(src, dst, r.flags);
     EXPECT_EQ(vekGetErrStatus(), 0);
@@ -188,7 +190,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, FftInteger, ::testing::ValuesIn(kRounding));
 
 // ---- Refusals and Free ------------------------------------------------------
 
-struct VekFftRefusal {
+struct Refusal {
     const char* name;
     int flags;
     int srcDepth, dstDepth;
@@ -196,9 +198,9 @@ struct VekFftRefusal {
     bool mask;
 };
 
-void PrintTo(const VekFftRefusal& r, std::ostream* os) { *os << r.name; }
+void PrintTo(const Refusal& r, std::ostream* os) { *os << r.name; }
 
-const VekFftRefusal kVekFftRefusals[] = {
+const Refusal kRefusals[] = {
     {"no direction", 0, U8, F32, 1, 1, false},
     {"both directions", 3, U8, F32, 1, 1, false},
     {"both cores", 0x31, U8, F32, 1, 1, false},
@@ -209,11 +211,11 @@ const VekFftRefusal kVekFftRefusals[] = {
     {"masked source", 1, U8, F32, 1, 1, true},
 };
 
-class FftRefused : public VekTest, public ::testing::WithParamInterface<VekFftRefusal> {};
+class FftRefused : public VekTest, public ::testing::WithParamInterface<Refusal> {};
 
 TEST_P(FftRefused, NegativeStatusAndNothingWritten)
 {
-    const VekFftRefusal& r = GetParam();
+    const Refusal& r = GetParam();
     for (int fn = 0; fn < 2; fn++) {
         VekImage* src = image(r.srcChannels, 0, r.srcDepth, L, TL, 8, 8, 8);
         VekImage* dst = image(r.dstChannels, 0, r.dstDepth, L, TL, 8, 8, 8);
@@ -237,12 +239,12 @@ TEST_P(FftRefused, NegativeStatusAndNothingWritten)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Calls, FftRefused, ::testing::ValuesIn(kVekFftRefusals));
+INSTANTIATE_TEST_SUITE_P(Calls, FftRefused, ::testing::ValuesIn(kRefusals));
 
-int vekFftReports;
+int reports;
 int countReport(int, const char*, const char*, const char*, int)
 {
-    vekFftReports++;
+    reports++;
     return 0;
 }
 
@@ -251,16 +253,16 @@ int countReport(int, const char*, const char*, const char*, int)
 TEST_F(VekTest, FreeIgnoresItsArgumentsAndKeepsTheStatus)
 {
     std::vector<double> x = {1, 2, 3, 4, 5, 6};
-    VekImage* src = vekFftPlane(U8, 3, 2, x);
-    VekImage* dst = vekFftPlane(F32, 3, 2, std::vector<double>(6, 0));
+    VekImage* src = plane(U8, 3, 2, x);
+    VekImage* dst = plane(F32, 3, 2, std::vector<double>(6, 0));
     vekRealFft2D(src, dst, VEK_FFT_Forw);
     vekRedirectError(countReport);
-    vekFftReports = 0;
+    reports = 0;
     vekSetErrStatus(-5);
     vekRealFft2D(nullptr, nullptr, VEK_FFT_Free);
     vekCcsFft2D(nullptr, nullptr, VEK_FFT_Free | VEK_FFT_Inv | VEK_FFT_Forw);
     EXPECT_EQ(vekGetErrStatus(), -5);
-    EXPECT_EQ(vekFftReports, 0);
+    EXPECT_EQ(reports, 0);
     vekSetErrStatus(0);
     vekRedirectError(vekNulDevReport);
     vekRealFft2D(src, dst, VEK_FFT_Forw);
@@ -295,9 +297,9 @@ TEST_P(FftLengths, FastTransformMatchesDirectSums)
     const bool rows = std::get<1>(GetParam());
     const int W = rows ? n : 3, H = rows ? 3 : n;
     std::vector<double> x = values(W * H, 65535, false, 5 + n);
-    VekImage* src = vekFftPlane(U16, W, H, x);
-    VekImage* spec = vekFftPlane(F32, W, H, std::vector<double>(W * H, 0));
-    VekImage* back = vekFftPlane(F32, W, H, std::vector<double>(W * H, 0));
+    VekImage* src = plane(U16, W, H, x);
+    VekImage* spec = plane(F32, W, H, std::vector<double>(W * H, 0));
+    VekImage* back = plane(F32, W, H, std::vector<double>(W * H, 0));
     for (int flags : {VEK_FFT_Forw, VEK_FFT_Inv | VEK_FFT_NoScale}) {
         if (n > 40 && flags != VEK_FFT_Forw) continue;
         vekRealFft2D(src, spec, flags);
@@ -335,8 +337,8 @@ TEST_F(VekTest, FastTransformSameBitsInEveryLayout)
             if (fn == 0) vekRealFft2D(a, b, VEK_FFT_Forw);
             else vekCcsFft2D(a, b, VEK_FFT_Inv);
         };
-        VekImage* src = vekFftPlane(fn == 0 ? U8 : F32, W, H, x);
-        VekImage* dst = vekFftPlane(F32, W, H, std::vector<double>(W * H, 0));
+        VekImage* src = plane(fn == 0 ? U8 : F32, W, H, x);
+        VekImage* dst = plane(F32, W, H, std::vector<double>(W * H, 0));
         call(src, dst);
 
         VekImage* src3 = image(3, 0, src->depth, P, TL, 8, W + 5, H + 4);
@@ -348,7 +350,7 @@ TEST_F(VekTest, FastTransformSameBitsInEveryLayout)
         call(src3, dst3);
         src3->roi = dst3->roi = nullptr;
 
-        VekImage* tiledOut = vekFftPlane(F32, W, H, std::vector<double>(W * H, 0));
+        VekImage* tiledOut = plane(F32, W, H, std::vector<double>(W * H, 0));
         {
             TileStore ts(src, 8, 8), td(tiledOut, 16, 8);
             call(ts.tiled(), td.tiled());
@@ -365,3 +367,5 @@ TEST_F(VekTest, FastTransformSameBitsInEveryLayout)
 }
 
 } // namespace
+
+}  // namespace vek_fft_test

@@ -15,6 +15,8 @@
 using namespace testimg;
 using namespace fftdirect;
 
+namespace vek_fftfast_test {
+
 namespace {
 
 VekImage* fftfastPlane(int depth, int W, int H, const std::vector<double>& v)
@@ -131,3 +133,5 @@ INSTANTIATE_TEST_SUITE_P(Calls, FftfastKept,
                                            kFftfastIdct));
 
 } // namespace
+
+}  // namespace vek_fftfast_test

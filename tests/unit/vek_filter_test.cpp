@@ -16,6 +16,8 @@
 
 #include "vek_testimg.h"
 
+namespace vek_filter_test {
+
 using namespace testimg;
 
 namespace {
@@ -27,7 +29,7 @@ struct Cell {
 
 // A 5 x 5 one-channel source: bg everywhere, centre at (2, 2), then the
 // cells (relative to the centre).
-VekImage* vekFilterSquare(int depth, double bg, double centre, const std::vector<Cell>& cells)
+VekImage* square(int depth, double bg, double centre, const std::vector<Cell>& cells)
 {
     VekImage* img = image(1, depth, 5, 5);
     for (int y = 0; y < 5; y++)
@@ -66,7 +68,7 @@ class Fixed : public VekTest, public ::testing::WithParamInterface<FixedCase> {}
 TEST_P(Fixed, CentreValue)
 {
     const FixedCase& c = GetParam();
-    VekImage* s = vekFilterSquare(c.depth, c.bg, c.centre, c.cells);
+    VekImage* s = square(c.depth, c.bg, c.centre, c.cells);
     VekImage* d = image(1, c.depth, 5, 5);
     s->roi = vekCreateROI(0, 2, 2, 1, 1);
     d->roi = vekCreateROI(0, 2, 2, 1, 1);
@@ -138,7 +140,7 @@ class Blur : public VekTest, public ::testing::WithParamInterface<BlurCase> {};
 TEST_P(Blur, Window)
 {
     const BlurCase& c = GetParam();
-    VekImage* s = vekFilterSquare(c.depth, 0, 0, c.cells);
+    VekImage* s = square(c.depth, 0, 0, c.cells);
     VekImage* d = image(1, c.depth, 5, 5);
     vekBlur(s, d, c.nCols, c.nRows, c.anchorX, c.anchorY);
     EXPECT_EQ(vekGetErrStatus(), 0);
@@ -175,7 +177,7 @@ TEST_F(VekTest, SepShiftsTheWholeSumOnce)
     const int row[] = {1, 2}, col[] = {1, 2};
     VekConvKernel* x = vekCreateConvKernel(2, 1, 0, 0, row, 1);
     VekConvKernel* y = vekCreateConvKernel(1, 2, 0, 0, col, 1);
-    VekImage* s = vekFilterSquare(U8, 1, 1, {});
+    VekImage* s = square(U8, 1, 1, {});
     VekImage* d = image(1, U8, 5, 5);
     vekConvolveSep2D(s, d, x, y);
     EXPECT_EQ(vekGetErrStatus(), 0);
@@ -205,7 +207,7 @@ TEST_P(SepOneKernel, ConvolvesWithTheOther)
     const int v[] = {1, 2, 3};
     VekConvKernel* k = c.rowKernel ? vekCreateConvKernel(3, 1, c.anchor, 0, v, 0)
                                    : vekCreateConvKernel(1, 3, 0, c.anchor, v, 0);
-    VekImage* s = vekFilterSquare(S16, 0, 1, {});
+    VekImage* s = square(S16, 0, 1, {});
     VekImage* d = image(1, S16, 5, 5);
     vekConvolveSep2D(s, d, c.rowKernel ? k : nullptr, c.rowKernel ? nullptr : k);
     EXPECT_EQ(vekGetErrStatus(), 0);
@@ -343,7 +345,7 @@ TEST_F(VekTest, FixedFilterTiled)
 
 // ---- FilterRefused calls -------------------------------------------------------------------
 
-struct VekFilterRefusedCase {
+struct RefusedCase {
     const char* what;
     std::function<void(VekImage* s, VekImage* d, VekConvKernel* col, VekConvKernel* row)> call;
     int depthD = U8;
@@ -353,15 +355,15 @@ struct VekFilterRefusedCase {
     int depthS = U8;
 };
 
-void PrintTo(const VekFilterRefusedCase& c, std::ostream* os) { *os << c.what; }
+void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.what; }
 
-class FilterRefused : public VekTest, public ::testing::WithParamInterface<VekFilterRefusedCase> {};
+class FilterRefused : public VekTest, public ::testing::WithParamInterface<RefusedCase> {};
 
 // Bad argument, nothing written.  The kernels: col 1 x 5 anchored (0, 2),
 // row 6 x 1 anchored (3, 0).
 TEST_P(FilterRefused, BadArgument)
 {
-    const VekFilterRefusedCase& c = GetParam();
+    const RefusedCase& c = GetParam();
     const int v[] = {1, 2, 3, 4, 5, 6};
     VekConvKernel* col = vekCreateConvKernel(1, 5, 0, 2, v, 2);
     VekConvKernel* row = vekCreateConvKernel(6, 1, 3, 0, v, 1);
@@ -377,42 +379,42 @@ TEST_P(FilterRefused, BadArgument)
     vekDeleteConvKernel(row);
 }
 
-using VekFilterK = VekConvKernel*;
+using K = VekConvKernel*;
 using I = VekImage*;
 
 INSTANTIATE_TEST_SUITE_P(
     vekFilter, FilterRefused,
     ::testing::Values(
-        VekFilterRefusedCase{"blur nRows < 0", [](I s, I d, VekFilterK, VekFilterK) { vekBlur(s, d, 3, -1, 1, 1); }},
-        VekFilterRefusedCase{"blur nCols < 0", [](I s, I d, VekFilterK, VekFilterK) { vekBlur(s, d, -1, 3, 1, 1); }},
-        VekFilterRefusedCase{"blur anchorX < 0", [](I s, I d, VekFilterK, VekFilterK) { vekBlur(s, d, 3, 3, -1, 1); }},
-        VekFilterRefusedCase{"blur anchorY < 0", [](I s, I d, VekFilterK, VekFilterK) { vekBlur(s, d, 3, 3, 1, -1); }},
-        VekFilterRefusedCase{"blur anchorX past nCols", [](I s, I d, VekFilterK, VekFilterK) { vekBlur(s, d, 1, 3, 3, 1); }},
-        VekFilterRefusedCase{"blur anchorY past nRows", [](I s, I d, VekFilterK, VekFilterK) { vekBlur(s, d, 3, 1, 1, 3); }},
-        VekFilterRefusedCase{"blur anchor at an empty side", [](I s, I d, VekFilterK, VekFilterK) { vekBlur(s, d, 0, 0, 0, 0); }},
-        VekFilterRefusedCase{"blur depths differ", [](I s, I d, VekFilterK, VekFilterK) { vekBlur(s, d, 3, 3, 1, 1); }, S8},
-        VekFilterRefusedCase{"fixed filter -1", [](I s, I d, VekFilterK, VekFilterK) { vekFixedFilter(s, d, -1); }},
-        VekFilterRefusedCase{"fixed filter 11", [](I s, I d, VekFilterK, VekFilterK) { vekFixedFilter(s, d, 11); }},
-        VekFilterRefusedCase{"fixed filter depths differ",
-                    [](I s, I d, VekFilterK, VekFilterK) { vekFixedFilter(s, d, VEK_SOBEL_3x3_V); }, U16},
+        RefusedCase{"blur nRows < 0", [](I s, I d, K, K) { vekBlur(s, d, 3, -1, 1, 1); }},
+        RefusedCase{"blur nCols < 0", [](I s, I d, K, K) { vekBlur(s, d, -1, 3, 1, 1); }},
+        RefusedCase{"blur anchorX < 0", [](I s, I d, K, K) { vekBlur(s, d, 3, 3, -1, 1); }},
+        RefusedCase{"blur anchorY < 0", [](I s, I d, K, K) { vekBlur(s, d, 3, 3, 1, -1); }},
+        RefusedCase{"blur anchorX past nCols", [](I s, I d, K, K) { vekBlur(s, d, 1, 3, 3, 1); }},
+        RefusedCase{"blur anchorY past nRows", [](I s, I d, K, K) { vekBlur(s, d, 3, 1, 1, 3); }},
+        RefusedCase{"blur anchor at an empty side", [](I s, I d, K, K) { vekBlur(s, d, 0, 0, 0, 0); }},
+        RefusedCase{"blur depths differ", [](I s, I d, K, K) { vekBlur(s, d, 3, 3, 1, 1); }, S8},
+        RefusedCase{"fixed filter -1", [](I s, I d, K, K) { vekFixedFilter(s, d, -1); }},
+        RefusedCase{"fixed filter 11", [](I s, I d, K, K) { vekFixedFilter(s, d, 11); }},
+        RefusedCase{"fixed filter depths differ",
+                    [](I s, I d, K, K) { vekFixedFilter(s, d, VEK_SOBEL_3x3_V); }, U16},
         // An absent kernel beside one that does not lie in its own direction.
-        VekFilterRefusedCase{"sep no xKernel beside a row yKernel",
-                    [](I s, I d, VekFilterK, VekFilterK row) { vekConvolveSep2D(s, d, nullptr, row); }},
-        VekFilterRefusedCase{"sep no yKernel beside a column xKernel",
-                    [](I s, I d, VekFilterK col, VekFilterK) { vekConvolveSep2D(s, d, col, nullptr); }},
-        VekFilterRefusedCase{"sep no kernels",
-                    [](I s, I d, VekFilterK, VekFilterK) { vekConvolveSep2D(s, d, nullptr, nullptr); }},
-        VekFilterRefusedCase{"sep depths differ",
-                    [](I s, I d, VekFilterK col, VekFilterK row) { vekConvolveSep2D(s, d, col, row); }, U16},
-        VekFilterRefusedCase{"sep origins differ",
-                    [](I s, I d, VekFilterK col, VekFilterK row) { vekConvolveSep2D(s, d, col, row); }, U8, L, BL},
-        VekFilterRefusedCase{"sep orders differ",
-                    [](I s, I d, VekFilterK col, VekFilterK row) { vekConvolveSep2D(s, d, col, row); }, U8, P},
-        VekFilterRefusedCase{"sep channels differ",
-                    [](I s, I d, VekFilterK col, VekFilterK row) { vekConvolveSep2D(s, d, col, row); }, U8, L, TL,
+        RefusedCase{"sep no xKernel beside a row yKernel",
+                    [](I s, I d, K, K row) { vekConvolveSep2D(s, d, nullptr, row); }},
+        RefusedCase{"sep no yKernel beside a column xKernel",
+                    [](I s, I d, K col, K) { vekConvolveSep2D(s, d, col, nullptr); }},
+        RefusedCase{"sep no kernels",
+                    [](I s, I d, K, K) { vekConvolveSep2D(s, d, nullptr, nullptr); }},
+        RefusedCase{"sep depths differ",
+                    [](I s, I d, K col, K row) { vekConvolveSep2D(s, d, col, row); }, U16},
+        RefusedCase{"sep origins differ",
+                    [](I s, I d, K col, K row) { vekConvolveSep2D(s, d, col, row); }, U8, L, BL},
+        RefusedCase{"sep orders differ",
+                    [](I s, I d, K col, K row) { vekConvolveSep2D(s, d, col, row); }, U8, P},
+        RefusedCase{"sep channels differ",
+                    [](I s, I d, K col, K row) { vekConvolveSep2D(s, d, col, row); }, U8, L, TL,
                     1},
-        VekFilterRefusedCase{"sep 32f",
-                    [](I s, I d, VekFilterK col, VekFilterK row) { vekConvolveSep2D(s, d, col, row); }, F32, L, TL,
+        RefusedCase{"sep 32f",
+                    [](I s, I d, K col, K row) { vekConvolveSep2D(s, d, col, row); }, F32, L, TL,
                     3, F32}));
 
 // Two kernels are taken as they are: the column kernel as xKernel and the
@@ -458,7 +460,7 @@ class Conv2DCombine : public VekTest, public ::testing::WithParamInterface<ConvC
 TEST_P(Conv2DCombine, CentreValue)
 {
     const ConvCase& c = GetParam();
-    VekImage* s = vekFilterSquare(c.depth, 0, c.centre, c.cells);
+    VekImage* s = square(c.depth, 0, c.centre, c.cells);
     VekImage* d = image(1, c.depth, 5, 5);
     s->roi = vekCreateROI(0, 2, 2, 1, 1);
     d->roi = vekCreateROI(0, 2, 2, 1, 1);
@@ -489,7 +491,7 @@ TEST_P(Conv2DCombine, CentreValue)
     release({s, d});
 }
 
-KSpec vekFilterOne(double v, int shift = 0) { return KSpec{1, 1, 0, 0, {v}, shift}; }
+KSpec one(double v, int shift = 0) { return KSpec{1, 1, 0, 0, {v}, shift}; }
 
 // With centre 10: kernel 3 gives a = 30, kernel -5 gives b = -50, kernel 4
 // gives 40; the two results differ in sign and size, so a swapped MAX and
@@ -503,48 +505,48 @@ INSTANTIATE_TEST_SUITE_P(
                  {KSpec{3, 3, 1, 1, {0, 1, 0, 0, 0, 0, 0, 100, 0}, 0}}, VEK_SUM, 1001},
         ConvCase{"anchor at the corner", S16, 0, {{0, 0, 0}, {2, 2, 7}},
                  {KSpec{3, 3, 0, 0, {0, 0, 0, 0, 0, 0, 0, 0, 3}, 0}}, VEK_SUM, 21},
-        ConvCase{"negative sum shifted arithmetically", S16, -7, {}, {vekFilterOne(1, 1)}, VEK_SUM, -4},
-        ConvCase{"negative sum shifted at 32s", S32, -1000001, {}, {vekFilterOne(1, 3)}, VEK_SUM,
+        ConvCase{"negative sum shifted arithmetically", S16, -7, {}, {one(1, 1)}, VEK_SUM, -4},
+        ConvCase{"negative sum shifted at 32s", S32, -1000001, {}, {one(1, 3)}, VEK_SUM,
                  -125001},
-        ConvCase{"one kernel sumsq", S16, -7, {}, {vekFilterOne(1)}, VEK_SUMSQ, 49},
-        ConvCase{"one kernel sumsqroot", S16, -7, {}, {vekFilterOne(1)}, VEK_SUMSQROOT, 7},
-        ConvCase{"one kernel max", S16, -7, {}, {vekFilterOne(1)}, VEK_MAX, -7},
-        ConvCase{"one kernel min", S16, -7, {}, {vekFilterOne(1)}, VEK_MIN, -7},
-        ConvCase{"two kernels sum", S16, 10, {}, {vekFilterOne(3), vekFilterOne(-5)}, VEK_SUM, -20},
-        ConvCase{"two kernels sumsq", S16, 10, {}, {vekFilterOne(3), vekFilterOne(-5)}, VEK_SUMSQ, 3400},
-        ConvCase{"two kernels sumsqroot", S16, 10, {}, {vekFilterOne(3), vekFilterOne(-5)}, VEK_SUMSQROOT, 58},
-        ConvCase{"two kernels max", S16, 10, {}, {vekFilterOne(-5), vekFilterOne(3)}, VEK_MAX, 30},
-        ConvCase{"two kernels min", S16, 10, {}, {vekFilterOne(3), vekFilterOne(-5)}, VEK_MIN, -50},
-        ConvCase{"each kernel its own shift", S16, 10, {}, {vekFilterOne(3, 1), vekFilterOne(-5, 2)}, VEK_SUM,
+        ConvCase{"one kernel sumsq", S16, -7, {}, {one(1)}, VEK_SUMSQ, 49},
+        ConvCase{"one kernel sumsqroot", S16, -7, {}, {one(1)}, VEK_SUMSQROOT, 7},
+        ConvCase{"one kernel max", S16, -7, {}, {one(1)}, VEK_MAX, -7},
+        ConvCase{"one kernel min", S16, -7, {}, {one(1)}, VEK_MIN, -7},
+        ConvCase{"two kernels sum", S16, 10, {}, {one(3), one(-5)}, VEK_SUM, -20},
+        ConvCase{"two kernels sumsq", S16, 10, {}, {one(3), one(-5)}, VEK_SUMSQ, 3400},
+        ConvCase{"two kernels sumsqroot", S16, 10, {}, {one(3), one(-5)}, VEK_SUMSQROOT, 58},
+        ConvCase{"two kernels max", S16, 10, {}, {one(-5), one(3)}, VEK_MAX, 30},
+        ConvCase{"two kernels min", S16, 10, {}, {one(3), one(-5)}, VEK_MIN, -50},
+        ConvCase{"each kernel its own shift", S16, 10, {}, {one(3, 1), one(-5, 2)}, VEK_SUM,
                  15 - 13},
-        ConvCase{"three kernels sum", S16, 10, {}, {vekFilterOne(3), vekFilterOne(-5), vekFilterOne(4)}, VEK_SUM, 20},
-        ConvCase{"three kernels sumsqroot", S16, 10, {}, {vekFilterOne(3), vekFilterOne(-5), vekFilterOne(4)},
+        ConvCase{"three kernels sum", S16, 10, {}, {one(3), one(-5), one(4)}, VEK_SUM, 20},
+        ConvCase{"three kernels sumsqroot", S16, 10, {}, {one(3), one(-5), one(4)},
                  VEK_SUMSQROOT, 70},
-        ConvCase{"three kernels min", S16, 10, {}, {vekFilterOne(3), vekFilterOne(4), vekFilterOne(-5)}, VEK_MIN, -50},
-        ConvCase{"8u saturates above", U8, 200, {}, {vekFilterOne(2)}, VEK_SUM, 255},
-        ConvCase{"8u saturates below", U8, 200, {}, {vekFilterOne(-1)}, VEK_SUM, 0},
-        ConvCase{"8s sumsq saturates", S8, 100, {}, {vekFilterOne(1), vekFilterOne(1)}, VEK_SUMSQ, 127},
-        ConvCase{"32s saturates", S32, 2000000000, {}, {vekFilterOne(2)}, VEK_SUM, 2147483647},
-        ConvCase{"32s sumsq saturates", S32, 50000, {}, {vekFilterOne(1), vekFilterOne(0)}, VEK_SUMSQ,
+        ConvCase{"three kernels min", S16, 10, {}, {one(3), one(4), one(-5)}, VEK_MIN, -50},
+        ConvCase{"8u saturates above", U8, 200, {}, {one(2)}, VEK_SUM, 255},
+        ConvCase{"8u saturates below", U8, 200, {}, {one(-1)}, VEK_SUM, 0},
+        ConvCase{"8s sumsq saturates", S8, 100, {}, {one(1), one(1)}, VEK_SUMSQ, 127},
+        ConvCase{"32s saturates", S32, 2000000000, {}, {one(2)}, VEK_SUM, 2147483647},
+        ConvCase{"32s sumsq saturates", S32, 50000, {}, {one(1), one(0)}, VEK_SUMSQ,
                  2147483647},
         ConvCase{"1u sets the bit at 1", U1, 1, {{1, 0, 1}},
                  {KSpec{3, 3, 1, 1, {1, 1, 1, 1, 1, 1, 1, 1, 1}, 1}}, VEK_SUM, 1},
         ConvCase{"1u leaves it below 1", U1, 1, {},
                  {KSpec{3, 3, 1, 1, {1, 1, 1, 1, 1, 1, 1, 1, 1}, 1}}, VEK_SUM, 0},
-        ConvCase{"1u two kernels cancel", U1, 1, {}, {vekFilterOne(1), vekFilterOne(-1)}, VEK_SUM, 0},
+        ConvCase{"1u two kernels cancel", U1, 1, {}, {one(1), one(-1)}, VEK_SUM, 0},
         ConvCase{"32f not mirrored", F32, 0, {{-1, 0, 1}, {1, 0, 10}},
                  {KSpec{3, 3, 1, 1, {0, 0, 0, 0.5, 0, 0.25, 0, 0, 0}, 0}}, VEK_SUM, 3},
-        ConvCase{"32f sumsqroot", F32, 1, {}, {vekFilterOne(3), vekFilterOne(-4)}, VEK_SUMSQROOT, 5},
-        ConvCase{"32f max", F32, 1, {}, {vekFilterOne(-4), vekFilterOne(3)}, VEK_MAX, 3},
-        ConvCase{"32f min", F32, 1, {}, {vekFilterOne(3), vekFilterOne(-4)}, VEK_MIN, -4},
-        ConvCase{"32f not saturated", F32, 3e9, {}, {vekFilterOne(2)}, VEK_SUM, 6e9}));
+        ConvCase{"32f sumsqroot", F32, 1, {}, {one(3), one(-4)}, VEK_SUMSQROOT, 5},
+        ConvCase{"32f max", F32, 1, {}, {one(-4), one(3)}, VEK_MAX, 3},
+        ConvCase{"32f min", F32, 1, {}, {one(3), one(-4)}, VEK_MIN, -4},
+        ConvCase{"32f not saturated", F32, 3e9, {}, {one(2)}, VEK_SUM, 6e9}));
 
 // The shift is read from the kernel record at each call.
 TEST_F(VekTest, Conv2DReadsTheShiftAtTheCall)
 {
     const int v[] = {1};
     VekConvKernel* k = vekCreateConvKernel(1, 1, 0, 0, v, 2);
-    VekImage* s = vekFilterSquare(S16, 0, 40, {});
+    VekImage* s = square(S16, 0, 40, {});
     VekImage* d = image(1, S16, 5, 5);
     vekConvolve2D(s, d, &k, 1, VEK_SUM);
     EXPECT_EQ(get(d, 2, 2), 10);
@@ -820,3 +822,5 @@ INSTANTIATE_TEST_SUITE_P(
                      {0, 0, 0, 0, 0}, false, false, true}));
 
 } // namespace
+
+}  // namespace vek_filter_test

@@ -22,6 +22,8 @@
 
 #include "vek_testimg.h"
 
+namespace vek_filterfast_test {
+
 using namespace testimg;
 
 namespace {
@@ -479,3 +481,5 @@ std::vector<FilterfastEdge> filterfastEdges()
 INSTANTIATE_TEST_SUITE_P(vekFilter, FilterFastEdges, ::testing::ValuesIn(filterfastEdges()));
 
 } // namespace
+
+}  // namespace vek_filterfast_test

@@ -9,18 +9,20 @@
 #include <string>
 #include <vector>
 
+namespace vek_geometry_test {
+
 namespace {
 
 using namespace testimg;
 
 class Mirror : public VekTest {};
 
-struct VekGeometryRoi {
+struct Roi {
     int coi, x, y, w, h;   // w 0: no ROI
 };
 
 // The region a ROI covers inside an image of width x height.
-void vekGeometryClip(const VekGeometryRoi& r, int width, int height, int* x, int* y, int* w, int* h)
+void clip(const Roi& r, int width, int height, int* x, int* y, int* w, int* h)
 {
     if (r.w == 0) {
         *x = *y = 0, *w = width, *h = height;
@@ -33,12 +35,12 @@ void vekGeometryClip(const VekGeometryRoi& r, int width, int height, int* x, int
 
 // d as it must be after vekMirror(s, d, axis) on copies of s and d made
 // before the call: channels pair as `pairs` says (source, destination).
-std::vector<double> vekGeometryExpected(const VekImage* s, const VekGeometryRoi& rs, const VekImage* d, const VekGeometryRoi& rd,
+std::vector<double> expected(const VekImage* s, const Roi& rs, const VekImage* d, const Roi& rd,
                              int axis, const std::vector<std::pair<int, int>>& pairs)
 {
     int sx, sy, sw, sh, dx, dy, dw, dh;
-    vekGeometryClip(rs, s->width, s->height, &sx, &sy, &sw, &sh);
-    vekGeometryClip(rd, d->width, d->height, &dx, &dy, &dw, &dh);
+    clip(rs, s->width, s->height, &sx, &sy, &sw, &sh);
+    clip(rd, d->width, d->height, &dx, &dy, &dw, &dh);
     int w = std::min(sw, dw), h = std::min(sh, dh);
     std::vector<double> out;
     for (int c = 0; c < d->nChannels; c++)
@@ -63,7 +65,7 @@ std::vector<double> values(const VekImage* d)
     return out;
 }
 
-VekImage* vekGeometryWithRoi(VekImage* img, const VekGeometryRoi& r)
+VekImage* withRoi(VekImage* img, const Roi& r)
 {
     if (r.w) img->roi = vekCreateROI(r.coi, r.x, r.y, r.w, r.h);
     return img;
@@ -71,27 +73,27 @@ VekImage* vekGeometryWithRoi(VekImage* img, const VekGeometryRoi& r)
 
 // ---- Depths, orders, axes and ROIs -------------------------------------------------
 
-struct VekGeometryDepthCase {
+struct DepthCase {
     int depth, order, nChannels;
-    VekGeometryRoi rs, rd;
+    Roi rs, rd;
 };
 
-void PrintTo(const VekGeometryDepthCase& c, std::ostream* os)
+void PrintTo(const DepthCase& c, std::ostream* os)
 {
     *os << "depth " << c.depth << ", order " << c.order << ", channels " << c.nChannels
         << ", ROIs " << c.rs.w << "/" << c.rd.w;
 }
 
-class MirrorDepths : public Mirror, public ::testing::WithParamInterface<VekGeometryDepthCase> {};
+class MirrorDepths : public Mirror, public ::testing::WithParamInterface<DepthCase> {};
 
 // The block of the smaller clipped extent at the source ROI's origin goes
 // mirrored to the destination ROI's origin; everything else stays.
 TEST_P(MirrorDepths, BlockMirroredAboutEachAxis)
 {
-    const VekGeometryDepthCase& k = GetParam();
+    const DepthCase& k = GetParam();
     for (int axis : {1, 0, -1}) {
-        VekImage* s = vekGeometryWithRoi(image(k.nChannels, 0, k.depth, k.order, TL, 4, 23, 9), k.rs);
-        VekImage* d = vekGeometryWithRoi(image(k.nChannels, 0, k.depth, k.order, BL, 8, 19, 11), k.rd);
+        VekImage* s = withRoi(image(k.nChannels, 0, k.depth, k.order, TL, 4, 23, 9), k.rs);
+        VekImage* d = withRoi(image(k.nChannels, 0, k.depth, k.order, BL, 8, 19, 11), k.rd);
         fill(s);
         for (int c = 0; c < d->nChannels; c++)
             for (int y = 0; y < d->height; y++)
@@ -99,7 +101,7 @@ TEST_P(MirrorDepths, BlockMirroredAboutEachAxis)
         std::vector<std::pair<int, int>> pairs;
         if (k.rs.coi) pairs.push_back({k.rs.coi - 1, k.rd.coi - 1});
         else for (int c = 0; c < k.nChannels; c++) pairs.push_back({c, c});
-        std::vector<double> want = vekGeometryExpected(s, k.rs, d, k.rd, axis, pairs);
+        std::vector<double> want = expected(s, k.rs, d, k.rd, axis, pairs);
         vekMirror(s, d, axis);
         EXPECT_EQ(0, vekGetErrStatus());
         EXPECT_EQ(want, values(d)) << "axis " << axis;
@@ -107,23 +109,23 @@ TEST_P(MirrorDepths, BlockMirroredAboutEachAxis)
     }
 }
 
-const VekGeometryRoi kVekGeometryNone = {0, 0, 0, 0, 0};
-const VekGeometryRoi kPast = {0, 5, 2, 666, 666};     // passes beyond the image
-const VekGeometryRoi kSmall = {0, 3, 1, 7, 5};
-const VekGeometryRoi kBits = {0, 11, 3, 9, 4};        // starts at bit 3 of a byte
-const VekGeometryRoi kCoi2 = {2, 4, 1, 8, 6}, kCoi3 = {3, 1, 2, 30, 30};
+const Roi kNone = {0, 0, 0, 0, 0};
+const Roi kPast = {0, 5, 2, 666, 666};     // passes beyond the image
+const Roi kSmall = {0, 3, 1, 7, 5};
+const Roi kBits = {0, 11, 3, 9, 4};        // starts at bit 3 of a byte
+const Roi kCoi2 = {2, 4, 1, 8, 6}, kCoi3 = {3, 1, 2, 30, 30};
 
 INSTANTIATE_TEST_SUITE_P(
     Layouts, MirrorDepths,
     ::testing::Values(
-        VekGeometryDepthCase{U1, L, 1, kVekGeometryNone, kVekGeometryNone}, VekGeometryDepthCase{U1, L, 1, kBits, kPast},
-        VekGeometryDepthCase{U1, P, 1, kPast, kBits},
-        VekGeometryDepthCase{U8, P, 3, kVekGeometryNone, kVekGeometryNone}, VekGeometryDepthCase{U8, L, 3, kPast, kSmall},
-        VekGeometryDepthCase{S8, P, 2, kSmall, kPast}, VekGeometryDepthCase{S8, L, 1, kPast, kPast},
-        VekGeometryDepthCase{U16, P, 4, kPast, kSmall}, VekGeometryDepthCase{U16, L, 3, kCoi2, kCoi3},
-        VekGeometryDepthCase{S16, P, 3, kCoi3, kCoi2}, VekGeometryDepthCase{S16, L, 2, kVekGeometryNone, kPast},
-        VekGeometryDepthCase{S32, P, 3, kSmall, kVekGeometryNone}, VekGeometryDepthCase{S32, L, 3, kCoi2, kCoi2},
-        VekGeometryDepthCase{F32, P, 3, kPast, kSmall}, VekGeometryDepthCase{F32, L, 3, kCoi2, kCoi3}));
+        DepthCase{U1, L, 1, kNone, kNone}, DepthCase{U1, L, 1, kBits, kPast},
+        DepthCase{U1, P, 1, kPast, kBits},
+        DepthCase{U8, P, 3, kNone, kNone}, DepthCase{U8, L, 3, kPast, kSmall},
+        DepthCase{S8, P, 2, kSmall, kPast}, DepthCase{S8, L, 1, kPast, kPast},
+        DepthCase{U16, P, 4, kPast, kSmall}, DepthCase{U16, L, 3, kCoi2, kCoi3},
+        DepthCase{S16, P, 3, kCoi3, kCoi2}, DepthCase{S16, L, 2, kNone, kPast},
+        DepthCase{S32, P, 3, kSmall, kNone}, DepthCase{S32, L, 3, kCoi2, kCoi2},
+        DepthCase{F32, P, 3, kPast, kSmall}, DepthCase{F32, L, 3, kCoi2, kCoi3}));
 
 // Fractions, signed zeros, infinities and NaN move bit for bit (the suite's
 // comparison sees only integer parts of 32f values).
@@ -157,32 +159,32 @@ TEST_F(Mirror, FloatsMoveBitForBit)
 
 // ---- Channels ------------------------------------------------------------------------
 
-struct VekGeometryChannelCase {
+struct ChannelCase {
     const char* what;
     int nS, alphaS, nD, alphaD;
     int coiS, coiD;
     std::vector<std::pair<int, int>> pairs;
 };
 
-void PrintTo(const VekGeometryChannelCase& c, std::ostream* os) { *os << c.what; }
+void PrintTo(const ChannelCase& c, std::ostream* os) { *os << c.what; }
 
-class MirrorChannels : public Mirror, public ::testing::WithParamInterface<VekGeometryChannelCase> {};
+class MirrorChannels : public Mirror, public ::testing::WithParamInterface<ChannelCase> {};
 
 // The channel of interest onto the channel of interest (the alpha channel
 // too), else the channels but the alpha channel in order; the alpha channel
 // otherwise keeps its values.
 TEST_P(MirrorChannels, PairedAsTheWalkerPairsThem)
 {
-    const VekGeometryChannelCase& k = GetParam();
+    const ChannelCase& k = GetParam();
     for (int order : {P, L}) {
-        VekGeometryRoi rs = {k.coiS, 0, 0, k.coiS ? 50 : 0, 50}, rd = {k.coiD, 0, 0, k.coiD ? 50 : 0, 50};
-        VekImage* s = vekGeometryWithRoi(image(k.nS, k.alphaS, U8, order, TL, 4, 7, 5), rs);
-        VekImage* d = vekGeometryWithRoi(image(k.nD, k.alphaD, U8, order, TL, 4, 7, 5), rd);
+        Roi rs = {k.coiS, 0, 0, k.coiS ? 50 : 0, 50}, rd = {k.coiD, 0, 0, k.coiD ? 50 : 0, 50};
+        VekImage* s = withRoi(image(k.nS, k.alphaS, U8, order, TL, 4, 7, 5), rs);
+        VekImage* d = withRoi(image(k.nD, k.alphaD, U8, order, TL, 4, 7, 5), rd);
         fill(s);
         for (int c = 0; c < d->nChannels; c++)
             for (int y = 0; y < 5; y++)
                 for (int x = 0; x < 7; x++) put(d, x, y, c, 250);
-        std::vector<double> want = vekGeometryExpected(s, rs, d, rd, 1, k.pairs);
+        std::vector<double> want = expected(s, rs, d, rd, 1, k.pairs);
         vekMirror(s, d, 1);
         EXPECT_EQ(0, vekGetErrStatus());
         EXPECT_EQ(want, values(d)) << "order " << order;
@@ -193,11 +195,11 @@ TEST_P(MirrorChannels, PairedAsTheWalkerPairsThem)
 INSTANTIATE_TEST_SUITE_P(
     Cases, MirrorChannels,
     ::testing::Values(
-        VekGeometryChannelCase{"alpha channel keeps its values", 3, 3, 3, 3, 0, 0, {{0, 0}, {1, 1}}},
-        VekGeometryChannelCase{"alpha channel as channel of interest", 3, 3, 3, 3, 3, 3, {{2, 2}}},
-        VekGeometryChannelCase{"three with alpha into two", 3, 3, 2, 0, 0, 0, {{0, 0}, {1, 1}}},
-        VekGeometryChannelCase{"one channel of interest into one channel", 4, 0, 1, 0, 2, 0, {{1, 0}}},
-        VekGeometryChannelCase{"channel of interest into another", 4, 0, 4, 0, 4, 1, {{3, 0}}}));
+        ChannelCase{"alpha channel keeps its values", 3, 3, 3, 3, 0, 0, {{0, 0}, {1, 1}}},
+        ChannelCase{"alpha channel as channel of interest", 3, 3, 3, 3, 3, 3, {{2, 2}}},
+        ChannelCase{"three with alpha into two", 3, 3, 2, 0, 0, 0, {{0, 0}, {1, 1}}},
+        ChannelCase{"one channel of interest into one channel", 4, 0, 1, 0, 2, 0, {{1, 0}}},
+        ChannelCase{"channel of interest into another", 4, 0, 4, 0, 4, 1, {{3, 0}}}));
 
 // ---- Masks ---------------------------------------------------------------------------
 
@@ -207,8 +209,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(Mirror, SourceMaskAtMirroredPixelDestinationMaskAtItsOwn)
 {
     for (int order : {P, L}) {
-        VekImage* s = vekGeometryWithRoi(image(2, 0, S16, order, TL, 4, 12, 6), VekGeometryRoi{0, 2, 1, 9, 5});
-        VekImage* d = vekGeometryWithRoi(image(2, 0, S16, order, TL, 4, 10, 7), VekGeometryRoi{0, 1, 2, 9, 5});
+        VekImage* s = withRoi(image(2, 0, S16, order, TL, 4, 12, 6), Roi{0, 2, 1, 9, 5});
+        VekImage* d = withRoi(image(2, 0, S16, order, TL, 4, 10, 7), Roi{0, 1, 2, 9, 5});
         VekImage* ms = image(1, 0, U1, L, TL, 4, 8, 5);   // one column short of the block
         VekImage* md = image(1, 0, U1, L, TL, 4, 9, 5);
         fill(s);
@@ -241,32 +243,32 @@ TEST_F(Mirror, SourceMaskAtMirroredPixelDestinationMaskAtItsOwn)
 
 // ---- Tiles and in place ---------------------------------------------------------------
 
-struct VekGeometryTileCase {
+struct TileCase {
     const char* what;
     bool tiledS, tiledD, inPlace;
     int depth, order;
 };
 
-void PrintTo(const VekGeometryTileCase& c, std::ostream* os) { *os << c.what; }
+void PrintTo(const TileCase& c, std::ostream* os) { *os << c.what; }
 
-class MirrorTiles : public Mirror, public ::testing::WithParamInterface<VekGeometryTileCase> {};
+class MirrorTiles : public Mirror, public ::testing::WithParamInterface<TileCase> {};
 
 // Tiled images and in-place calls give the plain result and give every
 // tile back.
 TEST_P(MirrorTiles, SameAsPlain)
 {
-    const VekGeometryTileCase& k = GetParam();
-    const VekGeometryRoi rs = {0, 3, 5, 30, 33}, rd = {0, 9, 1, 40, 40};
+    const TileCase& k = GetParam();
+    const Roi rs = {0, 3, 5, 30, 33}, rd = {0, 9, 1, 40, 40};
     for (int axis : {1, 0, -1}) {
         int n = k.depth == U1 ? 1 : 3;
-        VekImage* s = vekGeometryWithRoi(image(n, 0, k.depth, k.order, TL, 8, 41, 37), rs);
-        VekImage* d = vekGeometryWithRoi(image(n, 0, k.depth, k.order, TL, 8, 41, 37), k.inPlace ? rs : rd);
+        VekImage* s = withRoi(image(n, 0, k.depth, k.order, TL, 8, 41, 37), rs);
+        VekImage* d = withRoi(image(n, 0, k.depth, k.order, TL, 8, 41, 37), k.inPlace ? rs : rd);
         fill(s);
         // A 1u image has one channel: only that pair may be read.
         std::vector<std::pair<int, int>> pairs = {{0, 0}, {1, 1}, {2, 2}};
         if (n == 1) pairs.resize(1);
-        std::vector<double> want = k.inPlace ? vekGeometryExpected(s, rs, s, rs, axis, pairs)
-                                             : vekGeometryExpected(s, rs, d, rd, axis, pairs);
+        std::vector<double> want = k.inPlace ? expected(s, rs, s, rs, axis, pairs)
+                                             : expected(s, rs, d, rd, axis, pairs);
         VekImage* out = k.inPlace ? s : d;
         {
             TileStore ts(s, 16, 8), td(out, 8, 16);
@@ -289,13 +291,13 @@ TEST_P(MirrorTiles, SameAsPlain)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, MirrorTiles,
-    ::testing::Values(VekGeometryTileCase{"tiled source", true, false, false, U16, P},
-                      VekGeometryTileCase{"tiled destination", false, true, false, S8, L},
-                      VekGeometryTileCase{"both tiled", true, true, false, F32, P},
-                      VekGeometryTileCase{"both tiled 1u", true, true, false, U1, L},
-                      VekGeometryTileCase{"in place", false, false, true, S32, L},
-                      VekGeometryTileCase{"in place tiled", true, false, true, U8, P},
-                      VekGeometryTileCase{"in place tiled 1u", true, false, true, U1, L}));
+    ::testing::Values(TileCase{"tiled source", true, false, false, U16, P},
+                      TileCase{"tiled destination", false, true, false, S8, L},
+                      TileCase{"both tiled", true, true, false, F32, P},
+                      TileCase{"both tiled 1u", true, true, false, U1, L},
+                      TileCase{"in place", false, false, true, S32, L},
+                      TileCase{"in place tiled", true, false, true, U8, P},
+                      TileCase{"in place tiled 1u", true, false, true, U1, L}));
 
 // ---- Refused calls ----------------------------------------------------------------------
 
@@ -364,3 +366,5 @@ TEST_F(Mirror, NineChannelsAndDataAllocatedAgain)
 }
 
 } // namespace
+
+}  // namespace vek_geometry_test

@@ -11,6 +11,8 @@
 
 #include "vek_testimg.h"
 
+namespace vek_geomquad_test {
+
 using namespace testimg;
 
 namespace {
@@ -421,3 +423,5 @@ TEST_F(VekTest, RotateShiftAddsTheShiftsThatKeepTheCentre)
 }
 
 } // namespace
+
+}  // namespace vek_geomquad_test

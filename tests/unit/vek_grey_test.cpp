@@ -6,11 +6,13 @@
 
 #include <ostream>
 
+namespace vek_grey_test {
+
 namespace {
 
 using namespace testimg;
 
-VekImage* vekGreyColour(int nChannels, int depth, const char* seq, int order = P, int w = 3, int h = 2)
+VekImage* colour(int nChannels, int depth, const char* seq, int order = P, int w = 3, int h = 2)
 {
     // vekAllocateImage fills with zeros, which are also 0.0f in 32f.
     return image(nChannels, nChannels == 4 ? 4 : 0, depth, order, TL, 4, w, h, seq);
@@ -53,7 +55,7 @@ TEST_P(ToGrey, WeightedSumBroughtToTheDestinationDepth)
 {
     const ToGreyCase& k = GetParam();
     for (int order : {P, L}) {
-        VekImage* src = vekGreyColour(k.nChannels, k.srcDepth, k.seq, order);
+        VekImage* src = colour(k.nChannels, k.srcDepth, k.seq, order);
         VekImage* dst = image(1, k.dstDepth, 3, 2);
         put(src, 2, 1, 0, k.c0);
         put(src, 2, 1, 1, k.c1);
@@ -102,7 +104,7 @@ TEST_P(ToColour, GreyTimesEachFraction)
     const int dstDepth = k.srcDepth == U1 ? U8 : k.srcDepth;
     for (int order : {P, L}) {
         VekImage* src = image(1, k.srcDepth, 3, 2);
-        VekImage* dst = vekGreyColour(k.nChannels, dstDepth, k.seq, order);
+        VekImage* dst = colour(k.nChannels, dstDepth, k.seq, order);
         put(src, 2, 1, 0, k.grey);
         if (k.nChannels == 4) put(dst, 2, 1, 3, 77);    // keeps its value
         vekGrayToColor(src, dst, k.fr, k.fg, k.fb);
@@ -123,7 +125,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ToColour, ::testing::ValuesIn(kToColour));
 TEST_F(VekTest, GreyPairWritesWhereTheDestinationsMaskSelects)
 {
     VekImage* src = image(1, U8, 4, 3);
-    VekImage* dst = vekGreyColour(3, U8, "RGB", P, 4, 3);
+    VekImage* dst = colour(3, U8, "RGB", P, 4, 3);
     fill(src);
     dst->maskROI = image(1, U1, 4, 3);
     put(dst->maskROI, 1, 2, 0, 1);
@@ -178,8 +180,8 @@ TEST_P(TwistFP, ThreeRowsOfCoefficientsAndAConstant)
 {
     const TwistFPCase& k = GetParam();
     for (int order : {P, L}) {
-        VekImage* src = vekGreyColour(k.srcChannels, F32, "RGB", order);
-        VekImage* dst = vekGreyColour(k.dstChannels, F32, "RGB", order);
+        VekImage* src = colour(k.srcChannels, F32, "RGB", order);
+        VekImage* dst = colour(k.dstChannels, F32, "RGB", order);
         const float in[3] = {1.5f, -2, 3};
         for (int c = 0; c < 3; c++) put(src, 1, 1, c, in[c]);
         if (k.dstChannels == 4) put(dst, 1, 1, 3, 77);
@@ -203,7 +205,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, TwistFP, ::testing::ValuesIn(kTwists));
 TEST_F(VekTest, ThroughTilesAsPlainImages)
 {
     const int w = 21, h = 19;
-    VekImage* src = vekGreyColour(4, U8, "RGBA", L, w, h);
+    VekImage* src = colour(4, U8, "RGBA", L, w, h);
     VekImage* plainGrey = image(1, U8, w, h);
     VekImage* tiledGrey = image(1, U8, w, h);
     fill(src);
@@ -215,8 +217,8 @@ TEST_F(VekTest, ThroughTilesAsPlainImages)
         EXPECT_EQ(ts.open() + td.open(), 0);
         td.flush();
     }
-    VekImage* back = vekGreyColour(3, U8, "BGR", P, w, h);
-    VekImage* tiledBack = vekGreyColour(3, U8, "BGR", P, w, h);
+    VekImage* back = colour(3, U8, "BGR", P, w, h);
+    VekImage* tiledBack = colour(3, U8, "BGR", P, w, h);
     vekGrayToColor(plainGrey, back, 0.5f, 1.0f, 2.0f);
     {
         TileStore ts(plainGrey, 8, 16), td(tiledBack, 8, 8);
@@ -224,9 +226,9 @@ TEST_F(VekTest, ThroughTilesAsPlainImages)
         EXPECT_EQ(vekGetErrStatus(), 0);
         td.flush();
     }
-    VekImage* fsrc = vekGreyColour(3, F32, "RGB", P, w, h);
-    VekImage* fplain = vekGreyColour(4, F32, "RGBA", P, w, h);
-    VekImage* ftiled = vekGreyColour(4, F32, "RGBA", P, w, h);
+    VekImage* fsrc = colour(3, F32, "RGB", P, w, h);
+    VekImage* fplain = colour(4, F32, "RGBA", P, w, h);
+    VekImage* ftiled = colour(4, F32, "RGBA", P, w, h);
     fill(fsrc);
     vekColorTwistFP(fsrc, fplain, kWithConstants);
     {
@@ -248,7 +250,7 @@ TEST_F(VekTest, ThroughTilesAsPlainImages)
 
 // ---- Refusals ----------------------------------------------------------------
 
-struct VekGreyRefusalCase {
+struct RefusalCase {
     const char* what;
     int fn;                 // 0 colour to grey, 1 grey to colour, 2 twist
     int srcChannels, srcAlpha, srcDepth, srcOrder, srcOrigin;
@@ -256,9 +258,9 @@ struct VekGreyRefusalCase {
     bool nullTwist;
 };
 
-void PrintTo(const VekGreyRefusalCase& c, std::ostream* os) { *os << c.what; }
+void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.what; }
 
-const VekGreyRefusalCase kVekGreyRefusals[] = {
+const RefusalCase kRefusals[] = {
     {"to grey: origins differ", 0, 4, 4, U16, L, TL, 1, 0, U16, L, BL, false},
     {"to grey: 2-channel destination", 0, 4, 4, U16, L, TL, 2, 0, U16, P, TL, false},
     {"to grey: 1u source", 0, 1, 0, U1, L, TL, 1, 0, U16, L, TL, false},
@@ -289,11 +291,11 @@ const VekGreyRefusalCase kVekGreyRefusals[] = {
     {"twist: origins differ", 2, 4, 4, F32, L, TL, 4, 4, F32, L, BL, false},
 };
 
-class GreyRefusal : public VekTest, public ::testing::WithParamInterface<VekGreyRefusalCase> {};
+class GreyRefusal : public VekTest, public ::testing::WithParamInterface<RefusalCase> {};
 
 TEST_P(GreyRefusal, RefusedAndNothingWritten)
 {
-    const VekGreyRefusalCase& k = GetParam();
+    const RefusalCase& k = GetParam();
     VekImage* src = image(k.srcChannels, k.srcAlpha, k.srcDepth, k.srcOrder, k.srcOrigin, 4, 4,
                           3, "RGB");
     VekImage* dst = image(k.dstChannels, k.dstAlpha, k.dstDepth, k.dstOrder, k.dstOrigin, 4, 4,
@@ -310,6 +312,8 @@ TEST_P(GreyRefusal, RefusedAndNothingWritten)
     release({src, dst});
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, GreyRefusal, ::testing::ValuesIn(kVekGreyRefusals));
+INSTANTIATE_TEST_SUITE_P(Cases, GreyRefusal, ::testing::ValuesIn(kRefusals));
 
 } // namespace
+
+}  // namespace vek_grey_test

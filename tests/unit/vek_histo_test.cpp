@@ -8,6 +8,8 @@
 #include "vek_quiet.h"
 #include "vek_testimg.h"
 
+namespace vek_histo_test {
+
 using namespace testimg;
 
 namespace {
@@ -33,7 +35,7 @@ void fill(VekImage* img, const std::vector<int>& values, int c = 0)
         put(img, i % img->width, i / img->width, c, values[i]);
 }
 
-VekImage* vekHistoMask(int width, int height, const std::vector<int>& bits)
+VekImage* mask(int width, int height, const std::vector<int>& bits)
 {
     VekImage* m = image(1, U1, width, height, L);
     fill(m, bits);
@@ -70,7 +72,7 @@ TEST_F(HistoCompute, SetsCountsOfTheSelectedPixelsPerBin)
         fill(img, k.values, c);
         VekROI roi = {k.coi, 0, 0, 4, 2};
         if (k.coi) img->roi = &roi;
-        VekImage* m = k.bits.empty() ? nullptr : vekHistoMask(4, 2, k.bits);
+        VekImage* m = k.bits.empty() ? nullptr : mask(4, 2, k.bits);
         img->maskROI = m;
         std::vector<Lut> luts;
         for (int i = 0; i < 3; i++) luts.emplace_back(k.key, std::vector<int>(k.key.size() - 1, 77));
@@ -128,8 +130,8 @@ TEST_F(HistoStretch, WritesWhereBothMasksSelect)
     VekImage* d = image(1, U8, 4, 1);
     fill(s, {50, 50, 50, 50});
     fill(d, {9, 9, 9, 9});
-    VekImage* ms = vekHistoMask(4, 1, {1, 1, 0, 0});
-    VekImage* md = vekHistoMask(4, 1, {1, 0, 1, 0});
+    VekImage* ms = mask(4, 1, {1, 1, 0, 0});
+    VekImage* md = mask(4, 1, {1, 0, 1, 0});
     s->maskROI = ms;
     d->maskROI = md;
     Lut t({0, 256}, {1});
@@ -272,3 +274,5 @@ TEST_F(HistoRefused, BadRecordsAndImages)
         }
     }
 }
+
+}  // namespace vek_histo_test

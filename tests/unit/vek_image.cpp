@@ -9,11 +9,13 @@
 #include "vek.h"
 #include "vek_quiet.h"
 
+namespace vek_image {
+
 namespace {
 
 class Silent : public VekQuietTest {};
 
-VekImage* vekImageHeader(int nChannels, int alpha, int depth, int order, int align, int width,
+VekImage* header(int nChannels, int alpha, int depth, int order, int align, int width,
                  int height)
 {
     return vekCreateImageHeader(nChannels, alpha, depth, "TEST", "test", order,
@@ -21,21 +23,21 @@ VekImage* vekImageHeader(int nChannels, int alpha, int depth, int order, int ali
                                 nullptr, nullptr);
 }
 
-void vekImageTileCallBack(const VekImage*, int, int, int) {}
+void tileCallBack(const VekImage*, int, int, int) {}
 
 // ---- Layout --------------------------------------------------------------
 
-struct VekImageLayoutCase {
+struct LayoutCase {
     int depth, nChannels, order, align, width, height;
     int widthStep, imageSize;
 };
 
-class Layout : public Silent, public ::testing::WithParamInterface<VekImageLayoutCase> {};
+class Layout : public Silent, public ::testing::WithParamInterface<LayoutCase> {};
 
 TEST_P(Layout, WidthStepAndImageSizeFollowTheLayout)
 {
-    const VekImageLayoutCase& c = GetParam();
-    VekImage* img = vekImageHeader(c.nChannels, 0, c.depth, c.order, c.align, c.width, c.height);
+    const LayoutCase& c = GetParam();
+    VekImage* img = header(c.nChannels, 0, c.depth, c.order, c.align, c.width, c.height);
     ASSERT_NE(img, nullptr);
     EXPECT_EQ(img->widthStep, c.widthStep);
     EXPECT_EQ(img->imageSize, c.imageSize);
@@ -53,22 +55,22 @@ TEST_P(Layout, WidthStepAndImageSizeFollowTheLayout)
     EXPECT_EQ(vekGetErrStatus(), 0);
 }
 
-const int VekImageP = VEK_DATA_ORDER_PIXEL, VekImageL = VEK_DATA_ORDER_PLANE;
+const int P = VEK_DATA_ORDER_PIXEL, L = VEK_DATA_ORDER_PLANE;
 
 INSTANTIATE_TEST_SUITE_P(Depths, Layout, ::testing::Values(
-    VekImageLayoutCase{VEK_DEPTH_8U, 3, VekImageP, 4, 5, 2, 16, 32},      // 15 bytes -> 16
-    VekImageLayoutCase{VEK_DEPTH_8U, 3, VekImageL, 4, 5, 2, 8, 48},       // three planes of 2 rows
-    VekImageLayoutCase{VEK_DEPTH_1U, 1, VekImageP, 4, 33, 3, 8, 24},      // 33 bits -> 5 bytes -> 8
-    VekImageLayoutCase{VEK_DEPTH_1U, 1, VekImageL, 8, 64, 1, 8, 8},
-    VekImageLayoutCase{VEK_DEPTH_16S, 2, VekImageP, 8, 3, 4, 16, 64},
-    VekImageLayoutCase{VEK_DEPTH_32F, 4, VekImageL, 32, 7, 2, 32, 256},
-    VekImageLayoutCase{VEK_DEPTH_32S, 1, VekImageP, 16, 4, 5, 16, 80},
-    VekImageLayoutCase{VEK_DEPTH_8S, 4, VekImageP, 32, 8, 1, 32, 32},
-    VekImageLayoutCase{VEK_DEPTH_16U, 3, VekImageL, 8, 1, 3, 8, 72}));
+    LayoutCase{VEK_DEPTH_8U, 3, P, 4, 5, 2, 16, 32},      // 15 bytes -> 16
+    LayoutCase{VEK_DEPTH_8U, 3, L, 4, 5, 2, 8, 48},       // three planes of 2 rows
+    LayoutCase{VEK_DEPTH_1U, 1, P, 4, 33, 3, 8, 24},      // 33 bits -> 5 bytes -> 8
+    LayoutCase{VEK_DEPTH_1U, 1, L, 8, 64, 1, 8, 8},
+    LayoutCase{VEK_DEPTH_16S, 2, P, 8, 3, 4, 16, 64},
+    LayoutCase{VEK_DEPTH_32F, 4, L, 32, 7, 2, 32, 256},
+    LayoutCase{VEK_DEPTH_32S, 1, P, 16, 4, 5, 16, 80},
+    LayoutCase{VEK_DEPTH_8S, 4, P, 32, 8, 1, 32, 32},
+    LayoutCase{VEK_DEPTH_16U, 3, L, 8, 1, 3, 8, 72}));
 
 TEST_F(Silent, AllocationFollowsFieldsChangedAfterCreation)
 {
-    VekImage* img = vekImageHeader(3, 0, VEK_DEPTH_8U, VekImageP, 8, 10, 4);
+    VekImage* img = header(3, 0, VEK_DEPTH_8U, P, 8, 10, 4);
     img->nChannels = 4;
     img->depth = VEK_DEPTH_16U;
     vekAllocateImage(img, 1, 7);
@@ -91,7 +93,7 @@ class Fill : public Silent, public ::testing::WithParamInterface<FillCase> {};
 TEST_P(Fill, EveryElementHoldsTheValue)
 {
     const FillCase& c = GetParam();
-    VekImage* img = vekImageHeader(c.depth == VEK_DEPTH_1U ? 1 : 3, 0, c.depth, VekImageL, 4, 13, 3);
+    VekImage* img = header(c.depth == VEK_DEPTH_1U ? 1 : 3, 0, c.depth, L, 4, 13, 3);
     if (c.fp) vekAllocateImageFP(img, 1, (float)c.value);
     else vekAllocateImage(img, 1, (int)c.value);
     ASSERT_NE(img->imageData, nullptr);
@@ -125,7 +127,7 @@ INSTANTIATE_TEST_SUITE_P(Depths, Fill, ::testing::Values(
 
 TEST_F(Silent, ImagesWithoutFillStartAtZero)
 {
-    VekImage* img = vekImageHeader(2, 0, VEK_DEPTH_16S, VekImageP, 4, 9, 9);
+    VekImage* img = header(2, 0, VEK_DEPTH_16S, P, 4, 9, 9);
     vekAllocateImage(img, 0, 99);
     for (int i = 0; i < img->imageSize; i++) ASSERT_EQ(img->imageData[i], 0);
     vekDeallocate(img, VEK_IMAGE_ALL);
@@ -138,10 +140,10 @@ TEST_F(Silent, ChannelsLieInPlanesOrInPixels)
     // Channel 2 of pixel (x 3, y 1) of a 3-channel 16u 5 x 2 image.
     struct Case { int order; int offset; };
     const Case cases[] = {
-        {VekImageL, 1 * 2 * 12 + 1 * 12 + 3 * 2},    // plane 1 (2 rows of 12 bytes), row 1, column 3
-        {VekImageP, 1 * 32 + (3 * 3 + 1) * 2}};      // row 1 of 32 bytes, element 3 * 3 + 1
+        {L, 1 * 2 * 12 + 1 * 12 + 3 * 2},    // plane 1 (2 rows of 12 bytes), row 1, column 3
+        {P, 1 * 32 + (3 * 3 + 1) * 2}};      // row 1 of 32 bytes, element 3 * 3 + 1
     for (const Case& c : cases) {
-        VekImage* img = vekImageHeader(3, 0, VEK_DEPTH_16U, c.order, 4, 5, 2);
+        VekImage* img = header(3, 0, VEK_DEPTH_16U, c.order, 4, 5, 2);
         vekAllocateImage(img, 1, 0);
         VekROI* roi = vekCreateROI(2, 3, 1, 1, 1);
         img->roi = roi;
@@ -159,7 +161,7 @@ TEST_F(Silent, ChannelsLieInPlanesOrInPixels)
 TEST_F(Silent, RowZeroIsTheFirstRowWhateverTheOrigin)
 {
     for (int origin : {VEK_ORIGIN_TL, VEK_ORIGIN_BL}) {
-        VekImage* img = vekCreateImageHeader(1, 0, VEK_DEPTH_8U, "G", "G", VekImageP, origin, 4, 4, 3,
+        VekImage* img = vekCreateImageHeader(1, 0, VEK_DEPTH_8U, "G", "G", P, origin, 4, 4, 3,
                                              nullptr, nullptr, nullptr, nullptr);
         vekAllocateImage(img, 1, 0);
         img->roi = vekCreateROI(0, 0, 0, 4, 1);
@@ -190,28 +192,28 @@ TEST_P(RefusedHeader, CreationGivesNullAndABadArgumentStatus)
 }
 
 INSTANTIATE_TEST_SUITE_P(Fields, RefusedHeader, ::testing::Values(
-    BadHeader{"depth 9", 3, 0, 9, VekImageP, 0, 4, 8, 8},
-    BadHeader{"depth 0", 3, 0, 0, VekImageP, 0, 4, 8, 8},
-    BadHeader{"no channels", 0, 0, VEK_DEPTH_8U, VekImageP, 0, 4, 8, 8},
-    BadHeader{"1u with 3 channels", 3, 0, VEK_DEPTH_1U, VekImageP, 0, 4, 8, 8},
-    BadHeader{"negative alpha", 3, -1, VEK_DEPTH_8U, VekImageP, 0, 4, 8, 8},
-    BadHeader{"alpha above nChannels", 3, 4, VEK_DEPTH_8U, VekImageP, 0, 4, 8, 8},
+    BadHeader{"depth 9", 3, 0, 9, P, 0, 4, 8, 8},
+    BadHeader{"depth 0", 3, 0, 0, P, 0, 4, 8, 8},
+    BadHeader{"no channels", 0, 0, VEK_DEPTH_8U, P, 0, 4, 8, 8},
+    BadHeader{"1u with 3 channels", 3, 0, VEK_DEPTH_1U, P, 0, 4, 8, 8},
+    BadHeader{"negative alpha", 3, -1, VEK_DEPTH_8U, P, 0, 4, 8, 8},
+    BadHeader{"alpha above nChannels", 3, 4, VEK_DEPTH_8U, P, 0, 4, 8, 8},
     BadHeader{"data order 2", 3, 0, VEK_DEPTH_8U, 2, 0, 4, 8, 8},
-    BadHeader{"origin 2", 3, 0, VEK_DEPTH_8U, VekImageP, 2, 4, 8, 8},
-    BadHeader{"align 0", 3, 0, VEK_DEPTH_8U, VekImageP, 0, 0, 8, 8},
-    BadHeader{"align 2", 3, 0, VEK_DEPTH_8U, VekImageP, 0, 2, 8, 8},
-    BadHeader{"align 64", 3, 0, VEK_DEPTH_8U, VekImageP, 0, 64, 8, 8},
-    BadHeader{"width 0", 3, 0, VEK_DEPTH_8U, VekImageP, 0, 4, 0, 8},
-    BadHeader{"height -1", 3, 0, VEK_DEPTH_8U, VekImageP, 0, 4, 8, -1},
-    BadHeader{"larger than 2 GB", 4, 0, VEK_DEPTH_32F, VekImageP, 0, 4, 40000, 40000}));
+    BadHeader{"origin 2", 3, 0, VEK_DEPTH_8U, P, 2, 4, 8, 8},
+    BadHeader{"align 0", 3, 0, VEK_DEPTH_8U, P, 0, 0, 8, 8},
+    BadHeader{"align 2", 3, 0, VEK_DEPTH_8U, P, 0, 2, 8, 8},
+    BadHeader{"align 64", 3, 0, VEK_DEPTH_8U, P, 0, 64, 8, 8},
+    BadHeader{"width 0", 3, 0, VEK_DEPTH_8U, P, 0, 4, 0, 8},
+    BadHeader{"height -1", 3, 0, VEK_DEPTH_8U, P, 0, 4, 8, -1},
+    BadHeader{"larger than 2 GB", 4, 0, VEK_DEPTH_32F, P, 0, 4, 40000, 40000}));
 
 TEST_F(Silent, AllocationRefusesABadOrTiledHeader)
 {
     vekAllocateImage(nullptr, 1, 0);
     EXPECT_EQ(vekGetErrStatus(), -5);
 
-    VekImage* img = vekImageHeader(3, 0, VEK_DEPTH_8U, VekImageP, 8, 16, 16);
-    VekTileInfo* tiles = vekCreateTileInfo(vekImageTileCallBack, nullptr, 8, 8);
+    VekImage* img = header(3, 0, VEK_DEPTH_8U, P, 8, 16, 16);
+    VekTileInfo* tiles = vekCreateTileInfo(tileCallBack, nullptr, 8, 8);
     img->tileInfo = tiles;
     vekSetErrStatus(0);
     vekAllocateImage(img, 1, 0);
@@ -233,7 +235,7 @@ class HeaderCheck : public Silent, public ::testing::WithParamInterface<Corrupti
 
 TEST_P(HeaderCheck, ABadFieldIsRefused)
 {
-    VekImage* img = vekImageHeader(4, 4, VEK_DEPTH_8U, VekImageL, 8, 256, 256);
+    VekImage* img = header(4, 4, VEK_DEPTH_8U, L, 8, 256, 256);
     vekAllocateImage(img, 1, 0);
     ASSERT_EQ(vekCheckImageHeader(img), 0);
     VekImage saved = *img;
@@ -247,9 +249,9 @@ TEST_P(HeaderCheck, ABadFieldIsRefused)
 }
 
 VekROI* scratchRoi() { return vekCreateROI(0, 0, 0, 128, 128); }
-VekTileInfo* scratchTiles() { return vekCreateTileInfo(vekImageTileCallBack, nullptr, 8, 8); }
+VekTileInfo* scratchTiles() { return vekCreateTileInfo(tileCallBack, nullptr, 8, 8); }
 
-void vekImageTiled(VekImage* img)
+void tiled(VekImage* img)
 {
     img->tileInfo = scratchTiles();
     img->imageData = nullptr;
@@ -270,11 +272,11 @@ INSTANTIATE_TEST_SUITE_P(Fields, HeaderCheck, ::testing::Values(
     Corruption{"data order 2", [](VekImage* i) { i->dataOrder = 2; }},
     Corruption{"origin 2", [](VekImage* i) { i->origin = 2; }},
     Corruption{"align 0", [](VekImage* i) { i->align = 0; }},
-    Corruption{"tile callback NULL", [](VekImage* i) { vekImageTiled(i); i->tileInfo->callBack = nullptr; }},
-    Corruption{"tile height 0", [](VekImage* i) { vekImageTiled(i); i->tileInfo->height = 0; }},
-    Corruption{"tile width 0", [](VekImage* i) { vekImageTiled(i); i->tileInfo->width = 0; }},
-    Corruption{"tile height 15", [](VekImage* i) { vekImageTiled(i); i->tileInfo->height = 15; }},
-    Corruption{"tile width 15", [](VekImage* i) { vekImageTiled(i); i->tileInfo->width = 15; }},
+    Corruption{"tile callback NULL", [](VekImage* i) { tiled(i); i->tileInfo->callBack = nullptr; }},
+    Corruption{"tile height 0", [](VekImage* i) { tiled(i); i->tileInfo->height = 0; }},
+    Corruption{"tile width 0", [](VekImage* i) { tiled(i); i->tileInfo->width = 0; }},
+    Corruption{"tile height 15", [](VekImage* i) { tiled(i); i->tileInfo->height = 15; }},
+    Corruption{"tile width 15", [](VekImage* i) { tiled(i); i->tileInfo->width = 15; }},
     Corruption{"coi -1", [](VekImage* i) { i->roi = scratchRoi(); i->roi->coi = -1; }},
     Corruption{"coi 5", [](VekImage* i) { i->roi = scratchRoi(); i->roi->coi = 5; }},
     Corruption{"roi height 0", [](VekImage* i) { i->roi = scratchRoi(); i->roi->height = 0; }},
@@ -287,13 +289,13 @@ INSTANTIATE_TEST_SUITE_P(Fields, HeaderCheck, ::testing::Values(
 
 TEST_F(Silent, HeaderCheckAcceptsWhatValidCallsPass)
 {
-    VekImage* img = vekImageHeader(4, 4, VEK_DEPTH_8U, VekImageL, 8, 64, 32);
+    VekImage* img = header(4, 4, VEK_DEPTH_8U, L, 8, 64, 32);
     vekAllocateImage(img, 1, 0);
     // A ROI reaching past the image, a tiled twin, a mask of another depth,
     // fewer channels and rows than allocated, a moved data pointer.
     img->roi = vekCreateROI(4, 60, 30, 100, 100);
     EXPECT_EQ(vekCheckImageHeader(img), 0);
-    img->maskROI = vekImageHeader(1, 0, VEK_DEPTH_8U, VekImageP, 4, 2, 2);
+    img->maskROI = header(1, 0, VEK_DEPTH_8U, P, 4, 2, 2);
     EXPECT_EQ(vekCheckImageHeader(img), 0);
     img->nChannels = 3;
     img->alphaChannel = 0;
@@ -313,9 +315,9 @@ TEST_F(Silent, HeaderCheckAcceptsWhatValidCallsPass)
 
 TEST_F(Silent, AOneBitMaskIsCheckedLikeAnImage)
 {
-    VekImage* img = vekImageHeader(1, 0, VEK_DEPTH_8U, VekImageP, 8, 16, 16);
+    VekImage* img = header(1, 0, VEK_DEPTH_8U, P, 8, 16, 16);
     vekAllocateImage(img, 1, 0);
-    img->maskROI = vekImageHeader(1, 0, VEK_DEPTH_1U, VekImageP, 8, 16, 16);   // no data
+    img->maskROI = header(1, 0, VEK_DEPTH_1U, P, 8, 16, 16);   // no data
     EXPECT_EQ(vekCheckImageHeader(img), -5);
     vekAllocateImage(img->maskROI, 1, 1);
     EXPECT_EQ(vekCheckImageHeader(img), 0);
@@ -335,11 +337,11 @@ class Deallocate : public Silent, public ::testing::WithParamInterface<DeallocCa
 TEST_P(Deallocate, FreesThePartsTheFlagsName)
 {
     const DeallocCase& c = GetParam();
-    VekImage* img = vekImageHeader(1, 0, VEK_DEPTH_8U, VekImageP, 4, 8, 8);
+    VekImage* img = header(1, 0, VEK_DEPTH_8U, P, 4, 8, 8);
     vekAllocateImage(img, 1, 0);
     img->roi = vekCreateROI(0, 0, 0, 4, 4);
-    img->tileInfo = vekCreateTileInfo(vekImageTileCallBack, nullptr, 8, 8);
-    img->maskROI = vekImageHeader(1, 0, VEK_DEPTH_1U, VekImageP, 4, 8, 8);
+    img->tileInfo = vekCreateTileInfo(tileCallBack, nullptr, 8, 8);
+    img->maskROI = header(1, 0, VEK_DEPTH_1U, P, 4, 8, 8);
     vekAllocateImage(img->maskROI, 1, 1);
     img->maskROI->roi = vekCreateROI(1, 0, 0, 2, 2);
 
@@ -363,7 +365,7 @@ INSTANTIATE_TEST_SUITE_P(Flags, Deallocate, ::testing::Values(
 
 TEST_F(Silent, HeaderAndDataGoSeparately)
 {
-    VekImage* img = vekImageHeader(3, 0, VEK_DEPTH_8U, VekImageP, 4, 8, 8);
+    VekImage* img = header(3, 0, VEK_DEPTH_8U, P, 4, 8, 8);
     vekAllocateImage(img, 1, 0);
     VekROI* roi = vekCreateROI(0, 0, 0, 4, 4);
     img->roi = roi;
@@ -376,7 +378,7 @@ TEST_F(Silent, HeaderAndDataGoSeparately)
     vekDeleteROI(roi);
 
     // Data moved by the caller is freed through its origin.
-    img = vekImageHeader(3, 0, VEK_DEPTH_8U, VekImageP, 4, 8, 8);
+    img = header(3, 0, VEK_DEPTH_8U, P, 4, 8, 8);
     vekAllocateImage(img, 1, 0);
     img->imageData += 5;
     vekDeallocate(img, VEK_IMAGE_HEADER | VEK_IMAGE_DATA);
@@ -386,9 +388,9 @@ TEST_F(Silent, HeaderAndDataGoSeparately)
 
 TEST_F(Silent, HeadersAndRecordsGoBackThroughVekFree)
 {
-    vekFree(vekImageHeader(3, 0, VEK_DEPTH_8U, VekImageP, 4, 8, 8));
+    vekFree(header(3, 0, VEK_DEPTH_8U, P, 4, 8, 8));
     vekFree(vekCreateROI(0, 0, 0, 1, 1));
-    vekFree(vekCreateTileInfo(vekImageTileCallBack, nullptr, 8, 8));
+    vekFree(vekCreateTileInfo(tileCallBack, nullptr, 8, 8));
     EXPECT_EQ(vekGetErrStatus(), 0);
 }
 
@@ -438,3 +440,5 @@ TEST_F(Silent, BlocksAreAlignedAndSizedByTheirElements)
 }
 
 } // namespace
+
+}  // namespace vek_image

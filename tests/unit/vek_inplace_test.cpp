@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace vek_inplace_test {
+
 namespace {
 
 using namespace testimg;
@@ -84,3 +86,5 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 } // namespace
+
+}  // namespace vek_inplace_test

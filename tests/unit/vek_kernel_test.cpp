@@ -9,6 +9,8 @@
 
 #include "vek_testimg.h"
 
+namespace vek_kernel_test {
+
 using namespace testimg;
 
 namespace {
@@ -225,3 +227,5 @@ TEST_F(VekTest, RefusesTwistsWithoutDataOrWithAScalingOutside0To31)
 }
 
 } // namespace
+
+}  // namespace vek_kernel_test

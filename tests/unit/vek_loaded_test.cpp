@@ -14,6 +14,8 @@
 
 #include "vek.h"
 
+namespace vek_loaded_test {
+
 namespace {
 
 std::string vekLoadedRealDir(const std::string& path)
@@ -35,3 +37,5 @@ TEST(LoadedLibrary, IsTheBuildTheRunNames)
     EXPECT_EQ(vekLoadedRealDir(dir), vekLoadedRealDir(named ? named : VEKTEST_BINARY_DIR))
         << "libvek loaded from " << file;
 }
+
+}  // namespace vek_loaded_test

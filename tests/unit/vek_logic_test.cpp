@@ -11,17 +11,19 @@
 
 #include "vek_arith_images.h"
 
+namespace vek_logic_test {
+
 using namespace arithtest;
 
 namespace {
 
-const double kVekLogicIntMax = 2147483647.0, kVekLogicIntMin = -2147483648.0;
+const double kIntMax = 2147483647.0, kIntMin = -2147483648.0;
 
 // ---- One source and a scalar --------------------------------------------------------------
 
-enum VekLogicOp { NOT, ANDS, ORS, XORS, LSHIFT, RSHIFT };
+enum Op { NOT, ANDS, ORS, XORS, LSHIFT, RSHIFT };
 
-void vekLogicCallMonadic(VekLogicOp op, const VekImage* s, VekImage* d, long long value)
+void callMonadic(Op op, const VekImage* s, VekImage* d, long long value)
 {
     switch (op) {
     case NOT: vekNot(s, d); return;
@@ -33,24 +35,24 @@ void vekLogicCallMonadic(VekLogicOp op, const VekImage* s, VekImage* d, long lon
     }
 }
 
-struct VekLogicScalarCase {
-    VekLogicOp op;
+struct ScalarCase {
+    Op op;
     int depth;
     double s;
     long long value;   // an int, or the unsigned shift
     double expected;
 };
 
-void PrintTo(const VekLogicScalarCase& c, std::ostream* os)
+void PrintTo(const ScalarCase& c, std::ostream* os)
 {
     *os << "op " << c.op << ", depth " << c.depth << ": " << c.s << " and " << c.value;
 }
 
-class LogicScalar : public Quiet, public ::testing::WithParamInterface<VekLogicScalarCase> {};
+class LogicScalar : public Quiet, public ::testing::WithParamInterface<ScalarCase> {};
 
 TEST_P(LogicScalar, LowBitsOfTheIntegerResult)
 {
-    const VekLogicScalarCase& c = GetParam();
+    const ScalarCase& c = GetParam();
     for (int order : {PIX, PLANE}) {
         int n = c.depth == D1U ? 1 : 2;
         if (n == 1 && order == PLANE) continue;
@@ -58,7 +60,7 @@ TEST_P(LogicScalar, LowBitsOfTheIntegerResult)
         VekImage* d = image(c.depth, n, 0, order, 10, 2);
         fillAll(s, c.s);
         fillAll(d, c.depth == D1U ? 1 - c.expected : 3);
-        vekLogicCallMonadic(c.op, s, d, c.value);
+        callMonadic(c.op, s, d, c.value);
         EXPECT_EQ(vekGetErrStatus(), 0);
         EXPECT_EQ(pixelOf(d, 9, 1), std::vector<double>(n, c.expected))
             << "op " << c.op << ", s " << c.s << ", value " << c.value << ", order " << order;
@@ -67,92 +69,92 @@ TEST_P(LogicScalar, LowBitsOfTheIntegerResult)
 }
 
 INSTANTIATE_TEST_SUITE_P(Not, LogicScalar, ::testing::Values(
-    VekLogicScalarCase{NOT, D8U, 0x0F, 0, 0xF0},
-    VekLogicScalarCase{NOT, D8S, 5, 0, -6},
-    VekLogicScalarCase{NOT, D16U, 0, 0, 65535},
-    VekLogicScalarCase{NOT, D16S, -1, 0, 0},
-    VekLogicScalarCase{NOT, D32S, 0, 0, -1},
-    VekLogicScalarCase{NOT, D32S, kVekLogicIntMin, 0, kVekLogicIntMax},
-    VekLogicScalarCase{NOT, D1U, 0, 0, 1},
-    VekLogicScalarCase{NOT, D1U, 1, 0, 0}));
+    ScalarCase{NOT, D8U, 0x0F, 0, 0xF0},
+    ScalarCase{NOT, D8S, 5, 0, -6},
+    ScalarCase{NOT, D16U, 0, 0, 65535},
+    ScalarCase{NOT, D16S, -1, 0, 0},
+    ScalarCase{NOT, D32S, 0, 0, -1},
+    ScalarCase{NOT, D32S, kIntMin, 0, kIntMax},
+    ScalarCase{NOT, D1U, 0, 0, 1},
+    ScalarCase{NOT, D1U, 1, 0, 0}));
 
 INSTANTIATE_TEST_SUITE_P(AndOrXorS, LogicScalar, ::testing::Values(
-    VekLogicScalarCase{ANDS, D8U, 0xF3, 0x3C, 0x30},
-    VekLogicScalarCase{ANDS, D8U, 200, -1, 200},
-    VekLogicScalarCase{ANDS, D8S, -1, 0x7F, 127},
-    VekLogicScalarCase{ANDS, D8S, -128, 0x180, -128},   // sign-extended element, low byte 0x80
-    VekLogicScalarCase{ANDS, D16U, 0xFFFF, 0x12345, 0x2345},
-    VekLogicScalarCase{ANDS, D32S, -1, -2147483647LL - 1, kVekLogicIntMin},
-    VekLogicScalarCase{ANDS, D1U, 1, 2, 0},              // the value is used whole on 1u
-    VekLogicScalarCase{ANDS, D1U, 1, 3, 1},
-    VekLogicScalarCase{ORS, D8U, 0x0F, 0x100, 0x0F},
-    VekLogicScalarCase{ORS, D8S, 0, -128, -128},
-    VekLogicScalarCase{ORS, D16S, 1, 0x8000, -32767},
-    VekLogicScalarCase{ORS, D32S, 0, -2147483647LL - 1, kVekLogicIntMin},
-    VekLogicScalarCase{ORS, D1U, 0, 2, 0},
-    VekLogicScalarCase{ORS, D1U, 0, 1, 1},
-    VekLogicScalarCase{XORS, D8U, 0xFF, 0x0F, 0xF0},
-    VekLogicScalarCase{XORS, D8S, -1, 1, -2},
-    VekLogicScalarCase{XORS, D16U, 1, -1, 65534},
-    VekLogicScalarCase{XORS, D32S, kVekLogicIntMax, -1, kVekLogicIntMin},
-    VekLogicScalarCase{XORS, D1U, 1, 1, 0},
-    VekLogicScalarCase{XORS, D1U, 1, 2, 1}));
+    ScalarCase{ANDS, D8U, 0xF3, 0x3C, 0x30},
+    ScalarCase{ANDS, D8U, 200, -1, 200},
+    ScalarCase{ANDS, D8S, -1, 0x7F, 127},
+    ScalarCase{ANDS, D8S, -128, 0x180, -128},   // sign-extended element, low byte 0x80
+    ScalarCase{ANDS, D16U, 0xFFFF, 0x12345, 0x2345},
+    ScalarCase{ANDS, D32S, -1, -2147483647LL - 1, kIntMin},
+    ScalarCase{ANDS, D1U, 1, 2, 0},              // the value is used whole on 1u
+    ScalarCase{ANDS, D1U, 1, 3, 1},
+    ScalarCase{ORS, D8U, 0x0F, 0x100, 0x0F},
+    ScalarCase{ORS, D8S, 0, -128, -128},
+    ScalarCase{ORS, D16S, 1, 0x8000, -32767},
+    ScalarCase{ORS, D32S, 0, -2147483647LL - 1, kIntMin},
+    ScalarCase{ORS, D1U, 0, 2, 0},
+    ScalarCase{ORS, D1U, 0, 1, 1},
+    ScalarCase{XORS, D8U, 0xFF, 0x0F, 0xF0},
+    ScalarCase{XORS, D8S, -1, 1, -2},
+    ScalarCase{XORS, D16U, 1, -1, 65534},
+    ScalarCase{XORS, D32S, kIntMax, -1, kIntMin},
+    ScalarCase{XORS, D1U, 1, 1, 0},
+    ScalarCase{XORS, D1U, 1, 2, 1}));
 
 INSTANTIATE_TEST_SUITE_P(LShiftS, LogicScalar, ::testing::Values(
-    VekLogicScalarCase{LSHIFT, D8U, 0x81, 1, 0x02},
-    VekLogicScalarCase{LSHIFT, D8U, 1, 7, 128},
-    VekLogicScalarCase{LSHIFT, D8U, 1, 8, 0},
-    VekLogicScalarCase{LSHIFT, D8S, 1, 7, -128},
-    VekLogicScalarCase{LSHIFT, D8S, -1, 4, -16},
-    VekLogicScalarCase{LSHIFT, D16U, 3, 15, 0x8000},
-    VekLogicScalarCase{LSHIFT, D32S, 1, 31, kVekLogicIntMin},
-    VekLogicScalarCase{LSHIFT, D32S, 1, 32, 0},
-    VekLogicScalarCase{LSHIFT, D32S, -1, 40, 0},
-    VekLogicScalarCase{LSHIFT, D8U, 0xFF, 4294967295LL, 0},
-    VekLogicScalarCase{LSHIFT, D1U, 1, 0, 1},
-    VekLogicScalarCase{LSHIFT, D1U, 1, 1, 0}));
+    ScalarCase{LSHIFT, D8U, 0x81, 1, 0x02},
+    ScalarCase{LSHIFT, D8U, 1, 7, 128},
+    ScalarCase{LSHIFT, D8U, 1, 8, 0},
+    ScalarCase{LSHIFT, D8S, 1, 7, -128},
+    ScalarCase{LSHIFT, D8S, -1, 4, -16},
+    ScalarCase{LSHIFT, D16U, 3, 15, 0x8000},
+    ScalarCase{LSHIFT, D32S, 1, 31, kIntMin},
+    ScalarCase{LSHIFT, D32S, 1, 32, 0},
+    ScalarCase{LSHIFT, D32S, -1, 40, 0},
+    ScalarCase{LSHIFT, D8U, 0xFF, 4294967295LL, 0},
+    ScalarCase{LSHIFT, D1U, 1, 0, 1},
+    ScalarCase{LSHIFT, D1U, 1, 1, 0}));
 
 INSTANTIATE_TEST_SUITE_P(RShiftS, LogicScalar, ::testing::Values(
-    VekLogicScalarCase{RSHIFT, D8S, -128, 1, -64},      // arithmetic on signed depths
-    VekLogicScalarCase{RSHIFT, D8S, -1, 7, -1},
-    VekLogicScalarCase{RSHIFT, D8S, -5, 31, -1},
-    VekLogicScalarCase{RSHIFT, D8S, -128, 32, -1},
-    VekLogicScalarCase{RSHIFT, D8S, -128, 4294967295LL, -1},
-    VekLogicScalarCase{RSHIFT, D8S, 127, 32, 0},
-    VekLogicScalarCase{RSHIFT, D8S, -128, 0, -128},
-    VekLogicScalarCase{RSHIFT, D16S, -32768, 15, -1},
-    VekLogicScalarCase{RSHIFT, D16S, -32768, 8, -128},
-    VekLogicScalarCase{RSHIFT, D32S, kVekLogicIntMin, 31, -1},
-    VekLogicScalarCase{RSHIFT, D32S, kVekLogicIntMin, 100, -1},
-    VekLogicScalarCase{RSHIFT, D32S, 100, 2, 25},
-    VekLogicScalarCase{RSHIFT, D32S, kVekLogicIntMax, 40, 0},
-    VekLogicScalarCase{RSHIFT, D8U, 0x80, 7, 1},         // logical on unsigned depths
-    VekLogicScalarCase{RSHIFT, D8U, 200, 32, 0},
-    VekLogicScalarCase{RSHIFT, D16U, 0x8000, 15, 1},
-    VekLogicScalarCase{RSHIFT, D16U, 65535, 31, 0},
-    VekLogicScalarCase{RSHIFT, D1U, 1, 0, 1},
-    VekLogicScalarCase{RSHIFT, D1U, 1, 1, 0}));
+    ScalarCase{RSHIFT, D8S, -128, 1, -64},      // arithmetic on signed depths
+    ScalarCase{RSHIFT, D8S, -1, 7, -1},
+    ScalarCase{RSHIFT, D8S, -5, 31, -1},
+    ScalarCase{RSHIFT, D8S, -128, 32, -1},
+    ScalarCase{RSHIFT, D8S, -128, 4294967295LL, -1},
+    ScalarCase{RSHIFT, D8S, 127, 32, 0},
+    ScalarCase{RSHIFT, D8S, -128, 0, -128},
+    ScalarCase{RSHIFT, D16S, -32768, 15, -1},
+    ScalarCase{RSHIFT, D16S, -32768, 8, -128},
+    ScalarCase{RSHIFT, D32S, kIntMin, 31, -1},
+    ScalarCase{RSHIFT, D32S, kIntMin, 100, -1},
+    ScalarCase{RSHIFT, D32S, 100, 2, 25},
+    ScalarCase{RSHIFT, D32S, kIntMax, 40, 0},
+    ScalarCase{RSHIFT, D8U, 0x80, 7, 1},         // logical on unsigned depths
+    ScalarCase{RSHIFT, D8U, 200, 32, 0},
+    ScalarCase{RSHIFT, D16U, 0x8000, 15, 1},
+    ScalarCase{RSHIFT, D16U, 65535, 31, 0},
+    ScalarCase{RSHIFT, D1U, 1, 0, 1},
+    ScalarCase{RSHIFT, D1U, 1, 1, 0}));
 
 // ---- Two sources --------------------------------------------------------------------------
 
-enum VekLogicDyOp { AND, OR, VEKLOGIC_XOR };
+enum DyOp { AND, OR, VEKLOGIC_XOR };
 
-struct VekLogicDyadicCase {
-    VekLogicDyOp op;
+struct DyadicCase {
+    DyOp op;
     int depth;
     double a, b, expected;
 };
 
-void PrintTo(const VekLogicDyadicCase& c, std::ostream* os)
+void PrintTo(const DyadicCase& c, std::ostream* os)
 {
     *os << "op " << c.op << ", depth " << c.depth << ": " << c.a << " and " << c.b;
 }
 
-class LogicDyadic : public Quiet, public ::testing::WithParamInterface<VekLogicDyadicCase> {};
+class LogicDyadic : public Quiet, public ::testing::WithParamInterface<DyadicCase> {};
 
 TEST_P(LogicDyadic, BitsOfBothSources)
 {
-    const VekLogicDyadicCase& c = GetParam();
+    const DyadicCase& c = GetParam();
     VekImage* a = image(c.depth, 1, 0, PIX, 9, 2);
     VekImage* b = image(c.depth, 1, 0, PIX, 9, 2);
     VekImage* d = image(c.depth, 1, 0, PIX, 9, 2);
@@ -170,22 +172,22 @@ TEST_P(LogicDyadic, BitsOfBothSources)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, LogicDyadic, ::testing::Values(
-    VekLogicDyadicCase{AND, D8U, 0xF0, 0x3C, 0x30},
-    VekLogicDyadicCase{AND, D8S, -1, -128, -128},
-    VekLogicDyadicCase{AND, D16U, 0xFF00, 0x0FF0, 0x0F00},
-    VekLogicDyadicCase{AND, D32S, kVekLogicIntMin, -1, kVekLogicIntMin},
-    VekLogicDyadicCase{AND, D1U, 1, 0, 0},
-    VekLogicDyadicCase{AND, D1U, 1, 1, 1},
-    VekLogicDyadicCase{OR, D8U, 0xF0, 0x0F, 0xFF},
-    VekLogicDyadicCase{OR, D16S, -32768, 1, -32767},
-    VekLogicDyadicCase{OR, D32S, kVekLogicIntMin, 1, -2147483647.0},
-    VekLogicDyadicCase{OR, D1U, 0, 0, 0},
-    VekLogicDyadicCase{OR, D1U, 0, 1, 1},
-    VekLogicDyadicCase{VEKLOGIC_XOR, D8U, 0xFF, 0x0F, 0xF0},
-    VekLogicDyadicCase{VEKLOGIC_XOR, D8S, -1, 127, -128},
-    VekLogicDyadicCase{VEKLOGIC_XOR, D32S, -1, kVekLogicIntMax, kVekLogicIntMin},
-    VekLogicDyadicCase{VEKLOGIC_XOR, D1U, 1, 1, 0},
-    VekLogicDyadicCase{VEKLOGIC_XOR, D1U, 1, 0, 1}));
+    DyadicCase{AND, D8U, 0xF0, 0x3C, 0x30},
+    DyadicCase{AND, D8S, -1, -128, -128},
+    DyadicCase{AND, D16U, 0xFF00, 0x0FF0, 0x0F00},
+    DyadicCase{AND, D32S, kIntMin, -1, kIntMin},
+    DyadicCase{AND, D1U, 1, 0, 0},
+    DyadicCase{AND, D1U, 1, 1, 1},
+    DyadicCase{OR, D8U, 0xF0, 0x0F, 0xFF},
+    DyadicCase{OR, D16S, -32768, 1, -32767},
+    DyadicCase{OR, D32S, kIntMin, 1, -2147483647.0},
+    DyadicCase{OR, D1U, 0, 0, 0},
+    DyadicCase{OR, D1U, 0, 1, 1},
+    DyadicCase{VEKLOGIC_XOR, D8U, 0xFF, 0x0F, 0xF0},
+    DyadicCase{VEKLOGIC_XOR, D8S, -1, 127, -128},
+    DyadicCase{VEKLOGIC_XOR, D32S, -1, kIntMax, kIntMin},
+    DyadicCase{VEKLOGIC_XOR, D1U, 1, 1, 0},
+    DyadicCase{VEKLOGIC_XOR, D1U, 1, 0, 1}));
 
 // ---- Masks, channels, in place, tiles ----------------------------------------------------
 
@@ -238,19 +240,19 @@ TEST_F(Quiet, AlphaChannelIsWrittenOnlyAsTheChannelOfInterest)
     }
 }
 
-struct VekLogicInPlaceCase {
+struct InPlaceCase {
     const char* what;
     std::function<void(VekImage*)> call;
     double before, after;
 };
 
-void PrintTo(const VekLogicInPlaceCase& c, std::ostream* os) { *os << c.what; }
+void PrintTo(const InPlaceCase& c, std::ostream* os) { *os << c.what; }
 
-class LogicInPlace : public Quiet, public ::testing::WithParamInterface<VekLogicInPlaceCase> {};
+class LogicInPlace : public Quiet, public ::testing::WithParamInterface<InPlaceCase> {};
 
 TEST_P(LogicInPlace, SourceIsTheDestination)
 {
-    const VekLogicInPlaceCase& c = GetParam();
+    const InPlaceCase& c = GetParam();
     VekImage* img = image(D8S, 3, 0, PLANE, 5, 4);
     img->roi = vekCreateROI(0, 1, 1, 3, 2);
     fillAll(img, c.before);
@@ -262,11 +264,11 @@ TEST_P(LogicInPlace, SourceIsTheDestination)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, LogicInPlace, ::testing::Values(
-    VekLogicInPlaceCase{"Not", [](VekImage* i) { vekNot(i, i); }, 0, -1},
-    VekLogicInPlaceCase{"RShiftS", [](VekImage* i) { vekRShiftS(i, i, 2); }, -100, -25},
-    VekLogicInPlaceCase{"LShiftS", [](VekImage* i) { vekLShiftS(i, i, 33); }, -100, 0},
-    VekLogicInPlaceCase{"Xor", [](VekImage* i) { vekXor(i, i, i); }, -100, 0},
-    VekLogicInPlaceCase{"Or", [](VekImage* i) { vekOr(i, i, i); }, -100, -100}));
+    InPlaceCase{"Not", [](VekImage* i) { vekNot(i, i); }, 0, -1},
+    InPlaceCase{"RShiftS", [](VekImage* i) { vekRShiftS(i, i, 2); }, -100, -25},
+    InPlaceCase{"LShiftS", [](VekImage* i) { vekLShiftS(i, i, 33); }, -100, 0},
+    InPlaceCase{"Xor", [](VekImage* i) { vekXor(i, i, i); }, -100, 0},
+    InPlaceCase{"Or", [](VekImage* i) { vekOr(i, i, i); }, -100, -100}));
 
 // 1u images of different widths, in place: the common top-left area is
 // A AND B, read and written with each image's own row step; A's bits
@@ -320,18 +322,18 @@ TEST_F(Quiet, TiledShiftGivesThePlainResult)
 
 // ---- LogicDepths and refused calls --------------------------------------------------------------
 
-struct VekLogicDepthCase {
+struct DepthCase {
     const char* name;
     std::function<void(VekImage*, VekImage*, VekImage*)> call;
 };
 
-void PrintTo(const VekLogicDepthCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const DepthCase& c, std::ostream* os) { *os << c.name; }
 
-class LogicDepths : public Quiet, public ::testing::WithParamInterface<VekLogicDepthCase> {};
+class LogicDepths : public Quiet, public ::testing::WithParamInterface<DepthCase> {};
 
 TEST_P(LogicDepths, IntegerDepthsOnly)
 {
-    const VekLogicDepthCase& c = GetParam();
+    const DepthCase& c = GetParam();
     for (int depth : kDepths) {
         VekImage* a = image(depth, 1, 0, PIX, 3, 2);
         VekImage* b = image(depth, 1, 0, PIX, 3, 2);
@@ -351,15 +353,15 @@ TEST_P(LogicDepths, IntegerDepthsOnly)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, LogicDepths, ::testing::Values(
-    VekLogicDepthCase{"vekNot", [](VekImage* a, VekImage*, VekImage* d) { vekNot(a, d); }},
-    VekLogicDepthCase{"vekAndS", [](VekImage* a, VekImage*, VekImage* d) { vekAndS(a, d, 17); }},
-    VekLogicDepthCase{"vekOrS", [](VekImage* a, VekImage*, VekImage* d) { vekOrS(a, d, 17); }},
-    VekLogicDepthCase{"vekXorS", [](VekImage* a, VekImage*, VekImage* d) { vekXorS(a, d, 17); }},
-    VekLogicDepthCase{"vekLShiftS", [](VekImage* a, VekImage*, VekImage* d) { vekLShiftS(a, d, 17); }},
-    VekLogicDepthCase{"vekRShiftS", [](VekImage* a, VekImage*, VekImage* d) { vekRShiftS(a, d, 17); }},
-    VekLogicDepthCase{"vekAnd", [](VekImage* a, VekImage* b, VekImage* d) { vekAnd(a, b, d); }},
-    VekLogicDepthCase{"vekOr", [](VekImage* a, VekImage* b, VekImage* d) { vekOr(a, b, d); }},
-    VekLogicDepthCase{"vekXor", [](VekImage* a, VekImage* b, VekImage* d) { vekXor(a, b, d); }}));
+    DepthCase{"vekNot", [](VekImage* a, VekImage*, VekImage* d) { vekNot(a, d); }},
+    DepthCase{"vekAndS", [](VekImage* a, VekImage*, VekImage* d) { vekAndS(a, d, 17); }},
+    DepthCase{"vekOrS", [](VekImage* a, VekImage*, VekImage* d) { vekOrS(a, d, 17); }},
+    DepthCase{"vekXorS", [](VekImage* a, VekImage*, VekImage* d) { vekXorS(a, d, 17); }},
+    DepthCase{"vekLShiftS", [](VekImage* a, VekImage*, VekImage* d) { vekLShiftS(a, d, 17); }},
+    DepthCase{"vekRShiftS", [](VekImage* a, VekImage*, VekImage* d) { vekRShiftS(a, d, 17); }},
+    DepthCase{"vekAnd", [](VekImage* a, VekImage* b, VekImage* d) { vekAnd(a, b, d); }},
+    DepthCase{"vekOr", [](VekImage* a, VekImage* b, VekImage* d) { vekOr(a, b, d); }},
+    DepthCase{"vekXor", [](VekImage* a, VekImage* b, VekImage* d) { vekXor(a, b, d); }}));
 
 class LogicRefused : public Quiet, public ::testing::WithParamInterface<RefusedCase> {};
 
@@ -379,3 +381,5 @@ INSTANTIATE_TEST_SUITE_P(Table, LogicRefused, ::testing::Values(
     RefusedCase{"And plane to pixel", andOf, D32S, D32S, D32S, PIX, 3}));
 
 } // namespace
+
+}  // namespace vek_logic_test

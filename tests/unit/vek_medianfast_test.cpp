@@ -19,6 +19,8 @@
 
 using namespace testimg;
 
+namespace vek_medianfast_test {
+
 namespace {
 
 enum MedfastLayout { kMfPlain, kMfTiled, kMfMask, kMfRoi, kMfCoi, kMfAlpha, kMfPlane, kMfInPlace };
@@ -210,3 +212,5 @@ std::vector<MedfastCase> medfastCases()
 INSTANTIATE_TEST_SUITE_P(Cases, MedfastTest, ::testing::ValuesIn(medfastCases()));
 
 } // namespace
+
+}  // namespace vek_medianfast_test

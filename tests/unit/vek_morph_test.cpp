@@ -10,6 +10,8 @@
 #include "vek.h"
 #include "vek_quiet.h"
 
+namespace vek_morph_test {
+
 namespace {
 
 class MorphTest : public VekQuietTest {
@@ -377,3 +379,5 @@ INSTANTIATE_TEST_SUITE_P(
                       InPlaceRow{3, VEK_DEPTH_8U, 1}, InPlaceRow{3, VEK_DEPTH_1U, 2}));
 
 } // namespace
+
+}  // namespace vek_morph_test

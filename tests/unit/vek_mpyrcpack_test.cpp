@@ -8,6 +8,8 @@
 
 #include "vek_testimg.h"
 
+namespace vek_mpyrcpack_test {
+
 using namespace testimg;
 
 namespace {
@@ -27,14 +29,14 @@ const double kB[4][4] = {{2, 1, 1, 3}, {1, 2, 0, 2}, {3, 1, 1, 1}, {2, 0, 1, -1}
 //   row 3, reals:          4*2 = 8, 7*(-1) = -7 (row 3 of an even height)
 //   row 3, pair (1, 2):    (5+6i)(0+i) = -6+5i
 //   2 x 2: four reals      1*2, 2*1, 5*1, 6*2
-struct VekMpyrcpackRegion {
+struct Region {
     int w, h;
     std::vector<double> product;   // row by row
 };
 
-void PrintTo(const VekMpyrcpackRegion& r, std::ostream* os) { *os << r.w << "x" << r.h; }
+void PrintTo(const Region& r, std::ostream* os) { *os << r.w << "x" << r.h; }
 
-const VekMpyrcpackRegion kRegions[] = {
+const Region kRegions[] = {
     {4, 4, {2, -1, 5, 12, -22, 12, 14, 13, 24, -1, 3, 14, 8, -6, 5, -7}},
     {3, 3, {2, -1, 5, -22, 12, 14, 24, -1, 3}},
     {4, 3, {2, -1, 5, 12, -22, 12, 14, 13, 24, -1, 3, 14}},
@@ -49,59 +51,59 @@ const VekMpyrcpackRegion kRegions[] = {
 // (the channel of interest, or all but alpha) scaled by (c + 1), so that
 // channel's product is the hand-worked one times (c + 1)^2; the other
 // elements hold kOutside and must keep it.
-struct VekMpyrcpackLayout {
+struct Layout {
     int depth, order, nChannels, alpha, coi;
 };
 
-const VekMpyrcpackLayout kLayouts[] = {
+const Layout kLayouts[] = {
     {S8, P, 1, 0, 0}, {S16, L, 1, 0, 0}, {S32, P, 1, 0, 0}, {F32, L, 1, 0, 0},
     {S8, L, 3, 0, 2}, {S16, P, 3, 0, 2}, {S32, L, 3, 0, 3}, {F32, P, 3, 0, 1},
     {S16, P, 3, 0, 0}, {F32, L, 3, 0, 0}, {S32, P, 4, 4, 0}, {S16, L, 4, 4, 0},
 };
 
-const int kVekMpyrcpackW = 6, kVekMpyrcpackH = 5;   // images larger than every region
-const double kVekMpyrcpackOutside = 7;
+const int kW = 6, kH = 5;   // images larger than every region
+const double kOutside = 7;
 
-bool vekMpyrcpackWalked(const VekMpyrcpackLayout& l, int c)
+bool walked(const Layout& l, int c)
 {
     return l.coi ? c == l.coi - 1 : c != l.alpha - 1;
 }
 
-VekImage* vekMpyrcpackSpectrum(const VekMpyrcpackLayout& l, const double (*v)[4], const VekMpyrcpackRegion& r)
+VekImage* spectrum(const Layout& l, const double (*v)[4], const Region& r)
 {
-    VekImage* img = image(l.nChannels, l.alpha, l.depth, l.order, TL, 8, kVekMpyrcpackW, kVekMpyrcpackH);
+    VekImage* img = image(l.nChannels, l.alpha, l.depth, l.order, TL, 8, kW, kH);
     for (int c = 0; c < l.nChannels; c++)
-        for (int y = 0; y < kVekMpyrcpackH; y++)
-            for (int x = 0; x < kVekMpyrcpackW; x++) {
+        for (int y = 0; y < kH; y++)
+            for (int x = 0; x < kW; x++) {
                 bool inside = x < r.w && y < r.h;
-                put(img, x, y, c, inside && v && vekMpyrcpackWalked(l, c) ? v[y][x] * (c + 1) : kVekMpyrcpackOutside);
+                put(img, x, y, c, inside && v && walked(l, c) ? v[y][x] * (c + 1) : kOutside);
             }
     img->roi = vekCreateROI(l.coi, 0, 0, r.w, r.h);
     return img;
 }
 
-void expectProduct(const VekImage* d, const VekMpyrcpackLayout& l, const VekMpyrcpackRegion& r)
+void expectProduct(const VekImage* d, const Layout& l, const Region& r)
 {
     for (int c = 0; c < l.nChannels; c++)
-        for (int y = 0; y < kVekMpyrcpackH; y++)
-            for (int x = 0; x < kVekMpyrcpackW; x++) {
-                bool inside = x < r.w && y < r.h && vekMpyrcpackWalked(l, c);
-                double want = inside ? r.product[y * r.w + x] * (c + 1) * (c + 1) : kVekMpyrcpackOutside;
+        for (int y = 0; y < kH; y++)
+            for (int x = 0; x < kW; x++) {
+                bool inside = x < r.w && y < r.h && walked(l, c);
+                double want = inside ? r.product[y * r.w + x] * (c + 1) * (c + 1) : kOutside;
                 ASSERT_EQ(get(d, x, y, c), want)
                     << "depth " << l.depth << " order " << l.order << " channels " << l.nChannels
                     << " coi " << l.coi << ": x " << x << " y " << y << " c " << c;
             }
 }
 
-class Product : public VekTest, public ::testing::WithParamInterface<VekMpyrcpackRegion> {};
+class Product : public VekTest, public ::testing::WithParamInterface<Region> {};
 
 TEST_P(Product, FollowsThePackedLayout)
 {
-    const VekMpyrcpackRegion& r = GetParam();
-    for (const VekMpyrcpackLayout& l : kLayouts) {
-        VekImage* a = vekMpyrcpackSpectrum(l, kA, r);
-        VekImage* b = vekMpyrcpackSpectrum(l, kB, r);
-        VekImage* d = vekMpyrcpackSpectrum(l, nullptr, r);
+    const Region& r = GetParam();
+    for (const Layout& l : kLayouts) {
+        VekImage* a = spectrum(l, kA, r);
+        VekImage* b = spectrum(l, kB, r);
+        VekImage* d = spectrum(l, nullptr, r);
         vekMpyRCPack2D(a, b, d);
         EXPECT_EQ(vekGetErrStatus(), 0);
         expectProduct(d, l, r);
@@ -111,13 +113,13 @@ TEST_P(Product, FollowsThePackedLayout)
 
 TEST_P(Product, InPlaceIntoEitherSource)
 {
-    const VekMpyrcpackRegion& r = GetParam();
-    for (const VekMpyrcpackLayout& l : kLayouts) {
-        VekImage* a = vekMpyrcpackSpectrum(l, kA, r);
-        VekImage* b = vekMpyrcpackSpectrum(l, kB, r);
+    const Region& r = GetParam();
+    for (const Layout& l : kLayouts) {
+        VekImage* a = spectrum(l, kA, r);
+        VekImage* b = spectrum(l, kB, r);
         vekMpyRCPack2D(a, b, a);
         expectProduct(a, l, r);
-        VekImage* a2 = vekMpyrcpackSpectrum(l, kA, r);
+        VekImage* a2 = spectrum(l, kA, r);
         vekMpyRCPack2D(a2, b, b);
         expectProduct(b, l, r);
         EXPECT_EQ(vekGetErrStatus(), 0);
@@ -131,7 +133,7 @@ INSTANTIATE_TEST_SUITE_P(Regions, Product, ::testing::ValuesIn(kRegions));
 // at (2, 1), B's at (0, 0), the product lands at (1, 2) of the destination.
 TEST_F(VekTest, RegionsStartAtEachImagesOwnOffset)
 {
-    const VekMpyrcpackRegion& r = kRegions[0];
+    const Region& r = kRegions[0];
     VekImage* a = image(1, 0, F32, P, TL, 8, 7, 6);
     VekImage* b = image(1, 0, F32, P, TL, 8, 4, 4);
     VekImage* d = image(1, 0, F32, P, TL, 8, 6, 7);
@@ -231,3 +233,5 @@ TEST_F(VekTest, RefusesWhatThePackedLayoutCannotTake)
 }
 
 } // namespace
+
+}  // namespace vek_mpyrcpack_test

@@ -14,13 +14,15 @@
 #include "vek.h"
 #include "vek_quiet.h"
 
+namespace vek_noise_test {
+
 namespace {
 
 class Noise : public VekQuietTest {};
 
-const int VekNoiseP = VEK_DATA_ORDER_PIXEL, VekNoiseL = VEK_DATA_ORDER_PLANE;
+const int P = VEK_DATA_ORDER_PIXEL, L = VEK_DATA_ORDER_PLANE;
 
-VekImage* vekNoiseTestImage(int nChannels, int alpha, int depth, int order, int width, int height)
+VekImage* image(int nChannels, int alpha, int depth, int order, int width, int height)
 {
     VekImage* img = vekCreateImageHeader(nChannels, alpha, depth, "RGBA", "RGBA", order,
                                          VEK_ORIGIN_TL, 8, width, height, nullptr, nullptr,
@@ -29,12 +31,12 @@ VekImage* vekNoiseTestImage(int nChannels, int alpha, int depth, int order, int 
     return img;
 }
 
-int vekNoiseBytesOf(int depth) { return (depth & 0xFF) / 8; }
+int bytesOf(int depth) { return (depth & 0xFF) / 8; }
 
 // The element of channel c at (x, y) of a plain image.
-char* vekNoiseAt(const VekImage* img, int x, int y, int c)
+char* at(const VekImage* img, int x, int y, int c)
 {
-    int e = vekNoiseBytesOf(img->depth);
+    int e = bytesOf(img->depth);
     if (img->dataOrder == VEK_DATA_ORDER_PLANE)
         return img->imageData + ((int64_t)c * img->height + y) * img->widthStep + x * e;
     return img->imageData + (int64_t)y * img->widthStep + (x * img->nChannels + c) * e;
@@ -42,7 +44,7 @@ char* vekNoiseAt(const VekImage* img, int x, int y, int c)
 
 double valueAt(const VekImage* img, int x, int y, int c)
 {
-    const char* p = vekNoiseAt(img, x, y, c);
+    const char* p = at(img, x, y, c);
     switch (img->depth) {
     case VEK_DEPTH_8U: return *(const uint8_t*)p;
     case VEK_DEPTH_8S: return *(const int8_t*)p;
@@ -64,7 +66,7 @@ std::vector<double> values(const VekImage* img)
     return v;
 }
 
-std::vector<char> vekNoiseBytes(const VekImage* img)
+std::vector<char> bytes(const VekImage* img)
 {
     return std::vector<char>(img->imageData, img->imageData + img->imageSize);
 }
@@ -94,9 +96,9 @@ TEST_F(Noise, TheSameSeedGivesTheSameDataAndAnotherSeedOtherData)
         {VEK_DEPTH_32F, {false, true, 0, 1}},
         {VEK_DEPTH_32F, {true, true, 0, 1}}};
     for (const Case& c : cases) {
-        VekImage* a = vekNoiseTestImage(3, 0, c.depth, VekNoiseP, 40, 30);
-        VekImage* b = vekNoiseTestImage(3, 0, c.depth, VekNoiseP, 40, 30);
-        VekImage* other = vekNoiseTestImage(3, 0, c.depth, VekNoiseP, 40, 30);
+        VekImage* a = image(3, 0, c.depth, P, 40, 30);
+        VekImage* b = image(3, 0, c.depth, P, 40, 30);
+        VekImage* other = image(3, 0, c.depth, P, 40, 30);
         VekNoiseParam pa, pb, po;
         initialise(&pa, c.init, 12345);
         initialise(&pb, c.init, 12345);
@@ -104,8 +106,8 @@ TEST_F(Noise, TheSameSeedGivesTheSameDataAndAnotherSeedOtherData)
         vekNoiseImage(a, &pa);
         vekNoiseImage(b, &pb);
         vekNoiseImage(other, &po);
-        EXPECT_EQ(vekNoiseBytes(a), vekNoiseBytes(b)) << "depth " << c.depth;
-        EXPECT_NE(vekNoiseBytes(a), vekNoiseBytes(other)) << "depth " << c.depth;
+        EXPECT_EQ(bytes(a), bytes(b)) << "depth " << c.depth;
+        EXPECT_NE(bytes(a), bytes(other)) << "depth " << c.depth;
         vekDeallocate(a, VEK_IMAGE_ALL);
         vekDeallocate(b, VEK_IMAGE_ALL);
         vekDeallocate(other, VEK_IMAGE_ALL);
@@ -115,8 +117,8 @@ TEST_F(Noise, TheSameSeedGivesTheSameDataAndAnotherSeedOtherData)
 
 TEST_F(Noise, SeedZeroWorksAndDiffersFromSeedOne)
 {
-    VekImage* a = vekNoiseTestImage(1, 0, VEK_DEPTH_16U, VekNoiseP, 64, 64);
-    VekImage* b = vekNoiseTestImage(1, 0, VEK_DEPTH_16U, VekNoiseP, 64, 64);
+    VekImage* a = image(1, 0, VEK_DEPTH_16U, P, 64, 64);
+    VekImage* b = image(1, 0, VEK_DEPTH_16U, P, 64, 64);
     VekNoiseParam pa, pb;
     vekNoiseUniformInit(&pa, 0, 0, 65535);
     vekNoiseUniformInit(&pb, 1, 0, 65535);
@@ -125,7 +127,7 @@ TEST_F(Noise, SeedZeroWorksAndDiffersFromSeedOne)
     std::set<double> distinct;
     for (double v : values(a)) distinct.insert(v);
     EXPECT_GT(distinct.size(), 3000u);
-    EXPECT_NE(vekNoiseBytes(a), vekNoiseBytes(b));
+    EXPECT_NE(bytes(a), bytes(b));
     vekDeallocate(a, VEK_IMAGE_ALL);
     vekDeallocate(b, VEK_IMAGE_ALL);
 }
@@ -144,7 +146,7 @@ class Range : public Noise, public ::testing::WithParamInterface<RangeCase> {};
 TEST_P(Range, ValuesStayInTheDistributionsRange)
 {
     const RangeCase& c = GetParam();
-    VekImage* img = vekNoiseTestImage(3, 0, c.depth, c.order, 128, 128);
+    VekImage* img = image(3, 0, c.depth, c.order, 128, 128);
     VekNoiseParam param;
     initialise(&param, c.init, 777);
     vekNoiseImage(img, &param);
@@ -165,28 +167,28 @@ TEST_P(Range, ValuesStayInTheDistributionsRange)
 }
 
 INSTANTIATE_TEST_SUITE_P(Depths, Range, ::testing::Values(
-    RangeCase{VEK_DEPTH_8U, VekNoiseP, {false, false, 0, 255}, 0, 255, true},
-    RangeCase{VEK_DEPTH_8S, VekNoiseL, {false, false, -128, 127}, -128, 127, true},
-    RangeCase{VEK_DEPTH_16U, VekNoiseP, {false, false, 0, 65535}, 0, 65535, false},
-    RangeCase{VEK_DEPTH_16S, VekNoiseL, {false, false, -32768, 32767}, -32768, 32767, false},
-    RangeCase{VEK_DEPTH_32S, VekNoiseP, {false, false, INT32_MIN, INT32_MAX}, INT32_MIN, INT32_MAX,
+    RangeCase{VEK_DEPTH_8U, P, {false, false, 0, 255}, 0, 255, true},
+    RangeCase{VEK_DEPTH_8S, L, {false, false, -128, 127}, -128, 127, true},
+    RangeCase{VEK_DEPTH_16U, P, {false, false, 0, 65535}, 0, 65535, false},
+    RangeCase{VEK_DEPTH_16S, L, {false, false, -32768, 32767}, -32768, 32767, false},
+    RangeCase{VEK_DEPTH_32S, P, {false, false, INT32_MIN, INT32_MAX}, INT32_MIN, INT32_MAX,
               false},
-    RangeCase{VEK_DEPTH_8U, VekNoiseP, {false, false, 10, 12}, 10, 12, true},     // small, both ends
-    RangeCase{VEK_DEPTH_8U, VekNoiseL, {false, false, -32, 32}, 0, 32, true},     // saturated at 0
-    RangeCase{VEK_DEPTH_32F, VekNoiseP, {false, true, 0, 1}, 0, 1, false},
-    RangeCase{VEK_DEPTH_32F, VekNoiseL, {false, true, -0.2, 0.2}, -0.2f, 0.2f, false},
-    RangeCase{VEK_DEPTH_32F, VekNoiseP, {false, true, 1000, 1000.25}, 1000, 1000.25, false},
+    RangeCase{VEK_DEPTH_8U, P, {false, false, 10, 12}, 10, 12, true},     // small, both ends
+    RangeCase{VEK_DEPTH_8U, L, {false, false, -32, 32}, 0, 32, true},     // saturated at 0
+    RangeCase{VEK_DEPTH_32F, P, {false, true, 0, 1}, 0, 1, false},
+    RangeCase{VEK_DEPTH_32F, L, {false, true, -0.2, 0.2}, -0.2f, 0.2f, false},
+    RangeCase{VEK_DEPTH_32F, P, {false, true, 1000, 1000.25}, 1000, 1000.25, false},
     // Gaussian noise saturates at the ends of the depth.
-    RangeCase{VEK_DEPTH_8U, VekNoiseP, {true, false, 0, 128}, 0, 255, true},
-    RangeCase{VEK_DEPTH_8S, VekNoiseP, {true, false, 0, 200}, -128, 127, true},
-    RangeCase{VEK_DEPTH_16S, VekNoiseL, {true, false, 0, 30000}, -32768, 32767, true},
-    RangeCase{VEK_DEPTH_32S, VekNoiseP, {true, false, -1, 1073741823}, INT32_MIN, INT32_MAX, true}));
+    RangeCase{VEK_DEPTH_8U, P, {true, false, 0, 128}, 0, 255, true},
+    RangeCase{VEK_DEPTH_8S, P, {true, false, 0, 200}, -128, 127, true},
+    RangeCase{VEK_DEPTH_16S, L, {true, false, 0, 30000}, -32768, 32767, true},
+    RangeCase{VEK_DEPTH_32S, P, {true, false, -1, 1073741823}, INT32_MIN, INT32_MAX, true}));
 
 TEST_F(Noise, UniformFloatsUseAtLeast24Bits)
 {
     // 2^18 draws from 2^24 equally likely values repeat about 2^11 times;
     // a generator of 15 bits could give at most 2^15 distinct values.
-    VekImage* img = vekNoiseTestImage(1, 0, VEK_DEPTH_32F, VekNoiseP, 512, 512);
+    VekImage* img = image(1, 0, VEK_DEPTH_32F, P, 512, 512);
     VekNoiseParam param;
     vekNoiseUniformInitFP(&param, 99, 0.0f, 1.0f);
     vekNoiseImage(img, &param);
@@ -214,7 +216,7 @@ class NoiseShares : public Noise, public ::testing::WithParamInterface<ShareCase
 TEST_P(NoiseShares, EachPartOfTheRangeGetsItsShare)
 {
     const ShareCase& c = GetParam();
-    VekImage* img = vekNoiseTestImage(3, 0, c.depth, VekNoiseP, 512, 256);
+    VekImage* img = image(3, 0, c.depth, P, 512, 256);
     VekNoiseParam param;
     vekNoiseUniformInit(&param, 2024, c.low, c.high);
     vekNoiseImage(img, &param);
@@ -261,7 +263,7 @@ class NoiseMoments : public Noise, public ::testing::WithParamInterface<MomentCa
 TEST_P(NoiseMoments, MeanAndDeviationOfALargeImageMatchTheDistribution)
 {
     const MomentCase& c = GetParam();
-    VekImage* img = vekNoiseTestImage(1, 0, c.depth, VekNoiseP, 512, 512);
+    VekImage* img = image(1, 0, c.depth, P, 512, 512);
     VekNoiseParam param;
     initialise(&param, c.init, 4242);
     vekNoiseImage(img, &param);
@@ -293,7 +295,7 @@ INSTANTIATE_TEST_SUITE_P(Distributions, NoiseMoments, ::testing::Values(
 TEST_F(Noise, GaussianTailsHaveNormalWeight)
 {
     // Shares beyond 1, 2 and 3 deviations: 0.3173, 0.0455, 0.0027.
-    VekImage* img = vekNoiseTestImage(1, 0, VEK_DEPTH_32F, VekNoiseP, 512, 512);
+    VekImage* img = image(1, 0, VEK_DEPTH_32F, P, 512, 512);
     VekNoiseParam param;
     vekNoiseGaussianInitFP(&param, 5, 0.0f, 1.0f);
     vekNoiseImage(img, &param);
@@ -328,7 +330,7 @@ TEST_F(Noise, NoiseIsAddedRoundedAndSaturated)
         {VEK_DEPTH_32S, 2147483000, {false, false, 1000, 1000}, 2147483647},
         {VEK_DEPTH_32F, 1.5, {true, true, 0.25, 0}, 1.75}};
     for (const Case& c : cases) {
-        VekImage* img = vekCreateImageHeader(2, 0, c.depth, "GA", "GA", VekNoiseP, VEK_ORIGIN_TL, 4, 3,
+        VekImage* img = vekCreateImageHeader(2, 0, c.depth, "GA", "GA", P, VEK_ORIGIN_TL, 4, 3,
                                              2, nullptr, nullptr, nullptr, nullptr);
         if (c.depth == VEK_DEPTH_32F) vekAllocateImageFP(img, 1, (float)c.start);
         else vekAllocateImage(img, 1, (int)c.start);
@@ -353,13 +355,13 @@ TEST_F(Noise, OnlySelectedElementsChange)
         bool mask;                    // mask selecting the even run columns
     };
     const Case cases[] = {
-        {"whole image", VekNoiseP, 0, 0, 0, 0, 0, false},
-        {"ROI", VekNoiseL, 0, 1, 2, 3, 1, false},
-        {"ROI past the image", VekNoiseP, 0, 4, 3, 9, 9, false},
-        {"channel of interest", VekNoiseL, 2, 0, 1, 6, 2, false},
-        {"alpha as channel of interest", VekNoiseP, 4, 0, 0, 2, 2, false},
-        {"mask", VekNoiseP, 0, 1, 0, 4, 4, true},
-        {"mask and plane order", VekNoiseL, 0, 0, 0, 0, 0, true}};
+        {"whole image", P, 0, 0, 0, 0, 0, false},
+        {"ROI", L, 0, 1, 2, 3, 1, false},
+        {"ROI past the image", P, 0, 4, 3, 9, 9, false},
+        {"channel of interest", L, 2, 0, 1, 6, 2, false},
+        {"alpha as channel of interest", P, 4, 0, 0, 2, 2, false},
+        {"mask", P, 0, 1, 0, 4, 4, true},
+        {"mask and plane order", L, 0, 0, 0, 0, 0, true}};
     for (const Case& c : cases) {
         VekImage* img = vekCreateImageHeader(4, 4, VEK_DEPTH_16U, "RGBA", "RGBA", c.order,
                                              VEK_ORIGIN_TL, 4, 6, 4, nullptr, nullptr,
@@ -367,7 +369,7 @@ TEST_F(Noise, OnlySelectedElementsChange)
         vekAllocateImage(img, 1, 50);
         if (c.w) img->roi = vekCreateROI(c.coi, c.x, c.y, c.w, c.h);
         if (c.mask) {
-            img->maskROI = vekCreateImageHeader(1, 0, VEK_DEPTH_1U, "G", "G", VekNoiseP, VEK_ORIGIN_TL,
+            img->maskROI = vekCreateImageHeader(1, 0, VEK_DEPTH_1U, "G", "G", P, VEK_ORIGIN_TL,
                                                 4, 6, 4, nullptr, nullptr, nullptr, nullptr);
             vekAllocateImage(img->maskROI, 1, 0);
             for (int y = 0; y < 4; y++) img->maskROI->imageData[y * img->maskROI->widthStep] =
@@ -394,20 +396,20 @@ TEST_F(Noise, OnlySelectedElementsChange)
 }
 
 // Tiles live in a map of the test's own; each is laid out as a small image.
-struct VekNoiseTileStore {
+struct TileStore {
     std::map<std::pair<int, int>, std::vector<char>> tiles;
     int open = 0;
 };
 
-void vekNoiseTileCallBack(const VekImage* img, int xIndex, int yIndex, int mode)
+void tileCallBack(const VekImage* img, int xIndex, int yIndex, int mode)
 {
     VekTileInfo* info = img->tileInfo;
-    VekNoiseTileStore* store = (VekNoiseTileStore*)info->id;
+    TileStore* store = (TileStore*)info->id;
     if (mode == VEK_RELEASE_TILE) {
         store->open--;
         return;
     }
-    int e = vekNoiseBytesOf(img->depth);
+    int e = bytesOf(img->depth);
     int row = info->width * e * (img->dataOrder == VEK_DATA_ORDER_PIXEL ? img->nChannels : 1);
     int step = (row + img->align - 1) / img->align * img->align;
     int planes = img->dataOrder == VEK_DATA_ORDER_PLANE ? img->nChannels : 1;
@@ -419,14 +421,14 @@ void vekNoiseTileCallBack(const VekImage* img, int xIndex, int yIndex, int mode)
 
 TEST_F(Noise, TiledImagesGetTheNoiseOfPlainOnes)
 {
-    for (int order : {VekNoiseP, VekNoiseL}) {
-        VekImage* plain = vekNoiseTestImage(3, 0, VEK_DEPTH_32F, order, 37, 21);
+    for (int order : {P, L}) {
+        VekImage* plain = image(3, 0, VEK_DEPTH_32F, order, 37, 21);
         plain->roi = vekCreateROI(0, 3, 2, 30, 17);
-        VekNoiseTileStore store;
+        TileStore store;
         VekImage* tiled = vekCreateImageHeader(3, 0, VEK_DEPTH_32F, "RGB", "RGB", order,
                                                VEK_ORIGIN_TL, 8, 37, 21, nullptr, nullptr,
                                                nullptr,
-                                               vekCreateTileInfo(vekNoiseTileCallBack, &store, 8, 8));
+                                               vekCreateTileInfo(tileCallBack, &store, 8, 8));
         tiled->roi = vekCreateROI(0, 3, 2, 30, 17);
         VekNoiseParam param;
         vekNoiseGaussianInitFP(&param, 31, 10.0f, 2.0f);
@@ -434,11 +436,11 @@ TEST_F(Noise, TiledImagesGetTheNoiseOfPlainOnes)
         vekNoiseImage(tiled, &param);
         EXPECT_EQ(store.open, 0);
 
-        VekImage* copy = vekNoiseTestImage(3, 0, VEK_DEPTH_32F, order, 37, 21);
+        VekImage* copy = image(3, 0, VEK_DEPTH_32F, order, 37, 21);
         vekDeleteROI(tiled->roi);
         tiled->roi = nullptr;
         vekCopy(tiled, copy);
-        EXPECT_EQ(vekNoiseBytes(copy), vekNoiseBytes(plain)) << "order " << order;
+        EXPECT_EQ(bytes(copy), bytes(plain)) << "order " << order;
         vekDeallocate(plain, VEK_IMAGE_ALL);
         vekDeallocate(copy, VEK_IMAGE_ALL);
         vekDeallocate(tiled, VEK_IMAGE_ALL);
@@ -448,24 +450,24 @@ TEST_F(Noise, TiledImagesGetTheNoiseOfPlainOnes)
 
 // ---- NoiseRefused calls -----------------------------------------------------------------
 
-struct VekNoiseRefusedCase {
+struct RefusedCase {
     const char* what;
     void (*call)(VekImage* img, VekNoiseParam* param);
 };
 
-class NoiseRefused : public Noise, public ::testing::WithParamInterface<VekNoiseRefusedCase> {};
+class NoiseRefused : public Noise, public ::testing::WithParamInterface<RefusedCase> {};
 
 TEST_P(NoiseRefused, TheStatusIsBadArgumentAndTheImageKeepsItsValues)
 {
-    const VekNoiseRefusedCase& c = GetParam();
-    VekImage* img = vekNoiseTestImage(1, 0, VEK_DEPTH_8U, VekNoiseP, 8, 8);
+    const RefusedCase& c = GetParam();
+    VekImage* img = image(1, 0, VEK_DEPTH_8U, P, 8, 8);
     vekSet(img, 9);
-    std::vector<char> before = vekNoiseBytes(img);
+    std::vector<char> before = bytes(img);
     VekNoiseParam param;
     vekNoiseUniformInit(&param, 1, 0, 255);
     c.call(img, &param);
     EXPECT_EQ(vekGetErrStatus(), -5) << c.what;
-    EXPECT_EQ(vekNoiseBytes(img), before) << c.what;
+    EXPECT_EQ(bytes(img), before) << c.what;
     vekDeallocate(img, VEK_IMAGE_ALL);
 }
 
@@ -476,38 +478,38 @@ const float kNaN = std::numeric_limits<float>::quiet_NaN();
     [](VekImage* img, VekNoiseParam* p) { init; vekSetErrStatus(0); vekNoiseImage(img, p); }
 
 INSTANTIATE_TEST_SUITE_P(Calls, NoiseRefused, ::testing::Values(
-    VekNoiseRefusedCase{"null record", [](VekImage* img, VekNoiseParam*) { vekNoiseImage(img, nullptr); }},
-    VekNoiseRefusedCase{"record never initialised",
+    RefusedCase{"null record", [](VekImage* img, VekNoiseParam*) { vekNoiseImage(img, nullptr); }},
+    RefusedCase{"record never initialised",
                 [](VekImage* img, VekNoiseParam* p) { p->noise = 0; vekNoiseImage(img, p); }},
-    VekNoiseRefusedCase{"record changed after initialising",
+    RefusedCase{"record changed after initialising",
                 [](VekImage* img, VekNoiseParam* p) { p->first = 300; vekNoiseImage(img, p); }},
-    VekNoiseRefusedCase{"null image", [](VekImage*, VekNoiseParam* p) { vekNoiseImage(nullptr, p); }},
-    VekNoiseRefusedCase{"image without data", [](VekImage* img, VekNoiseParam* p) {
+    RefusedCase{"null image", [](VekImage*, VekNoiseParam* p) { vekNoiseImage(nullptr, p); }},
+    RefusedCase{"image without data", [](VekImage* img, VekNoiseParam* p) {
         char* data = img->imageData;
         img->imageData = nullptr;
         vekNoiseImage(img, p);
         img->imageData = data;
     }},
-    VekNoiseRefusedCase{"1u image", [](VekImage*, VekNoiseParam* p) {
-        VekImage* bits = vekNoiseTestImage(1, 0, VEK_DEPTH_1U, VekNoiseP, 8, 8);
+    RefusedCase{"1u image", [](VekImage*, VekNoiseParam* p) {
+        VekImage* bits = image(1, 0, VEK_DEPTH_1U, P, 8, 8);
         vekNoiseImage(bits, p);
         int status = vekGetErrStatus();
         vekDeallocate(bits, VEK_IMAGE_ALL);
         vekSetErrStatus(status);
     }},
-    VekNoiseRefusedCase{"null record to an initialiser",
+    RefusedCase{"null record to an initialiser",
                 [](VekImage*, VekNoiseParam*) { vekNoiseUniformInit(nullptr, 1, 0, 1); }},
-    VekNoiseRefusedCase{"uniform low above high",
+    RefusedCase{"uniform low above high",
                 INIT_THEN_NOISE(vekNoiseUniformInit(p, 1, 5, 4))},
-    VekNoiseRefusedCase{"FP uniform of an empty range",
+    RefusedCase{"FP uniform of an empty range",
                 INIT_THEN_NOISE(vekNoiseUniformInitFP(p, 1, 0.5f, 0.5f))},
-    VekNoiseRefusedCase{"FP uniform bound not a number",
+    RefusedCase{"FP uniform bound not a number",
                 INIT_THEN_NOISE(vekNoiseUniformInitFP(p, 1, 0.0f, kNaN))},
-    VekNoiseRefusedCase{"negative deviation",
+    RefusedCase{"negative deviation",
                 INIT_THEN_NOISE(vekNoiseGaussianInit(p, 1, 0, -1))},
-    VekNoiseRefusedCase{"negative FP deviation",
+    RefusedCase{"negative FP deviation",
                 INIT_THEN_NOISE(vekNoiseGaussianInitFP(p, 1, 0.0f, -0.5f))},
-    VekNoiseRefusedCase{"FP mean infinite",
+    RefusedCase{"FP mean infinite",
                 INIT_THEN_NOISE(vekNoiseGaussianInitFP(p, 1, INFINITY, 1.0f))}));
 
 TEST_F(Noise, AcceptedInitialisersLeaveTheStatusAlone)
@@ -523,3 +525,5 @@ TEST_F(Noise, AcceptedInitialisersLeaveTheStatusAlone)
 }
 
 } // namespace
+
+}  // namespace vek_noise_test

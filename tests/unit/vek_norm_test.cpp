@@ -6,6 +6,8 @@
 #include <cfloat>
 #include <cmath>
 
+namespace vek_norm_test {
+
 namespace {
 
 using namespace testimg;
@@ -207,3 +209,5 @@ TEST_F(Norm, MinMaxRefusesBadCalls)
 }
 
 } // namespace
+
+}  // namespace vek_norm_test

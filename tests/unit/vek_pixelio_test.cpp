@@ -9,25 +9,27 @@
 
 #include "vek_testimg.h"
 
+namespace vek_pixelio_test {
+
 using namespace testimg;
 
 namespace {
 
-struct VekPixelioLayout {
+struct Layout {
     int depth, order, nChannels, alpha, origin;
     bool tiled;
 };
 
-void PrintTo(const VekPixelioLayout& l, std::ostream* os)
+void PrintTo(const Layout& l, std::ostream* os)
 {
     *os << "depth " << l.depth << (l.order == P ? " pixel " : " plane ") << l.nChannels
         << (l.origin == BL ? " BL" : " TL") << (l.tiled ? " tiled" : "");
 }
 
-const int kVekPixelioW = 21, kVekPixelioH = 19;        // three tiles across, three down
+const int kW = 21, kH = 19;        // three tiles across, three down
 const int kX = 10, kY = 4;         // tile column 1; tile row 0 from the top, 1 from the bottom
 
-int vekPixelioBytesOf(int depth) { return depth == U1 ? 1 : (depth & 0xFF) / 8; }
+int bytesOf(int depth) { return depth == U1 ? 1 : (depth & 0xFF) / 8; }
 
 // The value the put writes into channel c: far from the pattern's values.
 double putValue(int depth, int c)
@@ -44,9 +46,9 @@ double putValue(int depth, int c)
 }
 
 // One element of the depth in the caller's buffer.
-void vekPixelioStore(std::vector<unsigned char>& buf, int depth, int c, double v)
+void store(std::vector<unsigned char>& buf, int depth, int c, double v)
 {
-    int e = vekPixelioBytesOf(depth);
+    int e = bytesOf(depth);
     switch (depth) {
     case U1: case U8: case S8: buf[c] = (unsigned char)(int)v; return;
     case U16: case S16: { int16_t w = (int16_t)(int)v; std::memcpy(&buf[c * e], &w, 2); return; }
@@ -58,7 +60,7 @@ void vekPixelioStore(std::vector<unsigned char>& buf, int depth, int c, double v
 
 double load(const std::vector<unsigned char>& buf, int depth, int c)
 {
-    int e = vekPixelioBytesOf(depth);
+    int e = bytesOf(depth);
     switch (depth) {
     case U1: case U8: return buf[c];
     case S8: return (signed char)buf[c];
@@ -71,21 +73,21 @@ double load(const std::vector<unsigned char>& buf, int depth, int c)
     return f;
 }
 
-class Pixel : public VekTest, public ::testing::WithParamInterface<VekPixelioLayout> {
+class Pixel : public VekTest, public ::testing::WithParamInterface<Layout> {
 protected:
     void SetUp() override
     {
         VekTest::SetUp();
-        const VekPixelioLayout& l = GetParam();
-        plain_ = image(l.nChannels, l.alpha, l.depth, l.order, l.origin, 8, kVekPixelioW, kVekPixelioH);
+        const Layout& l = GetParam();
+        plain_ = image(l.nChannels, l.alpha, l.depth, l.order, l.origin, 8, kW, kH);
         fill(plain_);
         // Neither the ROI with its channel of interest nor the mask changes
         // which pixel is meant or which channels move.
         plain_->roi = vekCreateROI(l.nChannels, 12, 7, 3, 3);
-        plain_->maskROI = image(1, 0, U1, P, TL, 8, kVekPixelioW, kVekPixelioH);
+        plain_->maskROI = image(1, 0, U1, P, TL, 8, kW, kH);
         if (l.tiled) store_ = new TileStore(plain_, 8, 8);
         target_ = l.tiled ? store_->tiled() : plain_;
-        row_ = l.origin == BL ? kVekPixelioH - 1 - kY : kY;
+        row_ = l.origin == BL ? kH - 1 - kY : kY;
     }
     void TearDown() override
     {
@@ -102,13 +104,13 @@ protected:
 
 TEST_P(Pixel, GetReadsEveryChannelOfTheRowFromTheOrigin)
 {
-    const VekPixelioLayout& l = GetParam();
+    const Layout& l = GetParam();
     std::vector<unsigned char> buf(20, 0xA5);
     vekGetPixel(target_, kX, kY, buf.data());
     EXPECT_EQ(vekGetErrStatus(), 0);
     for (int c = 0; c < l.nChannels; c++)
         EXPECT_EQ(load(buf, l.depth, c), get(plain_, kX, row_, c)) << "channel " << c;
-    EXPECT_EQ(buf[l.nChannels * vekPixelioBytesOf(l.depth)], 0xA5) << "nothing past the pixel";
+    EXPECT_EQ(buf[l.nChannels * bytesOf(l.depth)], 0xA5) << "nothing past the pixel";
     if (l.tiled) {
         EXPECT_EQ(store_->open(), 0);
     }
@@ -116,9 +118,9 @@ TEST_P(Pixel, GetReadsEveryChannelOfTheRowFromTheOrigin)
 
 TEST_P(Pixel, PutWritesThatPixelAndNothingElse)
 {
-    const VekPixelioLayout& l = GetParam();
+    const Layout& l = GetParam();
     std::vector<unsigned char> buf(16, 0);
-    for (int c = 0; c < l.nChannels; c++) vekPixelioStore(buf, l.depth, c, putValue(l.depth, c));
+    for (int c = 0; c < l.nChannels; c++) store(buf, l.depth, c, putValue(l.depth, c));
     if (l.depth == U1) buf[0] = 0xFF;   // bit 0 counts, the other bits do not
     VekImage* want = vekCloneImage(plain_);
     for (int c = 0; c < l.nChannels; c++) put(want, kX, row_, c, putValue(l.depth, c));
@@ -129,33 +131,33 @@ TEST_P(Pixel, PutWritesThatPixelAndNothingElse)
         store_->flush();
     }
     for (int c = 0; c < l.nChannels; c++)
-        for (int y = 0; y < kVekPixelioH; y++)
-            for (int x = 0; x < kVekPixelioW; x++)
+        for (int y = 0; y < kH; y++)
+            for (int x = 0; x < kW; x++)
                 ASSERT_EQ(get(plain_, x, y, c), get(want, x, y, c)) << x << ", " << y << ", " << c;
     release({want});
 }
 
 TEST_P(Pixel, GetThenPutCopiesAnImage)
 {
-    const VekPixelioLayout& l = GetParam();
-    VekImage* copy = image(l.nChannels, l.alpha, l.depth, l.order, l.origin, 8, kVekPixelioW, kVekPixelioH);
+    const Layout& l = GetParam();
+    VekImage* copy = image(l.nChannels, l.alpha, l.depth, l.order, l.origin, 8, kW, kH);
     std::vector<unsigned char> buf(16);
-    for (int y = 0; y < kVekPixelioH; y++)
-        for (int x = 0; x < kVekPixelioW; x++) {
+    for (int y = 0; y < kH; y++)
+        for (int x = 0; x < kW; x++) {
             vekGetPixel(target_, x, y, buf.data());
             vekPutPixel(copy, x, y, buf.data());
         }
     EXPECT_EQ(vekGetErrStatus(), 0);
     for (int c = 0; c < l.nChannels; c++)
-        for (int y = 0; y < kVekPixelioH; y++)
-            for (int x = 0; x < kVekPixelioW; x++)
+        for (int y = 0; y < kH; y++)
+            for (int x = 0; x < kW; x++)
                 ASSERT_EQ(get(copy, x, y, c), get(plain_, x, y, c)) << x << ", " << y << ", " << c;
     release({copy});
 }
 
-std::vector<VekPixelioLayout> vekPixelioLayouts()
+std::vector<Layout> layouts()
 {
-    std::vector<VekPixelioLayout> v;
+    std::vector<Layout> v;
     for (int depth : {U8, S8, U16, S16, S32, F32})
         for (int order : {L, P}) {
             v.push_back({depth, order, 1, 0, TL, false});
@@ -169,7 +171,7 @@ std::vector<VekPixelioLayout> vekPixelioLayouts()
     return v;
 }
 
-INSTANTIATE_TEST_SUITE_P(Layouts, Pixel, ::testing::ValuesIn(vekPixelioLayouts()));
+INSTANTIATE_TEST_SUITE_P(Layouts, Pixel, ::testing::ValuesIn(layouts()));
 
 TEST_F(VekTest, RefusesPixelsOutsideTheImageAndBadArguments)
 {
@@ -205,3 +207,5 @@ TEST_F(VekTest, RefusesPixelsOutsideTheImageAndBadArguments)
 }
 
 } // namespace
+
+}  // namespace vek_pixelio_test

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace vek_point_test {
+
 namespace {
 
 using namespace testimg;
@@ -19,25 +21,25 @@ const int kMin32 = INT_MIN, kMax32 = INT_MAX;
 
 // ---- Values --------------------------------------------------------------------
 
-struct VekPointValueCase {
+struct ValueCase {
     int depth;
     int threshold;
     double value;
     double expected;
 };
 
-void PrintTo(const VekPointValueCase& c, std::ostream* os)
+void PrintTo(const ValueCase& c, std::ostream* os)
 {
     *os << "depth " << c.depth << ", T " << c.threshold << ", value " << c.value;
 }
 
-class ThresholdValues : public Threshold, public ::testing::WithParamInterface<VekPointValueCase> {};
+class ThresholdValues : public Threshold, public ::testing::WithParamInterface<ValueCase> {};
 
 // Every channel of both orders, the alpha channel too, takes the depth's
 // maximum where the value reaches the threshold and its minimum elsewhere.
 TEST_P(ThresholdValues, MaximumAtOrAboveElseMinimum)
 {
-    const VekPointValueCase& k = GetParam();
+    const ValueCase& k = GetParam();
     for (int order : {P, L}) {
         VekImage* s = image(4, 4, k.depth, order, TL, 8, 5, 3);
         VekImage* d = image(4, 4, k.depth, order, TL, 8, 5, 3);
@@ -58,17 +60,17 @@ TEST_P(ThresholdValues, MaximumAtOrAboveElseMinimum)
 INSTANTIATE_TEST_SUITE_P(
     Depths, ThresholdValues,
     ::testing::Values(
-        VekPointValueCase{U8, 127, 127, 255}, VekPointValueCase{U8, 127, 126, 0}, VekPointValueCase{U8, -1, 0, 255},
-        VekPointValueCase{U8, 255, 255, 255}, VekPointValueCase{U8, 256, 255, 0},
+        ValueCase{U8, 127, 127, 255}, ValueCase{U8, 127, 126, 0}, ValueCase{U8, -1, 0, 255},
+        ValueCase{U8, 255, 255, 255}, ValueCase{U8, 256, 255, 0},
         // 16u values above 32767 are positive, not negative, against T.
-        VekPointValueCase{U16, 32767, 65535, 65535}, VekPointValueCase{U16, 32767, 32766, 0},
-        VekPointValueCase{U16, -1, 0, 65535},
-        VekPointValueCase{S8, 0, 0, 127}, VekPointValueCase{S8, 0, -1, -128}, VekPointValueCase{S8, 128, 127, -128},
-        VekPointValueCase{S8, -128, -128, 127},
-        VekPointValueCase{S16, 0, 0, 32767}, VekPointValueCase{S16, 32768, 32767, -32768},
-        VekPointValueCase{S16, -32768, -32768, 32767},
-        VekPointValueCase{S32, kMin32, kMin32, kMax32}, VekPointValueCase{S32, kMax32, kMax32 - 1, kMin32},
-        VekPointValueCase{S32, kMax32, kMax32, kMax32}, VekPointValueCase{S32, 0, -1, kMin32}));
+        ValueCase{U16, 32767, 65535, 65535}, ValueCase{U16, 32767, 32766, 0},
+        ValueCase{U16, -1, 0, 65535},
+        ValueCase{S8, 0, 0, 127}, ValueCase{S8, 0, -1, -128}, ValueCase{S8, 128, 127, -128},
+        ValueCase{S8, -128, -128, 127},
+        ValueCase{S16, 0, 0, 32767}, ValueCase{S16, 32768, 32767, -32768},
+        ValueCase{S16, -32768, -32768, 32767},
+        ValueCase{S32, kMin32, kMin32, kMax32}, ValueCase{S32, kMax32, kMax32 - 1, kMin32},
+        ValueCase{S32, kMax32, kMax32, kMax32}, ValueCase{S32, 0, -1, kMin32}));
 
 // ---- Region and channels ---------------------------------------------------------
 
@@ -240,3 +242,5 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedThreshold{"width 0", U8, U8, [](VekImage* s, VekImage*) { s->width = 0; }}));
 
 } // namespace
+
+}  // namespace vek_point_test

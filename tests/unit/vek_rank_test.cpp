@@ -12,13 +12,15 @@
 #include <string>
 #include <vector>
 
+namespace vek_rank_test {
+
 namespace {
 
 using namespace testimg;
 
-enum VekRankKind { kMax, kMin, kMedian };
+enum Kind { kMax, kMin, kMedian };
 
-void vekRankFilter(VekRankKind k, const VekImage* s, VekImage* d, int nCols, int nRows, int ax, int ay)
+void filter(Kind k, const VekImage* s, VekImage* d, int nCols, int nRows, int ax, int ay)
 {
     switch (k) {
     case kMax: vekMaxFilter(s, d, nCols, nRows, ax, ay); return;
@@ -27,7 +29,7 @@ void vekRankFilter(VekRankKind k, const VekImage* s, VekImage* d, int nCols, int
     }
 }
 
-const char* kindName(VekRankKind k) { return k == kMax ? "max" : k == kMin ? "min" : "median"; }
+const char* kindName(Kind k) { return k == kMax ? "max" : k == kMin ? "min" : "median"; }
 
 class Rank : public VekTest {};
 
@@ -66,7 +68,7 @@ TEST_P(RankAnchor, AnchorPlacesTheWindow)
         for (int x = 0; x < w; x++) put(s, x, y, 0, x == px && y == py ? spot : ground);
     if (k.ground == kBrightReplicate) vekSetBorderMode(s, VEK_BORDER_REPLICATE, VEK_SIDE_ALL, 0);
     if (k.ground == kBrightConst255) vekSetBorderMode(s, VEK_BORDER_CONSTANT, VEK_SIDE_ALL, 255);
-    vekRankFilter(isMax ? kMax : kMin, s, d, k.nCols, k.nRows, k.ax, k.ay);
+    filter(isMax ? kMax : kMin, s, d, k.nCols, k.nRows, k.ax, k.ay);
     EXPECT_EQ(0, vekGetErrStatus());
     for (int y = 0; y < h; y++)
         for (int x = 0; x < w; x++) {
@@ -94,7 +96,7 @@ INSTANTIATE_TEST_SUITE_P(Kernels, RankAnchor, ::testing::ValuesIn(anchorCases())
 
 // ---- Against a window reference ------------------------------------------------
 
-int vekRankFold(int v, int n, int mode)
+int fold(int v, int n, int mode)
 {
     if (mode == VEK_BORDER_WRAP) return ((v % n) + n) % n;
     if (mode == VEK_BORDER_REFLECT) {
@@ -126,20 +128,20 @@ double sourceAt(const VekImage* s, int x, int y, int c)
     if (y < 0 || y >= h) {
         int side = y < 0 ? 0 : 1, mode = s->BorderMode[side];
         if (mode == VEK_BORDER_CONSTANT) return borderConst(s, side);
-        y = vekRankFold(y, h, mode);
-        if (x < 0 || x >= w) x = vekRankFold(x, w, mode);
+        y = fold(y, h, mode);
+        if (x < 0 || x >= w) x = fold(x, w, mode);
         return get(s, x, y, c);
     }
     if (x < 0 || x >= w) {
         int side = x < 0 ? 2 : 3, mode = s->BorderMode[side];
         if (mode == VEK_BORDER_CONSTANT) return borderConst(s, side);
-        x = vekRankFold(x, w, mode);
+        x = fold(x, w, mode);
     }
     return get(s, x, y, c);
 }
 
 struct RefCase {
-    VekRankKind kind;
+    Kind kind;
     int depth, order, nChannels, w, h;
     int modes[4], consts[4];   // top, bottom, left, right
     int nCols, nRows, ax, ay;
@@ -209,7 +211,7 @@ void expectWindowReference(const RefCase& k, Spread spread = kWhole)
     const int ew = std::min(sw, dw), eh = std::min(sh, dh);
     const int scoi = k.srcRoi[3] ? k.srcRoi[0] : 0, dcoi = k.dstRoi[3] ? k.dstRoi[0] : 0;
 
-    vekRankFilter(k.kind, s, d, k.nCols, k.nRows, k.ax, k.ay);
+    filter(k.kind, s, d, k.nCols, k.nRows, k.ax, k.ay);
     EXPECT_EQ(0, vekGetErrStatus());
 
     std::vector<double> win;
@@ -240,7 +242,7 @@ class RankReference : public Rank, public ::testing::WithParamInterface<RefCase>
 
 TEST_P(RankReference, MatchesWindowReference) { expectWindowReference(GetParam()); }
 
-const int C = VEK_BORDER_CONSTANT, VekRankR = VEK_BORDER_REPLICATE, VekRankF = VEK_BORDER_REFLECT,
+const int C = VEK_BORDER_CONSTANT, R = VEK_BORDER_REPLICATE, F = VEK_BORDER_REFLECT,
           W = VEK_BORDER_WRAP;
 
 INSTANTIATE_TEST_SUITE_P(
@@ -250,20 +252,20 @@ INSTANTIATE_TEST_SUITE_P(
         RefCase{kMin, U8, P, 3, 7, 6, {W, W, W, W}, {0, 0, 0, 0}, 6, 5, 3, 2, {}, {}},
         RefCase{kMax, U16, L, 2, 7, 6, {W, W, W, W}, {0, 0, 0, 0}, 6, 5, 5, 4, {}, {}},
         // Every side its own mode: corners follow the top or bottom side.
-        RefCase{kMax, S16, P, 2, 6, 5, {W, VekRankF, C, VekRankR}, {0, 0, 7, 0}, 4, 4, 0, 3, {}, {}},
-        RefCase{kMedian, S8, L, 3, 6, 5, {C, VekRankR, W, VekRankF}, {-5, 0, 9, 0}, 3, 4, 2, 0, {}, {}},
+        RefCase{kMax, S16, P, 2, 6, 5, {W, F, C, R}, {0, 0, 7, 0}, 4, 4, 0, 3, {}, {}},
+        RefCase{kMedian, S8, L, 3, 6, 5, {C, R, W, F}, {-5, 0, 9, 0}, 3, 4, 2, 0, {}, {}},
         // 32s over its whole range: median of even and odd counts.
-        RefCase{kMedian, S32, P, 2, 6, 5, {VekRankF, VekRankF, VekRankF, VekRankF}, {}, 4, 2, 1, 1, {}, {}},
-        RefCase{kMedian, S32, L, 1, 6, 5, {VekRankR, VekRankR, VekRankR, VekRankR}, {}, 3, 3, 1, 1, {}, {}},
+        RefCase{kMedian, S32, P, 2, 6, 5, {F, F, F, F}, {}, 4, 2, 1, 1, {}, {}},
+        RefCase{kMedian, S32, L, 1, 6, 5, {R, R, R, R}, {}, 3, 3, 1, 1, {}, {}},
         RefCase{kMin, S32, P, 1, 6, 5, {C, C, C, C}, {INT_MAX, INT_MAX, INT_MAX, INT_MAX}, 3, 2, 1, 0, {}, {}},
         // 1u, bits most significant first; a kernel wider than the image.
-        RefCase{kMedian, U1, P, 1, 13, 4, {W, VekRankR, VekRankF, C}, {1, 1, 1, 1}, 2, 2, 1, 0, {}, {}},
+        RefCase{kMedian, U1, P, 1, 13, 4, {W, R, F, C}, {1, 1, 1, 1}, 2, 2, 1, 0, {}, {}},
         RefCase{kMax, U1, L, 1, 11, 5, {C, C, C, C}, {0, 0, 0, 0}, 14, 3, 9, 1, {}, {}},
         // ROIs at offsets of their own (the window reads outside the source
         // ROI), channels of interest, and ROIs of different sizes.
-        RefCase{kMax, U8, P, 3, 9, 8, {VekRankR, VekRankR, VekRankR, VekRankR}, {}, 3, 3, 1, 1, {0, 2, 1, 5, 4}, {0, 1, 3, 5, 4}},
+        RefCase{kMax, U8, P, 3, 9, 8, {R, R, R, R}, {}, 3, 3, 1, 1, {0, 2, 1, 5, 4}, {0, 1, 3, 5, 4}},
         RefCase{kMedian, U16, L, 3, 9, 8, {W, W, W, W}, {}, 4, 3, 2, 1, {2, 0, 2, 6, 5}, {3, 3, 0, 4, 7}},
-        RefCase{kMin, S8, P, 3, 9, 8, {VekRankF, VekRankF, VekRankF, VekRankF}, {}, 2, 5, 0, 4, {1, 6, 5, 8, 8}, {3, 0, 0, 1, 1}}));
+        RefCase{kMin, S8, P, 3, 9, 8, {F, F, F, F}, {}, 2, 5, 0, 4, {1, 6, 5, 8, 8}, {3, 0, 0, 1, 1}}));
 
 // ---- Whole rows, sorting networks and the general selection -------------------
 
@@ -282,7 +284,7 @@ std::vector<RefCase> fastPathCases()
                              {9, 3}, {1, 27}};
     std::vector<RefCase> cases;
     int turn = 0;
-    for (VekRankKind kind : {kMedian, kMin, kMax})
+    for (Kind kind : {kMedian, kMin, kMax})
         for (const auto& shape : shapes)
             for (int depth : depths) {
                 RefCase c{};
@@ -361,22 +363,22 @@ INSTANTIATE_TEST_SUITE_P(Histograms, RankSpread16, ::testing::ValuesIn(spread16C
 // Tiles and masks on interleaved pixels, where whole rows are filtered:
 // tiled images give the plain result, masks write the plain result where
 // both select and nothing else.
-struct VekRankLayoutCase {
-    VekRankKind kind;
+struct LayoutCase {
+    Kind kind;
     int side, nChannels, depth;
 };
 
-void PrintTo(const VekRankLayoutCase& c, std::ostream* os)
+void PrintTo(const LayoutCase& c, std::ostream* os)
 {
     *os << kindName(c.kind) << " " << c.side << "x" << c.side << " " << c.nChannels << "ch depth "
         << c.depth;
 }
 
-class RankWholeRows : public Rank, public ::testing::WithParamInterface<VekRankLayoutCase> {};
+class RankWholeRows : public Rank, public ::testing::WithParamInterface<LayoutCase> {};
 
 TEST_P(RankWholeRows, TilesAndMasksKeepThePlainResult)
 {
-    const VekRankLayoutCase& k = GetParam();
+    const LayoutCase& k = GetParam();
     const int w = 23, h = 17, a = k.side / 2;
     VekImage* s = image(k.nChannels, k.depth, w, h, P);
     VekImage* plain = image(k.nChannels, k.depth, w, h, P);
@@ -387,11 +389,11 @@ TEST_P(RankWholeRows, TilesAndMasksKeepThePlainResult)
         for (int y = 0; y < h; y++)
             for (int x = 0; x < w; x++) put(s, x, y, c, randomValue(k.depth, seed));
     vekSetBorderMode(s, VEK_BORDER_REFLECT, VEK_SIDE_ALL, 0);
-    vekRankFilter(k.kind, s, plain, k.side, k.side, a, a);
+    filter(k.kind, s, plain, k.side, k.side, a, a);
     {
         TileStore src(s, 8, 8), dst(tiled, 16, 8);
         vekSetBorderMode(src.tiled(), VEK_BORDER_REFLECT, VEK_SIDE_ALL, 0);
-        vekRankFilter(k.kind, src.tiled(), dst.tiled(), k.side, k.side, a, a);
+        filter(k.kind, src.tiled(), dst.tiled(), k.side, k.side, a, a);
         EXPECT_EQ(0, vekGetErrStatus());
         EXPECT_EQ(0, src.open());
         EXPECT_EQ(0, dst.open());
@@ -402,7 +404,7 @@ TEST_P(RankWholeRows, TilesAndMasksKeepThePlainResult)
     for (int y = 0; y < h; y++)
         for (int x = 0; x < w; x++) put(mask, x, y, 0, (x / 3 + y) % 2);
     masked->maskROI = mask;
-    vekRankFilter(k.kind, s, masked, k.side, k.side, a, a);
+    filter(k.kind, s, masked, k.side, k.side, a, a);
     EXPECT_EQ(0, vekGetErrStatus());
     for (int c = 0; c < k.nChannels; c++)
         for (int y = 0; y < h; y++)
@@ -415,10 +417,10 @@ TEST_P(RankWholeRows, TilesAndMasksKeepThePlainResult)
 
 INSTANTIATE_TEST_SUITE_P(
     Layouts, RankWholeRows,
-    ::testing::Values(VekRankLayoutCase{kMedian, 3, 3, U8}, VekRankLayoutCase{kMedian, 5, 4, U8},
-                      VekRankLayoutCase{kMedian, 7, 3, U8}, VekRankLayoutCase{kMin, 3, 3, U8},
-                      VekRankLayoutCase{kMax, 5, 4, U8}, VekRankLayoutCase{kMedian, 7, 3, U16},
-                      VekRankLayoutCase{kMedian, 9, 4, S16}));
+    ::testing::Values(LayoutCase{kMedian, 3, 3, U8}, LayoutCase{kMedian, 5, 4, U8},
+                      LayoutCase{kMedian, 7, 3, U8}, LayoutCase{kMin, 3, 3, U8},
+                      LayoutCase{kMax, 5, 4, U8}, LayoutCase{kMedian, 7, 3, U16},
+                      LayoutCase{kMedian, 9, 4, S16}));
 
 // ---- The middle of an even count -----------------------------------------------
 
@@ -461,23 +463,23 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- Tiles and masks -----------------------------------------------------------
 
-class RankKinds : public Rank, public ::testing::WithParamInterface<VekRankKind> {};
+class RankKinds : public Rank, public ::testing::WithParamInterface<Kind> {};
 
 // A tiled source and a tiled destination, windows across tile seams and
 // the wrap border, give the plain images' result and release every tile.
 TEST_P(RankKinds, TiledEqualsPlain)
 {
-    const VekRankKind kind = GetParam();
+    const Kind kind = GetParam();
     VekImage* s = image(3, S16, 21, 19, L);
     VekImage* plain = image(3, S16, 21, 19, L);
     VekImage* d = image(3, S16, 21, 19, L);
     fill(s);
     vekSetBorderMode(s, VEK_BORDER_WRAP, VEK_SIDE_ALL, 0);
-    vekRankFilter(kind, s, plain, 5, 4, 2, 3);
+    filter(kind, s, plain, 5, 4, 2, 3);
     {
         TileStore src(s, 8, 8), dst(d, 8, 16);
         vekSetBorderMode(src.tiled(), VEK_BORDER_WRAP, VEK_SIDE_ALL, 0);
-        vekRankFilter(kind, src.tiled(), dst.tiled(), 5, 4, 2, 3);
+        filter(kind, src.tiled(), dst.tiled(), 5, 4, 2, 3);
         EXPECT_EQ(0, vekGetErrStatus());
         EXPECT_EQ(0, src.open());
         EXPECT_EQ(0, dst.open());
@@ -491,12 +493,12 @@ TEST_P(RankKinds, TiledEqualsPlain)
 // result.
 TEST_P(RankKinds, MasksSelectPixels)
 {
-    const VekRankKind kind = GetParam();
+    const Kind kind = GetParam();
     VekImage* s = image(2, U8, 9, 7, P);
     VekImage* plain = image(2, U8, 9, 7, P);
     VekImage* d = image(2, U8, 9, 7, P);
     fill(s);
-    vekRankFilter(kind, s, plain, 3, 3, 1, 1);
+    filter(kind, s, plain, 3, 3, 1, 1);
     VekImage* sm = image(1, U1, 9, 7);
     VekImage* dm = image(1, U1, 9, 7);
     for (int y = 0; y < 7; y++)
@@ -506,7 +508,7 @@ TEST_P(RankKinds, MasksSelectPixels)
         }
     s->maskROI = sm;
     d->maskROI = dm;
-    vekRankFilter(kind, s, d, 3, 3, 1, 1);
+    filter(kind, s, d, 3, 3, 1, 1);
     EXPECT_EQ(0, vekGetErrStatus());
     for (int c = 0; c < 2; c++)
         for (int y = 0; y < 7; y++)
@@ -520,40 +522,40 @@ TEST_P(RankKinds, MasksSelectPixels)
 }
 
 INSTANTIATE_TEST_SUITE_P(Filters, RankKinds, ::testing::Values(kMax, kMin, kMedian),
-                         [](const ::testing::TestParamInfo<VekRankKind>& i) {
+                         [](const ::testing::TestParamInfo<Kind>& i) {
                              return std::string(kindName(i.param));
                          });
 
 // ---- Where masks lie ------------------------------------------------------------
 
 // A rectangle of an ROI record; w == 0 means no record.
-struct VekRankBox {
+struct Box {
     int x, y, w, h;
 };
 
-struct VekRankMaskCase {
+struct MaskCase {
     const char* name;
-    VekRankKind kind;
+    Kind kind;
     int depth;
-    VekRankBox srcRoi, dstRoi;
+    Box srcRoi, dstRoi;
     bool srcMask, dstMask;
-    VekRankBox srcMaskRoi, dstMaskRoi;
+    Box srcMaskRoi, dstMaskRoi;
 };
 
-void PrintTo(const VekRankMaskCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const MaskCase& c, std::ostream* os) { *os << c.name; }
 
-class RankMasks : public Rank, public ::testing::WithParamInterface<VekRankMaskCase> {};
+class RankMasks : public Rank, public ::testing::WithParamInterface<MaskCase> {};
 
 // Bit k of a mask pattern of the test's own, row r.
-bool vekRankMaskBit(int seed, int x, int y) { return ((x * 5 + y * 3 + seed) % 7) < 4; }
+bool maskBit(int seed, int x, int y) { return ((x * 5 + y * 3 + seed) % 7) < 4; }
 
 // Whether the mask lets run pixel (i, j) be written: bit (window y + i,
 // window x + j), and nothing beyond the window of a mask ROI.
-bool vekRankSelects(int seed, const VekRankBox& window, int i, int j)
+bool selects(int seed, const Box& window, int i, int j)
 {
-    if (window.w == 0) return vekRankMaskBit(seed, j, i);
+    if (window.w == 0) return maskBit(seed, j, i);
     if (j >= window.w || i >= window.h) return false;
-    return vekRankMaskBit(seed, window.x + j, window.y + i);
+    return maskBit(seed, window.x + j, window.y + i);
 }
 
 // A masked run writes, with the value of the run without masks, exactly the
@@ -564,7 +566,7 @@ bool vekRankSelects(int seed, const VekRankBox& window, int i, int j)
 // neighbours, keeps its contents.
 TEST_P(RankMasks, WritesWhatTheMasksSelect)
 {
-    const VekRankMaskCase& k = GetParam();
+    const MaskCase& k = GetParam();
     const int w = 11, h = 9, nch = k.depth == U1 ? 1 : 2;
     VekROI srcRoi = {0, k.srcRoi.x, k.srcRoi.y, k.srcRoi.w, k.srcRoi.h};
     VekROI dstRoi = {0, k.dstRoi.x, k.dstRoi.y, k.dstRoi.w, k.dstRoi.h};
@@ -586,17 +588,17 @@ TEST_P(RankMasks, WritesWhatTheMasksSelect)
             }
     for (int y = 0; y < sm->height; y++)
         for (int x = 0; x < sm->width; x++) {
-            put(sm, x, y, 0, vekRankMaskBit(1, x, y));
-            put(dm, x, y, 0, vekRankMaskBit(4, x, y));
+            put(sm, x, y, 0, maskBit(1, x, y));
+            put(dm, x, y, 0, maskBit(4, x, y));
         }
     if (k.srcRoi.w) s->roi = &srcRoi;
     if (k.dstRoi.w) plain->roi = d->roi = &dstRoi;
-    vekRankFilter(k.kind, s, plain, 3, 2, 1, 1);
+    filter(k.kind, s, plain, 3, 2, 1, 1);
     if (k.srcMask) s->maskROI = sm;
     if (k.dstMask) d->maskROI = dm;
     if (k.srcMaskRoi.w) sm->roi = &smRoi;
     if (k.dstMaskRoi.w) dm->roi = &dmRoi;
-    vekRankFilter(k.kind, s, d, 3, 2, 1, 1);
+    filter(k.kind, s, d, 3, 2, 1, 1);
     EXPECT_EQ(0, vekGetErrStatus());
 
     const int x0 = k.dstRoi.w ? k.dstRoi.x : 0, y0 = k.dstRoi.w ? k.dstRoi.y : 0;
@@ -607,8 +609,8 @@ TEST_P(RankMasks, WritesWhatTheMasksSelect)
             for (int x = 0; x < w; x++) {
                 const int i = y - y0, j = x - x0;
                 bool written = i >= 0 && j >= 0 && i < runH && j < runW;
-                if (written && k.srcMask) written = vekRankSelects(1, k.srcMaskRoi, i, j);
-                if (written && k.dstMask) written = vekRankSelects(4, k.dstMaskRoi, i, j);
+                if (written && k.srcMask) written = selects(1, k.srcMaskRoi, i, j);
+                if (written && k.dstMask) written = selects(4, k.dstMaskRoi, i, j);
                 const double back = pattern(k.depth, w - 1 - x, y + 5, c + 1);
                 EXPECT_EQ(written ? get(plain, x, y, c) : back, get(d, x, y, c))
                     << "at (" << x << "," << y << ") channel " << c;
@@ -623,43 +625,43 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // The source's mask starts at the source ROI's corner, not at the
         // image's: bit (0, 0) goes with the run's first pixel.
-        VekRankMaskCase{"src_mask_src_roi", kMax, U8, {2, 1, 6, 5}, {}, true, false, {}, {}},
-        VekRankMaskCase{"dst_mask_dst_roi", kMin, S16, {}, {3, 2, 7, 6}, false, true, {}, {}},
-        VekRankMaskCase{"both_masks_both_rois", kMedian, U16, {1, 3, 8, 5}, {2, 1, 6, 7}, true, true,
+        MaskCase{"src_mask_src_roi", kMax, U8, {2, 1, 6, 5}, {}, true, false, {}, {}},
+        MaskCase{"dst_mask_dst_roi", kMin, S16, {}, {3, 2, 7, 6}, false, true, {}, {}},
+        MaskCase{"both_masks_both_rois", kMedian, U16, {1, 3, 8, 5}, {2, 1, 6, 7}, true, true,
                  {}, {}},
         // A mask ROI is a window moved to the mask's origin; run pixels
         // beyond it are not written.
-        VekRankMaskCase{"src_mask_roi_window", kMax, S32, {}, {}, true, false, {2, 1, 5, 4}, {}},
-        VekRankMaskCase{"dst_mask_roi_window_dst_roi", kMin, S8, {}, {1, 2, 8, 6}, false, true, {},
+        MaskCase{"src_mask_roi_window", kMax, S32, {}, {}, true, false, {2, 1, 5, 4}, {}},
+        MaskCase{"dst_mask_roi_window_dst_roi", kMin, S8, {}, {1, 2, 8, 6}, false, true, {},
                  {3, 2, 4, 5}},
-        VekRankMaskCase{"both_mask_rois", kMedian, U8, {1, 0, 9, 8}, {0, 1, 10, 7}, true, true,
+        MaskCase{"both_mask_rois", kMedian, U8, {1, 0, 9, 8}, {0, 1, 10, 7}, true, true,
                  {1, 0, 6, 6}, {0, 1, 7, 5}},
         // 1u: a destination ROI whose bytes it shares with its neighbours.
-        VekRankMaskCase{"bits_dst_roi_shared_bytes", kMax, U1, {1, 1, 7, 6}, {3, 2, 5, 6}, true, true,
+        MaskCase{"bits_dst_roi_shared_bytes", kMax, U1, {1, 1, 7, 6}, {3, 2, 5, 6}, true, true,
                  {}, {1, 1, 6, 6}},
-        VekRankMaskCase{"bits_median_mask_roi", kMedian, U1, {}, {2, 0, 9, 9}, true, false,
+        MaskCase{"bits_median_mask_roi", kMedian, U1, {}, {2, 0, 9, 9}, true, false,
                  {2, 2, 7, 6}, {}}),
-    [](const ::testing::TestParamInfo<VekRankMaskCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<MaskCase>& info) { return std::string(info.param.name); });
 
 // ---- Refused calls -------------------------------------------------------------
 
-struct VekRankRefusedCase {
+struct RefusedCase {
     const char* what;
     int srcDepth, dstDepth, srcChannels, dstChannels, srcOrder, dstOrder;
     int srcCoi, dstCoi;   // -1: no ROI
     int nCols, nRows, ax, ay;
 };
 
-void PrintTo(const VekRankRefusedCase& c, std::ostream* os) { *os << c.what; }
+void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.what; }
 
-class RankRefused : public Rank, public ::testing::WithParamInterface<VekRankRefusedCase> {};
+class RankRefused : public Rank, public ::testing::WithParamInterface<RefusedCase> {};
 
 // Each filter raises a negative status and leaves the destination as it
 // was.
 TEST_P(RankRefused, RaisesAndWritesNothing)
 {
-    const VekRankRefusedCase& k = GetParam();
-    for (VekRankKind kind : {kMax, kMin, kMedian}) {
+    const RefusedCase& k = GetParam();
+    for (Kind kind : {kMax, kMin, kMedian}) {
         VekImage* s = image(k.srcChannels, k.srcDepth, 6, 5, k.srcOrder);
         VekImage* d = image(k.dstChannels, k.dstDepth, 6, 5, k.dstOrder);
         fill(s);
@@ -668,7 +670,7 @@ TEST_P(RankRefused, RaisesAndWritesNothing)
         if (k.srcCoi >= 0) s->roi = vekCreateROI(k.srcCoi, 0, 0, 6, 5);
         if (k.dstCoi >= 0) d->roi = vekCreateROI(k.dstCoi, 0, 0, 6, 5);
         vekSetErrStatus(0);
-        vekRankFilter(kind, s, d, k.nCols, k.nRows, k.ax, k.ay);
+        filter(kind, s, d, k.nCols, k.nRows, k.ax, k.ay);
         EXPECT_LT(vekGetErrStatus(), 0) << kindName(kind);
         EXPECT_EQ(0, std::memcmp(before->imageData, d->imageData, d->imageSize))
             << kindName(kind);
@@ -679,16 +681,18 @@ TEST_P(RankRefused, RaisesAndWritesNothing)
 INSTANTIATE_TEST_SUITE_P(
     Arguments, RankRefused,
     ::testing::Values(
-        VekRankRefusedCase{"nCols 0", U8, U8, 3, 3, L, L, -1, -1, 0, 3, 0, 1},
-        VekRankRefusedCase{"nRows -1", U8, U8, 3, 3, L, L, -1, -1, 2, -1, 1, 0},
-        VekRankRefusedCase{"anchorX -1", S16, S16, 1, 1, P, P, -1, -1, 2, 3, -1, 1},
-        VekRankRefusedCase{"anchorX at nCols", S16, S16, 3, 3, P, P, -1, -1, 2, 3, 2, 1},
-        VekRankRefusedCase{"anchorY at nRows", U1, U1, 1, 1, P, P, -1, -1, 2, 3, 1, 3},
-        VekRankRefusedCase{"depths differ", U8, U16, 3, 3, L, L, -1, -1, 2, 3, 1, 1},
-        VekRankRefusedCase{"channel counts differ", U8, U8, 3, 2, L, L, -1, -1, 2, 3, 1, 1},
-        VekRankRefusedCase{"destination COI, source all", U8, U8, 3, 3, L, L, -1, 2, 2, 3, 1, 1},
-        VekRankRefusedCase{"COI above the channels", S32, S32, 3, 3, P, P, 4, 2, 2, 3, 1, 1},
-        VekRankRefusedCase{"data orders differ", U8, U8, 3, 3, P, L, -1, -1, 2, 3, 1, 1},
-        VekRankRefusedCase{"32f", F32, F32, 1, 1, P, P, -1, -1, 2, 3, 1, 1}));
+        RefusedCase{"nCols 0", U8, U8, 3, 3, L, L, -1, -1, 0, 3, 0, 1},
+        RefusedCase{"nRows -1", U8, U8, 3, 3, L, L, -1, -1, 2, -1, 1, 0},
+        RefusedCase{"anchorX -1", S16, S16, 1, 1, P, P, -1, -1, 2, 3, -1, 1},
+        RefusedCase{"anchorX at nCols", S16, S16, 3, 3, P, P, -1, -1, 2, 3, 2, 1},
+        RefusedCase{"anchorY at nRows", U1, U1, 1, 1, P, P, -1, -1, 2, 3, 1, 3},
+        RefusedCase{"depths differ", U8, U16, 3, 3, L, L, -1, -1, 2, 3, 1, 1},
+        RefusedCase{"channel counts differ", U8, U8, 3, 2, L, L, -1, -1, 2, 3, 1, 1},
+        RefusedCase{"destination COI, source all", U8, U8, 3, 3, L, L, -1, 2, 2, 3, 1, 1},
+        RefusedCase{"COI above the channels", S32, S32, 3, 3, P, P, 4, 2, 2, 3, 1, 1},
+        RefusedCase{"data orders differ", U8, U8, 3, 3, P, L, -1, -1, 2, 3, 1, 1},
+        RefusedCase{"32f", F32, F32, 1, 1, P, P, -1, -1, 2, 3, 1, 1}));
 
 } // namespace
+
+}  // namespace vek_rank_test

@@ -8,11 +8,13 @@
 #include <cstring>
 #include <vector>
 
+namespace vek_reducebits_test {
+
 namespace {
 
 class VekReduceBits : public VekQuietTest {};
 
-VekImage* vekReducebitsImage(int depth, int channels, int w, int h)
+VekImage* image(int depth, int channels, int w, int h)
 {
     VekImage* img = vekCreateImageHeader(channels, 0, depth, "GRAY", "GRAY", VEK_DATA_ORDER_PIXEL,
                                          VEK_ORIGIN_TL, 4, w, h, nullptr, nullptr, nullptr,
@@ -21,7 +23,7 @@ VekImage* vekReducebitsImage(int depth, int channels, int w, int h)
     return img;
 }
 
-void vekReducebitsPut(VekImage* img, int x, int y, int64_t v)
+void put(VekImage* img, int x, int y, int64_t v)
 {
     unsigned char buf[4];
     switch (img->depth) {
@@ -32,7 +34,7 @@ void vekReducebitsPut(VekImage* img, int x, int y, int64_t v)
     vekPutPixel(img, x, y, buf);
 }
 
-int64_t vekReducebitsGet(const VekImage* img, int x, int y)
+int64_t get(const VekImage* img, int x, int y)
 {
     unsigned char buf[4] = {0, 0, 0, 0};
     vekGetPixel(img, x, y, buf);
@@ -89,16 +91,16 @@ class VekReduceBitsDither : public VekQuietTest,
 TEST_P(VekReduceBitsDither, LevelsAsWorkedOut)
 {
     const DitherCase& c = GetParam();
-    VekImage* src = vekReducebitsImage(c.srcDepth, 1, c.w, c.h);
-    VekImage* dst = vekReducebitsImage(c.dstDepth, 1, c.w, c.h);
+    VekImage* src = image(c.srcDepth, 1, c.w, c.h);
+    VekImage* dst = image(c.dstDepth, 1, c.w, c.h);
     ASSERT_TRUE(src && dst && src->imageData && dst->imageData);
     for (int y = 0; y < c.h; y++)
-        for (int x = 0; x < c.w; x++) vekReducebitsPut(src, x, y, ((c.base + c.a * x + c.b * y) % 256) * c.scale);
+        for (int x = 0; x < c.w; x++) put(src, x, y, ((c.base + c.a * x + c.b * y) % 256) * c.scale);
     vekReduceBits(src, dst, 0, c.dither, c.levels);
     EXPECT_EQ(vekGetErrStatus(), 0);
     for (int y = 0; y < c.h; y++)
         for (int x = 0; x < c.w; x++)
-            EXPECT_EQ(vekReducebitsGet(dst, x, y), c.expected[y][x]) << "at (" << x << ", " << y << ")";
+            EXPECT_EQ(get(dst, x, y), c.expected[y][x]) << "at (" << x << ", " << y << ")";
     release({src, dst});
 }
 
@@ -138,15 +140,15 @@ class VekReduceBitsPlain : public VekQuietTest, public ::testing::WithParamInter
 TEST_P(VekReduceBitsPlain, TopBits)
 {
     const PlainCase& c = GetParam();
-    VekImage* src = vekReducebitsImage(c.srcDepth, 1, 3, 2);
-    VekImage* dst = vekReducebitsImage(c.dstDepth, 1, 3, 2);
+    VekImage* src = image(c.srcDepth, 1, 3, 2);
+    VekImage* dst = image(c.dstDepth, 1, 3, 2);
     ASSERT_TRUE(src && dst && src->imageData && dst->imageData);
     for (int y = 0; y < 2; y++)
-        for (int x = 0; x < 3; x++) vekReducebitsPut(src, x, y, c.value);
+        for (int x = 0; x < 3; x++) put(src, x, y, c.value);
     vekReduceBits(src, dst, 0, VEK_DITHER_NONE, 7);
     EXPECT_EQ(vekGetErrStatus(), 0);
     for (int y = 0; y < 2; y++)
-        for (int x = 0; x < 3; x++) EXPECT_EQ(vekReducebitsGet(dst, x, y), c.expected);
+        for (int x = 0; x < 3; x++) EXPECT_EQ(get(dst, x, y), c.expected);
     release({src, dst});
 }
 
@@ -157,8 +159,8 @@ INSTANTIATE_TEST_SUITE_P(Pairs, VekReduceBitsPlain, ::testing::ValuesIn(kPlain))
 // A fourth channel keeps its values.
 TEST_F(VekReduceBits, FourthChannelKept)
 {
-    VekImage* src = vekReducebitsImage(VEK_DEPTH_16U, 4, 5, 3);
-    VekImage* dst = vekReducebitsImage(VEK_DEPTH_8U, 4, 5, 3);
+    VekImage* src = image(VEK_DEPTH_16U, 4, 5, 3);
+    VekImage* dst = image(VEK_DEPTH_8U, 4, 5, 3);
     ASSERT_TRUE(src && dst);
     vekSet(src, 0x8000);
     vekSet(dst, 9);
@@ -175,7 +177,7 @@ TEST_F(VekReduceBits, FourthChannelKept)
 
 // ---- Refused calls ----------------------------------------------------------
 
-struct VekReducebitsRefusedCase {
+struct RefusedCase {
     const char* name;
     int srcDepth, srcChannels, srcOrder;
     int dstDepth, dstChannels, dstOrder;
@@ -183,7 +185,7 @@ struct VekReducebitsRefusedCase {
     int srcAlpha = 0;   // the source's alpha channel, 0 for none
 };
 
-const VekReducebitsRefusedCase kVekReducebitsRefused[] = {
+const RefusedCase kRefused[] = {
     {"ChannelsThreeToOne", VEK_DEPTH_32S, 3, 1, VEK_DEPTH_16U, 1, 1, 0, 1, 2},
     {"ChannelsOneToThree", VEK_DEPTH_32S, 1, 1, VEK_DEPTH_16U, 3, 1, 0, 1, 2},
     {"Orders", VEK_DEPTH_32S, 3, 1, VEK_DEPTH_16U, 3, 0, 0, 1, 2},
@@ -204,11 +206,11 @@ const VekReducebitsRefusedCase kVekReducebitsRefused[] = {
 };
 
 class VekReduceBitsRefused : public VekQuietTest,
-                             public ::testing::WithParamInterface<VekReducebitsRefusedCase> {};
+                             public ::testing::WithParamInterface<RefusedCase> {};
 
 TEST_P(VekReduceBitsRefused, StatusSetDestinationKept)
 {
-    const VekReducebitsRefusedCase& c = GetParam();
+    const RefusedCase& c = GetParam();
     VekImage* src = vekCreateImageHeader(c.srcChannels, c.srcAlpha, c.srcDepth, "TEST", "test", c.srcOrder,
                                          VEK_ORIGIN_TL, 8, 16, 16, nullptr, nullptr, nullptr, nullptr);
     VekImage* dst = vekCreateImageHeader(c.dstChannels, 0, c.dstDepth, "TEST", "test", c.dstOrder,
@@ -224,9 +226,11 @@ TEST_P(VekReduceBitsRefused, StatusSetDestinationKept)
     release({src, dst});
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, VekReduceBitsRefused, ::testing::ValuesIn(kVekReducebitsRefused),
-                         [](const ::testing::TestParamInfo<VekReducebitsRefusedCase>& i) {
+INSTANTIATE_TEST_SUITE_P(Cases, VekReduceBitsRefused, ::testing::ValuesIn(kRefused),
+                         [](const ::testing::TestParamInfo<RefusedCase>& i) {
                              return std::string(i.param.name);
                          });
 
 } // namespace
+
+}  // namespace vek_reducebits_test

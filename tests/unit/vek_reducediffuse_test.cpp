@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace vek_reducediffuse_test {
+
 namespace {
 
 using namespace testimg;
@@ -204,3 +206,5 @@ TEST_F(ReduceDiffuse, NoiseGivesTheSameLevelsTiledAndPlain)
 }
 
 }  // namespace
+
+}  // namespace vek_reducediffuse_test

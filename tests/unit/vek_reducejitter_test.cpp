@@ -16,6 +16,8 @@
 #include <cstdint>
 #include <cstring>
 
+namespace vek_reducejitter_test {
+
 namespace {
 
 struct ReducejitterCase {
@@ -126,3 +128,5 @@ INSTANTIATE_TEST_SUITE_P(Kinds, VekReduceJitterRepeat,
                                            VEK_DITHER_BAYER));
 
 } // namespace
+
+}  // namespace vek_reducejitter_test

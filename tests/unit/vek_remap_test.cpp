@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace vek_remap_test {
+
 namespace {
 
 using namespace testimg;
@@ -13,7 +15,7 @@ using namespace testimg;
 class Remap : public VekTest {};
 
 // Both maps filled with one point.
-void vekRemapPoint(VekImage* xMap, VekImage* yMap, double x, double y)
+void point(VekImage* xMap, VekImage* yMap, double x, double y)
 {
     for (int r = 0; r < xMap->height; r++)
         for (int c = 0; c < xMap->width; c++) {
@@ -47,7 +49,7 @@ TEST_P(RemapSample, ReadsTheSourceWhereTheRulesSay)
         for (int x = 0; x < 6; x++) put(src, x, y, 0, k.row[x] + 20 * y);
     for (int y = 0; y < 2; y++)
         for (int x = 0; x < 2; x++) put(dst, x, y, 0, 7);
-    vekRemapPoint(xMap, yMap, k.x, k.y);
+    point(xMap, yMap, k.x, k.y);
     vekRemap(src, xMap, yMap, dst, k.interp);
     EXPECT_EQ(0, vekGetErrStatus());
     for (int y = 0; y < 2; y++)
@@ -94,7 +96,7 @@ TEST_F(Remap, FloatIsUnroundedAndBitsAreNearest)
     VekImage* yMap = image(1, F32, 1, 1);
     for (int y = 0; y < 4; y++)
         for (int x = 0; x < 4; x++) put(src, x, y, 0, x * 3 + y);
-    vekRemapPoint(xMap, yMap, 1.25, 2.5);
+    point(xMap, yMap, 1.25, 2.5);
     vekRemap(src, xMap, yMap, dst, VEK_INTER_LINEAR);
     EXPECT_DOUBLE_EQ(6.25, get(dst, 0, 0));
 
@@ -105,7 +107,7 @@ TEST_F(Remap, FloatIsUnroundedAndBitsAreNearest)
     put(bits, 1, 1, 0, 1);
     for (int interp : {VEK_INTER_NN, VEK_INTER_LINEAR, VEK_INTER_CUBIC}) {
         put(out, 0, 0, 0, 0);
-        vekRemapPoint(xMap, yMap, 0.6, 0.6);
+        point(xMap, yMap, 0.6, 0.6);
         vekRemap(bits, xMap, yMap, out, interp);
         EXPECT_EQ(1, get(out, 0, 0)) << interp;
     }
@@ -115,7 +117,7 @@ TEST_F(Remap, FloatIsUnroundedAndBitsAreNearest)
 
 // ---- Channels -------------------------------------------------------------------
 
-struct VekRemapChannelCase {
+struct ChannelCase {
     const char* name;
     int srcChannels, srcAlpha, srcCoi;
     int dstChannels, dstAlpha, dstCoi;
@@ -123,13 +125,13 @@ struct VekRemapChannelCase {
     std::vector<int> written;   // destination channels that change, 0-based
 };
 
-class RemapChannels : public Remap, public ::testing::WithParamInterface<VekRemapChannelCase> {};
+class RemapChannels : public Remap, public ::testing::WithParamInterface<ChannelCase> {};
 
 // An identity map: each written destination channel takes its paired
 // source channel; the others keep their 7.
 TEST_P(RemapChannels, PairsTheWalkedChannels)
 {
-    const VekRemapChannelCase& k = GetParam();
+    const ChannelCase& k = GetParam();
     VekROI* sroi = vekCreateROI(k.srcCoi, 0, 0, 5, 4);
     VekROI* droi = vekCreateROI(k.dstCoi, 0, 0, 5, 4);
     VekImage* src = image(k.srcChannels, k.srcAlpha, U16, k.order, TL, 4, 5, 4);
@@ -168,12 +170,12 @@ TEST_P(RemapChannels, PairsTheWalkedChannels)
 INSTANTIATE_TEST_SUITE_P(
     Remap, RemapChannels,
     ::testing::Values(
-        VekRemapChannelCase{"coi_onto_other_coi", 3, 0, 1, 3, 0, 2, L, {1}},
-        VekRemapChannelCase{"coi_onto_other_coi_pixel", 3, 0, 2, 3, 0, 1, P, {0}},
-        VekRemapChannelCase{"alpha_coi_onto_alpha_coi", 4, 4, 4, 3, 3, 3, P, {2}},
-        VekRemapChannelCase{"three_with_alpha_into_two", 3, 3, 0, 2, 0, 0, L, {0, 1}},
-        VekRemapChannelCase{"alpha_keeps_its_values", 4, 4, 0, 4, 4, 0, P, {0, 1, 2}}),
-    [](const ::testing::TestParamInfo<VekRemapChannelCase>& i) { return std::string(i.param.name); });
+        ChannelCase{"coi_onto_other_coi", 3, 0, 1, 3, 0, 2, L, {1}},
+        ChannelCase{"coi_onto_other_coi_pixel", 3, 0, 2, 3, 0, 1, P, {0}},
+        ChannelCase{"alpha_coi_onto_alpha_coi", 4, 4, 4, 3, 3, 3, P, {2}},
+        ChannelCase{"three_with_alpha_into_two", 3, 3, 0, 2, 0, 0, L, {0, 1}},
+        ChannelCase{"alpha_keeps_its_values", 4, 4, 0, 4, 4, 0, P, {0, 1, 2}}),
+    [](const ::testing::TestParamInfo<ChannelCase>& i) { return std::string(i.param.name); });
 
 // ---- Region ---------------------------------------------------------------------
 
@@ -357,3 +359,5 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<RemapRefusal>& i) { return std::string(i.param.name); });
 
 } // namespace
+
+}  // namespace vek_remap_test

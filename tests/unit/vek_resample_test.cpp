@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace vek_resample_test {
+
 namespace {
 
 using namespace testimg;
@@ -382,18 +384,18 @@ TEST_F(Resample, DecimateOnTilesEqualsPlain)
 
 // ---- Refusals -------------------------------------------------------------------------
 
-struct VekResampleRefusedCase {
+struct RefusedCase {
     const char* name;
     bool decimate;
     int xDst, xSrc, yDst, ySrc, interp;
     int dstDepth, dstOrder;
 };
 
-class ResampleRefused : public Resample, public ::testing::WithParamInterface<VekResampleRefusedCase> {};
+class ResampleRefused : public Resample, public ::testing::WithParamInterface<RefusedCase> {};
 
 TEST_P(ResampleRefused, SetsANegativeStatusAndWritesNothing)
 {
-    const VekResampleRefusedCase& k = GetParam();
+    const RefusedCase& k = GetParam();
     VekImage* src = image(3, 0, U8, L, TL, 4, 8, 8);
     VekImage* dst = image(3, 0, k.dstDepth, k.dstOrder, TL, 4, 8, 8);
     fill(src);
@@ -409,20 +411,20 @@ TEST_P(ResampleRefused, SetsANegativeStatusAndWritesNothing)
 INSTANTIATE_TEST_SUITE_P(
     Resample, ResampleRefused,
     ::testing::Values(
-        VekResampleRefusedCase{"decimate_x_above_one", true, 2, 1, 1, 2, 0, U8, L},
-        VekResampleRefusedCase{"decimate_y_above_one", true, 1, 2, 2, 1, 0, U8, L},
-        VekResampleRefusedCase{"decimate_negative", true, -1, 2, 1, 2, 0, U8, L},
-        VekResampleRefusedCase{"decimate_zero_src", true, 1, 0, 1, 2, 0, U8, L},
-        VekResampleRefusedCase{"decimate_interp", true, 1, 2, 1, 2, -1, U8, L},
-        VekResampleRefusedCase{"decimate_depths", true, 1, 2, 1, 2, 2, S8, L},
-        VekResampleRefusedCase{"decimate_orders", true, 1, 2, 1, 2, 2, U8, P},
-        VekResampleRefusedCase{"resize_zero", false, 0, 3, 4, 2, 1, U8, L},
-        VekResampleRefusedCase{"resize_negative", false, 2, 3, 4, -1, 1, U8, L},
-        VekResampleRefusedCase{"resize_interp", false, 2, 3, 4, 2, -1, U8, L},
-        VekResampleRefusedCase{"resize_interp_high", false, 2, 3, 4, 2, 4, U8, L},
-        VekResampleRefusedCase{"resize_depths", false, 2, 3, 4, 2, 1, S8, L},
-        VekResampleRefusedCase{"resize_orders", false, 2, 3, 4, 2, 1, U8, P}),
-    [](const ::testing::TestParamInfo<VekResampleRefusedCase>& i) { return std::string(i.param.name); });
+        RefusedCase{"decimate_x_above_one", true, 2, 1, 1, 2, 0, U8, L},
+        RefusedCase{"decimate_y_above_one", true, 1, 2, 2, 1, 0, U8, L},
+        RefusedCase{"decimate_negative", true, -1, 2, 1, 2, 0, U8, L},
+        RefusedCase{"decimate_zero_src", true, 1, 0, 1, 2, 0, U8, L},
+        RefusedCase{"decimate_interp", true, 1, 2, 1, 2, -1, U8, L},
+        RefusedCase{"decimate_depths", true, 1, 2, 1, 2, 2, S8, L},
+        RefusedCase{"decimate_orders", true, 1, 2, 1, 2, 2, U8, P},
+        RefusedCase{"resize_zero", false, 0, 3, 4, 2, 1, U8, L},
+        RefusedCase{"resize_negative", false, 2, 3, 4, -1, 1, U8, L},
+        RefusedCase{"resize_interp", false, 2, 3, 4, 2, -1, U8, L},
+        RefusedCase{"resize_interp_high", false, 2, 3, 4, 2, 4, U8, L},
+        RefusedCase{"resize_depths", false, 2, 3, 4, 2, 1, S8, L},
+        RefusedCase{"resize_orders", false, 2, 3, 4, 2, 1, U8, P}),
+    [](const ::testing::TestParamInfo<RefusedCase>& i) { return std::string(i.param.name); });
 
 // Depths the functions do not take are refused even when both images agree.
 TEST_F(Resample, RefusesSignedDepths)
@@ -665,3 +667,5 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<ZoomRefusedCase>& i) { return std::string(i.param.name); });
 
 } // namespace
+
+}  // namespace vek_resample_test

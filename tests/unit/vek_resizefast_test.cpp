@@ -19,6 +19,8 @@
 
 using namespace testimg;
 
+namespace vek_resizefast_test {
+
 namespace {
 
 const int kResizefastW = 23, kResizefastH = 17;
@@ -165,3 +167,5 @@ std::vector<ResizefastCase> resizefastCases()
 INSTANTIATE_TEST_SUITE_P(Scales, ResizeFast, ::testing::ValuesIn(resizefastCases()));
 
 } // namespace
+
+}  // namespace vek_resizefast_test

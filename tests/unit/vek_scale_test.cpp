@@ -7,24 +7,26 @@
 #include <cstring>
 #include <vector>
 
+namespace vek_scale_test {
+
 namespace {
 
 using namespace testimg;
 
 class Scale : public VekTest {};
 
-struct VekScaleScaleCase {
+struct ScaleCase {
     int from;
     double value;
     int to;
     double expected;
 };
 
-class IntegerScale : public Scale, public ::testing::WithParamInterface<VekScaleScaleCase> {};
+class IntegerScale : public Scale, public ::testing::WithParamInterface<ScaleCase> {};
 
 TEST_P(IntegerScale, MapsTheRangeExactly)
 {
-    const VekScaleScaleCase& k = GetParam();
+    const ScaleCase& k = GetParam();
     VekImage* src = image(3, k.from, 4, 2, L);
     VekImage* dst = image(3, k.to, 4, 2, L);
     put(src, 1, 1, 2, k.value);
@@ -37,22 +39,22 @@ TEST_P(IntegerScale, MapsTheRangeExactly)
 INSTANTIATE_TEST_SUITE_P(
     Pairs, IntegerScale,
     ::testing::Values(
-        VekScaleScaleCase{U8, 0, S8, -128}, VekScaleScaleCase{U8, 255, U16, 65535}, VekScaleScaleCase{U8, 1, U16, 257},
-        VekScaleScaleCase{U8, 0, S16, -32768}, VekScaleScaleCase{U8, 0, S32, -2147483648.0},
-        VekScaleScaleCase{U8, 255, S32, 2147483647}, VekScaleScaleCase{S8, -128, U8, 0},
-        VekScaleScaleCase{S8, 127, U16, 65535}, VekScaleScaleCase{S8, -1, S16, -129},
-        VekScaleScaleCase{S8, -128, S32, -2147483648.0}, VekScaleScaleCase{S8, 127, S32, 2147483647},
-        VekScaleScaleCase{U16, 0, U8, 0}, VekScaleScaleCase{U16, 32767, U8, 128}, VekScaleScaleCase{U16, 32768, U8, 128},
-        VekScaleScaleCase{U16, 65535, U8, 255}, VekScaleScaleCase{U16, 0, S8, -128}, VekScaleScaleCase{U16, 65535, S8, 127},
-        VekScaleScaleCase{U16, 0, S16, -32768}, VekScaleScaleCase{U16, 65535, S32, 2147483647},
-        VekScaleScaleCase{S16, -32768, U8, 0}, VekScaleScaleCase{S16, -1, U8, 128}, VekScaleScaleCase{S16, 128, U8, 128},
-        VekScaleScaleCase{S16, 32767, U8, 255}, VekScaleScaleCase{S16, -32768, S8, -128},
-        VekScaleScaleCase{S16, 32767, S8, 127}, VekScaleScaleCase{S16, 0, U16, 32768},
-        VekScaleScaleCase{S16, -32768, S32, -2147483648.0}, VekScaleScaleCase{S16, 32767, S32, 2147483647},
-        VekScaleScaleCase{S32, -2147483648.0, U8, 0}, VekScaleScaleCase{S32, -32000, U8, 127},
-        VekScaleScaleCase{S32, 32000, U8, 128}, VekScaleScaleCase{S32, 2147483647, U8, 255},
-        VekScaleScaleCase{S32, -2147483648.0, S8, -128}, VekScaleScaleCase{S32, 16777216, S16, 255},
-        VekScaleScaleCase{S32, 2147483647, U16, 65535}, VekScaleScaleCase{S32, -2147483648.0, U16, 0}));
+        ScaleCase{U8, 0, S8, -128}, ScaleCase{U8, 255, U16, 65535}, ScaleCase{U8, 1, U16, 257},
+        ScaleCase{U8, 0, S16, -32768}, ScaleCase{U8, 0, S32, -2147483648.0},
+        ScaleCase{U8, 255, S32, 2147483647}, ScaleCase{S8, -128, U8, 0},
+        ScaleCase{S8, 127, U16, 65535}, ScaleCase{S8, -1, S16, -129},
+        ScaleCase{S8, -128, S32, -2147483648.0}, ScaleCase{S8, 127, S32, 2147483647},
+        ScaleCase{U16, 0, U8, 0}, ScaleCase{U16, 32767, U8, 128}, ScaleCase{U16, 32768, U8, 128},
+        ScaleCase{U16, 65535, U8, 255}, ScaleCase{U16, 0, S8, -128}, ScaleCase{U16, 65535, S8, 127},
+        ScaleCase{U16, 0, S16, -32768}, ScaleCase{U16, 65535, S32, 2147483647},
+        ScaleCase{S16, -32768, U8, 0}, ScaleCase{S16, -1, U8, 128}, ScaleCase{S16, 128, U8, 128},
+        ScaleCase{S16, 32767, U8, 255}, ScaleCase{S16, -32768, S8, -128},
+        ScaleCase{S16, 32767, S8, 127}, ScaleCase{S16, 0, U16, 32768},
+        ScaleCase{S16, -32768, S32, -2147483648.0}, ScaleCase{S16, 32767, S32, 2147483647},
+        ScaleCase{S32, -2147483648.0, U8, 0}, ScaleCase{S32, -32000, U8, 127},
+        ScaleCase{S32, 32000, U8, 128}, ScaleCase{S32, 2147483647, U8, 255},
+        ScaleCase{S32, -2147483648.0, S8, -128}, ScaleCase{S32, 16777216, S16, 255},
+        ScaleCase{S32, 2147483647, U16, 65535}, ScaleCase{S32, -2147483648.0, U16, 0}));
 
 // A channel of interest on each side, ROIs at other places, a tiled source.
 TEST_F(Scale, FollowsRegionsChannelsAndTiles)
@@ -284,3 +286,5 @@ TEST_F(Scale, DISABLED_FloatRunsStoreWhatTheElementRuleStoresForEveryFloat)
 }
 
 } // namespace
+
+}  // namespace vek_scale_test

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+namespace vek_statfast2_test {
+
 namespace {
 
 using namespace testimg;
@@ -310,3 +312,5 @@ TEST_F(StatFast2, RegionsOfNoMass)
 }
 
 } // namespace
+
+}  // namespace vek_statfast2_test

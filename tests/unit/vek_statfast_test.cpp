@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+namespace vek_statfast_test {
+
 namespace {
 
 using namespace testimg;
@@ -531,3 +533,5 @@ TEST_F(StatFast, NccZeroWindowsAfterLargeValues)
 }
 
 } // namespace
+
+}  // namespace vek_statfast_test

@@ -6,6 +6,8 @@
 #include <cfloat>
 #include <cmath>
 
+namespace vek_statist_test {
+
 namespace {
 
 using namespace testimg;
@@ -377,3 +379,5 @@ TEST_F(CrossCorr, RefusesBadCalls)
 }
 
 } // namespace
+
+}  // namespace vek_statist_test

@@ -8,13 +8,15 @@
 #include <cstring>
 #include <ostream>
 
+namespace vek_twist_test {
+
 namespace {
 
 using namespace testimg;
 
 // ---- One pixel ---------------------------------------------------------------
 
-struct VekTwistValueCase {
+struct ValueCase {
     const char* what;
     int depth;
     int data[12];
@@ -24,11 +26,11 @@ struct VekTwistValueCase {
     int expected[3];
 };
 
-void PrintTo(const VekTwistValueCase& c, std::ostream* os) { *os << c.what; }
+void PrintTo(const ValueCase& c, std::ostream* os) { *os << c.what; }
 
 const int kQ = 2147483647, kC = 715827882;   // the unit-gain twist of scaling 31
 
-const VekTwistValueCase kVekTwistValues[] = {
+const ValueCase kValues[] = {
     {"identity 8u", U8, {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0}, 0, 0, {10, 20, 30}, {10, 20, 30}},
     {"rows and constants", U8, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}, 0, 0, {1, 2, 3},
      {18, 46, 74}},
@@ -50,11 +52,11 @@ const VekTwistValueCase kVekTwistValues[] = {
      {0, 0, 0}},
 };
 
-class TwistValue : public VekTest, public ::testing::WithParamInterface<VekTwistValueCase> {};
+class TwistValue : public VekTest, public ::testing::WithParamInterface<ValueCase> {};
 
 TEST_P(TwistValue, FollowsTheSumShiftOffsetRule)
 {
-    const VekTwistValueCase& k = GetParam();
+    const ValueCase& k = GetParam();
     VekImage* src = image(3, k.depth, 2, 1);
     VekImage* dst = image(3, k.depth, 2, 1);
     for (int c = 0; c < 3; c++) put(src, 1, 0, c, k.src[c]);
@@ -67,16 +69,16 @@ TEST_P(TwistValue, FollowsTheSumShiftOffsetRule)
     release({src, dst});
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, TwistValue, ::testing::ValuesIn(kVekTwistValues));
+INSTANTIATE_TEST_SUITE_P(Cases, TwistValue, ::testing::ValuesIn(kValues));
 
 // ---- Layouts -----------------------------------------------------------------
 
-struct VekTwistLayoutCase {
+struct LayoutCase {
     int depth, order, srcChannels, dstChannels;
     bool tiledSrc, tiledDst;
 };
 
-void PrintTo(const VekTwistLayoutCase& l, std::ostream* os)
+void PrintTo(const LayoutCase& l, std::ostream* os)
 {
     *os << "depth " << l.depth << (l.order == P ? " pixel " : " plane ") << l.srcChannels
         << " to " << l.dstChannels << (l.tiledSrc ? " tiled source" : "")
@@ -86,23 +88,23 @@ void PrintTo(const VekTwistLayoutCase& l, std::ostream* os)
 const VekColorTwist kRotation = {{0, 1, 0, 0, 0, 0, 1, 0, 1, 0, 0, 0}, 0};
 const int kAlphaMark = 77;
 
-VekImage* vekTwistColourImage(int nChannels, int depth, int order, int w, int h)
+VekImage* colourImage(int nChannels, int depth, int order, int w, int h)
 {
     return image(nChannels, nChannels == 4 ? 4 : 0, depth, order, TL, 4, w, h,
                  nChannels == 4 ? "BGRA" : "BGR");
 }
 
-class TwistLayout : public VekTest, public ::testing::WithParamInterface<VekTwistLayoutCase> {};
+class TwistLayout : public VekTest, public ::testing::WithParamInterface<LayoutCase> {};
 
 // The common extent of the ROIs, each from its own origin; the channels of
 // interest do not count; an alpha channel and everything outside the
 // destination's ROI keep their values.
 TEST_P(TwistLayout, RotatesTheColourChannelsOfTheCommonRegion)
 {
-    const VekTwistLayoutCase& l = GetParam();
+    const LayoutCase& l = GetParam();
     const int w = 21, h = 19;
-    VekImage* src = vekTwistColourImage(l.srcChannels, l.depth, l.order, w, h);
-    VekImage* dst = vekTwistColourImage(l.dstChannels, l.depth, l.order, w, h);
+    VekImage* src = colourImage(l.srcChannels, l.depth, l.order, w, h);
+    VekImage* dst = colourImage(l.dstChannels, l.depth, l.order, w, h);
     fill(src);
     for (int c = 0; c < l.dstChannels; c++)
         for (int y = 0; y < h; y++)
@@ -138,9 +140,9 @@ TEST_P(TwistLayout, RotatesTheColourChannelsOfTheCommonRegion)
     release({src, dst});
 }
 
-std::vector<VekTwistLayoutCase> layoutCases()
+std::vector<LayoutCase> layoutCases()
 {
-    std::vector<VekTwistLayoutCase> v;
+    std::vector<LayoutCase> v;
     for (int depth : {U8, U16})
         for (int order : {P, L}) {
             v.push_back({depth, order, 3, 3, false, false});
@@ -209,16 +211,16 @@ TEST_F(VekTest, TwistReadsTheRecordAtEveryCallAndWorksInPlace)
 
 // ---- Refusals ----------------------------------------------------------------
 
-struct VekTwistRefusal {
+struct Refusal {
     const char* what;
     int srcChannels, srcAlpha, dstChannels, dstAlpha;
     int srcDepth, dstDepth, srcOrder, dstOrder, dstOrigin;
     int scalingValue;
 };
 
-void PrintTo(const VekTwistRefusal& r, std::ostream* os) { *os << r.what; }
+void PrintTo(const Refusal& r, std::ostream* os) { *os << r.what; }
 
-const VekTwistRefusal kVekTwistRefusals[] = {
+const Refusal kRefusals[] = {
     {"one source channel", 1, 0, 3, 0, U8, U8, L, L, TL, 0},
     {"one destination channel", 4, 4, 1, 0, U8, U8, L, L, TL, 0},
     {"three channels with alpha 3", 3, 3, 4, 4, U8, U8, L, L, TL, 0},
@@ -234,11 +236,11 @@ const VekTwistRefusal kVekTwistRefusals[] = {
     {"scaling -1", 3, 0, 3, 0, U8, U8, L, L, TL, -1},
 };
 
-class TwistRefusal : public VekTest, public ::testing::WithParamInterface<VekTwistRefusal> {};
+class TwistRefusal : public VekTest, public ::testing::WithParamInterface<Refusal> {};
 
 TEST_P(TwistRefusal, RaisesABadArgumentAndWritesNothing)
 {
-    const VekTwistRefusal& r = GetParam();
+    const Refusal& r = GetParam();
     VekImage* src = image(r.srcChannels, r.srcAlpha, r.srcDepth, r.srcOrder, TL, 4, 5, 5);
     VekImage* dst = image(r.dstChannels, r.dstAlpha, r.dstDepth, r.dstOrder, r.dstOrigin, 4, 5, 5);
     ASSERT_TRUE(src && dst);
@@ -250,7 +252,7 @@ TEST_P(TwistRefusal, RaisesABadArgumentAndWritesNothing)
     release({src, dst});
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, TwistRefusal, ::testing::ValuesIn(kVekTwistRefusals));
+INSTANTIATE_TEST_SUITE_P(Cases, TwistRefusal, ::testing::ValuesIn(kRefusals));
 
 TEST_F(VekTest, TwistRefusesMissingArguments)
 {
@@ -275,3 +277,5 @@ TEST_F(VekTest, TwistRefusesMissingArguments)
 }
 
 } // namespace
+
+}  // namespace vek_twist_test

@@ -12,6 +12,8 @@
 
 #include "vek_testimg.h"
 
+namespace vek_user_test {
+
 using namespace testimg;
 
 namespace {
@@ -23,7 +25,7 @@ int wrapped(double v) { return (int)(uint32_t)(int64_t)std::trunc(v); }
 
 int add33(int v) { return wrapped(v + 33.0); }
 int sub33(int v) { return wrapped(v - 33.0); }
-int vekUserSquare(int v) { return wrapped((double)v * v); }
+int square(int v) { return wrapped((double)v * v); }
 int twoThirds(int v) { return wrapped(v * 0.6667); }
 float add33FP(float v) { return (float)(v + 33.0); }
 float plus07FP(float v) { return (float)(v + 0.7); }
@@ -31,23 +33,23 @@ float cubeFP(float v) { return v * v * v; }
 
 // ---- One value ---------------------------------------------------------------------
 
-struct VekUserValueCase {
+struct ValueCase {
     int depth;
     int (*f)(int);
     float (*fp)(float);   // used when f is NULL
     double in, out;
 };
 
-void PrintTo(const VekUserValueCase& c, std::ostream* os)
+void PrintTo(const ValueCase& c, std::ostream* os)
 {
     *os << "depth " << c.depth << ", " << c.in << " -> " << c.out;
 }
 
-class Value : public VekTest, public ::testing::WithParamInterface<VekUserValueCase> {};
+class Value : public VekTest, public ::testing::WithParamInterface<ValueCase> {};
 
 TEST_P(Value, IsTheFunctionsResultSaturatedToTheDepth)
 {
-    const VekUserValueCase& c = GetParam();
+    const ValueCase& c = GetParam();
     VekImage* s = image(1, 0, c.depth, P, TL, 8, 3, 2);
     VekImage* d = image(1, 0, c.depth, P, TL, 8, 3, 2);
     for (int y = 0; y < 2; y++)
@@ -61,39 +63,39 @@ TEST_P(Value, IsTheFunctionsResultSaturatedToTheDepth)
 }
 
 INSTANTIATE_TEST_SUITE_P(Int, Value, ::testing::Values(
-    VekUserValueCase{U8, add33, nullptr, 250, 255},
-    VekUserValueCase{U8, sub33, nullptr, 10, 0},
-    VekUserValueCase{U8, twoThirds, nullptr, 255, 170},
-    VekUserValueCase{U8, twoThirds, nullptr, 1, 0},
-    VekUserValueCase{S8, add33, nullptr, 120, 127},
-    VekUserValueCase{S8, sub33, nullptr, -120, -128},
-    VekUserValueCase{U16, add33, nullptr, 65530, 65535},
-    VekUserValueCase{U16, vekUserSquare, nullptr, 300, 65535},
-    VekUserValueCase{S16, add33, nullptr, 32760, 32767},
-    VekUserValueCase{S16, vekUserSquare, nullptr, -200, 32767},
-    VekUserValueCase{S16, sub33, nullptr, -32760, -32768},
-    VekUserValueCase{S32, vekUserSquare, nullptr, -46340, 2147395600},
-    VekUserValueCase{S32, sub33, nullptr, -7, -40},
-    VekUserValueCase{U1, add33, nullptr, 0, 1},
-    VekUserValueCase{U1, sub33, nullptr, 1, 0}));
+    ValueCase{U8, add33, nullptr, 250, 255},
+    ValueCase{U8, sub33, nullptr, 10, 0},
+    ValueCase{U8, twoThirds, nullptr, 255, 170},
+    ValueCase{U8, twoThirds, nullptr, 1, 0},
+    ValueCase{S8, add33, nullptr, 120, 127},
+    ValueCase{S8, sub33, nullptr, -120, -128},
+    ValueCase{U16, add33, nullptr, 65530, 65535},
+    ValueCase{U16, square, nullptr, 300, 65535},
+    ValueCase{S16, add33, nullptr, 32760, 32767},
+    ValueCase{S16, square, nullptr, -200, 32767},
+    ValueCase{S16, sub33, nullptr, -32760, -32768},
+    ValueCase{S32, square, nullptr, -46340, 2147395600},
+    ValueCase{S32, sub33, nullptr, -7, -40},
+    ValueCase{U1, add33, nullptr, 0, 1},
+    ValueCase{U1, sub33, nullptr, 1, 0}));
 
 INSTANTIATE_TEST_SUITE_P(FP, Value, ::testing::Values(
-    VekUserValueCase{F32, nullptr, cubeFP, 1.5, 3.375},
-    VekUserValueCase{F32, nullptr, add33FP, -1e30, -1e30f},
-    VekUserValueCase{U8, nullptr, add33FP, 250, 255},
-    VekUserValueCase{U8, nullptr, plus07FP, 10, 10},
-    VekUserValueCase{S8, nullptr, plus07FP, -5, -4},
-    VekUserValueCase{S8, nullptr, cubeFP, -6, -128},
-    VekUserValueCase{U16, nullptr, cubeFP, 41, 65535},
-    VekUserValueCase{S16, nullptr, add33FP, -32768, -32735},
-    VekUserValueCase{S32, nullptr, cubeFP, 1000, 1000000000},
-    VekUserValueCase{S32, nullptr, cubeFP, -2000, -2147483648.0}));
+    ValueCase{F32, nullptr, cubeFP, 1.5, 3.375},
+    ValueCase{F32, nullptr, add33FP, -1e30, -1e30f},
+    ValueCase{U8, nullptr, add33FP, 250, 255},
+    ValueCase{U8, nullptr, plus07FP, 10, 10},
+    ValueCase{S8, nullptr, plus07FP, -5, -4},
+    ValueCase{S8, nullptr, cubeFP, -6, -128},
+    ValueCase{U16, nullptr, cubeFP, 41, 65535},
+    ValueCase{S16, nullptr, add33FP, -32768, -32735},
+    ValueCase{S32, nullptr, cubeFP, 1000, 1000000000},
+    ValueCase{S32, nullptr, cubeFP, -2000, -2147483648.0}));
 
 // ---- Regions, channels, masks, tiles, in place ------------------------------------
 
 // Where the process applies: the same regions, channels and masks as the
 // library's own scalar addition, which serves as the expected result.
-struct VekUserWhere {
+struct Where {
     const char* what;
     int order, nChannels, alpha;
     bool srcRoi, dstRoi;
@@ -102,33 +104,33 @@ struct VekUserWhere {
     bool srcTiled, dstTiled, inPlace;
 };
 
-void PrintTo(const VekUserWhere& w, std::ostream* os) { *os << w.what; }
+void PrintTo(const Where& w, std::ostream* os) { *os << w.what; }
 
-const int kVekUserW = 19, kVekUserH = 13;
+const int kW = 19, kH = 13;
 
-VekImage* vekUserOperand(const VekUserWhere& w, int depth, bool src)
+VekImage* operand(const Where& w, int depth, bool src)
 {
-    VekImage* img = image(w.nChannels, w.alpha, depth, w.order, TL, 8, kVekUserW, kVekUserH);
+    VekImage* img = image(w.nChannels, w.alpha, depth, w.order, TL, 8, kW, kH);
     fill(img);
     if (src ? w.srcRoi : w.dstRoi)
         img->roi = src ? vekCreateROI(w.coi, 2, 1, 11, 9) : vekCreateROI(w.coi, 6, 3, 20, 20);
     if (src ? w.srcMask : w.dstMask) {
-        VekImage* m = image(1, 0, U1, P, TL, 8, kVekUserW, kVekUserH);
-        for (int y = 0; y < kVekUserH; y++)
-            for (int x = 0; x < kVekUserW; x++) put(m, x, y, 0, (x * 3 + y * (src ? 1 : 2)) % 4 != 0);
+        VekImage* m = image(1, 0, U1, P, TL, 8, kW, kH);
+        for (int y = 0; y < kH; y++)
+            for (int x = 0; x < kW; x++) put(m, x, y, 0, (x * 3 + y * (src ? 1 : 2)) % 4 != 0);
         img->maskROI = m;
     }
     return img;
 }
 
-class Process : public VekTest, public ::testing::WithParamInterface<VekUserWhere> {};
+class Process : public VekTest, public ::testing::WithParamInterface<Where> {};
 
 TEST_P(Process, MatchesTheScalarArithmetic)
 {
-    const VekUserWhere& w = GetParam();
+    const Where& w = GetParam();
     for (int depth : {U8, S16, S32, F32}) {
-        VekImage* s = vekUserOperand(w, depth, true);
-        VekImage* d = w.inPlace ? s : vekUserOperand(w, depth, false);
+        VekImage* s = operand(w, depth, true);
+        VekImage* d = w.inPlace ? s : operand(w, depth, false);
         VekImage* want = vekCloneImage(d);
         if (depth == F32) vekAddSFP(s, want, 33.0f);
         else vekAddS(s, want, 33);
@@ -149,8 +151,8 @@ TEST_P(Process, MatchesTheScalarArithmetic)
             td->flush();
         }
         for (int c = 0; c < w.nChannels; c++)
-            for (int y = 0; y < kVekUserH; y++)
-                for (int x = 0; x < kVekUserW; x++)
+            for (int y = 0; y < kH; y++)
+                for (int x = 0; x < kW; x++)
                     ASSERT_EQ(get(d, x, y, c), get(want, x, y, c))
                         << "depth " << depth << ": " << x << ", " << y << ", " << c;
         if (td != ts) delete td;
@@ -161,15 +163,15 @@ TEST_P(Process, MatchesTheScalarArithmetic)
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, Process, ::testing::Values(
-    VekUserWhere{"whole images", P, 1, 0, false, false, 0, false, false, false, false, false},
-    VekUserWhere{"ROIs, plane order", L, 3, 0, true, true, 0, false, false, false, false, false},
-    VekUserWhere{"channel of interest", P, 3, 0, true, true, 2, false, false, false, false, false},
-    VekUserWhere{"alpha channel kept", P, 4, 4, true, true, 0, false, false, false, false, false},
-    VekUserWhere{"both masks", L, 3, 0, true, true, 0, true, true, false, false, false},
-    VekUserWhere{"tiled source", P, 3, 0, true, true, 0, false, true, true, false, false},
-    VekUserWhere{"tiled destination", L, 4, 4, true, true, 0, true, false, false, true, false},
-    VekUserWhere{"in place", P, 3, 0, true, false, 0, false, false, false, false, true},
-    VekUserWhere{"in place, tiled", L, 3, 0, true, false, 3, true, false, true, true, true}));
+    Where{"whole images", P, 1, 0, false, false, 0, false, false, false, false, false},
+    Where{"ROIs, plane order", L, 3, 0, true, true, 0, false, false, false, false, false},
+    Where{"channel of interest", P, 3, 0, true, true, 2, false, false, false, false, false},
+    Where{"alpha channel kept", P, 4, 4, true, true, 0, false, false, false, false, false},
+    Where{"both masks", L, 3, 0, true, true, 0, true, true, false, false, false},
+    Where{"tiled source", P, 3, 0, true, true, 0, false, true, true, false, false},
+    Where{"tiled destination", L, 4, 4, true, true, 0, true, false, false, true, false},
+    Where{"in place", P, 3, 0, true, false, 0, false, false, false, false, true},
+    Where{"in place, tiled", L, 3, 0, true, false, 3, true, false, true, true, true}));
 
 // ---- Per pixel ----------------------------------------------------------------------
 
@@ -378,3 +380,5 @@ TEST_F(VekTest, RefusesUserProcessesWithoutAFunctionOrOnMismatchedImages)
 }
 
 } // namespace
+
+}  // namespace vek_user_test

@@ -14,6 +14,8 @@
 #include "vek.h"
 #include "vek_quiet.h"
 
+namespace vek_walk {
+
 namespace {
 
 const int VEKWALK_PIX = VEK_DATA_ORDER_PIXEL, VEKWALK_PLANE = VEK_DATA_ORDER_PLANE;
@@ -52,7 +54,7 @@ char* rowOf(const VekImage* img, int y, int c)
     return img->imageData + (int64_t)(planeRow + y) * img->widthStep;
 }
 
-uint32_t vekWalkGet(const VekImage* img, int x, int y, int c)
+uint32_t get(const VekImage* img, int x, int y, int c)
 {
     const unsigned char* row = (const unsigned char*)rowOf(img, y, c);
     if (img->depth == VEK_DEPTH_1U) return (row[x / 8] >> (7 - x % 8)) & 1;
@@ -63,7 +65,7 @@ uint32_t vekWalkGet(const VekImage* img, int x, int y, int c)
     return v;
 }
 
-void vekWalkPut(VekImage* img, int x, int y, int c, uint32_t v)
+void put(VekImage* img, int x, int y, int c, uint32_t v)
 {
     unsigned char* row = (unsigned char*)rowOf(img, y, c);
     if (img->depth == VEK_DEPTH_1U) {
@@ -93,10 +95,10 @@ void scramble(VekImage* img, uint32_t seed)
     for (int c = 0; c < channelsOf(a); c++)
         for (int y = 0; y < a->height; y++)
             for (int x = 0; x < a->width; x++)
-                if (vekWalkGet(a, x, y, c) != vekWalkGet(b, x, y, c))
+                if (get(a, x, y, c) != get(b, x, y, c))
                     return ::testing::AssertionFailure()
                            << "element (x " << x << ", y " << y << ", c " << c << "): "
-                           << vekWalkGet(a, x, y, c) << " != " << vekWalkGet(b, x, y, c);
+                           << get(a, x, y, c) << " != " << get(b, x, y, c);
     return ::testing::AssertionSuccess();
 }
 
@@ -185,7 +187,7 @@ void forTileRows(const VekImage* img, Store& s, F f)
 }
 
 // A tiled twin of a plain image: same header, ROI copied, mask shared, pixels in a Store.
-VekImage* vekWalkTiledTwin(const VekImage* plain, Store& s, int tileWidth, int tileHeight)
+VekImage* tiledTwin(const VekImage* plain, Store& s, int tileWidth, int tileHeight)
 {
     VekImage* img = vekCreateImageHeader(plain->nChannels, plain->alphaChannel, plain->depth,
                                          "TEST", "test", plain->dataOrder, plain->origin,
@@ -239,7 +241,7 @@ TEST_P(RoiClipping, SetCoversTheRoiInsideTheImageOnly)
     for (int y = 0; y < img->height; y++)
         for (int x = 0; x < img->width; x++) {
             bool inside = x >= c.x && x < c.x + c.w && y >= c.y && y < c.y + c.h;
-            ASSERT_EQ(vekWalkGet(img, x, y, 0), inside ? one : 0u) << "x " << x << " y " << y;
+            ASSERT_EQ(get(img, x, y, 0), inside ? one : 0u) << "x " << x << " y " << y;
         }
     vekDeallocate(img, VEK_IMAGE_ALL);
 }
@@ -269,21 +271,21 @@ TEST_F(Walker, CopyPairsEachImagesRoiFromItsOwnOrigin)
         for (int y = 0; y < dst->height; y++)
             for (int x = 0; x < dst->width; x++) {
                 bool run = x >= 6 && x < 10 && y >= 2 && y < 7;
-                uint32_t want = run ? vekWalkGet(src, x - 6 + 2, y - 2 + 1, c) : vekWalkGet(before, x, y, c);
-                ASSERT_EQ(vekWalkGet(dst, x, y, c), want) << "x " << x << " y " << y << " c " << c;
+                uint32_t want = run ? get(src, x - 6 + 2, y - 2 + 1, c) : get(before, x, y, c);
+                ASSERT_EQ(get(dst, x, y, c), want) << "x " << x << " y " << y << " c " << c;
             }
     for (VekImage* img : {src, dst, before}) vekDeallocate(img, VEK_IMAGE_ALL);
 }
 
 // ---- Channel of interest and alpha channel ---------------------------------
 
-struct VekWalkChannelCase { int nChannels, alpha, coi, order; std::vector<int> written; };
+struct ChannelCase { int nChannels, alpha, coi, order; std::vector<int> written; };
 
-class SetChannels : public Walker, public ::testing::WithParamInterface<VekWalkChannelCase> {};
+class SetChannels : public Walker, public ::testing::WithParamInterface<ChannelCase> {};
 
 TEST_P(SetChannels, AlphaIsWrittenOnlyAsTheChannelOfInterest)
 {
-    const VekWalkChannelCase& c = GetParam();
+    const ChannelCase& c = GetParam();
     VekImage* img = makeImage(c.nChannels, c.alpha, VEK_DEPTH_8U, c.order, 4, 5, 3);
     img->roi = vekCreateROI(c.coi, 0, 0, 5, 3);
     vekSet(img, 9);
@@ -292,37 +294,37 @@ TEST_P(SetChannels, AlphaIsWrittenOnlyAsTheChannelOfInterest)
         bool written = std::count(c.written.begin(), c.written.end(), ch) > 0;
         for (int y = 0; y < 3; y++)
             for (int x = 0; x < 5; x++)
-                ASSERT_EQ(vekWalkGet(img, x, y, ch), written ? 9u : 0u) << "channel " << ch;
+                ASSERT_EQ(get(img, x, y, ch), written ? 9u : 0u) << "channel " << ch;
     }
     vekDeallocate(img, VEK_IMAGE_ALL);
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, SetChannels, ::testing::Values(
-    VekWalkChannelCase{3, 0, 0, VEKWALK_PIX, {0, 1, 2}},
-    VekWalkChannelCase{4, 4, 0, VEKWALK_PIX, {0, 1, 2}},
-    VekWalkChannelCase{4, 4, 0, VEKWALK_PLANE, {0, 1, 2}},
-    VekWalkChannelCase{4, 4, 4, VEKWALK_PIX, {3}},          // the alpha channel as the COI
-    VekWalkChannelCase{4, 4, 2, VEKWALK_PLANE, {1}},
-    VekWalkChannelCase{4, 1, 0, VEKWALK_PIX, {1, 2, 3}},    // an alpha channel that comes first
-    VekWalkChannelCase{2, 2, 0, VEKWALK_PLANE, {0}},
-    VekWalkChannelCase{1, 1, 0, VEKWALK_PIX, {}}));         // only an alpha channel: nothing
+    ChannelCase{3, 0, 0, VEKWALK_PIX, {0, 1, 2}},
+    ChannelCase{4, 4, 0, VEKWALK_PIX, {0, 1, 2}},
+    ChannelCase{4, 4, 0, VEKWALK_PLANE, {0, 1, 2}},
+    ChannelCase{4, 4, 4, VEKWALK_PIX, {3}},          // the alpha channel as the COI
+    ChannelCase{4, 4, 2, VEKWALK_PLANE, {1}},
+    ChannelCase{4, 1, 0, VEKWALK_PIX, {1, 2, 3}},    // an alpha channel that comes first
+    ChannelCase{2, 2, 0, VEKWALK_PLANE, {0}},
+    ChannelCase{1, 1, 0, VEKWALK_PIX, {}}));         // only an alpha channel: nothing
 
-struct VekWalkPairCase {
+struct PairCase {
     int srcChannels, srcAlpha, srcCoi, dstChannels, dstAlpha, dstCoi;
     std::vector<std::pair<int, int>> pairs;   // source channel -> destination channel
     bool refused;
 };
 
-class CopyChannels : public Walker, public ::testing::WithParamInterface<VekWalkPairCase> {};
+class CopyChannels : public Walker, public ::testing::WithParamInterface<PairCase> {};
 
 TEST_P(CopyChannels, WalkedChannelsPairInOrder)
 {
-    const VekWalkPairCase& c = GetParam();
+    const PairCase& c = GetParam();
     VekImage* src = makeImage(c.srcChannels, c.srcAlpha, VEK_DEPTH_8U, VEKWALK_PLANE, 4, 3, 2);
     VekImage* dst = makeImage(c.dstChannels, c.dstAlpha, VEK_DEPTH_8U, VEKWALK_PLANE, 4, 3, 2);
     for (int ch = 0; ch < c.srcChannels; ch++)
         for (int y = 0; y < 2; y++)
-            for (int x = 0; x < 3; x++) vekWalkPut(src, x, y, ch, 10 * (ch + 1) + x);
+            for (int x = 0; x < 3; x++) put(src, x, y, ch, 10 * (ch + 1) + x);
     if (c.srcCoi) src->roi = vekCreateROI(c.srcCoi, 0, 0, 3, 2);
     if (c.dstCoi) dst->roi = vekCreateROI(c.dstCoi, 0, 0, 3, 2);
     vekCopy(src, dst);
@@ -331,7 +333,7 @@ TEST_P(CopyChannels, WalkedChannelsPairInOrder)
         int from = -1;
         for (auto& p : c.pairs) if (p.second == d) from = p.first;
         for (int x = 0; x < 3; x++)
-            ASSERT_EQ(vekWalkGet(dst, x, 1, d), from < 0 ? 0u : (uint32_t)(10 * (from + 1) + x))
+            ASSERT_EQ(get(dst, x, 1, d), from < 0 ? 0u : (uint32_t)(10 * (from + 1) + x))
                 << "destination channel " << d;
     }
     vekDeallocate(src, VEK_IMAGE_ALL);
@@ -339,14 +341,14 @@ TEST_P(CopyChannels, WalkedChannelsPairInOrder)
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, CopyChannels, ::testing::Values(
-    VekWalkPairCase{3, 0, 0, 3, 0, 0, {{0, 0}, {1, 1}, {2, 2}}, false},
-    VekWalkPairCase{4, 4, 0, 3, 0, 0, {{0, 0}, {1, 1}, {2, 2}}, false},
-    VekWalkPairCase{3, 0, 0, 4, 4, 0, {{0, 0}, {1, 1}, {2, 2}}, false},
-    VekWalkPairCase{3, 0, 2, 1, 0, 0, {{1, 0}}, false},            // a COI counts as one channel
-    VekWalkPairCase{4, 4, 4, 1, 0, 0, {{3, 0}}, false},
-    VekWalkPairCase{1, 0, 0, 3, 0, 3, {{0, 2}}, false},
-    VekWalkPairCase{3, 0, 0, 1, 0, 0, {}, true},                    // 3 channels into 1
-    VekWalkPairCase{4, 4, 0, 4, 0, 0, {}, true}));                  // 3 walked into 4
+    PairCase{3, 0, 0, 3, 0, 0, {{0, 0}, {1, 1}, {2, 2}}, false},
+    PairCase{4, 4, 0, 3, 0, 0, {{0, 0}, {1, 1}, {2, 2}}, false},
+    PairCase{3, 0, 0, 4, 4, 0, {{0, 0}, {1, 1}, {2, 2}}, false},
+    PairCase{3, 0, 2, 1, 0, 0, {{1, 0}}, false},            // a COI counts as one channel
+    PairCase{4, 4, 4, 1, 0, 0, {{3, 0}}, false},
+    PairCase{1, 0, 0, 3, 0, 3, {{0, 2}}, false},
+    PairCase{3, 0, 0, 1, 0, 0, {}, true},                    // 3 channels into 1
+    PairCase{4, 4, 0, 4, 0, 0, {}, true}));                  // 3 walked into 4
 
 TEST_F(Walker, CopyRefusesDifferentDepthsAndOrders)
 {
@@ -378,7 +380,7 @@ TEST_F(Walker, ABadHeaderIsRefusedBeforeAnythingIsWritten)
     src->roi = vekCreateROI(4, 0, 0, 4, 4);     // coi above nChannels
     vekCopy(src, dst);
     EXPECT_EQ(vekGetErrStatus(), -5);
-    EXPECT_EQ(vekWalkGet(dst, 0, 0, 0), 0u);
+    EXPECT_EQ(get(dst, 0, 0, 0), 0u);
     vekSetErrStatus(0);
     vekCopy(nullptr, dst);
     EXPECT_EQ(vekGetErrStatus(), -5);
@@ -392,25 +394,25 @@ TEST_F(Walker, ABadHeaderIsRefusedBeforeAnythingIsWritten)
 // ---- Masks -----------------------------------------------------------------
 
 // Mask bit of the pattern used below.
-bool vekWalkMaskBit(int x, int y) { return (x * 7 + y * 3) % 5 < 2; }
+bool maskBit(int x, int y) { return (x * 7 + y * 3) % 5 < 2; }
 
-struct VekWalkMaskCase {
+struct MaskCase {
     int maskWidth, maskHeight;
     bool maskRoi;
     int mx, my, mw, mh;     // the mask's ROI
     int expectWidth, expectHeight;   // the run
 };
 
-class MaskSelection : public Walker, public ::testing::WithParamInterface<VekWalkMaskCase> {};
+class MaskSelection : public Walker, public ::testing::WithParamInterface<MaskCase> {};
 
 TEST_P(MaskSelection, SetWritesWhereTheMaskBitIsSetWithinTheMasksRegion)
 {
-    const VekWalkMaskCase& c = GetParam();
+    const MaskCase& c = GetParam();
     VekImage* img = makeImage(1, 0, VEK_DEPTH_8U, VEKWALK_PIX, 4, 20, 12);
     img->roi = vekCreateROI(0, 3, 2, 15, 9);
     VekImage* mask = makeMask(c.maskWidth, c.maskHeight);
     for (int y = 0; y < c.maskHeight; y++)
-        for (int x = 0; x < c.maskWidth; x++) vekWalkPut(mask, x, y, 0, vekWalkMaskBit(x, y));
+        for (int x = 0; x < c.maskWidth; x++) put(mask, x, y, 0, maskBit(x, y));
     if (c.maskRoi) mask->roi = vekCreateROI(1, c.mx, c.my, c.mw, c.mh);
     img->maskROI = mask;
     vekSet(img, 5);
@@ -420,18 +422,18 @@ TEST_P(MaskSelection, SetWritesWhereTheMaskBitIsSetWithinTheMasksRegion)
         for (int x = 0; x < img->width; x++) {
             int rx = x - 3, ry = y - 2;
             bool selected = rx >= 0 && ry >= 0 && rx < c.expectWidth && ry < c.expectHeight
-                            && vekWalkMaskBit(ox + rx, oy + ry);
-            ASSERT_EQ(vekWalkGet(img, x, y, 0), selected ? 5u : 0u) << "x " << x << " y " << y;
+                            && maskBit(ox + rx, oy + ry);
+            ASSERT_EQ(get(img, x, y, 0), selected ? 5u : 0u) << "x " << x << " y " << y;
         }
     vekDeallocate(img, VEK_IMAGE_ALL);
 }
 
 INSTANTIATE_TEST_SUITE_P(Masks, MaskSelection, ::testing::Values(
-    VekWalkMaskCase{30, 30, false, 0, 0, 0, 0, 15, 9},       // larger than the ROI
-    VekWalkMaskCase{10, 5, false, 0, 0, 0, 0, 10, 5},        // the mask cuts the run
-    VekWalkMaskCase{30, 30, true, 5, 9, 40, 40, 15, 9},      // from the mask's ROI origin
-    VekWalkMaskCase{30, 30, true, 20, 25, 40, 40, 10, 5},    // its ROI clipped to the mask
-    VekWalkMaskCase{30, 30, true, 1, 1, 4, 3, 4, 3}));
+    MaskCase{30, 30, false, 0, 0, 0, 0, 15, 9},       // larger than the ROI
+    MaskCase{10, 5, false, 0, 0, 0, 0, 10, 5},        // the mask cuts the run
+    MaskCase{30, 30, true, 5, 9, 40, 40, 15, 9},      // from the mask's ROI origin
+    MaskCase{30, 30, true, 20, 25, 40, 40, 10, 5},    // its ROI clipped to the mask
+    MaskCase{30, 30, true, 1, 1, 4, 3, 4, 3}));
 
 TEST_F(Walker, AMaskOfAnotherDepthSelectsNothing)
 {
@@ -439,7 +441,7 @@ TEST_F(Walker, AMaskOfAnotherDepthSelectsNothing)
     img->maskROI = makeImage(1, 0, VEK_DEPTH_8U, VEKWALK_PIX, 4, 8, 8);
     vekSet(img, 5);
     EXPECT_EQ(vekGetErrStatus(), 0);
-    EXPECT_EQ(vekWalkGet(img, 0, 0, 0), 0u);
+    EXPECT_EQ(get(img, 0, 0, 0), 0u);
     vekDeallocate(img, VEK_IMAGE_ALL);
 }
 
@@ -450,7 +452,7 @@ TEST_F(Walker, ASelectingMaskWithoutPixelsIsRefused)
                                         nullptr, nullptr, nullptr, nullptr);
     vekSet(img, 5);
     EXPECT_EQ(vekGetErrStatus(), -5);
-    EXPECT_EQ(vekWalkGet(img, 0, 0, 0), 0u);
+    EXPECT_EQ(get(img, 0, 0, 0), 0u);
     vekDeallocate(img, VEK_IMAGE_ALL);
 }
 
@@ -465,16 +467,16 @@ TEST_F(Walker, CopyHonoursTheMasksOfBothImages)
     dst->maskROI->roi = vekCreateROI(1, 2, 0, 14, 10);
     for (int y = 0; y < 10; y++)
         for (int x = 0; x < 16; x++) {
-            vekWalkPut(src->maskROI, x, y, 0, vekWalkMaskBit(x, y));
-            vekWalkPut(dst->maskROI, x, y, 0, (x + y) % 2);
+            put(src->maskROI, x, y, 0, maskBit(x, y));
+            put(dst->maskROI, x, y, 0, (x + y) % 2);
         }
     vekCopy(src, dst);
     EXPECT_EQ(vekGetErrStatus(), 0);
     for (int c = 0; c < 3; c++)
         for (int y = 0; y < 10; y++)
             for (int x = 0; x < 16; x++) {
-                bool selected = x < 14 && vekWalkMaskBit(x, y) && (x + 2 + y) % 2;
-                ASSERT_EQ(vekWalkGet(dst, x, y, c), selected ? vekWalkGet(src, x, y, c) : vekWalkGet(before, x, y, c))
+                bool selected = x < 14 && maskBit(x, y) && (x + 2 + y) % 2;
+                ASSERT_EQ(get(dst, x, y, c), selected ? get(src, x, y, c) : get(before, x, y, c))
                     << "x " << x << " y " << y;
             }
     for (VekImage* img : {src, dst, before}) vekDeallocate(img, VEK_IMAGE_ALL);
@@ -482,13 +484,13 @@ TEST_F(Walker, CopyHonoursTheMasksOfBothImages)
 
 // ---- Tiles ---------------------------------------------------------------------
 
-struct VekWalkTileCase {
+struct TileCase {
     int depth, nChannels, alpha, order, align;
     int srcTileW, srcTileH, dstTileW, dstTileH;
     bool rois, masks;
 };
 
-class Tiled : public Walker, public ::testing::WithParamInterface<VekWalkTileCase> {
+class Tiled : public Walker, public ::testing::WithParamInterface<TileCase> {
 protected:
     void SetUp() override
     {
@@ -503,7 +505,7 @@ struct Scene {
     VekImage* dst;
 };
 
-Scene makeScene(const VekWalkTileCase& c)
+Scene makeScene(const TileCase& c)
 {
     Scene s;
     s.src = makeImage(c.nChannels, c.alpha, c.depth, c.order, c.align, 37, 29);
@@ -532,7 +534,7 @@ void freeScene(Scene& s)
 
 TEST_P(Tiled, TiledCopyEqualsThePlainOneAndKeepsTheTileProtocol)
 {
-    const VekWalkTileCase& c = GetParam();
+    const TileCase& c = GetParam();
     // The expected result: plain into plain.
     Scene plain = makeScene(c);
     vekCopy(plain.src, plain.dst);
@@ -542,8 +544,8 @@ TEST_P(Tiled, TiledCopyEqualsThePlainOneAndKeepsTheTileProtocol)
     for (int tiling = 1; tiling <= 3; tiling++) {
         Scene s = makeScene(c);
         Store srcStore, dstStore;
-        VekImage* src = (tiling & 1) ? vekWalkTiledTwin(s.src, srcStore, c.srcTileW, c.srcTileH) : s.src;
-        VekImage* dst = (tiling & 2) ? vekWalkTiledTwin(s.dst, dstStore, c.dstTileW, c.dstTileH) : s.dst;
+        VekImage* src = (tiling & 1) ? tiledTwin(s.src, srcStore, c.srcTileW, c.srcTileH) : s.src;
+        VekImage* dst = (tiling & 2) ? tiledTwin(s.dst, dstStore, c.dstTileW, c.dstTileH) : s.dst;
         gOpenNow = gOpenMost = 0;
         vekCopy(src, dst);
         EXPECT_EQ(vekGetErrStatus(), 0) << "tiling " << tiling;
@@ -562,12 +564,12 @@ TEST_P(Tiled, TiledCopyEqualsThePlainOneAndKeepsTheTileProtocol)
 
 TEST_P(Tiled, TiledSetEqualsThePlainOne)
 {
-    const VekWalkTileCase& c = GetParam();
+    const TileCase& c = GetParam();
     Scene plain = makeScene(c);
     walkSetValue(plain.dst, -3);
     Scene s = makeScene(c);
     Store store;
-    VekImage* dst = vekWalkTiledTwin(s.dst, store, c.dstTileW, c.dstTileH);
+    VekImage* dst = tiledTwin(s.dst, store, c.dstTileW, c.dstTileH);
     walkSetValue(dst, -3);
     EXPECT_EQ(vekGetErrStatus(), 0);
     untile(dst, s.dst);
@@ -580,28 +582,28 @@ TEST_P(Tiled, TiledSetEqualsThePlainOne)
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, Tiled, ::testing::Values(
-    VekWalkTileCase{VEK_DEPTH_8U, 3, 0, VEKWALK_PIX, 4, 8, 8, 16, 24, false, false},
-    VekWalkTileCase{VEK_DEPTH_8U, 3, 0, VEKWALK_PLANE, 8, 16, 8, 8, 16, true, false},
-    VekWalkTileCase{VEK_DEPTH_1U, 1, 0, VEKWALK_PIX, 4, 8, 8, 24, 16, true, true},
-    VekWalkTileCase{VEK_DEPTH_1U, 1, 0, VEKWALK_PLANE, 32, 64, 64, 8, 8, false, true},
-    VekWalkTileCase{VEK_DEPTH_8S, 4, 4, VEKWALK_PIX, 8, 8, 16, 8, 8, true, true},
-    VekWalkTileCase{VEK_DEPTH_16U, 2, 0, VEKWALK_PLANE, 16, 8, 8, 8, 8, true, false},
-    VekWalkTileCase{VEK_DEPTH_16S, 4, 4, VEKWALK_PLANE, 4, 24, 8, 16, 16, false, true},
-    VekWalkTileCase{VEK_DEPTH_32S, 3, 0, VEKWALK_PIX, 32, 8, 8, 64, 64, true, true},
-    VekWalkTileCase{VEK_DEPTH_32F, 1, 0, VEKWALK_PLANE, 8, 16, 16, 8, 24, true, true}));
+    TileCase{VEK_DEPTH_8U, 3, 0, VEKWALK_PIX, 4, 8, 8, 16, 24, false, false},
+    TileCase{VEK_DEPTH_8U, 3, 0, VEKWALK_PLANE, 8, 16, 8, 8, 16, true, false},
+    TileCase{VEK_DEPTH_1U, 1, 0, VEKWALK_PIX, 4, 8, 8, 24, 16, true, true},
+    TileCase{VEK_DEPTH_1U, 1, 0, VEKWALK_PLANE, 32, 64, 64, 8, 8, false, true},
+    TileCase{VEK_DEPTH_8S, 4, 4, VEKWALK_PIX, 8, 8, 16, 8, 8, true, true},
+    TileCase{VEK_DEPTH_16U, 2, 0, VEKWALK_PLANE, 16, 8, 8, 8, 8, true, false},
+    TileCase{VEK_DEPTH_16S, 4, 4, VEKWALK_PLANE, 4, 24, 8, 16, 16, false, true},
+    TileCase{VEK_DEPTH_32S, 3, 0, VEKWALK_PIX, 32, 8, 8, 64, 64, true, true},
+    TileCase{VEK_DEPTH_32F, 1, 0, VEKWALK_PLANE, 8, 16, 16, 8, 24, true, true}));
 
 TEST_F(Walker, TiledMasksSelectLikePlainOnes)
 {
-    VekWalkTileCase c{VEK_DEPTH_8U, 3, 0, VEKWALK_PIX, 4, 8, 8, 8, 8, true, true};
+    TileCase c{VEK_DEPTH_8U, 3, 0, VEKWALK_PIX, 4, 8, 8, 8, 8, true, true};
     Scene plain = makeScene(c);
     vekCopy(plain.src, plain.dst);
 
     Scene s = makeScene(c);
     Store srcStore, dstStore, srcMaskStore, dstMaskStore;
-    VekImage* srcMask = vekWalkTiledTwin(s.src->maskROI, srcMaskStore, 8, 16);
-    VekImage* dstMask = vekWalkTiledTwin(s.dst->maskROI, dstMaskStore, 16, 8);
-    VekImage* src = vekWalkTiledTwin(s.src, srcStore, 8, 8);
-    VekImage* dst = vekWalkTiledTwin(s.dst, dstStore, 8, 8);
+    VekImage* srcMask = tiledTwin(s.src->maskROI, srcMaskStore, 8, 16);
+    VekImage* dstMask = tiledTwin(s.dst->maskROI, dstMaskStore, 16, 8);
+    VekImage* src = tiledTwin(s.src, srcStore, 8, 8);
+    VekImage* dst = tiledTwin(s.dst, dstStore, 8, 8);
     src->maskROI = srcMask;
     dst->maskROI = dstMask;
     gOpenNow = gOpenMost = 0;
@@ -633,7 +635,7 @@ TEST_F(Walker, TwoHeadersOverOneStoreShareTheirTiles)
 
     Store store;
     gOpenNow = gOpenMost = 0;
-    VekImage* a = vekWalkTiledTwin(plain, store, 8, 8);
+    VekImage* a = tiledTwin(plain, store, 8, 8);
     VekImage b = *a;
     a->roi = vekCreateROI(0, 0, 0, 17, 24);
     b.roi = &toRoi;
@@ -657,8 +659,8 @@ TEST_F(Walker, AMissingTileStopsTheCallWithAnErrorAndReleasesEverything)
         VekImage* dst = makeImage(3, 0, VEK_DEPTH_8U, VEKWALK_PIX, 4, 37, 29);
         scramble(src, 2);
         Store srcStore, dstStore;
-        VekImage* a = vekWalkTiledTwin(src, srcStore, 16, 16);
-        VekImage* b = vekWalkTiledTwin(dst, dstStore, 16, 16);
+        VekImage* a = tiledTwin(src, srcStore, 16, 16);
+        VekImage* b = tiledTwin(dst, dstStore, 16, 16);
         Store& failing = c.failSource ? srcStore : dstStore;
         failing.failX = c.x;
         failing.failY = c.y;
@@ -677,3 +679,5 @@ TEST_F(Walker, AMissingTileStopsTheCallWithAnErrorAndReleasesEverything)
 }
 
 } // namespace
+
+}  // namespace vek_walk

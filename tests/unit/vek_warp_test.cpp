@@ -13,13 +13,15 @@
 #include "vek.h"
 #include "vek_testimg.h"
 
+namespace vek_warp_test {
+
 using namespace testimg;
 
 namespace {
 
 // A w x h 8u one-channel image whose value is its column (row r adds
 // 100 r), so a written pixel tells which source column it read.
-VekImage* vekWarpColumns(int w, int h)
+VekImage* columns(int w, int h)
 {
     VekImage* img = image(1, U8, w, h);
     for (int y = 0; y < h; y++)
@@ -27,7 +29,7 @@ VekImage* vekWarpColumns(int w, int h)
     return img;
 }
 
-VekImage* vekWarpFilled(int channels, int alpha, int depth, int w, int h, double v)
+VekImage* filled(int channels, int alpha, int depth, int w, int h, double v)
 {
     VekImage* img = image(channels, alpha, depth, P, TL, 4, w, h);
     for (int c = 0; c < channels; c++)
@@ -52,8 +54,8 @@ class WarpNearest : public VekTest, public ::testing::WithParamInterface<Nearest
 TEST_P(WarpNearest, PicksTheColumnOrKeepsTheFill)
 {
     const NearestCase& k = GetParam();
-    VekImage* src = vekWarpColumns(k.srcWidth, 2);
-    VekImage* dst = vekWarpFilled(1, 0, U8, 40, 2, 200);
+    VekImage* src = columns(k.srcWidth, 2);
+    VekImage* dst = filled(1, 0, U8, 40, 2, 200);
     const double c[2][3] = {{k.c00, 0, k.shift}, {0, 1, 0}};
     vekWarpAffine(src, dst, c, VEK_INTER_NN);
     EXPECT_EQ(vekGetErrStatus(), 0);
@@ -90,8 +92,8 @@ TEST_P(WarpRotateExact, EqualsTheExactAffineWarp)
     const RotateCase& k = GetParam();
     VekImage* src = image(1, U16, 6, 6);
     fill(src);
-    VekImage* a = vekWarpFilled(1, 0, U16, 6, 6, 2);
-    VekImage* b = vekWarpFilled(1, 0, U16, 6, 6, 2);
+    VekImage* a = filled(1, 0, U16, 6, 6, 2);
+    VekImage* b = filled(1, 0, U16, 6, 6, 2);
     const double c[2][3] = {{k.c[0][0], k.c[0][1], k.xShift}, {k.c[1][0], k.c[1][1], k.yShift}};
     vekWarpAffine(src, a, c, VEK_INTER_CUBIC);
     vekRotate(src, b, k.angle, k.xShift, k.yShift, VEK_INTER_CUBIC);
@@ -124,8 +126,8 @@ TEST_P(WarpSpecial, EqualsTheAffineWarp)
     int interp = std::get<1>(GetParam());
     VekImage* src = image(3, F32, 23, 17);
     fill(src);
-    VekImage* a = vekWarpFilled(3, 0, F32, 30, 30, 2);
-    VekImage* b = vekWarpFilled(3, 0, F32, 30, 30, 2);
+    VekImage* a = filled(3, 0, F32, 30, 30, 2);
+    VekImage* b = filled(3, 0, F32, 30, 30, 2);
     const double c[2][3] = {{1, 0.37, 2.25}, {-0.41, 1, 9.5}};
     vekWarpAffine(src, a, c, interp);
     if (kind == kShear) {
@@ -161,8 +163,8 @@ TEST_F(WarpQuad, MirroredParallelogramMapsOntoTheDestination)
     VekImage* src = image(1, U8, 20, 20);
     for (int y = 0; y < 20; y++)
         for (int x = 0; x < 20; x++) put(src, x, y, 0, x + 10 * (y % 2));
-    VekImage* p = vekWarpFilled(1, 0, U8, 11, 11, 2);
-    VekImage* b = vekWarpFilled(1, 0, U8, 11, 11, 2);
+    VekImage* p = filled(1, 0, U8, 11, 11, 2);
+    VekImage* b = filled(1, 0, U8, 11, 11, 2);
     // Right to left along the top: corner 0 at column 15, corner 1 at 5.
     const double q[4][2] = {{15, 4}, {5, 4}, {5, 14}, {15, 14}};
     vekWarpPerspectiveQ(src, p, q, 1, VEK_INTER_NN);
@@ -173,7 +175,7 @@ TEST_F(WarpQuad, MirroredParallelogramMapsOntoTheDestination)
     EXPECT_EQ(get(p, 10, 0), 5);
     EXPECT_EQ(get(p, 0, 10), 15);
     // Flag 0 puts the source region onto the quadrangle instead.
-    VekImage* f = vekWarpFilled(1, 0, U8, 11, 11, 2);
+    VekImage* f = filled(1, 0, U8, 11, 11, 2);
     vekWarpPerspectiveQ(src, f, q, 0, VEK_INTER_NN);
     EXPECT_NE(std::memcmp(p->imageData, f->imageData, p->imageSize), 0);
     release({src, p, b, f});
@@ -189,7 +191,7 @@ TEST_P(WarpQuadCorners, SourceCornersLandOnTheQuadrangle)
     VekImage* src = image(1, U8, 10, 10);
     for (int y = 0; y < 10; y++)
         for (int x = 0; x < 10; x++) put(src, x, y, 0, x + 10 * y);
-    VekImage* dst = vekWarpFilled(1, 0, U8, 20, 20, 200);
+    VekImage* dst = filled(1, 0, U8, 20, 20, 200);
     const double q[4][2] = {{2, 1}, {15, 3}, {17, 16}, {1, 12}};
     if (GetParam()) vekWarpPerspectiveQ(src, dst, q, 0, VEK_INTER_NN);
     else vekWarpBilinearQ(src, dst, q, 0, VEK_INTER_NN);
@@ -225,8 +227,8 @@ class WarpTwoRows : public VekTest, public ::testing::WithParamInterface<TwoRowC
 TEST_P(WarpTwoRows, PerspectiveQuadCopiesTheRows)
 {
     const TwoRowCase& k = GetParam();
-    VekImage* src = vekWarpColumns(8, 8);
-    VekImage* dst = vekWarpFilled(1, 0, U8, 8, 8, 200);
+    VekImage* src = columns(8, 8);
+    VekImage* dst = filled(1, 0, U8, 8, 8, 200);
     VekROI rs = {0, 0, k.srcRow, 8, 2}, rd = {0, 0, 0, 8, 2};
     if (k.warpFlag == 0) src->roi = &rs;
     else dst->roi = &rd;
@@ -253,15 +255,15 @@ using WarpChannels = VekTest;
 // one, only that channel is written.
 TEST_F(WarpChannels, AlphaAndChannelOfInterestKeepTheirValues)
 {
-    VekImage* src = vekWarpFilled(4, 4, U8, 8, 8, 50);
-    VekImage* dst = vekWarpFilled(4, 4, U8, 8, 8, 2);
+    VekImage* src = filled(4, 4, U8, 8, 8, 50);
+    VekImage* dst = filled(4, 4, U8, 8, 8, 2);
     const double c[2][3] = {{1, 0, 0}, {0, 1, 0}};
     vekWarpAffine(src, dst, c, VEK_INTER_LINEAR);
     EXPECT_EQ(get(dst, 3, 3, 0), 50);
     EXPECT_EQ(get(dst, 3, 3, 2), 50);
     EXPECT_EQ(get(dst, 3, 3, 3), 2);
     VekROI roi = {2, 0, 0, 8, 8};
-    VekImage* one = vekWarpFilled(4, 4, U8, 8, 8, 2);
+    VekImage* one = filled(4, 4, U8, 8, 8, 2);
     one->roi = &roi;
     src->roi = &roi;
     vekWarpAffine(src, one, c, VEK_INTER_NN);
@@ -273,20 +275,20 @@ TEST_F(WarpChannels, AlphaAndChannelOfInterestKeepTheirValues)
     release({src, dst, one});
 }
 
-struct VekWarpRefusalCase {
+struct RefusalCase {
     const char* what;
     int (*call)(VekImage* src, VekImage* dst);
 };
 
-void PrintTo(const VekWarpRefusalCase& k, std::ostream* os) { *os << k.what; }
+void PrintTo(const RefusalCase& k, std::ostream* os) { *os << k.what; }
 
-class WarpRefused : public VekTest, public ::testing::WithParamInterface<VekWarpRefusalCase> {};
+class WarpRefused : public VekTest, public ::testing::WithParamInterface<RefusalCase> {};
 
 // Each call is refused with -5 and writes nothing.
 TEST_P(WarpRefused, RefusesAndLeavesTheDestination)
 {
-    VekImage* src = vekWarpFilled(1, 0, U8, 8, 8, 50);
-    VekImage* dst = vekWarpFilled(1, 0, U8, 8, 8, 2);
+    VekImage* src = filled(1, 0, U8, 8, 8, 50);
+    VekImage* dst = filled(1, 0, U8, 8, 8, 2);
     const std::vector<char> before(dst->imageData, dst->imageData + dst->imageSize);
     int expected = GetParam().call(src, dst);
     EXPECT_EQ(vekGetErrStatus(), expected) << GetParam().what;
@@ -299,69 +301,69 @@ const double kIdentity[2][3] = {{1, 0, 0}, {0, 1, 0}};
 INSTANTIATE_TEST_SUITE_P(
     Calls, WarpRefused,
     ::testing::Values(
-        VekWarpRefusalCase{"singular affine", [](VekImage* s, VekImage* d) {
+        RefusalCase{"singular affine", [](VekImage* s, VekImage* d) {
             const double c[2][3] = {{1, 2, 0}, {2, 4, 0}};
             vekWarpAffine(s, d, c, 0);
             return -5;
         }},
-        VekWarpRefusalCase{"shear 1 and 1", [](VekImage* s, VekImage* d) {
+        RefusalCase{"shear 1 and 1", [](VekImage* s, VekImage* d) {
             vekShear(s, d, 1.0, 1.0, 0, 0, 0);
             return -5;
         }},
-        VekWarpRefusalCase{"source region 1 x 1", [](VekImage* s, VekImage* d) {
+        RefusalCase{"source region 1 x 1", [](VekImage* s, VekImage* d) {
             static VekROI roi = {0, 2, 2, 1, 1};
             s->roi = &roi;
             vekWarpAffine(s, d, kIdentity, 0);
             s->roi = nullptr;
             return -5;
         }},
-        VekWarpRefusalCase{"origins differ", [](VekImage* s, VekImage* d) {
+        RefusalCase{"origins differ", [](VekImage* s, VekImage* d) {
             d->origin = VEK_ORIGIN_BL;
             vekWarpAffine(s, d, kIdentity, 0);
             d->origin = VEK_ORIGIN_TL;
             return -5;
         }},
-        VekWarpRefusalCase{"depth 8s", [](VekImage* s, VekImage* d) {
+        RefusalCase{"depth 8s", [](VekImage* s, VekImage* d) {
             s->depth = d->depth = VEK_DEPTH_8S;
             vekRotate(s, d, 0, 0, 0, 1);
             s->depth = d->depth = VEK_DEPTH_8U;
             return -5;
         }},
-        VekWarpRefusalCase{"bilinear coefficients that fold the region", [](VekImage* s, VekImage* d) {
+        RefusalCase{"bilinear coefficients that fold the region", [](VekImage* s, VekImage* d) {
             const double c[2][4] = {{0, 1, 2, 3}, {4, 5, 6, 7}};
             vekWarpBilinear(s, d, c, 0, 1);
             return -5;
         }},
-        VekWarpRefusalCase{"singular perspective coefficients", [](VekImage* s, VekImage* d) {
+        RefusalCase{"singular perspective coefficients", [](VekImage* s, VekImage* d) {
             const double c[3][3] = {{0, 1, 2}, {3, 4, 5}, {6, 7, 8}};
             vekWarpPerspective(s, d, c, 0, 1);
             return -5;
         }},
-        VekWarpRefusalCase{"singular affine-form perspective", [](VekImage* s, VekImage* d) {
+        RefusalCase{"singular affine-form perspective", [](VekImage* s, VekImage* d) {
             const double c[3][3] = {{1, 2, 0}, {2, 4, 0}, {0, 0, 1}};
             vekWarpPerspective(s, d, c, 0, 1);
             return -5;
         }},
-        VekWarpRefusalCase{"singular perspective, warp flag 1", [](VekImage* s, VekImage* d) {
+        RefusalCase{"singular perspective, warp flag 1", [](VekImage* s, VekImage* d) {
             const double c[3][3] = {{1, 0, 0}, {0, 1, 0}, {1, 0, 0}};
             vekWarpPerspective(s, d, c, 1, 0);
             return -5;
         }},
-        VekWarpRefusalCase{"interpolation 5", [](VekImage* s, VekImage* d) {
+        RefusalCase{"interpolation 5", [](VekImage* s, VekImage* d) {
             vekWarpAffine(s, d, kIdentity, 5);
             return -5;
         }},
-        VekWarpRefusalCase{"nonconvex quadrangle", [](VekImage* s, VekImage* d) {
+        RefusalCase{"nonconvex quadrangle", [](VekImage* s, VekImage* d) {
             const double q[4][2] = {{0, 0}, {7, 0}, {1, 1}, {0, 7}};
             vekWarpBilinearQ(s, d, q, 1, 0);
             return -5;
         }},
-        VekWarpRefusalCase{"quadrangle of zero area", [](VekImage* s, VekImage* d) {
+        RefusalCase{"quadrangle of zero area", [](VekImage* s, VekImage* d) {
             const double q[4][2] = {{0, 0}, {3, 3}, {6, 6}, {1, 1}};
             vekWarpPerspectiveQ(s, d, q, 1, 0);
             return -5;
         }},
-        VekWarpRefusalCase{"warp flag 2", [](VekImage* s, VekImage* d) {
+        RefusalCase{"warp flag 2", [](VekImage* s, VekImage* d) {
             const double cp[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
             vekWarpPerspective(s, d, cp, 2, 0);
             return -5;
@@ -433,3 +435,5 @@ std::vector<TiledTurnCase> tiledTurnCases()
 INSTANTIATE_TEST_SUITE_P(Tilings, WarpRotateTiled, ::testing::ValuesIn(tiledTurnCases()));
 
 } // namespace
+
+}  // namespace vek_warp_test

@@ -22,6 +22,8 @@
 
 using namespace testimg;
 
+namespace vek_warpfast_test {
+
 namespace {
 
 const int kWarpfastW = 13, kWarpfastH = 11;
@@ -370,3 +372,5 @@ std::vector<WarpfastCase> warpfastCases()
 INSTANTIATE_TEST_SUITE_P(Layouts, WarpFast, ::testing::ValuesIn(warpfastCases()));
 
 }  // namespace
+
+}  // namespace vek_warpfast_test

@@ -13,18 +13,20 @@
 #include <cstring>
 #include <vector>
 
+namespace vek_wavelet_test {
+
 namespace {
 
 class VekWavelet : public VekQuietTest {};
 
-struct VekWaveletKind {
+struct Kind {
     int type, par1, par2;
 };
 
 // The fifty fixed kernels.
-std::vector<VekWaveletKind> allKinds()
+std::vector<Kind> allKinds()
 {
-    std::vector<VekWaveletKind> k{{0, 0, 0}};
+    std::vector<Kind> k{{0, 0, 0}};
     for (int p = 1; p <= 10; p++) k.push_back({1, p, 0});
     for (int p = 1; p <= 7; p++) k.push_back({2, p, 0});
     for (int p = 1; p <= 5; p++) k.push_back({3, p, 0});
@@ -69,7 +71,7 @@ VekImage* gray(int depth, int w, int h)
     return img;
 }
 
-uint8_t& vekWaveletPx(VekImage* img, int x, int y) { return ((uint8_t*)img->imageData)[y * img->widthStep + x]; }
+uint8_t& px(VekImage* img, int x, int y) { return ((uint8_t*)img->imageData)[y * img->widthStep + x]; }
 float& pf(VekImage* img, int x, int y)
 {
     return ((float*)(img->imageData + (size_t)y * img->widthStep))[x];
@@ -78,7 +80,7 @@ float& pf(VekImage* img, int x, int y)
 // Every fixed kernel: fields, lengths, offsets and the rules of its class.
 TEST_F(VekWavelet, FixedKernelsKeepFilterBankRules)
 {
-    for (const VekWaveletKind& kd : allKinds()) {
+    for (const Kind& kd : allKinds()) {
         SCOPED_TRACE(testing::Message() << kd.type << "," << kd.par1 << "," << kd.par2);
         VekWtKernel k = fresh();
         ASSERT_EQ(vekWtInit(kd.type, kd.par1, kd.par2, &k), 0);
@@ -261,7 +263,7 @@ TEST_F(VekWavelet, EveryInitIsFast)
 #else
     const bool timed = dlsym(RTLD_DEFAULT, "__asan_init") == nullptr;
 #endif
-    for (const VekWaveletKind& kind : allKinds()) {
+    for (const Kind& kind : allKinds()) {
         VekWtKernel k = fresh();
         const double start = waveletThreadMs();
         const int status = vekWtInit(kind.type, kind.par1, kind.par2, &k);
@@ -287,7 +289,7 @@ TEST_F(VekWavelet, DecomposeThenReconstructGivesTheSource)
     } sizes[] = {{8, 6}, {34, 34}, {16, 2}};
     uint32_t s = 7;
     for (const Size& sz : sizes)
-        for (const VekWaveletKind& kd : allKinds()) {
+        for (const Kind& kd : allKinds()) {
             SCOPED_TRACE(testing::Message() << sz.w << "x" << sz.h << " " << kd.type << ","
                                             << kd.par1 << "," << kd.par2);
             VekImage* src = gray(VEK_DEPTH_8U, sz.w, sz.h);
@@ -297,7 +299,7 @@ TEST_F(VekWavelet, DecomposeThenReconstructGivesTheSource)
             for (int y = 0; y < sz.h; y++)
                 for (int x = 0; x < sz.w; x++) {
                     s = s * 1103515245u + 12345u;
-                    vekWaveletPx(src, x, y) = (uint8_t)(20 + (s >> 16) % 200);
+                    px(src, x, y) = (uint8_t)(20 + (s >> 16) % 200);
                 }
             VekWtKernel k = fresh();
             ASSERT_EQ(vekWtInit(kd.type, kd.par1, kd.par2, &k), 0);
@@ -306,7 +308,7 @@ TEST_F(VekWavelet, DecomposeThenReconstructGivesTheSource)
             int worst = 0;
             for (int y = 0; y < sz.h; y++)
                 for (int x = 0; x < sz.w; x++)
-                    worst = std::max(worst, std::abs(vekWaveletPx(src, x, y) - vekWaveletPx(dst, x, y)));
+                    worst = std::max(worst, std::abs(px(src, x, y) - px(dst, x, y)));
             EXPECT_LE(worst, 1);
             vekWtFree(&k);
             release({src, dst, b[0], b[1], b[2], b[3]});
@@ -320,7 +322,7 @@ TEST_F(VekWavelet, DecomposeHaarPlacesTheSubBands)
     VekImage* src = gray(VEK_DEPTH_8U, 3, 3);
     const uint8_t v[3][3] = {{10, 20, 30}, {40, 50, 60}, {70, 80, 90}};
     for (int y = 0; y < 3; y++)
-        for (int x = 0; x < 3; x++) vekWaveletPx(src, x, y) = v[y][x];
+        for (int x = 0; x < 3; x++) px(src, x, y) = v[y][x];
     VekImage* b[4];
     for (auto& i : b) i = gray(VEK_DEPTH_32F, 2, 2);
     VekWtKernel k = fresh();
@@ -464,7 +466,7 @@ TEST_F(VekWavelet, SubBandsAreTheRegionsOfTheirImages)
     for (int y = 0; y < 64; y++)
         for (int x = 0; x < 64; x++) {
             s = s * 1103515245u + 12345u;
-            vekWaveletPx(plain, x, y) = vekWaveletPx(wide, x, y) = (uint8_t)(s >> 16);
+            px(plain, x, y) = px(wide, x, y) = (uint8_t)(s >> 16);
         }
     VekImage *pb[4], *wb[4];
     VekROI halfRoi[4] = {{0, 0, 0, 32, 32}, {0, 0, 0, 32, 32}, {0, 0, 0, 32, 32},
@@ -487,7 +489,7 @@ TEST_F(VekWavelet, SubBandsAreTheRegionsOfTheirImages)
     ASSERT_EQ(vekWtReconstruct(&k, pb[0], pb[1], pb[2], pb[3], plainOut), 0);
     ASSERT_EQ(vekWtReconstruct(&k, wb[0], wb[1], wb[2], wb[3], wideOut), 0);
     for (int y = 0; y < 64; y++)
-        for (int x = 0; x < 64; x++) ASSERT_EQ(vekWaveletPx(wideOut, x, y), vekWaveletPx(plainOut, x, y));
+        for (int x = 0; x < 64; x++) ASSERT_EQ(px(wideOut, x, y), px(plainOut, x, y));
     // a ROI one column short of the half, and a whole size without a ROI
     // wider than the half, are both refused
     VekROI shortRoi = {0, 0, 0, 31, 32};
@@ -517,3 +519,5 @@ TEST_F(VekWavelet, FreeOfAnEmptyKernelLeavesTheStatus)
 }
 
 } // namespace
+
+}  // namespace vek_wavelet_test

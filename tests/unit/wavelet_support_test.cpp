@@ -10,6 +10,8 @@
 #include "tst.h"
 #include "../../src/wavelet/wtsupport.h"
 
+namespace wavelet_support_test {
+
 namespace {
 
 TEST(WaveletJudgement, NaNAndLargerErrorsFail)
@@ -87,3 +89,5 @@ TEST(WaveletEnumerators, AutomaticModesGiveEveryCase)
 }
 
 } // namespace
+
+}  // namespace wavelet_support_test

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <type_traits>
 
 namespace {
 
@@ -123,7 +124,10 @@ VEK_API void vekScale(const VekImage* srcImage, VekImage* dstImage)
             vk::byDepths<false>(sd, dd, [&](auto zs, auto zd) {
                 using TS = decltype(zs);
                 using TD = decltype(zd);
-                vk::map1<TS, TD>(s, 0, 1, [=](TS x) { return (TD)((x - srcMin) * factor + dstMin); });
+                // only the pairs that reach here: no narrowing, no depth onto itself
+                if constexpr (sizeof(TD) >= sizeof(TS) && !std::is_same<TS, TD>::value)
+                    vk::map1<TS, TD>(s, 0, 1,
+                                     [=](TS x) { return (TD)((x - srcMin) * factor + dstMin); });
             });
         });
         return;
@@ -135,10 +139,11 @@ VEK_API void vekScale(const VekImage* srcImage, VekImage* dstImage)
         vk::byDepths<false>(sd, dd, [&](auto zs, auto zd) {
             using TS = decltype(zs);
             using TD = decltype(zd);
-            vk::map1<TS, TD>(s, 0, 1, [=](TS v) {
-                int32_t x = v;
-                return (TD)(((x - ((x - c) >> a)) >> z) + b);
-            });
+            if constexpr (sizeof(TD) < sizeof(TS))
+                vk::map1<TS, TD>(s, 0, 1, [=](TS v) {
+                    int32_t x = v;
+                    return (TD)(((x - ((x - c) >> a)) >> z) + b);
+                });
         });
     });
 }
