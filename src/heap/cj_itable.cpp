@@ -19,10 +19,15 @@ static const double cjQuad[4][2] = {{7.1, 3.8}, {2.1, 4.8}, {5.1, 6.8}, {10.1, 5
 
 /* ---- Preparations ------------------------------------------------------ */
 
+/* The header's model fields are four characters with no terminator of their
+ * own: a shorter name is padded with zeros. */
 static void cjSetModel(VekImage* image, const char* model)
 {
-    strncpy(image->colorModel, model, 4);
-    strncpy(image->channelSeq, model, 4);
+    const size_t n = strnlen(model, 4);
+    memset(image->colorModel, 0, 4);
+    memset(image->channelSeq, 0, 4);
+    memcpy(image->colorModel, model, n);
+    memcpy(image->channelSeq, model, n);
 }
 
 static void cjSetModels(const char* src, const char* dst)
