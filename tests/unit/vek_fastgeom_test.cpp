@@ -24,22 +24,6 @@ namespace {
 
 const int kFastgeomW = 37, kFastgeomH = 29;
 
-// Random elements over the depth's whole range (32f: values with
-// fractions, both signs).
-void fastgeomRandom(VekImage* img, unsigned seed)
-{
-    unsigned s = seed * 2654435761u + 1;
-    for (int c = 0; c < img->nChannels; c++)
-        for (int y = 0; y < img->height; y++)
-            for (int x = 0; x < img->width; x++) {
-                s = s * 1664525u + 1013904223u;
-                const unsigned r = s >> 8;
-                double v = img->depth == U8 ? r % 256 : img->depth == U16 ? r % 65536
-                         : img->depth == U1 ? r % 2 : (double)(int)(r % 20001 - 10000) / 64;
-                put(img, x, y, c, v);
-            }
-}
-
 // A 1u mask over the destination that leaves out a scattering of pixels.
 VekImage* fastgeomMask(int w, int h)
 {
@@ -82,8 +66,8 @@ int fastgeomCompare(int depth, const FastgeomLayout& l, int srcW, int srcH, int 
 {
     VekImage* src = image(l.channels, l.alpha, depth, l.order, TL, 4, srcW, srcH);
     VekImage* before = image(l.channels, l.alpha, depth, l.order, TL, 4, dstW, dstH);
-    fastgeomRandom(src, 1);
-    fastgeomRandom(before, 2);
+    fillRandom(src, 1, 10000, 64);
+    fillRandom(before, 2, 10000, 64);
     VekImage* mask = l.roiAndMask ? fastgeomMask(dstW, dstH) : nullptr;
     VekImage* out[2];
     const int walked = l.channels - (l.alpha && !alphaToo ? 1 : 0);

@@ -137,6 +137,25 @@ inline void fill(VekImage* img)
             for (int x = 0; x < img->width; x++) put(img, x, y, c, pattern(img->depth, x, y, c));
 }
 
+// Pseudo-random elements, the same for the same seed: 1u, 8u and 16u over
+// their whole range, 32f values with fractions of both signs (whole
+// multiples of 1 / perUnit, at most halfSteps of them from 0).
+inline void fillRandom(VekImage* img, unsigned seed, int halfSteps, int perUnit)
+{
+    unsigned s = seed * 2654435761u + 1;
+    for (int c = 0; c < img->nChannels; c++)
+        for (int y = 0; y < img->height; y++)
+            for (int x = 0; x < img->width; x++) {
+                s = s * 1664525u + 1013904223u;
+                const unsigned r = s >> 8;
+                put(img, x, y, c,
+                    img->depth == U8    ? r % 256
+                    : img->depth == U16 ? r % 65536
+                    : img->depth == U1  ? r % 2
+                                        : (double)((int)(r % (2u * halfSteps + 1)) - halfSteps) / perUnit);
+            }
+}
+
 // Serves a plain image's pixels as tiles: each tile a separate buffer laid
 // out like the image with the tile's size.  tiled() is a header without
 // data over the store; flush() writes the tiles back into the plain image.

@@ -79,21 +79,6 @@ double warpfastSample(const VekImage* src, int c, double x, double y, int interp
     return r < lo ? lo : !(r <= hi) ? hi : std::trunc(r);
 }
 
-// Random elements over the depth's range (32f: fractions of both signs).
-void warpfastRandom(VekImage* img, unsigned seed)
-{
-    unsigned s = seed * 2246822519u + 7;
-    for (int c = 0; c < img->nChannels; c++)
-        for (int y = 0; y < img->height; y++)
-            for (int x = 0; x < img->width; x++) {
-                s = s * 1664525u + 1013904223u;
-                const unsigned r = s >> 8;
-                put(img, x, y, c, img->depth == U8 ? r % 256 : img->depth == U16 ? r % 65536
-                                  : img->depth == U1 ? r % 2
-                                                     : (double)(int)(r % 40001 - 20000) / 128);
-            }
-}
-
 // ---- Layouts -------------------------------------------------------------
 
 struct WarpfastLayout {
@@ -167,8 +152,8 @@ int warpfastCompare(int depth, const WarpfastLayout& l, int interpolate, int dst
     const int w = l.inPlace ? dstW : kWarpfastW, h = l.inPlace ? dstH : kWarpfastH;
     VekImage* src = image(l.channels, l.alpha, depth, l.order, TL, 4, w, h);
     VekImage* dst = image(l.channels, l.alpha, depth, l.order, TL, 4, dstW, dstH);
-    warpfastRandom(src, 3);
-    warpfastRandom(dst, 4);
+    fillRandom(src, 3, 20000, 128);
+    fillRandom(dst, 4, 20000, 128);
     if (l.inPlace) std::memcpy(dst->imageData, src->imageData, src->imageSize);
     VekImage* expect = vekCloneImage(dst);
     VekImage* mask = image(1, U1, dstW, dstH);

@@ -35,8 +35,6 @@
 
 /* The vector helpers below are always inlined, so the ABI of passing wide
  * vectors never arises. */
-#pragma GCC diagnostic ignored "-Wpsabi"
-
 #define VEK_CM3_INLINE __attribute__((always_inline)) inline
 
 namespace vk {
