@@ -298,18 +298,18 @@ TEST_P(FftLengths, FastTransformMatchesDirectSums)
     const int W = rows ? n : 3, H = rows ? 3 : n;
     std::vector<double> x = values(W * H, 65535, false, 5 + n);
     VekImage* src = plane(U16, W, H, x);
-    VekImage* spec = plane(F32, W, H, std::vector<double>(W * H, 0));
+    VekImage* spectrum = plane(F32, W, H, std::vector<double>(W * H, 0));
     VekImage* back = plane(F32, W, H, std::vector<double>(W * H, 0));
     for (int flags : {VEK_FFT_Forw, VEK_FFT_Inv | VEK_FFT_NoScale}) {
         if (n > 40 && flags != VEK_FFT_Forw) continue;
-        vekRealFft2D(src, spec, flags);
+        vekRealFft2D(src, spectrum, flags);
         EXPECT_EQ(vekGetErrStatus(), 0);
-        expectNear(spec, packedDft(x, W, H, signOf(flags)), W, H);
+        expectNear(spectrum, packedDft(x, W, H, signOf(flags)), W, H);
     }
-    // spec holds the forward spectrum.
+    // spectrum holds the forward spectrum.
     std::vector<double> p(W * H);
-    for (int i = 0; i < W * H; i++) p[i] = get(spec, i % W, i / W);
-    vekCcsFft2D(spec, back, VEK_FFT_Inv);
+    for (int i = 0; i < W * H; i++) p[i] = get(spectrum, i % W, i / W);
+    vekCcsFft2D(spectrum, back, VEK_FFT_Inv);
     EXPECT_EQ(vekGetErrStatus(), 0);
     if (n <= 40) {
         std::vector<double> want = imageOfPacked(p, W, H, 1);
@@ -318,7 +318,7 @@ TEST_P(FftLengths, FastTransformMatchesDirectSums)
     } else {
         expectNear(back, x, W, H);
     }
-    release({src, spec, back});
+    release({src, spectrum, back});
 }
 
 INSTANTIATE_TEST_SUITE_P(Lengths, FftLengths,

@@ -57,19 +57,19 @@ TEST_P(FftfastBlocks, SpectrumAndInverseMatchDirectSums)
     const int W = GetParam().W, H = GetParam().H;
     const std::vector<double> x = values(W * H, 255, false, 11 + W);
     VekImage* src = fftfastPlane(U8, W, H, x);
-    VekImage* spec = fftfastPlane(F32, W, H, std::vector<double>((size_t)W * H, 0));
+    VekImage* spectrum = fftfastPlane(F32, W, H, std::vector<double>((size_t)W * H, 0));
     VekImage* back = fftfastPlane(F32, W, H, std::vector<double>((size_t)W * H, 0));
-    vekRealFft2D(src, spec, VEK_FFT_Forw);
-    vekCcsFft2D(spec, back, VEK_FFT_Inv);
+    vekRealFft2D(src, spectrum, VEK_FFT_Forw);
+    vekCcsFft2D(spectrum, back, VEK_FFT_Inv);
     EXPECT_EQ(vekGetErrStatus(), 0);
     const std::vector<double> want = packedDft(x, W, H, -1);
-    const std::vector<double> got = fftfastPixels(spec, W, H), image = fftfastPixels(back, W, H);
+    const std::vector<double> got = fftfastPixels(spectrum, W, H), image = fftfastPixels(back, W, H);
     const double tol = 1e-6 * std::max(1.0, std::fabs(want[0]));
     for (size_t i = 0; i < want.size(); i++) {
         ASSERT_NEAR(got[i], want[i], tol) << "spectrum at " << i % W << "," << i / W;
         ASSERT_NEAR(image[i], x[i], 1e-3) << "inverse at " << i % W << "," << i / W;
     }
-    release({src, spec, back});
+    release({src, spectrum, back});
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, FftfastBlocks, ::testing::ValuesIn(kFftfastSizes));
