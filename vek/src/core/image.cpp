@@ -132,6 +132,12 @@ bool checkImage(Call& call, const VekImage* img, const char* name)
     return checkImageOnly(call, img, name) && checkMask(call, img, name);
 }
 
+bool checkAlphaLast(Call& call, const VekImage* img, const char* name)
+{
+    if (img->alphaChannel == 0 || img->alphaChannel == img->nChannels) return true;
+    return refuse(call, name, "->alphaChannel is not the last channel");
+}
+
 bool sharesPixels(const VekImage* src, const VekImage* dst)
 {
     if (!src || !dst) return false;

@@ -32,6 +32,9 @@ bool checkImage(Call& call, const VekImage* img, const char* name);
 bool checkImageOnly(Call& call, const VekImage* img, const char* name);
 bool checkMask(Call& call, const VekImage* img, const char* name);
 
+/* An alpha channel, where img has one, is its last channel. */
+bool checkAlphaLast(Call& call, const VekImage* img, const char* name);
+
 /* checkImageOnly for a function that reads the header's geometry and no
  * pixel: it leaves out the checks of widthStep against the row's bytes and
  * of imageSize against widthStep x height x planes, so that a header whose

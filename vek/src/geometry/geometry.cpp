@@ -29,12 +29,6 @@ bool refuse(vk::Call& call, const std::string& context)
     return false;
 }
 
-bool alphaLast(vk::Call& call, const VekImage* img, const char* name)
-{
-    if (img->alphaChannel == 0 || img->alphaChannel == img->nChannels) return true;
-    return refuse(call, std::string(name) + "->alphaChannel is not the last channel");
-}
-
 /* Which source pixel lands on destination pixel (x, y) of a w x h block. */
 struct Flip {
     bool rows, cols;
@@ -172,7 +166,7 @@ VEK_API void vekMirror(const VekImage* srcImage, VekImage* dstImage, int flipAxi
     vk::Walk walk(call);
     if (!vk::checkImageOnly(call, srcImage, "srcImage")) return;
     if (walk.dest(dstImage, "dstImage") < 0) return;
-    if (!alphaLast(call, srcImage, "srcImage") || !alphaLast(call, dstImage, "dstImage"))
+    if (!vk::checkAlphaLast(call, srcImage, "srcImage") || !vk::checkAlphaLast(call, dstImage, "dstImage"))
         return;
     if (srcImage->depth != dstImage->depth) {
         refuse(call, "srcImage->depth != dstImage->depth");

@@ -35,12 +35,6 @@ bool refuse(vk::Call& call, const std::string& context)
     return false;
 }
 
-bool alphaLast(vk::Call& call, const VekImage* img, const char* name)
-{
-    if (img->alphaChannel == 0 || img->alphaChannel == img->nChannels) return true;
-    return refuse(call, std::string(name) + "->alphaChannel is not the last channel");
-}
-
 bool mapOk(vk::Call& call, const VekImage* map, const char* name)
 {
     if (map->depth != VEK_DEPTH_32F)
@@ -80,7 +74,7 @@ VEK_API void vekRemap(const VekImage* srcImage, const VekImage* xMap, const VekI
     if (kx < 0) return;
     const int ky = walk.source(yMap, "yMap");
     if (ky < 0) return;
-    if (!alphaLast(call, srcImage, "srcImage") || !alphaLast(call, dstImage, "dstImage"))
+    if (!vk::checkAlphaLast(call, srcImage, "srcImage") || !vk::checkAlphaLast(call, dstImage, "dstImage"))
         return;
     if (srcImage->depth != dstImage->depth) {
         refuse(call, "srcImage->depth != dstImage->depth");

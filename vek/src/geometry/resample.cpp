@@ -1031,18 +1031,12 @@ bool refuse(vk::Call& call, const std::string& context)
     return false;
 }
 
-bool alphaLast(vk::Call& call, const VekImage* img, const char* name)
-{
-    if (img->alphaChannel == 0 || img->alphaChannel == img->nChannels) return true;
-    return refuse(call, std::string(name) + "->alphaChannel is not the last channel");
-}
-
 /* The checks the three functions share; the walk holds the destination. */
 bool checkPair(vk::Call& call, vk::Walk& walk, const VekImage* src, VekImage* dst, int interpolate)
 {
     if (!vk::checkImageOnly(call, src, "srcImage")) return false;
     if (walk.dest(dst, "dstImage") < 0) return false;
-    if (!alphaLast(call, src, "srcImage") || !alphaLast(call, dst, "dstImage")) return false;
+    if (!vk::checkAlphaLast(call, src, "srcImage") || !vk::checkAlphaLast(call, dst, "dstImage")) return false;
     if (!vk::checkResamplePair(call, src, dst)) return false;
     if (interpolate < kNearest || interpolate > kSuper)
         return refuse(call, "interpolate is not 0, 1, 2 or 3");

@@ -40,12 +40,6 @@ bool depthSupported(vk::Call& call, const VekImage* img, const char* name)
     return refuse(call, std::string(name) + "->depth is not 8u or 16u");
 }
 
-bool alphaLast(vk::Call& call, const VekImage* img, const char* name)
-{
-    if (img->alphaChannel == 0 || img->alphaChannel == img->nChannels) return true;
-    return refuse(call, std::string(name) + "->alphaChannel is not the last channel");
-}
-
 bool flag(vk::Call& call, int value, const char* name)
 {
     if (value == 0 || value == 1) return true;
@@ -430,7 +424,7 @@ VEK_API void vekPreMultiplyAlpha(VekImage* image, int alpha)
     vk::Call call("vekPreMultiplyAlpha");
     vk::Walk walk(call);
     if (walk.dest(image, "image") < 0 || !depthSupported(call, image, "image")
-        || !alphaLast(call, image, "image"))
+        || !vk::checkAlphaLast(call, image, "image"))
         return;
     int ach = image->alphaChannel - 1;
     if (alpha < 0 && ach < 0) {
@@ -465,8 +459,8 @@ VEK_API void vekAlphaCompositeC(const VekImage* srcImageA, const VekImage* srcIm
     if (walk.source(srcImageA, "srcImageA") < 0 || walk.source(srcImageB, "srcImageB") < 0
         || walk.dest(dstImage, "dstImage") < 0 || !walk.sameDepth() || !walk.sameOrder()
         || !compositeChannels(call, walk, 0, 1, 2) || !depthSupported(call, dstImage, "dstImage")
-        || !alphaLast(call, srcImageA, "srcImageA") || !alphaLast(call, srcImageB, "srcImageB")
-        || !alphaLast(call, dstImage, "dstImage")
+        || !vk::checkAlphaLast(call, srcImageA, "srcImageA") || !vk::checkAlphaLast(call, srcImageB, "srcImageB")
+        || !vk::checkAlphaLast(call, dstImage, "dstImage")
         || !makeBlend(call, blend, dstImage->depth, compositeType, premulAlpha, divideMode))
         return;
     int achA = srcImageA->alphaChannel - 1, achB = srcImageB->alphaChannel - 1;
@@ -523,8 +517,8 @@ VEK_API void vekAlphaComposite(const VekImage* srcImageA, const VekImage* srcIma
     int opB = addAlphaImage(walk, alphaImageB, false, "alphaImageB");
     int opD = addAlphaImage(walk, alphaImageDst, true, "alphaImageDst");
     if (call.failed || !walk.sameDepth() || !depthSupported(call, dstImage, "dstImage")
-        || !alphaLast(call, srcImageA, "srcImageA") || !alphaLast(call, srcImageB, "srcImageB")
-        || !alphaLast(call, dstImage, "dstImage") || !alphaDstNamed(call, alphaImageDst)
+        || !vk::checkAlphaLast(call, srcImageA, "srcImageA") || !vk::checkAlphaLast(call, srcImageB, "srcImageB")
+        || !vk::checkAlphaLast(call, dstImage, "dstImage") || !alphaDstNamed(call, alphaImageDst)
         || !makeBlend(call, blend, dstImage->depth, compositeType, premulAlpha, divideMode))
         return;
 

@@ -25,12 +25,6 @@ bool refuse(vk::Call& call, const std::string& context)
     return false;
 }
 
-bool alphaLast(vk::Call& call, const VekImage* img, const char* name)
-{
-    if (img->alphaChannel == 0 || img->alphaChannel == img->nChannels) return true;
-    return refuse(call, std::string(name) + "->alphaChannel is not the last channel");
-}
-
 /* Levels of a depth the histogram functions take, 0 for the others. */
 int levelsOf(int depth)
 {
@@ -82,7 +76,7 @@ bool mapChecks(vk::Call& call, vk::Walk& walk, const VekImage* src, VekImage* ds
 {
     if (walk.source(src, "srcImage") < 0 || walk.dest(dst, "dstImage") < 0) return false;
     if (!lut) return refuse(call, "lut is NULL");
-    if (!alphaLast(call, src, "srcImage") || !alphaLast(call, dst, "dstImage")) return false;
+    if (!vk::checkAlphaLast(call, src, "srcImage") || !vk::checkAlphaLast(call, dst, "dstImage")) return false;
     if (src->depth != VEK_DEPTH_8U && src->depth != VEK_DEPTH_16U)
         return refuse(call, "srcImage->depth is not 8u or 16u");
     if (!walk.sameDepth() || !walk.sameOrder() || !walk.sameChannels()) return false;
@@ -178,7 +172,7 @@ VEK_API void vekComputeHisto(const VekImage* srcImage, VekLUT** lut)
         refuse(call, "lut is NULL");
         return;
     }
-    if (!alphaLast(call, srcImage, "srcImage")) return;
+    if (!vk::checkAlphaLast(call, srcImage, "srcImage")) return;
     const int levels = levelsOf(srcImage->depth);
     if (!levels) {
         refuse(call, "srcImage->depth is not 1u, 8u or 16u");

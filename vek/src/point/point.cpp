@@ -24,12 +24,6 @@ bool refuse(vk::Call& call, const std::string& context)
     return false;
 }
 
-bool alphaLast(vk::Call& call, const VekImage* img, const char* name)
-{
-    if (img->alphaChannel == 0 || img->alphaChannel == img->nChannels) return true;
-    return refuse(call, std::string(name) + "->alphaChannel is not the last channel");
-}
-
 bool integerDepth(int depth)
 {
     return depth == VEK_DEPTH_8U || depth == VEK_DEPTH_8S || depth == VEK_DEPTH_16U
@@ -76,7 +70,7 @@ VEK_API void vekThreshold(const VekImage* srcImage, VekImage* dstImage, int thre
     vk::Call call("vekThreshold");
     vk::Walk walk(call);
     if (walk.source(srcImage, "srcImage") < 0 || walk.dest(dstImage, "dstImage") < 0) return;
-    if (!alphaLast(call, srcImage, "srcImage") || !alphaLast(call, dstImage, "dstImage")) return;
+    if (!vk::checkAlphaLast(call, srcImage, "srcImage") || !vk::checkAlphaLast(call, dstImage, "dstImage")) return;
     if (!integerDepth(srcImage->depth)) {
         refuse(call, "srcImage->depth is not 8u, 8s, 16u, 16s or 32s");
         return;
