@@ -439,7 +439,7 @@ Plan planOf(vk::Walk& walk, const VekImage* src, const VekImage* dst, const Conv
  * so every stored value is the same.  A chunk of pixels is gathered into
  * planes of doubles, converted, and stored truncated and saturated as
  * pixPut() does.  The forward linear conversions of 8u take a
- * single-precision kernel (colourfast.h) that stores the same values. */
+ * fixed-point kernel (colourfast.h) that stores the same values. */
 
 #define VEK_COLOUR_INLINE __attribute__((always_inline)) inline
 
@@ -673,7 +673,7 @@ __attribute__((target("avx2"))) void colourLanesAvx2(const vk::Span& s, const Pl
 
 /* Processors with AVX2 take four lanes, the others two; the lanes do the
  * same operations.  The 8u forward linear conversions first take the
- * single-precision kernel over whole blocks of pixels. */
+ * fixed-point kernel over whole groups of pixels. */
 template <class T, class Rows>
 void colourSpan(const vk::Span& span, const Plan& plan, const Rows& rows)
 {

@@ -1,16 +1,22 @@
 /*
  * colourfast.cpp - the forward linear colour conversions of 8u pixels in
- * single precision.
+ * 32-bit fixed point.
  *
- * The double kernel stores trunc(sum) saturated to 0..255.  For 8u inputs
- * and coefficients of magnitude at most 1.1 the same sum in single
- * precision differs from the double one by less than 2^-12 (each of the
- * three products by at most 2^-16, each of the three additions, below
- * 512, by at most 2^-15).  Where trunc(f - 2^-11) equals trunc(f + 2^-11)
- * for the single sum f, no whole number lies between the two sums, so both
- * store the same value; the few lanes where one may lie between them take
- * the double sum itself.  Every 8u pixel has been run through both kernels
- * with no stored value differing.
+ * The double kernel stores trunc(sum) saturated to 0..255.  Here each
+ * coefficient is rounded to a whole number C of 2^-22 units, and the sum
+ * u = C0 a + C1 b + C2 c + add 2^22, exact in 32-bit integers, is within
+ * 3 * 255 / 2 units of the real sum times 2^22; the double sum lies closer
+ * to the real one than a millionth of a unit.  Where no multiple of 2^22
+ * lies within 512 units of u, the real sum, the double sum and u / 2^22
+ * have one floor, which is what the double kernel stores once saturated
+ * (a negative sum saturates to 0 whether truncated or floored); the few
+ * values near a whole number take the double sum itself.  Every 8u pixel
+ * has been run through both kernels with no stored value differing.
+ *
+ * The products come from pmaddwd: a coefficient splits as C = 256 h + l
+ * (0 <= l < 256), a channel value x enters as the 16-bit pair
+ * (x, 256 (x - 128)), and the pair's dot product with (l, h) is
+ * C x - 32768 h, whose constant the sum's offset takes back.
  */
 #include "point/colourfast.h"
 
@@ -19,134 +25,190 @@
 
 #include <immintrin.h>
 
+#include <cmath>
 #include <cstdint>
 
 namespace vk {
 namespace {
 
-/* Byte shuffles between three vectors of 16 interleaved pixels (48 bytes)
- * and three vectors of one channel each: split[k][v] takes channel k's
- * bytes out of vector v, merge[v][k] puts channel k's bytes into vector v
- * (-128 clears a byte). */
+constexpr int kColourFastShift = 22;
+constexpr int32_t kColourFastMargin = 512;
+
+/* A call's coefficients for the destination's stored channels d and the
+ * source's stored channels c: pair[d][c] holds (l, h) as two 16-bit words,
+ * offset[d] the sum's offset with the pmaddwd constants and the margin in. */
+struct ColourFastCoefficients {
+    int32_t pair[3][3];
+    int32_t offset[3];
+};
+
+/* False where a coefficient's high part leaves 16 bits or a sum may leave
+ * -512 .. 512, which 32 bits of 2^-22 units cannot hold. */
+bool colourFastCoefficients(const int in[3], const int out[3], const double m[3][3],
+                            const double add[3], ColourFastCoefficients* cf)
+{
+    const double unit = (double)(1 << kColourFastShift);
+    for (int k = 0; k < 3; k++) {
+        const int d = out[k];
+        double reach = std::fabs(add[k]);
+        int64_t offset = (int64_t)(add[k] * unit);
+        if ((double)offset != add[k] * unit) return false;
+        for (int j = 0; j < 3; j++) {
+            reach += std::fabs(m[k][j]) * 255;
+            const int64_t c = std::llround(m[k][j] * unit);
+            const int64_t h = c >> 8, l = c & 255;
+            if (h < -32768 || h > 32767) return false;
+            cf->pair[d][in[j]] = (int32_t)(uint32_t)((uint64_t)l | (uint64_t)(uint16_t)h << 16);
+            offset += 32768 * h;
+        }
+        if (!(reach < 511)) return false;
+        cf->offset[d] = (int32_t)(offset + kColourFastMargin);
+    }
+    return true;
+}
+
+/* pshufb controls over 8 pixels, four per 128-bit lane.  A source vector of
+ * pixel order holds bytes 0..15 of the group in its low lane and bytes
+ * 8..23 in its high lane; one of plane order holds the plane's 8 bytes in
+ * both.  pairOf[c] puts channel c of each pixel into bytes 0 and 3 of its
+ * 32-bit lane; interleave puts four pixels' three channels, packed as
+ * channel-major bytes 0..11 of a lane, into pixel order. */
 struct ColourFastShuffles {
-    __m128i split[3][3];
-    __m128i merge[3][3];
+    alignas(32) int8_t pixelPair[3][32];
+    alignas(32) int8_t planePair[32];
+    alignas(32) int8_t interleave[32];
 };
 
 const ColourFastShuffles& colourFastShuffles()
 {
     static const ColourFastShuffles table = [] {
         ColourFastShuffles t;
-        alignas(16) int8_t b[16];
-        for (int k = 0; k < 3; k++)
-            for (int v = 0; v < 3; v++) {
-                for (int j = 0; j < 16; j++) {
-                    const int g = 3 * j + k;
-                    b[j] = (int8_t)(g / 16 == v ? g % 16 : -128);
+        for (int i = 0; i < 8; i++)
+            for (int e = 0; e < 4; e++) {
+                for (int c = 0; c < 3; c++) {
+                    const int at = i < 4 ? 3 * i + c : 3 * i + c - 8;
+                    t.pixelPair[c][4 * i + e] = (int8_t)(e == 0 || e == 3 ? at : -128);
                 }
-                t.split[k][v] = _mm_load_si128((const __m128i*)b);
+                t.planePair[4 * i + e] = (int8_t)(e == 0 || e == 3 ? i : -128);
             }
-        for (int v = 0; v < 3; v++)
-            for (int k = 0; k < 3; k++) {
-                for (int l = 0; l < 16; l++) {
-                    const int g = 16 * v + l;
-                    b[l] = (int8_t)(g % 3 == k ? g / 3 : -128);
-                }
-                t.merge[v][k] = _mm_load_si128((const __m128i*)b);
-            }
+        for (int lane = 0; lane < 2; lane++)
+            for (int e = 0; e < 16; e++)
+                t.interleave[16 * lane + e] = (int8_t)(e < 12 ? (e % 3) * 4 + e / 3 : -128);
         return t;
     }();
     return table;
 }
 
-/* A span operand's layout as this kernel takes it: three interleaved
- * channels (step 3, channels adjacent) or planes (step 1). */
 bool colourFastInterleaved(const Span& s, int k) { return s.step[k] == 3 && s.cstep[k] == 1; }
 bool colourFastTaken(const Span& s, int k) { return colourFastInterleaved(s, k) || s.step[k] == 1; }
 
-__attribute__((target("avx2"))) int colourLinear8uAvx2(const Span& s, const int in[3],
-                                                       const int out[3], const double m[3][3],
-                                                       const double add[3])
+/* The double kernel's stored values for a group's destination channel
+ * whose kernel row is mk, addk, over the source channels x[0..2] of its 8
+ * pixels (as 32-bit values): the same products and sums in the same
+ * order, truncated and saturated to 0..255 as satReal() does. */
+__attribute__((target("avx2"))) inline __m256i colourFastDouble(const __m256d x[3][2], const double mk[3],
+                                                                 double addk)
+{
+    const __m256d zero = _mm256_setzero_pd(), top = _mm256_set1_pd(255);
+    __m128i half[2];
+    for (int h = 0; h < 2; h++) {
+        __m256d v = _mm256_add_pd(_mm256_mul_pd(_mm256_set1_pd(mk[0]), x[0][h]),
+                                  _mm256_mul_pd(_mm256_set1_pd(mk[1]), x[1][h]));
+        v = _mm256_add_pd(_mm256_add_pd(v, _mm256_mul_pd(_mm256_set1_pd(mk[2]), x[2][h])),
+                          _mm256_set1_pd(addk));
+        half[h] = _mm256_cvttpd_epi32(_mm256_min_pd(_mm256_max_pd(v, zero), top));
+    }
+    return _mm256_inserti128_si256(_mm256_castsi128_si256(half[0]), half[1], 1);
+}
+
+template <bool kSrcPix, bool kDstPix>
+__attribute__((target("avx2"))) int colourFastRows(const Span& s, const int in[3],
+                                                   const double m[3][3], const double add[3],
+                                                   const ColourFastCoefficients& cf,
+                                                   const int kOf[3])
 {
     const ColourFastShuffles& sh = colourFastShuffles();
+    __m256i pixelPair[3];
+    for (int c = 0; c < 3; c++) pixelPair[c] = _mm256_load_si256((const __m256i*)sh.pixelPair[c]);
+    const __m256i planePair = _mm256_load_si256((const __m256i*)sh.planePair);
+    const __m256i interleave = _mm256_load_si256((const __m256i*)sh.interleave);
     const uint8_t* src = (const uint8_t*)s.p[0];
     uint8_t* dst = (uint8_t*)s.p[1];
-    const bool srcPix = colourFastInterleaved(s, 0), dstPix = colourFastInterleaved(s, 1);
-    const int64_t ss = s.step[0], sc = s.cstep[0], ds = s.step[1], dc = s.cstep[1];
-    /* The single sums run over the channels as stored, into the channels
-     * as stored: mf[c][d] weighs source channel d in destination channel c
-     * (only the double sums keep the kernel's order). */
-    __m256 mf[3][3], af[3];
-    for (int k = 0; k < 3; k++) {
-        for (int j = 0; j < 3; j++) mf[out[k]][in[j]] = _mm256_set1_ps((float)m[k][j]);
-        af[out[k]] = _mm256_set1_ps((float)add[k]);
+    const int64_t sc = s.cstep[0], dc = s.cstep[1];
+    const __m256i flip = _mm256_set1_epi32((int32_t)0x80000000u);
+    const __m256i frac = _mm256_set1_epi32((1 << kColourFastShift) - 1);
+    const __m256i near = _mm256_set1_epi32(2 * kColourFastMargin);
+    const __m256i lowWord = _mm256_set1_epi32(0xFFFF);
+    /* vpermd orders: the two lanes' 12 bytes made one run of 24, and the
+     * three channels' halves made three runs of 8. */
+    const __m256i joinPixels = _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 7, 7);
+    const __m256i joinPlanes = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
+    __m256i pair[3][3], offset[3];
+    for (int d = 0; d < 3; d++) {
+        for (int c = 0; c < 3; c++) pair[d][c] = _mm256_set1_epi32(cf.pair[d][c]);
+        offset[d] = _mm256_set1_epi32(cf.offset[d]);
     }
-    const __m256 margin = _mm256_set1_ps(1.0f / 2048);
-    const int blocks = s.n / 16;
-    for (int blk = 0; blk < blocks; blk++) {
-        const uint8_t* ps = src + (int64_t)blk * 16 * ss;
-        uint8_t* pd = dst + (int64_t)blk * 16 * ds;
-        __m128i ch[3];
-        if (srcPix) {
-            const __m128i v[3] = {_mm_loadu_si128((const __m128i*)ps),
-                                  _mm_loadu_si128((const __m128i*)(ps + 16)),
-                                  _mm_loadu_si128((const __m128i*)(ps + 32))};
-            for (int k = 0; k < 3; k++)
-                ch[k] = _mm_or_si128(_mm_or_si128(_mm_shuffle_epi8(v[0], sh.split[k][0]),
-                                                  _mm_shuffle_epi8(v[1], sh.split[k][1])),
-                                     _mm_shuffle_epi8(v[2], sh.split[k][2]));
+    const int groups = s.n / 8;
+    for (int g = 0; g < groups; g++) {
+        const uint8_t* ps = src + (int64_t)g * 8 * (kSrcPix ? 3 : 1);
+        uint8_t* pd = dst + (int64_t)g * 8 * (kDstPix ? 3 : 1);
+        __m256i w[3];
+        if constexpr (kSrcPix) {
+            const __m256i v = _mm256_inserti128_si256(
+                _mm256_castsi128_si256(_mm_loadu_si128((const __m128i*)ps)),
+                _mm_loadu_si128((const __m128i*)(ps + 8)), 1);
+            for (int c = 0; c < 3; c++) w[c] = _mm256_xor_si256(_mm256_shuffle_epi8(v, pixelPair[c]), flip);
         } else {
-            for (int k = 0; k < 3; k++) ch[k] = _mm_loadu_si128((const __m128i*)(ps + k * sc));
-        }
-        __m256 x[3][2];
-        for (int c = 0; c < 3; c++) {
-            x[c][0] = _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(ch[c]));
-            x[c][1] = _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(_mm_srli_si128(ch[c], 8)));
-        }
-        /* res[c], unsure[c]: destination channel c. */
-        __m128i res[3];
-        unsigned unsure[3];
-        for (int c = 0; c < 3; c++) {
-            __m256i lo[2];
-            unsigned bits = 0;
-            for (int h = 0; h < 2; h++) {
-                __m256 f = _mm256_add_ps(_mm256_mul_ps(mf[c][0], x[0][h]), _mm256_mul_ps(mf[c][1], x[1][h]));
-                f = _mm256_add_ps(_mm256_add_ps(f, _mm256_mul_ps(mf[c][2], x[2][h])), af[c]);
-                lo[h] = _mm256_cvttps_epi32(_mm256_sub_ps(f, margin));
-                const __m256i hi = _mm256_cvttps_epi32(_mm256_add_ps(f, margin));
-                bits |= (unsigned)_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(lo[h], hi)))
-                        << (8 * h);
+            for (int c = 0; c < 3; c++) {
+                const __m256i v = _mm256_broadcastq_epi64(_mm_loadl_epi64((const __m128i*)(ps + c * sc)));
+                w[c] = _mm256_xor_si256(_mm256_shuffle_epi8(v, planePair), flip);
             }
-            unsure[c] = ~bits & 0xFFFF;
-            /* Packing saturates: below 0 gives 0, above 255 gives 255. */
-            const __m256i w = _mm256_permute4x64_epi64(_mm256_packs_epi32(lo[0], lo[1]), 0xD8);
-            res[c] = _mm_packus_epi16(_mm256_castsi256_si128(w), _mm256_extracti128_si256(w, 1));
         }
-        if (unsure[0] | unsure[1] | unsure[2])
-            for (int k = 0; k < 3; k++) {
-                const int c = out[k];
-                if (!unsure[c]) continue;
-                alignas(16) uint8_t v[16];
-                _mm_store_si128((__m128i*)v, res[c]);
-                for (unsigned u = unsure[c]; u; u &= u - 1) {
-                    const int i = __builtin_ctz(u);
-                    const double a = ps[i * ss + in[0] * sc], b = ps[i * ss + in[1] * sc],
-                                 d = ps[i * ss + in[2] * sc];
-                    v[i] = satReal<uint8_t>(m[k][0] * a + m[k][1] * b + m[k][2] * d + add[k]);
-                }
-                res[c] = _mm_load_si128((const __m128i*)v);
+        /* The destination channels' sums: u0, u1, u2. */
+        const __m256i u0 = _mm256_add_epi32(
+            _mm256_add_epi32(_mm256_madd_epi16(w[0], pair[0][0]), _mm256_madd_epi16(w[1], pair[0][1])),
+            _mm256_add_epi32(_mm256_madd_epi16(w[2], pair[0][2]), offset[0]));
+        const __m256i u1 = _mm256_add_epi32(
+            _mm256_add_epi32(_mm256_madd_epi16(w[0], pair[1][0]), _mm256_madd_epi16(w[1], pair[1][1])),
+            _mm256_add_epi32(_mm256_madd_epi16(w[2], pair[1][2]), offset[1]));
+        const __m256i u2 = _mm256_add_epi32(
+            _mm256_add_epi32(_mm256_madd_epi16(w[0], pair[2][0]), _mm256_madd_epi16(w[1], pair[2][1])),
+            _mm256_add_epi32(_mm256_madd_epi16(w[2], pair[2][2]), offset[2]));
+        __m256i r0 = _mm256_srai_epi32(u0, kColourFastShift), r1 = _mm256_srai_epi32(u1, kColourFastShift),
+                r2 = _mm256_srai_epi32(u2, kColourFastShift);
+        const __m256i unsure0 = _mm256_cmpgt_epi32(near, _mm256_and_si256(u0, frac));
+        const __m256i unsure1 = _mm256_cmpgt_epi32(near, _mm256_and_si256(u1, frac));
+        const __m256i unsure2 = _mm256_cmpgt_epi32(near, _mm256_and_si256(u2, frac));
+        const __m256i anyUnsure = _mm256_or_si256(_mm256_or_si256(unsure0, unsure1), unsure2);
+        if (__builtin_expect(!_mm256_testz_si256(anyUnsure, anyUnsure), 0)) {
+            /* A sum near a whole number stores the double kernel's value.
+             * The channel values are the pairs' low words. */
+            __m256d x[3][2];
+            for (int j = 0; j < 3; j++) {
+                const __m256i v = _mm256_and_si256(w[in[j]], lowWord);
+                x[j][0] = _mm256_cvtepi32_pd(_mm256_castsi256_si128(v));
+                x[j][1] = _mm256_cvtepi32_pd(_mm256_extracti128_si256(v, 1));
             }
-        if (dstPix) {
-            for (int v = 0; v < 3; v++)
-                _mm_storeu_si128((__m128i*)(pd + 16 * v),
-                                 _mm_or_si128(_mm_or_si128(_mm_shuffle_epi8(res[0], sh.merge[v][0]),
-                                                           _mm_shuffle_epi8(res[1], sh.merge[v][1])),
-                                              _mm_shuffle_epi8(res[2], sh.merge[v][2])));
+            r0 = _mm256_blendv_epi8(r0, colourFastDouble(x, m[kOf[0]], add[kOf[0]]), unsure0);
+            r1 = _mm256_blendv_epi8(r1, colourFastDouble(x, m[kOf[1]], add[kOf[1]]), unsure1);
+            r2 = _mm256_blendv_epi8(r2, colourFastDouble(x, m[kOf[2]], add[kOf[2]]), unsure2);
+        }
+        /* Packing saturates: below 0 gives 0, above 255 gives 255.  Each
+         * lane holds its four pixels' channel 0, 1, 2 bytes, then 2 again. */
+        const __m256i bytes = _mm256_packus_epi16(_mm256_packs_epi32(r0, r1), _mm256_packs_epi32(r2, r2));
+        const __m256i run = kDstPix ? _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(bytes, interleave), joinPixels)
+                                    : _mm256_permutevar8x32_epi32(bytes, joinPlanes);
+        if constexpr (kDstPix) {
+            _mm_storeu_si128((__m128i*)pd, _mm256_castsi256_si128(run));
+            _mm_storel_epi64((__m128i*)(pd + 16), _mm256_extracti128_si256(run, 1));
         } else {
-            for (int k = 0; k < 3; k++) _mm_storeu_si128((__m128i*)(pd + k * dc), res[k]);
+            const __m128i lo = _mm256_castsi256_si128(run);
+            _mm_storel_epi64((__m128i*)pd, lo);
+            _mm_storel_epi64((__m128i*)(pd + dc), _mm_unpackhi_epi64(lo, lo));
+            _mm_storel_epi64((__m128i*)(pd + 2 * dc), _mm256_extracti128_si256(run, 1));
         }
     }
-    return blocks * 16;
+    return groups * 8;
 }
 
 } // namespace
@@ -154,8 +216,19 @@ __attribute__((target("avx2"))) int colourLinear8uAvx2(const Span& s, const int 
 int colourLinear8u(const Span& s, const int in[3], const int out[3], const double m[3][3],
                    const double add[3])
 {
-    if (!cpuHas(CpuUnit::Avx2) || !colourFastTaken(s, 0) || !colourFastTaken(s, 1)) return 0;
-    return colourLinear8uAvx2(s, in, out, m, add);
+    if (s.n < 8 || !cpuHas(CpuUnit::Avx2) || !colourFastTaken(s, 0) || !colourFastTaken(s, 1))
+        return 0;
+    ColourFastCoefficients cf;
+    if (!colourFastCoefficients(in, out, m, add, &cf)) return 0;
+    /* kOf[d]: the kernel's row that destination channel d stores. */
+    int kOf[3];
+    for (int k = 0; k < 3; k++) kOf[out[k]] = k;
+    const bool srcPix = colourFastInterleaved(s, 0), dstPix = colourFastInterleaved(s, 1);
+    if (srcPix)
+        return dstPix ? colourFastRows<true, true>(s, in, m, add, cf, kOf)
+                      : colourFastRows<true, false>(s, in, m, add, cf, kOf);
+    return dstPix ? colourFastRows<false, true>(s, in, m, add, cf, kOf)
+                  : colourFastRows<false, false>(s, in, m, add, cf, kOf);
 }
 
 } // namespace vk
