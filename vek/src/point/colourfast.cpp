@@ -70,8 +70,8 @@ bool colourFastCoefficients(const int in[3], const int out[3], const double m[3]
 /* pshufb controls over 8 pixels, four per 128-bit lane.  A source vector of
  * pixel order holds bytes 0..15 of the group in its low lane and bytes
  * 8..23 in its high lane; one of plane order holds the plane's 8 bytes in
- * both.  pairOf[c] puts channel c of each pixel into bytes 0 and 3 of its
- * 32-bit lane; interleave puts four pixels' three channels, packed as
+ * both.  pixelPair[c] (and planePair for a plane) puts channel c of each
+ * pixel into bytes 0 and 3 of its 32-bit lane; interleave puts four pixels' three channels, packed as
  * channel-major bytes 0..11 of a lane, into pixel order. */
 struct ColourFastShuffles {
     alignas(32) int8_t pixelPair[3][32];
@@ -121,6 +121,15 @@ __attribute__((target("avx2"))) inline __m256i colourFastDouble(const __m256d x[
     return _mm256_inserti128_si256(_mm256_castsi128_si256(half[0]), half[1], 1);
 }
 
+/* A destination channel's sum for 8 pixels from the source channels' pairs
+ * w and the channel's coefficient pairs and offset. */
+__attribute__((target("avx2"))) inline __m256i colourFastSum(const __m256i w[3], const __m256i pair[3],
+                                                              __m256i offset)
+{
+    return _mm256_add_epi32(_mm256_add_epi32(_mm256_madd_epi16(w[0], pair[0]), _mm256_madd_epi16(w[1], pair[1])),
+                            _mm256_add_epi32(_mm256_madd_epi16(w[2], pair[2]), offset));
+}
+
 template <bool kSrcPix, bool kDstPix>
 __attribute__((target("avx2"))) int colourFastRows(const Span& s, const int in[3],
                                                    const double m[3][3], const double add[3],
@@ -164,16 +173,8 @@ __attribute__((target("avx2"))) int colourFastRows(const Span& s, const int in[3
                 w[c] = _mm256_xor_si256(_mm256_shuffle_epi8(v, planePair), flip);
             }
         }
-        /* The destination channels' sums: u0, u1, u2. */
-        const __m256i u0 = _mm256_add_epi32(
-            _mm256_add_epi32(_mm256_madd_epi16(w[0], pair[0][0]), _mm256_madd_epi16(w[1], pair[0][1])),
-            _mm256_add_epi32(_mm256_madd_epi16(w[2], pair[0][2]), offset[0]));
-        const __m256i u1 = _mm256_add_epi32(
-            _mm256_add_epi32(_mm256_madd_epi16(w[0], pair[1][0]), _mm256_madd_epi16(w[1], pair[1][1])),
-            _mm256_add_epi32(_mm256_madd_epi16(w[2], pair[1][2]), offset[1]));
-        const __m256i u2 = _mm256_add_epi32(
-            _mm256_add_epi32(_mm256_madd_epi16(w[0], pair[2][0]), _mm256_madd_epi16(w[1], pair[2][1])),
-            _mm256_add_epi32(_mm256_madd_epi16(w[2], pair[2][2]), offset[2]));
+        const __m256i u0 = colourFastSum(w, pair[0], offset[0]), u1 = colourFastSum(w, pair[1], offset[1]),
+                      u2 = colourFastSum(w, pair[2], offset[2]);
         __m256i r0 = _mm256_srai_epi32(u0, kColourFastShift), r1 = _mm256_srai_epi32(u1, kColourFastShift),
                 r2 = _mm256_srai_epi32(u2, kColourFastShift);
         const __m256i unsure0 = _mm256_cmpgt_epi32(near, _mm256_and_si256(u0, frac));
