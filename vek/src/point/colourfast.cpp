@@ -123,11 +123,25 @@ __attribute__((target("avx2"))) inline __m256i colourFastDouble(const __m256d x[
 
 /* A destination channel's sum for 8 pixels from the source channels' pairs
  * w and the channel's coefficient pairs and offset. */
-__attribute__((target("avx2"))) inline __m256i colourFastSum(const __m256i w[3], const __m256i pair[3],
-                                                              __m256i offset)
+__attribute__((target("avx2"))) inline __m256i colourFastSum(__m256i w0, __m256i w1, __m256i w2,
+                                                              const __m256i pair[3], __m256i offset)
 {
-    return _mm256_add_epi32(_mm256_add_epi32(_mm256_madd_epi16(w[0], pair[0]), _mm256_madd_epi16(w[1], pair[1])),
-                            _mm256_add_epi32(_mm256_madd_epi16(w[2], pair[2]), offset));
+    return _mm256_add_epi32(_mm256_add_epi32(_mm256_madd_epi16(w0, pair[0]), _mm256_madd_epi16(w1, pair[1])),
+                            _mm256_add_epi32(_mm256_madd_epi16(w2, pair[2]), offset));
+}
+
+/* The pairs of a plane's 8 bytes at p. */
+__attribute__((target("avx2"))) inline __m256i colourFastPlanePair(const uint8_t* p, __m256i planePair,
+                                                                    __m256i flip)
+{
+    const __m256i v = _mm256_broadcastq_epi64(_mm_loadl_epi64((const __m128i*)p));
+    return _mm256_xor_si256(_mm256_shuffle_epi8(v, planePair), flip);
+}
+
+/* fixed where the sign of unsure is clear, exact where it is set. */
+__attribute__((target("avx2"))) inline __m256i colourFastBlend(__m256i fixed, __m256i exact, __m256 unsure)
+{
+    return _mm256_castps_si256(_mm256_blendv_ps(_mm256_castsi256_ps(fixed), _mm256_castsi256_ps(exact), unsure));
 }
 
 template <bool kSrcPix, bool kDstPix>
@@ -161,38 +175,43 @@ __attribute__((target("avx2"))) int colourFastRows(const Span& s, const int in[3
     for (int g = 0; g < groups; g++) {
         const uint8_t* ps = src + (int64_t)g * 8 * (kSrcPix ? 3 : 1);
         uint8_t* pd = dst + (int64_t)g * 8 * (kDstPix ? 3 : 1);
-        __m256i w[3];
+        /* The source channels' pairs: w0, w1, w2. */
+        __m256i w0, w1, w2;
         if constexpr (kSrcPix) {
             const __m256i v = _mm256_inserti128_si256(
                 _mm256_castsi128_si256(_mm_loadu_si128((const __m128i*)ps)),
                 _mm_loadu_si128((const __m128i*)(ps + 8)), 1);
-            for (int c = 0; c < 3; c++) w[c] = _mm256_xor_si256(_mm256_shuffle_epi8(v, pixelPair[c]), flip);
+            w0 = _mm256_xor_si256(_mm256_shuffle_epi8(v, pixelPair[0]), flip);
+            w1 = _mm256_xor_si256(_mm256_shuffle_epi8(v, pixelPair[1]), flip);
+            w2 = _mm256_xor_si256(_mm256_shuffle_epi8(v, pixelPair[2]), flip);
         } else {
-            for (int c = 0; c < 3; c++) {
-                const __m256i v = _mm256_broadcastq_epi64(_mm_loadl_epi64((const __m128i*)(ps + c * sc)));
-                w[c] = _mm256_xor_si256(_mm256_shuffle_epi8(v, planePair), flip);
-            }
+            w0 = colourFastPlanePair(ps, planePair, flip);
+            w1 = colourFastPlanePair(ps + sc, planePair, flip);
+            w2 = colourFastPlanePair(ps + 2 * sc, planePair, flip);
         }
-        const __m256i u0 = colourFastSum(w, pair[0], offset[0]), u1 = colourFastSum(w, pair[1], offset[1]),
-                      u2 = colourFastSum(w, pair[2], offset[2]);
+        const __m256i u0 = colourFastSum(w0, w1, w2, pair[0], offset[0]),
+                      u1 = colourFastSum(w0, w1, w2, pair[1], offset[1]),
+                      u2 = colourFastSum(w0, w1, w2, pair[2], offset[2]);
         __m256i r0 = _mm256_srai_epi32(u0, kColourFastShift), r1 = _mm256_srai_epi32(u1, kColourFastShift),
                 r2 = _mm256_srai_epi32(u2, kColourFastShift);
-        const __m256i unsure0 = _mm256_cmpgt_epi32(near, _mm256_and_si256(u0, frac));
-        const __m256i unsure1 = _mm256_cmpgt_epi32(near, _mm256_and_si256(u1, frac));
-        const __m256i unsure2 = _mm256_cmpgt_epi32(near, _mm256_and_si256(u2, frac));
-        const __m256i anyUnsure = _mm256_or_si256(_mm256_or_si256(unsure0, unsure1), unsure2);
-        if (__builtin_expect(!_mm256_testz_si256(anyUnsure, anyUnsure), 0)) {
-            /* A sum near a whole number stores the double kernel's value.
-             * The channel values are the pairs' low words. */
+        /* Negative where the sum lies near a whole number. */
+        const __m256 unsure0 = _mm256_castsi256_ps(_mm256_sub_epi32(_mm256_and_si256(u0, frac), near));
+        const __m256 unsure1 = _mm256_castsi256_ps(_mm256_sub_epi32(_mm256_and_si256(u1, frac), near));
+        const __m256 unsure2 = _mm256_castsi256_ps(_mm256_sub_epi32(_mm256_and_si256(u2, frac), near));
+        const __m256 anyUnsure = _mm256_or_ps(_mm256_or_ps(unsure0, unsure1), unsure2);
+        if (__builtin_expect(!_mm256_testz_ps(anyUnsure, anyUnsure), 0)) {
+            /* Such a sum stores the double kernel's value.  The channel
+             * values are the pairs' low words. */
+            const __m256i stored[3] = {w0, w1, w2};
             __m256d x[3][2];
             for (int j = 0; j < 3; j++) {
-                const __m256i v = _mm256_and_si256(w[in[j]], lowWord);
+                const __m256i v = _mm256_and_si256(stored[in[j]], lowWord);
                 x[j][0] = _mm256_cvtepi32_pd(_mm256_castsi256_si128(v));
                 x[j][1] = _mm256_cvtepi32_pd(_mm256_extracti128_si256(v, 1));
             }
-            r0 = _mm256_blendv_epi8(r0, colourFastDouble(x, m[kOf[0]], add[kOf[0]]), unsure0);
-            r1 = _mm256_blendv_epi8(r1, colourFastDouble(x, m[kOf[1]], add[kOf[1]]), unsure1);
-            r2 = _mm256_blendv_epi8(r2, colourFastDouble(x, m[kOf[2]], add[kOf[2]]), unsure2);
+            r0 = colourFastBlend(r0, colourFastDouble(x, m[kOf[0]], add[kOf[0]]), unsure0);
+            r1 = colourFastBlend(r1, colourFastDouble(x, m[kOf[1]], add[kOf[1]]), unsure1);
+            r2 = colourFastBlend(r2, colourFastDouble(x, m[kOf[2]], add[kOf[2]]), unsure2);
         }
         /* Packing saturates: below 0 gives 0, above 255 gives 255.  Each
          * lane holds its four pixels' channel 0, 1, 2 bytes, then 2 again. */
