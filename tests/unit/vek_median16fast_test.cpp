@@ -96,7 +96,8 @@ TEST_P(Med16Test, MatchesDirectLoop)
                     for (int q = 0; q < k.nCols; q++)
                         win[n++] = source(x - ax + q, y - ay + r, c);
                 std::nth_element(win.begin(), win.begin() + (long)mid, win.end());
-                ASSERT_EQ(win[mid], get(d, x, y, c)) << "at (" << x << "," << y << ") channel " << c;
+                ASSERT_EQ(win[mid], get(d, x, y, c))
+                    << "at (" << x << "," << y << ") channel " << c;
             }
     release({s, d});
 }

@@ -8,11 +8,11 @@
  * the one that came: two counts a level per element, whatever the window's
  * size.  Along a row, the window's counts are the sum of its nCols columns':
  * the coarsest level (16 bins) moves by adding the column that comes and
- * removing the one that goes; each finer bucket is brought up to the
- * window's position only when the median falls in it, from the position it
- * was last brought to (or summed afresh when that lies a window or more
- * behind).  So a pixel costs a handful of 16-count vector additions, flat in
- * the window's side.
+ * removing the one that goes; at 8 bits each finer bucket is brought up to
+ * the window's position only when the median falls in it, from the
+ * position it was last brought to (or summed afresh when that lies a window
+ * or more behind).  So a pixel costs a handful of 16-count vector
+ * additions, flat in the window's side.
  *
  * Values are keys from 0 (the smallest value of the type) up: at 8 bits a
  * column keeps the top 4 bits (16 bins) and all 8 (256).  At 16 bits a
@@ -309,10 +309,11 @@ private:
     }
 
     /* Column j's values of coarse bins lo .. hi added to (or taken from)
-     * the window's finer counts.  The first hits of a block are taken without
-     * branching on whether they are there (a missing one adds 0 at the
-     * block's first key), as a column mostly holds a few. */
-    template <int Step> inline __attribute__((always_inline)) void binColumn(int64_t j, int lo, int hi)
+     * the window's finer counts.  The first hits of a block are taken
+     * without branching on whether they are there (a missing one adds 0 at
+     * the block's first key), as a column mostly holds a few. */
+    template <int Step>
+    inline __attribute__((always_inline)) void binColumn(int64_t j, int lo, int hi)
     {
         const uint16_t* k = keys_.data() + j * stride_;
         uint16_t* m8 = winMiddle_.data();
