@@ -15,7 +15,7 @@
  * range.  The median of N values is element N / 2 of the ascending order:
  * 3 x 3 and 5 x 5 windows take sorting networks over whole row arrays;
  * windows of more than 25 (and at most 65535) cells at 8 bits, and such
- * windows of at least 24 rows at 16 bits, take per-column histograms
+ * windows of at least 13 rows at 16 bits, take per-column histograms
  * carried down the image (medianhist.h), plain images without masks in
  * stripes of columns; other windows of more than 25 cells at 8 and 16 bits
  * a histogram that slides along each row (at 16 bits three, of the top 8,
@@ -460,11 +460,12 @@ void filterSpans(vk::Walk& walk, const VekImage* src, const VekImage* dst, const
     std::vector<const T*> rowAt((size_t)nRows);
     if constexpr (!std::is_same<Columns, NoColumns>::value) {
         /* At 16 bits the row's sliding histogram costs a few updates per
-         * window row and the column histograms a flat amount that two dozen
-         * rows' updates outweigh. */
+         * window row and the column histograms a flat amount that a dozen
+         * rows' updates outweigh (the median of a smaller window also leaps
+         * between coarse bins more often, each leap a fresh count). */
         const int64_t cells = (int64_t)nCols * nRows;
         if (cells > kRankHistogramCells && cells <= vk::kMedianColumnCells
-            && (sizeof(T) == 1 || nRows >= 24)) {
+            && (sizeof(T) == 1 || nRows >= 13)) {
             try {
                 gone.resize((size_t)rows.len);
                 if (!columns.reserve(rows.len, nRows)) gone.clear();
