@@ -1,8 +1,8 @@
 // The colour conversions' whole-row forms against their per-pixel form.
 //
 // An image written in all three channels is converted whole pixels a row at
-// a time (and, for the forward linear conversions of 8u, in single
-// precision); a channel of interest takes the per-pixel double kernel.
+// a time (and, for the forward linear conversions of 8u, in 32-bit fixed
+// point); a channel of interest takes the per-pixel double kernel.
 // Every stored value must be the same: each conversion and depth is
 // compared with the three channels converted one at a time, over pixel and
 // plane order, regions, masks, tiles and odd widths, on random pixels mixed
@@ -206,7 +206,7 @@ INSTANTIATE_TEST_SUITE_P(Layouts, ColourFastBits,
                                            ColourFastBitsCase{U8, BL, true}));
 
 // Every 8u pixel, 2^24 of them, through the whole-pixel and the per-pixel
-// forms of every 8u conversion (the proof that the single-precision kernel
+// forms of every 8u conversion (the proof that the fixed-point kernel
 // stores what the double one stores).  It takes minutes, so it is not run by
 // default: --gtest_also_run_disabled_tests.
 TEST_F(VekTest, DISABLED_ColourFastEvery8uPixelStoresWhatThePixelFormStores)
