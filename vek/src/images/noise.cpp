@@ -23,11 +23,12 @@
 #include <memory>
 #include <new>
 
-#include <emmintrin.h>
+#include <immintrin.h>
 
 #include "vek.h"
 #include "core/walk.h"
 #include "core/rowkernel.h"
+#include "core/cpu.h"
 
 namespace {
 
@@ -126,13 +127,23 @@ struct UniformBlocks {
             }
         }
     }
+
+    /* Blocks g and g + 1, one after the other. */
+    template <class Out> void fillPair(uint64_t g, Out* out) const
+    {
+        fill(g, out);
+        fill(g + 1, out + kBlock);
+    }
 };
 
 /* The same for ranges inside [-16384, 16384], as int16_t: the 32-bit word
  * of element e of a group of eight is the e-th 16-bit lane of one output
  * of four xorshift128 generators (32-bit lanes, each output plus the state
  * word two steps before it) over the e-th lane of the next, and the
- * product with count is taken in 16-bit lanes, eight elements at once. */
+ * product with count is taken in 16-bit lanes, eight elements at once.
+ * With AVX2 two consecutive blocks run side by side, one in each 128-bit
+ * half of the registers: every operation works within 32- or 16-bit lanes,
+ * so each half computes what the SSE2 form computes for its block. */
 struct NarrowBlocks {
     Stream seeds;
     int16_t low;
@@ -144,6 +155,28 @@ struct NarrowBlocks {
      * those elements draw 32 bits of their own from the spare stream. */
     static constexpr unsigned kSmallCount = 4096;
 
+    /* The generators' four state vectors of block g, one after the other. */
+    void seed(uint64_t g, uint32_t st[16]) const
+    {
+        for (int j = 0; j < 8; j++) {
+            uint64_t v = seeds.word(g * 8 + j);
+            st[2 * j] = (uint32_t)v;
+            st[2 * j + 1] = (uint32_t)(v >> 32);
+        }
+        /* xorshift128 stops on an all-zero state. */
+        for (int j = 0; j < 4; j++)
+            if ((st[j] | st[j + 4] | st[j + 8] | st[j + 12]) == 0) st[j + 12] = 1;
+    }
+
+    /* Element t of block g, set aside by the 16-bit draw, from the spare
+     * stream. */
+    int16_t spareValue(uint64_t g, int t) const
+    {
+        const Stream spare{seeds.base ^ 0x5851F42D4C957F2Dull};
+        uint64_t word = spare.word(g * kBlock + (uint64_t)t) >> 32;
+        return (int16_t)(low + (int)((word * count) >> 32));
+    }
+
     template <class Step>
     void fillSmall(__m128i x, __m128i y, __m128i z, __m128i w, Step step, uint64_t g,
                    int16_t* out) const
@@ -153,7 +186,6 @@ struct NarrowBlocks {
         const __m128i flip = _mm_set1_epi16((short)0x8000);
         /* Low halves below the threshold, compared with signs flipped. */
         const __m128i limit = _mm_set1_epi16((short)((65536u % count) ^ 0x8000u));
-        const Stream spare{seeds.base ^ 0x5851F42D4C957F2Dull};
         /* Stores eight values and returns the mask of those set aside. */
         auto draw = [&](__m128i v, int t) {
             _mm_storeu_si128((__m128i*)(out + t), _mm_add_epi16(_mm_mulhi_epu16(v, c), lowV));
@@ -162,10 +194,7 @@ struct NarrowBlocks {
         auto redraw = [&](__m128i setAside, int t) {
             const int bits = _mm_movemask_epi8(setAside);
             for (int e = 0; e < 8; e++)
-                if (bits >> (2 * e) & 1) {
-                    uint64_t word = spare.word(g * kBlock + (uint64_t)(t + e)) >> 32;
-                    out[t + e] = (int16_t)(low + (int)((word * count) >> 32));
-                }
+                if (bits >> (2 * e) & 1) out[t + e] = spareValue(g, t + e);
         };
         for (int t = 0; t < kBlock; t += 32) {
             const __m128i n0 = step(x, w), n1 = step(y, n0), n2 = step(z, n1), n3 = step(w, n2);
@@ -189,14 +218,7 @@ struct NarrowBlocks {
     void fill(uint64_t g, int16_t* out) const
     {
         uint32_t st[16];
-        for (int j = 0; j < 8; j++) {
-            uint64_t v = seeds.word(g * 8 + j);
-            st[2 * j] = (uint32_t)v;
-            st[2 * j + 1] = (uint32_t)(v >> 32);
-        }
-        /* xorshift128 stops on an all-zero state. */
-        for (int j = 0; j < 4; j++)
-            if ((st[j] | st[j + 4] | st[j + 8] | st[j + 12]) == 0) st[j + 12] = 1;
+        seed(g, st);
         __m128i x = _mm_loadu_si128((const __m128i*)st);
         __m128i y = _mm_loadu_si128((const __m128i*)(st + 4));
         __m128i z = _mm_loadu_si128((const __m128i*)(st + 8));
@@ -236,6 +258,102 @@ struct NarrowBlocks {
             w = n3;
         }
     }
+
+    /* The AVX2 forms of step, draw and scale above, block g in the low
+     * halves and block g + 1 in the high ones. */
+    __attribute__((target("avx2"))) static __m256i step2(__m256i a, __m256i d)
+    {
+        __m256i t = _mm256_xor_si256(a, _mm256_slli_epi32(a, 11));
+        return _mm256_xor_si256(_mm256_xor_si256(d, _mm256_srli_epi32(d, 19)),
+                                _mm256_xor_si256(t, _mm256_srli_epi32(t, 8)));
+    }
+
+    __attribute__((target("avx2"))) static void store2(__m256i v, int16_t* to)
+    {
+        _mm_storeu_si128((__m128i*)to, _mm256_castsi256_si128(v));
+        _mm_storeu_si128((__m128i*)(to + kBlock), _mm256_extracti128_si256(v, 1));
+    }
+
+    /* The constants of the AVX2 draws. */
+    struct Consts2 {
+        __m256i c, low, lowPlusOne, limit, flip, zero;
+    };
+
+    /* Stores eight values of each block and returns the mask of those set
+     * aside. */
+    __attribute__((target("avx2"))) static __m256i draw2(const Consts2& k, __m256i v, int16_t* to)
+    {
+        store2(_mm256_add_epi16(_mm256_mulhi_epu16(v, k.c), k.low), to);
+        return _mm256_cmpgt_epi16(k.limit, _mm256_xor_si256(_mm256_mullo_epi16(v, k.c), k.flip));
+    }
+
+    __attribute__((target("avx2"))) static void scale2(const Consts2& k, __m256i hi, __m256i lo,
+                                                       int16_t* to)
+    {
+        const __m256i ph = _mm256_mulhi_epu16(hi, k.c), pl = _mm256_mullo_epi16(hi, k.c);
+        const __m256i sum = _mm256_add_epi16(pl, _mm256_mulhi_epu16(lo, k.c));
+        const __m256i noCarry = _mm256_cmpeq_epi16(_mm256_subs_epu16(pl, sum), k.zero);
+        store2(_mm256_add_epi16(_mm256_add_epi16(ph, noCarry), k.lowPlusOne), to);
+    }
+
+    __attribute__((target("avx2"))) void fillPairAvx2(uint64_t g, int16_t* out) const
+    {
+        uint32_t st[2][16];
+        seed(g, st[0]);
+        seed(g + 1, st[1]);
+        __m256i s[4];
+        for (int j = 0; j < 4; j++)
+            s[j] = _mm256_set_m128i(_mm_loadu_si128((const __m128i*)(st[1] + 4 * j)),
+                                    _mm_loadu_si128((const __m128i*)(st[0] + 4 * j)));
+        __m256i x = s[0], y = s[1], z = s[2], w = s[3];
+        const Consts2 k{_mm256_set1_epi16((short)count), _mm256_set1_epi16(low),
+                        _mm256_set1_epi16((short)(low + 1)),
+                        _mm256_set1_epi16((short)((65536u % count) ^ 0x8000u)),
+                        _mm256_set1_epi16((short)0x8000), _mm256_setzero_si256()};
+        if (count > kSmallCount) {
+            for (int t = 0; t < kBlock; t += 16) {
+                const __m256i n0 = step2(x, w), n1 = step2(y, n0), n2 = step2(z, n1), n3 = step2(w, n2);
+                scale2(k, _mm256_add_epi32(n0, z), _mm256_add_epi32(n1, w), out + t);
+                scale2(k, _mm256_add_epi32(n2, n0), _mm256_add_epi32(n3, n1), out + t + 8);
+                x = n0;
+                y = n1;
+                z = n2;
+                w = n3;
+            }
+            return;
+        }
+        for (int t = 0; t < kBlock; t += 32) {
+            const __m256i n0 = step2(x, w), n1 = step2(y, n0), n2 = step2(z, n1), n3 = step2(w, n2);
+            const __m256i s0 = draw2(k, _mm256_add_epi32(n0, z), out + t);
+            const __m256i s1 = draw2(k, _mm256_add_epi32(n1, w), out + t + 8);
+            const __m256i s2 = draw2(k, _mm256_add_epi32(n2, n0), out + t + 16);
+            const __m256i s3 = draw2(k, _mm256_add_epi32(n3, n1), out + t + 24);
+            x = n0;
+            y = n1;
+            z = n2;
+            w = n3;
+            if (!_mm256_movemask_epi8(_mm256_or_si256(_mm256_or_si256(s0, s1), _mm256_or_si256(s2, s3))))
+                continue;
+            const __m256i set[4] = {s0, s1, s2, s3};
+            for (int r = 0; r < 4; r++) {
+                const uint32_t bits = (uint32_t)_mm256_movemask_epi8(set[r]);
+                for (int e = 0; e < 16; e++)
+                    if (bits >> (2 * e) & 1) {
+                        const int b = e / 8, u = t + 8 * r + e % 8;
+                        out[b * kBlock + u] = spareValue(g + b, u);
+                    }
+            }
+        }
+    }
+
+    /* Blocks g and g + 1, one after the other. */
+    void fillPair(uint64_t g, int16_t* out) const
+    {
+        static const bool avx2 = vk::cpuHas(vk::CpuUnit::Avx2);
+        if (avx2) return fillPairAvx2(g, out);
+        fill(g, out);
+        fill(g + 1, out + kBlock);
+    }
 };
 
 UniformBlocks uniformBlocks(const Stream& s, int64_t low, uint64_t count)
@@ -267,6 +385,84 @@ template <bool kSigned> int addBytes(char* p, const int16_t* noise, int n)
     return t;
 }
 
+/* The same for 16-bit elements and noise within [-16384, 16384], eight at
+ * a time: signed elements take the saturating signed add; unsigned ones
+ * add the noise's positive part and subtract its negative part, each
+ * saturating, so the one bound the exact sum passes is the one it takes. */
+template <bool kSigned> int addWords(char* p, const int16_t* noise, int n)
+{
+    const __m128i zero = _mm_setzero_si128();
+    int t = 0;
+    for (; t + 8 <= n; t += 8) {
+        const __m128i v = _mm_loadu_si128((const __m128i*)(p + 2 * t));
+        const __m128i e = _mm_loadu_si128((const __m128i*)(noise + t));
+        __m128i r;
+        if constexpr (kSigned)
+            r = _mm_adds_epi16(v, e);
+        else
+            r = _mm_subs_epu16(_mm_adds_epu16(v, _mm_max_epi16(e, zero)),
+                               _mm_max_epi16(_mm_sub_epi16(zero, e), zero));
+        _mm_storeu_si128((__m128i*)(p + 2 * t), r);
+    }
+    return t;
+}
+
+/* The AVX2 forms of addBytes and addWords, thirty-two and sixteen elements
+ * at a time. */
+template <bool kSigned>
+__attribute__((target("avx2"))) int addBytesAvx2(char* p, const int16_t* noise, int n)
+{
+    int t = 0;
+    for (; t + 32 <= n; t += 32) {
+        const __m128i v0 = _mm_loadu_si128((const __m128i*)(p + t));
+        const __m128i v1 = _mm_loadu_si128((const __m128i*)(p + t + 16));
+        __m256i lo = kSigned ? _mm256_cvtepi8_epi16(v0) : _mm256_cvtepu8_epi16(v0);
+        __m256i hi = kSigned ? _mm256_cvtepi8_epi16(v1) : _mm256_cvtepu8_epi16(v1);
+        lo = _mm256_add_epi16(lo, _mm256_loadu_si256((const __m256i*)(noise + t)));
+        hi = _mm256_add_epi16(hi, _mm256_loadu_si256((const __m256i*)(noise + t + 16)));
+        /* The packs work within 128-bit halves: put the quarters back in
+         * order. */
+        const __m256i r = kSigned ? _mm256_packs_epi16(lo, hi) : _mm256_packus_epi16(lo, hi);
+        _mm256_storeu_si256((__m256i*)(p + t), _mm256_permute4x64_epi64(r, 0xD8));
+    }
+    return t;
+}
+
+template <bool kSigned>
+__attribute__((target("avx2"))) int addWordsAvx2(char* p, const int16_t* noise, int n)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    int t = 0;
+    for (; t + 16 <= n; t += 16) {
+        const __m256i v = _mm256_loadu_si256((const __m256i*)(p + 2 * t));
+        const __m256i e = _mm256_loadu_si256((const __m256i*)(noise + t));
+        __m256i r;
+        if constexpr (kSigned)
+            r = _mm256_adds_epi16(v, e);
+        else
+            r = _mm256_subs_epu16(_mm256_adds_epu16(v, _mm256_max_epi16(e, zero)),
+                                  _mm256_max_epi16(_mm256_sub_epi16(zero, e), zero));
+        _mm256_storeu_si256((__m256i*)(p + 2 * t), r);
+    }
+    return t;
+}
+
+/* p[t] := p[t] + noise[t] for 8- and 16-bit elements; returns how many it
+ * did (all but a few at the end). */
+template <class T> int addNarrow(char* p, const int16_t* noise, int n)
+{
+    static const bool avx2 = vk::cpuHas(vk::CpuUnit::Avx2);
+    constexpr bool kSigned = std::is_signed<T>::value;
+    int t = 0;
+    if constexpr (sizeof(T) == 1) {
+        if (avx2) t = addBytesAvx2<kSigned>(p, noise, n);
+        return t + addBytes<kSigned>(p + t, noise + t, n - t);
+    } else {
+        if (avx2) t = addWordsAvx2<kSigned>(p, noise, n);
+        return t + addWords<kSigned>(p + 2 * t, noise + t, n - t);
+    }
+}
+
 /* Adds the block noise to every element of the walk's one operand, numbered
  * as in addNoise below. */
 template <class Blocks>
@@ -277,10 +473,12 @@ void addUniformBlocks(vk::Walk& walk, const Blocks& blocks, int64_t low, int64_t
     const int depth = walk.op(0).img->depth;
     /* 8- and 16-bit sums stay in 32 bits while the noise does. */
     const bool narrow = low >= -(1 << 30) && high <= (1 << 30);
-    /* The last block drawn, kept for the next span (a row's last block is
-     * the next row's first); its element type is fixed for the call. */
-    alignas(16) int32_t drawn[kBlock];
-    uint64_t drawnBlock = UINT64_MAX;
+    /* The last pair of blocks drawn (2h and 2h + 1), kept for the next span
+     * (a row's last block is the next row's first); its element type is
+     * fixed for the call. */
+    constexpr int kPairElements = 2 * kBlock;
+    alignas(16) int32_t drawn[kPairElements];
+    uint64_t drawnPair = UINT64_MAX;
     /* A walk whose first span is not a whole row (tiles, a mask, a channel
      * of interest, a skipped alpha channel, plane order) would draw blocks
      * again and again: the region's noise is then drawn once, whole, where
@@ -304,9 +502,12 @@ void addUniformBlocks(vk::Walk& walk, const Blocks& blocks, int64_t low, int64_t
                     if (!wholeRow && wholeBlocks <= kWholeBlocks) {
                         /* int32_t storage, as many N values as the blocks hold. */
                         whole.reset(new (std::nothrow) int32_t[(wholeBlocks * kBlock * sizeof(N) + 3) / 4]);
-                        if (whole)
-                            for (uint64_t g = 0; g < wholeBlocks; g++)
-                                blocks.fill(g, reinterpret_cast<N*>(whole.get()) + g * kBlock);
+                        if (whole) {
+                            N* to = reinterpret_cast<N*>(whole.get());
+                            uint64_t g = 0;
+                            for (; g + 2 <= wholeBlocks; g += 2) blocks.fillPair(g, to + g * kBlock);
+                            if (g < wholeBlocks) blocks.fill(g, to + g * kBlock);
+                        }
                     }
                 }
                 vk::Ptr<T> p = vk::at<T>(sp, 0);
@@ -322,12 +523,12 @@ void addUniformBlocks(vk::Walk& walk, const Blocks& blocks, int64_t low, int64_t
                         src = reinterpret_cast<const N*>(whole.get()) + k;
                         m = sp.n - i;
                     } else {
-                        const int j = (int)(k % kBlock);
-                        if (k / kBlock != drawnBlock) {
-                            drawnBlock = k / kBlock;
-                            blocks.fill(drawnBlock, noise);
+                        const int j = (int)(k % kPairElements);
+                        if (k / kPairElements != drawnPair) {
+                            drawnPair = k / kPairElements;
+                            blocks.fillPair(2 * drawnPair, noise);
                         }
-                        const int left = (int)((kBlock - 1 - j) / kstep) + 1;
+                        const int left = (int)((kPairElements - 1 - j) / kstep) + 1;
                         m = sp.n - i < left ? sp.n - i : left;
                         src = noise + j;
                     }
@@ -337,8 +538,8 @@ void addUniformBlocks(vk::Walk& walk, const Blocks& blocks, int64_t low, int64_t
                             q[t * step] = (T)((double)q[t * step] + (double)src[t * kstep]);
                     else if (kstep == 1 && step == 1) {
                         int t = 0;
-                        if constexpr (sizeof(T) == 1)
-                            t = addBytes<std::is_signed<T>::value>((char*)&q[0], src, m);
+                        if constexpr (sizeof(N) == 2 && sizeof(T) <= 2)
+                            t = addNarrow<T>((char*)&q[0], src, m);
                         for (; t < m; t++) q[t] = vk::sat<T>((W)((W)q[t] + (W)src[t]));
                     }
                     else
