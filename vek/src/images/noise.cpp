@@ -555,12 +555,137 @@ void addUniformBlocks(vk::Walk& walk, const Blocks& blocks, int64_t low, int64_t
     });
 }
 
+/* Uniform float noise added to runs of 32f elements, several words at a
+ * time in 64-bit lanes: the same words, scalings and roundings as the
+ * element form in vekNoiseImage, so the same floats.  A word's top 24 bits
+ * are those of the mix's last product (the final xor with the product
+ * shifted right by 31 leaves them alone), and the 64-bit products are
+ * formed from 32-bit ones.  The element form adds two floats in double and
+ * rounds the sum to float; here they add as floats, which gives the same
+ * float: a double holds more than twice a float's bits, so rounding the
+ * exact sum first to double and then to float equals rounding it once
+ * (and in every rounding mode, each of which rounds the same way twice). */
+struct UniformFloats {
+    Stream s;
+    double first, span;   /* span = second - first */
+    float high, top;
+    /* Whether a sample can round up to high: the samples grow with the
+     * word, so the largest word decides for all. */
+    bool clamps;
+
+    UniformFloats(const Stream& stream, double lo, double hi, float highF, float topF)
+        : s(stream), first(lo), span(hi - lo), high(highF), top(topF)
+    {
+        clamps = !((float)(first + (1.0 - 0x1p-24) * span) < high);
+    }
+
+    static constexpr uint64_t kMul1 = 0xBF58476D1CE4E5B9ull, kMul2 = 0x94D049BB133111EBull;
+
+    static __m128i mul64(__m128i a, uint64_t c)
+    {
+        const __m128i cLo = _mm_set1_epi64x((long long)(c & 0xFFFFFFFFu));
+        const __m128i cHi = _mm_set1_epi64x((long long)(c >> 32));
+        const __m128i cross = _mm_add_epi64(_mm_mul_epu32(_mm_srli_epi64(a, 32), cLo),
+                                            _mm_mul_epu32(a, cHi));
+        return _mm_add_epi64(_mm_mul_epu32(a, cLo), _mm_slli_epi64(cross, 32));
+    }
+
+    /* Two elements from the counters x (base + (k + 1) x gamma). */
+    __m128 pair(__m128i x) const
+    {
+        __m128i z = mul64(_mm_xor_si128(x, _mm_srli_epi64(x, 30)), kMul1);
+        z = mul64(_mm_xor_si128(z, _mm_srli_epi64(z, 27)), kMul2);
+        /* The 24 bits as a double, exactly, through the exponent of 2^52. */
+        const __m128i magic = _mm_set1_epi64x(0x4330000000000000ll);
+        const __m128d u = _mm_mul_pd(_mm_sub_pd(_mm_castsi128_pd(_mm_or_si128(_mm_srli_epi64(z, 40), magic)),
+                                                _mm_castsi128_pd(magic)),
+                                     _mm_set1_pd(0x1p-24));
+        const __m128 f = _mm_cvtpd_ps(_mm_add_pd(_mm_set1_pd(first), _mm_mul_pd(u, _mm_set1_pd(span))));
+        if (!clamps) return f;
+        const __m128 below = _mm_cmplt_ps(f, _mm_set1_ps(high));
+        return _mm_or_ps(_mm_and_ps(below, f), _mm_andnot_ps(below, _mm_set1_ps(top)));
+    }
+
+    static __m128i counters(uint64_t c0, uint64_t c1)
+    {
+        return _mm_set_epi64x((long long)c1, (long long)c0);
+    }
+
+    /* p[i] += noise of element k + i for i < n, four at a time; returns how
+     * many it did. */
+    int add(vk::Ptr<float> p, uint64_t k, int n) const
+    {
+        static const bool avx2 = vk::cpuHas(vk::CpuUnit::Avx2);
+        if (avx2) return addAvx2(p, k, n);
+        const __m128i g2 = _mm_set1_epi64x((long long)(2 * kGamma));
+        __m128i x0 = counters(s.base + (k + 1) * kGamma, s.base + (k + 2) * kGamma);
+        __m128i x1 = _mm_add_epi64(x0, g2);
+        const __m128i g4 = _mm_add_epi64(g2, g2);
+        int i = 0;
+        for (; i + 4 <= n; i += 4) {
+            const __m128 f = _mm_movelh_ps(pair(x0), pair(x1));
+            _mm_storeu_ps(&p[i], _mm_add_ps(_mm_loadu_ps(&p[i]), f));
+            x0 = _mm_add_epi64(x0, g4);
+            x1 = _mm_add_epi64(x1, g4);
+        }
+        return i;
+    }
+
+    __attribute__((target("avx2"))) static __m256i mul64x4(__m256i a, uint64_t c)
+    {
+        const __m256i cLo = _mm256_set1_epi64x((long long)(c & 0xFFFFFFFFu));
+        const __m256i cHi = _mm256_set1_epi64x((long long)(c >> 32));
+        const __m256i cross = _mm256_add_epi64(_mm256_mul_epu32(_mm256_srli_epi64(a, 32), cLo),
+                                               _mm256_mul_epu32(a, cHi));
+        return _mm256_add_epi64(_mm256_mul_epu32(a, cLo), _mm256_slli_epi64(cross, 32));
+    }
+
+    __attribute__((target("avx2"))) __m128 quad(__m256i x) const
+    {
+        __m256i z = mul64x4(_mm256_xor_si256(x, _mm256_srli_epi64(x, 30)), kMul1);
+        z = mul64x4(_mm256_xor_si256(z, _mm256_srli_epi64(z, 27)), kMul2);
+        const __m256i magic = _mm256_set1_epi64x(0x4330000000000000ll);
+        const __m256d u = _mm256_mul_pd(_mm256_sub_pd(_mm256_castsi256_pd(_mm256_or_si256(_mm256_srli_epi64(z, 40), magic)),
+                                                      _mm256_castsi256_pd(magic)),
+                                        _mm256_set1_pd(0x1p-24));
+        const __m128 f = _mm256_cvtpd_ps(_mm256_add_pd(_mm256_set1_pd(first), _mm256_mul_pd(u, _mm256_set1_pd(span))));
+        if (!clamps) return f;
+        const __m128 below = _mm_cmplt_ps(f, _mm_set1_ps(high));
+        return _mm_or_ps(_mm_and_ps(below, f), _mm_andnot_ps(below, _mm_set1_ps(top)));
+    }
+
+    __attribute__((target("avx2"))) int addAvx2(vk::Ptr<float> p, uint64_t k, int n) const
+    {
+        const __m256i g4 = _mm256_set1_epi64x((long long)(4 * kGamma));
+        const __m256i g8 = _mm256_add_epi64(g4, g4);
+        __m256i x0 = _mm256_set_epi64x((long long)(s.base + (k + 4) * kGamma),
+                                       (long long)(s.base + (k + 3) * kGamma),
+                                       (long long)(s.base + (k + 2) * kGamma),
+                                       (long long)(s.base + (k + 1) * kGamma));
+        __m256i x1 = _mm256_add_epi64(x0, g4);
+        int i = 0;
+        for (; i + 8 <= n; i += 8) {
+            const __m256 f = _mm256_set_m128(quad(x1), quad(x0));
+            _mm256_storeu_ps(&p[i], _mm256_add_ps(_mm256_loadu_ps(&p[i]), f));
+            x0 = _mm256_add_epi64(x0, g8);
+            x1 = _mm256_add_epi64(x1, g8);
+        }
+        return i;
+    }
+};
+
+/* A run rule of addNoise for the cases without one. */
+struct NoRun {
+    int add(vk::Ptr<float>, uint64_t, int) const { return 0; }
+};
+
 /* Adds sample(k) to every element of the walk's one operand, k numbering
  * the elements of the region row by row, pixel by pixel, channel by
  * channel, so that an element's noise does not depend on how the walk
  * visits it.  The sum goes to the depth rounded to the nearest integer and
  * saturated, or to a float; integer samples add in integer arithmetic. */
-template <class Sample> void addNoise(vk::Walk& walk, Sample sample)
+template <class Sample, class Run = NoRun>
+void addNoise(vk::Walk& walk, Sample sample, const Run& run = Run())
 {
     const uint64_t width = (uint64_t)walk.op(0).region.w;
     const uint64_t channels = walk.op(0).channels.size();
@@ -573,7 +698,11 @@ template <class Sample> void addNoise(vk::Walk& walk, Sample sample)
             const uint64_t k0 = ((uint64_t)sp.y * width + (uint64_t)sp.x) * channels;
             const uint64_t kstep = sp.q < 0 ? 1 : channels;
             const uint64_t kfirst = sp.q < 0 ? k0 : k0 + sp.q;
-            for (int i = 0; i < sp.n; i++) {
+            int i = 0;
+            /* Contiguous runs of 32f elements may take the run rule. */
+            if constexpr (std::is_same<T, float>::value)
+                if (kstep == 1 && step == 1) i = run.add(p, kfirst, sp.n);
+            for (; i < sp.n; i++) {
                 auto noise = sample(kfirst + i * kstep);
                 if constexpr (std::is_floating_point<T>::value)
                     p[i * step] = (T)((double)p[i * step] + (double)noise);
@@ -695,7 +824,7 @@ VEK_API void vekNoiseImage(VekImage* image, const VekNoiseParam* param)
             double u = (double)(s.word(k) >> 40) * 0x1p-24;
             float f = (float)(first + u * (second - first));
             return (double)(f < high ? f : top);
-        });
+        }, UniformFloats(s, first, second, high, top));
     } else {
         /* 32-bit words scaled to the count of integers, which is at most
          * 2^32, so the product fits 64 bits. */
