@@ -337,6 +337,70 @@ template <class T, int K> struct OverKernel {
         for (; t < e; t++) d[t] = byteElement(a, b, t, risky);
     }
 
+    /* Word masks over 8 x K elements (a whole number of pixels and
+     * vectors), as BytePlaces for 16u. */
+    struct WordPlaces {
+        uint16_t pick[K][8 * K + 8], alpha[8 * K + 8];
+        WordPlaces()
+        {
+            for (int u = 0; u < 8 * K + 8; u++) {
+                for (int k = 0; k < K; k++) pick[k][u] = K - 1 - u % K == k ? 0xFFFF : 0;
+                alpha[u] = u % K == K - 1 ? 0xFFFF : 0;
+            }
+        }
+    };
+
+    /* Element t at 16u, one at a time: the integer result, or the double
+     * one where the element is marked. */
+    static uint16_t wordElement(const uint16_t* a, const uint16_t* b, int t)
+    {
+        const uint32_t al = a[t + K - 1 - t % K], bv = b[t];
+        const bool alphaChannel = t % K == K - 1;
+        const uint32_t x = (65535 - al) * bv, q = divMax(x), r = a[t] + q;
+        if (x == q * 65535 && al != 65535 && ((al != 0 && bv != 0) || alphaChannel))
+            return exact(1.0 / 65535, al, a[t], bv, alphaChannel);
+        return (uint16_t)(r > 65535 ? 65535 : r);
+    }
+
+    /* e contiguous 16u elements (whole pixels) into a destination that
+     * overlaps neither source, eight at a time in SSE2.  With hi and lo the
+     * halves of x = (max - alpha) x B, divMax(x) is hi plus the carry of
+     * lo + hi + 1 out of 16 bits, and x is a multiple of max exactly when
+     * lo + hi is 0 or max. */
+    static void runWords(const uint16_t* a, const uint16_t* b, uint16_t* d, int e)
+    {
+        static const WordPlaces places;
+        const __m128i zero = _mm_setzero_si128(), max = _mm_set1_epi16(-1);
+        int t = 0;
+        /* The masked reads reach K - 1 elements past the eight. */
+        for (; t + 8 + K - 1 <= e; t += 8) {
+            const int u = t % (8 * K);
+            const __m128i av = _mm_loadu_si128((const __m128i*)(a + t));
+            const __m128i bv = _mm_loadu_si128((const __m128i*)(b + t));
+            __m128i al = zero;
+            for (int k = 0; k < K; k++)
+                al = _mm_or_si128(al, _mm_and_si128(_mm_loadu_si128((const __m128i*)(a + t + k)),
+                                                    _mm_loadu_si128((const __m128i*)(places.pick[k] + u))));
+            const __m128i rest = _mm_xor_si128(al, max);
+            const __m128i hi = _mm_mulhi_epu16(rest, bv), lo = _mm_mullo_epi16(rest, bv);
+            const __m128i notHi = _mm_xor_si128(hi, max);
+            const __m128i carry = _mm_cmpeq_epi16(_mm_subs_epu16(notHi, lo), zero);
+            _mm_storeu_si128((__m128i*)(d + t), _mm_adds_epu16(av, _mm_sub_epi16(hi, carry)));
+            const __m128i mult = _mm_or_si128(_mm_cmpeq_epi16(lo, notHi),
+                                              _mm_cmpeq_epi16(_mm_or_si128(lo, hi), zero));
+            /* Marked: a multiple of max, alpha not max, and alpha and B not 0
+             * unless at the alpha channel. */
+            const __m128i plain = _mm_andnot_si128(_mm_or_si128(_mm_cmpeq_epi16(al, zero), _mm_cmpeq_epi16(bv, zero)), max);
+            const __m128i where = _mm_or_si128(plain, _mm_loadu_si128((const __m128i*)(places.alpha + u)));
+            const __m128i marked = _mm_andnot_si128(_mm_cmpeq_epi16(al, max), _mm_and_si128(mult, where));
+            for (int bits = _mm_movemask_epi8(marked) & 0x5555; bits; bits &= bits - 1) {
+                const int j = t + (__builtin_ctz((unsigned)bits) >> 1);
+                d[j] = wordElement(a, b, j);
+            }
+        }
+        for (; t < e; t++) d[t] = wordElement(a, b, t);
+    }
+
     /* n pixels, contiguous in all three operands.  Alpha max gives A (the
      * double path's fraction max x (1 / max) is 1 at both depths), alpha 0
      * gives A + B in the colour channels; the other multiples of max are
@@ -358,6 +422,9 @@ template <class T, int K> struct OverKernel {
         if constexpr (sizeof(T) == 1) {
             if (!aliased) return runBytes((const uint8_t*)pa, (const uint8_t*)pb, (uint8_t*)pd,
                                           n * K, *risky);
+        } else {
+            if (!aliased) return runWords((const uint16_t*)pa, (const uint16_t*)pb, (uint16_t*)pd,
+                                          n * K);
         }
         for (int base = 0; base < n; base += kChunk) {
             const int m = n - base < kChunk ? n - base : kChunk;
