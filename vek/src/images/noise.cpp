@@ -274,17 +274,25 @@ struct NarrowBlocks {
         _mm_storeu_si128((__m128i*)(to + kBlock), _mm256_extracti128_si256(v, 1));
     }
 
-    /* The constants of the AVX2 draws. */
+    /* The constants of the AVX2 draws; a product's low half below
+     * threshold (2^16 mod count) sets its element aside. */
     struct Consts2 {
-        __m256i c, low, lowPlusOne, limit, flip, zero;
+        __m256i c, low, lowPlusOne, threshold, zero;
     };
 
-    /* Stores eight values of each block and returns the mask of those set
-     * aside. */
+    /* Stores eight values of each block and returns the low halves of the
+     * products. */
     __attribute__((target("avx2"))) static __m256i draw2(const Consts2& k, __m256i v, int16_t* to)
     {
         store2(_mm256_add_epi16(_mm256_mulhi_epu16(v, k.c), k.low), to);
-        return _mm256_cmpgt_epi16(k.limit, _mm256_xor_si256(_mm256_mullo_epi16(v, k.c), k.flip));
+        return _mm256_mullo_epi16(v, k.c);
+    }
+
+    /* Lanes whose low half lies below the threshold. */
+    __attribute__((target("avx2"))) static __m256i below2(const Consts2& k, __m256i lowHalf)
+    {
+        return _mm256_andnot_si256(_mm256_cmpeq_epi16(_mm256_max_epu16(lowHalf, k.threshold), lowHalf),
+                                   _mm256_set1_epi16(-1));
     }
 
     __attribute__((target("avx2"))) static void scale2(const Consts2& k, __m256i hi, __m256i lo,
@@ -306,10 +314,10 @@ struct NarrowBlocks {
             s[j] = _mm256_set_m128i(_mm_loadu_si128((const __m128i*)(st[1] + 4 * j)),
                                     _mm_loadu_si128((const __m128i*)(st[0] + 4 * j)));
         __m256i x = s[0], y = s[1], z = s[2], w = s[3];
+        const unsigned threshold = 65536u % count;
         const Consts2 k{_mm256_set1_epi16((short)count), _mm256_set1_epi16(low),
-                        _mm256_set1_epi16((short)(low + 1)),
-                        _mm256_set1_epi16((short)((65536u % count) ^ 0x8000u)),
-                        _mm256_set1_epi16((short)0x8000), _mm256_setzero_si256()};
+                        _mm256_set1_epi16((short)(low + 1)), _mm256_set1_epi16((short)threshold),
+                        _mm256_setzero_si256()};
         if (count > kSmallCount) {
             for (int t = 0; t < kBlock; t += 16) {
                 const __m256i n0 = step2(x, w), n1 = step2(y, n0), n2 = step2(z, n1), n3 = step2(w, n2);
@@ -332,11 +340,14 @@ struct NarrowBlocks {
             y = n1;
             z = n2;
             w = n3;
-            if (!_mm256_movemask_epi8(_mm256_or_si256(_mm256_or_si256(s0, s1), _mm256_or_si256(s2, s3))))
+            /* One test for the four: the least low half of each lane. */
+            if (threshold == 0
+                || !_mm256_movemask_epi8(below2(k, _mm256_min_epu16(_mm256_min_epu16(s0, s1),
+                                                                    _mm256_min_epu16(s2, s3)))))
                 continue;
             const __m256i set[4] = {s0, s1, s2, s3};
             for (int r = 0; r < 4; r++) {
-                const uint32_t bits = (uint32_t)_mm256_movemask_epi8(set[r]);
+                const uint32_t bits = (uint32_t)_mm256_movemask_epi8(below2(k, set[r]));
                 for (int e = 0; e < 16; e++)
                     if (bits >> (2 * e) & 1) {
                         const int b = e / 8, u = t + 8 * r + e % 8;
