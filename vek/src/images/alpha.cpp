@@ -308,6 +308,7 @@ template <class T, int K> struct OverKernel {
             const __m128i av = _mm_loadu_si128((const __m128i*)(a + t));
             const __m128i bv = _mm_loadu_si128((const __m128i*)(b + t));
             __m128i al = zero;
+#pragma GCC unroll 4
             for (int k = 0; k < K; k++)
                 al = _mm_or_si128(al, _mm_and_si128(_mm_loadu_si128((const __m128i*)(a + t + k)),
                                                     _mm_loadu_si128((const __m128i*)(places.pick[k] + u))));
@@ -378,6 +379,7 @@ template <class T, int K> struct OverKernel {
             const __m128i av = _mm_loadu_si128((const __m128i*)(a + t));
             const __m128i bv = _mm_loadu_si128((const __m128i*)(b + t));
             __m128i al = zero;
+#pragma GCC unroll 4
             for (int k = 0; k < K; k++)
                 al = _mm_or_si128(al, _mm_and_si128(_mm_loadu_si128((const __m128i*)(a + t + k)),
                                                     _mm_loadu_si128((const __m128i*)(places.pick[k] + u))));
