@@ -330,9 +330,18 @@ template <class T, int K> struct OverKernel {
             const __m128i where = _mm_or_si128(plain, _mm_loadu_si128((const __m128i*)(places.alpha + u)));
             const __m128i marked = _mm_andnot_si128(_mm_cmpeq_epi8(al, max8),
                                                     _mm_and_si128(_mm_packs_epi16(mult[0], mult[1]), where));
-            for (int bits = _mm_movemask_epi8(marked); bits; bits &= bits - 1) {
-                const int j = t + __builtin_ctz((unsigned)bits);
-                d[j] = byteElement(a, b, j, risky);
+            /* A marked element keeps the integer result unless its pair is
+             * risky. */
+            int bits = _mm_movemask_epi8(marked);
+            if (!bits) continue;
+            alignas(16) uint8_t alphas[16];
+            _mm_store_si128((__m128i*)alphas, al);
+            for (; bits; bits &= bits - 1) {
+                const int j = __builtin_ctz((unsigned)bits), i = alphas[j] << 8 | b[t + j];
+                const bool alphaChannel = places.alpha[u + j] != 0;
+                const uint8_t* risk = alphaChannel ? risky.alpha : risky.colour;
+                if (risk[i >> 3] >> (i & 7) & 1)
+                    d[t + j] = exact(1.0 / 255, (W)alphas[j], (W)a[t + j], (W)b[t + j], alphaChannel);
             }
         }
         for (; t < e; t++) d[t] = byteElement(a, b, t, risky);
