@@ -67,6 +67,8 @@ double gaussian(const Stream& s, uint64_t n)
 /* Integer uniform noise by blocks: low + floor(w x count / 2^32) for 32-bit
  * words w, count (1 to 2^32) the number of integers in [low, high]. */
 constexpr int kBlock = 1024;
+/* Blocks drawn together, for the vector forms that draw several at once. */
+constexpr int kGroup = 4;
 /* Regions of up to this many blocks may have their noise drawn whole. */
 constexpr uint64_t kWholeBlocks = 16384;
 
@@ -128,11 +130,10 @@ struct UniformBlocks {
         }
     }
 
-    /* Blocks g and g + 1, one after the other. */
-    template <class Out> void fillPair(uint64_t g, Out* out) const
+    /* Blocks g to g + kGroup - 1, one after the other. */
+    template <class Out> void fillGroup(uint64_t g, Out* out) const
     {
-        fill(g, out);
-        fill(g + 1, out + kBlock);
+        for (int j = 0; j < kGroup; j++) fill(g + j, out + j * kBlock);
     }
 };
 
@@ -304,66 +305,105 @@ struct NarrowBlocks {
         store2(_mm256_add_epi16(_mm256_add_epi16(ph, noCarry), k.lowPlusOne), to);
     }
 
-    __attribute__((target("avx2"))) void fillPairAvx2(uint64_t g, int16_t* out) const
+    /* The four state vectors of two blocks' generators, side by side. */
+    struct Pair2 {
+        __m256i x, y, z, w;
+    };
+
+    __attribute__((target("avx2"))) Pair2 seed2(uint64_t g) const
     {
         uint32_t st[2][16];
         seed(g, st[0]);
         seed(g + 1, st[1]);
-        __m256i s[4];
+        __m256i v[4];
         for (int j = 0; j < 4; j++)
-            s[j] = _mm256_set_m128i(_mm_loadu_si128((const __m128i*)(st[1] + 4 * j)),
+            v[j] = _mm256_set_m128i(_mm_loadu_si128((const __m128i*)(st[1] + 4 * j)),
                                     _mm_loadu_si128((const __m128i*)(st[0] + 4 * j)));
-        __m256i x = s[0], y = s[1], z = s[2], w = s[3];
+        return Pair2{v[0], v[1], v[2], v[3]};
+    }
+
+    /* Four steps of s, each output plus the state word two steps before
+     * it: the words of the next thirty-two (or sixteen) elements. */
+    __attribute__((target("avx2"))) static void round2(Pair2& s, __m256i v[4])
+    {
+        const __m256i n0 = step2(s.x, s.w), n1 = step2(s.y, n0), n2 = step2(s.z, n1),
+                      n3 = step2(s.w, n2);
+        v[0] = _mm256_add_epi32(n0, s.z);
+        v[1] = _mm256_add_epi32(n1, s.w);
+        v[2] = _mm256_add_epi32(n2, n0);
+        v[3] = _mm256_add_epi32(n3, n1);
+        s = Pair2{n0, n1, n2, n3};
+    }
+
+    /* Thirty-two elements of each of the pair's blocks from t on; returns
+     * the least low half of each lane. */
+    __attribute__((target("avx2"))) static __m256i drawSmall2(const Consts2& k, Pair2& s,
+                                                              int16_t* to)
+    {
+        __m256i v[4];
+        round2(s, v);
+        const __m256i s0 = draw2(k, v[0], to), s1 = draw2(k, v[1], to + 8);
+        const __m256i s2 = draw2(k, v[2], to + 16), s3 = draw2(k, v[3], to + 24);
+        return _mm256_min_epu16(_mm256_min_epu16(s0, s1), _mm256_min_epu16(s2, s3));
+    }
+
+    /* The set-aside elements of the pair g, g + 1 from t on, their state
+     * before the round being s (rare: taken again from it). */
+    __attribute__((target("avx2"), noinline)) void redraw2(const Consts2& k, Pair2 s, uint64_t g,
+                                                           int t, int16_t* out) const
+    {
+        __m256i v[4];
+        round2(s, v);
+        for (int r = 0; r < 4; r++) {
+            const uint32_t bits =
+                (uint32_t)_mm256_movemask_epi8(below2(k, _mm256_mullo_epi16(v[r], k.c)));
+            for (int e = 0; e < 16; e++)
+                if (bits >> (2 * e) & 1) {
+                    const int b = e / 8, u = t + 8 * r + e % 8;
+                    out[b * kBlock + u] = spareValue(g + b, u);
+                }
+        }
+    }
+
+    /* Blocks g to g + 3: two pairs, so that two chains of steps run at
+     * once (each step waits on the one before it). */
+    __attribute__((target("avx2"))) void fillGroupAvx2(uint64_t g, int16_t* out) const
+    {
+        Pair2 p = seed2(g), r = seed2(g + 2);
+        int16_t* const outR = out + 2 * kBlock;
         const unsigned threshold = 65536u % count;
         const Consts2 k{_mm256_set1_epi16((short)count), _mm256_set1_epi16(low),
                         _mm256_set1_epi16((short)(low + 1)), _mm256_set1_epi16((short)threshold),
                         _mm256_setzero_si256()};
         if (count > kSmallCount) {
             for (int t = 0; t < kBlock; t += 16) {
-                const __m256i n0 = step2(x, w), n1 = step2(y, n0), n2 = step2(z, n1), n3 = step2(w, n2);
-                scale2(k, _mm256_add_epi32(n0, z), _mm256_add_epi32(n1, w), out + t);
-                scale2(k, _mm256_add_epi32(n2, n0), _mm256_add_epi32(n3, n1), out + t + 8);
-                x = n0;
-                y = n1;
-                z = n2;
-                w = n3;
+                __m256i v[4], u[4];
+                round2(p, v);
+                round2(r, u);
+                scale2(k, v[0], v[1], out + t);
+                scale2(k, v[2], v[3], out + t + 8);
+                scale2(k, u[0], u[1], outR + t);
+                scale2(k, u[2], u[3], outR + t + 8);
             }
             return;
         }
         for (int t = 0; t < kBlock; t += 32) {
-            const __m256i n0 = step2(x, w), n1 = step2(y, n0), n2 = step2(z, n1), n3 = step2(w, n2);
-            const __m256i s0 = draw2(k, _mm256_add_epi32(n0, z), out + t);
-            const __m256i s1 = draw2(k, _mm256_add_epi32(n1, w), out + t + 8);
-            const __m256i s2 = draw2(k, _mm256_add_epi32(n2, n0), out + t + 16);
-            const __m256i s3 = draw2(k, _mm256_add_epi32(n3, n1), out + t + 24);
-            x = n0;
-            y = n1;
-            z = n2;
-            w = n3;
-            /* One test for the four: the least low half of each lane. */
-            if (threshold == 0
-                || !_mm256_movemask_epi8(below2(k, _mm256_min_epu16(_mm256_min_epu16(s0, s1),
-                                                                    _mm256_min_epu16(s2, s3)))))
+            const Pair2 p0 = p, r0 = r;
+            const __m256i mp = drawSmall2(k, p, out + t), mr = drawSmall2(k, r, outR + t);
+            /* One test for both pairs. */
+            if (threshold == 0 || !_mm256_movemask_epi8(below2(k, _mm256_min_epu16(mp, mr))))
                 continue;
-            const __m256i set[4] = {s0, s1, s2, s3};
-            for (int r = 0; r < 4; r++) {
-                const uint32_t bits = (uint32_t)_mm256_movemask_epi8(below2(k, set[r]));
-                for (int e = 0; e < 16; e++)
-                    if (bits >> (2 * e) & 1) {
-                        const int b = e / 8, u = t + 8 * r + e % 8;
-                        out[b * kBlock + u] = spareValue(g + b, u);
-                    }
-            }
+            if (_mm256_movemask_epi8(below2(k, mp))) redraw2(k, p0, g, t, out);
+            if (_mm256_movemask_epi8(below2(k, mr))) redraw2(k, r0, g + 2, t, outR);
         }
     }
 
-    /* Blocks g and g + 1, one after the other. */
-    void fillPair(uint64_t g, int16_t* out) const
+    /* Blocks g to g + kGroup - 1, one after the other. */
+    void fillGroup(uint64_t g, int16_t* out) const
     {
         static const bool avx2 = vk::cpuHas(vk::CpuUnit::Avx2);
-        if (avx2) return fillPairAvx2(g, out);
-        fill(g, out);
-        fill(g + 1, out + kBlock);
+        if (avx2) return fillGroupAvx2(g, out);
+        for (int j = 0; j < kGroup; j++) fill(g + j, out + j * kBlock);
     }
 };
 
@@ -484,12 +524,12 @@ void addUniformBlocks(vk::Walk& walk, const Blocks& blocks, int64_t low, int64_t
     const int depth = walk.op(0).img->depth;
     /* 8- and 16-bit sums stay in 32 bits while the noise does. */
     const bool narrow = low >= -(1 << 30) && high <= (1 << 30);
-    /* The last pair of blocks drawn (2h and 2h + 1), kept for the next span
-     * (a row's last block is the next row's first); its element type is
-     * fixed for the call. */
-    constexpr int kPairElements = 2 * kBlock;
-    alignas(16) int32_t drawn[kPairElements];
-    uint64_t drawnPair = UINT64_MAX;
+    /* The last group of blocks drawn (kGroup h to kGroup h + kGroup - 1),
+     * kept for the next span (a row's last block is the next row's first);
+     * its element type is fixed for the call. */
+    constexpr int kGroupElements = kGroup * kBlock;
+    alignas(16) int32_t drawn[kGroupElements];
+    uint64_t drawnGroup = UINT64_MAX;
     /* A walk whose first span is not a whole row (tiles, a mask, a channel
      * of interest, a skipped alpha channel, plane order) would draw blocks
      * again and again: the region's noise is then drawn once, whole, where
@@ -516,8 +556,9 @@ void addUniformBlocks(vk::Walk& walk, const Blocks& blocks, int64_t low, int64_t
                         if (whole) {
                             N* to = reinterpret_cast<N*>(whole.get());
                             uint64_t g = 0;
-                            for (; g + 2 <= wholeBlocks; g += 2) blocks.fillPair(g, to + g * kBlock);
-                            if (g < wholeBlocks) blocks.fill(g, to + g * kBlock);
+                            for (; g + kGroup <= wholeBlocks; g += kGroup)
+                                blocks.fillGroup(g, to + g * kBlock);
+                            for (; g < wholeBlocks; g++) blocks.fill(g, to + g * kBlock);
                         }
                     }
                 }
@@ -534,12 +575,12 @@ void addUniformBlocks(vk::Walk& walk, const Blocks& blocks, int64_t low, int64_t
                         src = reinterpret_cast<const N*>(whole.get()) + k;
                         m = sp.n - i;
                     } else {
-                        const int j = (int)(k % kPairElements);
-                        if (k / kPairElements != drawnPair) {
-                            drawnPair = k / kPairElements;
-                            blocks.fillPair(2 * drawnPair, noise);
+                        const int j = (int)(k % kGroupElements);
+                        if (k / kGroupElements != drawnGroup) {
+                            drawnGroup = k / kGroupElements;
+                            blocks.fillGroup(kGroup * drawnGroup, noise);
                         }
-                        const int left = (int)((kPairElements - 1 - j) / kstep) + 1;
+                        const int left = (int)((kGroupElements - 1 - j) / kstep) + 1;
                         m = sp.n - i < left ? sp.n - i : left;
                         src = noise + j;
                     }
