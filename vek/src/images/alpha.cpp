@@ -16,6 +16,7 @@
 #include "vek.h"
 #include "core/walk.h"
 #include "core/rowkernel.h"
+#include "core/cpu.h"
 
 #include <cstdint>
 #include <cstring>
@@ -23,7 +24,7 @@
 #include <type_traits>
 #include <vector>
 
-#include <emmintrin.h>
+#include <immintrin.h>
 
 namespace {
 
@@ -263,14 +264,14 @@ template <class T, int K> struct OverKernel {
         }
     };
 
-    /* Byte masks over 16 x K bytes (a whole number of pixels and vectors):
-     * pick[k] selects the bytes whose pixel's alpha lies k bytes on, alpha
-     * the alpha channel's bytes. */
+    /* Byte masks over 32 x K bytes (a whole number of pixels and of
+     * vectors of either width): pick[k] selects the bytes whose pixel's
+     * alpha lies k bytes on, alpha the alpha channel's bytes. */
     struct BytePlaces {
-        uint8_t pick[K][16 * K + 16], alpha[16 * K + 16];
+        uint8_t pick[K][32 * K + 32], alpha[32 * K + 32];
         BytePlaces()
         {
-            for (int u = 0; u < 16 * K + 16; u++) {
+            for (int u = 0; u < 32 * K + 32; u++) {
                 for (int k = 0; k < K; k++) pick[k][u] = K - 1 - u % K == k ? 0xFF : 0;
                 alpha[u] = u % K == K - 1 ? 0xFF : 0;
             }
@@ -293,21 +294,85 @@ template <class T, int K> struct OverKernel {
         return (uint8_t)(r > 255 ? 255 : r);
     }
 
+    /* The marked elements of the vector at t (bits of its mask, alphas its
+     * pixels' alphas, u its place in the masks): each keeps the integer
+     * result unless its pair is risky. */
+    static void fixRisky(const uint8_t* a, const uint8_t* b, uint8_t* d, int t, uint32_t bits,
+                         const uint8_t* alphas, const uint8_t* alphaPlaces, const OverRisky& risky)
+    {
+        for (; bits; bits &= bits - 1) {
+            const int j = __builtin_ctz(bits), i = alphas[j] << 8 | b[t + j];
+            const bool alphaChannel = alphaPlaces[j] != 0;
+            const uint8_t* risk = alphaChannel ? risky.alpha : risky.colour;
+            if (risk[i >> 3] >> (i & 7) & 1)
+                d[t + j] = exact(1.0 / 255, (W)alphas[j], (W)a[t + j], (W)b[t + j], alphaChannel);
+        }
+    }
+
+    /* The AVX2 form of runBytes' vector loop, thirty-two elements at a
+     * time: the unpacks and packs work within 128-bit halves, so each half
+     * computes what the SSE2 loop computes for its sixteen.  Returns where
+     * it stopped. */
+    __attribute__((target("avx2"))) static int runBytesAvx2(const uint8_t* a, const uint8_t* b,
+                                                            uint8_t* d, int e,
+                                                            const BytePlaces& places,
+                                                            const OverRisky& risky)
+    {
+        const __m256i zero = _mm256_setzero_si256(), ones = _mm256_set1_epi16(1);
+        const __m256i max16 = _mm256_set1_epi16(255), max8 = _mm256_set1_epi8((char)0xFF);
+        int t = 0;
+        for (; t + 32 + K - 1 <= e; t += 32) {
+            const int u = t % (32 * K);
+            const __m256i av = _mm256_loadu_si256((const __m256i*)(a + t));
+            const __m256i bv = _mm256_loadu_si256((const __m256i*)(b + t));
+            __m256i al = zero;
+#pragma GCC unroll 4
+            for (int k = 0; k < K; k++)
+                al = _mm256_or_si256(al, _mm256_and_si256(_mm256_loadu_si256((const __m256i*)(a + t + k)),
+                                                          _mm256_loadu_si256((const __m256i*)(places.pick[k] + u))));
+            __m256i res[2], mult[2];
+            for (int h = 0; h < 2; h++) {
+                const __m256i a16 = h ? _mm256_unpackhi_epi8(av, zero) : _mm256_unpacklo_epi8(av, zero);
+                const __m256i b16 = h ? _mm256_unpackhi_epi8(bv, zero) : _mm256_unpacklo_epi8(bv, zero);
+                const __m256i al16 = h ? _mm256_unpackhi_epi8(al, zero) : _mm256_unpacklo_epi8(al, zero);
+                const __m256i x = _mm256_mullo_epi16(_mm256_sub_epi16(max16, al16), b16);
+                const __m256i q = _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(x, _mm256_srli_epi16(x, 8)), ones), 8);
+                res[h] = _mm256_add_epi16(a16, q);
+                mult[h] = _mm256_cmpeq_epi16(x, _mm256_sub_epi16(_mm256_slli_epi16(q, 8), q));
+            }
+            _mm256_storeu_si256((__m256i*)(d + t), _mm256_packus_epi16(res[0], res[1]));
+            const __m256i plain = _mm256_and_si256(_mm256_xor_si256(_mm256_cmpeq_epi8(al, zero), max8),
+                                                   _mm256_xor_si256(_mm256_cmpeq_epi8(bv, zero), max8));
+            const __m256i where = _mm256_or_si256(plain, _mm256_loadu_si256((const __m256i*)(places.alpha + u)));
+            const __m256i marked = _mm256_andnot_si256(_mm256_cmpeq_epi8(al, max8),
+                                                       _mm256_and_si256(_mm256_packs_epi16(mult[0], mult[1]), where));
+            const uint32_t bits = (uint32_t)_mm256_movemask_epi8(marked);
+            if (!bits) continue;
+            alignas(32) uint8_t alphas[32];
+            _mm256_store_si256((__m256i*)alphas, al);
+            fixRisky(a, b, d, t, bits, alphas, places.alpha + u, risky);
+        }
+        return t;
+    }
+
     /* e contiguous 8u elements (whole pixels) into a destination that
-     * overlaps neither source, sixteen at a time in SSE2. */
+     * overlaps neither source, sixteen at a time in SSE2 (thirty-two with
+     * AVX2). */
     static void runBytes(const uint8_t* a, const uint8_t* b, uint8_t* d, int e,
                          const OverRisky& risky)
     {
         static const BytePlaces places;
+        static const bool avx2 = vk::cpuHas(vk::CpuUnit::Avx2);
         const __m128i zero = _mm_setzero_si128(), ones = _mm_set1_epi16(1);
         const __m128i max16 = _mm_set1_epi16(255), max8 = _mm_set1_epi8((char)0xFF);
-        int t = 0;
+        int t = avx2 ? runBytesAvx2(a, b, d, e, places, risky) : 0;
         /* The masked reads reach K - 1 bytes past the sixteen. */
         for (; t + 16 + K - 1 <= e; t += 16) {
             const int u = t % (16 * K);
             const __m128i av = _mm_loadu_si128((const __m128i*)(a + t));
             const __m128i bv = _mm_loadu_si128((const __m128i*)(b + t));
             __m128i al = zero;
+#pragma GCC unroll 4
             for (int k = 0; k < K; k++)
                 al = _mm_or_si128(al, _mm_and_si128(_mm_loadu_si128((const __m128i*)(a + t + k)),
                                                     _mm_loadu_si128((const __m128i*)(places.pick[k] + u))));
@@ -329,12 +394,78 @@ template <class T, int K> struct OverKernel {
             const __m128i where = _mm_or_si128(plain, _mm_loadu_si128((const __m128i*)(places.alpha + u)));
             const __m128i marked = _mm_andnot_si128(_mm_cmpeq_epi8(al, max8),
                                                     _mm_and_si128(_mm_packs_epi16(mult[0], mult[1]), where));
-            for (int bits = _mm_movemask_epi8(marked); bits; bits &= bits - 1) {
-                const int j = t + __builtin_ctz((unsigned)bits);
-                d[j] = byteElement(a, b, j, risky);
-            }
+            const uint32_t bits = (uint32_t)_mm_movemask_epi8(marked);
+            if (!bits) continue;
+            alignas(16) uint8_t alphas[16];
+            _mm_store_si128((__m128i*)alphas, al);
+            fixRisky(a, b, d, t, bits, alphas, places.alpha + u, risky);
         }
         for (; t < e; t++) d[t] = byteElement(a, b, t, risky);
+    }
+
+    /* Word masks over 8 x K elements (a whole number of pixels and
+     * vectors), as BytePlaces for 16u. */
+    struct WordPlaces {
+        uint16_t pick[K][8 * K + 8], alpha[8 * K + 8];
+        WordPlaces()
+        {
+            for (int u = 0; u < 8 * K + 8; u++) {
+                for (int k = 0; k < K; k++) pick[k][u] = K - 1 - u % K == k ? 0xFFFF : 0;
+                alpha[u] = u % K == K - 1 ? 0xFFFF : 0;
+            }
+        }
+    };
+
+    /* Element t at 16u, one at a time: the integer result, or the double
+     * one where the element is marked. */
+    static uint16_t wordElement(const uint16_t* a, const uint16_t* b, int t)
+    {
+        const uint32_t al = a[t + K - 1 - t % K], bv = b[t];
+        const bool alphaChannel = t % K == K - 1;
+        const uint32_t x = (65535 - al) * bv, q = divMax(x), r = a[t] + q;
+        if (x == q * 65535 && al != 65535 && ((al != 0 && bv != 0) || alphaChannel))
+            return exact(1.0 / 65535, al, a[t], bv, alphaChannel);
+        return (uint16_t)(r > 65535 ? 65535 : r);
+    }
+
+    /* e contiguous 16u elements (whole pixels) into a destination that
+     * overlaps neither source, eight at a time in SSE2.  With hi and lo the
+     * halves of x = (max - alpha) x B, divMax(x) is hi plus the carry of
+     * lo + hi + 1 out of 16 bits, and x is a multiple of max exactly when
+     * lo + hi is 0 or max. */
+    static void runWords(const uint16_t* a, const uint16_t* b, uint16_t* d, int e)
+    {
+        static const WordPlaces places;
+        const __m128i zero = _mm_setzero_si128(), max = _mm_set1_epi16(-1);
+        int t = 0;
+        /* The masked reads reach K - 1 elements past the eight. */
+        for (; t + 8 + K - 1 <= e; t += 8) {
+            const int u = t % (8 * K);
+            const __m128i av = _mm_loadu_si128((const __m128i*)(a + t));
+            const __m128i bv = _mm_loadu_si128((const __m128i*)(b + t));
+            __m128i al = zero;
+#pragma GCC unroll 4
+            for (int k = 0; k < K; k++)
+                al = _mm_or_si128(al, _mm_and_si128(_mm_loadu_si128((const __m128i*)(a + t + k)),
+                                                    _mm_loadu_si128((const __m128i*)(places.pick[k] + u))));
+            const __m128i rest = _mm_xor_si128(al, max);
+            const __m128i hi = _mm_mulhi_epu16(rest, bv), lo = _mm_mullo_epi16(rest, bv);
+            const __m128i notHi = _mm_xor_si128(hi, max);
+            const __m128i carry = _mm_cmpeq_epi16(_mm_subs_epu16(notHi, lo), zero);
+            _mm_storeu_si128((__m128i*)(d + t), _mm_adds_epu16(av, _mm_sub_epi16(hi, carry)));
+            const __m128i mult = _mm_or_si128(_mm_cmpeq_epi16(lo, notHi),
+                                              _mm_cmpeq_epi16(_mm_or_si128(lo, hi), zero));
+            /* Marked: a multiple of max, alpha not max, and alpha and B not 0
+             * unless at the alpha channel. */
+            const __m128i plain = _mm_andnot_si128(_mm_or_si128(_mm_cmpeq_epi16(al, zero), _mm_cmpeq_epi16(bv, zero)), max);
+            const __m128i where = _mm_or_si128(plain, _mm_loadu_si128((const __m128i*)(places.alpha + u)));
+            const __m128i marked = _mm_andnot_si128(_mm_cmpeq_epi16(al, max), _mm_and_si128(mult, where));
+            for (int bits = _mm_movemask_epi8(marked) & 0x5555; bits; bits &= bits - 1) {
+                const int j = t + (__builtin_ctz((unsigned)bits) >> 1);
+                d[j] = wordElement(a, b, j);
+            }
+        }
+        for (; t < e; t++) d[t] = wordElement(a, b, t);
     }
 
     /* n pixels, contiguous in all three operands.  Alpha max gives A (the
@@ -358,6 +489,9 @@ template <class T, int K> struct OverKernel {
         if constexpr (sizeof(T) == 1) {
             if (!aliased) return runBytes((const uint8_t*)pa, (const uint8_t*)pb, (uint8_t*)pd,
                                           n * K, *risky);
+        } else {
+            if (!aliased) return runWords((const uint16_t*)pa, (const uint16_t*)pb, (uint16_t*)pd,
+                                          n * K);
         }
         for (int base = 0; base < n; base += kChunk) {
             const int m = n - base < kChunk ? n - base : kChunk;
