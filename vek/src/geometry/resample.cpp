@@ -888,17 +888,19 @@ void wholeRatioStore(const double* h0, const double* h1, double wa, double wb, i
  * combined row c = qy * a + py * b gives the same N = qx * c0 + px * c1,
  * also exactly (c is a whole number below 2^31 while qy + py stays below
  * 2^15).  N is stored as wholeRatioStore stores it: trunc(N * (1 / D) + lift)
- * lies within 2e-11 of N / D + lift, inside the margin given there. */
+ * lies within 3e-11 of N / D + lift, inside the margin given there. */
 
 const int kWholeColumnsMaxDen = 32767;
 
-/* c[j] = qy * a[j] + py * b[j] over n elements of two source rows (8u or
- * 16u), as 16-bit products summed in 32 bits: 16u elements are taken less
- * 32768 and the sum given back 32768 * (qy + py). */
+/* What a 16u element is taken less, so that it fits a signed 16-bit
+ * factor; 8u elements fit as they are. */
 template <class T> struct WholeColumnsBias {
     static const int kFlip = std::is_same<T, uint8_t>::value ? 0 : 0x8000;
 };
 
+/* c[j] = qy * a[j] + py * b[j] over n elements of two source rows (8u or
+ * 16u), as 16-bit products summed in 32 bits; the bias taken from 16u
+ * elements is given back to the sum as kFlip * (qy + py). */
 template <class T>
 inline int32_t wholeColumnsOne(const char* a, const char* b, int qy, int py, int j)
 {
@@ -964,17 +966,18 @@ __attribute__((target("avx2"))) void wholeColumnsCombineAvx2(const char* a, cons
     for (; j < n; j++) c[j] = wholeColumnsOne<T>(a, b, qy, py, j);
 }
 
-/* A destination row's whole-number results from the combined row c, a
- * pixel (at most four channels) at a time: for each of the m pixels,
- * N = qx * c0 + px * c1 over its channels, trunc(N * inv + lift) written
- * to out[x * channels ..] four lanes wide (lanes past the pixel's channels
- * are written over by the next pixel or lie in out's padding).  at0 and
- * at1 give each pixel's taps as offsets into c. */
+/* Each destination pixel's two taps as offsets into the combined row, and
+ * its whole-number weight px (the other is den - px). */
 struct WholeColumnTaps {
     std::vector<int> at0, at1;
     std::vector<double> px;
 };
 
+/* A destination row's whole-number results from the combined row c, a
+ * pixel (at most four channels) at a time: for each of the m pixels,
+ * N = qx * c0 + px * c1 over its channels, trunc(N * inv + lift) written
+ * to out[x * channels ..] four lanes wide (lanes past the pixel's channels
+ * are written over by the next pixel or lie in out's padding). */
 void wholeColumnsAcross(const WholeColumnTaps& k, double den, int m, int channels, const int32_t* c,
                         double inv, int32_t* out)
 {
@@ -1008,11 +1011,14 @@ __attribute__((target("avx"))) void wholeColumnsAcrossAvx(const WholeColumnTaps&
     }
 }
 
-/* Whether a linear resize on 8u or 16u goes columns first, and its taps
- * if so: where combining the two source rows of every destination row
- * (srcElems elements each, about a third of a gathered element's cost)
- * and passing one row across costs less than passing each distinct
- * source row across once and combining the row results (elems per row). */
+/* Whether a linear resize on 8u or 16u goes columns first: where
+ * combining the two source rows of every destination row and passing the
+ * combined row across costs less than passing each distinct source row
+ * across once into the ring and combining the row results.  The weights
+ * are the two forms' measured costs in nanoseconds: per source element
+ * combined, per destination pixel passed across (one four-lane step
+ * whatever its channels), per element passed across from the source row
+ * and per element combined from the ring. */
 bool wholeColumnsPay(const Axis& ax, const Axis& ay, int depth, int channels, int64_t srcElems, int64_t elems)
 {
     if (depth != VEK_DEPTH_8U && depth != VEK_DEPTH_16U) return false;
@@ -1021,10 +1027,10 @@ bool wholeColumnsPay(const Axis& ax, const Axis& ay, int depth, int channels, in
     std::vector<int> rows(ay.idx);
     std::sort(rows.begin(), rows.end());
     const int64_t distinct = std::unique(rows.begin(), rows.end()) - rows.begin();
-    const int64_t rowsOut = (int64_t)ay.first.size();
-    const double columns = rowsOut * (0.33 * srcElems + elems);
-    const double across = distinct * (double)elems + rowsOut * 0.5 * elems;
-    return columns < across;
+    const double rowsOut = (double)ay.first.size(), pixels = (double)ax.first.size();
+    const double columns = rowsOut * (0.1 * srcElems + 1.7 * pixels);
+    const double ring = distinct * 0.9 * elems + rowsOut * 0.27 * elems;
+    return columns < ring;
 }
 
 /* runWholeRows columns first: every destination row from the two source
@@ -1123,7 +1129,7 @@ bool runWholeRows(const VekImage* src, const VekImage* dst, const Plan& p,
     const int m = (int)p.ax.first.size();
     const bool contiguous = channels == dst->nChannels;
 
-    if (contiguous && wholeColumnsPay(p.ax, p.ay, dst->depth, channels, (int64_t)w.n * src->nChannels, elems)) {
+    if (contiguous && tapped == m && wholeColumnsPay(p.ax, p.ay, dst->depth, channels, (int64_t)w.n * src->nChannels, elems)) {
         vk::byDepth(dst->depth, [&](auto zero) {
             using T = decltype(zero);
             if constexpr (!std::is_floating_point<T>::value)
