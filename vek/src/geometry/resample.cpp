@@ -83,6 +83,21 @@ struct Axis {
     int hi(int o) const { return cnt[o] ? idx[first[o] + cnt[o] - 1] : INT32_MIN; }
 };
 
+/* The taps of each output of the kernels with fixed taps. */
+int wholeTapCount(int mode) { return mode == kCubic ? 4 : mode == kNearest ? 1 : 2; }
+
+/* An empty axis of m outputs of kernel mode, its tables reserved. */
+Axis axisFor(int mode, int m)
+{
+    Axis a;
+    a.mode = mode;
+    a.first.reserve(m);
+    a.cnt.reserve(m);
+    a.t.reserve(m);
+    a.idx.reserve((size_t)m * wholeTapCount(mode));
+    return a;
+}
+
 int clampTo(int v, int lo, int hi) { return v < lo ? lo : v > hi ? hi : v; }
 
 void beginOutput(Axis& a, double t)
@@ -92,11 +107,15 @@ void beginOutput(Axis& a, double t)
     a.t.push_back(t);
 }
 
+/* Only super-sampling reads the weights; the other kernels keep none, so a
+ * call's tables stay small. */
 void addTap(Axis& a, int i, double w1 = 1.0, double w2 = 1.0)
 {
     a.idx.push_back(i);
-    a.w1.push_back(w1);
-    a.w2.push_back(w2);
+    if (a.mode == kSuper) {
+        a.w1.push_back(w1);
+        a.w2.push_back(w2);
+    }
     a.cnt.back()++;
 }
 
@@ -104,8 +123,7 @@ void addTap(Axis& a, int i, double w1 = 1.0, double w2 = 1.0)
  * of n elements along the axis. */
 Axis decimateAxis(int mode, int o, int m, double inv, int n)
 {
-    Axis a;
-    a.mode = mode;
+    Axis a = axisFor(mode, m);
     for (int k = 0; k < m; k++) {
         double s = o + k * inv;
         int i = (int)s;
@@ -149,8 +167,7 @@ Axis decimateAxis(int mode, int o, int m, double inv, int n)
  * elements from origin o. */
 Axis resizeAxis(int mode, int o, int w, int n, int m)
 {
-    Axis a;
-    a.mode = mode == kLinear ? kRatio : mode;
+    Axis a = axisFor(mode == kLinear ? kRatio : mode, m);
     a.den = n > 1 ? n - 1 : 1;
     const double r = n > 1 ? (double)(w - 1) / (n - 1) : 0.0;
     for (int k = 0; k < m; k++) {
@@ -206,8 +223,7 @@ Axis resizeAxis(int mode, int o, int w, int n, int m)
  * is never read past its edge and a uniform ROI zooms to its value. */
 Axis zoomAxis(int mode, int o, int w, int n, int m)
 {
-    Axis a;
-    a.mode = mode;
+    Axis a = axisFor(mode, m);
     for (int k = 0; k < m; k++) {
         double s = n > 1 ? (double)((int64_t)k * (w - 1)) / (n - 1) : 0.0;
         if (s > w - 1) s = w - 1;
@@ -515,9 +531,10 @@ int wholeTapped(const Axis& ax)
     return k;
 }
 
-int wholeTapCount(int mode) { return mode == kCubic ? 4 : mode == kNearest ? 1 : 2; }
-
-bool wholeTapsFor(const Axis& ax, int tapped, int width, int srcChannels, int channels, WholeTaps* w)
+/* The source columns the taps read (lo, n) and the element counts; false
+ * where a destination column has not every tap or a tap lies outside the
+ * image. */
+bool wholeTapsSpan(const Axis& ax, int tapped, int width, int channels, WholeTaps* w)
 {
     const int taps = wholeTapCount(ax.mode);
     int lo = INT32_MAX, hi = INT32_MIN;
@@ -535,6 +552,14 @@ bool wholeTapsFor(const Axis& ax, int tapped, int width, int srcChannels, int ch
     w->n = hi - lo + 1;
     w->elems = tapped * channels;
     w->padded = std::max(4, (w->elems + 3) & ~3);
+    return true;
+}
+
+/* The offsets and fractions of every element, after wholeTapsSpan. */
+void wholeTapsFill(const Axis& ax, int tapped, int srcChannels, int channels, WholeTaps* w)
+{
+    const int taps = wholeTapCount(ax.mode);
+    const int lo = w->lo;
     for (int k = 0; k < taps; k++) w->off[k].assign(w->padded, 0);
     w->t.assign(w->padded, 0.0);
     for (int x = 0; x < tapped; x++)
@@ -546,7 +571,6 @@ bool wholeTapsFor(const Axis& ax, int tapped, int width, int srcChannels, int ch
         }
     for (int e = w->elems; e < w->padded; e++)
         for (int k = 0; k < taps; k++) w->off[k][e] = w->off[k][0];
-    return true;
 }
 
 /* n elements of a source row widened to double. */
@@ -852,6 +876,201 @@ void wholeRatioStore(const double* h0, const double* h1, double wa, double wb, i
                  [&](int i) { return (int)(h0[i] * wa + h1[i] * wb + kWholeRatioLift); });
 }
 
+/* ---- Columns first, for a linear shrink on 8u and 16u -----------------
+ * Where a linear resize shrinks down the rows, each source row serves about
+ * one destination row, and passing it across into the ring costs more than
+ * the destination row it feeds.  There the two source rows of a
+ * destination row are combined first, down every column (whole rows, no
+ * gathering), and the one combined row is passed across, a pixel at a
+ * time.  On 8u and 16u this moves no stored value: the row results
+ * h = qx * a + px * b and the numerator N = h0 * qy + h1 * py are whole
+ * numbers far below 2^53, so the general path forms them exactly, and the
+ * combined row c = qy * a + py * b gives the same N = qx * c0 + px * c1,
+ * also exactly (c is a whole number below 2^31 while qy + py stays below
+ * 2^15).  N is stored as wholeRatioStore stores it: trunc(N * (1 / D) + lift)
+ * lies within 3e-11 of N / D + lift, inside the margin given there. */
+
+const int kWholeColumnsMaxDen = 32767;
+
+/* What a 16u element is taken less, so that it fits a signed 16-bit
+ * factor; 8u elements fit as they are. */
+template <class T> struct WholeColumnsBias {
+    static const int kFlip = std::is_same<T, uint8_t>::value ? 0 : 0x8000;
+};
+
+/* c[j] = qy * a[j] + py * b[j] over n elements of two source rows (8u or
+ * 16u), as 16-bit products summed in 32 bits; the bias taken from 16u
+ * elements is given back to the sum as kFlip * (qy + py). */
+template <class T>
+inline int32_t wholeColumnsOne(const char* a, const char* b, int qy, int py, int j)
+{
+    T x, y;
+    std::memcpy(&x, a + j * sizeof(T), sizeof(T));
+    std::memcpy(&y, b + j * sizeof(T), sizeof(T));
+    return qy * (int32_t)x + py * (int32_t)y;
+}
+
+template <class T>
+void wholeColumnsCombine(const char* a, const char* b, int qy, int py, int n, int32_t* c)
+{
+    const __m128i w = _mm_set1_epi32((int)((uint32_t)py << 16 | (uint32_t)qy));
+    const __m128i back = _mm_set1_epi32(WholeColumnsBias<T>::kFlip * (qy + py));
+    int j = 0;
+    if constexpr (std::is_same<T, uint8_t>::value) {
+        const __m128i z = _mm_setzero_si128();
+        for (; j + 16 <= n; j += 16) {
+            const __m128i x = _mm_loadu_si128((const __m128i*)(a + j));
+            const __m128i y = _mm_loadu_si128((const __m128i*)(b + j));
+            const __m128i lo = _mm_unpacklo_epi8(x, y), hi = _mm_unpackhi_epi8(x, y);
+            _mm_storeu_si128((__m128i*)(c + j), _mm_madd_epi16(_mm_unpacklo_epi8(lo, z), w));
+            _mm_storeu_si128((__m128i*)(c + j + 4), _mm_madd_epi16(_mm_unpackhi_epi8(lo, z), w));
+            _mm_storeu_si128((__m128i*)(c + j + 8), _mm_madd_epi16(_mm_unpacklo_epi8(hi, z), w));
+            _mm_storeu_si128((__m128i*)(c + j + 12), _mm_madd_epi16(_mm_unpackhi_epi8(hi, z), w));
+        }
+    } else {
+        const __m128i flip = _mm_set1_epi16((short)0x8000);
+        for (; j + 8 <= n; j += 8) {
+            const __m128i x = _mm_xor_si128(_mm_loadu_si128((const __m128i*)(a + 2 * j)), flip);
+            const __m128i y = _mm_xor_si128(_mm_loadu_si128((const __m128i*)(b + 2 * j)), flip);
+            _mm_storeu_si128((__m128i*)(c + j), _mm_add_epi32(_mm_madd_epi16(_mm_unpacklo_epi16(x, y), w), back));
+            _mm_storeu_si128((__m128i*)(c + j + 4), _mm_add_epi32(_mm_madd_epi16(_mm_unpackhi_epi16(x, y), w), back));
+        }
+    }
+    for (; j < n; j++) c[j] = wholeColumnsOne<T>(a, b, qy, py, j);
+}
+
+/* wholeColumnsCombine on 256-bit integer lanes, for processors with AVX2. */
+template <class T>
+__attribute__((target("avx2"))) void wholeColumnsCombineAvx2(const char* a, const char* b, int qy, int py,
+                                                             int n, int32_t* c)
+{
+    const __m256i w = _mm256_set1_epi32((int)((uint32_t)py << 16 | (uint32_t)qy));
+    const __m256i back = _mm256_set1_epi32(WholeColumnsBias<T>::kFlip * (qy + py));
+    const __m256i flip = _mm256_set1_epi16((short)WholeColumnsBias<T>::kFlip);
+    int j = 0;
+    for (; j + 16 <= n; j += 16) {
+        __m256i x, y;
+        if constexpr (std::is_same<T, uint8_t>::value) {
+            x = _mm256_cvtepu8_epi16(_mm_loadu_si128((const __m128i*)(a + j)));
+            y = _mm256_cvtepu8_epi16(_mm_loadu_si128((const __m128i*)(b + j)));
+        } else {
+            x = _mm256_xor_si256(_mm256_loadu_si256((const __m256i*)(a + 2 * j)), flip);
+            y = _mm256_xor_si256(_mm256_loadu_si256((const __m256i*)(b + 2 * j)), flip);
+        }
+        /* Elements 0-3 and 8-11, then 4-7 and 12-15. */
+        const __m256i lo = _mm256_add_epi32(_mm256_madd_epi16(_mm256_unpacklo_epi16(x, y), w), back);
+        const __m256i hi = _mm256_add_epi32(_mm256_madd_epi16(_mm256_unpackhi_epi16(x, y), w), back);
+        _mm256_storeu_si256((__m256i*)(c + j), _mm256_permute2x128_si256(lo, hi, 0x20));
+        _mm256_storeu_si256((__m256i*)(c + j + 8), _mm256_permute2x128_si256(lo, hi, 0x31));
+    }
+    for (; j < n; j++) c[j] = wholeColumnsOne<T>(a, b, qy, py, j);
+}
+
+/* Each destination pixel's two taps as offsets into the combined row, and
+ * its whole-number weight px (the other is den - px). */
+struct WholeColumnTaps {
+    std::vector<int> at0, at1;
+    std::vector<double> px;
+};
+
+/* A destination row's whole-number results from the combined row c, a
+ * pixel (at most four channels) at a time: for each of the m pixels,
+ * N = qx * c0 + px * c1 over its channels, trunc(N * inv + lift) written
+ * to out[x * channels ..] four lanes wide (lanes past the pixel's channels
+ * are written over by the next pixel or lie in out's padding). */
+void wholeColumnsAcross(const WholeColumnTaps& k, double den, int m, int channels, const int32_t* c,
+                        double inv, int32_t* out)
+{
+    const __m128d lift = _mm_set1_pd(kWholeRatioLift), iv = _mm_set1_pd(inv);
+    for (int x = 0; x < m; x++) {
+        const __m128d px = _mm_set1_pd(k.px[x]), qx = _mm_set1_pd(den - k.px[x]);
+        const int32_t* c0 = c + k.at0[x];
+        const int32_t* c1 = c + k.at1[x];
+        auto two = [&](int i) {
+            const __m128d a = _mm_cvtepi32_pd(_mm_loadl_epi64((const __m128i*)(c0 + i)));
+            const __m128d b = _mm_cvtepi32_pd(_mm_loadl_epi64((const __m128i*)(c1 + i)));
+            const __m128d n = _mm_add_pd(_mm_mul_pd(qx, a), _mm_mul_pd(px, b));
+            return _mm_cvttpd_epi32(_mm_add_pd(_mm_mul_pd(n, iv), lift));
+        };
+        _mm_storeu_si128((__m128i*)(out + x * channels), _mm_unpacklo_epi64(two(0), two(2)));
+    }
+}
+
+__attribute__((target("avx"))) void wholeColumnsAcrossAvx(const WholeColumnTaps& k, double den, int m,
+                                                          int channels, const int32_t* c, double inv,
+                                                          int32_t* out)
+{
+    const __m256d lift = _mm256_set1_pd(kWholeRatioLift), iv = _mm256_set1_pd(inv);
+    for (int x = 0; x < m; x++) {
+        const __m256d px = _mm256_set1_pd(k.px[x]), qx = _mm256_set1_pd(den - k.px[x]);
+        const __m256d a = _mm256_cvtepi32_pd(_mm_loadu_si128((const __m128i*)(c + k.at0[x])));
+        const __m256d b = _mm256_cvtepi32_pd(_mm_loadu_si128((const __m128i*)(c + k.at1[x])));
+        const __m256d n = _mm256_add_pd(_mm256_mul_pd(qx, a), _mm256_mul_pd(px, b));
+        _mm_storeu_si128((__m128i*)(out + x * channels),
+                         _mm256_cvttpd_epi32(_mm256_add_pd(_mm256_mul_pd(n, iv), lift)));
+    }
+}
+
+/* Whether a linear resize on 8u or 16u goes columns first: where
+ * combining the two source rows of every destination row and passing the
+ * combined row across costs less than passing each distinct source row
+ * across once into the ring and combining the row results.  The weights
+ * are the two forms' measured costs in nanoseconds: per source element
+ * combined, per destination pixel passed across (one four-lane step
+ * whatever its channels), per element passed across from the source row
+ * and per element combined from the ring. */
+bool wholeColumnsPay(const Axis& ax, const Axis& ay, int depth, int channels, int64_t srcElems, int64_t elems)
+{
+    if (depth != VEK_DEPTH_8U && depth != VEK_DEPTH_16U) return false;
+    if (ay.mode != kRatio || channels > 4 || ay.den > kWholeColumnsMaxDen) return false;
+    if (ax.den * ay.den > kWholeRatioMaxDen) return false;
+    std::vector<int> rows(ay.idx);
+    std::sort(rows.begin(), rows.end());
+    const int64_t distinct = std::unique(rows.begin(), rows.end()) - rows.begin();
+    const double rowsOut = (double)ay.first.size(), pixels = (double)ax.first.size();
+    const double columns = rowsOut * (0.1 * srcElems + 1.7 * pixels);
+    const double ring = distinct * 0.9 * elems + rowsOut * 0.27 * elems;
+    return columns < ring;
+}
+
+/* runWholeRows columns first: every destination row from the two source
+ * rows of its row taps, srcFirst holding source column lo's first
+ * element, n source columns wide. */
+template <class T>
+void wholeColumnsRun(const VekImage* src, const VekImage* dst, const Plan& p, const char* srcFirst,
+                     char* dstFirst, int lo, int n, int channels)
+{
+    const int m = (int)p.ax.first.size(), rowsOut = (int)p.ay.first.size();
+    WholeColumnTaps k;
+    k.at0.resize(m);
+    k.at1.resize(m);
+    k.px.resize(m);
+    for (int x = 0; x < m; x++) {
+        k.at0[x] = (p.ax.idx[p.ax.first[x]] - lo) * src->nChannels;
+        k.at1[x] = (p.ax.idx[p.ax.first[x] + 1] - lo) * src->nChannels;
+        k.px[x] = p.ax.t[x];
+    }
+    const int srcElems = n * src->nChannels, elems = m * channels;
+    /* Both padded for the four-lane reads and writes past the last pixel. */
+    std::vector<int32_t> combined(srcElems + 4), out(elems + 4);
+    const double inv = 1.0 / (p.ax.den * p.ay.den);
+    const bool avx = vk::cpuHas(vk::CpuUnit::Avx), avx2 = vk::cpuHas(vk::CpuUnit::Avx2);
+    for (int y = 0; y < rowsOut; y++) {
+        const int* r = p.ay.idx.data() + p.ay.first[y];
+        const char* a = srcFirst + (int64_t)r[0] * src->widthStep;
+        const char* b = srcFirst + (int64_t)r[1] * src->widthStep;
+        const int py = (int)p.ay.t[y], qy = (int)p.ay.den - py;
+        if (avx2) wholeColumnsCombineAvx2<T>(a, b, qy, py, srcElems, combined.data());
+        else wholeColumnsCombine<T>(a, b, qy, py, srcElems, combined.data());
+        if (avx) wholeColumnsAcrossAvx(k, p.ax.den, m, channels, combined.data(), inv, out.data());
+        else wholeColumnsAcross(k, p.ax.den, m, channels, combined.data(), inv, out.data());
+        const int32_t* v = out.data();
+        wholePack<T>(elems, dstFirst + (int64_t)y * dst->widthStep,
+                     [&](int i) { return _mm_loadu_si128((const __m128i*)(v + i)); },
+                     [&](int i) { return v[i]; });
+    }
+}
+
 /* The walked channels of an image in the whole-row layout: 0..count - 1
  * of pixels of nChannels, read straight from its rows. */
 bool wholeLayout(const VekImage* img, const std::vector<int>& channels)
@@ -884,7 +1103,7 @@ bool runWholeRows(const VekImage* src, const VekImage* dst, const Plan& p,
     const int tapped = wholeTapped(p.ax);
     if (tapped < 0) return false;
     WholeTaps w;
-    if (!wholeTapsFor(p.ax, tapped, src->width, src->nChannels, channels, &w)) return false;
+    if (!wholeTapsSpan(p.ax, tapped, src->width, channels, &w)) return false;
     const int rowsOut = (int)p.ay.first.size();
     const int taps = wholeTapCount(p.ay.mode);
     /* Each destination row's source rows lie within eight rows, so they
@@ -910,6 +1129,15 @@ bool runWholeRows(const VekImage* src, const VekImage* dst, const Plan& p,
     const int m = (int)p.ax.first.size();
     const bool contiguous = channels == dst->nChannels;
 
+    if (contiguous && tapped == m && wholeColumnsPay(p.ax, p.ay, dst->depth, channels, (int64_t)w.n * src->nChannels, elems)) {
+        vk::byDepth(dst->depth, [&](auto zero) {
+            using T = decltype(zero);
+            if constexpr (!std::is_floating_point<T>::value)
+                wholeColumnsRun<T>(src, dst, p, srcFirst, dstFirst, w.lo, w.n, channels);
+        });
+        return true;
+    }
+    wholeTapsFill(p.ax, tapped, src->nChannels, channels, &w);
     const int kSlots = 8;
     int tag[kSlots];
     std::vector<double> ring((size_t)kSlots * w.padded);
