@@ -14,10 +14,13 @@
 #include "core/walk.h"
 #include "core/rows.h"
 #include "core/rowkernel.h"
+#include "core/cpu.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <immintrin.h>
 #include <vector>
 
 namespace {
@@ -153,18 +156,129 @@ inline double ordered(const Params& p, double v, int x, int y, int ch)
     return q > 1 ? 1 : q;
 }
 
+/* Floyd-Steinberg without jitter onto a depth of levels, the common case,
+ * runs the channels of a pixel side by side in the lanes of a vector of
+ * four doubles; each lane does the general path's IEEE operations in its
+ * order (the build contracts nothing into fused multiply-adds), so either
+ * form stores the same values.  Two exact rewrites keep the error chain
+ * short: weight * (err / 16) is err * (weight / 16), as scaling by a power
+ * of two is exact, and a value is taken from the ring only when its row
+ * reaches it, with the error from its left already added, so the values
+ * the row passes down stay in registers until they are final. */
+typedef double RbLanes __attribute__((vector_size(32)));
+typedef int64_t RbMask __attribute__((vector_size(32)));
+typedef float RbFloats __attribute__((vector_size(16)));
+typedef int32_t RbInts __attribute__((vector_size(16)));
+
+struct RbFsConst {
+    RbLanes step, plain, tiny, one, w7, w3, w5, w1, scale, inverse, offset;
+    RbInts mask;
+    int shift;
+};
+
+/* The conversions between lanes, singles and integers: the compiler's
+ * generic forms for the baseline, single instructions with AVX. */
+struct RbBaseOps {
+    static RbLanes widen(RbFloats f) { return __builtin_convertvector(f, RbLanes); }
+    static RbFloats narrow(RbLanes v) { return __builtin_convertvector(v, RbFloats); }
+    static RbInts trunc(RbLanes v) { return __builtin_convertvector(v, RbInts); }
+    static RbLanes widen(RbInts i) { return __builtin_convertvector(i, RbLanes); }
+};
+
+struct RbAvxOps {
+    __attribute__((target("avx"))) static RbLanes widen(RbFloats f)
+    { return (RbLanes)_mm256_cvtps_pd((__m128)f); }
+    __attribute__((target("avx"))) static RbFloats narrow(RbLanes v)
+    { return (RbFloats)_mm256_cvtpd_ps((__m256d)v); }
+    __attribute__((target("avx"))) static RbInts trunc(RbLanes v)
+    { return (RbInts)_mm256_cvttpd_epi32((__m256d)v); }
+    __attribute__((target("avx"))) static RbLanes widen(RbInts i)
+    { return (RbLanes)_mm256_cvtepi32_pd((__m128i)i); }
+};
+
+template <class Ops> inline RbLanes rbLoad(const float* p)
+{
+    RbFloats f;
+    std::memcpy(&f, p, sizeof f);
+    return Ops::widen(f);
+}
+
+template <class Ops> inline void rbStore(float* p, RbLanes v)
+{
+    const RbFloats f = Ops::narrow(v);
+    std::memcpy(p, &f, sizeof f);
+}
+
+/* v rounded to single precision, as the ring keeps it. */
+template <class Ops> inline RbLanes rbRound(RbLanes v) { return Ops::widen(Ops::narrow(v)); }
+
+inline RbLanes rbSelect(RbMask m, RbLanes a, RbLanes b)
+{
+    return (RbLanes)(((RbMask)a & m) | ((RbMask)b & ~m));
+}
+
+/* N rows of a pass: ring[i] is row i's values from column 0, four lanes a
+ * pixel, ring[N] the row below the pass; out[i] its stored values, nq a
+ * pixel.  Built into each caller whole (flatten), so that the AVX caller
+ * takes the AVX conversions. */
+template <class Ops, int N>
+inline void rbFsPass(const RbFsConst& c, float* const* ring, int32_t* const* out, int w, int nq)
+{
+    RbLanes carry[N], pend[N], next[N];
+    for (int i = 0; i < N; i++) {
+        carry[i] = RbLanes{0, 0, 0, 0};
+        pend[i] = carry[i];
+        next[i] = rbLoad<Ops>(ring[i + 1]);
+    }
+    for (int k = 0; k < w + 2 * (N - 1); k++) {
+#pragma GCC unroll 8
+        for (int i = 0; i < N; i++) {
+            const int x = k - 2 * i;
+            if (x < 0 || x >= w) continue;
+            /* A value plus 0 is the value, so column 0 takes no carry. */
+            const RbLanes val = rbRound<Ops>(rbLoad<Ops>(ring[i] + 4 * x) + carry[i]);
+            const RbLanes f = Ops::widen(Ops::trunc(val / c.step)) * c.step;
+            const RbMask up = (val - f) > c.plain;
+            const RbMask lo = val < c.tiny, hi = val >= c.one;
+            const RbLanes lev = (RbLanes)((RbMask)rbSelect(hi, c.one, f + (RbLanes)((RbMask)c.step & up)) & ~lo);
+            const RbLanes err = (RbLanes)((RbMask)(val - lev) & ~(lo | hi));
+            const RbInts stored = (Ops::trunc(lev * c.scale * c.inverse + c.offset) & c.mask) >> c.shift;
+            std::memcpy(out[i] + (size_t)nq * x, &stored, sizeof stored);
+            carry[i] = err * c.w7;
+            rbStore<Ops>(ring[i + 1] + 4 * (x - 1), pend[i] + err * c.w3);
+            pend[i] = rbRound<Ops>(next[i] + err * c.w5);
+            next[i] = rbRound<Ops>(rbLoad<Ops>(ring[i + 1] + 4 * (x + 1)) + err * c.w1);
+            /* The row below starts on its last value two columns on. */
+            if (x == w - 1) rbStore<Ops>(ring[i + 1] + 4 * x, pend[i]);
+        }
+    }
+}
+
+template <int N> __attribute__((flatten))
+void rbFsPassBase(const RbFsConst& c, float* const* ring, int32_t* const* out, int w, int nq)
+{
+    rbFsPass<RbBaseOps, N>(c, ring, out, w, nq);
+}
+
+template <int N> __attribute__((target("avx"), flatten))
+void rbFsPassAvx(const RbFsConst& c, float* const* ring, int32_t* const* out, int w, int nq)
+{
+    rbFsPass<RbAvxOps, N>(c, ring, out, w, nq);
+}
+
 /* Error diffusion over the region (w x h), all reduced channels together,
- * a pass of kPass rows at a time.  A channel's values on [0, 1] live in a
- * ring of size / 2 + kPass rows (5 for Floyd-Steinberg's 3 x 3, 6 for the
- * 5 x 5 kernels) and its levels in kPass rows (every row when the stores
- * may ask for rows out of order): a row enters the ring as the source's
- * values and takes the errors of the rows above it until it is quantised.
- * Each quantised value passes val - level on to the kernel's non-zero taps
- * as t = (float)(t + weight * err / divisor), in the order of the kernel's
- * rows and columns, so every value sees the same additions in the same
- * order as over a whole-image buffer.  Rows of the ring reach past both
- * ends by size / 2 values, which take the taps that fall outside the region
- * and are never read. */
+ * a pass of kPass rows at a time.  The values on [0, 1] live in a ring of
+ * size / 2 + kPass rows (5 for Floyd-Steinberg's 3 x 3, 6 for the 5 x 5
+ * kernels), four lanes a pixel (channel position q in lane q; the lanes of
+ * channels not reduced stay 0), and the stored values in kPass rows of nq
+ * a pixel (every row when the stores may ask for rows out of order): a row
+ * enters the ring as the source's values and takes the errors of the rows
+ * above it until it is quantised.  Each quantised value passes val - level
+ * on to the kernel's non-zero taps as t = (float)(t + weight * err /
+ * divisor), in the order of the kernel's rows and columns, so every value
+ * sees the same additions in the same order as over a whole-image buffer.
+ * Rows of the ring reach past both ends by size / 2 pixels, which take the
+ * taps that fall outside the region and are never read. */
 struct Tap {
     int r, j, w;
 };
@@ -174,7 +288,7 @@ public:
     Diffusion(const Params& p, const Kernel& k, vk::RowReader& reader, vk::Rect region,
               const std::vector<int>& srcChannels, std::vector<int> dstChannels, bool whole)
         : p_(p), reader_(reader), region_(region), sch_(srcChannels), dch_(std::move(dstChannels)),
-          whole_(whole)
+          whole_(whole), store_(p.src, p.dst)
     {
         divisor_ = 0;
         for (int r = 0; r < k.size; r++)
@@ -186,23 +300,36 @@ public:
         /* A divisor that is a power of two (Floyd-Steinberg's 16) divides
          * exactly as its reciprocal multiplies. */
         pow2_ = (divisor_ & (divisor_ - 1)) == 0;
-        fs_ = &k == &kFloydSteinberg;
+        lanes_ = &k == &kFloydSteinberg && !p.jitter->on && p.dst != VEK_DEPTH_1U;
         inverse_ = 1.0 / divisor_;
-        const int w = region_.w, nq = (int)dch_.size();
-        pitch_ = w + 2 * half_;
-        ring_.assign((size_t)nq * (half_ + kPass) * pitch_, 0.0f);
-        levels_.assign((size_t)nq * w * (whole_ ? region_.h : kPass), 0.0);
+        const int w = region_.w;
+        nq_ = (int)dch_.size();
+        pitch_ = 4 * (w + 2 * half_);
+        ring_.assign((size_t)(half_ + kPass) * pitch_, 0.0f);
+        /* A lane pass writes four stored values a pixel, the last past the
+         * row's end. */
+        outPitch_ = (size_t)nq_ * w + 4;
+        out_.assign(outPitch_ * (whole_ ? region_.h : kPass), 0);
         row_.resize(w);
+        if (lanes_) {
+            const double step = p.step;
+            auto all = [](double v) { return RbLanes{v, v, v, v}; };
+            fs_ = {all(step), all(step / 2), all(kTiny), all(1), all(0.4375), all(0.1875),
+                   all(0.3125), all(0.0625), all(store_.scale), all(store_.inverse),
+                   all(store_.offset), RbInts{}, store_.shift};
+            fs_.mask = RbInts{0, 0, 0, 0} + (int32_t)store_.mask;
+            avx_ = vk::cpuHas(vk::CpuUnit::Avx);
+        }
     }
 
-    /* Levels of channel position q in row y (from x = 0).  Rows are asked
-     * for in raster order, or anything once whole() ran; NULL once the
-     * source could not be read. */
-    const double* levels(int q, int y)
+    /* Stored values of row y (nq a pixel, from x = 0).  Rows are asked for
+     * in raster order, or anything once whole() ran; NULL once the source
+     * could not be read. */
+    const int32_t* stored(int y)
     {
         while (next_ <= y && !failed_) step();
         if (failed_) return nullptr;
-        return levelRow(q, y);
+        return outRow(y);
     }
 
     /* Every row at once (when stores may ask for rows in any order). */
@@ -213,20 +340,19 @@ public:
     }
 
 private:
-    float* ringRow(int q, int y)
-    {
-        return ring_.data() + ((size_t)q * (half_ + kPass) + y % (half_ + kPass)) * pitch_ + half_;
-    }
+    float* ringRow(int y) { return ring_.data() + (size_t)(y % (half_ + kPass)) * pitch_ + 4 * half_; }
+
+    int32_t* outRow(int y) { return out_.data() + (size_t)(whole_ ? y : y % kPass) * outPitch_; }
 
     /* Row y of the source into the ring, as values on [0, 1]. */
     bool load(int y)
     {
-        for (size_t q = 0; q < dch_.size(); q++) {
+        float* v = ringRow(y);
+        for (int q = 0; q < nq_; q++) {
             if (dch_[q] == 3) continue;
             if (!reader_.read(region_.y + y, region_.x, region_.w, sch_[q], row_.data()))
                 return false;
-            float* v = ringRow((int)q, y);
-            for (int x = 0; x < region_.w; x++) v[x] = (float)unit(p_, (double)row_[x]);
+            for (int x = 0; x < region_.w; x++) v[4 * x + q] = (float)unit(p_, row_[x]);
         }
         return true;
     }
@@ -238,13 +364,27 @@ private:
         while (loaded_ < std::min(region_.h, y + n + half_))
             if (!load(loaded_++)) { failed_ = true; return; }
         const bool bits = p_.dst == VEK_DEPTH_1U;
-        if (p_.jitter->on)
-            bits ? run<true, true, false>(y, n) : run<false, true, false>(y, n);
-        else if (bits)
-            run<true, false, false>(y, n);
+        if (lanes_)
+            lanePass(y, n);
+        else if (p_.jitter->on)
+            bits ? run<true, true>(y, n) : run<false, true>(y, n);
         else
-            fs_ ? run<false, false, true>(y, n) : run<false, false, false>(y, n);
+            bits ? run<true, false>(y, n) : run<false, false>(y, n);
         next_ += n;
+    }
+
+    void lanePass(int y, int n)
+    {
+        float* ring[kPass + 1];
+        int32_t* out[kPass];
+        for (int i = 0; i <= n; i++) ring[i] = ringRow(y + i);
+        for (int i = 0; i < n; i++) out[i] = outRow(y + i);
+        static_assert(kPass == 3, "a lane pass for every row count");
+        void (*const base[])(const RbFsConst&, float* const*, int32_t* const*, int, int) = {
+            rbFsPassBase<1>, rbFsPassBase<2>, rbFsPassBase<3>};
+        void (*const avx[])(const RbFsConst&, float* const*, int32_t* const*, int, int) = {
+            rbFsPassAvx<1>, rbFsPassAvx<2>, rbFsPassAvx<3>};
+        (avx_ ? avx : base)[n - 1](fs_, ring, out, region_.w, nq_);
     }
 
     /* Rows y .. y + n - 1 side by side, each 2 * (size / 2) columns behind
@@ -252,20 +392,19 @@ private:
      * reaches the values it takes or adds to, so each value still sees its
      * additions in raster order; and the chains of errors of the rows and
      * channels, being independent, overlap. */
-    template <bool kBits, bool kJitter, bool kFs> void run(int y, int n)
+    template <bool kBits, bool kJitter> void run(int y, int n)
     {
-        const int w = region_.w, nq = (int)dch_.size(), lag = 2 * half_;
+        const int w = region_.w, nq = nq_, lag = 2 * half_;
         const int nt = (int)taps_.size();
         const Jitter& jit = *p_.jitter;
         const double step = p_.step, plain = kBits ? 0.5 : p_.step / 2;
         const double up[2] = {0, step};
-        float* rows[kPass][4][3];
-        double* out[kPass][4];
-        for (int i = 0; i < n; i++)
-            for (int q = 0; q < nq; q++) {
-                for (int r = 0; r <= half_; r++) rows[i][q][r] = ringRow(q, y + i + r);
-                out[i][q] = levelRow(q, y + i);
-            }
+        float* rows[kPass][3];
+        int32_t* out[kPass];
+        for (int i = 0; i < n; i++) {
+            for (int r = 0; r <= half_; r++) rows[i][r] = ringRow(y + i + r);
+            out[i] = outRow(y + i);
+        }
         auto one = [&](int i, int q, int x) {
             const int yy = y + i;
             double e;
@@ -274,8 +413,9 @@ private:
                           : jit.at(x, yy, dch_[q]);
             else
                 e = plain;
-            float* const* row = rows[i][q];
-            double val = row[0][x], lev;
+            float* const* row = rows[i];
+            float* const at = row[0] + 4 * x + q;
+            double val = *at, lev;
             if (val < kTiny) {
                 val = lev = 0;
             } else if (val >= 1) {
@@ -289,26 +429,17 @@ private:
                  * branch predictor, which random images defeat. */
                 lev = f + up[val - f > e];
             }
-            out[i][q][x] = lev;
+            out[i][(size_t)nq * x + q] = (int32_t)store_(lev);
             double err = val - lev;
             if (err == 0) return;
-            if constexpr (kFs) {
-                /* Floyd-Steinberg's taps, in the kernel's order.  Scaling
-                 * by 1/16 is exact, so weight * err / 16 is weight times
-                 * err / 16. */
-                const double e16 = err * 0.0625;
-                row[0][x + 1] = (float)(row[0][x + 1] + 7 * e16);
-                row[1][x - 1] = (float)(row[1][x - 1] + 3 * e16);
-                row[1][x] = (float)(row[1][x] + 5 * e16);
-                row[1][x + 1] = (float)(row[1][x + 1] + 1 * e16);
-            } else if (pow2_)
+            if (pow2_)
                 for (int t = 0; t < nt; t++) {
-                    float& v = row[taps_[t].r][x + taps_[t].j];
+                    float& v = row[taps_[t].r][4 * taps_[t].j + 4 * x + q];
                     v = (float)(v + taps_[t].w * err * inverse_);
                 }
             else
                 for (int t = 0; t < nt; t++) {
-                    float& v = row[taps_[t].r][x + taps_[t].j];
+                    float& v = row[taps_[t].r][4 * taps_[t].j + 4 * x + q];
                     v = (float)(v + taps_[t].w * err / divisor_);
                 }
         };
@@ -321,12 +452,6 @@ private:
             }
     }
 
-    double* levelRow(int q, int y)
-    {
-        const int kept = whole_ ? region_.h : kPass;
-        return levels_.data() + ((size_t)q * kept + (whole_ ? y : y % kPass)) * region_.w;
-    }
-
     static constexpr int kPass = 3;
     const Params& p_;
     vk::RowReader& reader_;
@@ -334,13 +459,16 @@ private:
     const std::vector<int>& sch_;
     std::vector<int> dch_;
     bool whole_;
-    int divisor_ = 0, half_ = 0, pitch_ = 0;
-    bool pow2_ = false, fs_ = false;
+    const Store store_;
+    int divisor_ = 0, half_ = 0, pitch_ = 0, nq_ = 0;
+    size_t outPitch_ = 0;
+    bool pow2_ = false, lanes_ = false, avx_ = false;
     double inverse_ = 0;
+    RbFsConst fs_{};
     std::vector<Tap> taps_;
     std::vector<float> ring_;
-    std::vector<double> levels_;
-    std::vector<int64_t> row_;
+    std::vector<int32_t> out_;
+    std::vector<double> row_;
     int next_ = 0, loaded_ = 0;
     bool failed_ = false;
 };
@@ -454,18 +582,40 @@ VEK_API void vekReduceBits(const VekImage* srcImage, VekImage* dstImage, int noi
     if (dd == VEK_DEPTH_1U) {
         walk.elements([&](vk::Elem& e) {
             double v = unit(p, e.in(0));
-            double q;
             if (kernel) {
-                const double* lev = diffusion.levels(0, e.y);
-                if (!lev) return;
-                q = lev[e.x];
+                const int32_t* out = diffusion.stored(e.y);
+                if (out) e.setBits(out[e.x]);
+            } else {
+                e.setBits(store(ditherType == VEK_DITHER_BAYER ? ordered(p, v, e.x, e.y, 0) : v > 0.5 ? 1 : 0));
             }
-            else if (ditherType == VEK_DITHER_BAYER)
-                q = ordered(p, v, e.x, e.y, 0);
-            else
-                q = v > 0.5 ? 1 : 0;
-            e.setBits(store(q));
         });
+        return;
+    }
+    if (kernel) {
+        /* Whole interleaved rows where the walk allows; a fourth channel
+         * keeps its values. */
+        const int nqi = (int)nq;
+        walk.spans([&](const vk::Span& s) {
+            if (s.q >= 0 && dch[s.q] == 3) return;
+            const int32_t* out = diffusion.stored(s.y);
+            if (!out) return;
+            vk::byDepth<false>(dd, [&](auto zd) {
+                using TD = decltype(zd);
+                vk::Ptr<TD> d = (vk::Ptr<TD>)s.p[1];
+                const int64_t ds = s.step[1];
+                if (s.q >= 0) {
+                    const int32_t* o = out + (size_t)nqi * s.x + s.q;
+                    for (int i = 0; i < s.n; i++) d[i * ds] = (TD)o[(size_t)nqi * i];
+                } else if (nqi < 4 || dch[3] != 3) {
+                    const int32_t* o = out + (size_t)nqi * s.x;
+                    for (int i = 0; i < s.n; i++) d[i * ds] = (TD)o[i];
+                } else {
+                    const int32_t* o = out + (size_t)nqi * s.x;
+                    for (int i = 0; i < s.n; i++)
+                        if (i % 4 != 3) d[i * ds] = (TD)o[i];
+                }
+            });
+        }, vk::kSpanMerge);
         return;
     }
     walk.spans([&](const vk::Span& s) {
@@ -476,12 +626,7 @@ VEK_API void vekReduceBits(const VekImage* srcImage, VekImage* dstImage, int noi
             vk::CPtr<TS> a = (vk::CPtr<TS>)s.p[0];
             vk::Ptr<TD> d = (vk::Ptr<TD>)s.p[1];
             const int64_t as = s.step[0], ds = s.step[1];
-            if (kernel) {
-                const double* lev = diffusion.levels(s.q, s.y);
-                if (!lev) return;
-                lev += s.x;
-                for (int i = 0; i < s.n; i++) d[i * ds] = (TD)store(lev[i]);
-            } else if (ditherType == VEK_DITHER_BAYER) {
+            if (ditherType == VEK_DITHER_BAYER) {
                 for (int i = 0; i < s.n; i++)
                     d[i * ds] = (TD)store(ordered(p, unit(p, (double)a[i * as]), s.x + i, s.y, dch[s.q]));
             } else {
