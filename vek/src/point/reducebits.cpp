@@ -182,7 +182,8 @@ struct RbBaseOps {
     static RbLanes widen(RbFloats f) { return __builtin_convertvector(f, RbLanes); }
     static RbFloats narrow(RbLanes v) { return __builtin_convertvector(v, RbFloats); }
     static RbInts trunc(RbLanes v) { return __builtin_convertvector(v, RbInts); }
-    static RbLanes widen(RbInts i) { return __builtin_convertvector(i, RbLanes); }
+    /* Toward zero, as (double)(int64_t)v for |v| < 2^31. */
+    static RbLanes truncate(RbLanes v) { return __builtin_convertvector(trunc(v), RbLanes); }
 };
 
 struct RbAvxOps {
@@ -192,8 +193,8 @@ struct RbAvxOps {
     { return (RbFloats)_mm256_cvtpd_ps((__m256d)v); }
     __attribute__((target("avx"))) static RbInts trunc(RbLanes v)
     { return (RbInts)_mm256_cvttpd_epi32((__m256d)v); }
-    __attribute__((target("avx"))) static RbLanes widen(RbInts i)
-    { return (RbLanes)_mm256_cvtepi32_pd((__m128i)i); }
+    __attribute__((target("avx"))) static RbLanes truncate(RbLanes v)
+    { return (RbLanes)_mm256_round_pd((__m256d)v, _MM_FROUND_TO_ZERO); }
 };
 
 template <class Ops> inline RbLanes rbLoad(const float* p)
@@ -217,53 +218,95 @@ inline RbLanes rbSelect(RbMask m, RbLanes a, RbLanes b)
     return (RbLanes)(((RbMask)a & m) | ((RbMask)b & ~m));
 }
 
-/* N rows of a pass: ring[i] is row i's values from column 0, four lanes a
- * pixel, ring[N] the row below the pass; out[i] its stored values, nq a
- * pixel.  Built into each caller whole (flatten), so that the AVX caller
- * takes the AVX conversions. */
-template <class Ops, int N>
+/* The state a row of a pass carries along: the error its next value takes
+ * (7/16), and the two values of the row below that still take errors. */
+struct RbFsRow {
+    RbLanes carry, pend, next;
+};
+
+/* Column x of a row: r its values from column 0, four lanes a pixel, below
+ * the next row's, out its stored values, nq a pixel.  kScale: the stored
+ * value is the level times c.scale (times 1, plus 0, elsewhere). */
+template <class Ops, bool kScale>
+inline void rbFsColumn(const RbFsConst& c, RbFsRow& s, const float* r, float* below, int32_t* out,
+                       int x, int nq)
+{
+    /* A value plus 0 is the value, so column 0 takes no carry. */
+    const RbLanes val = rbRound<Ops>(rbLoad<Ops>(r + 4 * x) + s.carry);
+    const RbLanes f = Ops::truncate(val / c.step) * c.step;
+    const RbMask up = (val - f) > c.plain;
+    const RbMask lo = val < c.tiny, hi = val >= c.one;
+    const RbLanes lev = (RbLanes)((RbMask)rbSelect(hi, c.one, f + (RbLanes)((RbMask)c.step & up)) & ~lo);
+    const RbLanes err = (RbLanes)((RbMask)(val - lev) & ~(lo | hi));
+    const RbLanes scaled = kScale ? lev * c.scale : lev * c.scale * c.inverse + c.offset;
+    const RbInts stored = (Ops::trunc(scaled) & c.mask) >> c.shift;
+    std::memcpy(out + (size_t)nq * x, &stored, sizeof stored);
+    s.carry = err * c.w7;
+    rbStore<Ops>(below + 4 * (x - 1), s.pend + err * c.w3);
+    s.pend = rbRound<Ops>(s.next + err * c.w5);
+    s.next = rbRound<Ops>(rbLoad<Ops>(below + 4 * (x + 1)) + err * c.w1);
+}
+
+/* N rows of a pass side by side, each two columns behind the row above:
+ * ring[i] is row i's values, ring[N] the row below the pass, out[i] row
+ * i's stored values.  Built into each caller whole (flatten), so that the
+ * AVX caller takes the AVX conversions. */
+template <class Ops, bool kScale, int N>
 inline void rbFsPass(const RbFsConst& c, float* const* ring, int32_t* const* out, int w, int nq)
 {
-    RbLanes carry[N], pend[N], next[N];
+    RbFsRow row[N];
     for (int i = 0; i < N; i++) {
-        carry[i] = RbLanes{0, 0, 0, 0};
-        pend[i] = carry[i];
-        next[i] = rbLoad<Ops>(ring[i + 1]);
+        row[i].carry = RbLanes{0, 0, 0, 0};
+        row[i].pend = row[i].carry;
+        row[i].next = rbLoad<Ops>(ring[i + 1]);
     }
-    for (int k = 0; k < w + 2 * (N - 1); k++) {
+    /* Where a row starts or ends, rows ahead of it or behind it rest; in
+     * between every row takes a column and none ends. */
+    auto edge = [&](int k) {
 #pragma GCC unroll 8
         for (int i = 0; i < N; i++) {
             const int x = k - 2 * i;
             if (x < 0 || x >= w) continue;
-            /* A value plus 0 is the value, so column 0 takes no carry. */
-            const RbLanes val = rbRound<Ops>(rbLoad<Ops>(ring[i] + 4 * x) + carry[i]);
-            const RbLanes f = Ops::widen(Ops::trunc(val / c.step)) * c.step;
-            const RbMask up = (val - f) > c.plain;
-            const RbMask lo = val < c.tiny, hi = val >= c.one;
-            const RbLanes lev = (RbLanes)((RbMask)rbSelect(hi, c.one, f + (RbLanes)((RbMask)c.step & up)) & ~lo);
-            const RbLanes err = (RbLanes)((RbMask)(val - lev) & ~(lo | hi));
-            const RbInts stored = (Ops::trunc(lev * c.scale * c.inverse + c.offset) & c.mask) >> c.shift;
-            std::memcpy(out[i] + (size_t)nq * x, &stored, sizeof stored);
-            carry[i] = err * c.w7;
-            rbStore<Ops>(ring[i + 1] + 4 * (x - 1), pend[i] + err * c.w3);
-            pend[i] = rbRound<Ops>(next[i] + err * c.w5);
-            next[i] = rbRound<Ops>(rbLoad<Ops>(ring[i + 1] + 4 * (x + 1)) + err * c.w1);
+            rbFsColumn<Ops, kScale>(c, row[i], ring[i], ring[i + 1], out[i], x, nq);
             /* The row below starts on its last value two columns on. */
-            if (x == w - 1) rbStore<Ops>(ring[i + 1] + 4 * x, pend[i]);
+            if (x == w - 1) rbStore<Ops>(ring[i + 1] + 4 * x, row[i].pend);
         }
+    };
+    const int lead = std::min(2 * (N - 1), w - 1), trail = std::max(lead, w - 1);
+    int k = 0;
+    for (; k < lead; k++) edge(k);
+    for (; k < trail; k++) {
+#pragma GCC unroll 8
+        for (int i = 0; i < N; i++)
+            rbFsColumn<Ops, kScale>(c, row[i], ring[i], ring[i + 1], out[i], k - 2 * i, nq);
     }
+    for (; k < w + 2 * (N - 1); k++) edge(k);
 }
 
-template <int N> __attribute__((flatten))
+template <bool kScale, int N> __attribute__((flatten))
 void rbFsPassBase(const RbFsConst& c, float* const* ring, int32_t* const* out, int w, int nq)
 {
-    rbFsPass<RbBaseOps, N>(c, ring, out, w, nq);
+    rbFsPass<RbBaseOps, kScale, N>(c, ring, out, w, nq);
 }
 
-template <int N> __attribute__((target("avx"), flatten))
+template <bool kScale, int N> __attribute__((target("avx"), flatten))
 void rbFsPassAvx(const RbFsConst& c, float* const* ring, int32_t* const* out, int w, int nq)
 {
-    rbFsPass<RbAvxOps, N>(c, ring, out, w, nq);
+    rbFsPass<RbAvxOps, kScale, N>(c, ring, out, w, nq);
+}
+
+typedef void (*RbFsPassFn)(const RbFsConst&, float* const*, int32_t* const*, int, int);
+
+/* The pass of n rows (1 to 6). */
+template <bool kScale> RbFsPassFn rbFsPassOf(bool avx, int n)
+{
+    static const RbFsPassFn base[] = {rbFsPassBase<kScale, 1>, rbFsPassBase<kScale, 2>,
+                                      rbFsPassBase<kScale, 3>, rbFsPassBase<kScale, 4>,
+                                      rbFsPassBase<kScale, 5>, rbFsPassBase<kScale, 6>};
+    static const RbFsPassFn wide[] = {rbFsPassAvx<kScale, 1>, rbFsPassAvx<kScale, 2>,
+                                      rbFsPassAvx<kScale, 3>, rbFsPassAvx<kScale, 4>,
+                                      rbFsPassAvx<kScale, 5>, rbFsPassAvx<kScale, 6>};
+    return (avx ? wide : base)[n - 1];
 }
 
 /* Error diffusion over the region (w x h), all reduced channels together,
@@ -379,12 +422,11 @@ private:
         int32_t* out[kPass];
         for (int i = 0; i <= n; i++) ring[i] = ringRow(y + i);
         for (int i = 0; i < n; i++) out[i] = outRow(y + i);
-        static_assert(kPass == 3, "a lane pass for every row count");
-        void (*const base[])(const RbFsConst&, float* const*, int32_t* const*, int, int) = {
-            rbFsPassBase<1>, rbFsPassBase<2>, rbFsPassBase<3>};
-        void (*const avx[])(const RbFsConst&, float* const*, int32_t* const*, int, int) = {
-            rbFsPassAvx<1>, rbFsPassAvx<2>, rbFsPassAvx<3>};
-        (avx_ ? avx : base)[n - 1](fs_, ring, out, region_.w, nq_);
+        static_assert(kPass == 6, "a lane pass for every row count");
+        /* A level times the scale, times 1 and plus 0, is the level times
+         * the scale. */
+        const bool scaleOnly = store_.inverse == 1 && store_.offset == 0;
+        (scaleOnly ? rbFsPassOf<true> : rbFsPassOf<false>)(avx_, n)(fs_, ring, out, region_.w, nq_);
     }
 
     /* Rows y .. y + n - 1 side by side, each 2 * (size / 2) columns behind
@@ -452,7 +494,7 @@ private:
             }
     }
 
-    static constexpr int kPass = 3;
+    static constexpr int kPass = 6;
     const Params& p_;
     vk::RowReader& reader_;
     vk::Rect region_;
