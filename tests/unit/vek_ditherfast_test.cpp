@@ -143,7 +143,7 @@ TEST_P(DitherFastCases, StoreWhatThePlainLoopStores)
             }
             if (fc.layout == kFastMask) dst->maskROI = mask;
             if (fc.layout == kFastTiles) {
-                TileStore srcTiles(src, 8, 4), dstTiles(dst, 4, 8);
+                TileStore srcTiles(src, 8, 8), dstTiles(dst, 16, 8);
                 vekReduceBits(srcTiles.tiled(), dstTiles.tiled(), 0, VEK_DITHER_FS, levels);
                 EXPECT_EQ(srcTiles.open(), 0);
                 EXPECT_EQ(dstTiles.open(), 0);
