@@ -20,6 +20,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
+#include <utility>
 #include <immintrin.h>
 #include <vector>
 
@@ -297,16 +299,19 @@ void rbFsPassAvx(const RbFsConst& c, float* const* ring, int32_t* const* out, in
 
 typedef void (*RbFsPassFn)(const RbFsConst&, float* const*, int32_t* const*, int, int);
 
-/* The pass of n rows (1 to 6). */
+/* The pass of n rows (1 to kRbFsRows). */
+const int kRbFsRows = 8;
+
+template <bool kScale, int... N> RbFsPassFn rbFsPassOf(bool avx, int n, std::integer_sequence<int, N...>)
+{
+    static const RbFsPassFn base[] = {rbFsPassBase<kScale, N + 1>...};
+    static const RbFsPassFn wide[] = {rbFsPassAvx<kScale, N + 1>...};
+    return (avx ? wide : base)[n - 1];
+}
+
 template <bool kScale> RbFsPassFn rbFsPassOf(bool avx, int n)
 {
-    static const RbFsPassFn base[] = {rbFsPassBase<kScale, 1>, rbFsPassBase<kScale, 2>,
-                                      rbFsPassBase<kScale, 3>, rbFsPassBase<kScale, 4>,
-                                      rbFsPassBase<kScale, 5>, rbFsPassBase<kScale, 6>};
-    static const RbFsPassFn wide[] = {rbFsPassAvx<kScale, 1>, rbFsPassAvx<kScale, 2>,
-                                      rbFsPassAvx<kScale, 3>, rbFsPassAvx<kScale, 4>,
-                                      rbFsPassAvx<kScale, 5>, rbFsPassAvx<kScale, 6>};
-    return (avx ? wide : base)[n - 1];
+    return rbFsPassOf<kScale>(avx, n, std::make_integer_sequence<int, kRbFsRows>());
 }
 
 /* Error diffusion over the region (w x h), all reduced channels together,
@@ -329,9 +334,10 @@ struct Tap {
 class Diffusion {
 public:
     Diffusion(const Params& p, const Kernel& k, vk::RowReader& reader, vk::Rect region,
-              const std::vector<int>& srcChannels, std::vector<int> dstChannels, bool whole)
+              const std::vector<int>& srcChannels, std::vector<int> dstChannels, bool whole,
+              int pixelChannels)
         : p_(p), reader_(reader), region_(region), sch_(srcChannels), dch_(std::move(dstChannels)),
-          whole_(whole), store_(p.src, p.dst)
+          whole_(whole), store_(p.src, p.dst), pixelChannels_(pixelChannels)
     {
         divisor_ = 0;
         for (int r = 0; r < k.size; r++)
@@ -354,6 +360,12 @@ public:
         outPitch_ = (size_t)nq_ * w + 4;
         out_.assign(outPitch_ * (whole_ ? region_.h : kPass), 0);
         row_.resize(w);
+        if (p.src == VEK_DEPTH_8U && w > 0) {
+            for (int b = 0; b < 256; b++) unit8_[b] = (float)unit(p, b);
+            bytes_.resize((size_t)std::max(pixelChannels, 1) * w);
+        } else {
+            unit8_.clear();
+        }
         if (lanes_) {
             const double step = p.step;
             auto all = [](double v) { return RbLanes{v, v, v, v}; };
@@ -391,11 +403,21 @@ private:
     bool load(int y)
     {
         float* v = ringRow(y);
+        const int w = region_.w, sy = region_.y + y;
+        if (!unit8_.empty() && pixelChannels_ > 0) {
+            /* 8u pixels whole, each value through the table. */
+            if (!reader_.readPixels(sy, region_.x, w, bytes_.data())) return false;
+            for (int q = 0; q < nq_; q++) {
+                if (dch_[q] == 3) continue;
+                const uint8_t* b = bytes_.data() + sch_[q];
+                for (int x = 0; x < w; x++) v[4 * x + q] = unit8_[b[(size_t)pixelChannels_ * x]];
+            }
+            return true;
+        }
         for (int q = 0; q < nq_; q++) {
             if (dch_[q] == 3) continue;
-            if (!reader_.read(region_.y + y, region_.x, region_.w, sch_[q], row_.data()))
-                return false;
-            for (int x = 0; x < region_.w; x++) v[4 * x + q] = (float)unit(p_, row_[x]);
+            if (!reader_.read(sy, region_.x, w, sch_[q], row_.data())) return false;
+            for (int x = 0; x < w; x++) v[4 * x + q] = (float)unit(p_, row_[x]);
         }
         return true;
     }
@@ -422,11 +444,11 @@ private:
         int32_t* out[kPass];
         for (int i = 0; i <= n; i++) ring[i] = ringRow(y + i);
         for (int i = 0; i < n; i++) out[i] = outRow(y + i);
-        static_assert(kPass == 6, "a lane pass for every row count");
+        static_assert(kPass <= kRbFsRows, "a lane pass for every row count");
         /* A level times the scale, times 1 and plus 0, is the level times
          * the scale. */
         const bool scaleOnly = store_.inverse == 1 && store_.offset == 0;
-        (scaleOnly ? rbFsPassOf<true> : rbFsPassOf<false>)(avx_, n)(fs_, ring, out, region_.w, nq_);
+        (scaleOnly ? rbFsPassOf<true>(avx_, n) : rbFsPassOf<false>(avx_, n))(fs_, ring, out, region_.w, nq_);
     }
 
     /* Rows y .. y + n - 1 side by side, each 2 * (size / 2) columns behind
@@ -494,7 +516,7 @@ private:
             }
     }
 
-    static constexpr int kPass = 6;
+    static constexpr int kPass = 4;
     const Params& p_;
     vk::RowReader& reader_;
     vk::Rect region_;
@@ -511,9 +533,29 @@ private:
     std::vector<float> ring_;
     std::vector<int32_t> out_;
     std::vector<double> row_;
+    /* An 8u source's values on [0, 1] by value (empty for other depths);
+     * the pixels of a row of a source of pixel order of pixelChannels_
+     * channels (0 for plane order). */
+    std::vector<float> unit8_ = std::vector<float>(256);
+    int pixelChannels_;
+    std::vector<uint8_t> bytes_;
     int next_ = 0, loaded_ = 0;
     bool failed_ = false;
 };
+
+/* Stored 8u values (0 to 255) into bytes, 16 at a time: the saturating
+ * packs leave them as they are.  Returns how many it stored. */
+int rbNarrow8(const int32_t* o, uint8_t* d, int n)
+{
+    int i = 0;
+    for (; i + 16 <= n; i += 16) {
+        const __m128i* v = (const __m128i*)(o + i);
+        const __m128i lo = _mm_packs_epi32(_mm_loadu_si128(v), _mm_loadu_si128(v + 1));
+        const __m128i hi = _mm_packs_epi32(_mm_loadu_si128(v + 2), _mm_loadu_si128(v + 3));
+        _mm_storeu_si128((__m128i*)(d + i), _mm_packus_epi16(lo, hi));
+    }
+    return i;
+}
 
 bool tiled(const VekImage* img)
 {
@@ -617,7 +659,9 @@ VEK_API void vekReduceBits(const VekImage* srcImage, VekImage* dstImage, int noi
     const bool anyOrder = tiled(srcImage) || tiled(dstImage);
     Diffusion diffusion(p, kernel ? *kernel : kFloydSteinberg, reader,
                         vk::Rect{rs.x, rs.y, kernel ? std::max(w, 0) : 0, kernel ? std::max(h, 0) : 0},
-                        sch, std::vector<int>(dch.begin(), dch.begin() + (long)nq), anyOrder);
+                        sch, std::vector<int>(dch.begin(), dch.begin() + (long)nq), anyOrder,
+                        srcImage->dataOrder == VEK_DATA_ORDER_PIXEL || srcImage->nChannels == 1
+                            ? srcImage->nChannels : 0);
     if (kernel && w > 0 && h > 0 && anyOrder && !diffusion.whole()) return;
 
     const Store store(sd, dd);
@@ -650,7 +694,10 @@ VEK_API void vekReduceBits(const VekImage* srcImage, VekImage* dstImage, int noi
                     for (int i = 0; i < s.n; i++) d[i * ds] = (TD)o[(size_t)nqi * i];
                 } else if (nqi < 4 || dch[3] != 3) {
                     const int32_t* o = out + (size_t)nqi * s.x;
-                    for (int i = 0; i < s.n; i++) d[i * ds] = (TD)o[i];
+                    int i = 0;
+                    if constexpr (std::is_same<TD, uint8_t>::value)
+                        if (ds == 1) i = rbNarrow8(o, (uint8_t*)d, s.n);
+                    for (; i < s.n; i++) d[i * ds] = (TD)o[i];
                 } else {
                     const int32_t* o = out + (size_t)nqi * s.x;
                     for (int i = 0; i < s.n; i++)
