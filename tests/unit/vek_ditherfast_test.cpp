@@ -7,7 +7,6 @@
 // rows longer and images taller than a pass.
 #include "vek_testimg.h"
 
-#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -89,23 +88,19 @@ struct FastCase {
 
 class DitherFastCases : public DitherFast, public ::testing::WithParamInterface<FastCase> {};
 
-// Random values over the depth's range with runs of its two ends (which
-// pass no error on) and of values just inside them.
-void fastFill(VekImage* img, uint32_t seed)
+// Random values (8u and 16u over their whole range, 32s over its middle
+// half) with runs of the depth's two ends, which pass no error on, and of
+// values just inside them.
+void fastFill(VekImage* img, unsigned seed)
 {
+    fillRandom(img, seed, 1 << 30, 1);
     double lo, hi;
     depthLimits(img->depth, &lo, &hi);
-    uint32_t r = seed;
+    const double ends[4] = {lo, hi, lo + 1, hi - 1};
     for (int c = 0; c < img->nChannels; c++)
         for (int y = 0; y < img->height; y++)
-            for (int x = 0; x < img->width; x++) {
-                r = r * 1664525u + 1013904223u;
-                const double u = (double)(r >> 8) / 16777216.0;
-                const int k = (x + 3 * y + c) % 17;
-                put(img, x, y, c,
-                    k == 0 ? lo : k == 1 ? hi : k == 2 ? lo + 1 : k == 3 ? hi - 1
-                                                                 : lo + std::floor(u * (hi - lo)));
-            }
+            for (int x = (17 - (3 * y + c) % 17) % 17; x < img->width; x += 17)
+                for (int k = 0; k < 4 && x + k < img->width; k++) put(img, x + k, y, c, ends[k]);
 }
 
 TEST_P(DitherFastCases, StoreWhatThePlainLoopStores)
@@ -122,7 +117,7 @@ TEST_P(DitherFastCases, StoreWhatThePlainLoopStores)
             VekImage* dst = image(fc.channels, fc.alpha, fc.dstDepth, order, TL, 4, w, h);
             VekImage* mask = image(1, 0, U1, P, TL, 4, w, h);
             ASSERT_TRUE(src && dst && mask);
-            fastFill(src, (uint32_t)(w * 31 + h * 7 + levels));
+            fastFill(src, (unsigned)(w * 31 + h * 7 + levels));
             for (int y = 0; y < h; y++)
                 for (int x = 0; x < w; x++) put(mask, x, y, 0, (x * 5 + y * 3) % 7 < 4);
             const double keep = 9;

@@ -179,41 +179,52 @@ struct RbFsConst {
 };
 
 /* The conversions between lanes, singles and integers: the compiler's
- * generic forms for the baseline, single instructions with AVX. */
+ * generic forms for the baseline, single instructions with AVX.  Four
+ * doubles pass by address: the AVX forms and an unoptimised caller built
+ * for the baseline would pass them by value in different registers. */
 struct RbBaseOps {
-    static RbLanes widen(RbFloats f) { return __builtin_convertvector(f, RbLanes); }
-    static RbFloats narrow(RbLanes v) { return __builtin_convertvector(v, RbFloats); }
-    static RbInts trunc(RbLanes v) { return __builtin_convertvector(v, RbInts); }
+    static void widen(RbFloats f, RbLanes* v) { *v = __builtin_convertvector(f, RbLanes); }
+    static RbFloats narrow(const RbLanes* v) { return __builtin_convertvector(*v, RbFloats); }
+    static RbInts trunc(const RbLanes* v) { return __builtin_convertvector(*v, RbInts); }
     /* Toward zero, as (double)(int64_t)v for |v| < 2^31. */
-    static RbLanes truncate(RbLanes v) { return __builtin_convertvector(trunc(v), RbLanes); }
+    static void truncate(const RbLanes* v, RbLanes* t) { *t = __builtin_convertvector(trunc(v), RbLanes); }
 };
 
 struct RbAvxOps {
-    __attribute__((target("avx"))) static RbLanes widen(RbFloats f)
-    { return (RbLanes)_mm256_cvtps_pd((__m128)f); }
-    __attribute__((target("avx"))) static RbFloats narrow(RbLanes v)
-    { return (RbFloats)_mm256_cvtpd_ps((__m256d)v); }
-    __attribute__((target("avx"))) static RbInts trunc(RbLanes v)
-    { return (RbInts)_mm256_cvttpd_epi32((__m256d)v); }
-    __attribute__((target("avx"))) static RbLanes truncate(RbLanes v)
-    { return (RbLanes)_mm256_round_pd((__m256d)v, _MM_FROUND_TO_ZERO); }
+    /* Unaligned moves: an unoptimised caller may place its values on
+     * 16 bytes only. */
+    __attribute__((target("avx"))) static void widen(RbFloats f, RbLanes* v)
+    { _mm256_storeu_pd((double*)v, _mm256_cvtps_pd((__m128)f)); }
+    __attribute__((target("avx"))) static RbFloats narrow(const RbLanes* v)
+    { return (RbFloats)_mm256_cvtpd_ps(_mm256_loadu_pd((const double*)v)); }
+    __attribute__((target("avx"))) static RbInts trunc(const RbLanes* v)
+    { return (RbInts)_mm256_cvttpd_epi32(_mm256_loadu_pd((const double*)v)); }
+    __attribute__((target("avx"))) static void truncate(const RbLanes* v, RbLanes* t)
+    { _mm256_storeu_pd((double*)t, _mm256_round_pd(_mm256_loadu_pd((const double*)v), _MM_FROUND_TO_ZERO)); }
 };
 
 template <class Ops> inline RbLanes rbLoad(const float* p)
 {
     RbFloats f;
     std::memcpy(&f, p, sizeof f);
-    return Ops::widen(f);
+    RbLanes v;
+    Ops::widen(f, &v);
+    return v;
 }
 
 template <class Ops> inline void rbStore(float* p, RbLanes v)
 {
-    const RbFloats f = Ops::narrow(v);
+    const RbFloats f = Ops::narrow(&v);
     std::memcpy(p, &f, sizeof f);
 }
 
 /* v rounded to single precision, as the ring keeps it. */
-template <class Ops> inline RbLanes rbRound(RbLanes v) { return Ops::widen(Ops::narrow(v)); }
+template <class Ops> inline RbLanes rbRound(RbLanes v)
+{
+    RbLanes r;
+    Ops::widen(Ops::narrow(&v), &r);
+    return r;
+}
 
 inline RbLanes rbSelect(RbMask m, RbLanes a, RbLanes b)
 {
@@ -235,13 +246,16 @@ inline void rbFsColumn(const RbFsConst& c, RbFsRow& s, const float* r, float* be
 {
     /* A value plus 0 is the value, so column 0 takes no carry. */
     const RbLanes val = rbRound<Ops>(rbLoad<Ops>(r + 4 * x) + s.carry);
-    const RbLanes f = Ops::truncate(val / c.step) * c.step;
+    const RbLanes quotient = val / c.step;
+    RbLanes f;
+    Ops::truncate(&quotient, &f);
+    f *= c.step;
     const RbMask up = (val - f) > c.plain;
     const RbMask lo = val < c.tiny, hi = val >= c.one;
     const RbLanes lev = (RbLanes)((RbMask)rbSelect(hi, c.one, f + (RbLanes)((RbMask)c.step & up)) & ~lo);
     const RbLanes err = (RbLanes)((RbMask)(val - lev) & ~(lo | hi));
     const RbLanes scaled = kScale ? lev * c.scale : lev * c.scale * c.inverse + c.offset;
-    const RbInts stored = (Ops::trunc(scaled) & c.mask) >> c.shift;
+    const RbInts stored = (Ops::trunc(&scaled) & c.mask) >> c.shift;
     std::memcpy(out + (size_t)nq * x, &stored, sizeof stored);
     s.carry = err * c.w7;
     rbStore<Ops>(below + 4 * (x - 1), s.pend + err * c.w3);
