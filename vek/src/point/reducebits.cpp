@@ -164,9 +164,9 @@ inline double ordered(const Params& p, double v, int x, int y, int ch)
  * order (the build contracts nothing into fused multiply-adds), so either
  * form stores the same values.  Two exact rewrites keep the error chain
  * short: weight * (err / 16) is err * (weight / 16), as scaling by a power
- * of two is exact, and a value is taken from the ring only when its row
- * reaches it, with the error from its left already added, so the values
- * the row passes down stay in registers until they are final. */
+ * of two is exact; and a value is read from the ring only when its row
+ * reaches it, so the error from its left and the values the row passes to
+ * the row below stay in registers until they are final. */
 typedef double RbLanes __attribute__((vector_size(32)));
 typedef int64_t RbMask __attribute__((vector_size(32)));
 typedef float RbFloats __attribute__((vector_size(16)));
