@@ -14,10 +14,15 @@
 #include "core/walk.h"
 #include "core/rows.h"
 #include "core/rowkernel.h"
+#include "core/cpu.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <type_traits>
+#include <utility>
+#include <immintrin.h>
 #include <vector>
 
 namespace {
@@ -153,18 +158,189 @@ inline double ordered(const Params& p, double v, int x, int y, int ch)
     return q > 1 ? 1 : q;
 }
 
+/* Floyd-Steinberg without jitter onto a depth of levels, the common case,
+ * runs the channels of a pixel side by side in the lanes of a vector of
+ * four doubles; each lane does the general path's IEEE operations in its
+ * order (the build contracts nothing into fused multiply-adds), so either
+ * form stores the same values.  Two exact rewrites keep the error chain
+ * short: weight * (err / 16) is err * (weight / 16), as scaling by a power
+ * of two is exact; and a value is read from the ring only when its row
+ * reaches it, so the error from its left and the values the row passes to
+ * the row below stay in registers until they are final. */
+typedef double RbLanes __attribute__((vector_size(32)));
+typedef int64_t RbMask __attribute__((vector_size(32)));
+typedef float RbFloats __attribute__((vector_size(16)));
+typedef int32_t RbInts __attribute__((vector_size(16)));
+
+struct RbFsConst {
+    RbLanes step, plain, tiny, one, w7, w3, w5, w1, scale, inverse, offset;
+    RbInts mask;
+    int shift;
+};
+
+/* The conversions between lanes, singles and integers: the compiler's
+ * generic forms for the baseline, single instructions with AVX.  Four
+ * doubles pass by address: the AVX forms and an unoptimised caller built
+ * for the baseline would pass them by value in different registers. */
+struct RbBaseOps {
+    static void widen(RbFloats f, RbLanes* v) { *v = __builtin_convertvector(f, RbLanes); }
+    static RbFloats narrow(const RbLanes* v) { return __builtin_convertvector(*v, RbFloats); }
+    static RbInts trunc(const RbLanes* v) { return __builtin_convertvector(*v, RbInts); }
+    /* Toward zero, as (double)(int64_t)v for |v| < 2^31. */
+    static void truncate(const RbLanes* v, RbLanes* t) { *t = __builtin_convertvector(trunc(v), RbLanes); }
+};
+
+struct RbAvxOps {
+    /* Unaligned moves: an unoptimised caller may place its values on
+     * 16 bytes only. */
+    __attribute__((target("avx"))) static void widen(RbFloats f, RbLanes* v)
+    { _mm256_storeu_pd((double*)v, _mm256_cvtps_pd((__m128)f)); }
+    __attribute__((target("avx"))) static RbFloats narrow(const RbLanes* v)
+    { return (RbFloats)_mm256_cvtpd_ps(_mm256_loadu_pd((const double*)v)); }
+    __attribute__((target("avx"))) static RbInts trunc(const RbLanes* v)
+    { return (RbInts)_mm256_cvttpd_epi32(_mm256_loadu_pd((const double*)v)); }
+    __attribute__((target("avx"))) static void truncate(const RbLanes* v, RbLanes* t)
+    { _mm256_storeu_pd((double*)t, _mm256_round_pd(_mm256_loadu_pd((const double*)v), _MM_FROUND_TO_ZERO)); }
+};
+
+template <class Ops> inline RbLanes rbLoad(const float* p)
+{
+    RbFloats f;
+    std::memcpy(&f, p, sizeof f);
+    RbLanes v;
+    Ops::widen(f, &v);
+    return v;
+}
+
+template <class Ops> inline void rbStore(float* p, RbLanes v)
+{
+    const RbFloats f = Ops::narrow(&v);
+    std::memcpy(p, &f, sizeof f);
+}
+
+/* v rounded to single precision, as the ring keeps it. */
+template <class Ops> inline RbLanes rbRound(RbLanes v)
+{
+    RbLanes r;
+    Ops::widen(Ops::narrow(&v), &r);
+    return r;
+}
+
+inline RbLanes rbSelect(RbMask m, RbLanes a, RbLanes b)
+{
+    return (RbLanes)(((RbMask)a & m) | ((RbMask)b & ~m));
+}
+
+/* The state a row of a pass carries along: the error its next value takes
+ * (7/16), and the two values of the row below that still take errors. */
+struct RbFsRow {
+    RbLanes carry, pend, next;
+};
+
+/* Column x of a row: r its values from column 0, four lanes a pixel, below
+ * the next row's, out its stored values, nq a pixel.  kScale: the stored
+ * value is the level times c.scale (times 1, plus 0, elsewhere). */
+template <class Ops, bool kScale>
+inline void rbFsColumn(const RbFsConst& c, RbFsRow& s, const float* r, float* below, int32_t* out,
+                       int x, int nq)
+{
+    /* A value plus 0 is the value, so column 0 takes no carry. */
+    const RbLanes val = rbRound<Ops>(rbLoad<Ops>(r + 4 * x) + s.carry);
+    const RbLanes quotient = val / c.step;
+    RbLanes f;
+    Ops::truncate(&quotient, &f);
+    f *= c.step;
+    const RbMask up = (val - f) > c.plain;
+    const RbMask lo = val < c.tiny, hi = val >= c.one;
+    const RbLanes lev = (RbLanes)((RbMask)rbSelect(hi, c.one, f + (RbLanes)((RbMask)c.step & up)) & ~lo);
+    const RbLanes err = (RbLanes)((RbMask)(val - lev) & ~(lo | hi));
+    const RbLanes scaled = kScale ? lev * c.scale : lev * c.scale * c.inverse + c.offset;
+    const RbInts stored = (Ops::trunc(&scaled) & c.mask) >> c.shift;
+    std::memcpy(out + (size_t)nq * x, &stored, sizeof stored);
+    s.carry = err * c.w7;
+    rbStore<Ops>(below + 4 * (x - 1), s.pend + err * c.w3);
+    s.pend = rbRound<Ops>(s.next + err * c.w5);
+    s.next = rbRound<Ops>(rbLoad<Ops>(below + 4 * (x + 1)) + err * c.w1);
+}
+
+/* N rows of a pass side by side, each two columns behind the row above:
+ * ring[i] is row i's values, ring[N] the row below the pass, out[i] row
+ * i's stored values.  Built into each caller whole (flatten), so that the
+ * AVX caller takes the AVX conversions. */
+template <class Ops, bool kScale, int N>
+inline void rbFsPass(const RbFsConst& c, float* const* ring, int32_t* const* out, int w, int nq)
+{
+    RbFsRow row[N];
+    for (int i = 0; i < N; i++) {
+        row[i].carry = RbLanes{0, 0, 0, 0};
+        row[i].pend = row[i].carry;
+        row[i].next = rbLoad<Ops>(ring[i + 1]);
+    }
+    /* Where a row starts or ends, rows ahead of it or behind it rest; in
+     * between every row takes a column and none ends. */
+    auto edge = [&](int k) {
+#pragma GCC unroll 8
+        for (int i = 0; i < N; i++) {
+            const int x = k - 2 * i;
+            if (x < 0 || x >= w) continue;
+            rbFsColumn<Ops, kScale>(c, row[i], ring[i], ring[i + 1], out[i], x, nq);
+            /* The row below starts on its last value two columns on. */
+            if (x == w - 1) rbStore<Ops>(ring[i + 1] + 4 * x, row[i].pend);
+        }
+    };
+    const int lead = std::min(2 * (N - 1), w - 1), trail = std::max(lead, w - 1);
+    int k = 0;
+    for (; k < lead; k++) edge(k);
+    for (; k < trail; k++) {
+#pragma GCC unroll 8
+        for (int i = 0; i < N; i++)
+            rbFsColumn<Ops, kScale>(c, row[i], ring[i], ring[i + 1], out[i], k - 2 * i, nq);
+    }
+    for (; k < w + 2 * (N - 1); k++) edge(k);
+}
+
+template <bool kScale, int N> __attribute__((flatten))
+void rbFsPassBase(const RbFsConst& c, float* const* ring, int32_t* const* out, int w, int nq)
+{
+    rbFsPass<RbBaseOps, kScale, N>(c, ring, out, w, nq);
+}
+
+template <bool kScale, int N> __attribute__((target("avx"), flatten))
+void rbFsPassAvx(const RbFsConst& c, float* const* ring, int32_t* const* out, int w, int nq)
+{
+    rbFsPass<RbAvxOps, kScale, N>(c, ring, out, w, nq);
+}
+
+typedef void (*RbFsPassFn)(const RbFsConst&, float* const*, int32_t* const*, int, int);
+
+/* The pass of n rows (1 to kRbFsRows). */
+const int kRbFsRows = 8;
+
+template <bool kScale, int... N> RbFsPassFn rbFsPassOf(bool avx, int n, std::integer_sequence<int, N...>)
+{
+    static const RbFsPassFn base[] = {rbFsPassBase<kScale, N + 1>...};
+    static const RbFsPassFn wide[] = {rbFsPassAvx<kScale, N + 1>...};
+    return (avx ? wide : base)[n - 1];
+}
+
+template <bool kScale> RbFsPassFn rbFsPassOf(bool avx, int n)
+{
+    return rbFsPassOf<kScale>(avx, n, std::make_integer_sequence<int, kRbFsRows>());
+}
+
 /* Error diffusion over the region (w x h), all reduced channels together,
- * a pass of kPass rows at a time.  A channel's values on [0, 1] live in a
- * ring of size / 2 + kPass rows (5 for Floyd-Steinberg's 3 x 3, 6 for the
- * 5 x 5 kernels) and its levels in kPass rows (every row when the stores
- * may ask for rows out of order): a row enters the ring as the source's
- * values and takes the errors of the rows above it until it is quantised.
- * Each quantised value passes val - level on to the kernel's non-zero taps
- * as t = (float)(t + weight * err / divisor), in the order of the kernel's
- * rows and columns, so every value sees the same additions in the same
- * order as over a whole-image buffer.  Rows of the ring reach past both
- * ends by size / 2 values, which take the taps that fall outside the region
- * and are never read. */
+ * a pass of kPass rows at a time.  The values on [0, 1] live in a ring of
+ * size / 2 + kPass rows (5 for Floyd-Steinberg's 3 x 3, 6 for the 5 x 5
+ * kernels), four lanes a pixel (channel position q in lane q; the lanes of
+ * channels not reduced stay 0), and the stored values in kPass rows of nq
+ * a pixel (every row when the stores may ask for rows out of order): a row
+ * enters the ring as the source's values and takes the errors of the rows
+ * above it until it is quantised.  Each quantised value passes val - level
+ * on to the kernel's non-zero taps as t = (float)(t + weight * err /
+ * divisor), in the order of the kernel's rows and columns, so every value
+ * sees the same additions in the same order as over a whole-image buffer.
+ * Rows of the ring reach past both ends by size / 2 pixels, which take the
+ * taps that fall outside the region and are never read. */
 struct Tap {
     int r, j, w;
 };
@@ -172,9 +348,10 @@ struct Tap {
 class Diffusion {
 public:
     Diffusion(const Params& p, const Kernel& k, vk::RowReader& reader, vk::Rect region,
-              const std::vector<int>& srcChannels, std::vector<int> dstChannels, bool whole)
+              const std::vector<int>& srcChannels, std::vector<int> dstChannels, bool whole,
+              int pixelChannels)
         : p_(p), reader_(reader), region_(region), sch_(srcChannels), dch_(std::move(dstChannels)),
-          whole_(whole)
+          whole_(whole), store_(p.src, p.dst), pixelChannels_(pixelChannels)
     {
         divisor_ = 0;
         for (int r = 0; r < k.size; r++)
@@ -186,23 +363,42 @@ public:
         /* A divisor that is a power of two (Floyd-Steinberg's 16) divides
          * exactly as its reciprocal multiplies. */
         pow2_ = (divisor_ & (divisor_ - 1)) == 0;
-        fs_ = &k == &kFloydSteinberg;
+        lanes_ = &k == &kFloydSteinberg && !p.jitter->on && p.dst != VEK_DEPTH_1U;
         inverse_ = 1.0 / divisor_;
-        const int w = region_.w, nq = (int)dch_.size();
-        pitch_ = w + 2 * half_;
-        ring_.assign((size_t)nq * (half_ + kPass) * pitch_, 0.0f);
-        levels_.assign((size_t)nq * w * (whole_ ? region_.h : kPass), 0.0);
+        const int w = region_.w;
+        nq_ = (int)dch_.size();
+        pitch_ = 4 * (w + 2 * half_);
+        ring_.assign((size_t)(half_ + kPass) * pitch_, 0.0f);
+        /* A lane pass writes four stored values a pixel, the last past the
+         * row's end. */
+        outPitch_ = (size_t)nq_ * w + 4;
+        out_.assign(outPitch_ * (whole_ ? region_.h : kPass), 0);
         row_.resize(w);
+        if (p.src == VEK_DEPTH_8U && w > 0) {
+            for (int b = 0; b < 256; b++) unit8_[b] = (float)unit(p, b);
+            bytes_.resize((size_t)std::max(pixelChannels, 1) * w);
+        } else {
+            unit8_.clear();
+        }
+        if (lanes_) {
+            const double step = p.step;
+            auto all = [](double v) { return RbLanes{v, v, v, v}; };
+            fs_ = {all(step), all(step / 2), all(kTiny), all(1), all(0.4375), all(0.1875),
+                   all(0.3125), all(0.0625), all(store_.scale), all(store_.inverse),
+                   all(store_.offset), RbInts{}, store_.shift};
+            fs_.mask = RbInts{0, 0, 0, 0} + (int32_t)store_.mask;
+            avx_ = vk::cpuHas(vk::CpuUnit::Avx);
+        }
     }
 
-    /* Levels of channel position q in row y (from x = 0).  Rows are asked
-     * for in raster order, or anything once whole() ran; NULL once the
-     * source could not be read. */
-    const double* levels(int q, int y)
+    /* Stored values of row y (nq a pixel, from x = 0).  Rows are asked for
+     * in raster order, or anything once whole() ran; NULL once the source
+     * could not be read. */
+    const int32_t* stored(int y)
     {
         while (next_ <= y && !failed_) step();
         if (failed_) return nullptr;
-        return levelRow(q, y);
+        return outRow(y);
     }
 
     /* Every row at once (when stores may ask for rows in any order). */
@@ -213,20 +409,29 @@ public:
     }
 
 private:
-    float* ringRow(int q, int y)
-    {
-        return ring_.data() + ((size_t)q * (half_ + kPass) + y % (half_ + kPass)) * pitch_ + half_;
-    }
+    float* ringRow(int y) { return ring_.data() + (size_t)(y % (half_ + kPass)) * pitch_ + 4 * half_; }
+
+    int32_t* outRow(int y) { return out_.data() + (size_t)(whole_ ? y : y % kPass) * outPitch_; }
 
     /* Row y of the source into the ring, as values on [0, 1]. */
     bool load(int y)
     {
-        for (size_t q = 0; q < dch_.size(); q++) {
+        float* v = ringRow(y);
+        const int w = region_.w, sy = region_.y + y;
+        if (!unit8_.empty() && pixelChannels_ > 0) {
+            /* 8u pixels whole, each value through the table. */
+            if (!reader_.readPixels(sy, region_.x, w, bytes_.data())) return false;
+            for (int q = 0; q < nq_; q++) {
+                if (dch_[q] == 3) continue;
+                const uint8_t* b = bytes_.data() + sch_[q];
+                for (int x = 0; x < w; x++) v[4 * x + q] = unit8_[b[(size_t)pixelChannels_ * x]];
+            }
+            return true;
+        }
+        for (int q = 0; q < nq_; q++) {
             if (dch_[q] == 3) continue;
-            if (!reader_.read(region_.y + y, region_.x, region_.w, sch_[q], row_.data()))
-                return false;
-            float* v = ringRow((int)q, y);
-            for (int x = 0; x < region_.w; x++) v[x] = (float)unit(p_, (double)row_[x]);
+            if (!reader_.read(sy, region_.x, w, sch_[q], row_.data())) return false;
+            for (int x = 0; x < w; x++) v[4 * x + q] = (float)unit(p_, row_[x]);
         }
         return true;
     }
@@ -238,13 +443,26 @@ private:
         while (loaded_ < std::min(region_.h, y + n + half_))
             if (!load(loaded_++)) { failed_ = true; return; }
         const bool bits = p_.dst == VEK_DEPTH_1U;
-        if (p_.jitter->on)
-            bits ? run<true, true, false>(y, n) : run<false, true, false>(y, n);
-        else if (bits)
-            run<true, false, false>(y, n);
+        if (lanes_)
+            lanePass(y, n);
+        else if (p_.jitter->on)
+            bits ? run<true, true>(y, n) : run<false, true>(y, n);
         else
-            fs_ ? run<false, false, true>(y, n) : run<false, false, false>(y, n);
+            bits ? run<true, false>(y, n) : run<false, false>(y, n);
         next_ += n;
+    }
+
+    void lanePass(int y, int n)
+    {
+        float* ring[kPass + 1];
+        int32_t* out[kPass];
+        for (int i = 0; i <= n; i++) ring[i] = ringRow(y + i);
+        for (int i = 0; i < n; i++) out[i] = outRow(y + i);
+        static_assert(kPass <= kRbFsRows, "a lane pass for every row count");
+        /* A level times the scale, times 1 and plus 0, is the level times
+         * the scale. */
+        const bool scaleOnly = store_.inverse == 1 && store_.offset == 0;
+        (scaleOnly ? rbFsPassOf<true>(avx_, n) : rbFsPassOf<false>(avx_, n))(fs_, ring, out, region_.w, nq_);
     }
 
     /* Rows y .. y + n - 1 side by side, each 2 * (size / 2) columns behind
@@ -252,20 +470,19 @@ private:
      * reaches the values it takes or adds to, so each value still sees its
      * additions in raster order; and the chains of errors of the rows and
      * channels, being independent, overlap. */
-    template <bool kBits, bool kJitter, bool kFs> void run(int y, int n)
+    template <bool kBits, bool kJitter> void run(int y, int n)
     {
-        const int w = region_.w, nq = (int)dch_.size(), lag = 2 * half_;
+        const int w = region_.w, nq = nq_, lag = 2 * half_;
         const int nt = (int)taps_.size();
         const Jitter& jit = *p_.jitter;
         const double step = p_.step, plain = kBits ? 0.5 : p_.step / 2;
         const double up[2] = {0, step};
-        float* rows[kPass][4][3];
-        double* out[kPass][4];
-        for (int i = 0; i < n; i++)
-            for (int q = 0; q < nq; q++) {
-                for (int r = 0; r <= half_; r++) rows[i][q][r] = ringRow(q, y + i + r);
-                out[i][q] = levelRow(q, y + i);
-            }
+        float* rows[kPass][3];
+        int32_t* out[kPass];
+        for (int i = 0; i < n; i++) {
+            for (int r = 0; r <= half_; r++) rows[i][r] = ringRow(y + i + r);
+            out[i] = outRow(y + i);
+        }
         auto one = [&](int i, int q, int x) {
             const int yy = y + i;
             double e;
@@ -274,8 +491,9 @@ private:
                           : jit.at(x, yy, dch_[q]);
             else
                 e = plain;
-            float* const* row = rows[i][q];
-            double val = row[0][x], lev;
+            float* const* row = rows[i];
+            float* const at = row[0] + 4 * x + q;
+            double val = *at, lev;
             if (val < kTiny) {
                 val = lev = 0;
             } else if (val >= 1) {
@@ -289,26 +507,17 @@ private:
                  * branch predictor, which random images defeat. */
                 lev = f + up[val - f > e];
             }
-            out[i][q][x] = lev;
+            out[i][(size_t)nq * x + q] = (int32_t)store_(lev);
             double err = val - lev;
             if (err == 0) return;
-            if constexpr (kFs) {
-                /* Floyd-Steinberg's taps, in the kernel's order.  Scaling
-                 * by 1/16 is exact, so weight * err / 16 is weight times
-                 * err / 16. */
-                const double e16 = err * 0.0625;
-                row[0][x + 1] = (float)(row[0][x + 1] + 7 * e16);
-                row[1][x - 1] = (float)(row[1][x - 1] + 3 * e16);
-                row[1][x] = (float)(row[1][x] + 5 * e16);
-                row[1][x + 1] = (float)(row[1][x + 1] + 1 * e16);
-            } else if (pow2_)
+            if (pow2_)
                 for (int t = 0; t < nt; t++) {
-                    float& v = row[taps_[t].r][x + taps_[t].j];
+                    float& v = row[taps_[t].r][4 * taps_[t].j + 4 * x + q];
                     v = (float)(v + taps_[t].w * err * inverse_);
                 }
             else
                 for (int t = 0; t < nt; t++) {
-                    float& v = row[taps_[t].r][x + taps_[t].j];
+                    float& v = row[taps_[t].r][4 * taps_[t].j + 4 * x + q];
                     v = (float)(v + taps_[t].w * err / divisor_);
                 }
         };
@@ -321,29 +530,46 @@ private:
             }
     }
 
-    double* levelRow(int q, int y)
-    {
-        const int kept = whole_ ? region_.h : kPass;
-        return levels_.data() + ((size_t)q * kept + (whole_ ? y : y % kPass)) * region_.w;
-    }
-
-    static constexpr int kPass = 3;
+    static constexpr int kPass = 4;
     const Params& p_;
     vk::RowReader& reader_;
     vk::Rect region_;
     const std::vector<int>& sch_;
     std::vector<int> dch_;
     bool whole_;
-    int divisor_ = 0, half_ = 0, pitch_ = 0;
-    bool pow2_ = false, fs_ = false;
+    const Store store_;
+    int divisor_ = 0, half_ = 0, pitch_ = 0, nq_ = 0;
+    size_t outPitch_ = 0;
+    bool pow2_ = false, lanes_ = false, avx_ = false;
     double inverse_ = 0;
+    RbFsConst fs_{};
     std::vector<Tap> taps_;
     std::vector<float> ring_;
-    std::vector<double> levels_;
-    std::vector<int64_t> row_;
+    std::vector<int32_t> out_;
+    std::vector<double> row_;
+    /* An 8u source's values on [0, 1] by value (empty for other depths);
+     * the pixels of a row of a source of pixel order of pixelChannels_
+     * channels (0 for plane order). */
+    std::vector<float> unit8_ = std::vector<float>(256);
+    int pixelChannels_;
+    std::vector<uint8_t> bytes_;
     int next_ = 0, loaded_ = 0;
     bool failed_ = false;
 };
+
+/* Stored 8u values (0 to 255) into bytes, 16 at a time: the saturating
+ * packs leave them as they are.  Returns how many it stored. */
+int rbNarrow8(const int32_t* o, uint8_t* d, int n)
+{
+    int i = 0;
+    for (; i + 16 <= n; i += 16) {
+        const __m128i* v = (const __m128i*)(o + i);
+        const __m128i lo = _mm_packs_epi32(_mm_loadu_si128(v), _mm_loadu_si128(v + 1));
+        const __m128i hi = _mm_packs_epi32(_mm_loadu_si128(v + 2), _mm_loadu_si128(v + 3));
+        _mm_storeu_si128((__m128i*)(d + i), _mm_packus_epi16(lo, hi));
+    }
+    return i;
+}
 
 bool tiled(const VekImage* img)
 {
@@ -447,25 +673,52 @@ VEK_API void vekReduceBits(const VekImage* srcImage, VekImage* dstImage, int noi
     const bool anyOrder = tiled(srcImage) || tiled(dstImage);
     Diffusion diffusion(p, kernel ? *kernel : kFloydSteinberg, reader,
                         vk::Rect{rs.x, rs.y, kernel ? std::max(w, 0) : 0, kernel ? std::max(h, 0) : 0},
-                        sch, std::vector<int>(dch.begin(), dch.begin() + (long)nq), anyOrder);
+                        sch, std::vector<int>(dch.begin(), dch.begin() + (long)nq), anyOrder,
+                        srcImage->dataOrder == VEK_DATA_ORDER_PIXEL || srcImage->nChannels == 1
+                            ? srcImage->nChannels : 0);
     if (kernel && w > 0 && h > 0 && anyOrder && !diffusion.whole()) return;
 
     const Store store(sd, dd);
     if (dd == VEK_DEPTH_1U) {
         walk.elements([&](vk::Elem& e) {
             double v = unit(p, e.in(0));
-            double q;
             if (kernel) {
-                const double* lev = diffusion.levels(0, e.y);
-                if (!lev) return;
-                q = lev[e.x];
+                const int32_t* out = diffusion.stored(e.y);
+                if (out) e.setBits(out[e.x]);
+            } else {
+                e.setBits(store(ditherType == VEK_DITHER_BAYER ? ordered(p, v, e.x, e.y, 0) : v > 0.5 ? 1 : 0));
             }
-            else if (ditherType == VEK_DITHER_BAYER)
-                q = ordered(p, v, e.x, e.y, 0);
-            else
-                q = v > 0.5 ? 1 : 0;
-            e.setBits(store(q));
         });
+        return;
+    }
+    if (kernel) {
+        /* Whole interleaved rows where the walk allows; a fourth channel
+         * keeps its values. */
+        const int nqi = (int)nq;
+        walk.spans([&](const vk::Span& s) {
+            if (s.q >= 0 && dch[s.q] == 3) return;
+            const int32_t* out = diffusion.stored(s.y);
+            if (!out) return;
+            vk::byDepth<false>(dd, [&](auto zd) {
+                using TD = decltype(zd);
+                vk::Ptr<TD> d = (vk::Ptr<TD>)s.p[1];
+                const int64_t ds = s.step[1];
+                if (s.q >= 0) {
+                    const int32_t* o = out + (size_t)nqi * s.x + s.q;
+                    for (int i = 0; i < s.n; i++) d[i * ds] = (TD)o[(size_t)nqi * i];
+                } else if (nqi < 4 || dch[3] != 3) {
+                    const int32_t* o = out + (size_t)nqi * s.x;
+                    int i = 0;
+                    if constexpr (std::is_same<TD, uint8_t>::value)
+                        if (ds == 1) i = rbNarrow8(o, (uint8_t*)d, s.n);
+                    for (; i < s.n; i++) d[i * ds] = (TD)o[i];
+                } else {
+                    const int32_t* o = out + (size_t)nqi * s.x;
+                    for (int i = 0; i < s.n; i++)
+                        if (i % 4 != 3) d[i * ds] = (TD)o[i];
+                }
+            });
+        }, vk::kSpanMerge);
         return;
     }
     walk.spans([&](const vk::Span& s) {
@@ -476,12 +729,7 @@ VEK_API void vekReduceBits(const VekImage* srcImage, VekImage* dstImage, int noi
             vk::CPtr<TS> a = (vk::CPtr<TS>)s.p[0];
             vk::Ptr<TD> d = (vk::Ptr<TD>)s.p[1];
             const int64_t as = s.step[0], ds = s.step[1];
-            if (kernel) {
-                const double* lev = diffusion.levels(s.q, s.y);
-                if (!lev) return;
-                lev += s.x;
-                for (int i = 0; i < s.n; i++) d[i * ds] = (TD)store(lev[i]);
-            } else if (ditherType == VEK_DITHER_BAYER) {
+            if (ditherType == VEK_DITHER_BAYER) {
                 for (int i = 0; i < s.n; i++)
                     d[i * ds] = (TD)store(ordered(p, unit(p, (double)a[i * as]), s.x + i, s.y, dch[s.q]));
             } else {
