@@ -5,9 +5,11 @@
 // than the destination holds), channel counts and alpha, data orders,
 // channel of interest, regions, masks, tiles, and sizes from one pixel to
 // rows longer and images taller than a pass.
+#include "vek_diffuseref.h"
 #include "vek_testimg.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace vek_ditherfast_test {
@@ -15,69 +17,9 @@ namespace vek_ditherfast_test {
 namespace {
 
 using namespace testimg;
+using namespace diffuseref;
 
 class DitherFast : public VekTest {};
-
-// How a depth pair stores a level q on [0, 1]: (q * scale / divide + offset)
-// truncated, then masked and shifted down.
-struct FastStore {
-    int src, dst;
-    double scale, divide, offset;
-    int64_t mask;
-    int shift;
-};
-
-const FastStore kFastStores[] = {
-    {U8, U8, 255, 1, 0, -1, 0},
-    {U16, U16, 65535, 1, 0, -1, 0},
-    {U16, U8, 65535, 1, 0, 0xFFFF, 8},
-    {S32, S32, 4294967295.0, 1, -2147483648.0, -1, 0},
-    {S32, U16, 4294967295.0, 65536, 0, -1, 0},
-    {S32, U8, 4294967295.0, 16777216, 0, -1, 0},
-};
-
-const FastStore& fastStore(int src, int dst)
-{
-    for (const FastStore& s : kFastStores)
-        if (s.src == src && s.dst == dst) return s;
-    return kFastStores[0];
-}
-
-// Floyd-Steinberg over one channel of a w x h region of source values, in
-// raster order over the whole region: values on [0, 1] in single
-// precision, each error passed on in double as weight * err / 16.
-std::vector<int64_t> fastPlainLoop(const std::vector<double>& src, int w, int h, int levels,
-                                   const FastStore& s)
-{
-    double lo, hi;
-    depthLimits(s.src, &lo, &hi);
-    const double scale = 1.0 / (hi - lo), offset = -lo * scale, step = 1.0 / (levels - 1);
-    std::vector<float> v(src.size());
-    for (size_t i = 0; i < src.size(); i++) v[i] = (float)(offset + src[i] * scale);
-    const int taps[4][3] = {{0, 1, 7}, {1, -1, 3}, {1, 0, 5}, {1, 1, 1}};
-    std::vector<int64_t> out(src.size());
-    for (int y = 0; y < h; y++)
-        for (int x = 0; x < w; x++) {
-            double val = v[(size_t)y * w + x], lev;
-            if (val < 1.1920929e-7) {
-                val = lev = 0;
-            } else if (val >= 1) {
-                val = lev = 1;
-            } else {
-                const double f = (double)(int64_t)(val / step) * step;
-                lev = val - f > step / 2 ? f + step : f;
-            }
-            out[(size_t)y * w + x] = ((int64_t)(lev * s.scale / s.divide + s.offset) & s.mask) >> s.shift;
-            const double err = val - lev;
-            for (const auto& t : taps) {
-                const int ty = y + t[0], tx = x + t[1];
-                if (ty >= h || tx < 0 || tx >= w) continue;
-                float& u = v[(size_t)ty * w + tx];
-                u = (float)(u + t[2] * err / 16);
-            }
-        }
-    return out;
-}
 
 enum FastLayout { kFastPlain, kFastPlanes, kFastCoi, kFastRegion, kFastMask, kFastTiles };
 
@@ -106,7 +48,6 @@ void fastFill(VekImage* img, unsigned seed)
 TEST_P(DitherFastCases, StoreWhatThePlainLoopStores)
 {
     const FastCase& fc = GetParam();
-    const FastStore& fs = fastStore(fc.srcDepth, fc.dstDepth);
     const int order = fc.layout == kFastPlanes ? L : P;
     const int sizes[][2] = {{1, 1}, {1, 9}, {9, 1}, {2, 2}, {3, 7}, {13, 13}, {40, 14}};
     for (const auto& size : sizes)
@@ -154,19 +95,32 @@ TEST_P(DitherFastCases, StoreWhatThePlainLoopStores)
                 std::vector<double> values((size_t)rw * rh);
                 for (int y = 0; y < rh; y++)
                     for (int x = 0; x < rw; x++) values[(size_t)y * rw + x] = get(src, sx + x, sy + y, c);
-                const std::vector<int64_t> q = fastPlainLoop(values, rw, rh, levels, fs);
+                const std::vector<double> q =
+                    diffuseLevels(values, rw, rh, fc.srcDepth, false, levels, kFloydSteinberg);
                 for (int y = 0; y < h; y++)
                     for (int x = 0; x < w; x++) {
                         const int rx = x - dx, ry = y - dy;
                         bool inside = reduced && rx >= 0 && rx < rw && ry >= 0 && ry < rh;
                         if (fc.layout == kFastMask) inside = inside && get(mask, x, y) != 0;
-                        const double want = inside ? (double)q[(size_t)ry * rw + rx] : keep;
+                        const double want =
+                            inside ? (double)diffuseStore(q[(size_t)ry * rw + rx], fc.srcDepth, fc.dstDepth)
+                                   : keep;
                         ASSERT_EQ(get(dst, x, y, c), want) << x << "," << y << "," << c;
                     }
             }
             dst->maskROI = nullptr;
             release({src, dst, mask});
         }
+}
+
+// A case's name: depths, channels, alpha and layout, e.g. u16_u8_c4_alpha_plain.
+std::string fastCaseName(const ::testing::TestParamInfo<FastCase>& info)
+{
+    auto depth = [](int d) { return d == U8 ? "u8" : d == U16 ? "u16" : "s32"; };
+    static const char* const layouts[] = {"plain", "planes", "coi", "region", "mask", "tiles"};
+    const FastCase& c = info.param;
+    return std::string(depth(c.srcDepth)) + "_" + depth(c.dstDepth) + "_c" + std::to_string(c.channels) +
+           (c.alpha ? "_alpha" : "") + "_" + layouts[c.layout];
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -178,7 +132,8 @@ INSTANTIATE_TEST_SUITE_P(
                       FastCase{U8, U8, 3, 0, kFastMask}, FastCase{U8, U8, 3, 0, kFastTiles},
                       FastCase{U16, U16, 3, 0, kFastPlain}, FastCase{U16, U8, 4, 4, kFastPlain},
                       FastCase{S32, S32, 3, 0, kFastPlain}, FastCase{S32, U16, 1, 0, kFastPlain},
-                      FastCase{S32, U8, 3, 0, kFastRegion}, FastCase{U16, U8, 1, 0, kFastTiles}));
+                      FastCase{S32, U8, 3, 0, kFastRegion}, FastCase{U16, U8, 1, 0, kFastTiles}),
+    fastCaseName);
 
 }  // namespace
 
