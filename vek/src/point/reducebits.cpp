@@ -120,12 +120,16 @@ struct Store {
     }
 };
 
-/* Without dithering: the top bits of the source value. */
-int64_t plainShift(int64_t v, int src, int dst)
+/* Without dithering: the top bits of the source value, chosen by the
+ * element types (the depths here are 8u, 16u and 32s, one type each). */
+template <class TS, class TD> inline TD plainShift(TS v)
 {
-    if (src == dst) return v;
-    if (src == VEK_DEPTH_32S) return (int64_t)((uint32_t)(v + 2147483648LL) >> (dst == VEK_DEPTH_8U ? 24 : 16));
-    return v >> 8;
+    if constexpr (std::is_same<TS, TD>::value)
+        return v;
+    else if constexpr (std::is_same<TS, int32_t>::value)
+        return (TD)((uint32_t)((int64_t)v + 2147483648LL) >> (std::is_same<TD, uint8_t>::value ? 24 : 16));
+    else
+        return (TD)(v >> 8);
 }
 
 struct Params {
@@ -733,7 +737,7 @@ VEK_API void vekReduceBits(const VekImage* srcImage, VekImage* dstImage, int noi
                 for (int i = 0; i < s.n; i++)
                     d[i * ds] = (TD)store(ordered(p, unit(p, (double)a[i * as]), s.x + i, s.y, dch[s.q]));
             } else {
-                for (int i = 0; i < s.n; i++) d[i * ds] = (TD)plainShift(a[i * as], sd, dd);
+                for (int i = 0; i < s.n; i++) d[i * ds] = plainShift<TS, TD>(a[i * as]);
             }
         });
     }, vk::kSpanChannels);
