@@ -76,7 +76,8 @@ __attribute__((always_inline)) inline int scaleLanes(vk::CPtr<float> src, vk::Pt
 }
 
 /* The AVX2 form of the lanes: eight floats a step, in two halves of four
- * doubles.  s * v is exact in double (two 24-bit significands), so s * v + o
+ * doubles.  s * v is exact in double (two 24-bit significands, and a
+ * product of floats lies well inside double's exponent range), so s * v + o
  * rounds once as in the element rule.  Clamping to [lo, hi] before the
  * truncation stores what the rule's saturation stores: values beyond a limit
  * become the limit, and a NaN sum becomes hi because the minimum returns its
