@@ -6,6 +6,8 @@
 #include "core/rowkernel.h"
 #include "core/cpu.h"
 
+#include <immintrin.h>
+
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -37,8 +39,8 @@ bool addPair(vk::Walk& walk, const VekImage* src, VekImage* dst)
  * s * v + o in double as the element rule does, then the element rule's
  * choices (below minVal the smallest value; above maxVal or NaN the largest;
  * else the sum truncated and saturated) become selections, so the stored
- * values are the element rule's.  Processors with AVX2 take four lanes, the
- * others two; the lanes do the same operations. */
+ * values are the element rule's.  Processors without AVX2 take two lanes;
+ * scaleLanesAvx2 below does the same for eight. */
 template <int N> struct ScaleLanes {
     typedef float F __attribute__((vector_size(4 * N)));
     typedef double D __attribute__((vector_size(8 * N)));
@@ -73,11 +75,82 @@ __attribute__((always_inline)) inline int scaleLanes(vk::CPtr<float> src, vk::Pt
     return i;
 }
 
+/* The AVX2 form of the lanes: eight floats a step, in two halves of four
+ * doubles.  s * v is exact in double (two 24-bit significands, and a
+ * product of floats lies well inside double's exponent range), so s * v + o
+ * rounds once as in the element rule.  Clamping to [lo, hi] before the
+ * truncation stores what the rule's saturation stores: values beyond a limit
+ * become the limit, and a NaN sum becomes hi because the minimum returns its
+ * second operand when the first is NaN.  The comparisons with minVal and
+ * maxVal are taken on the floats themselves (widening to double keeps the
+ * order), "not at most maxVal" also catching a NaN input. */
+struct ScaleAvx2Consts {
+    __m256d s, o, lo, hi;
+    __m256 minVal, maxVal;
+    __m256i low, high;
+};
+
+__attribute__((target("avx2"))) inline __m256i scaleEightAvx2(const float* p, const ScaleAvx2Consts& k)
+{
+    const __m256 f = _mm256_loadu_ps(p);
+    __m256d a = _mm256_cvtps_pd(_mm256_castps256_ps128(f));
+    __m256d b = _mm256_cvtps_pd(_mm256_extractf128_ps(f, 1));
+    a = _mm256_add_pd(_mm256_mul_pd(k.s, a), k.o);
+    b = _mm256_add_pd(_mm256_mul_pd(k.s, b), k.o);
+    a = _mm256_max_pd(_mm256_min_pd(a, k.hi), k.lo);
+    b = _mm256_max_pd(_mm256_min_pd(b, k.hi), k.lo);
+    __m256i t = _mm256_set_m128i(_mm256_cvttpd_epi32(b), _mm256_cvttpd_epi32(a));
+    const __m256i below = _mm256_castps_si256(_mm256_cmp_ps(f, k.minVal, _CMP_LT_OQ));
+    const __m256i above = _mm256_castps_si256(_mm256_cmp_ps(f, k.maxVal, _CMP_NLE_UQ));
+    t = _mm256_blendv_epi8(t, k.low, below);
+    return _mm256_blendv_epi8(t, k.high, above);
+}
+
+/* Eight results, already within TD's range, narrowed and stored. */
+template <class TD>
+__attribute__((target("avx2"))) inline void scaleStoreEightAvx2(TD* d, __m256i t)
+{
+    if constexpr (sizeof(TD) == 4) {
+        _mm256_storeu_si256((__m256i*)d, t);
+        return;
+    } else {
+        const __m128i l = _mm256_castsi256_si128(t), h = _mm256_extracti128_si256(t, 1);
+        if constexpr (sizeof(TD) == 2) {
+            const __m128i w = std::is_signed<TD>::value ? _mm_packs_epi32(l, h) : _mm_packus_epi32(l, h);
+            _mm_storeu_si128((__m128i*)d, w);
+        } else {
+            const __m128i w = _mm_packs_epi32(l, h);
+            const __m128i b = std::is_signed<TD>::value ? _mm_packs_epi16(w, w) : _mm_packus_epi16(w, w);
+            _mm_storel_epi64((__m128i*)d, b);
+        }
+    }
+}
+
 template <class TD>
 __attribute__((target("avx2"))) int scaleLanesAvx2(vk::CPtr<float> src, vk::Ptr<TD> dst, int n,
                                                    double s, double o, float minVal, float maxVal)
 {
-    return scaleLanes<TD, 4>(src, dst, n, s, o, minVal, maxVal);
+    typedef std::numeric_limits<TD> L;
+    const ScaleAvx2Consts k = {_mm256_set1_pd(s),         _mm256_set1_pd(o),
+                               _mm256_set1_pd((double)L::min()), _mm256_set1_pd((double)L::max()),
+                               _mm256_set1_ps(minVal),    _mm256_set1_ps(maxVal),
+                               _mm256_set1_epi32((int32_t)L::min()), _mm256_set1_epi32((int32_t)L::max())};
+    const float* p = (const float*)src;
+    TD* d = (TD*)dst;
+    int i = 0;
+    if constexpr (sizeof(TD) == 1) {
+        // 32 bytes a step: the packs interleave the 128-bit halves, the
+        // permutation puts the eight groups of four back in order.
+        const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
+        for (; i + 32 <= n; i += 32) {
+            const __m256i w0 = _mm256_packs_epi32(scaleEightAvx2(p + i, k), scaleEightAvx2(p + i + 8, k));
+            const __m256i w1 = _mm256_packs_epi32(scaleEightAvx2(p + i + 16, k), scaleEightAvx2(p + i + 24, k));
+            const __m256i b = std::is_signed<TD>::value ? _mm256_packs_epi16(w0, w1) : _mm256_packus_epi16(w0, w1);
+            _mm256_storeu_si256((__m256i*)(d + i), _mm256_permutevar8x32_epi32(b, order));
+        }
+    }
+    for (; i + 8 <= n; i += 8) scaleStoreEightAvx2<TD>(d + i, scaleEightAvx2(p + i, k));
+    return i;
 }
 
 template <class TD>
