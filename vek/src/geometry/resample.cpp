@@ -518,6 +518,12 @@ struct WholeTaps {
     int elems = 0, padded = 0;
     std::vector<int> off[4];
     std::vector<double> t;
+    /* For the AVX2 pass across (wholeTapsGroups): per group of four
+     * elements, whether each tap's four offsets are base[k] plus the same
+     * four positions 0..3, and those positions as 32-bit lane indices. */
+    std::vector<uint8_t> fits;
+    std::vector<int> base[4];
+    std::vector<int32_t> perm;
 };
 
 /* The destination columns with a tap (a nearest decimation reads 0 past
@@ -571,6 +577,37 @@ void wholeTapsFill(const Axis& ax, int tapped, int srcChannels, int channels, Wh
         }
     for (int e = w->elems; e < w->padded; e++)
         for (int k = 0; k < taps; k++) w->off[k][e] = w->off[k][0];
+}
+
+/* The groups of four elements whose four taps each read one run of four
+ * doubles, in the same order for every tap (an enlargement reads each
+ * source element for two or more destination elements in a row). */
+void wholeTapsGroups(WholeTaps* w)
+{
+    const int groups = w->padded / 4;
+    w->fits.assign(groups, 0);
+    w->perm.assign((size_t)groups * 8, 0);
+    for (int k = 0; k < 4; k++) w->base[k].assign(groups, 0);
+    for (int g = 0; g < groups; g++) {
+        int at[4] = {0, 0, 0, 0};
+        bool fits = true;
+        for (int k = 0; k < 4; k++) {
+            const int* o = w->off[k].data() + 4 * g;
+            const int lo = std::min(std::min(o[0], o[1]), std::min(o[2], o[3]));
+            w->base[k][g] = lo;
+            for (int j = 0; j < 4; j++) {
+                const int q = o[j] - lo;
+                if (q > 3 || (k > 0 && q != at[j])) fits = false;
+                if (k == 0) at[j] = q;
+            }
+        }
+        if (!fits) continue;
+        w->fits[g] = 1;
+        for (int j = 0; j < 4; j++) {
+            w->perm[(size_t)g * 8 + 2 * j] = 2 * at[j];
+            w->perm[(size_t)g * 8 + 2 * j + 1] = 2 * at[j] + 1;
+        }
+    }
 }
 
 /* n elements of a source row widened to double. */
@@ -793,6 +830,43 @@ __attribute__((target("avx"))) void wholeAcrossCubicAvx(const WholeTaps& w, cons
     }
 }
 
+/* One tap of a group that wholeTapsGroups found to fit: four doubles from
+ * base, placed by the group's lane indices. */
+__attribute__((target("avx2"))) inline __m256d wholeRunAvx2(const double* r, int base, __m256i at)
+{
+    return _mm256_castps_pd(_mm256_permutevar8x32_ps(_mm256_castpd_ps(_mm256_loadu_pd(r + base)), at));
+}
+
+/* wholeAcrossCubicAvx with one load and one lane permutation per tap for
+ * the groups that fit; the row r holds three doubles past its elements, so
+ * a run of four may start at any element.  The same values enter the same
+ * operations. */
+__attribute__((target("avx2"))) void wholeAcrossCubicAvx2(const WholeTaps& w, const double* r, double* out)
+{
+    const int* o0 = w.off[0].data();
+    const int* o1 = w.off[1].data();
+    const int* o2 = w.off[2].data();
+    const int* o3 = w.off[3].data();
+    const double* t = w.t.data();
+    for (int e = 0, g = 0; e < w.padded; e += 4, g++) {
+        const __m256d tx = _mm256_loadu_pd(t + e), tt = _mm256_mul_pd(tx, tx);
+        __m256d pm, p0, p1, p2;
+        if (w.fits[g]) {
+            const __m256i at = _mm256_loadu_si256((const __m256i*)(w.perm.data() + (size_t)g * 8));
+            pm = wholeRunAvx2(r, w.base[0][g], at);
+            p0 = wholeRunAvx2(r, w.base[1][g], at);
+            p1 = wholeRunAvx2(r, w.base[2][g], at);
+            p2 = wholeRunAvx2(r, w.base[3][g], at);
+        } else {
+            pm = wholeGatherAvx(r, o0 + e);
+            p0 = wholeGatherAvx(r, o1 + e);
+            p1 = wholeGatherAvx(r, o2 + e);
+            p2 = wholeGatherAvx(r, o3 + e);
+        }
+        _mm256_storeu_pd(out + e, wholeCubicAvx(pm, p0, p1, p2, tx, tt, _mm256_mul_pd(tt, tx)));
+    }
+}
+
 /* Two lanes rounded as roundResampled<T> rounds an integer type limited to
  * [0, top]: trunc(v + 0.5), below 0 to 0, above top (or NaN) to top. */
 inline __m128i wholeRound2(const double* v, __m128d half, __m128d top)
@@ -849,6 +923,23 @@ template <class T> void wholeStore(const double* v, int n, char* d)
         wholePack<T>(n, d, [&](int i) { return wholeRound4(v + i, half, top); },
                      [&](int i) { return vk::roundResampled<T>(v[i]); });
     }
+}
+
+/* wholeStore<uint8_t> on four lanes, for processors with AVX: the same
+ * rounding and limits, eight elements a step. */
+__attribute__((target("avx"))) void wholeStore8uAvx(const double* v, int n, char* d)
+{
+    const __m256d half = _mm256_set1_pd(0.5), top = _mm256_set1_pd(255), zero = _mm256_setzero_pd();
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m128i a = _mm256_cvttpd_epi32(
+            _mm256_max_pd(_mm256_min_pd(_mm256_add_pd(_mm256_loadu_pd(v + i), half), top), zero));
+        const __m128i b = _mm256_cvttpd_epi32(
+            _mm256_max_pd(_mm256_min_pd(_mm256_add_pd(_mm256_loadu_pd(v + i + 4), half), top), zero));
+        const __m128i w = _mm_packs_epi32(a, b);
+        _mm_storel_epi64((__m128i*)(d + i), _mm_packus_epi16(w, w));
+    }
+    wholeStore<uint8_t>(v + i, n - i, d + i);
 }
 
 /* The kRatio kernel's destination row on 8u and 16u, without its division.
@@ -1142,13 +1233,16 @@ bool runWholeRows(const VekImage* src, const VekImage* dst, const Plan& p,
     int tag[kSlots];
     std::vector<double> ring((size_t)kSlots * w.padded);
     for (int k = 0; k < kSlots; k++) tag[k] = INT32_MIN;
-    std::vector<double> line((size_t)w.n * src->nChannels);
+    /* Three doubles past the row's elements for wholeAcrossCubicAvx2's runs. */
+    std::vector<double> line((size_t)w.n * src->nChannels + 3);
     /* The AVX forms do the same operations on four lanes. */
     const bool avx = vk::cpuHas(vk::CpuUnit::Avx);
     /* Rows whose elements are read about once each (shrinking) are read
      * straight from the image; rows read several times over are widened
      * first. */
     const bool direct = (int64_t)wholeTapCount(mode) * w.padded <= 2 * (int64_t)w.n * src->nChannels;
+    const bool avx2 = mode == kCubic && !direct && vk::cpuHas(vk::CpuUnit::Avx2);
+    if (avx2) wholeTapsGroups(&w);
     std::vector<double> out(w.padded);
     vk::byDepth(dst->depth, [&](auto zero) {
         using T = decltype(zero);
@@ -1162,7 +1256,8 @@ bool runWholeRows(const VekImage* src, const VekImage* dst, const Plan& p,
                         wholeAcross<M>(w, p.ax.den, WholeSource<T>{row}, slot);
                     } else {
                         wholeWiden<T>(row, w.n * src->nChannels, line.data());
-                        if (M == kCubic && avx) wholeAcrossCubicAvx(w, line.data(), slot);
+                        if (M == kCubic && avx2) wholeAcrossCubicAvx2(w, line.data(), slot);
+                        else if (M == kCubic && avx) wholeAcrossCubicAvx(w, line.data(), slot);
                         else wholeAcross<M>(w, p.ax.den, (const double*)line.data(), slot);
                     }
                     tag[r & (kSlots - 1)] = r;
@@ -1194,7 +1289,9 @@ bool runWholeRows(const VekImage* src, const VekImage* dst, const Plan& p,
                     if (avx) wholeDownAvx<M, false>(p.ax, p.ay, y, h, p.fin, w.padded, out.data());
                     else wholeDown<M, false>(p.ax, p.ay, y, h, p.fin, w.padded, out.data());
                 }
-                if (contiguous) {
+                if (contiguous && avx && std::is_same<T, uint8_t>::value) {
+                    wholeStore8uAvx(v, elems, d);
+                } else if (contiguous) {
                     wholeStore<T>(v, elems, d);
                 } else {
                     for (int x = 0; x < tapped; x++)
