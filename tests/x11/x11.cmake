@@ -23,7 +23,7 @@ if(X11_FOUND)
   set_target_properties(x11_windows_test PROPERTIES BUILD_RPATH "${VEKTEST_RUN_DIR}")
   # The demonstrations' run needs the program.
   add_dependencies(x11_windows_test vektest fault_arith_addswrap)
-  gtest_discover_tests(x11_windows_test WORKING_DIRECTORY ${VEKTEST_RUN_DIR}
+  gtest_discover_tests(x11_windows_test WORKING_DIRECTORY ${VEKTEST_RUN_DIR} NO_PRETTY_VALUES
                        DISCOVERY_TIMEOUT 60
                        PROPERTIES TIMEOUT 300 SKIP_RETURN_CODE 77)
 endif()
