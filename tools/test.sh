@@ -23,8 +23,9 @@ cmake -S . -B build $(generator_for build) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DVEKTEST_DEBUG_INFO=-g1 >/dev/null
 cmake --build build -j"$jobs"
 cd build
-# Twice as many tests at a time as there are processors: every vektest run
-# first measures the processor's clock over a second in which it sleeps, and
-# the tests of windows and timed boxes wait on their timers; a waiting test
-# leaves its processor to another.
-ctest --output-on-failure -j"$((2 * jobs))" --timeout 600 -LE '^(full|bench)$'
+# Three times as many tests at a time as there are processors: every vektest
+# run first measures the processor's clock over a second in which it sleeps,
+# and the tests of windows and timed boxes wait on their timers; a waiting
+# test leaves its processor to another. On 2 processors 6 at a time took a
+# sixth less time than 4, and 8 took no less than 6.
+ctest --output-on-failure -j"$((3 * jobs))" --timeout 600 -LE '^(full|bench)$'
