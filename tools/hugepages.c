@@ -4,7 +4,7 @@
  * The compiler takes its memory from the system in mappings of a few
  * megabytes and touches each page once.  Where the system gives huge pages
  * only to memory that asks for them and a first touch of a 4 KiB page is
- * costly (a virtual machine), that first touch was a fifth of the build's
+ * costly (a virtual machine), that first touch was a seventh of the build's
  * time; a huge page is touched once for 512 of them.  The marking is a hint:
  * what the compiler computes does not change, and where it is refused
  * nothing else happens. */

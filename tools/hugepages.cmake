@@ -2,7 +2,7 @@
 # preloaded into every compile). On a machine that gives huge pages only to
 # memory that asks for them ("[madvise]" in the file below) a compiler
 # touches its memory 4 KiB at a time, and on a virtual machine each first
-# touch is costly: a from-scratch build on 2 cores took a quarter longer
+# touch is costly: a from-scratch build on 2 cores took a sixth longer
 # without it. It changes no object the compilers write. Off, or where the
 # system has no such setting, another launcher is set, or the library does
 # not build, the compilers run as they are.
@@ -27,6 +27,7 @@ if(VEKTEST_COMPILER_HUGEPAGES AND CMAKE_HOST_SYSTEM_NAME STREQUAL "Linux"
     endif()
     set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${src})
     if(EXISTS ${lib})
+      set(VEKTEST_HUGEPAGES_LIB ${lib})
       # glibc's own allocator takes its large blocks in huge pages too.
       set(CMAKE_C_COMPILER_LAUNCHER env LD_PRELOAD=${lib} GLIBC_TUNABLES=glibc.malloc.hugetlb=1)
       set(CMAKE_CXX_COMPILER_LAUNCHER ${CMAKE_C_COMPILER_LAUNCHER})
