@@ -1,7 +1,7 @@
 # End-to-end runs of vektest in batch mode (DESIGN.md, Tests of our own).
 #
 #   vektest_e2e(NAME <name> COUNT <n|any> ARGS <selection...>
-#               [PRELOAD <fault library target>] [EXPECT_FAIL]
+#               [PRELOAD fault_<name>] [EXPECT_FAIL]
 #               [VEK_ERRORS_ALLOWED] [PROGRAM <test program target>]
 #               [EXPECT_TEXT <text>] [EXPECT_WARN <function...>]
 #               [EXPECT_FAILS <function...> ERROR_LINES <regex>]
