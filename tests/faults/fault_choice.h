@@ -12,7 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 
-inline bool faultChosen(const char* name)
+static inline bool faultChosen(const char* name)
 {
     // Read once: the environment a run starts with names its fault.
     static const char* chosen = std::getenv("VEKTEST_FAULT");
