@@ -20,12 +20,13 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" OR CMAKE_CXX_COMPILER_ID MATCHES "Clang"
   set_tests_properties(kernel_print_asan PROPERTIES
     ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1:verify_asan_link_order=0")
 
-  if(TARGET fault_kernel_ownarray)
+  if(DEFINED VEKTEST_FAULT_SET_kernel_ownarray)
+    vektest_fault(fault_kernel_ownarray fault)
     add_test(NAME fault_kernel_ownarray COMMAND kernel_print_asan
              --gtest_filter=*ReadBackValuesOutliveTheKernel*
              WORKING_DIRECTORY ${VEKTEST_RUN_DIR})
     set_tests_properties(fault_kernel_ownarray PROPERTIES
-      ENVIRONMENT "LD_PRELOAD=$<TARGET_FILE:fault_kernel_ownarray>;ASAN_OPTIONS=detect_leaks=0:verify_asan_link_order=0"
+      ENVIRONMENT "LD_PRELOAD=${fault};${fault_ENV};ASAN_OPTIONS=detect_leaks=0:verify_asan_link_order=0"
       PASS_REGULAR_EXPRESSION "AddressSanitizer: heap-use-after-free")
   endif()
 endif()
@@ -59,12 +60,13 @@ if(TARGET vek_sanitized AND TARGET vek_unit)
   # A vekSet that fills rows past the image's data, which the test's own
   # checks do not see: the run ends in the sanitizer's report, made by
   # libvek's own instrumented write (its first frame lies in vek/src).
-  if(TARGET fault_sanitized_setpastend)
+  if(DEFINED VEKTEST_FAULT_SET_sanitized_setpastend)
+    vektest_fault(fault_sanitized_setpastend fault)
     add_test(NAME fault_sanitized_setpastend COMMAND vek_unit
              --gtest_filter=ErrorProtocol.CorrectCallsLeaveTheStatusAsTheyFoundIt
              WORKING_DIRECTORY ${VEKTEST_RUN_DIR})
     set_tests_properties(fault_sanitized_setpastend PROPERTIES
-      ENVIRONMENT "${VEKTEST_SANITIZED_RUN_ENV};LD_PRELOAD=${VEKTEST_LIBASAN}:$<TARGET_FILE:fault_sanitized_setpastend>"
+      ENVIRONMENT "${VEKTEST_SANITIZED_RUN_ENV};LD_PRELOAD=${VEKTEST_LIBASAN}:${fault};${fault_ENV}"
       PASS_REGULAR_EXPRESSION "AddressSanitizer: heap-buffer-overflow.*WRITE of size [0-9]+ at 0x[0-9a-f]+ thread T0\n +#0 0x[0-9a-f]+ in [^\n]*/vek/src/")
   endif()
 endif()

@@ -1,7 +1,7 @@
 # End-to-end runs of vektest in batch mode (DESIGN.md, Tests of our own).
 #
 #   vektest_e2e(NAME <name> COUNT <n|any> ARGS <selection...>
-#               [PRELOAD <fault library target>] [EXPECT_FAIL]
+#               [PRELOAD fault_<name>] [EXPECT_FAIL]
 #               [VEK_ERRORS_ALLOWED] [PROGRAM <test program target>]
 #               [EXPECT_TEXT <text>] [EXPECT_WARN <function...>]
 #               [EXPECT_FAILS <function...> ERROR_LINES <regex>]
@@ -11,9 +11,10 @@
 # checks the run's .sum file: COUNT result boxes, every one OK (or, with
 # EXPECT_FAIL, at least one FAIL), and no "VEK Error" line in the output
 # unless VEK_ERRORS_ALLOWED (for tests that make invalid calls on purpose).
-# PRELOAD puts a fault library of tests/faults/ in front of libvek; such a
-# run normally goes with EXPECT_FAIL. PROGRAM runs a test program of ours
-# built in <build>/bin in place of vektest. EXPECT_TEXT is a text the output
+# PRELOAD puts a fault of tests/faults/ in front of libvek (fault_<name>: the
+# set library that holds it, with VEKTEST_FAULT=<name>); such a run normally
+# goes with EXPECT_FAIL. PROGRAM runs a test program of ours built in
+# <build>/bin in place of vektest. EXPECT_TEXT is a text the output
 # or the .sum must hold. EXPECT_WARN names the functions whose result boxes
 # must say WARNING (a warning the test declares by construction); every
 # other box must still say OK. EXPECT_FAILS names the functions whose boxes
@@ -46,8 +47,10 @@ function(vektest_e2e)
     set(vekerr yes)
   endif()
   set(preload "")
+  set(choice --unset=VEKTEST_FAULT)
   if(E2E_PRELOAD)
-    set(preload "$<TARGET_FILE:${E2E_PRELOAD}>")
+    vektest_fault(${E2E_PRELOAD} preload)
+    set(choice ${preload_ENV})
   endif()
   set(program ./vektest)
   if(E2E_PROGRAM)
@@ -56,7 +59,7 @@ function(vektest_e2e)
   string(REPLACE ";" " " warn "${E2E_EXPECT_WARN}")
   string(REPLACE ";" " " fails "${E2E_EXPECT_FAILS}")
   add_test(NAME e2e_${E2E_NAME}
-           COMMAND ${CMAKE_COMMAND} -E env "VEKTEST_PROGRAM=${program}"
+           COMMAND ${CMAKE_COMMAND} -E env "VEKTEST_PROGRAM=${program}" "${choice}"
                    "VEKTEST_EXPECT_TEXT=${E2E_EXPECT_TEXT}" "VEKTEST_EXPECT_WARN=${warn}"
                    "VEKTEST_EXPECT_FAILS=${fails}" "VEKTEST_ERROR_LINES=${E2E_ERROR_LINES}"
                    bash ${VEKTEST_E2E_CHECK} ${E2E_NAME} ${E2E_COUNT} ${expect}

@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "vek.h"
+#include "fault_choice.h"
 
 namespace {
 
@@ -76,6 +77,9 @@ VEK_API void vekAlphaComposite(const VekImage* srcImageA, const VekImage* srcIma
     using Real = void (*)(const VekImage*, const VekImage*, VekImage*, int, const VekImage*,
                           const VekImage*, VekImage*, int, int);
     static Real real = (Real)dlsym(RTLD_NEXT, "vekAlphaComposite");
+    if (!faultChosen("alpha_srcmask"))
+        return real(srcImageA, srcImageB, dstImage, compositeType, alphaImageA, alphaImageB,
+                    alphaImageDst, premulAlpha, divideMode);
     VekImage* mask = combinedMask(srcImageA, dstImage);
     VekImage* own = dstImage ? dstImage->maskROI : nullptr;
     if (mask) dstImage->maskROI = mask;
@@ -93,6 +97,8 @@ VEK_API void vekAlphaCompositeC(const VekImage* srcImageA, const VekImage* srcIm
 {
     using Real = void (*)(const VekImage*, const VekImage*, VekImage*, int, int, int, int, int);
     static Real real = (Real)dlsym(RTLD_NEXT, "vekAlphaCompositeC");
+    if (!faultChosen("alpha_srcmask"))
+        return real(srcImageA, srcImageB, dstImage, compositeType, aA, aB, premulAlpha, divideMode);
     VekImage* mask = combinedMask(srcImageA, dstImage);
     VekImage* own = dstImage ? dstImage->maskROI : nullptr;
     if (mask) dstImage->maskROI = mask;

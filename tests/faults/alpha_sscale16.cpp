@@ -11,12 +11,14 @@
 #include <vector>
 
 #include "vek.h"
+#include "fault_choice.h"
 
 extern "C" VEK_API void vekMultiplySScale(const VekImage* srcImage, VekImage* dstImage,
                                           int value)
 {
     using Real = void (*)(const VekImage*, VekImage*, int);
     static Real real = (Real)dlsym(RTLD_NEXT, "vekMultiplySScale");
+    if (!faultChosen("alpha_sscale16")) return real(srcImage, dstImage, value);
     if (!srcImage || !dstImage || srcImage->depth != VEK_DEPTH_16U
         || dstImage->depth != VEK_DEPTH_16U || !srcImage->imageData
         || srcImage->imageSize <= 0) {

@@ -10,11 +10,13 @@
 #include <vector>
 
 #include "vek.h"
+#include "fault_choice.h"
 
 extern "C" VEK_API void vekAddS(const VekImage* srcImage, VekImage* dstImage, int value)
 {
     using Real = void (*)(const VekImage*, VekImage*, int);
     static Real real = (Real)dlsym(RTLD_NEXT, "vekAddS");
+    if (!faultChosen("arith_addswrap")) return real(srcImage, dstImage, value);
     if (!srcImage || !dstImage || srcImage->depth != VEK_DEPTH_8U
         || dstImage->depth != VEK_DEPTH_8U || !srcImage->imageData || srcImage->tileInfo
         || srcImage->imageSize <= 0) {

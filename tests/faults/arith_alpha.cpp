@@ -7,6 +7,7 @@
 #include <dlfcn.h>
 
 #include "vek.h"
+#include "fault_choice.h"
 
 namespace {
 
@@ -22,6 +23,7 @@ extern "C" VEK_API void vekNot(const VekImage* srcImage, VekImage* dstImage)
 {
     using Real = void (*)(const VekImage*, VekImage*);
     static Real real = (Real)dlsym(RTLD_NEXT, "vekNot");
+    if (!faultChosen("arith_alpha")) return real(srcImage, dstImage);
     int srcAlpha = srcImage ? srcImage->alphaChannel : 0;
     int dstAlpha = dstImage ? dstImage->alphaChannel : 0;
     hideAlpha(srcImage);

@@ -6,12 +6,14 @@
 #include <dlfcn.h>
 
 #include "vek.h"
+#include "fault_choice.h"
 
 extern "C" VEK_API void vekAdd(const VekImage* srcImageA, const VekImage* srcImageB,
                                VekImage* dstImage)
 {
     using Real = void (*)(const VekImage*, const VekImage*, VekImage*);
     static Real real = (Real)dlsym(RTLD_NEXT, "vekAdd");
+    if (!faultChosen("arith_dyadmask")) return real(srcImageA, srcImageB, dstImage);
     if (!srcImageB || srcImageB == srcImageA || srcImageB == dstImage) {
         real(srcImageA, srcImageB, dstImage);
         return;

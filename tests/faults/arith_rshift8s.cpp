@@ -7,12 +7,14 @@
 #include <dlfcn.h>
 
 #include "vek.h"
+#include "fault_choice.h"
 
 extern "C" VEK_API void vekRShiftS(const VekImage* srcImage, VekImage* dstImage,
                                    unsigned int shift)
 {
     using Real = void (*)(const VekImage*, VekImage*, unsigned int);
     static Real real = (Real)dlsym(RTLD_NEXT, "vekRShiftS");
+    if (!faultChosen("arith_rshift8s")) return real(srcImage, dstImage, shift);
     if (!srcImage || !dstImage || srcImage->depth != VEK_DEPTH_8S
         || dstImage->depth != VEK_DEPTH_8S) {
         real(srcImage, dstImage, shift);

@@ -8,12 +8,14 @@
 #include <dlfcn.h>
 
 #include "vek.h"
+#include "fault_choice.h"
 
 extern "C" VEK_API void vekAdd(const VekImage* srcImageA, const VekImage* srcImageB,
                                VekImage* dstImage)
 {
     using Real = void (*)(const VekImage*, const VekImage*, VekImage*);
     static Real real = (Real)dlsym(RTLD_NEXT, "vekAdd");
+    if (!faultChosen("badargs_adddepth")) return real(srcImageA, srcImageB, dstImage);
     if (srcImageA && srcImageB && dstImage
         && (srcImageA->depth != srcImageB->depth || srcImageA->depth != dstImage->depth)) {
         const VekImage* images[3] = {srcImageA, srcImageB, dstImage};

@@ -4,6 +4,7 @@
 #include <dlfcn.h>
 
 #include "vek.h"
+#include "fault_choice.h"
 
 static int addstileNoCallback(const VekImage* image)
 {
@@ -14,6 +15,7 @@ extern "C" VEK_API void vekAddS(const VekImage* srcImage, VekImage* dstImage, in
 {
     using Real = void (*)(const VekImage*, VekImage*, int);
     static Real real = (Real)dlsym(RTLD_NEXT, "vekAddS");
+    if (!faultChosen("badargs_addstile")) return real(srcImage, dstImage, value);
     if (addstileNoCallback(srcImage) || addstileNoCallback(dstImage)) return;
     real(srcImage, dstImage, value);
 }

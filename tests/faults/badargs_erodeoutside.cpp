@@ -4,6 +4,7 @@
 #include <dlfcn.h>
 
 #include "vek.h"
+#include "fault_choice.h"
 
 static bool erodeoutsideBeyond(const VekImage* image)
 {
@@ -17,6 +18,7 @@ extern "C" VEK_API void vekErode(const VekImage* srcImage, VekImage* dstImage, i
 {
     using Real = void (*)(const VekImage*, VekImage*, int);
     static Real real = (Real)dlsym(RTLD_NEXT, "vekErode");
+    if (!faultChosen("badargs_erodeoutside")) return real(srcImage, dstImage, nIterations);
     if (erodeoutsideBeyond(srcImage) || erodeoutsideBeyond(dstImage)) {
         vekSetErrStatus(-5);
         return;

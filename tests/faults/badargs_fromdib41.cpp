@@ -4,11 +4,13 @@
 #include <dlfcn.h>
 
 #include "vek.h"
+#include "fault_choice.h"
 
 extern "C" VEK_API void vekConvertFromDIB(const BITMAPINFOHEADER* dib, VekImage* image)
 {
     using Real = void (*)(const BITMAPINFOHEADER*, VekImage*);
     static Real real = (Real)dlsym(RTLD_NEXT, "vekConvertFromDIB");
+    if (!faultChosen("badargs_fromdib41")) return real(dib, image);
     if (dib && dib->biSize == 41) return;
     real(dib, image);
 }

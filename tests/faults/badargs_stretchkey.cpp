@@ -4,12 +4,14 @@
 #include <dlfcn.h>
 
 #include "vek.h"
+#include "fault_choice.h"
 
 extern "C" VEK_API void vekContrastStretch(const VekImage* srcImage, VekImage* dstImage,
                                            VekLUT** lut)
 {
     using Real = void (*)(const VekImage*, VekImage*, VekLUT**);
     static Real real = (Real)dlsym(RTLD_NEXT, "vekContrastStretch");
+    if (!faultChosen("badargs_stretchkey")) return real(srcImage, dstImage, lut);
     int* moved[4] = {};
     int n = srcImage && srcImage->nChannels > 0 && srcImage->nChannels <= 4
             ? srcImage->nChannels : 0;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "vek.h"
+#include "fault_choice.h"
 
 namespace {
 
@@ -38,6 +39,7 @@ extern "C" VEK_API void vekColorMedianFilter(const VekImage* src, VekImage* dst,
 {
     using Fn = void (*)(const VekImage*, VekImage*, int, int, int, int);
     static Fn real = (Fn)dlsym(RTLD_NEXT, "vekColorMedianFilter");
+    if (!faultChosen("cmf_alpha")) return real(src, dst, nCols, nRows, anchorX, anchorY);
     if (!src || !dst || src->nChannels != 4 || dst->nChannels != 4 || nCols < 1 || nRows < 1) {
         real(src, dst, nCols, nRows, anchorX, anchorY);
         return;

@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "vek.h"
+#include "fault_choice.h"
 
 namespace {
 
@@ -39,6 +40,7 @@ extern "C" VEK_API void vekRGB2XYZ(const VekImage* srcImage, VekImage* dstImage)
 {
     using Real = void (*)(const VekImage*, VekImage*);
     static Real real = (Real)dlsym(RTLD_NEXT, "vekRGB2XYZ");
+    if (!faultChosen("colour_xyzwrap16")) return real(srcImage, dstImage);
     int status = vekGetErrStatus();
     vekSetErrStatus(0);
     real(srcImage, dstImage);

@@ -9,11 +9,13 @@
 #include <dlfcn.h>
 
 #include "vek.h"
+#include "fault_choice.h"
 
 extern "C" VEK_API void vekRGB2YCrCb(const VekImage* srcImage, VekImage* dstImage)
 {
     using Real = void (*)(const VekImage*, VekImage*);
     static Real real = (Real)dlsym(RTLD_NEXT, "vekRGB2YCrCb");
+    if (!faultChosen("colour_ycrcbedge")) return real(srcImage, dstImage);
     if (!srcImage || !srcImage->tileInfo || srcImage->roi || srcImage->tileInfo->width <= 0
         || srcImage->tileInfo->height <= 0) {
         real(srcImage, dstImage);

@@ -8,12 +8,14 @@
 #include <dlfcn.h>
 
 #include "vek.h"
+#include "fault_choice.h"
 
 extern "C" VEK_API int vekGreater(const VekImage* srcImageA, const VekImage* srcImageB,
                                   VekImage* dstImage)
 {
     using Real = int (*)(const VekImage*, const VekImage*, VekImage*);
     static Real real = (Real)dlsym(RTLD_NEXT, "vekGreater");
+    if (!faultChosen("compare_gtdstmask")) return real(srcImageA, srcImageB, dstImage);
     if (!dstImage || dstImage == srcImageA || dstImage == srcImageB)
         return real(srcImageA, srcImageB, dstImage);
     VekImage* mask = dstImage->maskROI;

@@ -4,6 +4,7 @@
 #include <dlfcn.h>
 
 #include "vek.h"
+#include "fault_choice.h"
 
 static int saturated(int value, int depth)
 {
@@ -22,5 +23,6 @@ extern "C" VEK_API int vekGreaterS(const VekImage* srcImage, int value, VekImage
 {
     using Real = int (*)(const VekImage*, int, VekImage*);
     static Real real = (Real)dlsym(RTLD_NEXT, "vekGreaterS");
+    if (!faultChosen("compare_gtsat")) return real(srcImage, value, dstImage);
     return real(srcImage, srcImage ? saturated(value, srcImage->depth) : value, dstImage);
 }

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "vek.h"
+#include "fault_choice.h"
 
 namespace {
 
@@ -72,6 +73,8 @@ extern "C" VEK_API void vekConvolve2D(const VekImage* srcImage, VekImage* dstIma
 {
     using Real = void (*)(const VekImage*, VekImage*, VekConvKernel**, int, int);
     static Real real = (Real)dlsym(RTLD_NEXT, "vekConvolve2D");
+    if (!faultChosen("conv2d_ushift"))
+        return real(srcImage, dstImage, kernels, nKernels, combineMethod);
     bool shifts = false;
     if (kernels && nKernels >= 1 && nKernels <= 3)
         for (int k = 0; k < nKernels; k++)

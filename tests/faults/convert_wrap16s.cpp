@@ -7,11 +7,13 @@
 #include <dlfcn.h>
 
 #include "vek.h"
+#include "fault_choice.h"
 
 extern "C" VEK_API void vekConvert(const VekImage* srcImage, VekImage* dstImage)
 {
     using Real = void (*)(const VekImage*, VekImage*);
     static Real real = (Real)dlsym(RTLD_NEXT, "vekConvert");
+    if (!faultChosen("convert_wrap16s")) return real(srcImage, dstImage);
     if (!srcImage || !dstImage || srcImage->depth != VEK_DEPTH_16U
         || dstImage->depth != VEK_DEPTH_16S || srcImage->tileInfo) {
         real(srcImage, dstImage);

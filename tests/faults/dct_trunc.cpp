@@ -14,6 +14,7 @@
 #include <cstring>
 
 #include "vek.h"
+#include "fault_choice.h"
 
 namespace {
 
@@ -48,6 +49,7 @@ extern "C" VEK_API void vekDCT2D(const VekImage* srcImage, VekImage* dstImage, i
 {
     using Real = void (*)(const VekImage*, VekImage*, int);
     static Real real = (Real)dlsym(RTLD_NEXT, "vekDCT2D");
+    if (!faultChosen("dct_trunc")) return real(srcImage, dstImage, flags);
     if (!srcImage || !dstImage || srcImage == dstImage || (flags & VEK_DCT_Free)
         || dstImage->tileInfo || dstImage->maskROI || dstImage->depth == VEK_DEPTH_32F
         || dstImage->depth == VEK_DEPTH_1U || srcImage->depth == VEK_DEPTH_1U) {

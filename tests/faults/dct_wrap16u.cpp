@@ -8,11 +8,13 @@
 #include <dlfcn.h>
 
 #include "vek.h"
+#include "fault_choice.h"
 
 extern "C" VEK_API void vekDCT2D(const VekImage* srcImage, VekImage* dstImage, int flags)
 {
     using Real = void (*)(const VekImage*, VekImage*, int);
     static Real real = (Real)dlsym(RTLD_NEXT, "vekDCT2D");
+    if (!faultChosen("dct_wrap16u")) return real(srcImage, dstImage, flags);
     if (!dstImage || dstImage->depth != VEK_DEPTH_16U || dstImage->tileInfo
         || srcImage == dstImage || (flags & VEK_DCT_Free)) {
         real(srcImage, dstImage, flags);

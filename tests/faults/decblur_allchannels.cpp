@@ -4,6 +4,7 @@
 #include <dlfcn.h>
 
 #include "vek.h"
+#include "fault_choice.h"
 
 extern "C" VEK_API void vekDecimateBlur(const VekImage* srcImage, VekImage* dstImage, int xDst,
                                         int xSrc, int yDst, int ySrc, int interpolate,
@@ -11,6 +12,8 @@ extern "C" VEK_API void vekDecimateBlur(const VekImage* srcImage, VekImage* dstI
 {
     using Real = void (*)(const VekImage*, VekImage*, int, int, int, int, int, int, int);
     static Real real = (Real)dlsym(RTLD_NEXT, "vekDecimateBlur");
+    if (!faultChosen("decblur_allchannels"))
+        return real(srcImage, dstImage, xDst, xSrc, yDst, ySrc, interpolate, xMaskSize, yMaskSize);
     VekROI* roi = dstImage ? dstImage->roi : nullptr;
     if (!roi || !roi->coi) {
         real(srcImage, dstImage, xDst, xSrc, yDst, ySrc, interpolate, xMaskSize, yMaskSize);

@@ -1,14 +1,22 @@
 // Fault: a vekDecimateBlur whose blur takes its anchor one more than the
 // mask's half, (xMaskSize / 2 + 1, yMaskSize / 2 + 1), where it fits in the
 // mask; the temporary and the resize are as the library's own.
+#include <dlfcn.h>
+
 #include <cstring>
 
 #include "vek.h"
+#include "fault_choice.h"
 
 extern "C" VEK_API void vekDecimateBlur(const VekImage* srcImage, VekImage* dstImage, int xDst,
                                         int xSrc, int yDst, int ySrc, int interpolate,
                                         int xMaskSize, int yMaskSize)
 {
+    using Real = void (*)(const VekImage*, VekImage*, int, int, int, int, int, int, int);
+    static Real real = (Real)dlsym(RTLD_NEXT, "vekDecimateBlur");
+    if (!faultChosen("decblur_anchor"))
+        return real(srcImage, dstImage, xDst, xSrc, yDst, ySrc, interpolate, xMaskSize,
+                    yMaskSize);
     if (!srcImage || !dstImage || xMaskSize < 0 || yMaskSize < 0) {
         vekSetErrStatus(-5);
         return;

@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 
 #include "vek.h"
+#include "fault_choice.h"
 
 static int reachesPast(const VekImage* img)
 {
@@ -17,6 +18,8 @@ VEK_API void vekDecimate(const VekImage* srcImage, VekImage* dstImage, int xDst,
 {
     using Real = void (*)(const VekImage*, VekImage*, int, int, int, int, int);
     static Real real = (Real)dlsym(RTLD_NEXT, "vekDecimate");
+    if (!faultChosen("decimate_roipast"))
+        return real(srcImage, dstImage, xDst, xSrc, yDst, ySrc, interpolate);
     if (reachesPast(srcImage) || reachesPast(dstImage)) {
         vekSetErrStatus(-5);
         return;

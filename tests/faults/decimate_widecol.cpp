@@ -4,6 +4,7 @@
 #include <dlfcn.h>
 
 #include "vek.h"
+#include "fault_choice.h"
 
 extern "C" {
 
@@ -12,6 +13,8 @@ VEK_API void vekDecimate(const VekImage* srcImage, VekImage* dstImage, int xDst,
 {
     using Real = void (*)(const VekImage*, VekImage*, int, int, int, int, int);
     static Real real = (Real)dlsym(RTLD_NEXT, "vekDecimate");
+    if (!faultChosen("decimate_widecol"))
+        return real(srcImage, dstImage, xDst, xSrc, yDst, ySrc, interpolate);
     real(srcImage, dstImage, xDst, xSrc, yDst, ySrc, interpolate);
     if (!srcImage || !dstImage || xSrc <= 0 || ySrc <= 0) return;
     const VekROI* sr = srcImage->roi;

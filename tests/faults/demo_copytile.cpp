@@ -5,11 +5,13 @@
 #include <dlfcn.h>
 
 #include "vek.h"
+#include "fault_choice.h"
 
 extern "C" VEK_API void vekCopy(const VekImage* srcImage, VekImage* dstImage)
 {
     using Real = void (*)(const VekImage*, VekImage*);
     static Real real = (Real)dlsym(RTLD_NEXT, "vekCopy");
+    if (!faultChosen("demo_copytile")) return real(srcImage, dstImage);
     if (!dstImage || !dstImage->tileInfo || !dstImage->roi || dstImage->tileInfo->width <= 0) {
         real(srcImage, dstImage);
         return;

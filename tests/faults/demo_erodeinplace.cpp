@@ -10,6 +10,7 @@ extern "C" VEK_API void vekErode(const VekImage* srcImage, VekImage* dstImage, i
 {
     using Real = void (*)(const VekImage*, VekImage*, int);
     static Real real = (Real)dlsym(RTLD_NEXT, "vekErode");
+    if (!faultChosen("demo_erodeinplace")) return real(srcImage, dstImage, nIterations);
     if (!faultRowsSameImage(srcImage, dstImage)) {
         real(srcImage, dstImage, nIterations);
         return;

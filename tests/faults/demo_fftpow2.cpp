@@ -5,6 +5,7 @@
 #include <dlfcn.h>
 
 #include "vek.h"
+#include "fault_choice.h"
 
 static int demoFftpow2IsPower(int n) { return n > 0 && (n & (n - 1)) == 0; }
 
@@ -12,6 +13,7 @@ extern "C" VEK_API void vekRealFft2D(const VekImage* srcImage, VekImage* dstImag
 {
     using Real = void (*)(const VekImage*, VekImage*, int);
     static Real real = (Real)dlsym(RTLD_NEXT, "vekRealFft2D");
+    if (!faultChosen("demo_fftpow2")) return real(srcImage, dstImage, flags);
     if (srcImage && !(flags & VEK_FFT_Free)) {
         int width = srcImage->width, height = srcImage->height;
         if (const VekROI* roi = srcImage->roi) {

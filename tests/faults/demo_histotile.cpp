@@ -4,11 +4,13 @@
 #include <dlfcn.h>
 
 #include "vek.h"
+#include "fault_choice.h"
 
 extern "C" VEK_API void vekComputeHisto(const VekImage* srcImage, VekLUT** lut)
 {
     using Real = void (*)(const VekImage*, VekLUT**);
     static Real real = (Real)dlsym(RTLD_NEXT, "vekComputeHisto");
+    if (!faultChosen("demo_histotile")) return real(srcImage, lut);
     if (!srcImage || !srcImage->tileInfo || !srcImage->roi || srcImage->tileInfo->width <= 0 ||
         srcImage->tileInfo->height <= 0) {
         real(srcImage, lut);

@@ -11,6 +11,8 @@ extern "C" VEK_API void vekMaxFilter(const VekImage* srcImage, VekImage* dstImag
 {
     using Real = void (*)(const VekImage*, VekImage*, int, int, int, int);
     static Real real = (Real)dlsym(RTLD_NEXT, "vekMaxFilter");
+    if (!faultChosen("demo_maxinplace"))
+        return real(srcImage, dstImage, nCols, nRows, anchorX, anchorY);
     if (!faultRowsSameImage(srcImage, dstImage)) {
         real(srcImage, dstImage, nCols, nRows, anchorX, anchorY);
         return;

@@ -6,6 +6,7 @@
 #include <dlfcn.h>
 
 #include "vek.h"
+#include "fault_choice.h"
 
 static int medianstepRowBytes(const VekImage* image)
 {
@@ -20,6 +21,8 @@ extern "C" VEK_API void vekMedianFilter(const VekImage* srcImage, VekImage* dstI
 {
     using Real = void (*)(const VekImage*, VekImage*, int, int, int, int);
     static Real real = (Real)dlsym(RTLD_NEXT, "vekMedianFilter");
+    if (!faultChosen("demo_medianstep"))
+        return real(srcImage, dstImage, nCols, nRows, anchorX, anchorY);
     if (!srcImage || !dstImage || !srcImage->imageData || !dstImage->imageData) {
         real(srcImage, dstImage, nCols, nRows, anchorX, anchorY);
         return;

@@ -4,11 +4,13 @@
 #include <dlfcn.h>
 
 #include "vek.h"
+#include "fault_choice.h"
 
 extern "C" VEK_API void vekPutPixel(VekImage* image, int x, int y, const void* pixel)
 {
     using Real = void (*)(VekImage*, int, int, const void*);
     static Real real = (Real)dlsym(RTLD_NEXT, "vekPutPixel");
+    if (!faultChosen("demo_puttile")) return real(image, x, y, pixel);
     if (image && image->tileInfo) return;
     real(image, x, y, pixel);
 }

@@ -5,6 +5,7 @@
 #include <dlfcn.h>
 
 #include "vek.h"
+#include "fault_choice.h"
 
 static void demoThreshstepNarrow(VekImage* image)
 {
@@ -19,6 +20,7 @@ extern "C" VEK_API void vekThreshold(const VekImage* srcImage, VekImage* dstImag
 {
     using Real = void (*)(const VekImage*, VekImage*, int);
     static Real real = (Real)dlsym(RTLD_NEXT, "vekThreshold");
+    if (!faultChosen("demo_threshstep")) return real(srcImage, dstImage, threshold);
     if (!srcImage || !dstImage || srcImage->tileInfo || dstImage->tileInfo) {
         real(srcImage, dstImage, threshold);
         return;

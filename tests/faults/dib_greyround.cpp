@@ -8,6 +8,7 @@
 #include <dlfcn.h>
 
 #include "vek.h"
+#include "fault_choice.h"
 
 namespace {
 
@@ -31,6 +32,7 @@ extern "C" VEK_API void vekConvertFromDIB(const BITMAPINFOHEADER* dib, VekImage*
 {
     using Real = void (*)(const BITMAPINFOHEADER*, VekImage*);
     static Real real = (Real)dlsym(RTLD_NEXT, "vekConvertFromDIB");
+    if (!faultChosen("dib_greyround")) return real(dib, image);
     real(dib, image);
     if (vekGetErrStatus() != 0 || !dib || !image || image->nChannels != 1 || !image->imageData
         || image->tileInfo)

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "vek.h"
+#include "fault_choice.h"
 
 namespace {
 
@@ -138,6 +139,7 @@ extern "C" VEK_API void vekConvertToDIB(const VekImage* srcImage, BITMAPINFOHEAD
 {
     using Real = void (*)(const VekImage*, BITMAPINFOHEADER*, int, int);
     static Real real = (Real)dlsym(RTLD_NEXT, "vekConvertToDIB");
+    if (!faultChosen("dib_medcutround")) return real(srcImage, dib, dither, paletteConversion);
     if (paletteConversion == VEK_PALCONV_MEDCUT && dib && srcImage && dib->biSize == 40
         && dib->biBitCount <= 8 && srcImage->imageData && !srcImage->tileInfo
         && (srcImage->depth == VEK_DEPTH_8U || srcImage->depth == VEK_DEPTH_16U)

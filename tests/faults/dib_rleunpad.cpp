@@ -8,12 +8,14 @@
 #include <dlfcn.h>
 
 #include "vek.h"
+#include "fault_choice.h"
 
 extern "C" VEK_API void vekConvertToDIB(const VekImage* srcImage, BITMAPINFOHEADER* dib,
                                         int dither, int paletteConversion)
 {
     using Real = void (*)(const VekImage*, BITMAPINFOHEADER*, int, int);
     static Real real = (Real)dlsym(RTLD_NEXT, "vekConvertToDIB");
+    if (!faultChosen("dib_rleunpad")) return real(srcImage, dib, dither, paletteConversion);
     real(srcImage, dib, dither, paletteConversion);
     if (vekGetErrStatus() != 0 || !dib || dib->biCompression != VEK_BI_RLE8) return;
     unsigned entries = dib->biClrUsed ? dib->biClrUsed : 256;

@@ -10,12 +10,14 @@
 #include <vector>
 
 #include "vek.h"
+#include "fault_choice.h"
 
 extern "C" VEK_API void vekConvertFromDIBSep(const BITMAPINFOHEADER* dibHeader,
                                              const char* dibData, VekImage* image)
 {
     using Real = void (*)(const BITMAPINFOHEADER*, const char*, VekImage*);
     static Real real = (Real)dlsym(RTLD_NEXT, "vekConvertFromDIBSep");
+    if (!faultChosen("dib_table16")) return real(dibHeader, dibData, image);
     if (!dibHeader || dibHeader->biBitCount != 8 || dibHeader->biClrUsed != 0) {
         real(dibHeader, dibData, image);
         return;

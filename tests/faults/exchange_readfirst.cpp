@@ -4,6 +4,7 @@
 #include <dlfcn.h>
 
 #include "vek.h"
+#include "fault_choice.h"
 
 static VekCallBack firstCallBack;
 
@@ -18,6 +19,7 @@ VEK_API void vekExchange(VekImage* imageA, VekImage* imageB)
 {
     using Real = void (*)(VekImage*, VekImage*);
     static Real real = (Real)dlsym(RTLD_NEXT, "vekExchange");
+    if (!faultChosen("exchange_readfirst")) return real(imageA, imageB);
     VekTileInfo* tile = imageA ? imageA->tileInfo : nullptr;
     if (!tile || !tile->callBack || (imageB && imageB->tileInfo == tile)) {
         real(imageA, imageB);

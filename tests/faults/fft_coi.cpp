@@ -4,11 +4,13 @@
 #include <dlfcn.h>
 
 #include "vek.h"
+#include "fault_choice.h"
 
 extern "C" VEK_API void vekRealFft2D(const VekImage* srcImage, VekImage* dstImage, int flags)
 {
     using Real = void (*)(const VekImage*, VekImage*, int);
     static Real real = (Real)dlsym(RTLD_NEXT, "vekRealFft2D");
+    if (!faultChosen("fft_coi")) return real(srcImage, dstImage, flags);
     VekROI* rois[2] = {srcImage ? srcImage->roi : nullptr, dstImage ? dstImage->roi : nullptr};
     int saved[2] = {0, 0};
     for (int i = 0; i < 2; i++)

@@ -16,6 +16,7 @@
 #include <cstring>
 
 #include "vek.h"
+#include "fault_choice.h"
 
 namespace {
 
@@ -59,6 +60,7 @@ extern "C" VEK_API void vekConvolveSep2D(const VekImage* srcImage, VekImage* dst
 {
     using Real = void (*)(const VekImage*, VekImage*, const VekConvKernel*, const VekConvKernel*);
     static Real real = (Real)dlsym(RTLD_NEXT, "vekConvolveSep2D");
+    if (!faultChosen("filter_sepshift")) return real(srcImage, dstImage, xKernel, yKernel);
     if (!srcImage || !dstImage || !xKernel || !yKernel || xKernel->nRows != 1
         || yKernel->nCols != 1 || xKernel->nShiftR <= 0 || srcImage->depth == VEK_DEPTH_1U
         || srcImage->depth == VEK_DEPTH_32F || srcImage->depth != dstImage->depth

@@ -4,11 +4,13 @@
 #include <dlfcn.h>
 
 #include "vek.h"
+#include "fault_choice.h"
 
 extern "C" VEK_API int vekFixedFilter(const VekImage* srcImage, VekImage* dstImage, int filter)
 {
     using Real = int (*)(const VekImage*, VekImage*, int);
     static Real real = (Real)dlsym(RTLD_NEXT, "vekFixedFilter");
+    if (!faultChosen("fixfil_gauss512")) return real(srcImage, dstImage, filter);
     if (filter != VEK_GAUSSIAN_5x5 || !srcImage || !dstImage
         || srcImage->depth == VEK_DEPTH_1U || srcImage->depth == VEK_DEPTH_32F)
         return real(srcImage, dstImage, filter);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "vek.h"
+#include "fault_choice.h"
 
 extern "C" {
 
@@ -13,6 +14,7 @@ VEK_API void vekComputeHisto(const VekImage* srcImage, VekLUT** lut)
 {
     using Real = void (*)(const VekImage*, VekLUT**);
     static Real real = (Real)dlsym(RTLD_NEXT, "vekComputeHisto");
+    if (!faultChosen("histo_addcounts")) return real(srcImage, lut);
     int n = srcImage && lut ? srcImage->nChannels : 0;
     std::vector<std::vector<int>> kept((size_t)n);
     for (int c = 0; c < n; c++)

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "vek.h"
+#include "fault_choice.h"
 
 extern "C" VEK_API void vekGetConvKernel(const VekConvKernel* kernel, int* nCols, int* nRows,
                                          int* anchorX, int* anchorY, int** values,
@@ -14,6 +15,8 @@ extern "C" VEK_API void vekGetConvKernel(const VekConvKernel* kernel, int* nCols
 {
     using Real = void (*)(const VekConvKernel*, int*, int*, int*, int*, int**, int*);
     static Real real = (Real)dlsym(RTLD_NEXT, "vekGetConvKernel");
+    if (!faultChosen("kernel_ownarray"))
+        return real(kernel, nCols, nRows, anchorX, anchorY, values, nShiftR);
     if (!kernel || !values || !*values) {
         real(kernel, nCols, nRows, anchorX, anchorY, values, nShiftR);
         return;

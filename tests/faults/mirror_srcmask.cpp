@@ -5,6 +5,7 @@
 #include <dlfcn.h>
 
 #include "vek.h"
+#include "fault_choice.h"
 
 extern "C" {
 
@@ -12,6 +13,7 @@ VEK_API void vekMirror(const VekImage* srcImage, VekImage* dstImage, int flipAxi
 {
     using Real = void (*)(const VekImage*, VekImage*, int);
     static Real real = (Real)dlsym(RTLD_NEXT, "vekMirror");
+    if (!faultChosen("mirror_srcmask")) return real(srcImage, dstImage, flipAxis);
     VekImage* src = const_cast<VekImage*>(srcImage);
     if (!src || src == dstImage || !src->maskROI) {
         real(srcImage, dstImage, flipAxis);

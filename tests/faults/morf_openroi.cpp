@@ -1,9 +1,12 @@
 // Fault: vekOpen erodes into an intermediate that covers only the processed
 // region, so its dilation reads border values where the source's pixels
 // around the region belong.
+#include <dlfcn.h>
+
 #include <algorithm>
 
 #include "vek.h"
+#include "fault_choice.h"
 
 namespace {
 
@@ -19,6 +22,9 @@ extern "C" {
 
 VEK_API void vekOpen(const VekImage* srcImage, VekImage* dstImage, int nIterations)
 {
+    using Real = void (*)(const VekImage*, VekImage*, int);
+    static Real real = (Real)dlsym(RTLD_NEXT, "vekOpen");
+    if (!faultChosen("morf_openroi")) return real(srcImage, dstImage, nIterations);
     if (!srcImage || !dstImage || nIterations < 1) {
         vekErode(srcImage, dstImage, nIterations);
         return;

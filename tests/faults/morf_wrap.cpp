@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 
 #include "vek.h"
+#include "fault_choice.h"
 
 extern "C" {
 
@@ -10,6 +11,7 @@ VEK_API void vekErode(const VekImage* srcImage, VekImage* dstImage, int nIterati
 {
     using Real = void (*)(const VekImage*, VekImage*, int);
     static Real real = (Real)dlsym(RTLD_NEXT, "vekErode");
+    if (!faultChosen("morf_wrap")) return real(srcImage, dstImage, nIterations);
     if (!srcImage) {
         real(srcImage, dstImage, nIterations);
         return;

@@ -16,6 +16,7 @@
 #include <cstring>
 
 #include "vek.h"
+#include "fault_choice.h"
 
 namespace {
 
@@ -97,6 +98,7 @@ extern "C" VEK_API void vekMpyRCPack2D(const VekImage* srcImageA, const VekImage
 {
     using Real = void (*)(const VekImage*, const VekImage*, VekImage*);
     static Real real = (Real)dlsym(RTLD_NEXT, "vekMpyRCPack2D");
+    if (!faultChosen("mpy_lastcol")) return real(srcImageA, srcImageB, dstImage);
     int status = vekGetErrStatus();
     vekSetErrStatus(0);
     real(srcImageA, srcImageB, dstImage);

@@ -6,6 +6,7 @@
 #include <dlfcn.h>
 
 #include "vek.h"
+#include "fault_choice.h"
 
 extern "C" {
 
@@ -14,6 +15,8 @@ VEK_API void vekMedianFilter(const VekImage* srcImage, VekImage* dstImage, int n
 {
     using Real = void (*)(const VekImage*, VekImage*, int, int, int, int);
     static Real real = (Real)dlsym(RTLD_NEXT, "vekMedianFilter");
+    if (!faultChosen("nlf_lowmedian"))
+        return real(srcImage, dstImage, nCols, nRows, anchorX, anchorY);
     VekImage* inverted = srcImage ? vekCloneImage(srcImage) : nullptr;
     if (!inverted || !dstImage) {
         real(srcImage, dstImage, nCols, nRows, anchorX, anchorY);

@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 
 #include "vek.h"
+#include "fault_choice.h"
 
 extern "C" {
 
@@ -11,6 +12,8 @@ VEK_API void vekMaxFilter(const VekImage* srcImage, VekImage* dstImage, int nCol
 {
     using Real = void (*)(const VekImage*, VekImage*, int, int, int, int);
     static Real real = (Real)dlsym(RTLD_NEXT, "vekMaxFilter");
+    if (!faultChosen("nlf_maxsrcroi"))
+        return real(srcImage, dstImage, nCols, nRows, anchorX, anchorY);
     if (!srcImage || !dstImage || !dstImage->roi) {
         real(srcImage, dstImage, nCols, nRows, anchorX, anchorY);
         return;

@@ -5,6 +5,7 @@
 #include <dlfcn.h>
 
 #include "vek.h"
+#include "fault_choice.h"
 
 namespace {
 
@@ -26,6 +27,8 @@ VEK_API void vekMaxFilter(const VekImage* srcImage, VekImage* dstImage, int nCol
                           int anchorX, int anchorY)
 {
     static Real real = (Real)dlsym(RTLD_NEXT, "vekMaxFilter");
+    if (!faultChosen("nlf_mirroranchor"))
+        return real(srcImage, dstImage, nCols, nRows, anchorX, anchorY);
     mirrored(real, srcImage, dstImage, nCols, nRows, anchorX, anchorY);
 }
 
@@ -33,6 +36,8 @@ VEK_API void vekMinFilter(const VekImage* srcImage, VekImage* dstImage, int nCol
                           int anchorX, int anchorY)
 {
     static Real real = (Real)dlsym(RTLD_NEXT, "vekMinFilter");
+    if (!faultChosen("nlf_mirroranchor"))
+        return real(srcImage, dstImage, nCols, nRows, anchorX, anchorY);
     mirrored(real, srcImage, dstImage, nCols, nRows, anchorX, anchorY);
 }
 

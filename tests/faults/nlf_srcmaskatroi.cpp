@@ -4,6 +4,7 @@
 #include <dlfcn.h>
 
 #include "vek.h"
+#include "fault_choice.h"
 
 extern "C" {
 
@@ -12,6 +13,8 @@ VEK_API void vekMaxFilter(const VekImage* srcImage, VekImage* dstImage, int nCol
 {
     using Real = void (*)(const VekImage*, VekImage*, int, int, int, int);
     static Real real = (Real)dlsym(RTLD_NEXT, "vekMaxFilter");
+    if (!faultChosen("nlf_srcmaskatroi"))
+        return real(srcImage, dstImage, nCols, nRows, anchorX, anchorY);
     VekImage* mask = srcImage ? srcImage->maskROI : nullptr;
     if (!mask || !srcImage->roi) {
         real(srcImage, dstImage, nCols, nRows, anchorX, anchorY);

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "vek.h"
+#include "fault_choice.h"
 
 extern "C" {
 
@@ -13,6 +14,8 @@ VEK_API void vekMinFilter(const VekImage* srcImage, VekImage* dstImage, int nCol
 {
     using Real = void (*)(const VekImage*, VekImage*, int, int, int, int);
     static Real real = (Real)dlsym(RTLD_NEXT, "vekMinFilter");
+    if (!faultChosen("nlf_tilezeroborder"))
+        return real(srcImage, dstImage, nCols, nRows, anchorX, anchorY);
     if (!srcImage || !srcImage->tileInfo) {
         real(srcImage, dstImage, nCols, nRows, anchorX, anchorY);
         return;

@@ -5,6 +5,7 @@
 #include <climits>
 
 #include "vek.h"
+#include "fault_choice.h"
 
 namespace {
 
@@ -19,6 +20,7 @@ VEK_API void vekNoiseGaussianInit(VekNoiseParam* param, unsigned int seed, int m
 {
     using Init = void (*)(VekNoiseParam*, unsigned int, int, int);
     static Init real = realFunction<Init>("vekNoiseGaussianInit");
+    if (!faultChosen("noise_gauss13")) return real(param, seed, mean, stDev);
     double wide = stDev * 1.3;
     real(param, seed, mean, wide > INT_MAX ? INT_MAX : (int)wide);
 }
@@ -28,6 +30,7 @@ VEK_API void vekNoiseGaussianInitFP(VekNoiseParam* param, unsigned int seed, flo
 {
     using Init = void (*)(VekNoiseParam*, unsigned int, float, float);
     static Init real = realFunction<Init>("vekNoiseGaussianInitFP");
+    if (!faultChosen("noise_gauss13")) return real(param, seed, mean, stDev);
     real(param, seed, mean, stDev * 1.3f);
 }
 

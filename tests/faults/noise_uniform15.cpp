@@ -14,6 +14,7 @@
 #include <cstring>
 
 #include "vek.h"
+#include "fault_choice.h"
 
 namespace {
 
@@ -48,6 +49,7 @@ float level15(float noise, double low, double high)
 extern "C" VEK_API void vekNoiseImage(VekImage* image, const VekNoiseParam* param)
 {
     static NoiseImage real = (NoiseImage)dlsym(RTLD_NEXT, "vekNoiseImage");
+    if (!faultChosen("noise_uniform15")) return real(image, param);
     if (!image || !param || param->noise != VEK_NOISE_UNIFORM || !param->isFP
         || image->depth != VEK_DEPTH_32F)
         return real(image, param);

@@ -4,6 +4,7 @@
 #include <dlfcn.h>
 
 #include "vek.h"
+#include "fault_choice.h"
 
 extern "C" VEK_API void vekAlphaComposite(const VekImage* srcImageA, const VekImage* srcImageB,
                                           VekImage* dstImage, int compositeType,
@@ -14,6 +15,9 @@ extern "C" VEK_API void vekAlphaComposite(const VekImage* srcImageA, const VekIm
     using Real = void (*)(const VekImage*, const VekImage*, VekImage*, int, const VekImage*,
                           const VekImage*, VekImage*, int, int);
     static Real real = (Real)dlsym(RTLD_NEXT, "vekAlphaComposite");
+    if (!faultChosen("perf_alphanull"))
+        return real(srcImageA, srcImageB, dstImage, compositeType, alphaImageA, alphaImageB,
+                    alphaImageDst, premulAlpha, divideMode);
     if (srcImageB && srcImageB->alphaChannel == 0 && !alphaImageB) {
         vekError(-5, "vekAlphaComposite", "srcImageB has no alpha channel and no alpha image",
                  __FILE__, __LINE__);

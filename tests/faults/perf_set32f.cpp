@@ -4,11 +4,13 @@
 #include <dlfcn.h>
 
 #include "vek.h"
+#include "fault_choice.h"
 
 extern "C" VEK_API void vekSet(VekImage* image, int value)
 {
     using Real = void (*)(VekImage*, int);
     static Real real = (Real)dlsym(RTLD_NEXT, "vekSet");
+    if (!faultChosen("perf_set32f")) return real(image, value);
     if (image && image->depth == VEK_DEPTH_32F) {
         using RealFP = void (*)(VekImage*, float);
         static RealFP realFP = (RealFP)dlsym(RTLD_NEXT, "vekSetFP");

@@ -5,6 +5,7 @@
 #include <dlfcn.h>
 
 #include "vek.h"
+#include "fault_choice.h"
 
 extern "C" VEK_API int vekWtDecompose(const VekWtKernel* kernel, const VekImage* srcImage,
                                       VekImage* approx, VekImage* xDetail, VekImage* yDetail,
@@ -13,6 +14,8 @@ extern "C" VEK_API int vekWtDecompose(const VekWtKernel* kernel, const VekImage*
     using Real = int (*)(const VekWtKernel*, const VekImage*, VekImage*, VekImage*, VekImage*,
                          VekImage*);
     static Real real = (Real)dlsym(RTLD_NEXT, "vekWtDecompose");
+    if (!faultChosen("perf_wtwhole"))
+        return real(kernel, srcImage, approx, xDetail, yDetail, dDetail);
     if (srcImage) {
         int w = srcImage->width, h = srcImage->height;
         if (srcImage->roi) {

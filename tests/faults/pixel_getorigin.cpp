@@ -5,6 +5,7 @@
 #include <dlfcn.h>
 
 #include "vek.h"
+#include "fault_choice.h"
 
 extern "C" {
 
@@ -12,6 +13,7 @@ VEK_API void vekGetPixel(const VekImage* image, int x, int y, void* pixel)
 {
     using Real = void (*)(const VekImage*, int, int, void*);
     static Real real = (Real)dlsym(RTLD_NEXT, "vekGetPixel");
+    if (!faultChosen("pixel_getorigin")) return real(image, x, y, pixel);
     if (!image || image->origin != VEK_ORIGIN_BL) {
         real(image, x, y, pixel);
         return;

@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 
 #include "vek.h"
+#include "fault_choice.h"
 
 // Read back at run time, so the compiler cannot see that it is null.
 static int* volatile nowhere = nullptr;
@@ -12,6 +13,8 @@ extern "C" VEK_API void vekReduceBits(const VekImage* srcImage, VekImage* dstIma
 {
     using Real = void (*)(const VekImage*, VekImage*, int, int, int);
     static Real real = (Real)dlsym(RTLD_NEXT, "vekReduceBits");
+    if (!faultChosen("reducebits_nullread"))
+        return real(srcImage, dstImage, noise, ditherType, levels);
     if ((srcImage && srcImage->tileInfo) || (dstImage && dstImage->tileInfo)) noise += *nowhere;
     real(srcImage, dstImage, noise, ditherType, levels);
 }

@@ -4,12 +4,15 @@
 #include <stdint.h>
 
 #include "vek.h"
+#include "fault_choice.h"
 
 extern "C" VEK_API void vekReduceBits(const VekImage* srcImage, VekImage* dstImage, int noise,
                                       int ditherType, int levels)
 {
     using Real = void (*)(const VekImage*, VekImage*, int, int, int);
     static Real real = (Real)dlsym(RTLD_NEXT, "vekReduceBits");
+    if (!faultChosen("reducebits_signed32"))
+        return real(srcImage, dstImage, noise, ditherType, levels);
     real(srcImage, dstImage, noise, ditherType, levels);
     if (!srcImage || !dstImage || srcImage->depth != VEK_DEPTH_32S
         || dstImage->depth != VEK_DEPTH_8U || ditherType != VEK_DITHER_NONE)

@@ -3,12 +3,15 @@
 #include <dlfcn.h>
 
 #include "vek.h"
+#include "fault_choice.h"
 
 extern "C" VEK_API void vekReduceBits(const VekImage* srcImage, VekImage* dstImage, int noise,
                                       int ditherType, int levels)
 {
     using Real = void (*)(const VekImage*, VekImage*, int, int, int);
     static Real real = (Real)dlsym(RTLD_NEXT, "vekReduceBits");
+    if (!faultChosen("reducebits_tilefresh"))
+        return real(srcImage, dstImage, noise, ditherType, levels);
     const bool diffusion = ditherType == VEK_DITHER_FS || ditherType == VEK_DITHER_JJH
                         || ditherType == VEK_DITHER_STUCKEY;
     const VekImage* tiled = srcImage && srcImage->tileInfo ? srcImage

@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 
 #include "vek.h"
+#include "fault_choice.h"
 
 extern "C" {
 
@@ -11,6 +12,7 @@ VEK_API void vekRemap(const VekImage* srcImage, const VekImage* xMap, const VekI
 {
     using Real = void (*)(const VekImage*, const VekImage*, const VekImage*, VekImage*, int);
     static Real real = (Real)dlsym(RTLD_NEXT, "vekRemap");
+    if (!faultChosen("remap_mapstart")) return real(srcImage, xMap, yMap, dstImage, interpolate);
     VekImage* x = const_cast<VekImage*>(xMap);
     VekImage* y = const_cast<VekImage*>(yMap);
     if (!x || !y || x == dstImage || y == dstImage) {

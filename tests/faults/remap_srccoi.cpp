@@ -5,6 +5,7 @@
 #include <dlfcn.h>
 
 #include "vek.h"
+#include "fault_choice.h"
 
 extern "C" {
 
@@ -13,6 +14,7 @@ VEK_API void vekRemap(const VekImage* srcImage, const VekImage* xMap, const VekI
 {
     using Real = void (*)(const VekImage*, const VekImage*, const VekImage*, VekImage*, int);
     static Real real = (Real)dlsym(RTLD_NEXT, "vekRemap");
+    if (!faultChosen("remap_srccoi")) return real(srcImage, xMap, yMap, dstImage, interpolate);
     if (!srcImage || !dstImage || !srcImage->roi || !dstImage->roi || !srcImage->roi->coi
         || !dstImage->roi->coi || srcImage->roi->coi > dstImage->nChannels
         || srcImage->roi == dstImage->roi) {

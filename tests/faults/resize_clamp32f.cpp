@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "vek.h"
+#include "fault_choice.h"
 
 extern "C" {
 
@@ -15,6 +16,8 @@ VEK_API void vekResize(const VekImage* srcImage, VekImage* dstImage, int xDst, i
 {
     using Real = void (*)(const VekImage*, VekImage*, int, int, int, int, int);
     static Real real = (Real)dlsym(RTLD_NEXT, "vekResize");
+    if (!faultChosen("resize_clamp32f"))
+        return real(srcImage, dstImage, xDst, xSrc, yDst, ySrc, interpolate);
     real(srcImage, dstImage, xDst, xSrc, yDst, ySrc, interpolate);
     if (!dstImage || dstImage->depth != VEK_DEPTH_32F || !dstImage->imageData) return;
     const VekROI* r = dstImage->roi;

@@ -5,6 +5,7 @@
 #include <dlfcn.h>
 
 #include "vek.h"
+#include "fault_choice.h"
 
 static void zeroRect(VekImage* img, int x, int y, int w, int h)
 {
@@ -23,6 +24,8 @@ VEK_API void vekResize(const VekImage* srcImage, VekImage* dstImage, int xDst, i
 {
     using Real = void (*)(const VekImage*, VekImage*, int, int, int, int, int);
     static Real real = (Real)dlsym(RTLD_NEXT, "vekResize");
+    if (!faultChosen("resize_nnpast"))
+        return real(srcImage, dstImage, xDst, xSrc, yDst, ySrc, interpolate);
     real(srcImage, dstImage, xDst, xSrc, yDst, ySrc, interpolate);
     if (interpolate != VEK_INTER_NN || !srcImage || !dstImage || xDst <= 0 || yDst <= 0 ||
         xSrc <= 0 || ySrc <= 0)

@@ -1,13 +1,20 @@
 // Fault: a vekRotate that turns the other way, x' = x cos a - y sin a +
 // xShift, y' = x sin a + y cos a + yShift (exact at quarter turns, as the
 // library's own rotation is).
+#include <dlfcn.h>
+
 #include <cmath>
 
 #include "vek.h"
+#include "fault_choice.h"
 
 extern "C" VEK_API void vekRotate(const VekImage* srcImage, VekImage* dstImage, double angle,
                                   double xShift, double yShift, int interpolate)
 {
+    using Real = void (*)(const VekImage*, VekImage*, double, double, double, int);
+    static Real real = (Real)dlsym(RTLD_NEXT, "vekRotate");
+    if (!faultChosen("rotate_reverse"))
+        return real(srcImage, dstImage, angle, xShift, yShift, interpolate);
     double turn = std::fmod(angle, 360.0);
     if (turn < 0) turn += 360.0;
     double c, s;

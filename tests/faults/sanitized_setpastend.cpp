@@ -5,11 +5,13 @@
 #include <dlfcn.h>
 
 #include "vek.h"
+#include "fault_choice.h"
 
 extern "C" VEK_API void vekSet(VekImage* image, int value)
 {
     using Real = void (*)(VekImage*, int);
     static Real real = (Real)dlsym(RTLD_NEXT, "vekSet");
+    if (!faultChosen("sanitized_setpastend")) return real(image, value);
     if (image && image->dataOrder == VEK_DATA_ORDER_PIXEL && !image->tileInfo) {
         VekImage taller = *image;
         int rows = 64 / taller.widthStep + 1;

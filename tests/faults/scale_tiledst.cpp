@@ -3,11 +3,13 @@
 #include <dlfcn.h>
 
 #include "vek.h"
+#include "fault_choice.h"
 
 extern "C" VEK_API void vekScale(const VekImage* srcImage, VekImage* dstImage)
 {
     using Real = void (*)(const VekImage*, VekImage*);
     static Real real = (Real)dlsym(RTLD_NEXT, "vekScale");
+    if (!faultChosen("scale_tiledst")) return real(srcImage, dstImage);
     if (dstImage && dstImage->tileInfo) return;
     real(srcImage, dstImage);
 }

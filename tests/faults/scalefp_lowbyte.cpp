@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "vek.h"
+#include "fault_choice.h"
 
 namespace {
 
@@ -61,6 +62,7 @@ extern "C" VEK_API void vekScaleFP(const VekImage* srcImage, VekImage* dstImage,
 {
     using Real = void (*)(const VekImage*, VekImage*, float, float);
     static Real real = (Real)dlsym(RTLD_NEXT, "vekScaleFP");
+    if (!faultChosen("scalefp_lowbyte")) return real(srcImage, dstImage, minVal, maxVal);
     real(srcImage, dstImage, minVal, maxVal);
     if (!srcImage || !dstImage || srcImage->depth != VEK_DEPTH_32F
         || (dstImage->depth != VEK_DEPTH_8U && dstImage->depth != VEK_DEPTH_8S)

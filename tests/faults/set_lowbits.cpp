@@ -5,6 +5,7 @@
 #include <stdint.h>
 
 #include "vek.h"
+#include "fault_choice.h"
 
 extern "C" {
 
@@ -12,6 +13,7 @@ VEK_API void vekSet(VekImage* image, int value)
 {
     using Real = void (*)(VekImage*, int);
     static Real real = (Real)dlsym(RTLD_NEXT, "vekSet");
+    if (!faultChosen("set_lowbits")) return real(image, value);
     if (image) {
         switch (image->depth) {
         case VEK_DEPTH_8U: value = (uint8_t)value; break;

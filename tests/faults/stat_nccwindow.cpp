@@ -5,6 +5,7 @@
 #include <dlfcn.h>
 
 #include "vek.h"
+#include "fault_choice.h"
 
 extern "C" {
 
@@ -13,6 +14,7 @@ VEK_API void vekNormCrossCorr(const VekImage* tplImage, const VekImage* srcImage
 {
     using Real = void (*)(const VekImage*, const VekImage*, VekImage*);
     static Real real = (Real)dlsym(RTLD_NEXT, "vekNormCrossCorr");
+    if (!faultChosen("stat_nccwindow")) return real(tplImage, srcImage, dstImage);
     if (!tplImage || !srcImage) {
         real(tplImage, srcImage, dstImage);
         return;

@@ -5,6 +5,7 @@
 #include <dlfcn.h>
 
 #include "vek.h"
+#include "fault_choice.h"
 
 namespace {
 
@@ -30,6 +31,7 @@ VEK_API double vekSpatialMoment(const VekImage* image, int mOrd, int nOrd)
 {
     using Real = double (*)(const VekImage*, int, int);
     static Real real = (Real)dlsym(RTLD_NEXT, "vekSpatialMoment");
+    if (!faultChosen("stat_roimoment")) return real(image, mOrd, nOrd);
     if (!image || !image->roi || mOrd < 0 || nOrd < 0 || mOrd + nOrd > 3)
         return real(image, mOrd, nOrd);
     double x0 = image->roi->xOffset, y0 = image->roi->yOffset;

@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 
 #include "vek.h"
+#include "fault_choice.h"
 
 extern "C" {
 
@@ -10,6 +11,7 @@ VEK_API void vekContrastStretch(const VekImage* srcImage, VekImage* dstImage, Ve
 {
     using Real = void (*)(const VekImage*, VekImage*, VekLUT**);
     static Real real = (Real)dlsym(RTLD_NEXT, "vekContrastStretch");
+    if (!faultChosen("stretch_dstmask")) return real(srcImage, dstImage, lut);
     if (!dstImage || dstImage == srcImage) {
         real(srcImage, dstImage, lut);
         return;

@@ -7,6 +7,7 @@
 #include <climits>
 
 #include "vek.h"
+#include "fault_choice.h"
 
 extern "C" {
 
@@ -14,6 +15,7 @@ VEK_API void vekThreshold(const VekImage* srcImage, VekImage* dstImage, int thre
 {
     using Real = void (*)(const VekImage*, VekImage*, int);
     static Real real = (Real)dlsym(RTLD_NEXT, "vekThreshold");
+    if (!faultChosen("threshold_gt")) return real(srcImage, dstImage, threshold);
     real(srcImage, dstImage, threshold == INT_MAX ? threshold : threshold + 1);
 }
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "vek.h"
+#include "fault_choice.h"
 
 namespace {
 
@@ -44,6 +45,7 @@ VEK_API void vekApplyColorTwist(const VekImage* srcImage, VekImage* dstImage,
 {
     using Real = void (*)(const VekImage*, VekImage*, const VekColorTwist*, int);
     static Real real = (Real)dlsym(RTLD_NEXT, "vekApplyColorTwist");
+    if (!faultChosen("twist_acc32")) return real(srcImage, dstImage, cTwist, offset);
     bool plain = srcImage && dstImage && cTwist && !srcImage->roi && !dstImage->roi
                  && !srcImage->maskROI && !dstImage->maskROI && !srcImage->tileInfo
                  && !dstImage->tileInfo && srcImage->depth == dstImage->depth

@@ -7,6 +7,7 @@
 #include <climits>
 
 #include "vek.h"
+#include "fault_choice.h"
 
 extern "C" {
 
@@ -15,6 +16,7 @@ VEK_API void vekApplyColorTwist(const VekImage* srcImage, VekImage* dstImage,
 {
     using Real = void (*)(const VekImage*, VekImage*, const VekColorTwist*, int);
     static Real real = (Real)dlsym(RTLD_NEXT, "vekApplyColorTwist");
+    if (!faultChosen("twist_offsetshift")) return real(srcImage, dstImage, cTwist, offset);
     if (!cTwist || offset == 0) {
         real(srcImage, dstImage, cTwist, offset);
         return;

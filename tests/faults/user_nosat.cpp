@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "vek.h"
+#include "fault_choice.h"
 
 namespace {
 
@@ -36,6 +37,7 @@ extern "C" VEK_API void vekUserProcess(const VekImage* srcImage, VekImage* dstIm
 {
     using Real = void (*)(const VekImage*, VekImage*, VekUserFunc);
     static Real real = (Real)dlsym(RTLD_NEXT, "vekUserProcess");
+    if (!faultChosen("user_nosat")) return real(srcImage, dstImage, userFunc);
     if (!userFunc || !dstImage) {
         real(srcImage, dstImage, userFunc);
         return;

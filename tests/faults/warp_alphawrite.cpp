@@ -3,12 +3,14 @@
 #include <dlfcn.h>
 
 #include "vek.h"
+#include "fault_choice.h"
 
 extern "C" VEK_API void vekWarpAffine(const VekImage* srcImage, VekImage* dstImage,
                                       const double coeffs[2][3], int interpolate)
 {
     using Real = void (*)(const VekImage*, VekImage*, const double[2][3], int);
     static Real real = (Real)dlsym(RTLD_NEXT, "vekWarpAffine");
+    if (!faultChosen("warp_alphawrite")) return real(srcImage, dstImage, coeffs, interpolate);
     bool alpha = srcImage && dstImage && srcImage->alphaChannel && dstImage->alphaChannel
                  && !(dstImage->roi && dstImage->roi->coi);
     if (!alpha) {

@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 
 #include "vek.h"
+#include "fault_choice.h"
 
 extern "C" VEK_API void vekWarpPerspectiveQ(const VekImage* srcImage, VekImage* dstImage,
                                             const double quad[4][2], int warpFlag,
@@ -10,6 +11,8 @@ extern "C" VEK_API void vekWarpPerspectiveQ(const VekImage* srcImage, VekImage* 
 {
     using Real = void (*)(const VekImage*, VekImage*, const double[4][2], int, int);
     static Real real = (Real)dlsym(RTLD_NEXT, "vekWarpPerspectiveQ");
+    if (!faultChosen("warp_perspqflag"))
+        return real(srcImage, dstImage, quad, warpFlag, interpolate);
     (void)warpFlag;
     real(srcImage, dstImage, quad, 0, interpolate);
 }

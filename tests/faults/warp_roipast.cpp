@@ -6,6 +6,7 @@
 #include <dlfcn.h>
 
 #include "vek.h"
+#include "fault_choice.h"
 
 namespace {
 
@@ -29,6 +30,7 @@ extern "C" VEK_API void vekWarpAffine(const VekImage* srcImage, VekImage* dstIma
 {
     using Real = void (*)(const VekImage*, VekImage*, const double[2][3], int);
     static Real real = (Real)dlsym(RTLD_NEXT, "vekWarpAffine");
+    if (!faultChosen("warp_roipast")) return real(srcImage, dstImage, coeffs, interpolate);
     if (!srcImage || !dstImage || !coeffs || srcImage->depth == VEK_DEPTH_1U) {
         real(srcImage, dstImage, coeffs, interpolate);
         return;

@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 
 #include "vek.h"
+#include "fault_choice.h"
 
 extern "C" VEK_API int vekWtDecompose(const VekWtKernel* kernel, const VekImage* srcImage,
                                       VekImage* approx, VekImage* xDetail, VekImage* yDetail,
@@ -11,5 +12,6 @@ extern "C" VEK_API int vekWtDecompose(const VekWtKernel* kernel, const VekImage*
     using Real = int (*)(const VekWtKernel*, const VekImage*, VekImage*, VekImage*, VekImage*,
                          VekImage*);
     static Real real = (Real)dlsym(RTLD_NEXT, "vekWtDecompose");
+    if (!faultChosen("wt_swapxy")) return real(kernel, srcImage, approx, xDetail, yDetail, dDetail);
     return real(kernel, srcImage, approx, yDetail, xDetail, dDetail);
 }

@@ -10,6 +10,7 @@
 #include <string.h>
 
 #include "vek.h"
+#include "fault_choice.h"
 
 namespace {
 
@@ -79,6 +80,8 @@ VEK_API void vekZoom(const VekImage* srcImage, VekImage* dstImage, int xDst, int
 {
     using Real = void (*)(const VekImage*, VekImage*, int, int, int, int, int);
     static Real real = (Real)dlsym(RTLD_NEXT, "vekZoom");
+    if (!faultChosen("zoom_linpast"))
+        return real(srcImage, dstImage, xDst, xSrc, yDst, ySrc, interpolate);
     if (!handled(srcImage, dstImage, interpolate) || xSrc <= 0 || ySrc <= 0 || xDst < xSrc ||
         yDst < ySrc) {
         real(srcImage, dstImage, xDst, xSrc, yDst, ySrc, interpolate);

@@ -4,6 +4,7 @@
 #include <dlfcn.h>
 
 #include "vek.h"
+#include "fault_choice.h"
 
 extern "C" {
 
@@ -12,6 +13,8 @@ VEK_API void vekZoom(const VekImage* srcImage, VekImage* dstImage, int xDst, int
 {
     using Real = void (*)(const VekImage*, VekImage*, int, int, int, int, int);
     static Real real = (Real)dlsym(RTLD_NEXT, "vekZoom");
+    if (!faultChosen("zoom_widecol"))
+        return real(srcImage, dstImage, xDst, xSrc, yDst, ySrc, interpolate);
     real(srcImage, dstImage, xDst, xSrc, yDst, ySrc, interpolate);
     if (!srcImage || !dstImage || xSrc <= 0 || ySrc <= 0 || xDst <= 0 || yDst <= 0) return;
     const VekROI* sr = srcImage->roi;

@@ -21,8 +21,11 @@ if(X11_FOUND)
     target_compile_definitions(x11_windows_test PRIVATE VEKTEST_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
   endif()
   set_target_properties(x11_windows_test PROPERTIES BUILD_RPATH "${VEKTEST_RUN_DIR}")
-  # The demonstrations' run needs the program.
-  add_dependencies(x11_windows_test vektest fault_arith_addswrap)
+  # The demonstrations' run needs the program, and the error box's run a
+  # fault (the set library that holds it, chosen by name).
+  vektest_fault(fault_arith_addswrap fault)
+  add_dependencies(x11_windows_test vektest ${VEKTEST_FAULT_SET_arith_addswrap})
+  target_compile_definitions(x11_windows_test PRIVATE VEKTEST_FAULT_ADDSWRAP="${fault}")
   gtest_discover_tests(x11_windows_test WORKING_DIRECTORY ${VEKTEST_RUN_DIR} NO_PRETTY_VALUES
                        DISCOVERY_TIMEOUT 60
                        PROPERTIES TIMEOUT 300 SKIP_RETURN_CODE 77)

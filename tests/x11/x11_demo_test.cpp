@@ -269,9 +269,12 @@ TEST_F(X11Fixture, CompositingDemonstrationClosesItsWindowsAfterTheWait)
 
 TEST_F(X11Fixture, FailingDataSetPutsUpTheErrorBox)
 {
-    std::string preload = std::string(VEKTEST_BINARY_DIR) + "/libfault_arith_addswrap.so";
-    DemoRun run = runDemo(op, "x11_cmdamona_fault",
-                          {"-T", "t_DemoArithMonadic", "-f", "vekAddS"}, preload.c_str(), true);
+    // The set library that holds the fault acts as the fault only when the
+    // run names it; the child takes the name with the environment.
+    setenv("VEKTEST_FAULT", "arith_addswrap", 1);
+    DemoRun run = runDemo(op, "x11_cmdamona_fault", {"-T", "t_DemoArithMonadic", "-f", "vekAddS"},
+                          VEKTEST_FAULT_ADDSWRAP, true);
+    unsetenv("VEKTEST_FAULT");
     ASSERT_TRUE(run.ended) << "windows seen: " << run.titles.size();
     EXPECT_NE(run.titles.end(), std::find(run.titles.begin(), run.titles.end(), "vekViewer"));
     EXPECT_EQ(1, countOf(run.sum, "FAIL ║")) << run.sum;

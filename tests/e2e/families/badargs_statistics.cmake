@@ -46,8 +46,9 @@ vektest_e2e(NAME badargs_smomsum_others COUNT 4 ARGS -c BadArgs -T cjbMoments -T
 # A vekWtInit that refuses daublet order 10 fails the kernel set-up test
 # with one line for the whole run of daublet orders: the one bad-argument
 # test that judges acceptance.
+vektest_fault(fault_badargs_wtdaub10 fault)
 add_test(NAME e2e_badargs_wtdaub10
-         COMMAND bash -c [=[
+         COMMAND ${CMAKE_COMMAND} -E env ${fault_ENV} bash -c [=[
 LD_PRELOAD="$1" ./vektest -B "" -m -s e2e_badargs_wtdaub10.sum -c BadArgs -T WtInitBadArgs \
   </dev/null >e2e_badargs_wtdaub10.out 2>&1 || exit 1
 out=e2e_badargs_wtdaub10.out
@@ -55,5 +56,5 @@ failed=$(grep -a -e 'is not registered *$' -e 'is registered error$' $out)
 echo "fail lines: $failed"
 fail=$(grep -a '^║<R>esult    : ' e2e_badargs_wtdaub10.sum | grep -c 'FAIL')
 [ "$failed" = " good par1:(wtType==DAUBLET)&&(par1==[1;10])is registered error" ] && [ "$fail" = 1 ]
-]=] wtdaub10 $<TARGET_FILE:fault_badargs_wtdaub10>
+]=] wtdaub10 ${fault}
          WORKING_DIRECTORY ${VEKTEST_RUN_DIR})

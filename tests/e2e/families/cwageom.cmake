@@ -22,8 +22,9 @@ if(VEKTEST_SANITIZE)
   vektest_sanitizer_skip(NAME cwageom_exception
                          REASON "the rotation shift reads through a null pointer on purpose, which the sanitizers report before the suite's guard")
 else()
+vektest_fault(fault_geom_rotatecrash fault)
 add_test(NAME e2e_cwageom_exception
-         COMMAND bash -c "
+         COMMAND ${CMAKE_COMMAND} -E env ${fault_ENV} bash -c "
 bash \"$1\" cwageom_exception 2 fail \"$2\" yes -- -T tstGetRotateShift -T tstInterpolate || exit 1
 out=e2e_cwageom_exception.out sum=e2e_cwageom_exception.sum
 grep -qx ' Error Inside.' $out || { echo 'no \"Error Inside.\" line'; exit 1; }
@@ -31,7 +32,7 @@ grep -qx ' There was the exception \"Access violation\"' $out || { echo 'no exce
 grep -a '<R>esult' $sum | head -1 | grep -q 'vekGetRotateShift caused exception: Access violation *FAIL' || { echo 'no exception result'; exit 1; }
 grep -a '<R>esult' $sum | sed -n 2p | grep -q 'Test OK *OK' || { echo 'the next test did not pass'; exit 1; }
 echo 'e2e cwageom_exception: the frame caught it'
-" _ ${VEKTEST_E2E_CHECK} $<TARGET_FILE:fault_geom_rotatecrash>
+" _ ${VEKTEST_E2E_CHECK} ${fault}
          WORKING_DIRECTORY ${VEKTEST_RUN_DIR})
 set_tests_properties(e2e_cwageom_exception PROPERTIES TIMEOUT 300)
 endif()

@@ -26,8 +26,9 @@ vektest_e2e(NAME dct_alpha COUNT 1 ARGS -T flg_image_dct PRELOAD fault_dct_alpha
 # says "FAILS" (mean square errors near 0.5 against 0.06), and the unit
 # test of the 8x8 inverse fails (tests/faults/dct_trunc.cmake).
 vektest_e2e(NAME dct_trunc_boxes_ok COUNT 13 ARGS -S cs_dct PRELOAD fault_dct_trunc)
+vektest_fault(fault_dct_trunc fault)
 add_test(NAME e2e_dct_trunc_ieee_report
-         COMMAND bash ${DCT_CHECK} ieee $<TARGET_FILE:fault_dct_trunc>
+         COMMAND ${CMAKE_COMMAND} -E env ${fault_ENV} bash ${DCT_CHECK} ieee ${fault}
          WORKING_DIRECTORY ${VEKTEST_RUN_DIR})
 set_tests_properties(e2e_dct_trunc_ieee_report PROPERTIES WILL_FAIL TRUE)
 

@@ -29,7 +29,8 @@ vektest_e2e(NAME cqacsep2_shift COUNT 1 ARGS -D "WasTime=31" -T tSep2d -t Depth=
 
 # A failing case found with a time seed is replayed from its failure line
 # (1u compares bit for bit: only a kernel centred both ways hides the fault).
+vektest_fault(fault_filter_blursense fault)
 add_test(NAME e2e_cqablur_replay
-         COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/../filter_replay.sh
-                 $<TARGET_FILE:fault_filter_blursense> -- -T tBlur -t Depth=1U
+         COMMAND ${CMAKE_COMMAND} -E env ${fault_ENV}
+                 bash ${CMAKE_CURRENT_LIST_DIR}/../filter_replay.sh ${fault} -- -T tBlur -t Depth=1U
          WORKING_DIRECTORY ${VEKTEST_RUN_DIR})

@@ -24,10 +24,11 @@ vektest_e2e(NAME cnanlfm_maskroiignored COUNT 1 ARGS -T "t_allfilter_mask(0)"
 # message ends in a line break, so the box's FAIL stands on a line of its
 # own.)
 foreach(body mask maskRoi)
+  vektest_fault(fault_image_noalloc fault)
   add_test(NAME says_cnanlfm_${body}_noalloc
-           COMMAND bash -c
+           COMMAND ${CMAKE_COMMAND} -E env ${fault_ENV} bash -c
                    "export LD_PRELOAD=\"$1\"; exec ./vektest -B '' -m -s \"$2.sum\" -T \"$3\" </dev/null 2>&1"
-                   vektest $<TARGET_FILE:fault_image_noalloc> says_cnanlfm_${body}_noalloc
+                   vektest ${fault} says_cnanlfm_${body}_noalloc
                    "t_allfilter_${body}(1)"
            WORKING_DIRECTORY ${VEKTEST_RUN_DIR})
   set_tests_properties(says_cnanlfm_${body}_noalloc PROPERTIES TIMEOUT 60

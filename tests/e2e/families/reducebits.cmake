@@ -46,8 +46,9 @@ if(VEKTEST_SANITIZE)
   vektest_sanitizer_skip(NAME reducebits_exception
                          REASON "the reduction reads through a null pointer on purpose, which the sanitizers report before the suite's guard")
 else()
+vektest_fault(fault_reducebits_nullread fault)
 add_test(NAME e2e_reducebits_exception
-         COMMAND bash -c "
+         COMMAND ${CMAKE_COMMAND} -E env ${fault_ENV} bash -c "
 bash \"$1\" reducebits_exception 2 fail \"$2\" yes -- -T caaredb -T cvRandUniMu || exit 1
 out=e2e_reducebits_exception.out sum=e2e_reducebits_exception.sum
 grep -qx ' Error Inside.' $out || { echo 'no \"Error Inside.\" line'; exit 1; }
@@ -55,7 +56,7 @@ grep -qx ' There was the exception \"Access violation\"' $out || { echo 'no exce
 grep -a '<R>esult' $sum | head -1 | grep -q 'Access violation *FAIL' || { echo 'no exception result'; exit 1; }
 grep -a '<R>esult' $sum | sed -n 2p | grep -q 'OK *║' || { echo 'the next test did not pass'; exit 1; }
 echo 'e2e reducebits_exception: the guard caught it'
-" _ ${VEKTEST_E2E_CHECK} $<TARGET_FILE:fault_reducebits_nullread>
+" _ ${VEKTEST_E2E_CHECK} ${fault}
          WORKING_DIRECTORY ${VEKTEST_RUN_DIR})
 set_tests_properties(e2e_reducebits_exception PROPERTIES TIMEOUT 300)
 endif()
