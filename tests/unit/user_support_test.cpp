@@ -213,6 +213,11 @@ TEST_P(UserCompare, FirstDifferenceAboveTheTolerance)
     const DiffCase& c = GetParam();
     VekImage* a = make(c.depth, c.channels, c.order, 9, 7, 1);
     ASSERT_TRUE(a);
+    // The element the case changes starts inside every depth's range by more
+    // than the case's difference: from the random fill, an 8u element of 254
+    // would wrap when 2 or 3 is added, and the case would fail one run in a
+    // hundred.
+    store(at(a, c.x, c.y, c.c), c.depth, 50);
     VekImage* b = clone(a);
     ASSERT_TRUE(b);
     // A ROI and a mask on both: the whole images are compared anyway.
