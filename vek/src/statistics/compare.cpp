@@ -49,7 +49,7 @@ template <class Fn> void byType(int depth, Fn fn)
 
 enum Depths { kAnyDepth, kIntegerDepth, kFloatDepth };
 
-bool refuse(vk::Call& call, const std::string& context)
+bool compareRefuse(vk::Call& call, const std::string& context)
 {
     VEK_RAISE(call, vk::kStsBadArg, context.c_str());
     return false;
@@ -58,16 +58,16 @@ bool refuse(vk::Call& call, const std::string& context)
 bool depthTaken(vk::Call& call, const VekImage* src, const char* name, Depths depths)
 {
     if (depths == kIntegerDepth && src->depth == VEK_DEPTH_32F)
-        return refuse(call, std::string(name) + "->depth is 32f, not an integer depth");
+        return compareRefuse(call, std::string(name) + "->depth is 32f, not an integer depth");
     if (depths == kFloatDepth && src->depth != VEK_DEPTH_32F)
-        return refuse(call, std::string(name) + "->depth is not 32f");
+        return compareRefuse(call, std::string(name) + "->depth is not 32f");
     return true;
 }
 
 bool resultTaken(vk::Call& call, const VekImage* dst)
 {
-    if (dst->nChannels != 1) return refuse(call, "dstImage->nChannels != 1");
-    if (dst->depth != VEK_DEPTH_1U) return refuse(call, "dstImage->depth is not 1u");
+    if (dst->nChannels != 1) return compareRefuse(call, "dstImage->nChannels != 1");
+    if (dst->depth != VEK_DEPTH_1U) return compareRefuse(call, "dstImage->depth is not 1u");
     return true;
 }
 
@@ -79,12 +79,12 @@ bool twoImages(vk::Walk& walk, const VekImage* a, const VekImage* b, VekImage* d
     if (walk.source(a, "srcImageA") < 0 || walk.source(b, "srcImageB") < 0
         || walk.dest(dst, "dstImage") < 0)
         return false;
-    if (a->depth != b->depth) return refuse(call, "srcImageB->depth != srcImageA->depth");
+    if (a->depth != b->depth) return compareRefuse(call, "srcImageB->depth != srcImageA->depth");
     if (a->dataOrder != b->dataOrder && (a->nChannels > 1 || b->nChannels > 1))
-        return refuse(call, "srcImageB->dataOrder != srcImageA->dataOrder");
+        return compareRefuse(call, "srcImageB->dataOrder != srcImageA->dataOrder");
     if (walk.op(0).channels.size() != walk.op(1).channels.size())
-        return refuse(call, "the channels of srcImageB and srcImageA differ");
-    if (a->origin != b->origin) return refuse(call, "srcImageB->origin != srcImageA->origin");
+        return compareRefuse(call, "the channels of srcImageB and srcImageA differ");
+    if (a->origin != b->origin) return compareRefuse(call, "srcImageB->origin != srcImageA->origin");
     return depthTaken(call, a, "srcImageA", depths) && resultTaken(call, dst);
 }
 
