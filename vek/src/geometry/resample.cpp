@@ -483,7 +483,7 @@ bool runRowsOnce(vk::Walk& walk, const VekImage* src, const VekImage* dst, const
             const int fy = p.ay.first[s.y];
             for (int j = 0; j < p.ay.cnt[s.y]; j++)
                 if (!(h[j] = across(s.q, p.ay.idx[fy + j]))) return;
-            vk::byDepth(dst->depth, [&](auto zero) {
+            vk::byResampleDepth(dst->depth, [&](auto zero) {
                 using T = decltype(zero);
                 downColumns<M, T>(p.ax, p.ay, s.y, h, s.x, p.fin, vk::at<T>(s, 0), s.step[0], s.n);
             });
@@ -1221,7 +1221,7 @@ bool runWholeRows(const VekImage* src, const VekImage* dst, const Plan& p,
     const bool contiguous = channels == dst->nChannels;
 
     if (contiguous && tapped == m && wholeColumnsPay(p.ax, p.ay, dst->depth, channels, (int64_t)w.n * src->nChannels, elems)) {
-        vk::byDepth(dst->depth, [&](auto zero) {
+        vk::byResampleDepth(dst->depth, [&](auto zero) {
             using T = decltype(zero);
             if constexpr (!std::is_floating_point<T>::value)
                 wholeColumnsRun<T>(src, dst, p, srcFirst, dstFirst, w.lo, w.n, channels);
@@ -1244,7 +1244,7 @@ bool runWholeRows(const VekImage* src, const VekImage* dst, const Plan& p,
     const bool avx2 = mode == kCubic && !direct && vk::cpuHas(vk::CpuUnit::Avx2);
     if (avx2) wholeTapsGroups(&w);
     std::vector<double> out(w.padded);
-    vk::byDepth(dst->depth, [&](auto zero) {
+    vk::byResampleDepth(dst->depth, [&](auto zero) {
         using T = decltype(zero);
         byMode(mode, [&](auto modeConst) {
             constexpr int M = decltype(modeConst)::value;
@@ -1337,7 +1337,7 @@ void run(vk::Walk& walk, const VekImage* src, const VekImage* dst, const Plan& p
         if (reader.failed()) return;
         if (!readRows(reader, p.ax, p.ay, s.x, s.x + s.n - 1, s.y, p.srcChannels[s.q], rows.data(), &x0))
             return;
-        vk::byDepth(dst->depth, [&](auto zero) {
+        vk::byResampleDepth(dst->depth, [&](auto zero) {
             using T = decltype(zero);
             vk::Ptr<T> d = vk::at<T>(s, 0);
             const int64_t step = s.step[0];

@@ -307,7 +307,7 @@ void runGeneral(vk::Walk& walk, const VekImage* src, const VekImage* dst, const 
         if (sourceFailed) return;
         const int c = sch[s.q];
         const double Y = rd.y + s.y;
-        vk::byDepth(dst->depth, [&](auto zero) {
+        vk::byResampleDepth(dst->depth, [&](auto zero) {
             using T = decltype(zero);
             vk::Ptr<T> d = vk::at<T>(s, 0);
             const int64_t step = s.step[0];
@@ -450,7 +450,7 @@ void runFast(vk::Walk& walk, const VekImage* src, const VekImage* dst, const Map
     std::vector<double> points(2 * (size_t)rd.w);
     double* sx = points.data();
     double* sy = sx + rd.w;
-    vk::byDepth(dst->depth, [&](auto zero) {
+    vk::byResampleDepth(dst->depth, [&](auto zero) {
         using T = decltype(zero);
         if constexpr (std::is_same<T, uint8_t>::value || std::is_same<T, uint16_t>::value
                       || std::is_same<T, float>::value) {

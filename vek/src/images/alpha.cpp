@@ -49,6 +49,27 @@ bool flag(vk::Call& call, int value, const char* name)
 
 int depthMax(int depth) { return depth == VEK_DEPTH_8U ? 255 : 65535; }
 
+/* The element type of a depth depthSupported takes, as a zero to fn: the
+ * kernels exist for 8u and 16u only, as no call reaches another depth. */
+template <class Fn> void alphaByDepth(int depth, Fn fn)
+{
+    if (depth == VEK_DEPTH_8U)
+        fn(uint8_t());
+    else if (depth == VEK_DEPTH_16U)
+        fn(uint16_t());
+}
+
+/* rule(span, i, zero) for every pixel i of the walk's pixel spans, the
+ * depth picked once per span. */
+template <class Rule> void alphaEachPixel(vk::Walk& walk, int depth, Rule rule)
+{
+    walk.spans([&](const vk::Span& s) {
+        alphaByDepth(depth, [&](auto zero) {
+            for (int i = 0; i < s.n; i++) rule(s, i, zero);
+        });
+    }, vk::kSpanPixels);
+}
+
 /* One compositing operation: fa and fb are the fractions of A and B.  The
  * operation is a template argument (see byType), so the per-pixel loops
  * carry no switch. */
@@ -572,7 +593,7 @@ VEK_API void vekPreMultiplyAlpha(VekImage* image, int alpha)
     std::vector<int> colours;
     for (int c : walk.op(0).channels)
         if (c != ach) colours.push_back(c);
-    vk::eachPixel(walk, image->depth, [&](const vk::Span& s, int i, auto zero) {
+    alphaEachPixel(walk, image->depth, [&](const vk::Span& s, int i, auto zero) {
         using T = decltype(zero);
         double f = alpha < 0 ? vk::pixGet<T>(s, 0, i, ach) * inv : fixed;
         for (int c : colours) vk::pixPut<T>(s, 0, i, c, vk::pixGet<T>(s, 0, i, c) * f);
@@ -611,7 +632,7 @@ VEK_API void vekAlphaCompositeC(const VekImage* srcImageA, const VekImage* srcIm
     walk.masksOf(1u << 2);
     byType(compositeType, [&](auto type) {
         constexpr int Type = decltype(type)::value;
-        vk::eachPixel(walk, dstImage->depth, [&](const vk::Span& s, int i, auto zero) {
+        alphaEachPixel(walk, dstImage->depth, [&](const vk::Span& s, int i, auto zero) {
             using T = decltype(zero);
             double fa = aA < 0 ? vk::pixGet<T>(s, 0, i, achA) * inv : fixedA;
             double fb = aB < 0 ? vk::pixGet<T>(s, 1, i, achB) * inv : fixedB;
@@ -718,7 +739,7 @@ VEK_API void vekAlphaComposite(const VekImage* srcImageA, const VekImage* srcIma
         whole = pairs.a[q] == (int)q && pairs.b[q] == (int)q && pairs.d[q] == (int)q;
     if (whole) {
         walk.spans([&](const vk::Span& s) {
-            vk::byDepth(dstImage->depth, [&](auto zero) {
+            alphaByDepth(dstImage->depth, [&](auto zero) {
                 using T = decltype(zero);
                 if constexpr (std::is_same<T, uint8_t>::value || std::is_same<T, uint16_t>::value) {
                     bool packed = true;
@@ -740,7 +761,7 @@ VEK_API void vekAlphaComposite(const VekImage* srcImageA, const VekImage* srcIma
         return;
     }
     byType(compositeType, [&](auto type) {
-        vk::eachPixel(walk, dstImage->depth, [&](const vk::Span& s, int i, auto zero) {
+        alphaEachPixel(walk, dstImage->depth, [&](const vk::Span& s, int i, auto zero) {
             pixel(type, s, i, zero);
         });
     });
@@ -759,7 +780,7 @@ VEK_API void vekMultiplyScale(const VekImage* srcImageA, const VekImage* srcImag
     uint32_t max = (uint32_t)depthMax(dstImage->depth);
     walk.masksOf(1u << 2);
     walk.spans([max, dstImage](const vk::Span& s) {
-        vk::byDepth(dstImage->depth, [&](auto zero) {
+        alphaByDepth(dstImage->depth, [&](auto zero) {
             using T = decltype(zero);
             vk::map2<T>(s, 0, 1, 2, [max](T a, T b) {
                 return vk::sat<T>((uint32_t)a * (uint32_t)b / max);
@@ -782,7 +803,7 @@ VEK_API void vekMultiplySScale(const VekImage* srcImage, VekImage* dstImage, int
     uint32_t scale = (uint32_t)value > max ? max : (uint32_t)value;
     walk.masksOf(1u << 1);
     walk.spans([max, scale, dstImage](const vk::Span& s) {
-        vk::byDepth(dstImage->depth, [&](auto zero) {
+        alphaByDepth(dstImage->depth, [&](auto zero) {
             using T = decltype(zero);
             vk::map1<T>(s, 0, 1, [max, scale](T a) { return vk::sat<T>((uint32_t)a * scale / max); });
         });
