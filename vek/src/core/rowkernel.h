@@ -93,6 +93,19 @@ template <bool kFloat = true, class Fn> inline bool byDepth(int depth, Fn fn)
     return false;
 }
 
+/* As byDepth for the depths the resampling functions take (those
+ * checkResamplePair lets pass, 1u aside): 8u, 16u and 32f, so that their
+ * kernels are built for no depth a call cannot reach. */
+template <class Fn> inline bool byResampleDepth(int depth, Fn fn)
+{
+    switch (depth) {
+    case VEK_DEPTH_8U:  fn(uint8_t()); return true;
+    case VEK_DEPTH_16U: fn(uint16_t()); return true;
+    case VEK_DEPTH_32F: fn(float()); return true;
+    }
+    return false;
+}
+
 /* Calls fn with zeros of two depths' element types (a source's and a
  * destination's), for rules between depths; false when either depth has
  * no element type (or is 32f while kFloat is false). */

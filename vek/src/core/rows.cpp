@@ -193,7 +193,6 @@ template bool RowReader::readPixels<int8_t>(int, int, int, int8_t*);
 template bool RowReader::readPixels<uint16_t>(int, int, int, uint16_t*);
 template bool RowReader::readPixels<int16_t>(int, int, int, int16_t*);
 template bool RowReader::readPixels<int32_t>(int, int, int, int32_t*);
-template bool RowReader::readPixels<float>(int, int, int, float*);
 template bool RowReader::readPixels<int64_t>(int, int, int, int64_t*);
 template bool RowReader::readPixels<double>(int, int, int, double*);
 

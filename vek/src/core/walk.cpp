@@ -10,7 +10,7 @@ namespace vk {
 
 namespace {
 
-bool refuse(Call& call, const std::string& context)
+bool walkRefuse(Call& call, const std::string& context)
 {
     call.raise(kStsBadArg, context.c_str(), __FILE__, __LINE__);
     return false;
@@ -59,7 +59,7 @@ bool Walk::sameDepth()
     if (call_.failed) return false;
     for (int k = 1; k < nOps_; k++)
         if (ops_[k].img->depth != ops_[0].img->depth)
-            return refuse(call_, std::string(ops_[k].name) + "->depth != "
+            return walkRefuse(call_, std::string(ops_[k].name) + "->depth != "
                                  + ops_[0].name + "->depth");
     return true;
 }
@@ -71,7 +71,7 @@ bool Walk::sameOrder()
         const VekImage* a = ops_[0].img;
         const VekImage* b = ops_[k].img;
         if (a->dataOrder != b->dataOrder && (a->nChannels > 1 || b->nChannels > 1))
-            return refuse(call_, std::string(ops_[k].name) + "->dataOrder != "
+            return walkRefuse(call_, std::string(ops_[k].name) + "->dataOrder != "
                                  + ops_[0].name + "->dataOrder");
     }
     return true;
@@ -82,7 +82,7 @@ bool Walk::sameChannels()
     if (call_.failed) return false;
     for (int k = 1; k < nOps_; k++)
         if (effectiveChannels(ops_[k].img) != effectiveChannels(ops_[0].img))
-            return refuse(call_, std::string("the channels of ") + ops_[k].name
+            return walkRefuse(call_, std::string("the channels of ") + ops_[k].name
                                  + " and " + ops_[0].name + " differ");
     return true;
 }

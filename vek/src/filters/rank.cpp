@@ -43,7 +43,7 @@ namespace {
 
 enum Rank { kMax, kMin, kMedian };
 
-bool refuse(vk::Call& call, const std::string& context)
+bool rankRefuse(vk::Call& call, const std::string& context)
 {
     VEK_RAISE(call, vk::kStsBadArg, context.c_str());
     return false;
@@ -650,23 +650,23 @@ void rankFilter(const char* name, const VekImage* srcImage, VekImage* dstImage, 
     if (walk.source(srcImage, "srcImage") < 0 || walk.dest(dstImage, "dstImage") < 0) return;
     if (!walk.sameDepth() || !walk.sameOrder() || !walk.sameChannels()) return;
     if (srcImage->depth == VEK_DEPTH_32F) {
-        refuse(call, "srcImage->depth is 32f");
+        rankRefuse(call, "srcImage->depth is 32f");
         return;
     }
     if (nCols < 1) {
-        refuse(call, "nCols < 1");
+        rankRefuse(call, "nCols < 1");
         return;
     }
     if (nRows < 1) {
-        refuse(call, "nRows < 1");
+        rankRefuse(call, "nRows < 1");
         return;
     }
     if (anchorX < 0 || anchorX >= nCols) {
-        refuse(call, "anchorX is outside 0 .. nCols - 1");
+        rankRefuse(call, "anchorX is outside 0 .. nCols - 1");
         return;
     }
     if (anchorY < 0 || anchorY >= nRows) {
-        refuse(call, "anchorY is outside 0 .. nRows - 1");
+        rankRefuse(call, "anchorY is outside 0 .. nRows - 1");
         return;
     }
     if (vk::sharesPixels(srcImage, dstImage)) {

@@ -9,7 +9,7 @@
 
 namespace {
 
-bool refuse(vk::Call& call, const char* context)
+bool decimateblurRefuse(vk::Call& call, const char* context)
 {
     VEK_RAISE(call, vk::kStsBadArg, context);
     return false;
@@ -23,20 +23,20 @@ bool refuse(vk::Call& call, const char* context)
 bool checkCall(vk::Call& call, const VekImage* src, const VekImage* dst, int xDst, int xSrc,
                int yDst, int ySrc, int interpolate, int xMaskSize, int yMaskSize)
 {
-    if (!src) return refuse(call, "srcImage is NULL");
-    if (!dst) return refuse(call, "dstImage is NULL");
+    if (!src) return decimateblurRefuse(call, "srcImage is NULL");
+    if (!dst) return decimateblurRefuse(call, "dstImage is NULL");
     if (!vk::checkImageOnly(call, src, "srcImage") || !vk::checkImageOnly(call, dst, "dstImage"))
         return false;
-    if (xMaskSize < 0) return refuse(call, "xMaskSize < 0");
-    if (yMaskSize < 0) return refuse(call, "yMaskSize < 0");
+    if (xMaskSize < 0) return decimateblurRefuse(call, "xMaskSize < 0");
+    if (yMaskSize < 0) return decimateblurRefuse(call, "yMaskSize < 0");
     if (xDst <= 0 || xSrc <= 0 || yDst <= 0 || ySrc <= 0)
-        return refuse(call, "a fraction term is not positive");
-    if (xDst > xSrc || yDst > ySrc) return refuse(call, "a fraction is above 1");
+        return decimateblurRefuse(call, "a fraction term is not positive");
+    if (xDst > xSrc || yDst > ySrc) return decimateblurRefuse(call, "a fraction is above 1");
     if (interpolate < VEK_INTER_NN || interpolate > VEK_INTER_SUPER_SAMPLING)
-        return refuse(call, "interpolate is not 0, 1, 2 or 3");
+        return decimateblurRefuse(call, "interpolate is not 0, 1, 2 or 3");
     if (!vk::checkResamplePair(call, src, dst)) return false;
     if (vk::effectiveChannels(src) != vk::effectiveChannels(dst))
-        return refuse(call, "the channels of srcImage and dstImage differ");
+        return decimateblurRefuse(call, "the channels of srcImage and dstImage differ");
     return true;
 }
 

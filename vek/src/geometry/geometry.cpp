@@ -23,7 +23,7 @@
 
 namespace {
 
-bool refuse(vk::Call& call, const std::string& context)
+bool geometryRefuse(vk::Call& call, const std::string& context)
 {
     VEK_RAISE(call, vk::kStsBadArg, context.c_str());
     return false;
@@ -169,20 +169,20 @@ VEK_API void vekMirror(const VekImage* srcImage, VekImage* dstImage, int flipAxi
     if (!vk::checkAlphaLast(call, srcImage, "srcImage") || !vk::checkAlphaLast(call, dstImage, "dstImage"))
         return;
     if (srcImage->depth != dstImage->depth) {
-        refuse(call, "srcImage->depth != dstImage->depth");
+        geometryRefuse(call, "srcImage->depth != dstImage->depth");
         return;
     }
     if (srcImage->dataOrder != dstImage->dataOrder
         && (srcImage->nChannels > 1 || dstImage->nChannels > 1)) {
-        refuse(call, "srcImage->dataOrder != dstImage->dataOrder");
+        geometryRefuse(call, "srcImage->dataOrder != dstImage->dataOrder");
         return;
     }
     if (vk::effectiveChannels(srcImage) != vk::effectiveChannels(dstImage)) {
-        refuse(call, "the channels of srcImage and dstImage differ");
+        geometryRefuse(call, "the channels of srcImage and dstImage differ");
         return;
     }
     if (flipAxis < -1 || flipAxis > 1) {
-        refuse(call, "flipAxis is not -1, 0 or 1");
+        geometryRefuse(call, "flipAxis is not -1, 0 or 1");
         return;
     }
     if (!vk::checkMask(call, srcImage, "srcImage")) return;

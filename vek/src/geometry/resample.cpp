@@ -483,7 +483,7 @@ bool runRowsOnce(vk::Walk& walk, const VekImage* src, const VekImage* dst, const
             const int fy = p.ay.first[s.y];
             for (int j = 0; j < p.ay.cnt[s.y]; j++)
                 if (!(h[j] = across(s.q, p.ay.idx[fy + j]))) return;
-            vk::byDepth(dst->depth, [&](auto zero) {
+            vk::byResampleDepth(dst->depth, [&](auto zero) {
                 using T = decltype(zero);
                 downColumns<M, T>(p.ax, p.ay, s.y, h, s.x, p.fin, vk::at<T>(s, 0), s.step[0], s.n);
             });
@@ -1221,7 +1221,7 @@ bool runWholeRows(const VekImage* src, const VekImage* dst, const Plan& p,
     const bool contiguous = channels == dst->nChannels;
 
     if (contiguous && tapped == m && wholeColumnsPay(p.ax, p.ay, dst->depth, channels, (int64_t)w.n * src->nChannels, elems)) {
-        vk::byDepth(dst->depth, [&](auto zero) {
+        vk::byResampleDepth(dst->depth, [&](auto zero) {
             using T = decltype(zero);
             if constexpr (!std::is_floating_point<T>::value)
                 wholeColumnsRun<T>(src, dst, p, srcFirst, dstFirst, w.lo, w.n, channels);
@@ -1244,7 +1244,7 @@ bool runWholeRows(const VekImage* src, const VekImage* dst, const Plan& p,
     const bool avx2 = mode == kCubic && !direct && vk::cpuHas(vk::CpuUnit::Avx2);
     if (avx2) wholeTapsGroups(&w);
     std::vector<double> out(w.padded);
-    vk::byDepth(dst->depth, [&](auto zero) {
+    vk::byResampleDepth(dst->depth, [&](auto zero) {
         using T = decltype(zero);
         byMode(mode, [&](auto modeConst) {
             constexpr int M = decltype(modeConst)::value;
@@ -1337,7 +1337,7 @@ void run(vk::Walk& walk, const VekImage* src, const VekImage* dst, const Plan& p
         if (reader.failed()) return;
         if (!readRows(reader, p.ax, p.ay, s.x, s.x + s.n - 1, s.y, p.srcChannels[s.q], rows.data(), &x0))
             return;
-        vk::byDepth(dst->depth, [&](auto zero) {
+        vk::byResampleDepth(dst->depth, [&](auto zero) {
             using T = decltype(zero);
             vk::Ptr<T> d = vk::at<T>(s, 0);
             const int64_t step = s.step[0];
@@ -1350,7 +1350,7 @@ void run(vk::Walk& walk, const VekImage* src, const VekImage* dst, const Plan& p
     }, vk::kSpanChannels);
 }
 
-bool refuse(vk::Call& call, const std::string& context)
+bool resampleRefuse(vk::Call& call, const std::string& context)
 {
     VEK_RAISE(call, vk::kStsBadArg, context.c_str());
     return false;
@@ -1364,7 +1364,7 @@ bool checkPair(vk::Call& call, vk::Walk& walk, const VekImage* src, VekImage* ds
     if (!vk::checkAlphaLast(call, src, "srcImage") || !vk::checkAlphaLast(call, dst, "dstImage")) return false;
     if (!vk::checkResamplePair(call, src, dst)) return false;
     if (interpolate < kNearest || interpolate > kSuper)
-        return refuse(call, "interpolate is not 0, 1, 2 or 3");
+        return resampleRefuse(call, "interpolate is not 0, 1, 2 or 3");
     return true;
 }
 
@@ -1399,11 +1399,11 @@ VEK_API void vekDecimate(const VekImage* srcImage, VekImage* dstImage, int xDst,
     vk::Walk walk(call);
     if (!checkPair(call, walk, srcImage, dstImage, interpolate)) return;
     if (xDst <= 0 || xSrc <= 0 || yDst <= 0 || ySrc <= 0)
-        { refuse(call, "a fraction is not positive"); return; }
-    if (xDst > xSrc || yDst > ySrc) { refuse(call, "a fraction is above 1"); return; }
+        { resampleRefuse(call, "a fraction is not positive"); return; }
+    if (xDst > xSrc || yDst > ySrc) { resampleRefuse(call, "a fraction is above 1"); return; }
     const int sc = srcImage->roi && srcImage->roi->coi ? 1 : srcImage->nChannels;
     const int dc = dstImage->roi && dstImage->roi->coi ? 1 : dstImage->nChannels;
-    if (sc != dc) { refuse(call, "the channels of srcImage and dstImage differ"); return; }
+    if (sc != dc) { resampleRefuse(call, "the channels of srcImage and dstImage differ"); return; }
 
     Plan p;
     std::vector<int>& dch = walk.op(0).channels;
@@ -1453,9 +1453,9 @@ VEK_API void vekResize(const VekImage* srcImage, VekImage* dstImage, int xDst, i
     vk::Walk walk(call);
     if (!checkPair(call, walk, srcImage, dstImage, interpolate)) return;
     if (xDst <= 0 || xSrc <= 0 || yDst <= 0 || ySrc <= 0)
-        { refuse(call, "a fraction term is not positive"); return; }
+        { resampleRefuse(call, "a fraction term is not positive"); return; }
     if (vk::effectiveChannels(srcImage) != vk::effectiveChannels(dstImage))
-        { refuse(call, "the channels of srcImage and dstImage differ"); return; }
+        { resampleRefuse(call, "the channels of srcImage and dstImage differ"); return; }
 
     Plan p;
     p.srcChannels = vk::walkedChannels(srcImage);
@@ -1487,12 +1487,12 @@ VEK_API void vekZoom(const VekImage* srcImage, VekImage* dstImage, int xDst, int
     vk::Call call("vekZoom");
     vk::Walk walk(call);
     if (!checkPair(call, walk, srcImage, dstImage, interpolate)) return;
-    if (interpolate > kCubic) { refuse(call, "interpolate is not 0, 1 or 2"); return; }
+    if (interpolate > kCubic) { resampleRefuse(call, "interpolate is not 0, 1 or 2"); return; }
     if (xDst <= 0 || xSrc <= 0 || yDst <= 0 || ySrc <= 0)
-        { refuse(call, "a fraction term is not positive"); return; }
-    if (xDst < xSrc || yDst < ySrc) { refuse(call, "a fraction is below 1"); return; }
+        { resampleRefuse(call, "a fraction term is not positive"); return; }
+    if (xDst < xSrc || yDst < ySrc) { resampleRefuse(call, "a fraction is below 1"); return; }
     if (vk::effectiveChannels(srcImage) != vk::effectiveChannels(dstImage))
-        { refuse(call, "the channels of srcImage and dstImage differ"); return; }
+        { resampleRefuse(call, "the channels of srcImage and dstImage differ"); return; }
 
     Plan p;
     p.srcChannels = vk::walkedChannels(srcImage);

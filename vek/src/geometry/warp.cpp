@@ -116,7 +116,7 @@ struct Map {
     }
 };
 
-bool refuse(vk::Call& call, const std::string& context)
+bool warpRefuse(vk::Call& call, const std::string& context)
 {
     VEK_RAISE(call, vk::kStsBadArg, context.c_str());
     return false;
@@ -125,7 +125,7 @@ bool refuse(vk::Call& call, const std::string& context)
 bool needArray(vk::Call& call, const void* array, const char* what)
 {
     if (array) return true;
-    return refuse(call, std::string(what) + " == NULL");
+    return warpRefuse(call, std::string(what) + " == NULL");
 }
 
 /* The checks every warp makes; the walk then holds the destination. */
@@ -135,30 +135,30 @@ bool checkPair(vk::Call& call, vk::Walk& walk, const VekImage* src, VekImage* ds
     if (walk.dest(dst, "dstImage") < 0) return false;
     for (const VekImage* img : {src, (const VekImage*)dst})
         if (img->alphaChannel != 0 && img->alphaChannel != img->nChannels)
-            return refuse(call, "the alpha channel is not the last channel");
+            return warpRefuse(call, "the alpha channel is not the last channel");
     if (!vk::checkResamplePair(call, src, dst)) return false;
     /* Rows count from the first memory row in both images, so a pair of
      * origins that differ would turn the picture over unasked. */
-    if (src->origin != dst->origin) return refuse(call, "srcImage->origin != dstImage->origin");
+    if (src->origin != dst->origin) return warpRefuse(call, "srcImage->origin != dstImage->origin");
     if (vk::effectiveChannels(src) != vk::effectiveChannels(dst))
-        return refuse(call, "the channels of srcImage and dstImage differ");
+        return warpRefuse(call, "the channels of srcImage and dstImage differ");
     if (interpolate < vk::kInterpNearest || interpolate > vk::kInterpCubic)
-        return refuse(call, "interpolate is not 0, 1 or 2");
+        return warpRefuse(call, "interpolate is not 0, 1 or 2");
     vk::Rect rs = vk::regionOf(src);
-    if (rs.w < 2 || rs.h < 2) return refuse(call, "the source region is less than 2 x 2");
+    if (rs.w < 2 || rs.h < 2) return warpRefuse(call, "the source region is less than 2 x 2");
     return true;
 }
 
 bool checkFlag(vk::Call& call, int warpFlag)
 {
     if (warpFlag == 0 || warpFlag == 1) return true;
-    return refuse(call, "warpFlag is not 0 or 1");
+    return warpRefuse(call, "warpFlag is not 0 or 1");
 }
 
 bool checkQuad(vk::Call& call, const double q[4][2])
 {
     if (vk::convexQuad(q)) return true;
-    return refuse(call, "the quadrangle is degenerate or not convex");
+    return warpRefuse(call, "the quadrangle is degenerate or not convex");
 }
 
 /* The inverse of the affine map c; false when it is singular. */
@@ -307,7 +307,7 @@ void runGeneral(vk::Walk& walk, const VekImage* src, const VekImage* dst, const 
         if (sourceFailed) return;
         const int c = sch[s.q];
         const double Y = rd.y + s.y;
-        vk::byDepth(dst->depth, [&](auto zero) {
+        vk::byResampleDepth(dst->depth, [&](auto zero) {
             using T = decltype(zero);
             vk::Ptr<T> d = vk::at<T>(s, 0);
             const int64_t step = s.step[0];
@@ -450,7 +450,7 @@ void runFast(vk::Walk& walk, const VekImage* src, const VekImage* dst, const Map
     std::vector<double> points(2 * (size_t)rd.w);
     double* sx = points.data();
     double* sy = sx + rd.w;
-    vk::byDepth(dst->depth, [&](auto zero) {
+    vk::byResampleDepth(dst->depth, [&](auto zero) {
         using T = decltype(zero);
         if constexpr (std::is_same<T, uint8_t>::value || std::is_same<T, uint16_t>::value
                       || std::is_same<T, float>::value) {
@@ -493,7 +493,7 @@ void warpAffine(vk::Call& call, const VekImage* src, VekImage* dst, const double
     vk::Walk walk(call);
     if (!checkPair(call, walk, src, dst, interpolate)) return;
     Map map;
-    if (!affineMap(c, &map)) { refuse(call, "the coefficients are singular"); return; }
+    if (!affineMap(c, &map)) { warpRefuse(call, "the coefficients are singular"); return; }
     run(walk, src, dst, map, interpolate);
 }
 
@@ -527,7 +527,7 @@ void warpBilinear(vk::Call& call, vk::Walk& walk, const VekImage* src, VekImage*
             for (int j = 0; j < 4; j++) map.m[4 * k + j] = c[k][j];
     } else if (isAffineBilinear(c)) {
         const double a[2][3] = {{c[0][1], c[0][2], c[0][3]}, {c[1][1], c[1][2], c[1][3]}};
-        if (!affineMap(a, &map)) { refuse(call, "the coefficients are singular"); return; }
+        if (!affineMap(a, &map)) { warpRefuse(call, "the coefficients are singular"); return; }
     } else {
         map.kind = kBilinearSolve;
         for (int k = 0; k < 2; k++)
@@ -554,9 +554,9 @@ void warpPerspective(vk::Call& call, vk::Walk& walk, const VekImage* src, VekIma
             for (int j = 0; j < 3; j++) map.m[3 * k + j] = c[k][j];
     } else if (isAffinePerspective(c)) {
         const double a[2][3] = {{c[0][0], c[0][1], c[0][2]}, {c[1][0], c[1][1], c[1][2]}};
-        if (!affineMap(a, &map)) { refuse(call, "the coefficients are singular"); return; }
+        if (!affineMap(a, &map)) { warpRefuse(call, "the coefficients are singular"); return; }
     } else if (!projectiveInverse(c, &map)) {
-        refuse(call, "the coefficients are singular");
+        warpRefuse(call, "the coefficients are singular");
         return;
     }
     run(walk, src, dst, map, interpolate);
@@ -579,7 +579,7 @@ VEK_API void vekShear(const VekImage* srcImage, VekImage* dstImage, double xShea
                       double yShear, double xShift, double yShift, int interpolate)
 {
     vk::Call call("vekShear");
-    if (1 - xShear * yShear == 0) { refuse(call, "1 - xShear * yShear is 0"); return; }
+    if (1 - xShear * yShear == 0) { warpRefuse(call, "1 - xShear * yShear is 0"); return; }
     const double c[2][3] = {{1, xShear, xShift}, {yShear, 1, yShift}};
     warpAffine(call, srcImage, dstImage, c, interpolate);
 }

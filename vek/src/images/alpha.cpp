@@ -28,7 +28,7 @@
 
 namespace {
 
-bool refuse(vk::Call& call, const std::string& context)
+bool alphaRefuse(vk::Call& call, const std::string& context)
 {
     VEK_RAISE(call, vk::kStsBadArg, context.c_str());
     return false;
@@ -38,16 +38,37 @@ bool refuse(vk::Call& call, const std::string& context)
 bool depthSupported(vk::Call& call, const VekImage* img, const char* name)
 {
     if (img->depth == VEK_DEPTH_8U || img->depth == VEK_DEPTH_16U) return true;
-    return refuse(call, std::string(name) + "->depth is not 8u or 16u");
+    return alphaRefuse(call, std::string(name) + "->depth is not 8u or 16u");
 }
 
 bool flag(vk::Call& call, int value, const char* name)
 {
     if (value == 0 || value == 1) return true;
-    return refuse(call, std::string(name) + " is not 0 or 1");
+    return alphaRefuse(call, std::string(name) + " is not 0 or 1");
 }
 
 int depthMax(int depth) { return depth == VEK_DEPTH_8U ? 255 : 65535; }
+
+/* The element type of a depth depthSupported takes, as a zero to fn: the
+ * kernels exist for 8u and 16u only, as no call reaches another depth. */
+template <class Fn> void alphaByDepth(int depth, Fn fn)
+{
+    if (depth == VEK_DEPTH_8U)
+        fn(uint8_t());
+    else if (depth == VEK_DEPTH_16U)
+        fn(uint16_t());
+}
+
+/* rule(span, i, zero) for every pixel i of the walk's pixel spans, the
+ * depth picked once per span. */
+template <class Rule> void alphaEachPixel(vk::Walk& walk, int depth, Rule rule)
+{
+    walk.spans([&](const vk::Span& s) {
+        alphaByDepth(depth, [&](auto zero) {
+            for (int i = 0; i < s.n; i++) rule(s, i, zero);
+        });
+    }, vk::kSpanPixels);
+}
 
 /* One compositing operation: fa and fb are the fractions of A and B.  The
  * operation is a template argument (see byType), so the per-pixel loops
@@ -107,7 +128,7 @@ bool makeBlend(vk::Call& call, Blend& blend, int depth, int compositeType,
                int premulAlpha, int divideMode)
 {
     if (compositeType < VEK_COMPOSITE_OVER || compositeType > VEK_COMPOSITE_PLUS)
-        return refuse(call, "compositeType is not an operation");
+        return alphaRefuse(call, "compositeType is not an operation");
     if (!flag(call, premulAlpha, "premulAlpha") || !flag(call, divideMode, "divideMode"))
         return false;
     double max = depthMax(depth);
@@ -149,11 +170,11 @@ bool compositeChannels(vk::Call& call, vk::Walk& walk, int opA, int opB, int opD
         vk::Operand& o = walk.op(k);
         if (coi > 0 && (!o.img->roi || o.img->roi->coi == 0)) {
             if (coi > o.img->nChannels)
-                return refuse(call, std::string(o.name) + " has no channel of the COI");
+                return alphaRefuse(call, std::string(o.name) + " has no channel of the COI");
             o.channels = {coi - 1};
         }
         if (o.channels.size() != walk.op(opD).channels.size())
-            return refuse(call, std::string("the channels of ") + o.name + " and "
+            return alphaRefuse(call, std::string("the channels of ") + o.name + " and "
                                 + walk.op(opD).name + " differ");
     }
     return true;
@@ -172,7 +193,7 @@ int addAlphaImage(vk::Walk& walk, const VekImage* img, bool write, const char* n
 bool alphaDstNamed(vk::Call& call, const VekImage* img)
 {
     if (!img || img->nChannels == 1 || img->alphaChannel > 0) return true;
-    return refuse(call, "alphaImageDst has several channels and no alpha channel");
+    return alphaRefuse(call, "alphaImageDst has several channels and no alpha channel");
 }
 
 /* Channel of an alpha image that holds the alpha: its alpha channel, or
@@ -562,7 +583,7 @@ VEK_API void vekPreMultiplyAlpha(VekImage* image, int alpha)
         return;
     int ach = image->alphaChannel - 1;
     if (alpha < 0 && ach < 0) {
-        refuse(call, "alpha < 0 asks for the alpha channel, and image has none");
+        alphaRefuse(call, "alpha < 0 asks for the alpha channel, and image has none");
         return;
     }
     int max = depthMax(image->depth);
@@ -572,7 +593,7 @@ VEK_API void vekPreMultiplyAlpha(VekImage* image, int alpha)
     std::vector<int> colours;
     for (int c : walk.op(0).channels)
         if (c != ach) colours.push_back(c);
-    vk::eachPixel(walk, image->depth, [&](const vk::Span& s, int i, auto zero) {
+    alphaEachPixel(walk, image->depth, [&](const vk::Span& s, int i, auto zero) {
         using T = decltype(zero);
         double f = alpha < 0 ? vk::pixGet<T>(s, 0, i, ach) * inv : fixed;
         for (int c : colours) vk::pixPut<T>(s, 0, i, c, vk::pixGet<T>(s, 0, i, c) * f);
@@ -599,7 +620,7 @@ VEK_API void vekAlphaCompositeC(const VekImage* srcImageA, const VekImage* srcIm
         return;
     int achA = srcImageA->alphaChannel - 1, achB = srcImageB->alphaChannel - 1;
     if ((aA < 0 && achA < 0) || (aB < 0 && achB < 0)) {
-        refuse(call, "a negative constant alpha asks for an alpha channel the source lacks");
+        alphaRefuse(call, "a negative constant alpha asks for an alpha channel the source lacks");
         return;
     }
     int max = depthMax(dstImage->depth);
@@ -611,7 +632,7 @@ VEK_API void vekAlphaCompositeC(const VekImage* srcImageA, const VekImage* srcIm
     walk.masksOf(1u << 2);
     byType(compositeType, [&](auto type) {
         constexpr int Type = decltype(type)::value;
-        vk::eachPixel(walk, dstImage->depth, [&](const vk::Span& s, int i, auto zero) {
+        alphaEachPixel(walk, dstImage->depth, [&](const vk::Span& s, int i, auto zero) {
             using T = decltype(zero);
             double fa = aA < 0 ? vk::pixGet<T>(s, 0, i, achA) * inv : fixedA;
             double fb = aB < 0 ? vk::pixGet<T>(s, 1, i, achB) * inv : fixedB;
@@ -665,7 +686,7 @@ VEK_API void vekAlphaComposite(const VekImage* srcImageA, const VekImage* srcIma
     } else if (srcImageA->alphaChannel > 0) {
         chA = srcImageA->alphaChannel - 1;
     } else {
-        refuse(call, "srcImageA has no alpha channel and alphaImageA is NULL");
+        alphaRefuse(call, "srcImageA has no alpha channel and alphaImageA is NULL");
         return;
     }
     if (alphaImageB) {
@@ -718,7 +739,7 @@ VEK_API void vekAlphaComposite(const VekImage* srcImageA, const VekImage* srcIma
         whole = pairs.a[q] == (int)q && pairs.b[q] == (int)q && pairs.d[q] == (int)q;
     if (whole) {
         walk.spans([&](const vk::Span& s) {
-            vk::byDepth(dstImage->depth, [&](auto zero) {
+            alphaByDepth(dstImage->depth, [&](auto zero) {
                 using T = decltype(zero);
                 if constexpr (std::is_same<T, uint8_t>::value || std::is_same<T, uint16_t>::value) {
                     bool packed = true;
@@ -740,7 +761,7 @@ VEK_API void vekAlphaComposite(const VekImage* srcImageA, const VekImage* srcIma
         return;
     }
     byType(compositeType, [&](auto type) {
-        vk::eachPixel(walk, dstImage->depth, [&](const vk::Span& s, int i, auto zero) {
+        alphaEachPixel(walk, dstImage->depth, [&](const vk::Span& s, int i, auto zero) {
             pixel(type, s, i, zero);
         });
     });
@@ -759,7 +780,7 @@ VEK_API void vekMultiplyScale(const VekImage* srcImageA, const VekImage* srcImag
     uint32_t max = (uint32_t)depthMax(dstImage->depth);
     walk.masksOf(1u << 2);
     walk.spans([max, dstImage](const vk::Span& s) {
-        vk::byDepth(dstImage->depth, [&](auto zero) {
+        alphaByDepth(dstImage->depth, [&](auto zero) {
             using T = decltype(zero);
             vk::map2<T>(s, 0, 1, 2, [max](T a, T b) {
                 return vk::sat<T>((uint32_t)a * (uint32_t)b / max);
@@ -782,7 +803,7 @@ VEK_API void vekMultiplySScale(const VekImage* srcImage, VekImage* dstImage, int
     uint32_t scale = (uint32_t)value > max ? max : (uint32_t)value;
     walk.masksOf(1u << 1);
     walk.spans([max, scale, dstImage](const vk::Span& s) {
-        vk::byDepth(dstImage->depth, [&](auto zero) {
+        alphaByDepth(dstImage->depth, [&](auto zero) {
             using T = decltype(zero);
             vk::map1<T>(s, 0, 1, [max, scale](T a) { return vk::sat<T>((uint32_t)a * scale / max); });
         });

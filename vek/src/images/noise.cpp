@@ -767,7 +767,7 @@ void addNoise(vk::Walk& walk, Sample sample, const Run& run = Run())
     });
 }
 
-void refuse(vk::Call& call, VekNoiseParam* param, const char* context)
+void noiseRefuse(vk::Call& call, VekNoiseParam* param, const char* context)
 {
     if (param) param->noise = 0;
     VEK_RAISE(call, vk::kStsBadArg, context);
@@ -803,8 +803,8 @@ extern "C" {
 VEK_API void vekNoiseUniformInit(VekNoiseParam* param, unsigned int seed, int low, int high)
 {
     vk::Call call("vekNoiseUniformInit");
-    if (!param) return refuse(call, param, "param == NULL");
-    if (low > high) return refuse(call, param, "low > high");
+    if (!param) return noiseRefuse(call, param, "param == NULL");
+    if (low > high) return noiseRefuse(call, param, "low > high");
     fill(param, VEK_NOISE_UNIFORM, false, seed, low, high);
 }
 
@@ -813,10 +813,10 @@ VEK_API void vekNoiseUniformInitFP(VekNoiseParam* param, unsigned int seed, floa
                                    float high)
 {
     vk::Call call("vekNoiseUniformInitFP");
-    if (!param) return refuse(call, param, "param == NULL");
+    if (!param) return noiseRefuse(call, param, "param == NULL");
     if (!std::isfinite(low) || !std::isfinite(high))
-        return refuse(call, param, "low or high is not finite");
-    if (!(low < high)) return refuse(call, param, "low >= high");
+        return noiseRefuse(call, param, "low or high is not finite");
+    if (!(low < high)) return noiseRefuse(call, param, "low >= high");
     fill(param, VEK_NOISE_UNIFORM, true, seed, low, high);
 }
 
@@ -825,8 +825,8 @@ VEK_API void vekNoiseGaussianInit(VekNoiseParam* param, unsigned int seed, int m
                                   int stDev)
 {
     vk::Call call("vekNoiseGaussianInit");
-    if (!param) return refuse(call, param, "param == NULL");
-    if (stDev < 0) return refuse(call, param, "stDev < 0");
+    if (!param) return noiseRefuse(call, param, "param == NULL");
+    if (stDev < 0) return noiseRefuse(call, param, "stDev < 0");
     fill(param, VEK_NOISE_GAUSSIAN, false, seed, mean, stDev);
 }
 
@@ -834,10 +834,10 @@ VEK_API void vekNoiseGaussianInitFP(VekNoiseParam* param, unsigned int seed, flo
                                     float stDev)
 {
     vk::Call call("vekNoiseGaussianInitFP");
-    if (!param) return refuse(call, param, "param == NULL");
+    if (!param) return noiseRefuse(call, param, "param == NULL");
     if (!std::isfinite(mean) || !std::isfinite(stDev))
-        return refuse(call, param, "mean or stDev is not finite");
-    if (stDev < 0) return refuse(call, param, "stDev < 0");
+        return noiseRefuse(call, param, "mean or stDev is not finite");
+    if (stDev < 0) return noiseRefuse(call, param, "stDev < 0");
     fill(param, VEK_NOISE_GAUSSIAN, true, seed, mean, stDev);
 }
 

@@ -106,14 +106,15 @@ template <class T> ScalarSum<T> scalarSum(double v)
 
 extern "C" {
 
-/* dst := src + value on the integer depths. */
+/* dst := src + value on the integer depths (the scalar forms build no 32f
+ * kernel: that depth is refused). */
 VEK_API void vekAddS(const VekImage* srcImage, VekImage* dstImage, int value)
 {
     vk::Call call("vekAddS");
     vk::Walk walk(call);
     if (!monadic(walk, srcImage, dstImage, kIntegers)) return;
     double v = scalarFor(srcImage, value);
-    vk::elementsOrSpans(walk, srcImage->depth, [v](vk::Elem& e) { e.set(e.in(0) + v); },
+    vk::elementsOrSpans<false>(walk, srcImage->depth, [v](vk::Elem& e) { e.set(e.in(0) + v); },
         [&](const vk::Span& s, auto zero) {
             using T = decltype(zero);
             using W = ScalarSum<T>;
@@ -130,7 +131,7 @@ VEK_API void vekSubtractS(const VekImage* srcImage, VekImage* dstImage, int valu
     if (!monadic(walk, srcImage, dstImage, kIntegers)) return;
     double v = scalarFor(srcImage, value);
     if (flip)
-        vk::elementsOrSpans(walk, srcImage->depth, [v](vk::Elem& e) { e.set(v - e.in(0)); },
+        vk::elementsOrSpans<false>(walk, srcImage->depth, [v](vk::Elem& e) { e.set(v - e.in(0)); },
             [&](const vk::Span& s, auto zero) {
                 using T = decltype(zero);
                 using W = ScalarSum<T>;
@@ -138,7 +139,7 @@ VEK_API void vekSubtractS(const VekImage* srcImage, VekImage* dstImage, int valu
                 vk::map1<T>(s, 0, 1, [w](T a) { return vk::sat<T>((W)(w - (W)a)); });
             });
     else
-        vk::elementsOrSpans(walk, srcImage->depth, [v](vk::Elem& e) { e.set(e.in(0) - v); },
+        vk::elementsOrSpans<false>(walk, srcImage->depth, [v](vk::Elem& e) { e.set(e.in(0) - v); },
             [&](const vk::Span& s, auto zero) {
                 using T = decltype(zero);
                 using W = ScalarSum<T>;
@@ -153,7 +154,7 @@ VEK_API void vekMultiplyS(const VekImage* srcImage, VekImage* dstImage, int valu
     vk::Walk walk(call);
     if (!monadic(walk, srcImage, dstImage, kIntegers)) return;
     double v = scalarFor(srcImage, value);
-    vk::elementsOrSpans(walk, srcImage->depth, [v](vk::Elem& e) { e.set(e.in(0) * v); },
+    vk::elementsOrSpans<false>(walk, srcImage->depth, [v](vk::Elem& e) { e.set(e.in(0) * v); },
         [&](const vk::Span& s, auto zero) {
             using T = decltype(zero);
             if constexpr (sizeof(T) == 1) {

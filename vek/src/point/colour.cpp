@@ -376,7 +376,7 @@ struct RgbFromYcc {
 
 /* ---- Calls ------------------------------------------------------------------ */
 
-bool refuse(vk::Call& call, const std::string& context)
+bool colourRefuse(vk::Call& call, const std::string& context)
 {
     VEK_RAISE(call, vk::kStsBadArg, context.c_str());
     return false;
@@ -405,13 +405,13 @@ bool accept(vk::Call& call, vk::Walk& walk, const VekImage* src, VekImage* dst,
     if (walk.source(src, "srcImage") < 0 || walk.dest(dst, "dstImage") < 0 || !walk.sameDepth())
         return false;
     if (src->nChannels != 3 || dst->nChannels != 3)
-        return refuse(call, "srcImage and dstImage must both have 3 channels");
-    if (src->origin != dst->origin) return refuse(call, "dstImage->origin != srcImage->origin");
+        return colourRefuse(call, "srcImage and dstImage must both have 3 channels");
+    if (src->origin != dst->origin) return colourRefuse(call, "dstImage->origin != srcImage->origin");
     if (!(depthBit(src->depth) & conv.depths))
-        return refuse(call, "srcImage->depth is not a depth of this conversion");
+        return colourRefuse(call, "srcImage->depth is not a depth of this conversion");
     if (src->dataOrder != dst->dataOrder
         && !(src->depth == VEK_DEPTH_8U && src->dataOrder == conv.mixedSrcOrder))
-        return refuse(call, "dstImage->dataOrder != srcImage->dataOrder");
+        return colourRefuse(call, "dstImage->dataOrder != srcImage->dataOrder");
     return true;
 }
 

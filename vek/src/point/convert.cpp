@@ -22,7 +22,7 @@ void wholeImage(vk::Walk& walk, int k)
     for (int c = 0; c < o.img->nChannels; c++) o.channels.push_back(c);
 }
 
-bool refuse(vk::Call& call, const char* context)
+bool convertRefuse(vk::Call& call, const char* context)
 {
     VEK_RAISE(call, vk::kStsBadArg, context);
     return false;
@@ -31,21 +31,21 @@ bool refuse(vk::Call& call, const char* context)
 /* The pairs of headers vekConvert accepts. */
 bool convertible(vk::Call& call, const VekImage* src, const VekImage* dst)
 {
-    if (src->width != dst->width) return refuse(call, "srcImage->width != dstImage->width");
-    if (src->height != dst->height) return refuse(call, "srcImage->height != dstImage->height");
+    if (src->width != dst->width) return convertRefuse(call, "srcImage->width != dstImage->width");
+    if (src->height != dst->height) return convertRefuse(call, "srcImage->height != dstImage->height");
     if (src->depth == VEK_DEPTH_1U && dst->depth != VEK_DEPTH_1U)
-        return refuse(call, "a 1u srcImage converts only into a 1u dstImage");
+        return convertRefuse(call, "a 1u srcImage converts only into a 1u dstImage");
     if (src->depth == VEK_DEPTH_32F || dst->depth == VEK_DEPTH_32F)
-        return refuse(call, "vekConvert takes 1u and the integer depths, not 32f");
+        return convertRefuse(call, "vekConvert takes 1u and the integer depths, not 32f");
     if (dst->depth == VEK_DEPTH_1U) {
         bool coi = src->roi && src->roi->coi > 0;
         if (src->nChannels > 1 && !coi)
-            return refuse(call, "srcImage has several channels and no channel of interest "
+            return convertRefuse(call, "srcImage has several channels and no channel of interest "
                                 "for a 1u dstImage");
         return true;
     }
     if (src->nChannels != dst->nChannels)
-        return refuse(call, "srcImage->nChannels != dstImage->nChannels");
+        return convertRefuse(call, "srcImage->nChannels != dstImage->nChannels");
     return true;
 }
 
@@ -123,30 +123,30 @@ VEK_API void vekBitonalToGray(const VekImage* srcImage, VekImage* dstImage,
     vk::Walk walk(call);
     if (walk.source(srcImage, "srcImage") < 0 || walk.dest(dstImage, "dstImage") < 0) return;
     if (srcImage->depth != VEK_DEPTH_1U) {
-        refuse(call, "srcImage->depth is not 1u");
+        convertRefuse(call, "srcImage->depth is not 1u");
         return;
     }
     int depth = dstImage->depth;
     if (depth == VEK_DEPTH_32F) {
-        refuse(call, "dstImage->depth is 32f");
+        convertRefuse(call, "dstImage->depth is 32f");
         return;
     }
     /* Into 1u only a copy or an inversion keeps the picture. */
     if (depth == VEK_DEPTH_1U && !(zeroScale == 0 && oneScale == 1)
         && !(zeroScale == 1 && oneScale == 0)) {
-        refuse(call, "a 1u dstImage takes zeroScale and oneScale 0 and 1");
+        convertRefuse(call, "a 1u dstImage takes zeroScale and oneScale 0 and 1");
         return;
     }
     if (srcImage->width != dstImage->width || srcImage->height != dstImage->height) {
-        refuse(call, "srcImage and dstImage differ in size");
+        convertRefuse(call, "srcImage and dstImage differ in size");
         return;
     }
     if (zeroScale < vk::depthMin(depth) || zeroScale > vk::depthMax(depth)) {
-        refuse(call, "zeroScale is outside the range of dstImage->depth");
+        convertRefuse(call, "zeroScale is outside the range of dstImage->depth");
         return;
     }
     if (oneScale < vk::depthMin(depth) || oneScale > vk::depthMax(depth)) {
-        refuse(call, "oneScale is outside the range of dstImage->depth");
+        convertRefuse(call, "oneScale is outside the range of dstImage->depth");
         return;
     }
     const std::vector<int>& channels = walk.op(1).channels;

@@ -18,7 +18,7 @@
 
 namespace {
 
-bool refuse(vk::Call& call, const std::string& context)
+bool pointRefuse(vk::Call& call, const std::string& context)
 {
     VEK_RAISE(call, vk::kStsBadArg, context.c_str());
     return false;
@@ -72,22 +72,22 @@ VEK_API void vekThreshold(const VekImage* srcImage, VekImage* dstImage, int thre
     if (walk.source(srcImage, "srcImage") < 0 || walk.dest(dstImage, "dstImage") < 0) return;
     if (!vk::checkAlphaLast(call, srcImage, "srcImage") || !vk::checkAlphaLast(call, dstImage, "dstImage")) return;
     if (!integerDepth(srcImage->depth)) {
-        refuse(call, "srcImage->depth is not 8u, 8s, 16u, 16s or 32s");
+        pointRefuse(call, "srcImage->depth is not 8u, 8s, 16u, 16s or 32s");
         return;
     }
     if (!integerDepth(dstImage->depth) && dstImage->depth != VEK_DEPTH_1U) {
-        refuse(call, "dstImage->depth is not 1u, 8u, 8s, 16u, 16s or 32s");
+        pointRefuse(call, "dstImage->depth is not 1u, 8u, 8s, 16u, 16s or 32s");
         return;
     }
     if (!walk.sameOrder()) return;
     if (srcImage->origin != dstImage->origin) {
-        refuse(call, "srcImage->origin != dstImage->origin");
+        pointRefuse(call, "srcImage->origin != dstImage->origin");
         return;
     }
     const std::vector<int> sc = thresholdChannels(srcImage);
     const std::vector<int> dc = thresholdChannels(dstImage);
     if (sc.size() != dc.size()) {
-        refuse(call, "the channels of srcImage and dstImage differ");
+        pointRefuse(call, "the channels of srcImage and dstImage differ");
         return;
     }
     const int32_t t = threshold;

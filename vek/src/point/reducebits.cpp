@@ -27,7 +27,7 @@
 
 namespace {
 
-bool refuse(vk::Call& call, const char* context)
+bool reducebitsRefuse(vk::Call& call, const char* context)
 {
     VEK_RAISE(call, vk::kStsBadArg, context);
     return false;
@@ -303,10 +303,15 @@ inline void rbFsPass(const RbFsConst& c, float* const* ring, int32_t* const* out
     for (; k < w + 2 * (N - 1); k++) edge(k);
 }
 
-template <bool kScale, int N> __attribute__((flatten))
-void rbFsPassBase(const RbFsConst& c, float* const* ring, int32_t* const* out, int w, int nq)
+/* Without AVX the rows of a pass run one after the other, each a pass of
+ * its own: a row's values are final when the row below reads them, in this
+ * order as in the staggered one, so the stored values are the same; only
+ * the AVX form, which this library meets almost everywhere, keeps a pass
+ * for every row count. */
+template <bool kScale> __attribute__((flatten))
+void rbFsPassBase(const RbFsConst& c, float* const* ring, int32_t* const* out, int w, int nq, int n)
 {
-    rbFsPass<RbBaseOps, kScale, N>(c, ring, out, w, nq);
+    for (int i = 0; i < n; i++) rbFsPass<RbBaseOps, kScale, 1>(c, ring + i, out + i, w, nq);
 }
 
 template <bool kScale, int N> __attribute__((target("avx"), flatten))
@@ -317,19 +322,23 @@ void rbFsPassAvx(const RbFsConst& c, float* const* ring, int32_t* const* out, in
 
 typedef void (*RbFsPassFn)(const RbFsConst&, float* const*, int32_t* const*, int, int);
 
-/* The pass of n rows (1 to kRbFsRows). */
+/* The AVX pass of n rows (1 to kRbFsRows). */
 const int kRbFsRows = 8;
 
-template <bool kScale, int... N> RbFsPassFn rbFsPassOf(bool avx, int n, std::integer_sequence<int, N...>)
+template <bool kScale, int... N> RbFsPassFn rbFsPassAvxOf(int n, std::integer_sequence<int, N...>)
 {
-    static const RbFsPassFn base[] = {rbFsPassBase<kScale, N + 1>...};
     static const RbFsPassFn wide[] = {rbFsPassAvx<kScale, N + 1>...};
-    return (avx ? wide : base)[n - 1];
+    return wide[n - 1];
 }
 
-template <bool kScale> RbFsPassFn rbFsPassOf(bool avx, int n)
+/* The pass of n rows over ring[0 .. n] into out[0 .. n - 1]. */
+template <bool kScale>
+void rbFsPassRun(bool avx, const RbFsConst& c, float* const* ring, int32_t* const* out, int w, int nq, int n)
 {
-    return rbFsPassOf<kScale>(avx, n, std::make_integer_sequence<int, kRbFsRows>());
+    if (avx)
+        rbFsPassAvxOf<kScale>(n, std::make_integer_sequence<int, kRbFsRows>())(c, ring, out, w, nq);
+    else
+        rbFsPassBase<kScale>(c, ring, out, w, nq, n);
 }
 
 /* Error diffusion over the region (w x h), all reduced channels together,
@@ -466,7 +475,10 @@ private:
         /* A level times the scale, times 1 and plus 0, is the level times
          * the scale. */
         const bool scaleOnly = store_.inverse == 1 && store_.offset == 0;
-        (scaleOnly ? rbFsPassOf<true>(avx_, n) : rbFsPassOf<false>(avx_, n))(fs_, ring, out, region_.w, nq_);
+        if (scaleOnly)
+            rbFsPassRun<true>(avx_, fs_, ring, out, region_.w, nq_, n);
+        else
+            rbFsPassRun<false>(avx_, fs_, ring, out, region_.w, nq_, n);
     }
 
     /* Rows y .. y + n - 1 side by side, each 2 * (size / 2) columns behind
@@ -616,32 +628,32 @@ VEK_API void vekReduceBits(const VekImage* srcImage, VekImage* dstImage, int noi
     if (walk.source(srcImage, "srcImage") < 0 || walk.dest(dstImage, "dstImage") < 0) return;
     const int sd = srcImage->depth, dd = dstImage->depth;
     if (sd != VEK_DEPTH_8U && sd != VEK_DEPTH_16U && sd != VEK_DEPTH_32S) {
-        refuse(call, "srcImage->depth must be 8u, 16u or 32s");
+        reducebitsRefuse(call, "srcImage->depth must be 8u, 16u or 32s");
         return;
     }
     if (rank(dd) < 0 || rank(dd) > rank(sd)) {
-        refuse(call, "dstImage->depth must be 1u or an integer depth not deeper than the source's");
+        reducebitsRefuse(call, "dstImage->depth must be 1u or an integer depth not deeper than the source's");
         return;
     }
     if (!walk.sameOrder() || !walk.sameChannels()) return;
     if (srcImage->nChannels != dstImage->nChannels) {
-        refuse(call, "srcImage->nChannels != dstImage->nChannels");
+        reducebitsRefuse(call, "srcImage->nChannels != dstImage->nChannels");
         return;
     }
     if (dd == VEK_DEPTH_1U && walk.op(1).channels.size() != 1) {
-        refuse(call, "a 1u destination has one channel");
+        reducebitsRefuse(call, "a 1u destination has one channel");
         return;
     }
     if (!validDither(ditherType)) {
-        refuse(call, "ditherType is none of the VEK_DITHER_ codes");
+        reducebitsRefuse(call, "ditherType is none of the VEK_DITHER_ codes");
         return;
     }
     if (noise < 0 || noise > 100) {
-        refuse(call, "noise must lie between 0 and 100");
+        reducebitsRefuse(call, "noise must lie between 0 and 100");
         return;
     }
     if (ditherType != VEK_DITHER_NONE && levels < 2) {
-        refuse(call, "levels must be 2 or more");
+        reducebitsRefuse(call, "levels must be 2 or more");
         return;
     }
 

@@ -15,7 +15,7 @@
 
 namespace {
 
-bool refuse(vk::Call& call, const char* context)
+bool scaleRefuse(vk::Call& call, const char* context)
 {
     VEK_RAISE(call, vk::kStsBadArg, context);
     return false;
@@ -182,11 +182,11 @@ VEK_API void vekScale(const VekImage* srcImage, VekImage* dstImage)
     if (!addPair(walk, srcImage, dstImage)) return;
     int sd = srcImage->depth, dd = dstImage->depth;
     if (!scalable(sd) || !scalable(dd)) {
-        refuse(call, "vekScale takes integer depths of 8 bits or more");
+        scaleRefuse(call, "vekScale takes integer depths of 8 bits or more");
         return;
     }
     if (sd == dd) {
-        refuse(call, "srcImage->depth == dstImage->depth");
+        scaleRefuse(call, "srcImage->depth == dstImage->depth");
         return;
     }
     int sb = vk::depthBits(sd), db = vk::depthBits(dd);
@@ -236,16 +236,16 @@ VEK_API void vekScaleFP(const VekImage* srcImage, VekImage* dstImage, float minV
     int sd = srcImage->depth, dd = dstImage->depth;
     bool toFloat = dd == VEK_DEPTH_32F;
     if ((sd == VEK_DEPTH_32F) == toFloat) {
-        refuse(call, "exactly one of srcImage and dstImage must be 32f");
+        scaleRefuse(call, "exactly one of srcImage and dstImage must be 32f");
         return;
     }
     int id = toFloat ? sd : dd;
     if (!scalable(id)) {
-        refuse(call, "the integer image of vekScaleFP is 1u");
+        scaleRefuse(call, "the integer image of vekScaleFP is 1u");
         return;
     }
     if (!(minVal < maxVal)) {
-        refuse(call, "minVal is not below maxVal");
+        scaleRefuse(call, "minVal is not below maxVal");
         return;
     }
     const double lo = vk::depthMin(id), hi = vk::depthMax(id);

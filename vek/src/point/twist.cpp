@@ -26,7 +26,7 @@ bool checkTwist(vk::Call& call, const int* data, int scalingValue)
     return !bad;
 }
 
-bool refuse(vk::Call& call, const char* context)
+bool twistRefuse(vk::Call& call, const char* context)
 {
     VEK_RAISE(call, vk::kStsBadArg, context);
     return false;
@@ -39,14 +39,14 @@ bool colourLayout(vk::Call& call, const VekImage* img, const char* bad)
     if ((img->nChannels == 3 && img->alphaChannel == 0)
         || (img->nChannels == 4 && img->alphaChannel == 4))
         return true;
-    return refuse(call, bad);
+    return twistRefuse(call, bad);
 }
 
 /* The two images of a twist: one origin, and the colour layout on each
  * side. */
 bool samePlaceAndLayouts(vk::Call& call, const VekImage* src, const VekImage* dst)
 {
-    if (src->origin != dst->origin) return refuse(call, "dstImage->origin != srcImage->origin");
+    if (src->origin != dst->origin) return twistRefuse(call, "dstImage->origin != srcImage->origin");
     return colourLayout(call, src, "srcImage is not 3 channels, or 4 with alpha channel 4")
         && colourLayout(call, dst, "dstImage is not 3 channels, or 4 with alpha channel 4");
 }
@@ -107,18 +107,18 @@ VEK_API void vekApplyColorTwist(const VekImage* srcImage, VekImage* dstImage,
     vk::Walk walk(call);
     if (walk.source(srcImage, "srcImage") < 0 || walk.dest(dstImage, "dstImage") < 0) return;
     if (!cTwist) {
-        refuse(call, "cTwist == NULL");
+        twistRefuse(call, "cTwist == NULL");
         return;
     }
     if (!walk.sameDepth() || !walk.sameOrder()) return;
     if (srcImage->depth != VEK_DEPTH_8U && srcImage->depth != VEK_DEPTH_16U) {
-        refuse(call, "srcImage->depth is not 8u or 16u");
+        twistRefuse(call, "srcImage->depth is not 8u or 16u");
         return;
     }
     if (!samePlaceAndLayouts(call, srcImage, dstImage)) return;
     const int shift = cTwist->scalingValue;
     if (shift < 0 || shift > 31) {
-        refuse(call, "cTwist->scalingValue is not 0..31");
+        twistRefuse(call, "cTwist->scalingValue is not 0..31");
         return;
     }
     int d[12];
@@ -150,11 +150,11 @@ VEK_API void vekColorTwistFP(const VekImage* srcImage, VekImage* dstImage, const
     vk::Walk walk(call);
     if (walk.source(srcImage, "srcImage") < 0 || walk.dest(dstImage, "dstImage") < 0) return;
     if (!twist) {
-        refuse(call, "twist == NULL");
+        twistRefuse(call, "twist == NULL");
         return;
     }
     if (srcImage->depth != VEK_DEPTH_32F || dstImage->depth != VEK_DEPTH_32F) {
-        refuse(call, srcImage->depth != VEK_DEPTH_32F ? "srcImage->depth is not 32f"
+        twistRefuse(call, srcImage->depth != VEK_DEPTH_32F ? "srcImage->depth is not 32f"
                                                       : "dstImage->depth is not 32f");
         return;
     }

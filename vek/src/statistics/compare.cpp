@@ -38,18 +38,23 @@ inline void putBit(const vk::Slot& d, bool on)
         *d.p = (char)(*d.p & ~d.bit);
 }
 
-/* Calls fn with a zero of the depth's element type, Bit for 1u. */
-template <class Fn> void byType(int depth, Fn fn)
-{
-    if (depth == VEK_DEPTH_1U)
-        fn(Bit());
-    else
-        vk::byDepth(depth, fn);
-}
-
 enum Depths { kAnyDepth, kIntegerDepth, kFloatDepth };
 
-bool refuse(vk::Call& call, const std::string& context)
+/* Calls fn with a zero of the depth's element type, Bit for 1u, among the
+ * depths of the set that depthTaken lets pass: no comparison is built for
+ * a depth its function refuses. */
+template <Depths kDepths, class Fn> void byType(int depth, Fn fn)
+{
+    if constexpr (kDepths == kFloatDepth) {
+        if (depth == VEK_DEPTH_32F) fn(float());
+    } else if (depth == VEK_DEPTH_1U) {
+        fn(Bit());
+    } else {
+        vk::byDepth<kDepths == kAnyDepth>(depth, fn);
+    }
+}
+
+bool compareRefuse(vk::Call& call, const std::string& context)
 {
     VEK_RAISE(call, vk::kStsBadArg, context.c_str());
     return false;
@@ -58,16 +63,16 @@ bool refuse(vk::Call& call, const std::string& context)
 bool depthTaken(vk::Call& call, const VekImage* src, const char* name, Depths depths)
 {
     if (depths == kIntegerDepth && src->depth == VEK_DEPTH_32F)
-        return refuse(call, std::string(name) + "->depth is 32f, not an integer depth");
+        return compareRefuse(call, std::string(name) + "->depth is 32f, not an integer depth");
     if (depths == kFloatDepth && src->depth != VEK_DEPTH_32F)
-        return refuse(call, std::string(name) + "->depth is not 32f");
+        return compareRefuse(call, std::string(name) + "->depth is not 32f");
     return true;
 }
 
 bool resultTaken(vk::Call& call, const VekImage* dst)
 {
-    if (dst->nChannels != 1) return refuse(call, "dstImage->nChannels != 1");
-    if (dst->depth != VEK_DEPTH_1U) return refuse(call, "dstImage->depth is not 1u");
+    if (dst->nChannels != 1) return compareRefuse(call, "dstImage->nChannels != 1");
+    if (dst->depth != VEK_DEPTH_1U) return compareRefuse(call, "dstImage->depth is not 1u");
     return true;
 }
 
@@ -79,12 +84,12 @@ bool twoImages(vk::Walk& walk, const VekImage* a, const VekImage* b, VekImage* d
     if (walk.source(a, "srcImageA") < 0 || walk.source(b, "srcImageB") < 0
         || walk.dest(dst, "dstImage") < 0)
         return false;
-    if (a->depth != b->depth) return refuse(call, "srcImageB->depth != srcImageA->depth");
+    if (a->depth != b->depth) return compareRefuse(call, "srcImageB->depth != srcImageA->depth");
     if (a->dataOrder != b->dataOrder && (a->nChannels > 1 || b->nChannels > 1))
-        return refuse(call, "srcImageB->dataOrder != srcImageA->dataOrder");
+        return compareRefuse(call, "srcImageB->dataOrder != srcImageA->dataOrder");
     if (walk.op(0).channels.size() != walk.op(1).channels.size())
-        return refuse(call, "the channels of srcImageB and srcImageA differ");
-    if (a->origin != b->origin) return refuse(call, "srcImageB->origin != srcImageA->origin");
+        return compareRefuse(call, "the channels of srcImageB and srcImageA differ");
+    if (a->origin != b->origin) return compareRefuse(call, "srcImageB->origin != srcImageA->origin");
     return depthTaken(call, a, "srcImageA", depths) && resultTaken(call, dst);
 }
 
@@ -96,12 +101,12 @@ bool oneImage(vk::Walk& walk, const VekImage* src, VekImage* dst, Depths depths)
 }
 
 /* Result bit := holds(a, b) in every walked channel of the pixel. */
-template <class Holds> void compareImages(vk::Walk& walk, Holds holds)
+template <Depths kDepths, class Holds> void compareImages(vk::Walk& walk, Holds holds)
 {
     const std::vector<int>& ca = walk.op(0).channels;
     const std::vector<int>& cb = walk.op(1).channels;
     const size_t n = ca.size();
-    byType(walk.op(0).img->depth, [&](auto zero) {
+    byType<kDepths>(walk.op(0).img->depth, [&](auto zero) {
         using T = decltype(zero);
         walk.pixels([&](vk::Pix& p) {
             bool on = true;
@@ -113,11 +118,11 @@ template <class Holds> void compareImages(vk::Walk& walk, Holds holds)
 }
 
 /* Result bit := holds(a) in every walked channel of the pixel. */
-template <class Holds> void compareScalar(vk::Walk& walk, Holds holds)
+template <Depths kDepths, class Holds> void compareScalar(vk::Walk& walk, Holds holds)
 {
     const std::vector<int>& ca = walk.op(0).channels;
     const size_t n = ca.size();
-    byType(walk.op(0).img->depth, [&](auto zero) {
+    byType<kDepths>(walk.op(0).img->depth, [&](auto zero) {
         using T = decltype(zero);
         walk.pixels([&](vk::Pix& p) {
             bool on = true;
@@ -141,7 +146,7 @@ template <class Rel> int imageRelation(const char* name, const VekImage* a,
 {
     vk::Call call(name);
     vk::Walk walk(call);
-    if (twoImages(walk, a, b, dst, kAnyDepth)) compareImages(walk, rel);
+    if (twoImages(walk, a, b, dst, kAnyDepth)) compareImages<kAnyDepth>(walk, rel);
     return outcome(call);
 }
 
@@ -151,7 +156,8 @@ template <class Rel> int intScalarRelation(const char* name, const VekImage* src
     vk::Call call(name);
     vk::Walk walk(call);
     if (oneImage(walk, src, dst, kIntegerDepth))
-        compareScalar(walk, [value, rel](auto a) { return rel((int64_t)a, (int64_t)value); });
+        compareScalar<kIntegerDepth>(walk,
+                                     [value, rel](auto a) { return rel((int64_t)a, (int64_t)value); });
     return outcome(call);
 }
 
@@ -161,7 +167,7 @@ template <class Rel> int floatScalarRelation(const char* name, const VekImage* s
     vk::Call call(name);
     vk::Walk walk(call);
     if (oneImage(walk, src, dst, kFloatDepth))
-        compareScalar(walk, [value, rel](auto a) { return rel((float)a, value); });
+        compareScalar<kFloatDepth>(walk, [value, rel](auto a) { return rel((float)a, value); });
     return outcome(call);
 }
 
@@ -200,7 +206,8 @@ VEK_API int vekEqualFPEps(const VekImage* srcImageA, const VekImage* srcImageB,
     vk::Call call("vekEqualFPEps");
     vk::Walk walk(call);
     if (twoImages(walk, srcImageA, srcImageB, dstImage, kFloatDepth))
-        compareImages(walk, [eps](auto a, auto b) { return within((float)a, (float)b, eps); });
+        compareImages<kFloatDepth>(walk,
+                                   [eps](auto a, auto b) { return within((float)a, (float)b, eps); });
     return outcome(call);
 }
 
@@ -239,7 +246,8 @@ VEK_API int vekEqualSFPEps(const VekImage* srcImage, float value, VekImage* dstI
     vk::Call call("vekEqualSFPEps");
     vk::Walk walk(call);
     if (oneImage(walk, srcImage, dstImage, kFloatDepth))
-        compareScalar(walk, [value, eps](auto a) { return within((float)a, value, eps); });
+        compareScalar<kFloatDepth>(walk,
+                                   [value, eps](auto a) { return within((float)a, value, eps); });
     return outcome(call);
 }
 

@@ -275,7 +275,7 @@ template <class T> inline T storeOf(double v)
         return vk::satReal<T>(std::round(v));
 }
 
-bool refuse(vk::Call& call, const char* context)
+bool dctRefuse(vk::Call& call, const char* context)
 {
     VEK_RAISE(call, vk::kStsBadArg, context);
     return false;
@@ -296,17 +296,17 @@ VEK_API void vekDCT2D(const VekImage* srcImage, VekImage* dstImage, int flags)
     vk::Call call("vekDCT2D");
     int direction = flags & (VEK_DCT_Forward | VEK_DCT_Inverse);
     if (direction != VEK_DCT_Forward && direction != VEK_DCT_Inverse) {
-        refuse(call, "flags name neither VEK_DCT_Forward nor VEK_DCT_Inverse, or both");
+        dctRefuse(call, "flags name neither VEK_DCT_Forward nor VEK_DCT_Inverse, or both");
         return;
     }
     vk::Walk walk(call);
     if (walk.source(srcImage, "srcImage") < 0 || walk.dest(dstImage, "dstImage") < 0) return;
     if (srcImage == dstImage) {
-        refuse(call, "srcImage and dstImage are the same image");
+        dctRefuse(call, "srcImage and dstImage are the same image");
         return;
     }
     if (srcImage->depth == VEK_DEPTH_1U || dstImage->depth == VEK_DEPTH_1U) {
-        refuse(call, "1u images have no transform");
+        dctRefuse(call, "1u images have no transform");
         return;
     }
     if (!walk.sameChannels()) return;
