@@ -26,6 +26,7 @@ cd build
 # Three times as many tests at a time as there are processors: every vektest
 # run first measures the processor's clock over a second in which it sleeps,
 # and the tests of windows and timed boxes wait on their timers; a waiting
-# test leaves its processor to another. On 2 processors 6 at a time took a
-# sixth less time than 4, and 8 took no less than 6.
+# test leaves its processor to another. On 2 processors of a machine busy
+# with other work, 6 at a time took a sixth less time than 4 (and 8 no less
+# than 6); on a quiet machine 6 take as long as 4.
 ctest --output-on-failure -j"$((3 * jobs))" --timeout 600 -LE '^(full|bench)$'
