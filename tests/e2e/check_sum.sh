@@ -27,7 +27,7 @@ shift 5
 
 sum="e2e_${name}.sum"
 out="e2e_${name}.out"
-rm -f "$sum" "$out"
+if [ -e "$sum" ] || [ -e "$out" ]; then rm -f "$sum" "$out"; fi
 
 if [ -n "$preload" ]; then
   LD_PRELOAD="$preload" "$program" -B "" -m -s "$sum" "$@" </dev/null >"$out" 2>&1
@@ -39,17 +39,33 @@ rc=$?
 fail=0
 problem() { echo "e2e $name: $*"; fail=1; }
 
-[ "$rc" -eq 0 ] || problem "$program exited with $rc"
-grep -q -- '^--- Testing ' "$out" || problem "no banner line"
-grep -qx -- '-End testing.' "$out" || problem "no \"-End testing.\" line"
-[ -f "$sum" ] || problem "no $sum"
+# Every process costs several milliseconds here, and hundreds of these runs
+# make a CI run: one awk reads both files. The output: its banner, its
+# "-End testing." line, a "VEK Error" line (1 or 0 each). The .sum: how
+# many result boxes, how many say OK and how many FAIL; a result line is
+# the double side, "<R>esult    : ", the message, the seven-character result
+# word, a blank and the side.
+sumfile=/dev/null
+[ -f "$sum" ] && sumfile=$sum
+read -r banner ended vekerrors boxes ok failed < <(awk '
+  FILENAME == ARGV[1] {
+    if ($0 ~ /^--- Testing /) b = 1
+    if ($0 == "-End testing.") e = 1
+    if ($0 ~ /VEK Error/) v = 1
+    next
+  }
+  /^║<R>esult    : / {
+    sub(/ ║$/, ""); w = substr($0, length($0) - 6); n++
+    if (w == "     OK") k++
+    if (w == "   FAIL") f++
+  }
+  END { print b + 0, e + 0, v + 0, n + 0, k + 0, f + 0 }' "$out" "$sumfile" 2>/dev/null)
+boxes=${boxes:-0} ok=${ok:-0} failed=${failed:-0}
 
-# A result line: the double side, "<R>esult    : ", the message, the
-# seven-character result word, a blank and the side.
-results=$(grep -a '^║<R>esult    : ' "$sum" 2>/dev/null | sed 's/ ║$//' | awk '{ print substr($0, length($0) - 6) }')
-boxes=$(printf '%s' "$results" | grep -c . || true)
-ok=$(printf '%s\n' "$results" | grep -cx '     OK' || true)
-failed=$(printf '%s\n' "$results" | grep -cx '   FAIL' || true)
+[ "$rc" -eq 0 ] || problem "$program exited with $rc"
+[ "${banner:-0}" = 1 ] || problem "no banner line"
+[ "${ended:-0}" = 1 ] || problem "no \"-End testing.\" line"
+[ -f "$sum" ] || problem "no $sum"
 
 if [ "$count" != "any" ] && [ "$boxes" -ne "$count" ]; then
   problem "$boxes result boxes, expected $count"
@@ -86,7 +102,7 @@ text=${VEKTEST_EXPECT_TEXT:-}
 if [ -n "$text" ] && ! grep -qaF -- "$text" "$out" "$sum" 2>/dev/null; then
   problem "neither the output nor $sum holds \"$text\""
 fi
-if [ "$vekerr" = "no" ] && grep -q 'VEK Error' "$out"; then
+if [ "$vekerr" = "no" ] && [ "$vekerrors" = 1 ]; then
   problem "the output holds a \"VEK Error\" line:"
   grep -m 5 'VEK Error' "$out"
 fi

@@ -30,6 +30,9 @@
 # passes when it ends within a minute (five in a sanitizer build) with the
 # text in its output (standard output and error together).
 set(VEKTEST_E2E_CHECK ${CMAKE_CURRENT_LIST_DIR}/check_sum.sh)
+# The runs set their variables through env(1): it starts in a millisecond,
+# where `cmake -E env` takes some thirty, hundreds of times a CI run.
+find_program(VEKTEST_ENV_PROGRAM env REQUIRED)
 
 function(vektest_e2e)
   cmake_parse_arguments(E2E "EXPECT_FAIL;VEK_ERRORS_ALLOWED"
@@ -47,7 +50,7 @@ function(vektest_e2e)
     set(vekerr yes)
   endif()
   set(preload "")
-  set(choice --unset=VEKTEST_FAULT)
+  set(choice -u VEKTEST_FAULT)
   if(E2E_PRELOAD)
     vektest_fault(${E2E_PRELOAD} preload)
     set(choice ${preload_ENV})
@@ -59,7 +62,7 @@ function(vektest_e2e)
   string(REPLACE ";" " " warn "${E2E_EXPECT_WARN}")
   string(REPLACE ";" " " fails "${E2E_EXPECT_FAILS}")
   add_test(NAME e2e_${E2E_NAME}
-           COMMAND ${CMAKE_COMMAND} -E env "VEKTEST_PROGRAM=${program}" "${choice}"
+           COMMAND ${VEKTEST_ENV_PROGRAM} ${choice} "VEKTEST_PROGRAM=${program}"
                    "VEKTEST_EXPECT_TEXT=${E2E_EXPECT_TEXT}" "VEKTEST_EXPECT_WARN=${warn}"
                    "VEKTEST_EXPECT_FAILS=${fails}" "VEKTEST_ERROR_LINES=${E2E_ERROR_LINES}"
                    bash ${VEKTEST_E2E_CHECK} ${E2E_NAME} ${E2E_COUNT} ${expect}
