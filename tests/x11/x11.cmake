@@ -26,7 +26,11 @@ if(X11_FOUND)
   vektest_fault(fault_arith_addswrap fault)
   add_dependencies(x11_windows_test vektest ${VEKTEST_FAULT_SET_arith_addswrap})
   target_compile_definitions(x11_windows_test PRIVATE VEKTEST_FAULT_ADDSWRAP="${fault}")
+  # The window tests mostly wait (on their display, their timers, the
+  # demonstrations' pauses): a cost starts them among the long runs, whose
+  # work fills their waits, instead of last, where a run would end on them
+  # with its processors idle.
   gtest_discover_tests(x11_windows_test WORKING_DIRECTORY ${VEKTEST_RUN_DIR} NO_PRETTY_VALUES
                        DISCOVERY_TIMEOUT 60
-                       PROPERTIES TIMEOUT 300 SKIP_RETURN_CODE 77)
+                       PROPERTIES TIMEOUT 300 SKIP_RETURN_CODE 77 COST 3)
 endif()
