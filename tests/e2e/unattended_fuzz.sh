@@ -84,78 +84,105 @@ dir=fuzz_runs
 rm -rf "$dir"
 mkdir -p "$dir"
 
-# One run; its verdict goes to $dir/N.res: "ok STARTED GIVEN" or the problem.
+# One run, with no process started around it but timeout (a process start
+# costs more than a short run's own work): worker W appends "RUN STATUS
+# SELECTION BASE DEFS BATCH", tab-separated, to $dir/ran.W, and one awk
+# judges all runs once they have ended.
 one_run() {
-  local run=$1 selection=$2 base=$3 defs=$4 batch=$5
-  local sum="$dir/$run.sum" out="$dir/$run.out" res="$dir/$run.res"
+  local run=$1 selection=$2 base=$3 defs=$4 batch=$5 worker=$6
   local -a selargs
   read -r -a selargs <<<"$selection"
-  timeout -s KILL "$limit" ./vektest -B "$batch" -m -s "$sum" -D "$base" -D "$defs" "${selargs[@]}" \
-    </dev/null >"$out" 2>&1
-  local rc=$? problem=""
-  local started=0 bad=0 insum=0 given=0 sumcount=0
-  if [ "$rc" -eq 137 ]; then
-    problem="ran past its limit of $limit s"
-  elif [ "$rc" -ge 128 ]; then
-    problem="ended by signal $((rc - 128))"
-  elif [ "$rc" -ne 0 ]; then
-    problem="exit status $rc"
-  elif ! grep -qx -- '-End testing.' "$out"; then
-    problem="no \"-End testing.\" line"
-  elif [ ! -s "$sum" ]; then
-    problem="no .sum"
-  else
-    # Each test the console shows started must end with a result box, the
-    # driver's line or a give-up; the .sum must hold the boxes and lines.
-    read -r started bad insum given < <(awk '
-      /^│<T>est body : / { if (open) bad++; open = 1; started++; next }
-      /^║<R>esult    : / { if (open) { open = 0; inSum++ } next }
-      /^-Test .* ended without a result\.$/ { if (open) { open = 0; inSum++ } next }
-      /giving up as with "!e"/ { if (open) { open = 0; given++ } next }
-      END { if (open) bad++; printf "%d %d %d %d\n", started, bad, inSum, given }
-    ' "$out")
-    sumcount=$(grep -ac -e '^║<R>esult    : ' -e '^-Test .* ended without a result\.$' "$sum")
-    if [ "$started" -eq 0 ]; then
-      problem="no test started"
-    elif [ "$bad" -ne 0 ]; then
-      problem="$bad started tests left no result box, driver line or give-up"
-    elif [ "$sumcount" -ne "$insum" ]; then
-      problem="the .sum holds $sumcount result boxes and driver lines, the console $insum"
-    fi
-  fi
-  if [ -z "$problem" ]; then
-    echo "ok $started $given" >"$res"
-    rm -f "$sum" "$out"
-  else
-    {
-      echo "fuzz run $run: $problem"
-      echo "  ./vektest -B \"$batch\" -m -s x.sum -D \"$base\" -D \"$defs\" $selection"
-      tail -n 8 "$out" | sed 's/^/  | /'
-    } >"$res"
-  fi
+  timeout -s KILL "$limit" ./vektest -B "$batch" -m -s "$dir/$run.sum" -D "$base" -D "$defs" "${selargs[@]}" \
+    </dev/null >"$dir/$run.out" 2>&1
+  local rc=$?
+  printf '%s\t%s\t%s\t%s\t%s\t%s\n' "$run" "$rc" "$selection" "$base" "$defs" "$batch" \
+    >>"$dir/ran.$worker"
 }
 
 # JOBS workers, each taking every JOBS-th run in turn.
 for ((worker = 1; worker <= jobs; worker++)); do
+  : >"$dir/ran.$worker"
   (
     for ((run = worker; run <= runs; run += jobs)); do
-      one_run "$run" "${run_sel[run]}" "${run_base[run]}" "${run_defs[run]}" "${run_batch[run]}"
+      one_run "$run" "${run_sel[run]}" "${run_base[run]}" "${run_defs[run]}" "${run_batch[run]}" "$worker"
     done
   ) &
 done
 wait
 
-failures=0 started_all=0 refusals=0
-for ((run = 1; run <= runs; run++)); do
-  res="$dir/$run.res"
-  if [ -f "$res" ] && read -r word started given <"$res" && [ "$word" = ok ]; then
-    started_all=$((started_all + started))
-    refusals=$((refusals + given))
-  else
-    failures=$((failures + 1))
-    cat "$res" 2>/dev/null || echo "fuzz run $run: no verdict"
-  fi
-done
-echo "unattended fuzz: $runs runs (seed $seed), $started_all tests started," \
-     "$refusals given up on a refused value, $failures failing runs"
-[ "$failures" -eq 0 ]
+# The verdicts, in run order. A run passes when it ended by itself with
+# status 0 and its "-End testing." line, and each test the console shows
+# started ends with a result box, the driver's line or a give-up, the .sum
+# holding as many boxes and driver lines. A failing run's problem, command
+# and last console lines go to the output and to $dir/N.res; its .sum and
+# .out stay for inspection. Status 1: some run failed.
+files=()
+for ((worker = 1; worker <= jobs; worker++)); do files+=("$dir/ran.$worker"); done
+awk -F '\t' -v runs="$runs" -v seed="$seed" -v limit="$limit" -v dir="$dir" '
+  { rc[$1] = $2; sel[$1] = $3; base[$1] = $4; defs[$1] = $5; batch[$1] = $6 }
+  function report(run, problem,   res, i, text) {
+    res = dir "/" run ".res"
+    text = "fuzz run " run ": " problem
+    if (run in rc) {
+      text = text "\n  ./vektest -B \"" batch[run] "\" -m -s x.sum -D \"" base[run] "\" -D \"" defs[run] "\" " sel[run]
+      for (i = (lines > 8 ? lines - 8 : 0); i < lines; i++) text = text "\n  | " last[i % 8]
+    }
+    print text
+    print text > res
+    close(res)
+    failures++
+  }
+  function judge(run,   out, sum, line, code, open, bad, inSum, sumcount, ended) {
+    out = dir "/" run ".out"; sum = dir "/" run ".sum"
+    started = given = lines = 0
+    # The last 8 lines are shown for a failing run.
+    while ((getline line < out) > 0) {
+      last[lines++ % 8] = line
+      if (line ~ /^-End testing.$/) ended = 1
+      if (line ~ /^│<T>est body : /) { if (open) bad++; open = 1; started++ }
+      else if (line ~ /^║<R>esult    : /) { if (open) { open = 0; inSum++ } }
+      else if (line ~ /^-Test .* ended without a result\.$/) { if (open) { open = 0; inSum++ } }
+      else if (line ~ /giving up as with "!e"/) { if (open) { open = 0; given++ } }
+    }
+    close(out)
+    if (open) bad++
+    code = rc[run] + 0
+    if (code == 137) return "ran past its limit of " limit " s"
+    if (code >= 128) return "ended by signal " (code - 128)
+    if (code != 0) return "exit status " code
+    if (!ended) return "no \"-End testing.\" line"
+    # A missing .sum reads -1 at once, an empty one 0.
+    if ((getline line < sum) <= 0) { close(sum); return "no .sum" }
+    do
+      if (line ~ /^║<R>esult    : / || line ~ /^-Test .* ended without a result\.$/) sumcount++
+    while ((getline line < sum) > 0)
+    close(sum)
+    if (started == 0) return "no test started"
+    if (bad != 0) return bad " started tests left no result box, driver line or give-up"
+    if (sumcount + 0 != inSum + 0)
+      return "the .sum holds " (sumcount + 0) " result boxes and driver lines, the console " (inSum + 0)
+    return ""
+  }
+  END {
+    for (run = 1; run <= runs; run++) {
+      if (!(run in rc)) { report(run, "no verdict"); continue }
+      problem = judge(run)
+      if (problem != "") report(run, problem)
+      else { startedAll += started; refusals += given }
+    }
+    print "unattended fuzz: " runs " runs (seed " seed "), " (startedAll + 0) " tests started, " \
+          (refusals + 0) " given up on a refused value, " (failures + 0) " failing runs"
+    exit (failures > 0)
+  }
+' "${files[@]}"
+status=$?
+
+# A passing run leaves no files; the ran.W tables stay.
+if ((status <= 1)); then
+  gone=()
+  for ((run = 1; run <= runs; run++)); do
+    [ -e "$dir/$run.res" ] || gone+=("$dir/$run.sum" "$dir/$run.out")
+  done
+  ((${#gone[@]} == 0)) || rm -f -- "${gone[@]}"
+fi
+exit "$status"
