@@ -31,6 +31,11 @@ struct StoreCase {
     int depth, stored, read;
 };
 
+void PrintTo(const StoreCase& k, std::ostream* os)
+{
+    *os << k.name << " depth " << k.depth << " stored " << k.stored << " read " << k.read;
+}
+
 class Store : public PixelTest, public ::testing::WithParamInterface<StoreCase> {};
 
 TEST_P(Store, SaturatesToTheDepthAndReadsBack)
@@ -83,6 +88,13 @@ struct IndexCase {
     int expected;  // in elements of the depth
 };
 
+void PrintTo(const IndexCase& k, std::ostream* os)
+{
+    *os << k.name << " depth " << k.depth << " order " << k.order << " nChannels "
+        << k.nChannels << " width " << k.width << " height " << k.height << " x " << k.x
+        << " y " << k.y << " channel " << k.channel << " expected " << k.expected;
+}
+
 class Index : public PixelTest, public ::testing::WithParamInterface<IndexCase> {};
 
 TEST_P(Index, FollowsTheLayout)
@@ -125,6 +137,15 @@ struct ClipCase {
     VekROI roi;
     int inWidth, inHeight, outWidth, outHeight;
 };
+
+void PrintTo(const ClipCase& k, std::ostream* os)
+{
+    *os << k.name << " image " << k.width << "x" << k.height;
+    if (k.hasRoi)
+        *os << " roi " << k.roi.coi << ":" << k.roi.xOffset << "," << k.roi.yOffset << " "
+            << k.roi.width << "x" << k.roi.height;
+    *os << " in " << k.inWidth << "x" << k.inHeight << " out " << k.outWidth << "x" << k.outHeight;
+}
 
 class Clip : public PixelTest, public ::testing::WithParamInterface<ClipCase> {};
 
@@ -340,6 +361,11 @@ struct DepthFieldCase {
     int depth;
     const char* field;
 };
+
+void PrintTo(const DepthFieldCase& k, std::ostream* os)
+{
+    *os << "depth " << k.depth << " field " << k.field;
+}
 
 class DepthField : public PixelTest, public ::testing::WithParamInterface<DepthFieldCase> {};
 

@@ -55,6 +55,13 @@ struct PremulCase {
     int expectColour, expectAlpha;
 };
 
+void PrintTo(const PremulCase& k, std::ostream* os)
+{
+    *os << k.name << " depth " << k.depth << " withAlpha " << k.withAlpha << " colour "
+        << k.colour << " ownAlpha " << k.ownAlpha << " alpha " << k.alpha
+        << " expectColour " << k.expectColour << " expectAlpha " << k.expectAlpha;
+}
+
 class Premul : public RefTest, public ::testing::WithParamInterface<PremulCase> {};
 
 TEST_P(Premul, ScalesTheColoursBy_AlphaOverMax)
@@ -125,6 +132,13 @@ struct CompositeCase {
     int A, B, type, aA, aB, premul, divide;
     int expected;
 };
+
+void PrintTo(const CompositeCase& k, std::ostream* os)
+{
+    *os << k.name << " depth " << k.depth << " order " << k.order << " A " << k.A << " B "
+        << k.B << " type " << k.type << " aA " << k.aA << " aB " << k.aB << " premul "
+        << k.premul << " divide " << k.divide << " expected " << k.expected;
+}
 
 class CompositeC : public RefTest, public ::testing::WithParamInterface<CompositeCase> {};
 
@@ -220,6 +234,13 @@ struct AlphaImageCase {
     int expected, expectedAlpha;
 };
 
+void PrintTo(const AlphaImageCase& k, std::ostream* os)
+{
+    *os << k.name << " type " << k.type << " alphaB " << k.alphaB << " useAlphaDst "
+        << k.useAlphaDst << " expected " << k.expected << " expectedAlpha "
+        << k.expectedAlpha;
+}
+
 class AlphaImages : public RefTest, public ::testing::WithParamInterface<AlphaImageCase> {};
 
 TEST_P(AlphaImages, TakeTheAlphasFromTheImagesAndWriteTheResultAlpha)
@@ -284,6 +305,12 @@ struct ScaleCase {
     int depth, a, b;
     int expected;
 };
+
+void PrintTo(const ScaleCase& k, std::ostream* os)
+{
+    *os << k.name << " depth " << k.depth << " a " << k.a << " b " << k.b << " expected "
+        << k.expected;
+}
 
 class Scale : public RefTest, public ::testing::WithParamInterface<ScaleCase> {};
 

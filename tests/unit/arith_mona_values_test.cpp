@@ -21,6 +21,12 @@ struct IntRow {
     int value2;
 };
 
+void PrintTo(const IntRow& k, std::ostream* os)
+{
+    *os << "funcName " << k.funcName << " depth " << k.depth << " k " << k.k << " value1 "
+        << k.value1 << " value2 " << k.value2;
+}
+
 void valuesAt(const char* funcName, int depth, int k, int* v1, int* v2)
 {
     MonaSequence seq;

@@ -96,6 +96,11 @@ struct LayoutCase {
     Grid expected;
 };
 
+void PrintTo(const LayoutCase& k, std::ostream* os)
+{
+    *os << k.name;
+}
+
 const LayoutCase layouts[] = {
     {"even_4x4",
      {{1, 0, 1, 1}, {0, 0, 1, 0}, {1, 0, 1, 1}, {1, 0, 1, 1}},
@@ -118,6 +123,12 @@ struct Variant {
     int nChannels;
     int coi;       // 0: every channel
 };
+
+void PrintTo(const Variant& k, std::ostream* os)
+{
+    *os << k.name << " depth " << k.depth << " order " << k.order << " nChannels "
+        << k.nChannels << " coi " << k.coi;
+}
 
 const Variant variants[] = {
     {"s8_plane", VEK_DEPTH_8S, VEK_DATA_ORDER_PLANE, 1, 0},
@@ -183,6 +194,11 @@ struct SaturationCase {
     double a[4], b[4];   // a 4 x 1 region: real, (re, im), real
     double expected[4];
 };
+
+void PrintTo(const SaturationCase& k, std::ostream* os)
+{
+    *os << k.name << " depth " << k.depth;
+}
 
 class Saturation : public ::testing::TestWithParam<SaturationCase> {};
 

@@ -90,6 +90,11 @@ struct DataSetCase {
     std::vector<int> sets;
 };
 
+void PrintTo(const DataSetCase& k, std::ostream* os)
+{
+    *os << k.what << " count " << k.count;
+}
+
 class DemoDataSets : public DemoFrame, public ::testing::WithParamInterface<DataSetCase> {};
 
 TEST_P(DemoDataSets, TestNumberSelects)
@@ -116,6 +121,11 @@ struct ChannelCase {
     int supported;
     int chosen;   /* 0: refused */
 };
+
+void PrintTo(const ChannelCase& k, std::ostream* os)
+{
+    *os << k.what << " supported " << k.supported << " chosen " << k.chosen;
+}
 
 class DemoChannels : public DemoFrame, public ::testing::WithParamInterface<ChannelCase> {};
 
@@ -148,6 +158,11 @@ struct DepthCase {
     std::vector<int> runs;    /* demoChooseDepth of each */
     int depth;                /* the current depth after the first */
 };
+
+void PrintTo(const DepthCase& k, std::ostream* os)
+{
+    *os << k.what << " supported " << k.supported << " depth " << k.depth;
+}
 
 class DemoDepths : public DemoFrame, public ::testing::WithParamInterface<DepthCase> {};
 
@@ -252,6 +267,12 @@ struct ExpertCase {
     int result;
 };
 
+void PrintTo(const ExpertCase& k, std::ostream* os)
+{
+    *os << k.what << " offset " << k.offset << " inPlaceStatus " << k.inPlaceStatus
+        << " result " << k.result;
+}
+
 class DemoExpert : public DemoFrame, public ::testing::WithParamInterface<ExpertCase> {};
 
 TEST_P(DemoExpert, JudgesEveryLayoutAgainstTheDataSetsOwn)
@@ -314,6 +335,11 @@ struct LutCase {
     int off;
     int result;
 };
+
+void PrintTo(const LutCase& k, std::ostream* os)
+{
+    *os << k.what << " off " << k.off << " result " << k.result;
+}
 
 class DemoLutRerun : public DemoFrame, public ::testing::WithParamInterface<LutCase> {};
 

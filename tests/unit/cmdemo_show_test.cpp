@@ -24,6 +24,12 @@ struct ShowCase {
     std::vector<std::string> titles;  /* oldest first; the depth is in each title */
 };
 
+void PrintTo(const ShowCase& k, std::ostream* os)
+{
+    *os << k.what << " flags " << k.flags << " alphaChannel " << k.alphaChannel
+        << " withMask " << k.withMask << " sideBySide " << k.sideBySide;
+}
+
 class ShowObject : public ::testing::TestWithParam<ShowCase> {
 protected:
     FakeScreen& screen = FakeScreen::get();

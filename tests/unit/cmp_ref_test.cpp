@@ -38,6 +38,11 @@ struct CheckCase {
     int expected;   // 1 + row x 8 x widthStep + column
 };
 
+void PrintTo(const CheckCase& k, std::ostream* os)
+{
+    *os << "x " << k.x << " y " << k.y << " expected " << k.expected;
+}
+
 class CmpRefCheck : public ::testing::TestWithParam<CheckCase> {};
 
 // A 64 x 3 image has rows of 8 bytes: row 1, column 0 is position 64.
@@ -66,6 +71,12 @@ struct ScalarCase {
     int whereZero;     // expected bit where the source bit is 0
     int whereOne;      // and where it is 1
 };
+
+void PrintTo(const ScalarCase& k, std::ostream* os)
+{
+    *os << "scalar " << k.scalar << " op " << k.op << " whereZero " << k.whereZero
+        << " whereOne " << k.whereOne;
+}
 
 class CmpRefScalar1U : public ::testing::TestWithParam<ScalarCase> {};
 

@@ -81,6 +81,14 @@ struct SizeCase {
     uint32_t offBits, fileSize;
 };
 
+void PrintTo(const SizeCase& k, std::ostream* os)
+{
+    *os << k.what << " width " << k.width << " height " << k.height << " bits " << k.bits
+        << " compression " << k.compression << " clrUsed " << k.clrUsed << " entries "
+        << k.entries << " bitsBytes " << k.bitsBytes << " offBits " << k.offBits
+        << " fileSize " << k.fileSize;
+}
+
 class WrittenSizes : public ::testing::TestWithParam<SizeCase> {};
 
 TEST_P(WrittenSizes, FileHeaderAndLengthFollowTheInfoHeader)
@@ -162,6 +170,11 @@ struct LieCase {
     uint32_t value;     // new 32-bit value, or the file's new length
     bool dibRead;       // readBmpFile still succeeds (it ignores the field)
 };
+
+void PrintTo(const LieCase& k, std::ostream* os)
+{
+    *os << k.what << " at " << k.at << " value " << k.value << " dibRead " << k.dibRead;
+}
 
 class LyingHeader : public ::testing::TestWithParam<LieCase> {};
 

@@ -70,6 +70,13 @@ struct FileCase {
     const char* seq;
 };
 
+void PrintTo(const FileCase& k, std::ostream* os)
+{
+    *os << k.what << " width " << k.width << " height " << k.height << " bits " << k.bits
+        << " depth " << k.depth << " nChannels " << k.nChannels << " alpha " << k.alpha
+        << " origin " << k.origin;
+}
+
 class ReadFile : public HeapImageTest, public ::testing::WithParamInterface<FileCase> {};
 
 TEST_P(ReadFile, GivesTheImageOfItsBitCountAndTable)

@@ -79,6 +79,12 @@ struct PixelCase {
     double put, get;
 };
 
+void PrintTo(const PixelCase& k, std::ostream* os)
+{
+    *os << k.name << " depth " << k.depth << " order " << k.order << " tiled " << k.tiled
+        << " put " << k.put << " get " << k.get;
+}
+
 class GeoPixel : public Geo, public ::testing::WithParamInterface<PixelCase> {};
 
 TEST_P(GeoPixel, PutThenGetLeavesTheNeighboursAlone)

@@ -57,6 +57,15 @@ struct GeometryCase {
     int offset, rowBytes, rows, channels;
 };
 
+void PrintTo(const GeometryCase& k, std::ostream* os)
+{
+    *os << k.name << " depth " << k.depth << " order " << k.order << " nChannels "
+        << k.nChannels << " width " << k.width << " height " << k.height << " align "
+        << k.align << " roi " << k.roi << " coi " << k.coi << " x " << k.x << " y " << k.y
+        << " w " << k.w << " h " << k.h << " offset " << k.offset << " rowBytes "
+        << k.rowBytes << " rows " << k.rows << " channels " << k.channels;
+}
+
 class RoiGeometry : public ::testing::TestWithParam<GeometryCase> {};
 
 TEST_P(RoiGeometry, OffsetAndExtent)
@@ -146,6 +155,12 @@ struct ChangeCase {
     int x, y, channel;  // the changed value, image coordinates, channel from 1
     int expected;
 };
+
+void PrintTo(const ChangeCase& k, std::ostream* os)
+{
+    *os << k.name << " order " << k.order << " coi " << k.coi << " x " << k.x << " y "
+        << k.y << " channel " << k.channel << " expected " << k.expected;
+}
 
 class DifferentValuesInRoi : public ::testing::TestWithParam<ChangeCase> {};
 
@@ -242,6 +257,12 @@ struct FillCase {
     int depth, order;
     double lo, hi;
 };
+
+void PrintTo(const FillCase& k, std::ostream* os)
+{
+    *os << k.name << " depth " << k.depth << " order " << k.order << " lo " << k.lo
+        << " hi " << k.hi;
+}
 
 class RandomFill : public ::testing::TestWithParam<FillCase> {};
 

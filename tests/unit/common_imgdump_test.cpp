@@ -66,6 +66,11 @@ struct ValueCase {
     const char* line;
 };
 
+void PrintTo(const ValueCase& k, std::ostream* os)
+{
+    *os << k.name << " depth " << k.depth << " value " << k.value;
+}
+
 class DumpValue : public Dump, public ::testing::WithParamInterface<ValueCase> {};
 
 TEST_P(DumpValue, FormatOfTheDepth)

@@ -84,6 +84,17 @@ struct AreaCase {
     int result, width, height, channels;
 };
 
+void PrintTo(const AreaCase& k, std::ostream* os)
+{
+    *os << k.name << " aW " << k.aW << " aH " << k.aH << " aChannels " << k.aChannels
+        << " aAlpha " << k.aAlpha << " aRoi " << k.aRoi << " aCoi " << k.aCoi << " aX "
+        << k.aX << " aY " << k.aY << " aRW " << k.aRW << " aRH " << k.aRH << " bW "
+        << k.bW << " bH " << k.bH << " bChannels " << k.bChannels << " bAlpha "
+        << k.bAlpha << " bRoi " << k.bRoi << " bCoi " << k.bCoi << " maskW " << k.maskW
+        << " maskH " << k.maskH << " result " << k.result << " width " << k.width
+        << " height " << k.height << " channels " << k.channels;
+}
+
 class CommonArea : public Images, public ::testing::WithParamInterface<AreaCase> {};
 
 TEST_P(CommonArea, WidthHeightAndChannels)
@@ -129,6 +140,12 @@ struct StepCase {
     const char* name;
     int depth, width, expected;  // expected -1: left unchanged
 };
+
+void PrintTo(const StepCase& k, std::ostream* os)
+{
+    *os << k.name << " depth " << k.depth << " width " << k.width << " expected "
+        << k.expected;
+}
 
 class WidthStep : public Images, public ::testing::WithParamInterface<StepCase> {};
 

@@ -42,6 +42,11 @@ struct RefCase {
     double want[3];
 };
 
+void PrintTo(const RefCase& k, std::ostream* os)
+{
+    *os << k.name << " toRgb " << k.toRgb << " depth " << k.depth;
+}
+
 const RefCase kCases[] = {
     {"HsvRed8u", tvekRefRGB2HSV, false, U8, "RGB", {255, 0, 0}, {0, 255, 255}},
     {"HsvBrownBgr8u", tvekRefRGB2HSV, false, U8, "BGR", {25, 50, 100}, {14, 191, 100}},
@@ -141,6 +146,11 @@ struct UnlistedCase {
     tvekRefConversion fn;
     int depth;
 };
+
+void PrintTo(const UnlistedCase& k, std::ostream* os)
+{
+    *os << k.name << " depth " << k.depth;
+}
 
 const UnlistedCase kUnlisted[] = {
     {"HsvAt32f", tvekRefRGB2HSV, F32},   {"HlsAt32f", tvekRefHLS2RGB, F32},

@@ -27,6 +27,11 @@ struct RbitsrefPair {
     int src, dst;
 };
 
+void PrintTo(const RbitsrefPair& k, std::ostream* os)
+{
+    *os << k.name << " src " << k.src << " dst " << k.dst;
+}
+
 const RbitsrefPair kRbitsrefPairs[] = {
     {"S32ToS32", VEK_DEPTH_32S, VEK_DEPTH_32S}, {"S32ToU16", VEK_DEPTH_32S, VEK_DEPTH_16U},
     {"S32ToU8", VEK_DEPTH_32S, VEK_DEPTH_8U},   {"S32ToU1", VEK_DEPTH_32S, VEK_DEPTH_1U},

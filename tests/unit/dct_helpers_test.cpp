@@ -83,6 +83,12 @@ struct WriteCase {
     int want;
 };
 
+void PrintTo(const WriteCase& k, std::ostream* os)
+{
+    *os << k.name << " depth " << k.depth << " order " << k.order << " in " << k.in
+        << " want " << k.want;
+}
+
 class DctWriteImage : public ::testing::TestWithParam<WriteCase> {};
 
 // Channel c's floats land at channel c of every pixel, saturated by the
@@ -121,6 +127,13 @@ struct CutCase {
     VekROI roi;
     int w, h;   // the cut's size: the ROI clipped to the 9 x 7 image
 };
+
+void PrintTo(const CutCase& k, std::ostream* os)
+{
+    *os << k.name << " order " << k.order << " roi " << k.roi.coi << ":" << k.roi.xOffset
+        << "," << k.roi.yOffset << " " << k.roi.width << "x" << k.roi.height << " w " << k.w
+        << " h " << k.h;
+}
 
 class DctCutRoi : public ::testing::TestWithParam<CutCase> {};
 

@@ -48,6 +48,12 @@ struct PairsCase {
     int empty;
 };
 
+void PrintTo(const PairsCase& k, std::ostream* os)
+{
+    *os << k.name << " depth " << k.depth << " c " << k.c << " d " << k.d << " empty "
+        << k.empty;
+}
+
 class EmptyCells : public ::testing::TestWithParam<PairsCase> {};
 
 TEST_P(EmptyCells, TopOfTheRangeStaysInsideTheGrid)
@@ -171,6 +177,13 @@ struct WalkCase {
     std::vector<int> codes;   /* plane * 100 + row * 10 + column of each value */
 };
 
+void PrintTo(const WalkCase& k, std::ostream* os)
+{
+    *os << k.name << " channels " << k.channels << " alpha " << k.alpha << " order "
+        << k.order << " roi " << k.roi.coi << ":" << k.roi.xOffset << ","
+        << k.roi.yOffset << " " << k.roi.width << "x" << k.roi.height;
+}
+
 class NoiseWalk : public ::testing::TestWithParam<WalkCase> {};
 
 TEST_P(NoiseWalk, VisitsTheRoiInOrder)
@@ -234,6 +247,14 @@ struct SetCase {
     bool roi, mask, tiled;
     long values;
 };
+
+void PrintTo(const SetCase& k, std::ostream* os)
+{
+    *os << k.name << " set " << k.set << " kind " << k.kind << " depthIndex "
+        << k.depthIndex << " depth " << k.depth << " width " << k.width << " height "
+        << k.height << " roi " << k.roi << " mask " << k.mask << " tiled " << k.tiled
+        << " values " << k.values;
+}
 
 class NoiseSets : public ::testing::TestWithParam<SetCase> {};
 

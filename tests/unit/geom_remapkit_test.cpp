@@ -47,6 +47,11 @@ struct RefCase {
     double expected;
 };
 
+void PrintTo(const RefCase& k, std::ostream* os)
+{
+    *os << k.name << " ref " << k.ref << " x " << k.x << " expected " << k.expected;
+}
+
 class RemapKitReference : public ::testing::TestWithParam<RefCase> {};
 
 // A 6 x 6 source whose rows all equal `row` (bounds: the whole source), one
@@ -107,6 +112,12 @@ struct CompareCase {
     int difference;
     int counted;
 };
+
+void PrintTo(const CompareCase& k, std::ostream* os)
+{
+    *os << k.name << " depth " << k.depth << " order " << k.order << " difference "
+        << k.difference << " counted " << k.counted;
+}
 
 class RemapKitCompare : public ::testing::TestWithParam<CompareCase> {};
 

@@ -83,6 +83,11 @@ struct RobkitFillCase {
     void (*fill)(VekImage**);
 };
 
+void PrintTo(const RobkitFillCase& k, std::ostream* os)
+{
+    *os << k.name;
+}
+
 static void robGradientOnly(VekImage** img)
 {
     double step;
@@ -157,6 +162,12 @@ struct RobkitCheckCase {
     int expected;
     const char* text;   /* in the output, or "" for none */
 };
+
+void PrintTo(const RobkitCheckCase& k, std::ostream* os)
+{
+    *os << k.name << " order " << k.order << " spoil " << k.spoil << " expected "
+        << k.expected;
+}
 
 class RobkitCheck : public ::testing::TestWithParam<RobkitCheckCase> {};
 
@@ -333,6 +344,11 @@ struct RobkitCountCase {
     int (*body)();
     const char* allMaxLine;
 };
+
+void PrintTo(const RobkitCountCase& k, std::ostream* os)
+{
+    *os << k.name;
+}
 
 class RobkitCount : public ::testing::TestWithParam<RobkitCountCase> {};
 

@@ -395,6 +395,12 @@ struct CompareRowCase {
     double firstAbs; /* one is expected */
 };
 
+void PrintTo(const CompareRowCase& k, std::ostream* os)
+{
+    *os << k.what << " tolerance " << k.tolerance << " scale " << k.scale << " result "
+        << k.result << " firstIndex " << k.firstIndex << " firstAbs " << k.firstAbs;
+}
+
 class CompareRowTable : public ::testing::TestWithParam<CompareRowCase> {};
 
 TEST_P(CompareRowTable, ScaleZeroComparesTheDifferencesThemselves)

@@ -63,6 +63,12 @@ struct HeaderCase {
     uint32_t compression;
 };
 
+void PrintTo(const HeaderCase& k, std::ostream* os)
+{
+    *os << "definition " << k.definition << " bitCount " << k.bitCount << " width "
+        << k.width << " height " << k.height << " compression " << k.compression;
+}
+
 class DibHeader : public Dib, public ::testing::WithParamInterface<HeaderCase> {};
 
 TEST_P(DibHeader, WordsSetTheFields)
@@ -90,6 +96,11 @@ struct GrayCase {
     const char* definition;
     uint32_t entries;
 };
+
+void PrintTo(const GrayCase& k, std::ostream* os)
+{
+    *os << "definition " << k.definition << " entries " << k.entries;
+}
 
 class DibGray : public Dib, public ::testing::WithParamInterface<GrayCase> {};
 
@@ -148,6 +159,11 @@ struct BadCase {
     int code;
     const char* text;
 };
+
+void PrintTo(const BadCase& k, std::ostream* os)
+{
+    *os << "definition " << k.definition << " code " << k.code;
+}
 
 class DibRefused : public Dib, public ::testing::WithParamInterface<BadCase> {};
 

@@ -27,6 +27,12 @@ struct CastCase {
     std::vector<double> in, out;
 };
 
+void PrintTo(const CastCase& k, std::ostream* os)
+{
+    *os << k.what << " srcDepth " << k.srcDepth << " dstDepth " << k.dstDepth
+        << " useLibrary " << k.useLibrary;
+}
+
 class Cast : public HeapImageTest, public ::testing::WithParamInterface<CastCase> {};
 
 TEST_P(Cast, GivesTheExpectedElements)

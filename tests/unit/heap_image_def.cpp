@@ -25,6 +25,11 @@ struct DefCase {
     std::function<void()> check;
 };
 
+void PrintTo(const DefCase& k, std::ostream* os)
+{
+    *os << "definition " << k.definition;
+}
+
 class Definition : public HeapImageTest, public ::testing::WithParamInterface<DefCase> {};
 
 TEST_P(Definition, RecordHoldsWhatTheTextGives)
@@ -231,6 +236,11 @@ struct BadCase {
     const char* definition;
     const char* word;   // the word the message names
 };
+
+void PrintTo(const BadCase& k, std::ostream* os)
+{
+    *os << "definition " << k.definition << " word " << k.word;
+}
 
 class BadWord : public HeapImageTest, public ::testing::WithParamInterface<BadCase> {};
 

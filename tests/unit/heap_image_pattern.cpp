@@ -28,6 +28,12 @@ struct PatternCase {
     std::vector<Probe> probes;
 };
 
+void PrintTo(const PatternCase& k, std::ostream* os)
+{
+    *os << k.what << " depth " << k.depth << " nChannels " << k.nChannels << " order "
+        << k.order << " roi " << k.roi;
+}
+
 class Pattern : public HeapImageTest, public ::testing::WithParamInterface<PatternCase> {};
 
 TEST_P(Pattern, ElementsHoldThePicture)

@@ -24,6 +24,14 @@ struct ElementCase {
     size_t byte;         // where the element starts in the data
 };
 
+void PrintTo(const ElementCase& k, std::ostream* os)
+{
+    *os << k.what << " depth " << k.depth << " nChannels " << k.nChannels << " order "
+        << k.order << " channel " << k.channel << " y " << k.y << " x " << k.x
+        << " stored " << k.stored << " bits " << k.bits << " value " << k.value
+        << " byte " << k.byte;
+}
+
 class Element : public HeapImageTest, public ::testing::WithParamInterface<ElementCase> {};
 
 TEST_P(Element, IsStoredWithoutSaturationAndReadBack)

@@ -31,6 +31,12 @@ struct KernelCase {
     std::vector<int> values;
 };
 
+void PrintTo(const KernelCase& k, std::ostream* os)
+{
+    *os << "part " << k.part << " nCols " << k.nCols << " nRows " << k.nRows
+        << " anchorX " << k.anchorX << " anchorY " << k.anchorY << " shift " << k.shift;
+}
+
 class KernelPart : public Kernels, public ::testing::WithParamInterface<KernelCase> {};
 
 TEST_P(KernelPart, SizeAnchorShiftAndValues)
@@ -92,6 +98,11 @@ struct BadCase {
     int code;
     const char* text;
 };
+
+void PrintTo(const BadCase& k, std::ostream* os)
+{
+    *os << "part " << k.part << " code " << k.code;
+}
 
 class KernelRefused : public Kernels, public ::testing::WithParamInterface<BadCase> {};
 
@@ -171,6 +182,11 @@ struct LaplacianCase {
     int cols, rows;
     std::vector<int> values;
 };
+
+void PrintTo(const LaplacianCase& k, std::ostream* os)
+{
+    *os << "cols " << k.cols << " rows " << k.rows;
+}
 
 class LaplacianValues : public ::testing::TestWithParam<LaplacianCase> {};
 
@@ -313,6 +329,11 @@ struct FloatCase {
     const char* part;
     std::vector<float> values;
 };
+
+void PrintTo(const FloatCase& k, std::ostream* os)
+{
+    *os << "part " << k.part;
+}
 
 class FloatKernel : public Kernels, public ::testing::WithParamInterface<FloatCase> {};
 

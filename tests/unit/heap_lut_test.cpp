@@ -48,6 +48,11 @@ struct CurveCase {
     std::vector<int> values;
 };
 
+void PrintTo(const CurveCase& k, std::ostream* os)
+{
+    *os << k.name << " curve " << k.curve;
+}
+
 class LutCurve : public ::testing::TestWithParam<CurveCase> {};
 
 TEST_P(LutCurve, FiveKeysOf8u)
@@ -84,6 +89,11 @@ struct CountCase {
     std::vector<int> keys;  // empty: checked by size alone
     int count;
 };
+
+void PrintTo(const CountCase& k, std::ostream* os)
+{
+    *os << k.name << " depth " << k.depth << " num " << k.num << " count " << k.count;
+}
 
 class LutKeys : public ::testing::TestWithParam<CountCase> {};
 

@@ -362,6 +362,12 @@ struct FinishCase {
     const char* resultMessage;   /* NULL: the box has no message */
 };
 
+void PrintTo(const FinishCase& k, std::ostream* os)
+{
+    *os << k.name << " status " << k.status << " libStatus " << k.libStatus << " result "
+        << k.result;
+}
+
 class FinishTest : public MiscFixture, public ::testing::WithParamInterface<FinishCase> {};
 
 TEST_P(FinishTest, ChoosesResultAndMessage)

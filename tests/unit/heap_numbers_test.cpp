@@ -30,6 +30,12 @@ struct FractionCase {
     const char* error;    // "" when nothing is reported
 };
 
+void PrintTo(const FractionCase& k, std::ostream* os)
+{
+    *os << "definition " << k.definition << " result " << k.result << " xu " << k.xu
+        << " xl " << k.xl << " yu " << k.yu << " yl " << k.yl;
+}
+
 class Fractions : public Numbers, public ::testing::WithParamInterface<FractionCase> {};
 
 TEST_P(Fractions, SetWhatTheTextNames)

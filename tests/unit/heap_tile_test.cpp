@@ -95,6 +95,14 @@ struct Layout {
     bool roi, mask;
 };
 
+void PrintTo(const Layout& k, std::ostream* os)
+{
+    *os << k.name << " depth " << k.depth << " channels " << k.channels << " alpha "
+        << k.alpha << " order " << k.order << " align " << k.align << " width " << k.width
+        << " height " << k.height << " tileWidth " << k.tileWidth << " tileHeight "
+        << k.tileHeight << " roi " << k.roi << " mask " << k.mask;
+}
+
 class TiledRoundTrip : public TileFixture, public ::testing::WithParamInterface<Layout> {};
 
 TEST_P(TiledRoundTrip, TiledCopyAndBackIsIdentical)
@@ -159,6 +167,14 @@ struct Geometry {
     int across, down, tileBytes;
 };
 
+void PrintTo(const Geometry& k, std::ostream* os)
+{
+    *os << k.name << " depth " << k.depth << " channels " << k.channels << " order "
+        << k.order << " align " << k.align << " width " << k.width << " height "
+        << k.height << " tileWidth " << k.tileWidth << " tileHeight " << k.tileHeight
+        << " across " << k.across << " down " << k.down << " tileBytes " << k.tileBytes;
+}
+
 class TileGeometry : public TileFixture, public ::testing::WithParamInterface<Geometry> {};
 
 TEST_P(TileGeometry, StoreHasTheLayoutsSizes)
@@ -211,6 +227,11 @@ struct BadTile {
     int tileWidth, tileHeight;
     const char* message;
 };
+
+void PrintTo(const BadTile& k, std::ostream* os)
+{
+    *os << k.name << " tileWidth " << k.tileWidth << " tileHeight " << k.tileHeight;
+}
 
 class TileRefusal : public TileFixture, public ::testing::WithParamInterface<BadTile> {};
 
@@ -327,6 +348,12 @@ struct ProtocolCase {
     int openNow;
     bool storeChanged;       /* tile (0,0) of the store after the steps */
 };
+
+void PrintTo(const ProtocolCase& k, std::ostream* os)
+{
+    *os << k.name << " lastTileAbsent " << k.lastTileAbsent << " openNow " << k.openNow
+        << " storeChanged " << k.storeChanged;
+}
 
 class TileProtocol : public TileFixture, public ::testing::WithParamInterface<ProtocolCase> {};
 

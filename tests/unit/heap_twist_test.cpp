@@ -23,6 +23,11 @@ struct GoodCase {
     int scaling;
 };
 
+void PrintTo(const GoodCase& k, std::ostream* os)
+{
+    *os << "definition " << k.definition << " scaling " << k.scaling;
+}
+
 class TwistMade : public Twist, public ::testing::WithParamInterface<GoodCase> {};
 
 TEST_P(TwistMade, DataAndScalingValue)
@@ -48,6 +53,11 @@ struct BadCase {
     int code;
     const char* text;
 };
+
+void PrintTo(const BadCase& k, std::ostream* os)
+{
+    *os << "definition " << k.definition << " code " << k.code;
+}
 
 class TwistRefused : public Twist, public ::testing::WithParamInterface<BadCase> {};
 

@@ -75,6 +75,12 @@ struct FrameRow {
     int mode;
 };
 
+void PrintTo(const FrameRow& k, std::ostream* os)
+{
+    *os << "depth " << k.depth << " order " << k.order << " channels " << k.channels
+        << " mode " << k.mode;
+}
+
 class MorfRefFillFrame : public ::testing::TestWithParam<FrameRow> {};
 
 TEST_P(MorfRefFillFrame, EachSideByItsMode)

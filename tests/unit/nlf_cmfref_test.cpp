@@ -30,6 +30,11 @@ struct ErrRow {
     double want;
 };
 
+void PrintTo(const ErrRow& k, std::ostream* os)
+{
+    *os << k.what << " want " << k.want;
+}
+
 class CmfAbsoluteError : public ::testing::TestWithParam<ErrRow> {};
 
 // Window of (1, 0), 3 x 1: colours 0, 1 and 10 (all three samples alike).

@@ -58,6 +58,12 @@ struct DibCase {
     uint32_t topLeft, topRight, bottomLeft, bottomRight;
 };
 
+void PrintTo(const DibCase& k, std::ostream* os)
+{
+    *os << k.name << " topLeft " << k.topLeft << " topRight " << k.topRight
+        << " bottomLeft " << k.bottomLeft << " bottomRight " << k.bottomRight;
+}
+
 class DibBits : public ::testing::TestWithParam<DibCase> {};
 
 TEST_P(DibBits, ShowsItsColoursWithTheFirstRowAtTheBottom)

@@ -21,6 +21,11 @@ struct PercentCase {
     int expected;
 };
 
+void PrintTo(const PercentCase& k, std::ostream* os)
+{
+    *os << "percent " << k.percent << " depth " << k.depth << " expected " << k.expected;
+}
+
 class ThresholdFromPercent : public ::testing::TestWithParam<PercentCase> {};
 
 TEST_P(ThresholdFromPercent, TableValues)
@@ -115,6 +120,11 @@ TEST(ThresholdReference, ChannelCountsDifferWritesNothing)
 struct RangeCase {
     int a, b;
 };
+
+void PrintTo(const RangeCase& k, std::ostream* os)
+{
+    *os << "a " << k.a << " b " << k.b;
+}
 
 class CdRandomInRange : public ::testing::TestWithParam<RangeCase> {};
 

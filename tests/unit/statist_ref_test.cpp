@@ -61,6 +61,11 @@ struct EdgeCase {
     int x, y;
 };
 
+void PrintTo(const EdgeCase& k, std::ostream* os)
+{
+    *os << "x " << k.x << " y " << k.y;
+}
+
 class MomentReferenceEdge : public ::testing::TestWithParam<EdgeCase> {};
 
 TEST_P(MomentReferenceEdge, HoldsNoPixels)

@@ -54,6 +54,12 @@ struct HeaderCase {
     bool processor, system, library, units;
 };
 
+void PrintTo(const HeaderCase& k, std::ostream* os)
+{
+    *os << "parts " << k.parts << " processor " << k.processor << " system " << k.system
+        << " library " << k.library << " units " << k.units;
+}
+
 class HeaderTest : public ::testing::TestWithParam<HeaderCase> {};
 
 TEST_P(HeaderTest, WritesTheChosenParts)

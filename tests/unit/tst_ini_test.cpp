@@ -78,6 +78,11 @@ struct LookupCase {
     const char* value;
 };
 
+void PrintTo(const LookupCase& k, std::ostream* os)
+{
+    *os << k.title;
+}
+
 class LookupTest : public IniTest,
                    public ::testing::WithParamInterface<LookupCase> {};
 
@@ -163,6 +168,11 @@ struct UpdateCase {
     const char* expected;
 };
 
+void PrintTo(const UpdateCase& k, std::ostream* os)
+{
+    *os << k.title;
+}
+
 class UpdateTest : public IniTest,
                    public ::testing::WithParamInterface<UpdateCase> {};
 
@@ -194,6 +204,11 @@ struct PadCase {
     const char* value;
     int blanks;
 };
+
+void PrintTo(const PadCase& k, std::ostream* os)
+{
+    *os << "key " << k.key << " value " << k.value << " blanks " << k.blanks;
+}
 
 class PadTest : public IniTest, public ::testing::WithParamInterface<PadCase> {};
 

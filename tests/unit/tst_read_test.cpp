@@ -105,6 +105,12 @@ struct ReadCase {
     const char* printed;  // a text the read must print, or NULL
 };
 
+void PrintTo(const ReadCase& k, std::ostream* os)
+{
+    *os << k.title << " type " << k.type << " size " << k.size << " ret " << k.ret
+        << " state " << k.state << " nav " << k.nav;
+}
+
 std::string valueText(int type, const void* v)
 {
     char buf[64];
@@ -204,6 +210,11 @@ struct NavCase {
     const char* answer;
     int nav;
 };
+
+void PrintTo(const NavCase& k, std::ostream* os)
+{
+    *os << "answer " << k.answer << " nav " << k.nav;
+}
 
 class NavTest : public ReadTest, public ::testing::WithParamInterface<NavCase> {};
 
@@ -401,6 +412,11 @@ struct WriteCase {
     const char* expected;
 };
 
+void PrintTo(const WriteCase& k, std::ostream* os)
+{
+    *os << "answer " << k.answer << " file " << k.file;
+}
+
 class WriteTest : public ReadTest,
                   public ::testing::WithParamInterface<WriteCase> {};
 
@@ -466,6 +482,11 @@ struct RetryCase {
     const char* ini;                   // parameters file
     int result;
 };
+
+void PrintTo(const RetryCase& k, std::ostream* os)
+{
+    *os << k.title << " result " << k.result;
+}
 
 class RetryTest : public ReadTest, public ::testing::WithParamInterface<RetryCase> {};
 

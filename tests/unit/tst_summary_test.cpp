@@ -130,6 +130,14 @@ struct ResultCase {
     const char* totals;
 };
 
+void PrintTo(const ResultCase& k, std::ostream* os)
+{
+    *os << "results";
+    for (int r : k.results)
+        *os << " " << r;
+    *os << " expected " << k.expected;
+}
+
 class ResultSummaryTest : public SummaryTest,
                           public ::testing::WithParamInterface<ResultCase> {};
 

@@ -44,6 +44,11 @@ struct ElapsedCase {
     const char* text;
 };
 
+void PrintTo(const ElapsedCase& k, std::ostream* os)
+{
+    *os << "seconds " << k.seconds << " text " << k.text;
+}
+
 class ElapsedTest : public ::testing::TestWithParam<ElapsedCase> {};
 
 TEST_P(ElapsedTest, RoundsToTheSecondAndCapsTheHours)
@@ -167,6 +172,11 @@ struct WordCase {
     int result;
     const char* word;
 };
+
+void PrintTo(const WordCase& k, std::ostream* os)
+{
+    *os << "result " << k.result << " word " << k.word;
+}
 
 class ResultWordTest : public BoxTest, public ::testing::WithParamInterface<WordCase> {};
 

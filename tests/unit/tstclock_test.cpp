@@ -12,6 +12,11 @@ struct NominalCase {
     int expected;
 };
 
+void PrintTo(const NominalCase& k, std::ostream* os)
+{
+    *os << "measured " << k.measured << " expected " << k.expected;
+}
+
 class NominalClockTest : public ::testing::TestWithParam<NominalCase> {};
 
 TEST_P(NominalClockTest, RoundsToANominalClockWithinTen)

@@ -270,6 +270,11 @@ struct NavCase {
     const char* line;
 };
 
+void PrintTo(const NavCase& k, std::ostream* os)
+{
+    *os << k.name;
+}
+
 class NavigationTest : public ::testing::TestWithParam<NavCase> {};
 
 static const NavCase* currentNav;
@@ -340,6 +345,11 @@ struct UnattendedCase {
     int bodyCalls;
     int warnings;  /* a definition answers the second test's setup too */
 };
+
+void PrintTo(const UnattendedCase& k, std::ostream* os)
+{
+    *os << k.name << " bodyCalls " << k.bodyCalls << " warnings " << k.warnings;
+}
 
 class UnattendedNavigation : public ::testing::TestWithParam<UnattendedCase> {};
 
@@ -446,6 +456,11 @@ struct ExceptionCase {
     TstBody body;
     const char* message;
 };
+
+void PrintTo(const ExceptionCase& k, std::ostream* os)
+{
+    *os << k.name;
+}
 
 class ExceptionTest : public ::testing::TestWithParam<ExceptionCase> {};
 

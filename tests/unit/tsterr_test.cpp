@@ -27,6 +27,14 @@ struct ErrorCase {
     const char* printed;
 };
 
+void PrintTo(const ErrorCase& k, std::ostream* os)
+{
+    // A null word stands for a caller that gave none.
+    *os << "code " << k.code << " func " << (k.func ? k.func : "null") << " context "
+        << (k.context ? k.context : "null") << " file " << (k.file ? k.file : "null")
+        << " line " << k.line;
+}
+
 class TstErrorTest : public ::testing::TestWithParam<ErrorCase> {};
 
 TEST_P(TstErrorTest, PrintsOneLine)

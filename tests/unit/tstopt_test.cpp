@@ -39,6 +39,11 @@ struct LexCase {
     std::vector<std::pair<char, const char*>> keys;  /* nullptr: absent */
 };
 
+void PrintTo(const LexCase& k, std::ostream* os)
+{
+    *os << "line " << k.line;
+}
+
 class LexerTest : public ::testing::TestWithParam<LexCase> {};
 
 TEST_P(LexerTest, StoresItsKeys)
@@ -135,6 +140,12 @@ struct NameCase {
     const char* ini;
     const char* summary;
 };
+
+void PrintTo(const NameCase& k, std::ostream* os)
+{
+    *os << "program " << k.program << " lst " << k.lst << " ini " << k.ini << " summary "
+        << k.summary;
+}
 
 class DefaultNamesTest : public ::testing::TestWithParam<NameCase> {};
 
@@ -400,6 +411,12 @@ struct ArgsCase {
     std::vector<std::string> args;
     std::vector<std::pair<char, const char*>> keys;  /* nullptr: absent */
 };
+
+void PrintTo(const ArgsCase& k, std::ostream* os)
+{
+    for (const std::string& a : k.args)
+        *os << a << " ";
+}
 
 class JoinedArgumentsTest : public ::testing::TestWithParam<ArgsCase> {};
 

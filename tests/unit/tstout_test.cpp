@@ -58,6 +58,13 @@ struct WriteCase {
     bool console, list;
 };
 
+void PrintTo(const WriteCase& k, std::ostream* os)
+{
+    *os << "runFlag " << k.runFlag << " rerunFlag " << k.rerunFlag << " debugFlag "
+        << k.debugFlag << " flags " << k.flags << " console " << k.console << " list "
+        << k.list;
+}
+
 class WriteClassTest : public OutputTest,
                        public ::testing::WithParamInterface<WriteCase> {};
 

@@ -15,6 +15,11 @@ struct PatternCase {
     int matches;
 };
 
+void PrintTo(const PatternCase& k, std::ostream* os)
+{
+    *os << "pattern " << k.pattern << " field " << k.field << " matches " << k.matches;
+}
+
 class PatternTest : public ::testing::TestWithParam<PatternCase> {};
 
 TEST_P(PatternTest, MatchesSomeWordOfTheField)
@@ -47,6 +52,11 @@ struct ListCase {
     const char* field;
     int matches;
 };
+
+void PrintTo(const ListCase& k, std::ostream* os)
+{
+    *os << "value " << k.value << " field " << k.field << " matches " << k.matches;
+}
 
 class ListTest : public ::testing::TestWithParam<ListCase> {};
 
@@ -115,6 +125,13 @@ struct SelectCase {
     std::vector<std::string> options;
     const char* ran;
 };
+
+void PrintTo(const SelectCase& k, std::ostream* os)
+{
+    for (const std::string& o : k.options)
+        *os << o << " ";
+    *os << "ran " << k.ran;
+}
 
 class SelectTest : public ::testing::TestWithParam<SelectCase> {};
 

@@ -150,6 +150,12 @@ struct RangeCase {
     std::vector<int> values;
 };
 
+void PrintTo(const RangeCase& k, std::ostream* os)
+{
+    *os << "from " << k.from << " to " << k.to << " step " << k.step << " kind "
+        << k.kind;
+}
+
 class RangeTest : public ::testing::TestWithParam<RangeCase> {};
 
 TEST_P(RangeTest, GivesItsValues)

@@ -51,6 +51,13 @@ struct Kind {
     int align;
 };
 
+void PrintTo(const Kind& k, std::ostream* os)
+{
+    *os << k.name << " nChannels " << k.nChannels << " alphaChannel " << k.alphaChannel
+        << " depth " << k.depth << " order " << k.order << " origin " << k.origin
+        << " align " << k.align;
+}
+
 VekImage* makeImage(const Kind& k, int width, int height)
 {
     return pxCreateImage(k.nChannels, k.alphaChannel, k.depth, k.model, k.seq, k.order,
@@ -316,6 +323,11 @@ struct PropertyCase {
     Kind kind;
     const char* text;
 };
+
+void PrintTo(const PropertyCase& k, std::ostream* os)
+{
+    *os << k.name << " kind " << k.kind.name;
+}
 
 class ViewerProperty : public ViewerFixture, public ::testing::WithParamInterface<PropertyCase> {};
 

@@ -36,6 +36,11 @@ struct RefusedCase {
     const char* line;  // the error line of the first refused call
 };
 
+void PrintTo(const RefusedCase& k, std::ostream* os)
+{
+    *os << k.body;
+}
+
 class Refused : public ::testing::TestWithParam<RefusedCase> {};
 
 TEST_P(Refused, TheTestFailsAtTheFirstRefusedCall)

@@ -34,6 +34,12 @@ struct ConvertCase {
     double to;
 };
 
+void PrintTo(const ConvertCase& k, std::ostream* os)
+{
+    *os << k.name << " fromDepth " << k.fromDepth << " from " << k.from << " toDepth "
+        << k.toDepth << " add " << k.add << " to " << k.to;
+}
+
 void store(void* p, int depth, double v)
 {
     switch (depth) {
@@ -152,6 +158,11 @@ struct FillCase {
     double lo, hi;
 };
 
+void PrintTo(const FillCase& k, std::ostream* os)
+{
+    *os << k.name << " depth " << k.depth << " lo " << k.lo << " hi " << k.hi;
+}
+
 class UserFill : public UserImages, public ::testing::WithParamInterface<FillCase> {};
 
 TEST_P(UserFill, ValuesStayInTheDepthsFillRange)
@@ -205,6 +216,13 @@ struct DiffCase {
     int x, y, c, delta, tolerance;
     int equal, index;
 };
+
+void PrintTo(const DiffCase& k, std::ostream* os)
+{
+    *os << k.name << " depth " << k.depth << " channels " << k.channels << " order "
+        << k.order << " x " << k.x << " y " << k.y << " c " << k.c << " delta " << k.delta
+        << " tolerance " << k.tolerance << " equal " << k.equal << " index " << k.index;
+}
 
 class UserCompare : public UserImages, public ::testing::WithParamInterface<DiffCase> {};
 

@@ -106,6 +106,12 @@ struct ProductCase {
     int depth, a, b, expected;
 };
 
+void PrintTo(const ProductCase& k, std::ostream* os)
+{
+    *os << "depth " << k.depth << " a " << k.a << " b " << k.b << " expected "
+        << k.expected;
+}
+
 class MultiplyScale : public Alpha, public ::testing::WithParamInterface<ProductCase> {};
 
 TEST_P(MultiplyScale, ProductDividedByMaxWithoutRemainder)
@@ -138,6 +144,12 @@ struct ScaleCase {
     int depth, v, value, expected;
 };
 
+void PrintTo(const ScaleCase& k, std::ostream* os)
+{
+    *os << "depth " << k.depth << " v " << k.v << " value " << k.value << " expected "
+        << k.expected;
+}
+
 class MultiplySScale : public Alpha, public ::testing::WithParamInterface<ScaleCase> {};
 
 TEST_P(MultiplySScale, ValueLoweredToMaxAndProductDividedByMax)
@@ -168,6 +180,12 @@ struct PremulCase {
     int depth, nChannels, alpha;
     std::vector<int> in, out;
 };
+
+void PrintTo(const PremulCase& k, std::ostream* os)
+{
+    *os << k.what << " depth " << k.depth << " nChannels " << k.nChannels << " alpha "
+        << k.alpha;
+}
 
 class PreMultiply : public Alpha, public ::testing::WithParamInterface<PremulCase> {};
 
@@ -203,6 +221,13 @@ struct ConstCase {
     const char* what;
     int depth, type, aA, aB, premul, divide, a, b, expected;
 };
+
+void PrintTo(const ConstCase& k, std::ostream* os)
+{
+    *os << k.what << " depth " << k.depth << " type " << k.type << " aA " << k.aA
+        << " aB " << k.aB << " premul " << k.premul << " divide " << k.divide << " a "
+        << k.a << " b " << k.b << " expected " << k.expected;
+}
 
 class CompositeC : public Alpha, public ::testing::WithParamInterface<ConstCase> {};
 
@@ -260,6 +285,13 @@ struct ImageCase {
     int expected, expectedAlpha;
 };
 
+void PrintTo(const ImageCase& k, std::ostream* os)
+{
+    *os << k.what << " depth " << k.depth << " type " << k.type << " divide " << k.divide
+        << " a " << k.a << " b " << k.b << " alphaA " << k.alphaA << " alphaB "
+        << k.alphaB << " expected " << k.expected << " expectedAlpha " << k.expectedAlpha;
+}
+
 class Composite : public Alpha, public ::testing::WithParamInterface<ImageCase> {};
 
 TEST_P(Composite, ColourAndResultAlpha)
@@ -299,6 +331,13 @@ struct SourceCase {
     bool imageA, imageB, imageDst;
     int expected, expectedAlpha;
 };
+
+void PrintTo(const SourceCase& k, std::ostream* os)
+{
+    *os << k.what << " imageA " << k.imageA << " imageB " << k.imageB << " imageDst "
+        << k.imageDst << " expected " << k.expected << " expectedAlpha "
+        << k.expectedAlpha;
+}
 
 class AlphaSources : public Alpha, public ::testing::WithParamInterface<SourceCase> {};
 
@@ -450,6 +489,11 @@ struct CoiCase {
     std::vector<int> expected;
 };
 
+void PrintTo(const CoiCase& k, std::ostream* os)
+{
+    *os << k.what << " coi " << k.coi;
+}
+
 class ChannelOfInterest : public Alpha, public ::testing::WithParamInterface<CoiCase> {};
 
 TEST_P(ChannelOfInterest, OnlyThatChannelAndTheAlphaAsStated)
@@ -587,6 +631,11 @@ struct RefusedCase {
     const char* what;
     std::function<void(Images& m)> call;
 };
+
+void PrintTo(const RefusedCase& k, std::ostream* os)
+{
+    *os << k.what;
+}
 
 class AlphaRefused : public Alpha, public ::testing::WithParamInterface<RefusedCase> {};
 
@@ -766,6 +815,12 @@ struct OverCase {
     bool every;     // every 8u triple, else a random sample
     bool inPlace;   // A is the destination
 };
+
+void PrintTo(const OverCase& k, std::ostream* os)
+{
+    *os << k.what << " depth " << k.depth << " nChannels " << k.nChannels << " every "
+        << k.every << " inPlace " << k.inPlace;
+}
 
 class AlphaOverKernel : public Alpha, public ::testing::WithParamInterface<OverCase> {};
 

@@ -45,6 +45,12 @@ struct PickRow {
     std::vector<unsigned char> want;  // the result at (1, 0)
 };
 
+void PrintTo(const PickRow& k, std::ostream* os)
+{
+    *os << k.what << " nCh " << k.nCh << " nCols " << k.nCols << " nRows " << k.nRows
+        << " anchorX " << k.anchorX << " anchorY " << k.anchorY;
+}
+
 class ColorMedianPick : public VekQuietTest, public ::testing::WithParamInterface<PickRow> {};
 
 TEST_P(ColorMedianPick, PicksLeastDistanceSum)
@@ -105,6 +111,12 @@ struct RefuseRow {
     const char* what;
     int srcCh, dstCh, nCols, nRows, anchorX, anchorY;
 };
+
+void PrintTo(const RefuseRow& k, std::ostream* os)
+{
+    *os << k.what << " srcCh " << k.srcCh << " dstCh " << k.dstCh << " nCols " << k.nCols
+        << " nRows " << k.nRows << " anchorX " << k.anchorX << " anchorY " << k.anchorY;
+}
 
 class ColorMedianRefused : public VekQuietTest, public ::testing::WithParamInterface<RefuseRow> {};
 

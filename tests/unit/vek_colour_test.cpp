@@ -71,6 +71,11 @@ struct ValueCase {
     double want[3];
 };
 
+void PrintTo(const ValueCase& k, std::ostream* os)
+{
+    *os << k.what << " toRgb " << k.toRgb << " depth " << k.depth;
+}
+
 const ValueCase kValues[] = {
     // HSV: hue on the scale 0..M for 360 degrees, S = delta / max.
     {"hsv8 red", vekRGB2HSV, false, U8, "RGB", {255, 0, 0}, {0, 255, 255}},
@@ -242,6 +247,14 @@ struct RefusedCase {
     int srcOrder, dstOrder;
     int srcOrigin, dstOrigin;
 };
+
+void PrintTo(const RefusedCase& k, std::ostream* os)
+{
+    *os << k.what << " srcDepth " << k.srcDepth << " dstDepth " << k.dstDepth
+        << " srcChannels " << k.srcChannels << " dstChannels " << k.dstChannels
+        << " srcOrder " << k.srcOrder << " dstOrder " << k.dstOrder << " srcOrigin "
+        << k.srcOrigin << " dstOrigin " << k.dstOrigin;
+}
 
 const RefusedCase kRefused[] = {
     {"three channels, one", vekRGB2HSV, U16, U16, 3, 1, L, L, TL, TL},
@@ -454,6 +467,11 @@ struct RowFormCase {
     int depth, order;
     ColourWholeLayout layout;
 };
+
+void PrintTo(const RowFormCase& k, std::ostream* os)
+{
+    *os << "depth " << k.depth << " order " << k.order << " layout " << k.layout;
+}
 
 class ColourRowForm : public Colour, public ::testing::WithParamInterface<RowFormCase> {};
 

@@ -85,6 +85,12 @@ struct ColourFastCase {
     int width;
 };
 
+void PrintTo(const ColourFastCase& k, std::ostream* os)
+{
+    *os << "depth " << k.depth << " order " << k.order << " layout " << k.layout << " width "
+        << k.width;
+}
+
 class ColourFast : public VekTest, public ::testing::WithParamInterface<ColourFastCase> {};
 
 TEST_P(ColourFast, WholePixelsStoreWhatThePixelFormStores)
@@ -167,6 +173,11 @@ struct ColourFastBitsCase {
     int depth, dstOrigin;
     bool tiled;
 };
+
+void PrintTo(const ColourFastBitsCase& k, std::ostream* os)
+{
+    *os << "depth " << k.depth << " dstOrigin " << k.dstOrigin << " tiled " << k.tiled;
+}
 
 class ColourFastBits : public VekTest, public ::testing::WithParamInterface<ColourFastBitsCase> {};
 

@@ -36,6 +36,14 @@ struct LayoutCase {
     Layout from, to;
 };
 
+void PrintTo(const LayoutCase& k, std::ostream* os)
+{
+    *os << "depth " << k.depth << " nChannels " << k.nChannels << " from order "
+        << k.from.order << " origin " << k.from.origin << " align " << k.from.align
+        << " to order " << k.to.order << " origin " << k.to.origin << " align "
+        << k.to.align;
+}
+
 class ConvertLayouts : public Convert, public ::testing::WithParamInterface<LayoutCase> {};
 
 // There and back gives the same bytes; the middle image holds the same
@@ -76,6 +84,12 @@ struct DepthCase {
     int to;
     double expected;
 };
+
+void PrintTo(const DepthCase& k, std::ostream* os)
+{
+    *os << "from " << k.from << " value " << k.value << " to " << k.to << " expected "
+        << k.expected;
+}
 
 class ConvertDepths : public Convert, public ::testing::WithParamInterface<DepthCase> {};
 
@@ -172,6 +186,13 @@ struct Refusal {
     int dstWidth, dstHeight;
 };
 
+void PrintTo(const Refusal& k, std::ostream* os)
+{
+    *os << k.name << " srcChannels " << k.srcChannels << " srcDepth " << k.srcDepth
+        << " dstChannels " << k.dstChannels << " dstDepth " << k.dstDepth << " srcCoi "
+        << k.srcCoi << " dstWidth " << k.dstWidth << " dstHeight " << k.dstHeight;
+}
+
 class ConvertRefusals : public Convert, public ::testing::WithParamInterface<Refusal> {};
 
 TEST_P(ConvertRefusals, RaiseABadArgument)
@@ -237,6 +258,12 @@ TEST_F(Convert, BitonalToGrayWritesTheTwoValuesInTheRegion)
 struct GreyRefusal {
     int srcDepth, dstDepth, zero, one, dstWidth;
 };
+
+void PrintTo(const GreyRefusal& k, std::ostream* os)
+{
+    *os << "srcDepth " << k.srcDepth << " dstDepth " << k.dstDepth << " zero " << k.zero
+        << " one " << k.one << " dstWidth " << k.dstWidth;
+}
 
 class BitonalRefusals : public Convert, public ::testing::WithParamInterface<GreyRefusal> {};
 

@@ -95,6 +95,11 @@ struct IeeeCase {
     int L, H, sign;
 };
 
+void PrintTo(const IeeeCase& k, std::ostream* os)
+{
+    *os << k.name << " L " << k.L << " H " << k.H << " sign " << k.sign;
+}
+
 class VekDctIeee1180 : public VekDct, public ::testing::WithParamInterface<IeeeCase> {};
 
 // 10000 blocks of one input condition: the five limits of the standard.
@@ -195,6 +200,15 @@ struct ValueCase {
     VekROI roi;      // width 0: no ROI
     bool forward;
 };
+
+void PrintTo(const ValueCase& k, std::ostream* os)
+{
+    *os << k.name << " srcDepth " << k.srcDepth << " dstDepth " << k.dstDepth << " order "
+        << k.order << " origin " << k.origin << " nChannels " << k.nChannels << " alpha "
+        << k.alpha << " width " << k.width << " height " << k.height << " roi " << k.roi.coi
+        << ":" << k.roi.xOffset << "," << k.roi.yOffset << " " << k.roi.width << "x"
+        << k.roi.height << " forward " << k.forward;
+}
 
 class VekDctValues : public VekDct, public ::testing::WithParamInterface<ValueCase> {};
 
@@ -312,6 +326,11 @@ struct Wide32sCase {
     double peak;   // the largest output magnitude the coefficients aim at
 };
 
+void PrintTo(const Wide32sCase& k, std::ostream* os)
+{
+    *os << k.name << " width " << k.width << " height " << k.height << " peak " << k.peak;
+}
+
 class VekDctWide32s : public VekDct, public ::testing::WithParamInterface<Wide32sCase> {};
 
 TEST_P(VekDctWide32s, InverseRoundsLikeTheDefinition)
@@ -390,6 +409,12 @@ struct RefusedCase {
     int srcKind, dstKind;   // 0 image, 1 null, 2 the source itself, 3 a 1u image
     int flags;
 };
+
+void PrintTo(const RefusedCase& k, std::ostream* os)
+{
+    *os << k.name << " srcKind " << k.srcKind << " dstKind " << k.dstKind << " flags "
+        << k.flags;
+}
 
 class VekDctRefused : public VekDct, public ::testing::WithParamInterface<RefusedCase> {};
 

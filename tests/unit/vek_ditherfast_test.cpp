@@ -28,6 +28,12 @@ struct FastCase {
     FastLayout layout;
 };
 
+void PrintTo(const FastCase& k, std::ostream* os)
+{
+    *os << "srcDepth " << k.srcDepth << " dstDepth " << k.dstDepth << " channels "
+        << k.channels << " alpha " << k.alpha << " layout " << k.layout;
+}
+
 class DitherFastCases : public DitherFast, public ::testing::WithParamInterface<FastCase> {};
 
 // Random values (8u and 16u over their whole range, 32s over its middle

@@ -87,6 +87,12 @@ struct NoiseCase {
     double low, high;
 };
 
+void PrintTo(const NoiseCase& k, std::ostream* os)
+{
+    *os << "depth " << k.depth << " fp " << k.fp << " low " << k.low << " high "
+        << k.high;
+}
+
 void initialise(VekNoiseParam* param, const NoiseCase& c, unsigned int seed)
 {
     if (c.fp)
@@ -274,6 +280,11 @@ void edgeValues(VekImage* img)
 struct OverCase {
     int depth, K;
 };
+
+void PrintTo(const OverCase& k, std::ostream* os)
+{
+    *os << "depth " << k.depth << " K " << k.K;
+}
 
 class OverRuns : public ElemFast, public ::testing::WithParamInterface<OverCase> {};
 

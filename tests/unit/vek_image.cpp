@@ -32,6 +32,13 @@ struct LayoutCase {
     int widthStep, imageSize;
 };
 
+void PrintTo(const LayoutCase& k, std::ostream* os)
+{
+    *os << "depth " << k.depth << " nChannels " << k.nChannels << " order " << k.order
+        << " align " << k.align << " width " << k.width << " height " << k.height
+        << " widthStep " << k.widthStep << " imageSize " << k.imageSize;
+}
+
 class Layout : public Silent, public ::testing::WithParamInterface<LayoutCase> {};
 
 TEST_P(Layout, WidthStepAndImageSizeFollowTheLayout)
@@ -87,6 +94,12 @@ struct FillCase {
     double value;
     uint32_t pattern;   // expected bits of every element
 };
+
+void PrintTo(const FillCase& k, std::ostream* os)
+{
+    *os << "depth " << k.depth << " fp " << k.fp << " value " << k.value << " pattern "
+        << k.pattern;
+}
 
 class Fill : public Silent, public ::testing::WithParamInterface<FillCase> {};
 
@@ -179,6 +192,13 @@ struct BadHeader {
     int nChannels, alpha, depth, order, origin, align, width, height;
 };
 
+void PrintTo(const BadHeader& k, std::ostream* os)
+{
+    *os << k.what << " nChannels " << k.nChannels << " alpha " << k.alpha << " depth "
+        << k.depth << " order " << k.order << " origin " << k.origin << " align "
+        << k.align << " width " << k.width << " height " << k.height;
+}
+
 class RefusedHeader : public Silent, public ::testing::WithParamInterface<BadHeader> {};
 
 TEST_P(RefusedHeader, CreationGivesNullAndABadArgumentStatus)
@@ -230,6 +250,11 @@ struct Corruption {
     const char* what;
     std::function<void(VekImage*)> spoil;
 };
+
+void PrintTo(const Corruption& k, std::ostream* os)
+{
+    *os << k.what;
+}
 
 class HeaderCheck : public Silent, public ::testing::WithParamInterface<Corruption> {};
 
@@ -331,6 +356,12 @@ struct DeallocCase {
     int flags;
     bool data, roi, tiles, mask;   // what is left afterwards
 };
+
+void PrintTo(const DeallocCase& k, std::ostream* os)
+{
+    *os << "flags " << k.flags << " data " << k.data << " roi " << k.roi << " tiles "
+        << k.tiles << " mask " << k.mask;
+}
 
 class Deallocate : public Silent, public ::testing::WithParamInterface<DeallocCase> {};
 

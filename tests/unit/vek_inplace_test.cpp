@@ -20,6 +20,11 @@ struct InplaceCase {
     std::function<void(const VekImage*, VekImage*)> call;
 };
 
+void PrintTo(const InplaceCase& k, std::ostream* os)
+{
+    *os << k.name;
+}
+
 int inplaceValues[25] = {1, 2, 0, 1, 3, 0, 1, 2, 1, 0, 2, 0, 4, 0, 1,
                          1, 1, 0, 2, 1, 3, 0, 1, 0, 2};
 

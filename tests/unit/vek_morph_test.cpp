@@ -66,6 +66,12 @@ struct BorderRow {
     int dilatedCorner;
 };
 
+void PrintTo(const BorderRow& k, std::ostream* os)
+{
+    *os << "mode " << k.mode << " constant " << k.constant << " erodedCorner "
+        << k.erodedCorner << " dilatedCorner " << k.dilatedCorner;
+}
+
 class MorphBorder : public MorphTest, public ::testing::WithParamInterface<BorderRow> {};
 
 TEST_P(MorphBorder, CornerFollowsTheMode)
@@ -172,6 +178,11 @@ struct AlphaRow {
     int channels, alpha, order;
 };
 
+void PrintTo(const AlphaRow& k, std::ostream* os)
+{
+    *os << "channels " << k.channels << " alpha " << k.alpha << " order " << k.order;
+}
+
 // The passes (true: dilation) of the 3 x 3 model over the region (rx, ry,
 // rw, rh) of v (w x h, replicate border): each pass reads the previous one's
 // result inside the region and v around it.
@@ -252,6 +263,11 @@ struct ThinRow {
     int x, y, w, h;
 };
 
+void PrintTo(const ThinRow& k, std::ostream* os)
+{
+    *os << k.what << " x " << k.x << " y " << k.y << " w " << k.w << " h " << k.h;
+}
+
 class MorphThin : public MorphTest, public ::testing::WithParamInterface<ThinRow> {};
 
 TEST_P(MorphThin, RegionFollowsTheModel)
@@ -300,6 +316,15 @@ struct RefusalRow {
     int srcChannels, dstChannels, dstCoi;
 };
 
+void PrintTo(const RefusalRow& k, std::ostream* os)
+{
+    *os << k.what << " nIterations " << k.nIterations << " srcDepth " << k.srcDepth
+        << " dstDepth " << k.dstDepth << " srcOrder " << k.srcOrder << " dstOrder "
+        << k.dstOrder << " srcOrigin " << k.srcOrigin << " dstOrigin " << k.dstOrigin
+        << " srcChannels " << k.srcChannels << " dstChannels " << k.dstChannels
+        << " dstCoi " << k.dstCoi;
+}
+
 class MorphRefused : public MorphTest, public ::testing::WithParamInterface<RefusalRow> {};
 
 TEST_P(MorphRefused, NothingWritten)
@@ -346,6 +371,11 @@ struct InPlaceRow {
     int depth;
     int iterations;
 };
+
+void PrintTo(const InPlaceRow& k, std::ostream* os)
+{
+    *os << "op " << k.op << " depth " << k.depth << " iterations " << k.iterations;
+}
 
 class MorphInPlace : public MorphTest, public ::testing::WithParamInterface<InPlaceRow> {};
 

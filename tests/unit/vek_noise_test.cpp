@@ -141,6 +141,14 @@ struct RangeCase {
     bool endsReached;   // lo and hi themselves both occur
 };
 
+void PrintTo(const RangeCase& k, std::ostream* os)
+{
+    *os << "depth " << k.depth << " order " << k.order
+        << (k.init.gauss ? " gauss " : " uniform ") << k.init.first << "," << k.init.second
+        << (k.init.fp ? " fp" : "") << " lo " << k.lo << " hi " << k.hi << " endsReached "
+        << k.endsReached;
+}
+
 class Range : public Noise, public ::testing::WithParamInterface<RangeCase> {};
 
 TEST_P(Range, ValuesStayInTheDistributionsRange)
@@ -211,6 +219,11 @@ struct ShareCase {
     int low, high;
 };
 
+void PrintTo(const ShareCase& k, std::ostream* os)
+{
+    *os << "depth " << k.depth << " low " << k.low << " high " << k.high;
+}
+
 class NoiseShares : public Noise, public ::testing::WithParamInterface<ShareCase> {};
 
 TEST_P(NoiseShares, EachPartOfTheRangeGetsItsShare)
@@ -257,6 +270,13 @@ struct MomentCase {
     double mean, sd;          // of the distribution
     double meanTol, sdTol;    // as fractions of sd
 };
+
+void PrintTo(const MomentCase& k, std::ostream* os)
+{
+    *os << "depth " << k.depth << (k.init.gauss ? " gauss " : " uniform ") << k.init.first
+        << "," << k.init.second << (k.init.fp ? " fp" : "") << " mean " << k.mean
+        << " sd " << k.sd << " meanTol " << k.meanTol << " sdTol " << k.sdTol;
+}
 
 class NoiseMoments : public Noise, public ::testing::WithParamInterface<MomentCase> {};
 
@@ -454,6 +474,11 @@ struct RefusedCase {
     const char* what;
     void (*call)(VekImage* img, VekNoiseParam* param);
 };
+
+void PrintTo(const RefusedCase& k, std::ostream* os)
+{
+    *os << k.what;
+}
 
 class NoiseRefused : public Noise, public ::testing::WithParamInterface<RefusedCase> {};
 

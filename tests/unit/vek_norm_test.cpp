@@ -24,6 +24,12 @@ struct NormCase {
     bool masked = false;
 };
 
+void PrintTo(const NormCase& k, std::ostream* os)
+{
+    *os << "type " << k.type << " withB " << k.withB << " expected " << k.expected
+        << " masked " << k.masked;
+}
+
 class NormTypes : public Norm, public ::testing::WithParamInterface<NormCase> {};
 
 TEST_P(NormTypes, GiveTheHandWorkedValue)

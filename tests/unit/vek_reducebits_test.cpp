@@ -57,6 +57,14 @@ struct DitherCase {
     int expected[4][6];
 };
 
+void PrintTo(const DitherCase& k, std::ostream* os)
+{
+    *os << k.name << " srcDepth " << k.srcDepth << " dstDepth " << k.dstDepth
+        << " dither " << k.dither << " levels " << k.levels << " w " << k.w << " h "
+        << k.h << " base " << k.base << " a " << k.a << " b " << k.b << " scale "
+        << k.scale;
+}
+
 // Levels step 1/(levels - 1); error diffusion by the kernel, thresholds half
 // a step; the 4 x 4 Bayer matrix rows 0 8 2 10 / 12 4 14 6 / 3 11 1 9 /
 // 15 7 13 5 (thresholds B/15 of a step).
@@ -115,6 +123,12 @@ struct PlainCase {
     int srcDepth, dstDepth;
     int64_t value, expected;
 };
+
+void PrintTo(const PlainCase& k, std::ostream* os)
+{
+    *os << "srcDepth " << k.srcDepth << " dstDepth " << k.dstDepth << " value " << k.value
+        << " expected " << k.expected;
+}
 
 // The levels argument (7) is not used: top bits, 32s offset by 2^31 first.
 const PlainCase kPlain[] = {
@@ -184,6 +198,14 @@ struct RefusedCase {
     int noise, dither, levels;
     int srcAlpha = 0;   // the source's alpha channel, 0 for none
 };
+
+void PrintTo(const RefusedCase& k, std::ostream* os)
+{
+    *os << k.name << " srcDepth " << k.srcDepth << " srcChannels " << k.srcChannels
+        << " srcOrder " << k.srcOrder << " dstDepth " << k.dstDepth << " dstChannels "
+        << k.dstChannels << " dstOrder " << k.dstOrder << " noise " << k.noise
+        << " dither " << k.dither << " levels " << k.levels << " srcAlpha " << k.srcAlpha;
+}
 
 const RefusedCase kRefused[] = {
     {"ChannelsThreeToOne", VEK_DEPTH_32S, 3, 1, VEK_DEPTH_16U, 1, 1, 0, 1, 2},

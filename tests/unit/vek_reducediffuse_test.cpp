@@ -27,6 +27,12 @@ struct DiffuseCase {
     DiffuseLayout layout;
 };
 
+void PrintTo(const DiffuseCase& k, std::ostream* os)
+{
+    *os << "srcDepth " << k.srcDepth << " dstDepth " << k.dstDepth << " channels "
+        << k.channels << " layout " << k.layout;
+}
+
 class ReduceDiffuseCases : public ReduceDiffuse, public ::testing::WithParamInterface<DiffuseCase> {};
 
 // Random values of the depth, with runs at its ends (which pass no error).

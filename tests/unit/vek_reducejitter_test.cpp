@@ -29,6 +29,14 @@ struct ReducejitterCase {
     int64_t plain;            // and with noise 0
 };
 
+void PrintTo(const ReducejitterCase& k, std::ostream* os)
+{
+    *os << k.name << " dither " << k.dither << " noise " << k.noise << " levels "
+        << k.levels << " channels " << k.channels << " ch " << k.ch << " x " << k.x
+        << " y " << k.y << " steps " << k.steps << " jittered " << k.jittered << " plain "
+        << k.plain;
+}
+
 // A 32s source reduced into 16u (levels m / (levels - 1) stored as
 // m / (levels - 1) x 4294967295 / 65536 truncated) or into 1u.  u = r / 1024;
 // c = noise / 100.  Error diffusion rounds up above f + step x (0.5 + c (2u -

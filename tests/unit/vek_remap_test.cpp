@@ -36,6 +36,12 @@ struct SampleCase {
     double expected;   // 7: the destination keeps its value
 };
 
+void PrintTo(const SampleCase& k, std::ostream* os)
+{
+    *os << k.name << " interp " << k.interp << " x " << k.x << " y " << k.y
+        << " expected " << k.expected;
+}
+
 class RemapSample : public Remap, public ::testing::WithParamInterface<SampleCase> {};
 
 TEST_P(RemapSample, ReadsTheSourceWhereTheRulesSay)
@@ -124,6 +130,13 @@ struct ChannelCase {
     int order;
     std::vector<int> written;   // destination channels that change, 0-based
 };
+
+void PrintTo(const ChannelCase& k, std::ostream* os)
+{
+    *os << k.name << " srcChannels " << k.srcChannels << " srcAlpha " << k.srcAlpha
+        << " srcCoi " << k.srcCoi << " dstChannels " << k.dstChannels << " dstAlpha "
+        << k.dstAlpha << " dstCoi " << k.dstCoi << " order " << k.order;
+}
 
 class RemapChannels : public Remap, public ::testing::WithParamInterface<ChannelCase> {};
 
@@ -220,6 +233,11 @@ struct WarpAlikeCase {
     const char* name;
     int depth, interp, coi;
 };
+
+void PrintTo(const WarpAlikeCase& k, std::ostream* os)
+{
+    *os << k.name << " depth " << k.depth << " interp " << k.interp << " coi " << k.coi;
+}
 
 class RemapWarpAlike : public Remap, public ::testing::WithParamInterface<WarpAlikeCase> {};
 
@@ -321,6 +339,15 @@ struct RemapRefusal {
     int dstChannels, dstAlpha;
     int interp;
 };
+
+void PrintTo(const RemapRefusal& k, std::ostream* os)
+{
+    *os << k.name << " srcDepth " << k.srcDepth << " dstDepth " << k.dstDepth
+        << " srcOrder " << k.srcOrder << " dstOrder " << k.dstOrder << " mapDepth "
+        << k.mapDepth << " mapChannels " << k.mapChannels << " mapAlpha " << k.mapAlpha
+        << " dstChannels " << k.dstChannels << " dstAlpha " << k.dstAlpha << " interp "
+        << k.interp;
+}
 
 class RemapRefused : public Remap, public ::testing::WithParamInterface<RemapRefusal> {};
 

@@ -27,6 +27,12 @@ struct RampCase {
     std::vector<double> expected;
 };
 
+void PrintTo(const RampCase& k, std::ostream* os)
+{
+    *os << k.name << " depth " << k.depth << " xDst " << k.xDst << " xSrc " << k.xSrc
+        << " interp " << k.interp;
+}
+
 class ResizeRamp : public Resample, public ::testing::WithParamInterface<RampCase> {};
 
 // A one-row ramp resized across: output column X reads X * (w - 1) / (n - 1).
@@ -69,6 +75,12 @@ struct HalfCase {
     const char* name;
     int depth, w, h, xDst, xSrc, yDst, ySrc;
 };
+
+void PrintTo(const HalfCase& k, std::ostream* os)
+{
+    *os << k.name << " depth " << k.depth << " w " << k.w << " h " << k.h << " xDst "
+        << k.xDst << " xSrc " << k.xSrc << " yDst " << k.yDst << " ySrc " << k.ySrc;
+}
 
 class ResizeHalves : public Resample, public ::testing::WithParamInterface<HalfCase> {};
 
@@ -177,6 +189,11 @@ struct CutCase {
     int roi;          // destination ROI (2, 1, 5, 4) or none
 };
 
+void PrintTo(const CutCase& k, std::ostream* os)
+{
+    *os << k.name << " depth " << k.depth << " interp " << k.interp << " roi " << k.roi;
+}
+
 class ResizeCut : public Resample, public ::testing::WithParamInterface<CutCase> {};
 
 TEST_P(ResizeCut, EnlargedOutputIsCutToTheDestination)
@@ -254,6 +271,13 @@ struct DecimCase {
     int interp;
     int srcRoi[5], dstRoi[5];   // coi, x, y, w, h; w 0: no ROI
 };
+
+void PrintTo(const DecimCase& k, std::ostream* os)
+{
+    *os << k.name << " depth " << k.depth << " channels " << k.channels << " order "
+        << k.order << " srcW " << k.srcW << " dstW " << k.dstW << " interp "
+        << k.interp;
+}
 
 class DecimateRef : public Resample, public ::testing::WithParamInterface<DecimCase> {};
 
@@ -391,6 +415,13 @@ struct RefusedCase {
     int dstDepth, dstOrder;
 };
 
+void PrintTo(const RefusedCase& k, std::ostream* os)
+{
+    *os << k.name << " decimate " << k.decimate << " xDst " << k.xDst << " xSrc "
+        << k.xSrc << " yDst " << k.yDst << " ySrc " << k.ySrc << " interp " << k.interp
+        << " dstDepth " << k.dstDepth << " dstOrder " << k.dstOrder;
+}
+
 class ResampleRefused : public Resample, public ::testing::WithParamInterface<RefusedCase> {};
 
 TEST_P(ResampleRefused, SetsANegativeStatusAndWritesNothing)
@@ -452,6 +483,11 @@ struct ZoomRampCase {
     int roiX;       // the ramp's first column in a wider image (-1: the whole image)
     std::vector<double> expected;
 };
+
+void PrintTo(const ZoomRampCase& k, std::ostream* os)
+{
+    *os << k.name << " interp " << k.interp << " roiX " << k.roiX;
+}
 
 class ZoomRamp : public Zoom, public ::testing::WithParamInterface<ZoomRampCase> {};
 
@@ -637,6 +673,13 @@ struct ZoomRefusedCase {
     int xDst, xSrc, yDst, ySrc, interp;
     int dstDepth, dstOrder;
 };
+
+void PrintTo(const ZoomRefusedCase& k, std::ostream* os)
+{
+    *os << k.name << " xDst " << k.xDst << " xSrc " << k.xSrc << " yDst " << k.yDst
+        << " ySrc " << k.ySrc << " interp " << k.interp << " dstDepth " << k.dstDepth
+        << " dstOrder " << k.dstOrder;
+}
 
 class ZoomRefused : public Zoom, public ::testing::WithParamInterface<ZoomRefusedCase> {};
 

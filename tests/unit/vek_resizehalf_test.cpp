@@ -25,6 +25,13 @@ struct HalfShrinkCase {
     int pattern;    // 0 random, 1 the depth's extremes alternating with random values
 };
 
+void PrintTo(const HalfShrinkCase& k, std::ostream* os)
+{
+    *os << k.name << " depth " << k.depth << " channels " << k.channels << " w " << k.w
+        << " h " << k.h << " xDst " << k.xDst << " xSrc " << k.xSrc << " yDst " << k.yDst
+        << " ySrc " << k.ySrc << " roi " << k.roi << " pattern " << k.pattern;
+}
+
 class ResizeHalfShrink : public VekTest, public ::testing::WithParamInterface<HalfShrinkCase> {};
 
 uint32_t resizehalfNext(uint32_t* state)

@@ -22,6 +22,12 @@ struct ScaleCase {
     double expected;
 };
 
+void PrintTo(const ScaleCase& k, std::ostream* os)
+{
+    *os << "from " << k.from << " value " << k.value << " to " << k.to << " expected "
+        << k.expected;
+}
+
 class IntegerScale : public Scale, public ::testing::WithParamInterface<ScaleCase> {};
 
 TEST_P(IntegerScale, MapsTheRangeExactly)
@@ -88,6 +94,12 @@ struct FloatCase {
     double expected;
 };
 
+void PrintTo(const FloatCase& k, std::ostream* os)
+{
+    *os << "from " << k.from << " value " << k.value << " to " << k.to << " min " << k.min
+        << " max " << k.max << " expected " << k.expected;
+}
+
 class FloatScale : public Scale, public ::testing::WithParamInterface<FloatCase> {};
 
 TEST_P(FloatScale, MapsTheIntegerRangeOntoTheFloatRange)
@@ -137,6 +149,13 @@ struct ScaleRefusal {
     int from, to, fromOrder, toOrder;
     float min, max;
 };
+
+void PrintTo(const ScaleRefusal& k, std::ostream* os)
+{
+    *os << "fp " << k.fp << " from " << k.from << " to " << k.to << " fromOrder "
+        << k.fromOrder << " toOrder " << k.toOrder << " min " << k.min << " max "
+        << k.max;
+}
 
 class ScaleRefusals : public Scale, public ::testing::WithParamInterface<ScaleRefusal> {};
 
@@ -209,6 +228,11 @@ struct FloatRunCase {
     int to;
     float minVal, maxVal;
 };
+
+void PrintTo(const FloatRunCase& k, std::ostream* os)
+{
+    *os << "to " << k.to << " minVal " << k.minVal << " maxVal " << k.maxVal;
+}
 
 class FloatRuns : public Scale, public ::testing::WithParamInterface<FloatRunCase> {};
 

@@ -129,6 +129,13 @@ struct RegionCase {
     double m00, m10;
 };
 
+void PrintTo(const RegionCase& k, std::ostream* os)
+{
+    *os << k.what << " roiX " << k.roiX << " roiY " << k.roiY << " roiW " << k.roiW
+        << " roiH " << k.roiH << " maskW " << k.maskW << " maskH " << k.maskH << " m00 "
+        << k.m00 << " m10 " << k.m10;
+}
+
 class MomentRegion : public Moments, public ::testing::WithParamInterface<RegionCase> {};
 
 TEST_P(MomentRegion, SumsOverTheRegion)
@@ -244,6 +251,11 @@ struct NccCase {
     int depth;
     double scale;
 };
+
+void PrintTo(const NccCase& k, std::ostream* os)
+{
+    *os << "depth " << k.depth << " scale " << k.scale;
+}
 
 class NccScale : public CrossCorr, public ::testing::WithParamInterface<NccCase> {};
 

@@ -228,6 +228,12 @@ void freeTwin(VekImage* img)
 
 struct RoiCase { int depth, x, y, w, h; };
 
+void PrintTo(const RoiCase& k, std::ostream* os)
+{
+    *os << "depth " << k.depth << " x " << k.x << " y " << k.y << " w " << k.w << " h "
+        << k.h;
+}
+
 class RoiClipping : public Walker, public ::testing::WithParamInterface<RoiCase> {};
 
 TEST_P(RoiClipping, SetCoversTheRoiInsideTheImageOnly)
@@ -281,6 +287,12 @@ TEST_F(Walker, CopyPairsEachImagesRoiFromItsOwnOrigin)
 
 struct ChannelCase { int nChannels, alpha, coi, order; std::vector<int> written; };
 
+void PrintTo(const ChannelCase& k, std::ostream* os)
+{
+    *os << "nChannels " << k.nChannels << " alpha " << k.alpha << " coi " << k.coi
+        << " order " << k.order;
+}
+
 class SetChannels : public Walker, public ::testing::WithParamInterface<ChannelCase> {};
 
 TEST_P(SetChannels, AlphaIsWrittenOnlyAsTheChannelOfInterest)
@@ -314,6 +326,13 @@ struct PairCase {
     std::vector<std::pair<int, int>> pairs;   // source channel -> destination channel
     bool refused;
 };
+
+void PrintTo(const PairCase& k, std::ostream* os)
+{
+    *os << "srcChannels " << k.srcChannels << " srcAlpha " << k.srcAlpha << " srcCoi "
+        << k.srcCoi << " dstChannels " << k.dstChannels << " dstAlpha " << k.dstAlpha
+        << " dstCoi " << k.dstCoi << " refused " << k.refused;
+}
 
 class CopyChannels : public Walker, public ::testing::WithParamInterface<PairCase> {};
 
@@ -403,6 +422,13 @@ struct MaskCase {
     int expectWidth, expectHeight;   // the run
 };
 
+void PrintTo(const MaskCase& k, std::ostream* os)
+{
+    *os << "maskWidth " << k.maskWidth << " maskHeight " << k.maskHeight << " maskRoi "
+        << k.maskRoi << " mx " << k.mx << " my " << k.my << " mw " << k.mw << " mh "
+        << k.mh << " expectWidth " << k.expectWidth << " expectHeight " << k.expectHeight;
+}
+
 class MaskSelection : public Walker, public ::testing::WithParamInterface<MaskCase> {};
 
 TEST_P(MaskSelection, SetWritesWhereTheMaskBitIsSetWithinTheMasksRegion)
@@ -489,6 +515,14 @@ struct TileCase {
     int srcTileW, srcTileH, dstTileW, dstTileH;
     bool rois, masks;
 };
+
+void PrintTo(const TileCase& k, std::ostream* os)
+{
+    *os << "depth " << k.depth << " nChannels " << k.nChannels << " alpha " << k.alpha
+        << " order " << k.order << " align " << k.align << " srcTileW " << k.srcTileW
+        << " srcTileH " << k.srcTileH << " dstTileW " << k.dstTileW << " dstTileH "
+        << k.dstTileH << " rois " << k.rois << " masks " << k.masks;
+}
 
 class Tiled : public Walker, public ::testing::WithParamInterface<TileCase> {
 protected:

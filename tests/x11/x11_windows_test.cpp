@@ -44,6 +44,12 @@ struct ViewKind {
     int origin;
 };
 
+void PrintTo(const ViewKind& k, std::ostream* os)
+{
+    *os << k.name << " nChannels " << k.nChannels << " depth " << k.depth << " order "
+        << k.order << " origin " << k.origin;
+}
+
 class ViewerShows : public X11Fixture, public ::testing::WithParamInterface<ViewKind> {};
 
 /* "RGB" and "BGR", pixels and planes, 8u and 16u show the same colours;
@@ -284,6 +290,12 @@ struct BoxCase {
     int timeoutMs;
     int answer;
 };
+
+void PrintTo(const BoxCase& k, std::ostream* os)
+{
+    *os << k.name << " type " << k.type << " action " << k.action << " delayMs " << k.delayMs
+        << " timeoutMs " << k.timeoutMs << " answer " << k.answer;
+}
 
 class TimedBox : public X11Fixture, public ::testing::WithParamInterface<BoxCase> {};
 
