@@ -684,6 +684,215 @@ TEST_F(Walker, TwoHeadersOverOneStoreShareTheirTiles)
     vekDeallocate(expect, VEK_IMAGE_ALL);
 }
 
+// ---- 1u copies in runs of bits ------------------------------------------------
+
+// The ROI of an image clipped to it, or the whole image; w or h <= 0 when empty.
+struct Area { int x, y, w, h; };
+
+Area areaOf(const VekImage* img)
+{
+    if (!img->roi) return Area{0, 0, img->width, img->height};
+    const VekROI& r = *img->roi;
+    return Area{r.xOffset, r.yOffset, std::min(r.width, img->width - r.xOffset),
+                std::min(r.height, img->height - r.yOffset)};
+}
+
+// A 1u image walks its one channel unless that channel is its alpha channel
+// and no ROI names it.
+bool walksItsChannel(const VekImage* img)
+{
+    return (img->roi && img->roi->coi > 0) || img->alphaChannel != 1;
+}
+
+// vekCopy of plain 1u images as the walker's rules state it, one element at
+// a time in row order: each mask bit is read as its element is reached and
+// each source bit just before its element is written, so a source or mask
+// over the destination's bytes reads what the copy already wrote.
+void copyElementByElement(const VekImage* src, VekImage* dst)
+{
+    if (!walksItsChannel(src) || !walksItsChannel(dst)) return;
+    const VekImage* masks[2] = {src->maskROI, dst->maskROI};
+    Area s = areaOf(src), d = areaOf(dst), m[2] = {};
+    int w = std::min(s.w, d.w), h = std::min(s.h, d.h);
+    for (int k = 0; k < 2; k++)
+        if (masks[k]) {
+            m[k] = areaOf(masks[k]);
+            w = std::min(w, m[k].w);
+            h = std::min(h, m[k].h);
+        }
+    for (int y = 0; y < h; y++)
+        for (int x = 0; x < w; x++) {
+            bool selected = true;
+            for (int k = 0; k < 2; k++)
+                if (masks[k] && !get(masks[k], m[k].x + x, m[k].y + y, 0)) selected = false;
+            if (selected) put(dst, d.x + x, d.y + y, 0, get(src, s.x + x, s.y + y, 0));
+        }
+}
+
+uint32_t gBitSeed = 1;
+
+void randomBytes(VekImage* img)
+{
+    for (int i = 0; i < img->imageSize; i++) {
+        gBitSeed = gBitSeed * 1664525u + 1013904223u;
+        img->imageData[i] = (char)(gBitSeed >> 24);
+    }
+}
+
+VekImage* randomBits(int order, int alpha, int width, int height)
+{
+    VekImage* img = makeImage(1, alpha, VEK_DEPTH_1U, order, 8, width, height);
+    randomBytes(img);
+    return img;
+}
+
+// A header over another image's bytes, with a ROI of its own.
+VekImage* overBytesOf(const VekImage* img, const VekROI& roi)
+{
+    VekImage* view = vekCreateImageHeader(1, img->alphaChannel, VEK_DEPTH_1U, "G", "G",
+                                          img->dataOrder, VEK_ORIGIN_TL, img->align,
+                                          img->width, img->height, nullptr, nullptr,
+                                          nullptr, nullptr);
+    view->imageData = view->imageDataOrigin = img->imageData;
+    view->widthStep = img->widthStep;
+    view->imageSize = img->imageSize;
+    view->roi = vekCreateROI(roi.coi, roi.xOffset, roi.yOffset, roi.width, roi.height);
+    return view;
+}
+
+void freeView(VekImage* view)
+{
+    view->maskROI = nullptr;
+    vekDeallocate(view, VEK_IMAGE_HEADER | VEK_IMAGE_ROI);
+}
+
+struct BitCase {
+    const char* name;
+    int order;
+    int coi;          // of both ROIs
+    int alpha;        // both images' alpha channel
+    bool srcMask, dstMask;
+    int tiling;       // bit 0 the source, bit 1 the destination, bit 2 the masks tiled
+    bool shared;      // the destination (and its mask) over the source's bytes
+    bool clipped;     // ROIs reaching past the images' right edges
+};
+
+class BitCopy : public Walker, public ::testing::WithParamInterface<BitCase> {};
+
+// Source and destination offsets (in bits, each also the ROI's row) of every width.
+const int kBitOffsets[][2] = {{0, 0}, {0, 5}, {3, 0}, {1, 7}, {7, 1}, {5, 13},
+                              {12, 4}, {8, 16}, {17, 9}, {2, 2}};
+
+// Every width of 1 to 70 bits from every pair of offsets: the destination
+// holds what the element-by-element copy gives, in every byte of its data
+// (bits before and after each row's run, row padding, rows outside the ROI).
+TEST_P(BitCopy, EqualsTheElementByElementCopyAndLeavesTheOtherBitsAlone)
+{
+    const BitCase& c = GetParam();
+    for (int w = 1; w <= 70; w++)
+        for (const auto& off : kBitOffsets) {
+            const int sx = off[0], dx = off[1], h = 2 + w % 3;
+            SCOPED_TRACE(::testing::Message() << "width " << w << ", source bit " << sx
+                                              << ", destination bit " << dx);
+            const int roiW = c.clipped ? w + 9 : w;
+            VekImage* src = randomBits(c.order, c.alpha, (c.shared ? std::max(sx, dx) : sx) + w + w % 5,
+                                       h + 3);
+            src->roi = vekCreateROI(c.coi, sx, sx % 3, roiW, h);
+            VekImage* dst = c.shared ? overBytesOf(src, VekROI{c.coi, dx, 1 + dx % 2, roiW, h})
+                                     : randomBits(c.order, c.alpha, dx + w + w % 7, h + 2);
+            if (!c.shared) dst->roi = vekCreateROI(c.coi, dx, dx % 2, roiW, h);
+            VekImage* masks[2] = {};
+            if (c.srcMask) {
+                masks[0] = randomBits(VEKWALK_PIX, 0, w + 11, h + 4);
+                masks[0]->roi = vekCreateROI(0, w % 11, 1, w + 40, h + 9);
+            }
+            if (c.dstMask)
+                masks[1] = c.shared ? overBytesOf(src, VekROI{0, dx / 2, 0, roiW, h})
+                                    : randomBits(VEKWALK_PIX, 0, w + 3, h + 1);
+            src->maskROI = masks[0];
+            dst->maskROI = masks[1];
+
+            // The expectation, on copies of the bytes under copies of the headers.
+            std::vector<char> srcBytes(src->imageData, src->imageData + src->imageSize);
+            std::vector<char> dstBytes(dst->imageData, dst->imageData + dst->imageSize);
+            std::vector<char> maskBytes[2];
+            VekImage es = *src, ed = *dst, em[2];
+            es.imageData = srcBytes.data();
+            ed.imageData = c.shared ? srcBytes.data() : dstBytes.data();
+            for (int k = 0; k < 2; k++)
+                if (masks[k]) {
+                    em[k] = *masks[k];
+                    bool overSource = masks[k]->imageData == src->imageData;
+                    maskBytes[k].assign(masks[k]->imageData, masks[k]->imageData + masks[k]->imageSize);
+                    em[k].imageData = overSource ? srcBytes.data() : maskBytes[k].data();
+                }
+            es.maskROI = masks[0] ? &em[0] : nullptr;
+            ed.maskROI = masks[1] ? &em[1] : nullptr;
+            copyElementByElement(&es, &ed);
+
+            if (c.tiling) {
+                Store srcStore, dstStore, maskStores[2];
+                VekImage* tiledMasks[2] = {};
+                for (int k = 0; k < 2; k++)
+                    if (masks[k] && (c.tiling & 4))
+                        tiledMasks[k] = tiledTwin(masks[k], maskStores[k], 16, 8);
+                src->maskROI = tiledMasks[0] ? tiledMasks[0] : masks[0];
+                dst->maskROI = tiledMasks[1] ? tiledMasks[1] : masks[1];
+                VekImage* a = (c.tiling & 1) ? tiledTwin(src, srcStore, 8, 8) : src;
+                VekImage* b = (c.tiling & 2) ? tiledTwin(dst, dstStore, 24, 16) : dst;
+                gOpenNow = 0;
+                vekCopy(a, b);
+                EXPECT_EQ(vekGetErrStatus(), 0);
+                EXPECT_EQ(gOpenNow, 0) << "every tile released";
+                EXPECT_EQ(srcStore.errors + dstStore.errors + maskStores[0].errors
+                              + maskStores[1].errors, 0);
+                if (c.tiling & 2) untile(b, dst);
+                if (c.tiling & 1) freeTwin(a);
+                if (c.tiling & 2) freeTwin(b);
+                for (VekImage* m : tiledMasks)
+                    if (m) freeTwin(m);
+                src->maskROI = masks[0];
+                dst->maskROI = masks[1];
+            } else {
+                vekCopy(src, dst);
+                EXPECT_EQ(vekGetErrStatus(), 0);
+            }
+
+            EXPECT_TRUE(std::equal(srcBytes.begin(), srcBytes.end(), src->imageData))
+                << (c.shared ? "shared bytes differ" : "the source changed");
+            if (!c.shared) {
+                EXPECT_TRUE(std::equal(dstBytes.begin(), dstBytes.end(), dst->imageData))
+                    << "destination bytes differ";
+            }
+            src->maskROI = dst->maskROI = nullptr;
+            if (c.shared) {
+                freeView(dst);
+                if (masks[1]) freeView(masks[1]);
+            } else {
+                vekDeallocate(dst, VEK_IMAGE_ALL);
+                if (masks[1]) vekDeallocate(masks[1], VEK_IMAGE_ALL);
+            }
+            if (masks[0]) vekDeallocate(masks[0], VEK_IMAGE_ALL);
+            vekDeallocate(src, VEK_IMAGE_ALL);
+            if (HasFailure()) return;
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, BitCopy, ::testing::Values(
+    BitCase{"pixel", VEKWALK_PIX, 0, 0, false, false, 0, false, false},
+    BitCase{"plane_coi", VEKWALK_PLANE, 1, 0, false, false, 0, false, false},
+    BitCase{"clipped", VEKWALK_PIX, 0, 0, false, false, 0, false, true},
+    BitCase{"alpha_only", VEKWALK_PIX, 0, 1, false, false, 0, false, false},
+    BitCase{"alpha_as_coi", VEKWALK_PIX, 1, 1, false, false, 0, false, false},
+    BitCase{"masks", VEKWALK_PIX, 0, 0, true, true, 0, false, false},
+    BitCase{"dst_mask_clipped", VEKWALK_PLANE, 0, 0, false, true, 0, false, true},
+    BitCase{"tiled_src", VEKWALK_PIX, 0, 0, false, false, 1, false, false},
+    BitCase{"tiled_dst_masks", VEKWALK_PIX, 0, 0, true, true, 2, false, false},
+    BitCase{"tiled_all", VEKWALK_PLANE, 0, 0, true, true, 7, false, true},
+    BitCase{"one_buffer", VEKWALK_PIX, 0, 0, false, false, 0, true, false},
+    BitCase{"one_buffer_masked", VEKWALK_PIX, 0, 0, true, true, 0, true, false}),
+    [](const ::testing::TestParamInfo<BitCase>& i) { return std::string(i.param.name); });
+
 TEST_F(Walker, AMissingTileStopsTheCallWithAnErrorAndReleasesEverything)
 {
     struct Case { bool failSource; int x, y; };

@@ -22,6 +22,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <type_traits>
 
@@ -268,6 +269,71 @@ template <class Rule> void eachPixel(Walk& walk, int depth, Rule rule)
             for (int i = 0; i < s.n; i++) rule(s, i, zero);
         });
     }, kSpanPixels);
+}
+
+/* Bits of 1u rows (BitSpan), the most significant bit of a byte first.
+ * The loops below touch only the bytes that hold a span's bits. */
+
+/* k (1..8) bits from bit b (0..7) of p on, as the low bits of the result. */
+inline unsigned takeBits(const uint8_t* p, int b, int k)
+{
+    unsigned v = (unsigned)p[0] << 8;
+    if (b + k > 8) v |= p[1];
+    return ((v << b) & 0xFFFFu) >> (16 - k);
+}
+
+/* The low k bits of v into bits b..b+k-1 of *p (b + k <= 8), the byte's
+ * other bits kept. */
+inline void putBits(uint8_t* p, int b, int k, unsigned v)
+{
+    const int shift = 8 - b - k;
+    const unsigned mask = ((1u << k) - 1) << shift;
+    *p = (uint8_t)((*p & ~mask) | ((v << shift) & mask));
+}
+
+inline uint64_t loadBigEndian64(const uint8_t* p)
+{
+    uint64_t v;
+    std::memcpy(&v, p, 8);
+    return __builtin_bswap64(v);
+}
+
+inline void storeBigEndian64(uint8_t* p, uint64_t v)
+{
+    v = __builtin_bswap64(v);
+    std::memcpy(p, &v, 8);
+}
+
+/* n bits from bit sb of s on into bits db.. of d (the bits of d around them
+ * kept), in whole bytes and words where the two offsets differ too.  The
+ * bytes of s and d must not overlap (bitSpans() sees to it). */
+inline void copyBits(uint8_t* d, int64_t db, const uint8_t* s, int64_t sb, int64_t n)
+{
+    if (n <= 0) return;
+    d += db >> 3;
+    s += sb >> 3;
+    int dBit = (int)(db & 7), sBit = (int)(sb & 7);
+    if (dBit) {
+        const int k = n < 8 - dBit ? (int)n : 8 - dBit;
+        putBits(d, dBit, k, takeBits(s, sBit, k));
+        d++;
+        n -= k;
+        sBit += k;
+        s += sBit >> 3;
+        sBit &= 7;
+    }
+    /* d now starts at a byte */
+    if (sBit == 0) {
+        std::memcpy(d, s, (size_t)(n >> 3));
+        d += n >> 3;
+        s += n >> 3;
+    } else {
+        const int back = 8 - sBit;
+        for (; n >= 64; n -= 64, d += 8, s += 8)
+            storeBigEndian64(d, loadBigEndian64(s) << sBit | (uint64_t)(s[8] >> back));
+        for (; n >= 8; n -= 8, d++, s++) *d = (uint8_t)(s[0] << sBit | s[1] >> back);
+    }
+    if (n & 7) putBits(d, 0, (int)(n & 7), takeBits(s, sBit, (int)(n & 7)));
 }
 
 } // namespace vk

@@ -149,6 +149,28 @@ bool Walk::mergeable() const
     return true;
 }
 
+/* Whether, in the open piece of w x h 1u elements, the bytes every written
+ * view touches lie apart from those of every other view (operands and
+ * masks); each view's bytes are taken as one range, from its first row's
+ * first byte to its last row's last. */
+bool Walk::bitsApart(int w, int h) const
+{
+    uintptr_t lo[2 * kMaxOperands], hi[2 * kMaxOperands];
+    for (int k = 0; k < nViews_; k++) {
+        const View& v = views_[k];
+        const char* first = v.base + (int64_t)v.ly * v.step;
+        const char* last = v.base + (int64_t)(v.ly + h - 1) * v.step;
+        lo[k] = (uintptr_t)(first + (v.lx >> 3));
+        hi[k] = (uintptr_t)(last + ((int64_t)v.lx + w - 1) / 8 + 1);
+    }
+    for (int k = 0; k < nViews_; k++) {
+        if (!views_[k].write) continue;
+        for (int m = 0; m < nViews_; m++)
+            if (m != k && lo[k] < hi[m] && lo[m] < hi[k]) return false;
+    }
+    return true;
+}
+
 bool Walk::openView(View& v, int x0, int y0, int mode)
 {
     const VekImage* img = v.img;

@@ -76,8 +76,12 @@
  * border modes, tiles), then run a typed kernel over the buffers.  Functions that
  * work on whole pixels (compositing, colour models) take kSpanPixels.
  *
+ * 1u operands have no element type: a function whose rule moves bits as
+ * they are (a copy) takes them through bitSpans(), whole runs of a row as
+ * bit addresses (BitSpan), and every other 1u rule through elements().
+ *
  * The element form below, one element at a time through doubles, is the
- * reference form and the 1u path.  An element-wise function with one
+ * reference form and the path of those other 1u rules.  An element-wise function with one
  * source is its checks and its per-element rule:
  *
  *     VEK_API void vekAbs(const VekImage* src, VekImage* dst)
@@ -172,6 +176,17 @@ struct Span {
     int64_t cstep[kMaxOperands]; /* kSpanPixels: elements between channels */
 };
 
+/* A span of 1u operands, for bitSpans() rules: n elements one after
+ * another in one row of one piece, all selected.  Element i of operand k
+ * is bit bit[k] + i of the bytes from p[k] on, counting from the most
+ * significant bit of p[k][0]; bit[k] is 0..7. */
+struct BitSpan {
+    int x, y;                    /* run column and row of the first element */
+    int n;                       /* elements */
+    uint8_t* p[kMaxOperands];
+    int bit[kMaxOperands];
+};
+
 /* How spans() cuts a run of selected pixels:
  *  - kSpanMerge: one span of every channel where the operands allow (see
  *    Span), else one span per channel position;
@@ -242,8 +257,17 @@ public:
     /* Visits the run in spans (see Span and SpanMode): row by row, piece by
      * piece, a row's selected runs of pixels in order and, within one, the
      * channel positions in order.  Not for 1u operands: functions take 1u
-     * through elements(). */
+     * through bitSpans() or elements(). */
     template <class Rule> void spans(Rule rule, SpanMode mode = kSpanMerge);
+
+    /* Visits a run of 1u operands in bit spans (see BitSpan), in the order
+     * of elements(): row by row, piece by piece, a row's selected runs in
+     * order.  A piece where the bytes an operand writes meet the bytes of
+     * another operand or of a mask is visited one element at a time, each
+     * selected as it is reached, so a rule that reads its span before it
+     * writes gives what elements() gives for any overlap.  Only for 1u
+     * operands. */
+    template <class Rule> void bitSpans(Rule rule);
 
 private:
     struct View {
@@ -305,6 +329,7 @@ private:
     }
 
     bool mergeable() const;
+    bool bitsApart(int w, int h) const;
 
     void locate(Pix& p, int j) const
     {
@@ -437,6 +462,51 @@ void Walk::spans(Rule rule, SpanMode mode)
                             rule(s);
                         }
                     }
+                    j = e;
+                }
+            }
+            tiles_.unpinAll();
+        }
+    }
+}
+
+template <class Rule>
+void Walk::bitSpans(Rule rule)
+{
+    if (call_.failed) return;
+    for (int k = 0; k < nOps_; k++)
+        if (ops_[k].img->depth != VEK_DEPTH_1U) {
+            VEK_RAISE(call_, kStsInternal, "bitSpans() of an operand that is not 1u");
+            return;
+        }
+    /* As elements(): a paired operand that walks no channel (a 1u image
+     * whose one channel is its alpha channel) leaves nothing to visit. */
+    size_t n = SIZE_MAX;
+    for (int k = 0; k < nOps_; k++)
+        if (ops_[k].paired && ops_[k].channels.size() < n) n = ops_[k].channels.size();
+    if (n == SIZE_MAX || n == 0) return;
+    if (!plan()) return;
+    BitSpan s;
+    for (size_t by = 0; by + 1 < ys_.size(); by++) {
+        for (size_t bx = 0; bx + 1 < xs_.size(); bx++) {
+            int x0 = xs_[bx], x1 = xs_[bx + 1], y0 = ys_[by], y1 = ys_[by + 1];
+            int w = x1 - x0;
+            if (!openPiece(x0, y0)) return;
+            const bool apart = bitsApart(w, y1 - y0);
+            for (int y = y0; y < y1; y++) {
+                startRow(y - y0);
+                s.y = y;
+                for (int j = 0; j < w;) {
+                    if (!selected(j)) { j++; continue; }
+                    int e = apart ? selectedRun(j, w) : j + 1;
+                    s.x = x0 + j;
+                    s.n = e - j;
+                    for (int k = 0; k < nOps_; k++) {
+                        int64_t col = (int64_t)views_[k].lx + j;
+                        s.p[k] = (uint8_t*)views_[k].row + (col >> 3);
+                        s.bit[k] = (int)(col & 7);
+                    }
+                    rule(s);
                     j = e;
                 }
             }

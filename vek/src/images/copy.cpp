@@ -57,7 +57,8 @@ VEK_API void vekSetFP(VekImage* image, float value)
 }
 
 /* The source ROI's elements into the destination ROI, both masks
- * selecting; elements move as they are stored (32f by bit pattern). */
+ * selecting; elements move as they are stored (32f by bit pattern, 1u
+ * rows as runs of bits from each ROI's own bit offset). */
 VEK_API void vekCopy(const VekImage* srcImage, VekImage* dstImage)
 {
     vk::Call call("vekCopy");
@@ -65,12 +66,19 @@ VEK_API void vekCopy(const VekImage* srcImage, VekImage* dstImage)
     if (walk.source(srcImage, "srcImage") < 0 || walk.dest(dstImage, "dstImage") < 0
         || !walk.sameDepth() || !walk.sameOrder() || !walk.sameChannels())
         return;
-    vk::elementsOrSpans(walk, srcImage->depth, [](vk::Elem& e) { e.setBits(e.bits(0)); },
-        [](const vk::Span& s, auto zero) {
+    if (srcImage->depth == VEK_DEPTH_1U) {
+        walk.bitSpans([](const vk::BitSpan& s) {
+            vk::copyBits(s.p[1], s.bit[1], s.p[0], s.bit[0], s.n);
+        });
+        return;
+    }
+    walk.spans([&](const vk::Span& s) {
+        vk::byDepth(srcImage->depth, [&](auto zero) {
             using T = decltype(zero);
             using B = typename std::conditional<std::is_floating_point<T>::value, int32_t, T>::type;
             vk::map1<B>(s, 0, 1, [](B a) { return a; });
         });
+    });
 }
 
 /* Both operands are written, so tiled ones take their tiles for writing;
