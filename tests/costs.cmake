@@ -5,15 +5,11 @@
 # over from these.
 set(VEKTEST_TEST_COSTS
   unattended_fuzz 15
-  vek_unit_part2_sanitized 40
   e2e_cqafxfil 25
   e2e_rotate 25
   e2e_warp 23
-  vek_unit_part1_sanitized 16
-  vek_unit_part3_sanitized 15
   e2e_compare_seed 14
   e2e_user_cbauser 13
-  vek_unit_part4_sanitized 12
   e2e_dct_fp 11
   e2e_decimate_short 10
   e2e_resize32f 9

@@ -54,7 +54,9 @@ if(TARGET vek_sanitized AND TARGET vek_unit)
   foreach(prog ${runs})
     add_test(NAME ${prog}_sanitized COMMAND ${prog} --gtest_brief=1
              WORKING_DIRECTORY ${VEKTEST_RUN_DIR})
-    set_tests_properties(${prog}_sanitized PROPERTIES
+    # Each is one of the longest runs, whichever tests its part holds: they
+    # start first (tests/costs.cmake).
+    set_tests_properties(${prog}_sanitized PROPERTIES COST 40
       ENVIRONMENT "${VEKTEST_SANITIZED_RUN_ENV};LD_PRELOAD=${VEKTEST_LIBASAN}")
   endforeach()
   # A vekSet that fills rows past the image's data, which the test's own
