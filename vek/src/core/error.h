@@ -9,6 +9,8 @@
 #ifndef VEK_SRC_ERROR_H
 #define VEK_SRC_ERROR_H
 
+#include <string>
+
 namespace vk {
 
 /* Status codes.  -1 and -8 are backtrace entries and do not change the
@@ -44,5 +46,19 @@ struct Call {
 /* Raise through a Call, naming this source line. */
 #define VEK_RAISE(call, status, context) \
     ((call).raise((status), (context), __FILE__, __LINE__))
+
+namespace vk {
+inline const char* contextText(const char* context) { return context; }
+inline const char* contextText(const std::string& context) { return context.c_str(); }
+/* What a refusing check gives its caller, whatever the handler returned. */
+inline bool refused(int) { return false; }
+} // namespace vk
+
+/* Refuse the call (a bad argument, or the status given), naming the
+ * refusing check's own source line; false, for checks that return whether
+ * the arguments hold. */
+#define VEK_REFUSE_AS(call, status, context) \
+    vk::refused((call).raise((status), vk::contextText(context), __FILE__, __LINE__))
+#define VEK_REFUSE(call, context) VEK_REFUSE_AS(call, vk::kStsBadArg, context)
 
 #endif

@@ -17,14 +17,8 @@ namespace vk {
 
 namespace {
 
-bool refuseAt(Call& call, const char* name, const char* what, int line)
-{
-    std::string context = std::string(name) + what;
-    call.raise(kStsBadArg, context.c_str(), __FILE__, line);
-    return false;
-}
-
-#define refuse(call, name, what) refuseAt((call), (name), (what), __LINE__)
+/* A check of one named image refuses it: "<name><what>". */
+#define refuse(call, name, what) VEK_REFUSE((call), std::string(name) + (what))
 
 /* sizes false skips the two checks of widthStep and imageSize against the
  * layout, for functions that read no pixel. */

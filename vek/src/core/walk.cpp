@@ -10,12 +10,6 @@ namespace vk {
 
 namespace {
 
-bool walkRefuse(Call& call, const std::string& context)
-{
-    call.raise(kStsBadArg, context.c_str(), __FILE__, __LINE__);
-    return false;
-}
-
 /* Adds the borders where tiles of size `side` change, for an operand whose
  * run starts at `origin`, to a run of `length`. */
 void addBorders(std::vector<int>& borders, int origin, int side, int length)
@@ -59,7 +53,7 @@ bool Walk::sameDepth()
     if (call_.failed) return false;
     for (int k = 1; k < nOps_; k++)
         if (ops_[k].img->depth != ops_[0].img->depth)
-            return walkRefuse(call_, std::string(ops_[k].name) + "->depth != "
+            return VEK_REFUSE(call_, std::string(ops_[k].name) + "->depth != "
                                  + ops_[0].name + "->depth");
     return true;
 }
@@ -71,7 +65,7 @@ bool Walk::sameOrder()
         const VekImage* a = ops_[0].img;
         const VekImage* b = ops_[k].img;
         if (a->dataOrder != b->dataOrder && (a->nChannels > 1 || b->nChannels > 1))
-            return walkRefuse(call_, std::string(ops_[k].name) + "->dataOrder != "
+            return VEK_REFUSE(call_, std::string(ops_[k].name) + "->dataOrder != "
                                  + ops_[0].name + "->dataOrder");
     }
     return true;
@@ -82,7 +76,7 @@ bool Walk::sameChannels()
     if (call_.failed) return false;
     for (int k = 1; k < nOps_; k++)
         if (effectiveChannels(ops_[k].img) != effectiveChannels(ops_[0].img))
-            return walkRefuse(call_, std::string("the channels of ") + ops_[k].name
+            return VEK_REFUSE(call_, std::string("the channels of ") + ops_[k].name
                                  + " and " + ops_[0].name + " differ");
     return true;
 }

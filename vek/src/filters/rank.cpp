@@ -43,12 +43,6 @@ namespace {
 
 enum Rank { kMax, kMin, kMedian };
 
-bool rankRefuse(vk::Call& call, const std::string& context)
-{
-    VEK_RAISE(call, vk::kStsBadArg, context.c_str());
-    return false;
-}
-
 /* The window's rows for a run of n windows side by side: row r holds
  * n + (nCols - 1) * cs source values, window i taking values i + k * cs for
  * k < nCols (cs is 1 for one channel, the channel count for whole
@@ -650,23 +644,23 @@ void rankFilter(const char* name, const VekImage* srcImage, VekImage* dstImage, 
     if (walk.source(srcImage, "srcImage") < 0 || walk.dest(dstImage, "dstImage") < 0) return;
     if (!walk.sameDepth() || !walk.sameOrder() || !walk.sameChannels()) return;
     if (srcImage->depth == VEK_DEPTH_32F) {
-        rankRefuse(call, "srcImage->depth is 32f");
+        VEK_REFUSE(call, "srcImage->depth is 32f");
         return;
     }
     if (nCols < 1) {
-        rankRefuse(call, "nCols < 1");
+        VEK_REFUSE(call, "nCols < 1");
         return;
     }
     if (nRows < 1) {
-        rankRefuse(call, "nRows < 1");
+        VEK_REFUSE(call, "nRows < 1");
         return;
     }
     if (anchorX < 0 || anchorX >= nCols) {
-        rankRefuse(call, "anchorX is outside 0 .. nCols - 1");
+        VEK_REFUSE(call, "anchorX is outside 0 .. nCols - 1");
         return;
     }
     if (anchorY < 0 || anchorY >= nRows) {
-        rankRefuse(call, "anchorY is outside 0 .. nRows - 1");
+        VEK_REFUSE(call, "anchorY is outside 0 .. nRows - 1");
         return;
     }
     if (vk::sharesPixels(srcImage, dstImage)) {

@@ -9,12 +9,6 @@
 
 namespace {
 
-bool decimateblurRefuse(vk::Call& call, const char* context)
-{
-    VEK_RAISE(call, vk::kStsBadArg, context);
-    return false;
-}
-
 /* What the call itself refuses, in its own name, before either stage runs:
  * the headers, the mask sides, the fractions (each in (0, 1]), the
  * interpolation, the depths and the agreement of the two images.  What
@@ -23,20 +17,20 @@ bool decimateblurRefuse(vk::Call& call, const char* context)
 bool checkCall(vk::Call& call, const VekImage* src, const VekImage* dst, int xDst, int xSrc,
                int yDst, int ySrc, int interpolate, int xMaskSize, int yMaskSize)
 {
-    if (!src) return decimateblurRefuse(call, "srcImage is NULL");
-    if (!dst) return decimateblurRefuse(call, "dstImage is NULL");
+    if (!src) return VEK_REFUSE(call, "srcImage is NULL");
+    if (!dst) return VEK_REFUSE(call, "dstImage is NULL");
     if (!vk::checkImageOnly(call, src, "srcImage") || !vk::checkImageOnly(call, dst, "dstImage"))
         return false;
-    if (xMaskSize < 0) return decimateblurRefuse(call, "xMaskSize < 0");
-    if (yMaskSize < 0) return decimateblurRefuse(call, "yMaskSize < 0");
+    if (xMaskSize < 0) return VEK_REFUSE(call, "xMaskSize < 0");
+    if (yMaskSize < 0) return VEK_REFUSE(call, "yMaskSize < 0");
     if (xDst <= 0 || xSrc <= 0 || yDst <= 0 || ySrc <= 0)
-        return decimateblurRefuse(call, "a fraction term is not positive");
-    if (xDst > xSrc || yDst > ySrc) return decimateblurRefuse(call, "a fraction is above 1");
+        return VEK_REFUSE(call, "a fraction term is not positive");
+    if (xDst > xSrc || yDst > ySrc) return VEK_REFUSE(call, "a fraction is above 1");
     if (interpolate < VEK_INTER_NN || interpolate > VEK_INTER_SUPER_SAMPLING)
-        return decimateblurRefuse(call, "interpolate is not 0, 1, 2 or 3");
+        return VEK_REFUSE(call, "interpolate is not 0, 1, 2 or 3");
     if (!vk::checkResamplePair(call, src, dst)) return false;
     if (vk::effectiveChannels(src) != vk::effectiveChannels(dst))
-        return decimateblurRefuse(call, "the channels of srcImage and dstImage differ");
+        return VEK_REFUSE(call, "the channels of srcImage and dstImage differ");
     return true;
 }
 

@@ -23,12 +23,6 @@
 
 namespace {
 
-bool geometryRefuse(vk::Call& call, const std::string& context)
-{
-    VEK_RAISE(call, vk::kStsBadArg, context.c_str());
-    return false;
-}
-
 /* Which source pixel lands on destination pixel (x, y) of a w x h block. */
 struct Flip {
     bool rows, cols;
@@ -169,20 +163,20 @@ VEK_API void vekMirror(const VekImage* srcImage, VekImage* dstImage, int flipAxi
     if (!vk::checkAlphaLast(call, srcImage, "srcImage") || !vk::checkAlphaLast(call, dstImage, "dstImage"))
         return;
     if (srcImage->depth != dstImage->depth) {
-        geometryRefuse(call, "srcImage->depth != dstImage->depth");
+        VEK_REFUSE(call, "srcImage->depth != dstImage->depth");
         return;
     }
     if (srcImage->dataOrder != dstImage->dataOrder
         && (srcImage->nChannels > 1 || dstImage->nChannels > 1)) {
-        geometryRefuse(call, "srcImage->dataOrder != dstImage->dataOrder");
+        VEK_REFUSE(call, "srcImage->dataOrder != dstImage->dataOrder");
         return;
     }
     if (vk::effectiveChannels(srcImage) != vk::effectiveChannels(dstImage)) {
-        geometryRefuse(call, "the channels of srcImage and dstImage differ");
+        VEK_REFUSE(call, "the channels of srcImage and dstImage differ");
         return;
     }
     if (flipAxis < -1 || flipAxis > 1) {
-        geometryRefuse(call, "flipAxis is not -1, 0 or 1");
+        VEK_REFUSE(call, "flipAxis is not -1, 0 or 1");
         return;
     }
     if (!vk::checkMask(call, srcImage, "srcImage")) return;

@@ -29,18 +29,12 @@
 
 namespace {
 
-bool remapRefuse(vk::Call& call, const std::string& context)
-{
-    VEK_RAISE(call, vk::kStsBadArg, context.c_str());
-    return false;
-}
-
 bool mapOk(vk::Call& call, const VekImage* map, const char* name)
 {
     if (map->depth != VEK_DEPTH_32F)
-        return remapRefuse(call, std::string(name) + "->depth is not VEK_DEPTH_32F");
-    if (map->nChannels != 1) return remapRefuse(call, std::string(name) + "->nChannels != 1");
-    if (map->alphaChannel != 0) return remapRefuse(call, std::string(name) + "->alphaChannel != 0");
+        return VEK_REFUSE(call, std::string(name) + "->depth is not VEK_DEPTH_32F");
+    if (map->nChannels != 1) return VEK_REFUSE(call, std::string(name) + "->nChannels != 1");
+    if (map->alphaChannel != 0) return VEK_REFUSE(call, std::string(name) + "->alphaChannel != 0");
     return true;
 }
 
@@ -77,25 +71,25 @@ VEK_API void vekRemap(const VekImage* srcImage, const VekImage* xMap, const VekI
     if (!vk::checkAlphaLast(call, srcImage, "srcImage") || !vk::checkAlphaLast(call, dstImage, "dstImage"))
         return;
     if (srcImage->depth != dstImage->depth) {
-        remapRefuse(call, "srcImage->depth != dstImage->depth");
+        VEK_REFUSE(call, "srcImage->depth != dstImage->depth");
         return;
     }
     if (!depthOk(srcImage->depth)) {
-        remapRefuse(call, "srcImage->depth is not 1u, 8u, 16u or 32f");
+        VEK_REFUSE(call, "srcImage->depth is not 1u, 8u, 16u or 32f");
         return;
     }
     if (srcImage->dataOrder != dstImage->dataOrder
         && (srcImage->nChannels > 1 || dstImage->nChannels > 1)) {
-        remapRefuse(call, "srcImage->dataOrder != dstImage->dataOrder");
+        VEK_REFUSE(call, "srcImage->dataOrder != dstImage->dataOrder");
         return;
     }
     if (vk::effectiveChannels(srcImage) != vk::effectiveChannels(dstImage)) {
-        remapRefuse(call, "the channels of srcImage and dstImage differ");
+        VEK_REFUSE(call, "the channels of srcImage and dstImage differ");
         return;
     }
     if (!mapOk(call, xMap, "xMap") || !mapOk(call, yMap, "yMap")) return;
     if (interpolate < VEK_INTER_NN || interpolate > VEK_INTER_CUBIC) {
-        remapRefuse(call, "interpolate is not VEK_INTER_NN, VEK_INTER_LINEAR or VEK_INTER_CUBIC");
+        VEK_REFUSE(call, "interpolate is not VEK_INTER_NN, VEK_INTER_LINEAR or VEK_INTER_CUBIC");
         return;
     }
 

@@ -1350,12 +1350,6 @@ void run(vk::Walk& walk, const VekImage* src, const VekImage* dst, const Plan& p
     }, vk::kSpanChannels);
 }
 
-bool resampleRefuse(vk::Call& call, const std::string& context)
-{
-    VEK_RAISE(call, vk::kStsBadArg, context.c_str());
-    return false;
-}
-
 /* The checks the three functions share; the walk holds the destination. */
 bool checkPair(vk::Call& call, vk::Walk& walk, const VekImage* src, VekImage* dst, int interpolate)
 {
@@ -1364,7 +1358,7 @@ bool checkPair(vk::Call& call, vk::Walk& walk, const VekImage* src, VekImage* ds
     if (!vk::checkAlphaLast(call, src, "srcImage") || !vk::checkAlphaLast(call, dst, "dstImage")) return false;
     if (!vk::checkResamplePair(call, src, dst)) return false;
     if (interpolate < kNearest || interpolate > kSuper)
-        return resampleRefuse(call, "interpolate is not 0, 1, 2 or 3");
+        return VEK_REFUSE(call, "interpolate is not 0, 1, 2 or 3");
     return true;
 }
 
@@ -1399,11 +1393,11 @@ VEK_API void vekDecimate(const VekImage* srcImage, VekImage* dstImage, int xDst,
     vk::Walk walk(call);
     if (!checkPair(call, walk, srcImage, dstImage, interpolate)) return;
     if (xDst <= 0 || xSrc <= 0 || yDst <= 0 || ySrc <= 0)
-        { resampleRefuse(call, "a fraction is not positive"); return; }
-    if (xDst > xSrc || yDst > ySrc) { resampleRefuse(call, "a fraction is above 1"); return; }
+        { VEK_REFUSE(call, "a fraction is not positive"); return; }
+    if (xDst > xSrc || yDst > ySrc) { VEK_REFUSE(call, "a fraction is above 1"); return; }
     const int sc = srcImage->roi && srcImage->roi->coi ? 1 : srcImage->nChannels;
     const int dc = dstImage->roi && dstImage->roi->coi ? 1 : dstImage->nChannels;
-    if (sc != dc) { resampleRefuse(call, "the channels of srcImage and dstImage differ"); return; }
+    if (sc != dc) { VEK_REFUSE(call, "the channels of srcImage and dstImage differ"); return; }
 
     Plan p;
     std::vector<int>& dch = walk.op(0).channels;
@@ -1453,9 +1447,9 @@ VEK_API void vekResize(const VekImage* srcImage, VekImage* dstImage, int xDst, i
     vk::Walk walk(call);
     if (!checkPair(call, walk, srcImage, dstImage, interpolate)) return;
     if (xDst <= 0 || xSrc <= 0 || yDst <= 0 || ySrc <= 0)
-        { resampleRefuse(call, "a fraction term is not positive"); return; }
+        { VEK_REFUSE(call, "a fraction term is not positive"); return; }
     if (vk::effectiveChannels(srcImage) != vk::effectiveChannels(dstImage))
-        { resampleRefuse(call, "the channels of srcImage and dstImage differ"); return; }
+        { VEK_REFUSE(call, "the channels of srcImage and dstImage differ"); return; }
 
     Plan p;
     p.srcChannels = vk::walkedChannels(srcImage);
@@ -1487,12 +1481,12 @@ VEK_API void vekZoom(const VekImage* srcImage, VekImage* dstImage, int xDst, int
     vk::Call call("vekZoom");
     vk::Walk walk(call);
     if (!checkPair(call, walk, srcImage, dstImage, interpolate)) return;
-    if (interpolate > kCubic) { resampleRefuse(call, "interpolate is not 0, 1 or 2"); return; }
+    if (interpolate > kCubic) { VEK_REFUSE(call, "interpolate is not 0, 1 or 2"); return; }
     if (xDst <= 0 || xSrc <= 0 || yDst <= 0 || ySrc <= 0)
-        { resampleRefuse(call, "a fraction term is not positive"); return; }
-    if (xDst < xSrc || yDst < ySrc) { resampleRefuse(call, "a fraction is below 1"); return; }
+        { VEK_REFUSE(call, "a fraction term is not positive"); return; }
+    if (xDst < xSrc || yDst < ySrc) { VEK_REFUSE(call, "a fraction is below 1"); return; }
     if (vk::effectiveChannels(srcImage) != vk::effectiveChannels(dstImage))
-        { resampleRefuse(call, "the channels of srcImage and dstImage differ"); return; }
+        { VEK_REFUSE(call, "the channels of srcImage and dstImage differ"); return; }
 
     Plan p;
     p.srcChannels = vk::walkedChannels(srcImage);

@@ -116,16 +116,10 @@ struct Map {
     }
 };
 
-bool warpRefuse(vk::Call& call, const std::string& context)
-{
-    VEK_RAISE(call, vk::kStsBadArg, context.c_str());
-    return false;
-}
-
 bool needArray(vk::Call& call, const void* array, const char* what)
 {
     if (array) return true;
-    return warpRefuse(call, std::string(what) + " == NULL");
+    return VEK_REFUSE(call, std::string(what) + " == NULL");
 }
 
 /* The checks every warp makes; the walk then holds the destination. */
@@ -135,30 +129,30 @@ bool checkPair(vk::Call& call, vk::Walk& walk, const VekImage* src, VekImage* ds
     if (walk.dest(dst, "dstImage") < 0) return false;
     for (const VekImage* img : {src, (const VekImage*)dst})
         if (img->alphaChannel != 0 && img->alphaChannel != img->nChannels)
-            return warpRefuse(call, "the alpha channel is not the last channel");
+            return VEK_REFUSE(call, "the alpha channel is not the last channel");
     if (!vk::checkResamplePair(call, src, dst)) return false;
     /* Rows count from the first memory row in both images, so a pair of
      * origins that differ would turn the picture over unasked. */
-    if (src->origin != dst->origin) return warpRefuse(call, "srcImage->origin != dstImage->origin");
+    if (src->origin != dst->origin) return VEK_REFUSE(call, "srcImage->origin != dstImage->origin");
     if (vk::effectiveChannels(src) != vk::effectiveChannels(dst))
-        return warpRefuse(call, "the channels of srcImage and dstImage differ");
+        return VEK_REFUSE(call, "the channels of srcImage and dstImage differ");
     if (interpolate < vk::kInterpNearest || interpolate > vk::kInterpCubic)
-        return warpRefuse(call, "interpolate is not 0, 1 or 2");
+        return VEK_REFUSE(call, "interpolate is not 0, 1 or 2");
     vk::Rect rs = vk::regionOf(src);
-    if (rs.w < 2 || rs.h < 2) return warpRefuse(call, "the source region is less than 2 x 2");
+    if (rs.w < 2 || rs.h < 2) return VEK_REFUSE(call, "the source region is less than 2 x 2");
     return true;
 }
 
 bool checkFlag(vk::Call& call, int warpFlag)
 {
     if (warpFlag == 0 || warpFlag == 1) return true;
-    return warpRefuse(call, "warpFlag is not 0 or 1");
+    return VEK_REFUSE(call, "warpFlag is not 0 or 1");
 }
 
 bool checkQuad(vk::Call& call, const double q[4][2])
 {
     if (vk::convexQuad(q)) return true;
-    return warpRefuse(call, "the quadrangle is degenerate or not convex");
+    return VEK_REFUSE(call, "the quadrangle is degenerate or not convex");
 }
 
 /* The inverse of the affine map c; false when it is singular. */
@@ -493,7 +487,7 @@ void warpAffine(vk::Call& call, const VekImage* src, VekImage* dst, const double
     vk::Walk walk(call);
     if (!checkPair(call, walk, src, dst, interpolate)) return;
     Map map;
-    if (!affineMap(c, &map)) { warpRefuse(call, "the coefficients are singular"); return; }
+    if (!affineMap(c, &map)) { VEK_REFUSE(call, "the coefficients are singular"); return; }
     run(walk, src, dst, map, interpolate);
 }
 
@@ -527,7 +521,7 @@ void warpBilinear(vk::Call& call, vk::Walk& walk, const VekImage* src, VekImage*
             for (int j = 0; j < 4; j++) map.m[4 * k + j] = c[k][j];
     } else if (isAffineBilinear(c)) {
         const double a[2][3] = {{c[0][1], c[0][2], c[0][3]}, {c[1][1], c[1][2], c[1][3]}};
-        if (!affineMap(a, &map)) { warpRefuse(call, "the coefficients are singular"); return; }
+        if (!affineMap(a, &map)) { VEK_REFUSE(call, "the coefficients are singular"); return; }
     } else {
         map.kind = kBilinearSolve;
         for (int k = 0; k < 2; k++)
@@ -554,9 +548,9 @@ void warpPerspective(vk::Call& call, vk::Walk& walk, const VekImage* src, VekIma
             for (int j = 0; j < 3; j++) map.m[3 * k + j] = c[k][j];
     } else if (isAffinePerspective(c)) {
         const double a[2][3] = {{c[0][0], c[0][1], c[0][2]}, {c[1][0], c[1][1], c[1][2]}};
-        if (!affineMap(a, &map)) { warpRefuse(call, "the coefficients are singular"); return; }
+        if (!affineMap(a, &map)) { VEK_REFUSE(call, "the coefficients are singular"); return; }
     } else if (!projectiveInverse(c, &map)) {
-        warpRefuse(call, "the coefficients are singular");
+        VEK_REFUSE(call, "the coefficients are singular");
         return;
     }
     run(walk, src, dst, map, interpolate);
@@ -579,7 +573,7 @@ VEK_API void vekShear(const VekImage* srcImage, VekImage* dstImage, double xShea
                       double yShear, double xShift, double yShift, int interpolate)
 {
     vk::Call call("vekShear");
-    if (1 - xShear * yShear == 0) { warpRefuse(call, "1 - xShear * yShear is 0"); return; }
+    if (1 - xShear * yShear == 0) { VEK_REFUSE(call, "1 - xShear * yShear is 0"); return; }
     const double c[2][3] = {{1, xShear, xShift}, {yShear, 1, yShift}};
     warpAffine(call, srcImage, dstImage, c, interpolate);
 }

@@ -28,23 +28,17 @@
 
 namespace {
 
-bool alphaRefuse(vk::Call& call, const std::string& context)
-{
-    VEK_RAISE(call, vk::kStsBadArg, context.c_str());
-    return false;
-}
-
 /* The operands already share their depth; it must be one with a maximum. */
 bool depthSupported(vk::Call& call, const VekImage* img, const char* name)
 {
     if (img->depth == VEK_DEPTH_8U || img->depth == VEK_DEPTH_16U) return true;
-    return alphaRefuse(call, std::string(name) + "->depth is not 8u or 16u");
+    return VEK_REFUSE(call, std::string(name) + "->depth is not 8u or 16u");
 }
 
 bool flag(vk::Call& call, int value, const char* name)
 {
     if (value == 0 || value == 1) return true;
-    return alphaRefuse(call, std::string(name) + " is not 0 or 1");
+    return VEK_REFUSE(call, std::string(name) + " is not 0 or 1");
 }
 
 int depthMax(int depth) { return depth == VEK_DEPTH_8U ? 255 : 65535; }
@@ -128,7 +122,7 @@ bool makeBlend(vk::Call& call, Blend& blend, int depth, int compositeType,
                int premulAlpha, int divideMode)
 {
     if (compositeType < VEK_COMPOSITE_OVER || compositeType > VEK_COMPOSITE_PLUS)
-        return alphaRefuse(call, "compositeType is not an operation");
+        return VEK_REFUSE(call, "compositeType is not an operation");
     if (!flag(call, premulAlpha, "premulAlpha") || !flag(call, divideMode, "divideMode"))
         return false;
     double max = depthMax(depth);
@@ -170,11 +164,11 @@ bool compositeChannels(vk::Call& call, vk::Walk& walk, int opA, int opB, int opD
         vk::Operand& o = walk.op(k);
         if (coi > 0 && (!o.img->roi || o.img->roi->coi == 0)) {
             if (coi > o.img->nChannels)
-                return alphaRefuse(call, std::string(o.name) + " has no channel of the COI");
+                return VEK_REFUSE(call, std::string(o.name) + " has no channel of the COI");
             o.channels = {coi - 1};
         }
         if (o.channels.size() != walk.op(opD).channels.size())
-            return alphaRefuse(call, std::string("the channels of ") + o.name + " and "
+            return VEK_REFUSE(call, std::string("the channels of ") + o.name + " and "
                                 + walk.op(opD).name + " differ");
     }
     return true;
@@ -193,7 +187,7 @@ int addAlphaImage(vk::Walk& walk, const VekImage* img, bool write, const char* n
 bool alphaDstNamed(vk::Call& call, const VekImage* img)
 {
     if (!img || img->nChannels == 1 || img->alphaChannel > 0) return true;
-    return alphaRefuse(call, "alphaImageDst has several channels and no alpha channel");
+    return VEK_REFUSE(call, "alphaImageDst has several channels and no alpha channel");
 }
 
 /* Channel of an alpha image that holds the alpha: its alpha channel, or
@@ -583,7 +577,7 @@ VEK_API void vekPreMultiplyAlpha(VekImage* image, int alpha)
         return;
     int ach = image->alphaChannel - 1;
     if (alpha < 0 && ach < 0) {
-        alphaRefuse(call, "alpha < 0 asks for the alpha channel, and image has none");
+        VEK_REFUSE(call, "alpha < 0 asks for the alpha channel, and image has none");
         return;
     }
     int max = depthMax(image->depth);
@@ -620,7 +614,7 @@ VEK_API void vekAlphaCompositeC(const VekImage* srcImageA, const VekImage* srcIm
         return;
     int achA = srcImageA->alphaChannel - 1, achB = srcImageB->alphaChannel - 1;
     if ((aA < 0 && achA < 0) || (aB < 0 && achB < 0)) {
-        alphaRefuse(call, "a negative constant alpha asks for an alpha channel the source lacks");
+        VEK_REFUSE(call, "a negative constant alpha asks for an alpha channel the source lacks");
         return;
     }
     int max = depthMax(dstImage->depth);
@@ -686,7 +680,7 @@ VEK_API void vekAlphaComposite(const VekImage* srcImageA, const VekImage* srcIma
     } else if (srcImageA->alphaChannel > 0) {
         chA = srcImageA->alphaChannel - 1;
     } else {
-        alphaRefuse(call, "srcImageA has no alpha channel and alphaImageA is NULL");
+        VEK_REFUSE(call, "srcImageA has no alpha channel and alphaImageA is NULL");
         return;
     }
     if (alphaImageB) {

@@ -76,39 +76,33 @@ void write32(uint8_t* p, uint32_t v)
     for (int i = 0; i < 4; i++) p[i] = (uint8_t)(v >> (8 * i));
 }
 
-bool dibRefuse(vk::Call& call, int status, const char* context)
-{
-    VEK_RAISE(call, status, context);
-    return false;
-}
-
 /* Reads the header; the table (or the masks) follows it directly. */
 bool parseHeader(vk::Call& call, const BITMAPINFOHEADER* h, Dib& d)
 {
-    if (!h) return dibRefuse(call, vk::kStsBadArg, "dib == NULL");
-    if (h->biSize != 40) return dibRefuse(call, vk::kStsBadArg, "dib->biSize != 40");
-    if (h->biPlanes != 1) return dibRefuse(call, vk::kStsBadArg, "dib->biPlanes != 1");
+    if (!h) return VEK_REFUSE_AS(call, vk::kStsBadArg, "dib == NULL");
+    if (h->biSize != 40) return VEK_REFUSE_AS(call, vk::kStsBadArg, "dib->biSize != 40");
+    if (h->biPlanes != 1) return VEK_REFUSE_AS(call, vk::kStsBadArg, "dib->biPlanes != 1");
     d.bits = h->biBitCount;
     if (d.bits != 1 && d.bits != 4 && d.bits != 8 && d.bits != 16 && d.bits != 24 && d.bits != 32)
-        return dibRefuse(call, vk::kStsBadArg, "dib->biBitCount is not 1, 4, 8, 16, 24 or 32");
+        return VEK_REFUSE_AS(call, vk::kStsBadArg, "dib->biBitCount is not 1, 4, 8, 16, 24 or 32");
     switch (h->biCompression) {
     case VEK_BI_RGB:
         break;
     case VEK_BI_BITFIELDS:
         if (d.bits != 16 && d.bits != 32)
-            return dibRefuse(call, vk::kStsBadArg, "BI_BITFIELDS needs 16 or 32 bits");
+            return VEK_REFUSE_AS(call, vk::kStsBadArg, "BI_BITFIELDS needs 16 or 32 bits");
         break;
     case VEK_BI_RLE8:
     case VEK_BI_RLE4:
         if (d.bits != (h->biCompression == VEK_BI_RLE8 ? 8 : 4))
-            return dibRefuse(call, vk::kStsBadArg, "dib->biCompression does not fit dib->biBitCount");
+            return VEK_REFUSE_AS(call, vk::kStsBadArg, "dib->biCompression does not fit dib->biBitCount");
         break;
     default:
-        return dibRefuse(call, vk::kStsBadArg, "dib->biCompression is not a compression");
+        return VEK_REFUSE_AS(call, vk::kStsBadArg, "dib->biCompression is not a compression");
     }
-    if (h->biWidth <= 0) return dibRefuse(call, vk::kStsBadArg, "dib->biWidth <= 0");
+    if (h->biWidth <= 0) return VEK_REFUSE_AS(call, vk::kStsBadArg, "dib->biWidth <= 0");
     if (h->biHeight == 0 || h->biHeight == INT32_MIN)
-        return dibRefuse(call, vk::kStsBadArg, "dib->biHeight is 0");
+        return VEK_REFUSE_AS(call, vk::kStsBadArg, "dib->biHeight is 0");
     d.width = h->biWidth;
     d.height = h->biHeight < 0 ? -h->biHeight : h->biHeight;
     d.topDown = h->biHeight < 0;
@@ -127,7 +121,7 @@ bool parseHeader(vk::Call& call, const BITMAPINFOHEADER* h, Dib& d)
         d.green = fieldOf(read32(d.table + 4));
         d.blue = fieldOf(read32(d.table + 8));
         if (!d.red.mask || !d.green.mask || !d.blue.mask)
-            return dibRefuse(call, vk::kStsBadArg, "a bit-field mask of the DIB is 0");
+            return VEK_REFUSE_AS(call, vk::kStsBadArg, "a bit-field mask of the DIB is 0");
     } else if (d.bits == 16) {
         d.red = fieldOf(0x7C00), d.green = fieldOf(0x03E0), d.blue = fieldOf(0x001F);
     } else {
@@ -175,34 +169,34 @@ bool decodeRunLength(vk::Call& call, const Dib& d, const uint8_t* in, int64_t si
     };
     for (;;) {
         if (at + 2 > size)
-            return dibRefuse(call, vk::kStsBadArg, "the run-length stream ends without an end of bitmap");
+            return VEK_REFUSE_AS(call, vk::kStsBadArg, "the run-length stream ends without an end of bitmap");
         int n = in[at], v = in[at + 1];
         at += 2;
         if (n > 0) {
             if (y >= d.height || x + n > d.width)
-                return dibRefuse(call, vk::kStsBadArg, "a run of the stream leaves the picture");
+                return VEK_REFUSE_AS(call, vk::kStsBadArg, "a run of the stream leaves the picture");
             for (int i = 0; i < n; i++) put(x + i, four ? ((i & 1) ? v & 15 : v >> 4) : v);
             x += n;
         } else if (v == 0) {
             if (y >= d.height)
-                return dibRefuse(call, vk::kStsBadArg, "an end of row of the stream leaves the picture");
+                return VEK_REFUSE_AS(call, vk::kStsBadArg, "an end of row of the stream leaves the picture");
             x = 0, y++;
         } else if (v == 1) {
             return true;
         } else if (v == 2) {
             if (at + 2 > size)
-                return dibRefuse(call, vk::kStsBadArg, "a move of the stream leaves the stream");
+                return VEK_REFUSE_AS(call, vk::kStsBadArg, "a move of the stream leaves the stream");
             x += in[at], y += in[at + 1];
             at += 2;
             if (x > d.width || y > d.height)
-                return dibRefuse(call, vk::kStsBadArg, "a move of the stream leaves the picture");
+                return VEK_REFUSE_AS(call, vk::kStsBadArg, "a move of the stream leaves the picture");
         } else {
             int64_t bytes = four ? (v + 1) / 2 : v;
             bytes += bytes & 1;
             if (at + bytes > size)
-                return dibRefuse(call, vk::kStsBadArg, "a run of the stream leaves the stream");
+                return VEK_REFUSE_AS(call, vk::kStsBadArg, "a run of the stream leaves the stream");
             if (y >= d.height || x + v > d.width)
-                return dibRefuse(call, vk::kStsBadArg, "a run of the stream leaves the picture");
+                return VEK_REFUSE_AS(call, vk::kStsBadArg, "a run of the stream leaves the picture");
             for (int i = 0; i < v; i++)
                 put(x + i, four ? ((i & 1) ? in[at + i / 2] & 15 : in[at + i / 2] >> 4) : in[at + i]);
             x += v;
@@ -364,15 +358,15 @@ bool checkImageForDib(vk::Call& call, const VekImage* img, const char* name, con
     std::string n(name);
     int depth = img->depth;
     if (depth != VEK_DEPTH_1U && depth != VEK_DEPTH_8U && depth != VEK_DEPTH_16U)
-        return dibRefuse(call, vk::kStsBadArg, (n + "->depth is not 1u, 8u or 16u").c_str());
+        return VEK_REFUSE_AS(call, vk::kStsBadArg, (n + "->depth is not 1u, 8u or 16u").c_str());
     if (img->nChannels != 1 && img->nChannels != 3 && img->nChannels != 4)
-        return dibRefuse(call, vk::kStsBadArg, (n + "->nChannels is not 1, 3 or 4").c_str());
+        return VEK_REFUSE_AS(call, vk::kStsBadArg, (n + "->nChannels is not 1, 3 or 4").c_str());
     if (img->alphaChannel != 0 && img->alphaChannel != img->nChannels)
-        return dibRefuse(call, vk::kStsBadArg, (n + "->alphaChannel is not the last channel").c_str());
+        return VEK_REFUSE_AS(call, vk::kStsBadArg, (n + "->alphaChannel is not the last channel").c_str());
     if (img->width < d.width)
-        return dibRefuse(call, vk::kStsBadArg, (n + "->width is below the DIB's width").c_str());
+        return VEK_REFUSE_AS(call, vk::kStsBadArg, (n + "->width is below the DIB's width").c_str());
     if (img->height < d.height)
-        return dibRefuse(call, vk::kStsBadArg, (n + "->height is below the DIB's height").c_str());
+        return VEK_REFUSE_AS(call, vk::kStsBadArg, (n + "->height is below the DIB's height").c_str());
     return true;
 }
 
@@ -403,7 +397,7 @@ void fromDib(vk::Call& call, const BITMAPINFOHEADER* header, const char* pixels,
     Dib d;
     if (!parseHeader(call, header, d)) return;
     if (!pixels) {
-        dibRefuse(call, vk::kStsBadArg, "dibData == NULL");
+        VEK_REFUSE_AS(call, vk::kStsBadArg, "dibData == NULL");
         return;
     }
     vk::Walk walk(call);
@@ -412,13 +406,13 @@ void fromDib(vk::Call& call, const BITMAPINFOHEADER* header, const char* pixels,
     std::vector<uint8_t> decoded;
     if (runLength(d)) {
         if (d.sizeImage == 0) {
-            dibRefuse(call, vk::kStsBadArg, "dib->biSizeImage is 0 for a run-length DIB");
+            VEK_REFUSE_AS(call, vk::kStsBadArg, "dib->biSizeImage is 0 for a run-length DIB");
             return;
         }
         try {
             decoded.assign((size_t)(d.rowBytes * d.height), 0);
         } catch (const std::bad_alloc&) {
-            dibRefuse(call, vk::kStsNoMem, "no memory for the decoded rows");
+            VEK_REFUSE_AS(call, vk::kStsNoMem, "no memory for the decoded rows");
             return;
         }
         if (!decodeRunLength(call, d, (const uint8_t*)pixels, d.sizeImage, decoded.data()))
@@ -454,12 +448,12 @@ bool checkDitherAndPalette(vk::Call& call, const Dib& d, int dither, int palette
     case VEK_DITHER_FS: case VEK_DITHER_JJH: case VEK_DITHER_STUCKEY: case VEK_DITHER_BAYER:
         break;
     default:
-        return dibRefuse(call, vk::kStsBadArg, "dither is not a dither code");
+        return VEK_REFUSE_AS(call, vk::kStsBadArg, "dither is not a dither code");
     }
     switch (paletteConversion) {
     case VEK_PALCONV_NONE: case VEK_PALCONV_MEDCUT: case VEK_PALCONV_POPULATE: return true;
     }
-    return dibRefuse(call, vk::kStsBadArg, "paletteConversion is not a palette conversion code");
+    return VEK_REFUSE_AS(call, vk::kStsBadArg, "paletteConversion is not a palette conversion code");
 }
 
 /* packed: the pixels follow the colour table, which the median cut may
@@ -471,7 +465,7 @@ void toDib(const char* func, const VekImage* image, BITMAPINFOHEADER* header, bo
     Dib d;
     if (!parseHeader(call, header, d)) return;
     if (!packed && !pixels) {
-        dibRefuse(call, vk::kStsBadArg, "dibData == NULL");
+        VEK_REFUSE_AS(call, vk::kStsBadArg, "dibData == NULL");
         return;
     }
     vk::Walk walk(call);
@@ -497,7 +491,7 @@ void toDib(const char* func, const VekImage* image, BITMAPINFOHEADER* header, bo
         try {
             rows.assign((size_t)(d.rowBytes * d.height), 0);
         } catch (const std::bad_alloc&) {
-            dibRefuse(call, vk::kStsNoMem, "no memory for the rows to encode");
+            VEK_REFUSE_AS(call, vk::kStsNoMem, "no memory for the rows to encode");
             return;
         }
     }
@@ -523,11 +517,11 @@ void toDib(const char* func, const VekImage* image, BITMAPINFOHEADER* header, bo
     try {
         stream = encodeRunLength(d, rows.data());
     } catch (const std::bad_alloc&) {
-        dibRefuse(call, vk::kStsNoMem, "no memory for the run-length stream");
+        VEK_REFUSE_AS(call, vk::kStsNoMem, "no memory for the run-length stream");
         return;
     }
     if ((int64_t)stream.size() > capacity) {
-        dibRefuse(call, vk::kStsBadArg, "the run-length stream is larger than the pixel block");
+        VEK_REFUSE_AS(call, vk::kStsBadArg, "the run-length stream is larger than the pixel block");
         return;
     }
     std::memcpy(pixels, stream.data(), stream.size());
@@ -583,12 +577,12 @@ VekImage* translate(const BITMAPINFOHEADER* header, int* cloneData)
     Dib d;
     if (!parseHeader(call, header, d)) return nullptr;
     if (!cloneData) {
-        dibRefuse(call, vk::kStsBadArg, "cloneData == NULL");
+        VEK_REFUSE_AS(call, vk::kStsBadArg, "cloneData == NULL");
         return nullptr;
     }
     int origin = d.topDown ? VEK_ORIGIN_TL : VEK_ORIGIN_BL;
     if (d.rowBytes * d.height > INT32_MAX) {
-        dibRefuse(call, vk::kStsBadArg, "the DIB is larger than 2 GB");
+        VEK_REFUSE_AS(call, vk::kStsBadArg, "the DIB is larger than 2 GB");
         return nullptr;
     }
     char* pixels = (char*)packedPixels(header);

@@ -376,12 +376,6 @@ struct RgbFromYcc {
 
 /* ---- Calls ------------------------------------------------------------------ */
 
-bool colourRefuse(vk::Call& call, const std::string& context)
-{
-    VEK_RAISE(call, vk::kStsBadArg, context.c_str());
-    return false;
-}
-
 /* One conversion: which side is RGB, whether its channelSeq places R and B,
  * the depths it takes, and the one mix of data orders it accepts (8u only;
  * -1 none): the source's order, with the destination in the other. */
@@ -405,13 +399,13 @@ bool accept(vk::Call& call, vk::Walk& walk, const VekImage* src, VekImage* dst,
     if (walk.source(src, "srcImage") < 0 || walk.dest(dst, "dstImage") < 0 || !walk.sameDepth())
         return false;
     if (src->nChannels != 3 || dst->nChannels != 3)
-        return colourRefuse(call, "srcImage and dstImage must both have 3 channels");
-    if (src->origin != dst->origin) return colourRefuse(call, "dstImage->origin != srcImage->origin");
+        return VEK_REFUSE(call, "srcImage and dstImage must both have 3 channels");
+    if (src->origin != dst->origin) return VEK_REFUSE(call, "dstImage->origin != srcImage->origin");
     if (!(depthBit(src->depth) & conv.depths))
-        return colourRefuse(call, "srcImage->depth is not a depth of this conversion");
+        return VEK_REFUSE(call, "srcImage->depth is not a depth of this conversion");
     if (src->dataOrder != dst->dataOrder
         && !(src->depth == VEK_DEPTH_8U && src->dataOrder == conv.mixedSrcOrder))
-        return colourRefuse(call, "dstImage->dataOrder != srcImage->dataOrder");
+        return VEK_REFUSE(call, "dstImage->dataOrder != srcImage->dataOrder");
     return true;
 }
 

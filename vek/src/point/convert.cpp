@@ -22,30 +22,24 @@ void wholeImage(vk::Walk& walk, int k)
     for (int c = 0; c < o.img->nChannels; c++) o.channels.push_back(c);
 }
 
-bool convertRefuse(vk::Call& call, const char* context)
-{
-    VEK_RAISE(call, vk::kStsBadArg, context);
-    return false;
-}
-
 /* The pairs of headers vekConvert accepts. */
 bool convertible(vk::Call& call, const VekImage* src, const VekImage* dst)
 {
-    if (src->width != dst->width) return convertRefuse(call, "srcImage->width != dstImage->width");
-    if (src->height != dst->height) return convertRefuse(call, "srcImage->height != dstImage->height");
+    if (src->width != dst->width) return VEK_REFUSE(call, "srcImage->width != dstImage->width");
+    if (src->height != dst->height) return VEK_REFUSE(call, "srcImage->height != dstImage->height");
     if (src->depth == VEK_DEPTH_1U && dst->depth != VEK_DEPTH_1U)
-        return convertRefuse(call, "a 1u srcImage converts only into a 1u dstImage");
+        return VEK_REFUSE(call, "a 1u srcImage converts only into a 1u dstImage");
     if (src->depth == VEK_DEPTH_32F || dst->depth == VEK_DEPTH_32F)
-        return convertRefuse(call, "vekConvert takes 1u and the integer depths, not 32f");
+        return VEK_REFUSE(call, "vekConvert takes 1u and the integer depths, not 32f");
     if (dst->depth == VEK_DEPTH_1U) {
         bool coi = src->roi && src->roi->coi > 0;
         if (src->nChannels > 1 && !coi)
-            return convertRefuse(call, "srcImage has several channels and no channel of interest "
+            return VEK_REFUSE(call, "srcImage has several channels and no channel of interest "
                                 "for a 1u dstImage");
         return true;
     }
     if (src->nChannels != dst->nChannels)
-        return convertRefuse(call, "srcImage->nChannels != dstImage->nChannels");
+        return VEK_REFUSE(call, "srcImage->nChannels != dstImage->nChannels");
     return true;
 }
 
@@ -123,30 +117,30 @@ VEK_API void vekBitonalToGray(const VekImage* srcImage, VekImage* dstImage,
     vk::Walk walk(call);
     if (walk.source(srcImage, "srcImage") < 0 || walk.dest(dstImage, "dstImage") < 0) return;
     if (srcImage->depth != VEK_DEPTH_1U) {
-        convertRefuse(call, "srcImage->depth is not 1u");
+        VEK_REFUSE(call, "srcImage->depth is not 1u");
         return;
     }
     int depth = dstImage->depth;
     if (depth == VEK_DEPTH_32F) {
-        convertRefuse(call, "dstImage->depth is 32f");
+        VEK_REFUSE(call, "dstImage->depth is 32f");
         return;
     }
     /* Into 1u only a copy or an inversion keeps the picture. */
     if (depth == VEK_DEPTH_1U && !(zeroScale == 0 && oneScale == 1)
         && !(zeroScale == 1 && oneScale == 0)) {
-        convertRefuse(call, "a 1u dstImage takes zeroScale and oneScale 0 and 1");
+        VEK_REFUSE(call, "a 1u dstImage takes zeroScale and oneScale 0 and 1");
         return;
     }
     if (srcImage->width != dstImage->width || srcImage->height != dstImage->height) {
-        convertRefuse(call, "srcImage and dstImage differ in size");
+        VEK_REFUSE(call, "srcImage and dstImage differ in size");
         return;
     }
     if (zeroScale < vk::depthMin(depth) || zeroScale > vk::depthMax(depth)) {
-        convertRefuse(call, "zeroScale is outside the range of dstImage->depth");
+        VEK_REFUSE(call, "zeroScale is outside the range of dstImage->depth");
         return;
     }
     if (oneScale < vk::depthMin(depth) || oneScale > vk::depthMax(depth)) {
-        convertRefuse(call, "oneScale is outside the range of dstImage->depth");
+        VEK_REFUSE(call, "oneScale is outside the range of dstImage->depth");
         return;
     }
     const std::vector<int>& channels = walk.op(1).channels;

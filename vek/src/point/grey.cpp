@@ -17,12 +17,6 @@
 
 namespace {
 
-bool greyRefuse(vk::Call& call, const char* context)
-{
-    VEK_RAISE(call, vk::kStsBadArg, context);
-    return false;
-}
-
 bool greyColourLayout(const VekImage* img)
 {
     return (img->nChannels == 3 && img->alphaChannel == 0)
@@ -70,24 +64,24 @@ VEK_API void vekColorToGray(const VekImage* srcImage, VekImage* dstImage)
     vk::Walk walk(call);
     if (walk.source(srcImage, "srcImage") < 0 || walk.dest(dstImage, "dstImage") < 0) return;
     if (!greyColourLayout(srcImage)) {
-        greyRefuse(call, "srcImage is not 3 channels, or 4 with alpha channel 4");
+        VEK_REFUSE(call, "srcImage is not 3 channels, or 4 with alpha channel 4");
         return;
     }
     if (!greyLayout(dstImage)) {
-        greyRefuse(call, "dstImage is not one channel without an alpha channel");
+        VEK_REFUSE(call, "dstImage is not one channel without an alpha channel");
         return;
     }
     if (srcImage->origin != dstImage->origin) {
-        greyRefuse(call, "dstImage->origin != srcImage->origin");
+        VEK_REFUSE(call, "dstImage->origin != srcImage->origin");
         return;
     }
     const int sd = srcImage->depth, dd = dstImage->depth;
     if (sd != VEK_DEPTH_8U && sd != VEK_DEPTH_16U && sd != VEK_DEPTH_32S) {
-        greyRefuse(call, "srcImage->depth is not 8u, 16u or 32s");
+        VEK_REFUSE(call, "srcImage->depth is not 8u, 16u or 32s");
         return;
     }
     if (dd != VEK_DEPTH_1U && dd != VEK_DEPTH_8U && dd != VEK_DEPTH_16U && dd != sd) {
-        greyRefuse(call, "dstImage->depth is not 1u, 8u, 16u or srcImage->depth");
+        VEK_REFUSE(call, "dstImage->depth is not 1u, 8u, 16u or srcImage->depth");
         return;
     }
     const int r = greyRedChannel(srcImage), b = 2 - r;
@@ -126,25 +120,25 @@ VEK_API void vekGrayToColor(const VekImage* srcImage, VekImage* dstImage, float 
     vk::Walk walk(call);
     if (walk.source(srcImage, "srcImage") < 0 || walk.dest(dstImage, "dstImage") < 0) return;
     if (!greyLayout(srcImage)) {
-        greyRefuse(call, "srcImage is not one channel without an alpha channel");
+        VEK_REFUSE(call, "srcImage is not one channel without an alpha channel");
         return;
     }
     if (!greyColourLayout(dstImage)) {
-        greyRefuse(call, "dstImage is not 3 channels, or 4 with alpha channel 4");
+        VEK_REFUSE(call, "dstImage is not 3 channels, or 4 with alpha channel 4");
         return;
     }
     if (srcImage->origin != dstImage->origin) {
-        greyRefuse(call, "dstImage->origin != srcImage->origin");
+        VEK_REFUSE(call, "dstImage->origin != srcImage->origin");
         return;
     }
     const int sd = srcImage->depth, dd = dstImage->depth;
     if (sd != VEK_DEPTH_1U && sd != VEK_DEPTH_8U && sd != VEK_DEPTH_16U
         && sd != VEK_DEPTH_32S) {
-        greyRefuse(call, "srcImage->depth is not 1u, 8u, 16u or 32s");
+        VEK_REFUSE(call, "srcImage->depth is not 1u, 8u, 16u or 32s");
         return;
     }
     if (dd != (sd == VEK_DEPTH_1U ? VEK_DEPTH_8U : sd)) {
-        greyRefuse(call, sd == VEK_DEPTH_1U ? "dstImage->depth is not 8u for a 1u srcImage"
+        VEK_REFUSE(call, sd == VEK_DEPTH_1U ? "dstImage->depth is not 8u for a 1u srcImage"
                                             : "dstImage->depth != srcImage->depth");
         return;
     }

@@ -19,12 +19,6 @@
 
 namespace {
 
-bool histoRefuse(vk::Call& call, const std::string& context)
-{
-    VEK_RAISE(call, vk::kStsBadArg, context.c_str());
-    return false;
-}
-
 /* Levels of a depth the histogram functions take, 0 for the others. */
 int levelsOf(int depth)
 {
@@ -43,18 +37,18 @@ bool checkLut(vk::Call& call, VekLUT** lut, int c, int levels, bool needFactor)
 {
     const std::string name = "lut[" + std::to_string(c) + "]";
     const VekLUT* t = lut[c];
-    if (!t) return histoRefuse(call, name + " is NULL");
-    if (!t->key) return histoRefuse(call, name + "->key is NULL");
-    if (!t->value) return histoRefuse(call, name + "->value is NULL");
-    if (t->num < 2) return histoRefuse(call, name + "->num is less than 2");
+    if (!t) return VEK_REFUSE(call, name + " is NULL");
+    if (!t->key) return VEK_REFUSE(call, name + "->key is NULL");
+    if (!t->value) return VEK_REFUSE(call, name + "->value is NULL");
+    if (t->num < 2) return VEK_REFUSE(call, name + "->num is less than 2");
     if (needFactor && t->interpolateType != VEK_LUT_LOOKUP && !t->factor)
-        return histoRefuse(call, name + "->factor is NULL");
+        return VEK_REFUSE(call, name + "->factor is NULL");
     for (int i = 0; i < t->num; i++) {
         if (t->key[i] < 0 || t->key[i] > levels)
-            return histoRefuse(call, name + "->key[" + std::to_string(i) + "] is outside 0.."
+            return VEK_REFUSE(call, name + "->key[" + std::to_string(i) + "] is outside 0.."
                                     + std::to_string(levels));
         if (i > 0 && t->key[i] <= t->key[i - 1])
-            return histoRefuse(call, name + "->key[] do not increase");
+            return VEK_REFUSE(call, name + "->key[] do not increase");
     }
     return true;
 }
@@ -75,10 +69,10 @@ bool mapChecks(vk::Call& call, vk::Walk& walk, const VekImage* src, VekImage* ds
                VekLUT** lut, bool needFactor)
 {
     if (walk.source(src, "srcImage") < 0 || walk.dest(dst, "dstImage") < 0) return false;
-    if (!lut) return histoRefuse(call, "lut is NULL");
+    if (!lut) return VEK_REFUSE(call, "lut is NULL");
     if (!vk::checkAlphaLast(call, src, "srcImage") || !vk::checkAlphaLast(call, dst, "dstImage")) return false;
     if (src->depth != VEK_DEPTH_8U && src->depth != VEK_DEPTH_16U)
-        return histoRefuse(call, "srcImage->depth is not 8u or 16u");
+        return VEK_REFUSE(call, "srcImage->depth is not 8u or 16u");
     if (!walk.sameDepth() || !walk.sameOrder() || !walk.sameChannels()) return false;
     const int levels = levelsOf(src->depth);
     const int n = pairedCount(walk);
@@ -169,13 +163,13 @@ VEK_API void vekComputeHisto(const VekImage* srcImage, VekLUT** lut)
     vk::Walk walk(call);
     if (walk.source(srcImage, "srcImage") < 0) return;
     if (!lut) {
-        histoRefuse(call, "lut is NULL");
+        VEK_REFUSE(call, "lut is NULL");
         return;
     }
     if (!vk::checkAlphaLast(call, srcImage, "srcImage")) return;
     const int levels = levelsOf(srcImage->depth);
     if (!levels) {
-        histoRefuse(call, "srcImage->depth is not 1u, 8u or 16u");
+        VEK_REFUSE(call, "srcImage->depth is not 1u, 8u or 16u");
         return;
     }
     const bool bits = srcImage->depth == VEK_DEPTH_1U;

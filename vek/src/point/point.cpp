@@ -18,12 +18,6 @@
 
 namespace {
 
-bool pointRefuse(vk::Call& call, const std::string& context)
-{
-    VEK_RAISE(call, vk::kStsBadArg, context.c_str());
-    return false;
-}
-
 bool integerDepth(int depth)
 {
     return depth == VEK_DEPTH_8U || depth == VEK_DEPTH_8S || depth == VEK_DEPTH_16U
@@ -72,22 +66,22 @@ VEK_API void vekThreshold(const VekImage* srcImage, VekImage* dstImage, int thre
     if (walk.source(srcImage, "srcImage") < 0 || walk.dest(dstImage, "dstImage") < 0) return;
     if (!vk::checkAlphaLast(call, srcImage, "srcImage") || !vk::checkAlphaLast(call, dstImage, "dstImage")) return;
     if (!integerDepth(srcImage->depth)) {
-        pointRefuse(call, "srcImage->depth is not 8u, 8s, 16u, 16s or 32s");
+        VEK_REFUSE(call, "srcImage->depth is not 8u, 8s, 16u, 16s or 32s");
         return;
     }
     if (!integerDepth(dstImage->depth) && dstImage->depth != VEK_DEPTH_1U) {
-        pointRefuse(call, "dstImage->depth is not 1u, 8u, 8s, 16u, 16s or 32s");
+        VEK_REFUSE(call, "dstImage->depth is not 1u, 8u, 8s, 16u, 16s or 32s");
         return;
     }
     if (!walk.sameOrder()) return;
     if (srcImage->origin != dstImage->origin) {
-        pointRefuse(call, "srcImage->origin != dstImage->origin");
+        VEK_REFUSE(call, "srcImage->origin != dstImage->origin");
         return;
     }
     const std::vector<int> sc = thresholdChannels(srcImage);
     const std::vector<int> dc = thresholdChannels(dstImage);
     if (sc.size() != dc.size()) {
-        pointRefuse(call, "the channels of srcImage and dstImage differ");
+        VEK_REFUSE(call, "the channels of srcImage and dstImage differ");
         return;
     }
     const int32_t t = threshold;

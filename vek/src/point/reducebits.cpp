@@ -27,12 +27,6 @@
 
 namespace {
 
-bool reducebitsRefuse(vk::Call& call, const char* context)
-{
-    VEK_RAISE(call, vk::kStsBadArg, context);
-    return false;
-}
-
 /* Values below this are taken as 0 and pass no error on. */
 const double kTiny = 1.1920929e-7;
 
@@ -628,32 +622,32 @@ VEK_API void vekReduceBits(const VekImage* srcImage, VekImage* dstImage, int noi
     if (walk.source(srcImage, "srcImage") < 0 || walk.dest(dstImage, "dstImage") < 0) return;
     const int sd = srcImage->depth, dd = dstImage->depth;
     if (sd != VEK_DEPTH_8U && sd != VEK_DEPTH_16U && sd != VEK_DEPTH_32S) {
-        reducebitsRefuse(call, "srcImage->depth must be 8u, 16u or 32s");
+        VEK_REFUSE(call, "srcImage->depth must be 8u, 16u or 32s");
         return;
     }
     if (rank(dd) < 0 || rank(dd) > rank(sd)) {
-        reducebitsRefuse(call, "dstImage->depth must be 1u or an integer depth not deeper than the source's");
+        VEK_REFUSE(call, "dstImage->depth must be 1u or an integer depth not deeper than the source's");
         return;
     }
     if (!walk.sameOrder() || !walk.sameChannels()) return;
     if (srcImage->nChannels != dstImage->nChannels) {
-        reducebitsRefuse(call, "srcImage->nChannels != dstImage->nChannels");
+        VEK_REFUSE(call, "srcImage->nChannels != dstImage->nChannels");
         return;
     }
     if (dd == VEK_DEPTH_1U && walk.op(1).channels.size() != 1) {
-        reducebitsRefuse(call, "a 1u destination has one channel");
+        VEK_REFUSE(call, "a 1u destination has one channel");
         return;
     }
     if (!validDither(ditherType)) {
-        reducebitsRefuse(call, "ditherType is none of the VEK_DITHER_ codes");
+        VEK_REFUSE(call, "ditherType is none of the VEK_DITHER_ codes");
         return;
     }
     if (noise < 0 || noise > 100) {
-        reducebitsRefuse(call, "noise must lie between 0 and 100");
+        VEK_REFUSE(call, "noise must lie between 0 and 100");
         return;
     }
     if (ditherType != VEK_DITHER_NONE && levels < 2) {
-        reducebitsRefuse(call, "levels must be 2 or more");
+        VEK_REFUSE(call, "levels must be 2 or more");
         return;
     }
 

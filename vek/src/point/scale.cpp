@@ -15,12 +15,6 @@
 
 namespace {
 
-bool scaleRefuse(vk::Call& call, const char* context)
-{
-    VEK_RAISE(call, vk::kStsBadArg, context);
-    return false;
-}
-
 bool isSigned(int depth) { return (depth & VEK_DEPTH_SIGN) != 0; }
 
 /* Integer depths of 8 bits or more. */
@@ -182,11 +176,11 @@ VEK_API void vekScale(const VekImage* srcImage, VekImage* dstImage)
     if (!addPair(walk, srcImage, dstImage)) return;
     int sd = srcImage->depth, dd = dstImage->depth;
     if (!scalable(sd) || !scalable(dd)) {
-        scaleRefuse(call, "vekScale takes integer depths of 8 bits or more");
+        VEK_REFUSE(call, "vekScale takes integer depths of 8 bits or more");
         return;
     }
     if (sd == dd) {
-        scaleRefuse(call, "srcImage->depth == dstImage->depth");
+        VEK_REFUSE(call, "srcImage->depth == dstImage->depth");
         return;
     }
     int sb = vk::depthBits(sd), db = vk::depthBits(dd);
@@ -236,16 +230,16 @@ VEK_API void vekScaleFP(const VekImage* srcImage, VekImage* dstImage, float minV
     int sd = srcImage->depth, dd = dstImage->depth;
     bool toFloat = dd == VEK_DEPTH_32F;
     if ((sd == VEK_DEPTH_32F) == toFloat) {
-        scaleRefuse(call, "exactly one of srcImage and dstImage must be 32f");
+        VEK_REFUSE(call, "exactly one of srcImage and dstImage must be 32f");
         return;
     }
     int id = toFloat ? sd : dd;
     if (!scalable(id)) {
-        scaleRefuse(call, "the integer image of vekScaleFP is 1u");
+        VEK_REFUSE(call, "the integer image of vekScaleFP is 1u");
         return;
     }
     if (!(minVal < maxVal)) {
-        scaleRefuse(call, "minVal is not below maxVal");
+        VEK_REFUSE(call, "minVal is not below maxVal");
         return;
     }
     const double lo = vk::depthMin(id), hi = vk::depthMax(id);

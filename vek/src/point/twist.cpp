@@ -26,12 +26,6 @@ bool checkTwist(vk::Call& call, const int* data, int scalingValue)
     return !bad;
 }
 
-bool twistRefuse(vk::Call& call, const char* context)
-{
-    VEK_RAISE(call, vk::kStsBadArg, context);
-    return false;
-}
-
 /* The twist works on three colour channels: an image has them alone, or
  * with the alpha channel as the fourth. */
 bool colourLayout(vk::Call& call, const VekImage* img, const char* bad)
@@ -39,14 +33,14 @@ bool colourLayout(vk::Call& call, const VekImage* img, const char* bad)
     if ((img->nChannels == 3 && img->alphaChannel == 0)
         || (img->nChannels == 4 && img->alphaChannel == 4))
         return true;
-    return twistRefuse(call, bad);
+    return VEK_REFUSE(call, bad);
 }
 
 /* The two images of a twist: one origin, and the colour layout on each
  * side. */
 bool samePlaceAndLayouts(vk::Call& call, const VekImage* src, const VekImage* dst)
 {
-    if (src->origin != dst->origin) return twistRefuse(call, "dstImage->origin != srcImage->origin");
+    if (src->origin != dst->origin) return VEK_REFUSE(call, "dstImage->origin != srcImage->origin");
     return colourLayout(call, src, "srcImage is not 3 channels, or 4 with alpha channel 4")
         && colourLayout(call, dst, "dstImage is not 3 channels, or 4 with alpha channel 4");
 }
@@ -107,18 +101,18 @@ VEK_API void vekApplyColorTwist(const VekImage* srcImage, VekImage* dstImage,
     vk::Walk walk(call);
     if (walk.source(srcImage, "srcImage") < 0 || walk.dest(dstImage, "dstImage") < 0) return;
     if (!cTwist) {
-        twistRefuse(call, "cTwist == NULL");
+        VEK_REFUSE(call, "cTwist == NULL");
         return;
     }
     if (!walk.sameDepth() || !walk.sameOrder()) return;
     if (srcImage->depth != VEK_DEPTH_8U && srcImage->depth != VEK_DEPTH_16U) {
-        twistRefuse(call, "srcImage->depth is not 8u or 16u");
+        VEK_REFUSE(call, "srcImage->depth is not 8u or 16u");
         return;
     }
     if (!samePlaceAndLayouts(call, srcImage, dstImage)) return;
     const int shift = cTwist->scalingValue;
     if (shift < 0 || shift > 31) {
-        twistRefuse(call, "cTwist->scalingValue is not 0..31");
+        VEK_REFUSE(call, "cTwist->scalingValue is not 0..31");
         return;
     }
     int d[12];
@@ -150,11 +144,11 @@ VEK_API void vekColorTwistFP(const VekImage* srcImage, VekImage* dstImage, const
     vk::Walk walk(call);
     if (walk.source(srcImage, "srcImage") < 0 || walk.dest(dstImage, "dstImage") < 0) return;
     if (!twist) {
-        twistRefuse(call, "twist == NULL");
+        VEK_REFUSE(call, "twist == NULL");
         return;
     }
     if (srcImage->depth != VEK_DEPTH_32F || dstImage->depth != VEK_DEPTH_32F) {
-        twistRefuse(call, srcImage->depth != VEK_DEPTH_32F ? "srcImage->depth is not 32f"
+        VEK_REFUSE(call, srcImage->depth != VEK_DEPTH_32F ? "srcImage->depth is not 32f"
                                                       : "dstImage->depth is not 32f");
         return;
     }

@@ -54,25 +54,19 @@ template <Depths kDepths, class Fn> void byType(int depth, Fn fn)
     }
 }
 
-bool compareRefuse(vk::Call& call, const std::string& context)
-{
-    VEK_RAISE(call, vk::kStsBadArg, context.c_str());
-    return false;
-}
-
 bool depthTaken(vk::Call& call, const VekImage* src, const char* name, Depths depths)
 {
     if (depths == kIntegerDepth && src->depth == VEK_DEPTH_32F)
-        return compareRefuse(call, std::string(name) + "->depth is 32f, not an integer depth");
+        return VEK_REFUSE(call, std::string(name) + "->depth is 32f, not an integer depth");
     if (depths == kFloatDepth && src->depth != VEK_DEPTH_32F)
-        return compareRefuse(call, std::string(name) + "->depth is not 32f");
+        return VEK_REFUSE(call, std::string(name) + "->depth is not 32f");
     return true;
 }
 
 bool resultTaken(vk::Call& call, const VekImage* dst)
 {
-    if (dst->nChannels != 1) return compareRefuse(call, "dstImage->nChannels != 1");
-    if (dst->depth != VEK_DEPTH_1U) return compareRefuse(call, "dstImage->depth is not 1u");
+    if (dst->nChannels != 1) return VEK_REFUSE(call, "dstImage->nChannels != 1");
+    if (dst->depth != VEK_DEPTH_1U) return VEK_REFUSE(call, "dstImage->depth is not 1u");
     return true;
 }
 
@@ -84,12 +78,12 @@ bool twoImages(vk::Walk& walk, const VekImage* a, const VekImage* b, VekImage* d
     if (walk.source(a, "srcImageA") < 0 || walk.source(b, "srcImageB") < 0
         || walk.dest(dst, "dstImage") < 0)
         return false;
-    if (a->depth != b->depth) return compareRefuse(call, "srcImageB->depth != srcImageA->depth");
+    if (a->depth != b->depth) return VEK_REFUSE(call, "srcImageB->depth != srcImageA->depth");
     if (a->dataOrder != b->dataOrder && (a->nChannels > 1 || b->nChannels > 1))
-        return compareRefuse(call, "srcImageB->dataOrder != srcImageA->dataOrder");
+        return VEK_REFUSE(call, "srcImageB->dataOrder != srcImageA->dataOrder");
     if (walk.op(0).channels.size() != walk.op(1).channels.size())
-        return compareRefuse(call, "the channels of srcImageB and srcImageA differ");
-    if (a->origin != b->origin) return compareRefuse(call, "srcImageB->origin != srcImageA->origin");
+        return VEK_REFUSE(call, "the channels of srcImageB and srcImageA differ");
+    if (a->origin != b->origin) return VEK_REFUSE(call, "srcImageB->origin != srcImageA->origin");
     return depthTaken(call, a, "srcImageA", depths) && resultTaken(call, dst);
 }
 

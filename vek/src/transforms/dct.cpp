@@ -275,12 +275,6 @@ template <class T> inline T storeOf(double v)
         return vk::satReal<T>(std::round(v));
 }
 
-bool dctRefuse(vk::Call& call, const char* context)
-{
-    VEK_RAISE(call, vk::kStsBadArg, context);
-    return false;
-}
-
 } // namespace
 
 extern "C" {
@@ -296,17 +290,17 @@ VEK_API void vekDCT2D(const VekImage* srcImage, VekImage* dstImage, int flags)
     vk::Call call("vekDCT2D");
     int direction = flags & (VEK_DCT_Forward | VEK_DCT_Inverse);
     if (direction != VEK_DCT_Forward && direction != VEK_DCT_Inverse) {
-        dctRefuse(call, "flags name neither VEK_DCT_Forward nor VEK_DCT_Inverse, or both");
+        VEK_REFUSE(call, "flags name neither VEK_DCT_Forward nor VEK_DCT_Inverse, or both");
         return;
     }
     vk::Walk walk(call);
     if (walk.source(srcImage, "srcImage") < 0 || walk.dest(dstImage, "dstImage") < 0) return;
     if (srcImage == dstImage) {
-        dctRefuse(call, "srcImage and dstImage are the same image");
+        VEK_REFUSE(call, "srcImage and dstImage are the same image");
         return;
     }
     if (srcImage->depth == VEK_DEPTH_1U || dstImage->depth == VEK_DEPTH_1U) {
-        dctRefuse(call, "1u images have no transform");
+        VEK_REFUSE(call, "1u images have no transform");
         return;
     }
     if (!walk.sameChannels()) return;
