@@ -96,7 +96,7 @@ foreach(target ${VEKTEST_FAULT_SETS})
 endforeach()
 list(JOIN files ":" preload)
 add_test(NAME e2e_fault_sets_unchosen
-         COMMAND ${CMAKE_COMMAND} -E env --unset=VEKTEST_FAULT bash -c [=[
+         COMMAND ${VEKTEST_ENV_PROGRAM} -u VEKTEST_FAULT bash -c [=[
 bash "$1" fault_sets_unchosen 9 ok "$2" no -- -D seed=12345 -T t_maxfilter_roi \
   -T Tst_MultiplySScale -T cvRandGaussMu -T "t_MpyRCPack2D*" || exit 1
 ! grep -a 'ld.so' e2e_fault_sets_unchosen.out

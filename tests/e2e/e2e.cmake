@@ -30,9 +30,6 @@
 # passes when it ends within a minute (five in a sanitizer build) with the
 # text in its output (standard output and error together).
 set(VEKTEST_E2E_CHECK ${CMAKE_CURRENT_LIST_DIR}/check_sum.sh)
-# The runs set their variables through env(1): it starts in a millisecond,
-# where `cmake -E env` takes some thirty, hundreds of times a CI run.
-find_program(VEKTEST_ENV_PROGRAM env REQUIRED)
 
 function(vektest_e2e)
   cmake_parse_arguments(E2E "EXPECT_FAIL;VEK_ERRORS_ALLOWED"

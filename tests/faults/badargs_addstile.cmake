@@ -3,7 +3,7 @@
 # checks, one per image.
 vektest_fault(fault_badargs_addstile fault)
 add_test(NAME fault_badargs_addstile_blocks
-         COMMAND ${CMAKE_COMMAND} -E env ${fault_ENV} bash -c [=[
+         COMMAND ${VEKTEST_ENV_PROGRAM} ${fault_ENV} bash -c [=[
 LD_PRELOAD="$1" ./vektest -B "" -m -s fault_badargs_addstile.sum -c BadArgs -T cdbAddS \
   </dev/null >fault_badargs_addstile.out 2>&1
 blocks=$(grep -ac 'Bad args: ' fault_badargs_addstile.sum)

@@ -29,7 +29,7 @@ if(VEKTEST_CLANGXX)
     list(GET run 0 name)
     list(GET run 1 limit)
     add_test(NAME ${name}
-             COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=1
+             COMMAND ${VEKTEST_ENV_PROGRAM} ASAN_OPTIONS=detect_leaks=1
                      ${fuzz_bin} ${limit} -max_len=4096
                      -seed=1 -print_final_stats=1 ${fuzz_seeds})
   endforeach()

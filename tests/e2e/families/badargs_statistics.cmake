@@ -48,7 +48,7 @@ vektest_e2e(NAME badargs_smomsum_others COUNT 4 ARGS -c BadArgs -T cjbMoments -T
 # test that judges acceptance.
 vektest_fault(fault_badargs_wtdaub10 fault)
 add_test(NAME e2e_badargs_wtdaub10
-         COMMAND ${CMAKE_COMMAND} -E env ${fault_ENV} bash -c [=[
+         COMMAND ${VEKTEST_ENV_PROGRAM} ${fault_ENV} bash -c [=[
 LD_PRELOAD="$1" ./vektest -B "" -m -s e2e_badargs_wtdaub10.sum -c BadArgs -T WtInitBadArgs \
   </dev/null >e2e_badargs_wtdaub10.out 2>&1 || exit 1
 out=e2e_badargs_wtdaub10.out

@@ -24,7 +24,7 @@ if(VEKTEST_SANITIZE)
 else()
 vektest_fault(fault_geom_rotatecrash fault)
 add_test(NAME e2e_cwageom_exception
-         COMMAND ${CMAKE_COMMAND} -E env ${fault_ENV} bash -c "
+         COMMAND ${VEKTEST_ENV_PROGRAM} ${fault_ENV} bash -c "
 bash \"$1\" cwageom_exception 2 fail \"$2\" yes -- -T tstGetRotateShift -T tstInterpolate || exit 1
 out=e2e_cwageom_exception.out sum=e2e_cwageom_exception.sum
 grep -qx ' Error Inside.' $out || { echo 'no \"Error Inside.\" line'; exit 1; }

@@ -28,7 +28,7 @@ vektest_e2e(NAME dct_alpha COUNT 1 ARGS -T flg_image_dct PRELOAD fault_dct_alpha
 vektest_e2e(NAME dct_trunc_boxes_ok COUNT 13 ARGS -S cs_dct PRELOAD fault_dct_trunc)
 vektest_fault(fault_dct_trunc fault)
 add_test(NAME e2e_dct_trunc_ieee_report
-         COMMAND ${CMAKE_COMMAND} -E env ${fault_ENV} bash ${DCT_CHECK} ieee ${fault}
+         COMMAND ${VEKTEST_ENV_PROGRAM} ${fault_ENV} bash ${DCT_CHECK} ieee ${fault}
          WORKING_DIRECTORY ${VEKTEST_RUN_DIR})
 set_tests_properties(e2e_dct_trunc_ieee_report PROPERTIES WILL_FAIL TRUE)
 

@@ -31,6 +31,6 @@ vektest_e2e(NAME cqacsep2_shift COUNT 1 ARGS -D "WasTime=31" -T tSep2d -t Depth=
 # (1u compares bit for bit: only a kernel centred both ways hides the fault).
 vektest_fault(fault_filter_blursense fault)
 add_test(NAME e2e_cqablur_replay
-         COMMAND ${CMAKE_COMMAND} -E env ${fault_ENV}
+         COMMAND ${VEKTEST_ENV_PROGRAM} ${fault_ENV}
                  bash ${CMAKE_CURRENT_LIST_DIR}/../filter_replay.sh ${fault} -- -T tBlur -t Depth=1U
          WORKING_DIRECTORY ${VEKTEST_RUN_DIR})

@@ -23,10 +23,10 @@ vektest_e2e(NAME cnanlfm_maskroiignored COUNT 1 ARGS -T "t_allfilter_mask(0)"
 # naming the size, instead of writing through a missing image.  (The result
 # message ends in a line break, so the box's FAIL stands on a line of its
 # own.)
+vektest_fault(fault_image_noalloc fault)
 foreach(body mask maskRoi)
-  vektest_fault(fault_image_noalloc fault)
   add_test(NAME says_cnanlfm_${body}_noalloc
-           COMMAND ${CMAKE_COMMAND} -E env ${fault_ENV} bash -c
+           COMMAND ${VEKTEST_ENV_PROGRAM} ${fault_ENV} bash -c
                    "export LD_PRELOAD=\"$1\"; exec ./vektest -B '' -m -s \"$2.sum\" -T \"$3\" </dev/null 2>&1"
                    vektest ${fault} says_cnanlfm_${body}_noalloc
                    "t_allfilter_${body}(1)"

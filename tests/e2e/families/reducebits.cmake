@@ -48,7 +48,7 @@ if(VEKTEST_SANITIZE)
 else()
 vektest_fault(fault_reducebits_nullread fault)
 add_test(NAME e2e_reducebits_exception
-         COMMAND ${CMAKE_COMMAND} -E env ${fault_ENV} bash -c "
+         COMMAND ${VEKTEST_ENV_PROGRAM} ${fault_ENV} bash -c "
 bash \"$1\" reducebits_exception 2 fail \"$2\" yes -- -T caaredb -T cvRandUniMu || exit 1
 out=e2e_reducebits_exception.out sum=e2e_reducebits_exception.sum
 grep -qx ' Error Inside.' $out || { echo 'no \"Error Inside.\" line'; exit 1; }
