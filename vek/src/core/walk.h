@@ -331,6 +331,20 @@ private:
     bool mergeable() const;
     bool bitsApart(int w, int h) const;
 
+    /* The channels every paired operand walks (the fewest of them);
+     * SIZE_MAX where no operand is paired. */
+    size_t pairedChannels() const
+    {
+        size_t n = SIZE_MAX;
+        for (int k = 0; k < nOps_; k++)
+            if (ops_[k].paired && ops_[k].channels.size() < n) n = ops_[k].channels.size();
+        return n;
+    }
+
+    /* Plans the run, then opens its pieces in turn, a row of pieces at a
+     * time: piece(x0, x1, y0, y1) for each, its tiles unpinned after it. */
+    template <class Piece> void eachPiece(Piece piece);
+
     void locate(Pix& p, int j) const
     {
         for (int k = 0; k < nOps_; k++) {
@@ -369,28 +383,37 @@ private:
     std::vector<int> xs_, ys_;       /* piece borders across and down the run */
 };
 
-template <class Rule>
-void Walk::pixels(Rule rule)
+template <class Piece>
+void Walk::eachPiece(Piece piece)
 {
-    if (call_.failed || !plan()) return;
-    Pix p;
+    if (!plan()) return;
     for (size_t by = 0; by + 1 < ys_.size(); by++) {
         for (size_t bx = 0; bx + 1 < xs_.size(); bx++) {
             int x0 = xs_[bx], x1 = xs_[bx + 1], y0 = ys_[by], y1 = ys_[by + 1];
             if (!openPiece(x0, y0)) return;
-            for (int y = y0; y < y1; y++) {
-                startRow(y - y0);
-                for (int x = x0; x < x1; x++) {
-                    if (!selected(x - x0)) continue;
-                    locate(p, x - x0);
-                    p.x = x;
-                    p.y = y;
-                    rule(p);
-                }
-            }
+            piece(x0, x1, y0, y1);
             tiles_.unpinAll();
         }
     }
+}
+
+template <class Rule>
+void Walk::pixels(Rule rule)
+{
+    if (call_.failed) return;
+    Pix p;
+    eachPiece([&](int x0, int x1, int y0, int y1) {
+        for (int y = y0; y < y1; y++) {
+            startRow(y - y0);
+            for (int x = x0; x < x1; x++) {
+                if (!selected(x - x0)) continue;
+                locate(p, x - x0);
+                p.x = x;
+                p.y = y;
+                rule(p);
+            }
+        }
+    });
 }
 
 template <class Rule>
@@ -398,11 +421,8 @@ void Walk::elements(Rule rule)
 {
     if (call_.failed) return;
     Elem e;
-    size_t n = SIZE_MAX;
-    for (int k = 0; k < nOps_; k++) {
-        e.ch[k] = ops_[k].channels.data();
-        if (ops_[k].paired && ops_[k].channels.size() < n) n = ops_[k].channels.size();
-    }
+    for (int k = 0; k < nOps_; k++) e.ch[k] = ops_[k].channels.data();
+    const size_t n = pairedChannels();
     e.dst = dst_ < 0 ? 0 : dst_;
     int elementsPerPixel = n == SIZE_MAX ? 0 : (int)n;
     if (elementsPerPixel == 0) return;
@@ -423,51 +443,43 @@ void Walk::spans(Rule rule, SpanMode mode)
             VEK_RAISE(call_, kStsInternal, "spans() of a 1u operand");
             return;
         }
-    size_t n = SIZE_MAX;
-    for (int k = 0; k < nOps_; k++)
-        if (ops_[k].paired && ops_[k].channels.size() < n) n = ops_[k].channels.size();
+    const size_t n = pairedChannels();
     if (mode != kSpanPixels && (n == SIZE_MAX || n == 0)) return;
-    if (!plan()) return;
     const int nq = (int)n;
     const bool whole = mode == kSpanMerge && mergeable();
     Span s;
-    for (size_t by = 0; by + 1 < ys_.size(); by++) {
-        for (size_t bx = 0; bx + 1 < xs_.size(); bx++) {
-            int x0 = xs_[bx], x1 = xs_[bx + 1], y0 = ys_[by], y1 = ys_[by + 1];
-            int w = x1 - x0;
-            if (!openPiece(x0, y0)) return;
-            for (int y = y0; y < y1; y++) {
-                startRow(y - y0);
-                s.y = y;
-                for (int j = 0; j < w;) {
-                    if (!selected(j)) { j++; continue; }
-                    int e = selectedRun(j, w);
-                    s.x = x0 + j;
-                    if (mode == kSpanPixels || whole) {
-                        s.q = mode == kSpanPixels ? -2 : -1;
-                        s.n = mode == kSpanPixels ? e - j : (e - j) * nq;
-                        for (int k = 0; k < nOps_; k++)
-                            s.p[k] = spanStart(k, j, 0, &s.step[k], &s.cstep[k]);
-                        if (whole)
-                            for (int k = 0; k < nOps_; k++) s.step[k] = 1;
-                        rule(s);
-                    } else {
-                        s.n = e - j;
-                        for (s.q = 0; s.q < nq; s.q++) {
-                            for (int k = 0; k < nOps_; k++) {
-                                const std::vector<int>& ch = ops_[k].channels;
-                                int c = ch[(size_t)s.q < ch.size() ? s.q : ch.size() - 1];
-                                s.p[k] = spanStart(k, j, c, &s.step[k], &s.cstep[k]);
-                            }
-                            rule(s);
+    eachPiece([&](int x0, int x1, int y0, int y1) {
+        int w = x1 - x0;
+        for (int y = y0; y < y1; y++) {
+            startRow(y - y0);
+            s.y = y;
+            for (int j = 0; j < w;) {
+                if (!selected(j)) { j++; continue; }
+                int e = selectedRun(j, w);
+                s.x = x0 + j;
+                if (mode == kSpanPixels || whole) {
+                    s.q = mode == kSpanPixels ? -2 : -1;
+                    s.n = mode == kSpanPixels ? e - j : (e - j) * nq;
+                    for (int k = 0; k < nOps_; k++)
+                        s.p[k] = spanStart(k, j, 0, &s.step[k], &s.cstep[k]);
+                    if (whole)
+                        for (int k = 0; k < nOps_; k++) s.step[k] = 1;
+                    rule(s);
+                } else {
+                    s.n = e - j;
+                    for (s.q = 0; s.q < nq; s.q++) {
+                        for (int k = 0; k < nOps_; k++) {
+                            const std::vector<int>& ch = ops_[k].channels;
+                            int c = ch[(size_t)s.q < ch.size() ? s.q : ch.size() - 1];
+                            s.p[k] = spanStart(k, j, c, &s.step[k], &s.cstep[k]);
                         }
+                        rule(s);
                     }
-                    j = e;
                 }
+                j = e;
             }
-            tiles_.unpinAll();
         }
-    }
+    });
 }
 
 template <class Rule>
@@ -481,38 +493,30 @@ void Walk::bitSpans(Rule rule)
         }
     /* As elements(): a paired operand that walks no channel (a 1u image
      * whose one channel is its alpha channel) leaves nothing to visit. */
-    size_t n = SIZE_MAX;
-    for (int k = 0; k < nOps_; k++)
-        if (ops_[k].paired && ops_[k].channels.size() < n) n = ops_[k].channels.size();
+    const size_t n = pairedChannels();
     if (n == SIZE_MAX || n == 0) return;
-    if (!plan()) return;
     BitSpan s;
-    for (size_t by = 0; by + 1 < ys_.size(); by++) {
-        for (size_t bx = 0; bx + 1 < xs_.size(); bx++) {
-            int x0 = xs_[bx], x1 = xs_[bx + 1], y0 = ys_[by], y1 = ys_[by + 1];
-            int w = x1 - x0;
-            if (!openPiece(x0, y0)) return;
-            const bool apart = bitsApart(w, y1 - y0);
-            for (int y = y0; y < y1; y++) {
-                startRow(y - y0);
-                s.y = y;
-                for (int j = 0; j < w;) {
-                    if (!selected(j)) { j++; continue; }
-                    int e = apart ? selectedRun(j, w) : j + 1;
-                    s.x = x0 + j;
-                    s.n = e - j;
-                    for (int k = 0; k < nOps_; k++) {
-                        int64_t col = (int64_t)views_[k].lx + j;
-                        s.p[k] = (uint8_t*)views_[k].row + (col >> 3);
-                        s.bit[k] = (int)(col & 7);
-                    }
-                    rule(s);
-                    j = e;
+    eachPiece([&](int x0, int x1, int y0, int y1) {
+        int w = x1 - x0;
+        const bool apart = bitsApart(w, y1 - y0);
+        for (int y = y0; y < y1; y++) {
+            startRow(y - y0);
+            s.y = y;
+            for (int j = 0; j < w;) {
+                if (!selected(j)) { j++; continue; }
+                int e = apart ? selectedRun(j, w) : j + 1;
+                s.x = x0 + j;
+                s.n = e - j;
+                for (int k = 0; k < nOps_; k++) {
+                    int64_t col = (int64_t)views_[k].lx + j;
+                    s.p[k] = (uint8_t*)views_[k].row + (col >> 3);
+                    s.bit[k] = (int)(col & 7);
                 }
+                rule(s);
+                j = e;
             }
-            tiles_.unpinAll();
         }
-    }
+    });
 }
 
 } // namespace vk
