@@ -212,7 +212,9 @@ TEST_F(FltArea, RandomInRangeDrawsModuloTheUpperBound)
     for (auto& c : fixed) {
         tstSrand(11);
         EXPECT_EQ(c.expected, fltRandomInRange(c.a, c.b)) << c.a << ".." << c.b;
-        EXPECT_EQ(nextAfter(11, c.draws), tstRand()) << "draws for " << c.a << ".." << c.b;
+        // The generator's next number, taken before nextAfter() reseeds it.
+        const int next = tstRand();
+        EXPECT_EQ(nextAfter(11, c.draws), next) << "draws for " << c.a << ".." << c.b;
     }
     // Drawn again until at least a: the first draw at least a, taken modulo b.
     tstSrand(3);
@@ -239,7 +241,8 @@ TEST_F(FltArea, DiscMaskDrawsOnlyInsideTheQuarterDisc)
     for (int i = 0; i < 9; ++i) draws.push_back(tstRand());
     tstSrand(5);
     fltRandomDiscMask(mask.get());
-    EXPECT_EQ(nextAfter(5, 9), tstRand());
+    const int next = tstRand();
+    EXPECT_EQ(nextAfter(5, 9), next);
     int k = 0;
     for (int i = 0; i < 6; ++i)
         for (int j = 0; j < 10; ++j) {

@@ -141,8 +141,6 @@ TEST_F(VekWavelet, DaubletsMeetTheirDefinition)
         VekWtKernel k = fresh();
         ASSERT_EQ(vekWtInit(1, p, 0, &k), 0);
         ASSERT_EQ(k.filtDecHigh.length, 2 * p);
-        double scale = 0;
-        for (int j = 0; j < 2 * p; j++) scale += std::fabs(k.filtDecHigh.taps[j]);
         for (int m = 0; m < p; m++) {
             double s = 0, norm = 0;
             for (int j = 0; j < 2 * p; j++) {

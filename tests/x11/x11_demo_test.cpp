@@ -317,9 +317,9 @@ std::string discsOnlyFault(const Shot& src, const Shot& result)
 {
     if (src.width != result.width || src.height != result.height) return "sizes differ";
     if (src.width < 265 || src.height < 215) return "size";
-    const int x1 = 265 >> 2, y1 = 215 >> 2, x2 = (3 * 265) >> 2, y2 = (3 * 215) >> 2;
-    const int r = std::min(x1, y1) - 1;
-    auto inside = [r](int x, int y, int cx, int cy) {
+    constexpr int x1 = 265 >> 2, y1 = 215 >> 2, x2 = (3 * 265) >> 2, y2 = (3 * 215) >> 2;
+    constexpr int r = std::min(x1, y1) - 1;
+    auto inside = [](int x, int y, int cx, int cy) {
         return (x - cx) * (x - cx) + (y - cy) * (y - cy) < r * r;
     };
     int differing = 0;

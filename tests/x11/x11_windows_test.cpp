@@ -98,7 +98,7 @@ class ViewerEndsBy : public X11Fixture, public ::testing::WithParamInterface<Ges
 TEST_P(ViewerEndsBy, TheUserAndTheWaitingCallReturns)
 {
     VekImage* image = colourImage(3, VEK_DEPTH_8U, "BGR", 0, 1);
-    std::thread user([this] {
+    std::thread user([] {
         Operator me;
         Window w = me.waitFor("ending");
         ASSERT_NE(NoWindow, w);
