@@ -8,12 +8,13 @@ if(X11_FOUND)
   target_link_libraries(x11_windows_test PRIVATE vektestlib X11::X11 GTest::gtest)
   target_compile_definitions(x11_windows_test PRIVATE VEKTEST_BINARY_DIR="${VEKTEST_RUN_DIR}")
   # Compiled as the unit-test programs are (tests/CMakeLists.txt): merged
-  # sources, with clang++ where it is installed, else on their precompiled
-  # GoogleTest, which most of its compile time went to parsing.
+  # sources on their precompiled GoogleTest, which most of its compile time
+  # went to parsing, with clang++ where it is installed.
   vektest_unity(x11_windows_test 4000)
   if(VEKTEST_UNIT_LAUNCHER)
     set_target_properties(x11_windows_test PROPERTIES CXX_COMPILER_LAUNCHER "${VEKTEST_UNIT_LAUNCHER}")
-  elseif(TARGET vek_unit_objects)
+  endif()
+  if(TARGET vek_unit_objects)
     # The header holds only when the options and definitions it was made
     # with are the same: it was compiled for position-independent objects
     # (a program's own sources compile for a position-independent executable
