@@ -122,6 +122,20 @@ void tvekResetBorders(VekImage* image)
         vekSetBorderMode(image, image->BorderMode[side], 1 << side, image->BorderConst[side]);
 }
 
+/* The border constant as an image of the depth reads it: the library keeps
+   the number it was given and takes the depth's own part of it. */
+static int borderConstAtDepth(int value, int depth)
+{
+    switch (depth) {
+    case VEK_DEPTH_1U: return value & 1;
+    case VEK_DEPTH_8U: return (uint8_t)value;
+    case VEK_DEPTH_8S: return (int8_t)value;
+    case VEK_DEPTH_16U: return (uint16_t)value;
+    case VEK_DEPTH_16S: return (int16_t)value;
+    }
+    return value;
+}
+
 int tvekConvertImage(VekImage** pImage, int depth, int dataOrder, int align, int useLibrary)
 {
     if (!pImage || !*pImage) return 0;
@@ -130,8 +144,15 @@ int tvekConvertImage(VekImage** pImage, int depth, int dataOrder, int align, int
         dropImage(pImage);
         return 0;
     }
+    int oldDepth = (*pImage)->depth;
     if (!tvekConvertLayout(pImage, dataOrder, align)) return 0;
     if (!tvekConvertDepth(pImage, depth, useLibrary)) return 0;
+    // A converted image must show the border the original showed: a
+    // constant of 200 is -56 to an 8s image and would be 200 again at 16s.
+    // Sides of another mode get the same value, which they never read.
+    if ((*pImage)->depth != oldDepth)
+        for (int side = 0; side < 4; side++)
+            (*pImage)->BorderConst[side] = borderConstAtDepth((*pImage)->BorderConst[side], oldDepth);
     tvekResetBorders(*pImage);
     return 1;
 }

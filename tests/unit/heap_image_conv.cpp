@@ -117,6 +117,70 @@ TEST_F(HeapImageTest, ConvertImageKeepsPixelsRoiMaskAndBorders)
     tvekDeleteImage(image);
 }
 
+struct BorderCase {
+    const char* what;
+    int srcDepth, dstDepth, dataOrder;
+    int constants[4], expected[4];
+};
+
+void PrintTo(const BorderCase& k, std::ostream* os)
+{
+    *os << k.what << " srcDepth " << k.srcDepth << " dstDepth " << k.dstDepth;
+}
+
+class ConvertBorders : public HeapImageTest, public ::testing::WithParamInterface<BorderCase> {};
+
+// Sides in the order of BorderConst: top, bottom, left, right.
+TEST_P(ConvertBorders, KeepTheConstantsTheSourceDepthRead)
+{
+    const BorderCase& c = GetParam();
+    VekImage* image = rowImage(c.srcDepth, {0, 1, 0, 1});
+    for (int side = 0; side < 4; side++)
+        vekSetBorderMode(image, VEK_BORDER_CONSTANT, 1 << side, c.constants[side]);
+    ASSERT_EQ(tvekConvertImage(&image, c.dstDepth, c.dataOrder, 4, 1), 1);
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->depth, c.dstDepth);
+    for (int side = 0; side < 4; side++) {
+        EXPECT_EQ(image->BorderMode[side], VEK_BORDER_CONSTANT) << "side " << side;
+        EXPECT_EQ(image->BorderConst[side], c.expected[side]) << "side " << side;
+    }
+    EXPECT_EQ(vekGetErrStatus(), 0);
+    tvekDeleteImage(image);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Depths, ConvertBorders,
+    ::testing::Values(
+        BorderCase{"8s to 16s takes the signed low byte", VEK_DEPTH_8S, VEK_DEPTH_16S,
+                   HEAPIMAGECONV_PX, {0, 63, 100, 200}, {0, 63, 100, -56}},
+        BorderCase{"1u to 8u takes the lowest bit", VEK_DEPTH_1U, VEK_DEPTH_8U, HEAPIMAGECONV_PX,
+                   {0, 63, 127, 200}, {0, 1, 1, 0}},
+        BorderCase{"8u to 16u keeps what 8u reads", VEK_DEPTH_8U, VEK_DEPTH_16U,
+                   HEAPIMAGECONV_PX, {0, 200, 255, 300}, {0, 200, 255, 44}},
+        BorderCase{"16s to 32s takes the signed low half", VEK_DEPTH_16S, VEK_DEPTH_32S,
+                   HEAPIMAGECONV_PX, {-5, 200, 40000, 32767}, {-5, 200, -25536, 32767}},
+        BorderCase{"a kept depth keeps the constants", VEK_DEPTH_8S, VEK_DEPTH_8S,
+                   HEAPIMAGECONV_PL, {0, 63, 127, 200}, {0, 63, 127, 200}}),
+    [](const ::testing::TestParamInfo<BorderCase>& info) {
+        std::string name = info.param.what;
+        for (char& ch : name)
+            if (!isalnum((unsigned char)ch)) ch = '_';
+        return name;
+    });
+
+TEST_F(HeapImageTest, ConvertImageKeepsABorderModeAndConvertsItsConstant)
+{
+    VekImage* image = rowImage(VEK_DEPTH_8S, {1, 2, 3});
+    vekSetBorderMode(image, VEK_BORDER_REPLICATE, VEK_SIDE_LEFT, 200);
+    vekSetBorderMode(image, VEK_BORDER_CONSTANT, VEK_SIDE_RIGHT, 200);
+    ASSERT_EQ(tvekConvertImage(&image, VEK_DEPTH_16S, HEAPIMAGECONV_PX, 4, 1), 1);
+    EXPECT_EQ(image->BorderMode[VEK_SIDE_LEFT_INDEX], VEK_BORDER_REPLICATE);
+    EXPECT_EQ(image->BorderConst[VEK_SIDE_LEFT_INDEX], -56);
+    EXPECT_EQ(image->BorderMode[VEK_SIDE_RIGHT_INDEX], VEK_BORDER_CONSTANT);
+    EXPECT_EQ(image->BorderConst[VEK_SIDE_RIGHT_INDEX], -56);
+    tvekDeleteImage(image);
+}
+
 TEST_F(HeapImageTest, ConvertLayoutMovesEveryRowToItsNewAlignment)
 {
     VekImage* image = newImage(3, 0, VEK_DEPTH_32F, HEAPIMAGECONV_PX, 4, 7, 3);

@@ -283,9 +283,9 @@ TEST_F(X11Fixture, FailingDataSetPutsUpTheErrorBox)
 /* The blur under each border mode: every data set shows its source and
    its result, titled with the depth (four 8u, four 8s, four 1u data sets).
    The 1u data sets warn by construction (the 1u blur takes 1 at a mean of
-   0.5, the 8u re-run truncates); the 8s data set with the constant 200
-   fails its 16s re-run (8s reads the constant's low byte, -56), so the
-   test ends FAIL with the error box after it. */
+   0.5, the 8u re-run truncates), so the test ends WARNING; a warning puts
+   up no box at the default show level. The 8s data set with the constant
+   200 agrees with its 16s re-run, which keeps the -56 that 8s reads. */
 TEST_F(X11Fixture, FilterBorderDemonstrationShowsTheBlurUnderEachBorderMode)
 {
     DemoRun run = runDemo(op, "x11_cmdfbord", {"-T", "t_DemoFilterBorder", "-f", "vekBlur_Borders"},
@@ -297,10 +297,11 @@ TEST_F(X11Fixture, FilterBorderDemonstrationShowsTheBlurUnderEachBorderMode)
         EXPECT_EQ(4, std::count(run.titles.begin(), run.titles.end(), dst)) << dst;
     }
     EXPECT_EQ("src 8u", run.titles.front());
-    EXPECT_EQ(1, std::count(run.titles.begin(), run.titles.end(), "vekViewer"));
-    EXPECT_EQ(1, countOf(run.sum, "FAIL ║")) << run.sum;
-    EXPECT_EQ(1, countOf(run.sum, "Expert: ERROR")) << run.sum;
-    for (const char* set : {"Test No 5 ", "Test No 9 ", "Test No 10 ", "Test No 11 ", "Test No 12 "})
+    EXPECT_EQ(0, std::count(run.titles.begin(), run.titles.end(), "vekViewer"));
+    EXPECT_EQ(1, countOf(run.sum, "WARNING ║")) << run.sum;
+    EXPECT_EQ(0, countOf(run.sum, "Expert: ERROR")) << run.sum;
+    EXPECT_EQ(0, countOf(run.sum, "Test No 5 ")) << run.sum;
+    for (const char* set : {"Test No 9 ", "Test No 10 ", "Test No 11 ", "Test No 12 "})
         EXPECT_EQ(1, countOf(run.sum, set)) << set << run.sum;
     EXPECT_EQ(2, countOf(run.out, "border: top=0 bottom=63 left=127 right=200"));
     EXPECT_EQ(3, countOf(run.out, "border=wrap"));

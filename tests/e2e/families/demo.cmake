@@ -35,17 +35,14 @@ vektest_e2e(NAME demo_filtr_samedepth COUNT 1 ARGS -D ExpertDepth=1u -T t_DemoFi
 # The morphology once and twice on a natural picture in 8u and 1u.
 vektest_e2e(NAME demo_morph COUNT 4 ARGS -T t_DemoMorphological)
 # The morphology under each border mode. Data set 5 gives a 1u source the
-# constants 0, 63, 127 and 200: 1u reads each as its lowest bit, the re-run
-# at 8u as the number, so every one of the four ends WARNING by
-# construction; without depth variation the same runs end OK. Default 32 s
-# (28 s of processor) on two cores; CI's short profile, two tilings and
-# the data sets' own depths (the 1u sets still re-run at 8u), 13 s (11 s).
-vektest_e2e(NAME demo_mbord COUNT 4 ARGS -T t_DemoMorphBorder
-            EXPECT_WARN vekErode_Borders vekDilate_Borders vekOpen_Borders vekClose_Borders
-            LABELS full)
+# constants 0, 63, 127 and 200, which 1u reads as their lowest bits; the
+# re-run's conversion to 8u keeps the bits it read, so every test ends OK.
+# Default 32 s (28 s of processor) on two cores; CI's short profile, two
+# tilings and the data sets' own depths (the 1u sets still re-run at 8u),
+# 13 s (11 s).
+vektest_e2e(NAME demo_mbord COUNT 4 ARGS -T t_DemoMorphBorder LABELS full)
 vektest_e2e(NAME demo_mbord_short COUNT 4 ARGS -D ExpertTile=nn,tt -D ExpertDepth=1u,8u
-            -T t_DemoMorphBorder
-            EXPECT_WARN vekErode_Borders vekDilate_Borders vekOpen_Borders vekClose_Borders)
+            -T t_DemoMorphBorder)
 vektest_e2e(NAME demo_mbord_samedepth COUNT 4 ARGS -D ExpertTile=nn,tt -D ExpertDepth=1u
             -T t_DemoMorphBorder)
 # An erosion that, in place, writes each row before the rows below it are
@@ -63,26 +60,27 @@ vektest_e2e(NAME demo_geom_samedepth COUNT 1 ARGS -D ExpertDepth=1u -T t_DemoGeo
 # the rotation and the bilinear and perspective warps warp back again.
 vektest_e2e(NAME demo_warp COUNT 7 ARGS -T t_DemoWarp)
 # The filters under each border mode. The 1u blur takes 1 at a mean of 0.5
-# where the 8u re-run truncates: its 1u data sets warn by construction.
-# Data set 5 gives an 8s source the constants 0, 63, 127 and 200: 8s reads
-# 200 as its low byte (-56), the re-run at 16s as 200. The fixed filter
-# (centred) and the blur (whose window runs right and down of the anchor)
-# read the right side and fail there; the rank filters read only the top
-# and left constants. Without depth variation every test ends OK (CI
-# checks the two that fail). Default
-# 78 s (67 s of processor) on two cores; CI's short profile, two tilings
-# and the data sets' own depths with 16s kept for the 8s ones, 21 s (20 s).
-vektest_e2e(NAME demo_fbord COUNT 6 ARGS -T t_DemoFilterBorder
-            EXPECT_FAILS vekFixedFilter_Borders vekBlur_Borders
-            ERROR_LINES "^Test No 5: .*Expert: ERROR: .* != .16s " LABELS full)
+# where the 8u re-run truncates: its 1u data sets (9-12) warn by
+# construction, and without depth variation end OK. Data set 5 gives an 8s
+# source the constants 0, 63, 127 and 200: 8s reads 200 as its low byte
+# (-56), and the re-run's conversion to 16s keeps -56, so the fixed filter
+# and the blur, which read the right side, agree with their re-runs.
+# Default 78 s (67 s of processor) on two cores; CI's short profile, two
+# tilings and the data sets' own depths with 16s kept for the 8s ones,
+# 21 s (20 s).
+vektest_e2e(NAME demo_fbord COUNT 6 ARGS -T t_DemoFilterBorder EXPECT_WARN vekBlur_Borders
+            LABELS full)
 vektest_e2e(NAME demo_fbord_short COUNT 6 ARGS -D ExpertTile=nn,tt -D ExpertDepth=1u,8u,8s,16s
-            -T t_DemoFilterBorder
-            EXPECT_FAILS vekFixedFilter_Borders vekBlur_Borders
-            ERROR_LINES "^Test No 5: .*Expert: ERROR: .* != .16s ")
+            -T t_DemoFilterBorder EXPECT_WARN vekBlur_Borders)
 vektest_e2e(NAME demo_fbord_samedepth_all COUNT 6 ARGS -D ExpertDepth=8s -T t_DemoFilterBorder
             LABELS full)
 vektest_e2e(NAME demo_fbord_samedepth COUNT 2 ARGS -D ExpertTile=nn,tt -D ExpertDepth=8s
             -T t_DemoFilterBorder -f vekFixedFilter_Borders -f vekBlur_Borders)
+# A fixed filter that reads an 8s source's border constants without sign
+# (200 stays 200) differs from its 16s re-run in data set 5 alone.
+vektest_e2e(NAME demo_fbordunsigned COUNT 1 ARGS -D ExpertTile=nn -D ExpertDepth=8s,16s
+            -T t_DemoFilterBorder -f vekFixedFilter_Borders PRELOAD fault_demo_fbordunsigned
+            EXPECT_FAILS vekFixedFilter_Borders ERROR_LINES "^Test No 5: ")
 # A maximum filter that, in place, writes each row before the rows below it
 # are read fails in the in-place layouts.
 vektest_e2e(NAME demo_maxinplace COUNT 1 ARGS -D ExpertTile=nn -T t_DemoFilter -f vekMaxFilter
