@@ -21,6 +21,16 @@ VekImage* rowImage(int depth, const std::vector<double>& values)
     return image;
 }
 
+/* A case's description as its test name. */
+template <class Case>
+std::string caseName(const ::testing::TestParamInfo<Case>& info)
+{
+    std::string name = info.param.what;
+    for (char& ch : name)
+        if (!isalnum((unsigned char)ch)) ch = '_';
+    return name;
+}
+
 struct CastCase {
     const char* what;
     int srcDepth, dstDepth, useLibrary;
@@ -69,12 +79,7 @@ INSTANTIATE_TEST_SUITE_P(
         CastCase{"8u to 16u with the library", VEK_DEPTH_8U, VEK_DEPTH_16U, 1, {0, 17, 255},
                  {0, 17, 255}},
         CastCase{"1u to 8u with the library", VEK_DEPTH_1U, VEK_DEPTH_8U, 1, {1, 0}, {1, 0}}),
-    [](const ::testing::TestParamInfo<CastCase>& info) {
-        std::string name = info.param.what;
-        for (char& ch : name)
-            if (!isalnum((unsigned char)ch)) ch = '_';
-        return name;
-    });
+    caseName<CastCase>);
 
 TEST_F(HeapImageTest, OneChannelOrderChangeOnlyRelabels)
 {
@@ -161,12 +166,7 @@ INSTANTIATE_TEST_SUITE_P(
                    HEAPIMAGECONV_PX, {-5, 200, 40000, 32767}, {-5, 200, -25536, 32767}},
         BorderCase{"a kept depth keeps the constants", VEK_DEPTH_8S, VEK_DEPTH_8S,
                    HEAPIMAGECONV_PL, {0, 63, 127, 200}, {0, 63, 127, 200}}),
-    [](const ::testing::TestParamInfo<BorderCase>& info) {
-        std::string name = info.param.what;
-        for (char& ch : name)
-            if (!isalnum((unsigned char)ch)) ch = '_';
-        return name;
-    });
+    caseName<BorderCase>);
 
 TEST_F(HeapImageTest, ConvertImageKeepsABorderModeAndConvertsItsConstant)
 {
