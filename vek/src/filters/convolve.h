@@ -10,6 +10,7 @@
 
 #include "vek.h"
 #include "core/error.h"
+#include "core/rowkernel.h"
 
 #include <cstdint>
 #include <vector>
@@ -71,8 +72,9 @@ void convolveTapsFP(Call& call, const VekImage* srcImage, VekImage* dstImage,
 /* In double, each output from 0 adding the products in the order of the
  * taps, exactly as a plain loop over the taps does. */
 void convDotF64(double* out, const double* const* p, const double* w, int taps, int64_t n);
-/* The same sums each stored as the float of the double. */
-void convDotF64To32F(float* out, const double* const* p, const double* w, int taps, int64_t n);
+/* The same sums each stored as the float of the double, into a row of
+ * image data (any address). */
+void convDotF64To32F(Ptr<float> out, const double* const* p, const double* w, int taps, int64_t n);
 /* In 16-bit lanes: the caller proves no partial sum leaves 16 bits. */
 void convColumns16(int16_t* out, const int16_t* const* p, const int16_t* w, int taps, int64_t n);
 /* 16-bit values and weights summed in 32 bits, two products at a time: the

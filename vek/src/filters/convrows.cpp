@@ -26,20 +26,20 @@ bool convrowsHasAvx() { return cpuHas(CpuUnit::Avx); }
 
 /* Two or four double sums stored as they are, or as floats (rounded as a
  * cast rounds them). */
-inline void convrowsStore(double* o, __m128d v) { _mm_storeu_pd(o, v); }
-inline void convrowsStore(float* o, __m128d v) { _mm_storel_pi((__m64*)o, _mm_cvtpd_ps(v)); }
-__attribute__((target("avx"))) inline void convrowsStore4(double* o, __m256d v)
+inline void convrowsStore(Ptr<double> o, __m128d v) { _mm_storeu_pd((double*)o, v); }
+inline void convrowsStore(Ptr<float> o, __m128d v) { _mm_storel_pi((__m64*)o, _mm_cvtpd_ps(v)); }
+__attribute__((target("avx"))) inline void convrowsStore4(Ptr<double> o, __m256d v)
 {
-    _mm256_storeu_pd(o, v);
+    _mm256_storeu_pd((double*)o, v);
 }
-__attribute__((target("avx"))) inline void convrowsStore4(float* o, __m256d v)
+__attribute__((target("avx"))) inline void convrowsStore4(Ptr<float> o, __m256d v)
 {
-    _mm_storeu_ps(o, _mm256_cvtpd_ps(v));
+    _mm_storeu_ps((float*)o, _mm256_cvtpd_ps(v));
 }
 
 /* The dot kernel's first outputs, a multiple of 16, in AVX: the count done. */
 template <class O>
-__attribute__((target("avx"))) int64_t convrowsDotAvx(O* out, const double* const* p,
+__attribute__((target("avx"))) int64_t convrowsDotAvx(Ptr<O> out, const double* const* p,
                                                       const double* w, int taps, int64_t n)
 {
     int64_t k = 0;
@@ -62,9 +62,9 @@ __attribute__((target("avx"))) int64_t convrowsDotAvx(O* out, const double* cons
 }
 
 template <class O>
-void convrowsDot(O* out, const double* const* p, const double* w, int taps, int64_t n)
+void convrowsDot(Ptr<O> out, const double* const* p, const double* w, int taps, int64_t n)
 {
-    int64_t k = convrowsHasAvx() ? convrowsDotAvx(out, p, w, taps, n) : 0;
+    int64_t k = convrowsHasAvx() ? convrowsDotAvx<O>(out, p, w, taps, n) : 0;
     for (; k + 8 <= n; k += 8) {
         __m128d s0 = _mm_setzero_pd(), s1 = s0, s2 = s0, s3 = s0;
         for (int t = 0; t < taps; t++) {
@@ -91,12 +91,12 @@ void convrowsDot(O* out, const double* const* p, const double* w, int taps, int6
 
 void convDotF64(double* out, const double* const* p, const double* w, int taps, int64_t n)
 {
-    convrowsDot(out, p, w, taps, n);
+    convrowsDot<double>(out, p, w, taps, n);
 }
 
-void convDotF64To32F(float* out, const double* const* p, const double* w, int taps, int64_t n)
+void convDotF64To32F(Ptr<float> out, const double* const* p, const double* w, int taps, int64_t n)
 {
-    convrowsDot(out, p, w, taps, n);
+    convrowsDot<float>(out, p, w, taps, n);
 }
 
 void convColumns16(int16_t* out, const int16_t* const* p, const int16_t* w, int taps, int64_t n)

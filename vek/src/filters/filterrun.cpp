@@ -740,7 +740,7 @@ private:
                 /* A 32f row of one window's sums goes from the row kernel
                  * straight to the destination. */
                 if (plain && fin_.divisor <= 1 && step == 1) {
-                    direct32f_ = (float*)&d[0];
+                    direct32f_ = d;
                     windowSums<R, Acc>(0, s.x, s.y, s.n, c, cs, acc.data());
                     direct32f_ = nullptr;
                     return;
@@ -874,7 +874,7 @@ private:
     std::vector<double> rowsF_, accF_, colF_;
     std::vector<const int16_t*> tapRows16_;   /* the taps of a row kernel */
     std::vector<int16_t> tapW16_;
-    float* direct32f_ = nullptr;   /* where the float sums go, if not to acc */
+    vk::Ptr<float> direct32f_ = nullptr;   /* where the float sums go, if not to acc */
     std::vector<const double*> tapRowsF_;
     std::vector<double> tapWF_;
     std::vector<BoxColumns<int64_t>> boxI_;

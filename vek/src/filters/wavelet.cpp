@@ -465,11 +465,11 @@ struct Temp {
     float* row(int y) const { return (float*)(img->imageData + (size_t)y * img->widthStep); }
 };
 
-/* Row y of a sub-band's region. */
-float* rowOf(const VekImage* img, int y)
+/* Row y of a sub-band's region (the caller's image: any address). */
+vk::Ptr<float> rowOf(const VekImage* img, int y)
 {
     const vk::Rect r = vk::regionOf(img);
-    return (float*)(img->imageData + (size_t)(r.y + y) * img->widthStep) + r.x;
+    return (vk::Ptr<float>)(img->imageData + (size_t)(r.y + y) * img->widthStep) + r.x;
 }
 
 void rowPass(vk::Call& call, const Temp& src, const Temp& dst, const VekWtFilter* f)

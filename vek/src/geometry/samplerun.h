@@ -96,7 +96,7 @@ template <int kPairs> inline void sampleWiden(const uint8_t* p, __m128d* out)
     sampleWidenLanes<kPairs>(_mm_unpacklo_epi16(_mm_unpacklo_epi8(v, z), z), out);
 }
 
-template <int kPairs> inline void sampleWiden(const uint16_t* p, __m128d* out)
+template <int kPairs> inline void sampleWiden(CPtr<uint16_t> p, __m128d* out)
 {
     __m128i v;
     if (kPairs == 1) {
@@ -109,12 +109,12 @@ template <int kPairs> inline void sampleWiden(const uint16_t* p, __m128d* out)
     sampleWidenLanes<kPairs>(_mm_unpacklo_epi16(v, _mm_setzero_si128()), out);
 }
 
-template <int kPairs> inline void sampleWiden(const float* p, __m128d* out)
+template <int kPairs> inline void sampleWiden(CPtr<float> p, __m128d* out)
 {
     if (kPairs == 1) {
-        out[0] = _mm_cvtps_pd(_mm_castpd_ps(_mm_load_sd((const double*)p)));
+        out[0] = _mm_cvtps_pd(_mm_castsi128_ps(_mm_loadl_epi64((const __m128i*)p)));
     } else {
-        const __m128 v = _mm_loadu_ps(p);
+        const __m128 v = _mm_loadu_ps((const float*)p);
         out[0] = _mm_cvtps_pd(v);
         out[1] = _mm_cvtps_pd(_mm_movehl_ps(v, v));
     }
@@ -158,10 +158,10 @@ inline __attribute__((always_inline)) void sampleLinearPacked(const SampleGrid& 
     constexpr int kPairs = (kC + 1) / 2;
     const char* p = g.base + iy * g.row + ix * g.col;
     __m128d a[2], b[2], d[2], e[2], v[2];
-    sampleWiden<kPairs>((const T*)p, a);
-    sampleWiden<kPairs>((const T*)(p + g.col), b);
-    sampleWiden<kPairs>((const T*)(p + g.row), d);
-    sampleWiden<kPairs>((const T*)(p + g.row + g.col), e);
+    sampleWiden<kPairs>((CPtr<T>)p, a);
+    sampleWiden<kPairs>((CPtr<T>)(p + g.col), b);
+    sampleWiden<kPairs>((CPtr<T>)(p + g.row), d);
+    sampleWiden<kPairs>((CPtr<T>)(p + g.row + g.col), e);
     const __m128d tx = _mm_set1_pd(fx), ty = _mm_set1_pd(fy);
     for (int k = 0; k < kPairs; k++) {
         const __m128d top = _mm_add_pd(a[k], _mm_mul_pd(_mm_sub_pd(b[k], a[k]), tx));
@@ -239,14 +239,14 @@ __attribute__((target("avx2"))) inline __m256d sampleWiden4(const uint8_t* p)
     return _mm256_cvtepi32_pd(_mm_cvtepu8_epi32(_mm_cvtsi32_si128(w)));
 }
 
-__attribute__((target("avx2"))) inline __m256d sampleWiden4(const uint16_t* p)
+__attribute__((target("avx2"))) inline __m256d sampleWiden4(CPtr<uint16_t> p)
 {
     return _mm256_cvtepi32_pd(_mm_cvtepu16_epi32(_mm_loadl_epi64((const __m128i*)p)));
 }
 
-__attribute__((target("avx2"))) inline __m256d sampleWiden4(const float* p)
+__attribute__((target("avx2"))) inline __m256d sampleWiden4(CPtr<float> p)
 {
-    return _mm256_cvtps_pd(_mm_loadu_ps(p));
+    return _mm256_cvtps_pd(_mm_loadu_ps((const float*)p));
 }
 
 /* interpCubic4 on four lanes, each lane the same operations in the same
@@ -308,9 +308,9 @@ __attribute__((target("avx2"))) void sampleRunAvx2(const SampleGrid& grid, bool 
                 goto store;
             }
             const char* p = base + iy * row + ix * col;
-            const __m256d a = sampleWiden4((const T*)p), b = sampleWiden4((const T*)(p + col));
-            const __m256d c = sampleWiden4((const T*)(p + row));
-            const __m256d e = sampleWiden4((const T*)(p + row + col));
+            const __m256d a = sampleWiden4((CPtr<T>)p), b = sampleWiden4((CPtr<T>)(p + col));
+            const __m256d c = sampleWiden4((CPtr<T>)(p + row));
+            const __m256d e = sampleWiden4((CPtr<T>)(p + row + col));
             const __m256d tx = _mm256_set1_pd(x - ix), ty = _mm256_set1_pd(y - iy);
             const __m256d top = _mm256_add_pd(a, _mm256_mul_pd(_mm256_sub_pd(b, a), tx));
             const __m256d bottom = _mm256_add_pd(c, _mm256_mul_pd(_mm256_sub_pd(e, c), tx));
@@ -325,10 +325,10 @@ __attribute__((target("avx2"))) void sampleRunAvx2(const SampleGrid& grid, bool 
             const __m256d tx = _mm256_set1_pd(x - ix - 1), ty = _mm256_set1_pd(y - iy - 1);
             __m256d rows[4];
             for (int j = 0; j < 4; j++, p += row)
-                rows[j] = sampleCubic4x4(sampleWiden4((const T*)p),
-                                         sampleWiden4((const T*)(p + col)),
-                                         sampleWiden4((const T*)(p + 2 * col)),
-                                         sampleWiden4((const T*)(p + 3 * col)), tx);
+                rows[j] = sampleCubic4x4(sampleWiden4((CPtr<T>)p),
+                                         sampleWiden4((CPtr<T>)(p + col)),
+                                         sampleWiden4((CPtr<T>)(p + 2 * col)),
+                                         sampleWiden4((CPtr<T>)(p + 3 * col)), tx);
             r = sampleCubic4x4(rows[0], rows[1], rows[2], rows[3], ty);
         }
         if constexpr (std::is_floating_point<T>::value) {

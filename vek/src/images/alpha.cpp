@@ -433,7 +433,7 @@ template <class T, int K> struct OverKernel {
 
     /* Element t at 16u, one at a time: the integer result, or the double
      * one where the element is marked. */
-    static uint16_t wordElement(const uint16_t* a, const uint16_t* b, int t)
+    static uint16_t wordElement(vk::CPtr<uint16_t> a, vk::CPtr<uint16_t> b, int t)
     {
         const uint32_t al = a[t + K - 1 - t % K], bv = b[t];
         const bool alphaChannel = t % K == K - 1;
@@ -448,7 +448,7 @@ template <class T, int K> struct OverKernel {
      * halves of x = (max - alpha) x B, divMax(x) is hi plus the carry of
      * lo + hi + 1 out of 16 bits, and x is a multiple of max exactly when
      * lo + hi is 0 or max. */
-    static void runWords(const uint16_t* a, const uint16_t* b, uint16_t* d, int e)
+    static void runWords(vk::CPtr<uint16_t> a, vk::CPtr<uint16_t> b, vk::Ptr<uint16_t> d, int e)
     {
         static const WordPlaces places;
         const __m128i zero = _mm_setzero_si128(), max = _mm_set1_epi16(-1);
@@ -505,8 +505,8 @@ template <class T, int K> struct OverKernel {
             if (!aliased) return runBytes((const uint8_t*)pa, (const uint8_t*)pb, (uint8_t*)pd,
                                           n * K, *risky);
         } else {
-            if (!aliased) return runWords((const uint16_t*)pa, (const uint16_t*)pb, (uint16_t*)pd,
-                                          n * K);
+            if (!aliased) return runWords((vk::CPtr<uint16_t>)pa, (vk::CPtr<uint16_t>)pb,
+                                          (vk::Ptr<uint16_t>)pd, n * K);
         }
         for (int base = 0; base < n; base += kChunk) {
             const int m = n - base < kChunk ? n - base : kChunk;

@@ -84,9 +84,9 @@ struct ScaleAvx2Consts {
     __m256i low, high;
 };
 
-__attribute__((target("avx2"))) inline __m256i scaleEightAvx2(const float* p, const ScaleAvx2Consts& k)
+__attribute__((target("avx2"))) inline __m256i scaleEightAvx2(vk::CPtr<float> p, const ScaleAvx2Consts& k)
 {
-    const __m256 f = _mm256_loadu_ps(p);
+    const __m256 f = _mm256_loadu_ps((const float*)p);
     __m256d a = _mm256_cvtps_pd(_mm256_castps256_ps128(f));
     __m256d b = _mm256_cvtps_pd(_mm256_extractf128_ps(f, 1));
     a = _mm256_add_pd(_mm256_mul_pd(k.s, a), k.o);
@@ -102,7 +102,7 @@ __attribute__((target("avx2"))) inline __m256i scaleEightAvx2(const float* p, co
 
 /* Eight results, already within TD's range, narrowed and stored. */
 template <class TD>
-__attribute__((target("avx2"))) inline void scaleStoreEightAvx2(TD* d, __m256i t)
+__attribute__((target("avx2"))) inline void scaleStoreEightAvx2(vk::Ptr<TD> d, __m256i t)
 {
     if constexpr (sizeof(TD) == 4) {
         _mm256_storeu_si256((__m256i*)d, t);
@@ -129,8 +129,8 @@ __attribute__((target("avx2"))) int scaleLanesAvx2(vk::CPtr<float> src, vk::Ptr<
                                _mm256_set1_pd((double)L::min()), _mm256_set1_pd((double)L::max()),
                                _mm256_set1_ps(minVal),    _mm256_set1_ps(maxVal),
                                _mm256_set1_epi32((int32_t)L::min()), _mm256_set1_epi32((int32_t)L::max())};
-    const float* p = (const float*)src;
-    TD* d = (TD*)dst;
+    vk::CPtr<float> p = src;
+    vk::Ptr<TD> d = dst;
     int i = 0;
     if constexpr (sizeof(TD) == 1) {
         // 32 bytes a step: the packs interleave the 128-bit halves, the

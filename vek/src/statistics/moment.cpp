@@ -148,7 +148,7 @@ const int kMomBinom[4][4] = {{1, 0, 0, 0}, {1, 1, 0, 0}, {1, 2, 1, 0}, {1, 3, 3,
 
 /* Eight elements of T from p as two vectors of four 32-bit values: 8-bit
  * elements first widened to 16 bits, then 16 bits to 32. */
-template <class T> inline void momLoad8(const T* p, __m128i& lo, __m128i& hi)
+template <class T> inline void momLoad8(vk::CPtr<T> p, __m128i& lo, __m128i& hi)
 {
     constexpr bool kSigned = std::is_signed<T>::value;
     __m128i v;
@@ -176,7 +176,7 @@ template <class T> constexpr int momChunkOf() { return sizeof(T) == 1 ? 512 : 12
  * 8s + l (the last step padded with zeros); four running sums over the steps from the last give each pixel
  * the weights C(r + k, k), r = steps - 1 - s, turned back into powers of r
  * and then of i = 8 (steps - 1) + l - 8r. */
-template <class T> void momChunkSums(const T* v, int n, int64_t g[4])
+template <class T> void momChunkSums(vk::CPtr<T> v, int n, int64_t g[4])
 {
     const int steps = (n + 7) / 8, full = n / 8;
     __m128i a0l = _mm_setzero_si128(), a1l = a0l, a2l = a0l, a3l = a0l;
@@ -185,7 +185,7 @@ template <class T> void momChunkSums(const T* v, int n, int64_t g[4])
     for (int i = full * 8; i < n; i++) last[i - full * 8] = v[i];
     for (int s = 0; s < steps; s++) {
         __m128i lo, hi;
-        momLoad8<T>(s < full ? v + 8 * s : last, lo, hi);
+        momLoad8<T>(s < full ? v + 8 * s : (vk::CPtr<T>)last, lo, hi);
         a0l = _mm_add_epi32(a0l, lo);
         a0h = _mm_add_epi32(a0h, hi);
         a1l = _mm_add_epi32(a1l, a0l);
@@ -238,8 +238,8 @@ void momExactSums(vk::Walk& walk, int c, MomI128 sums[4][4])
         MomI128 row[4] = {0, 0, 0, 0};
         for (int off = 0; off < s.n; off += kChunk) {
             const int n = std::min(kChunk, s.n - off);
-            const T* v = buf;
-            if (step == 1) v = (const T*)(p + off);
+            vk::CPtr<T> v = buf;
+            if (step == 1) v = p + off;
             else
                 for (int i = 0; i < n; i++) buf[i] = p[(off + i) * step];
             int64_t g[4] = {0, 0, 0, 0};
