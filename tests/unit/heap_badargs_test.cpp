@@ -108,6 +108,17 @@ TEST_P(EngineRow, EveryCheckReported)
     }
 }
 
+// The call of every row with nothing corrupted is accepted, or no check of
+// the row could prove anything: the engine would say so in one line and
+// give 0. The four rows that read a moment state give 0 for the checks
+// their call never sees, not for their valid call.
+TEST_P(EngineRow, ValidCallAccepted)
+{
+    const char* name = GetParam();
+    run(0, name);
+    EXPECT_EQ(std::string::npos, listing().find("the valid call of ")) << listing();
+}
+
 INSTANTIATE_TEST_SUITE_P(AllRows, EngineRow, ::testing::ValuesIn(kEngineRows),
                          [](const testing::TestParamInfo<const char*>& info) {
                              return std::string(info.param);
