@@ -94,8 +94,9 @@ rows)
     }
     NF != 15 { print "fields " NF ": " $0; next }
     # Depth and Channels: the text of the image, or the two texts of a pair
-    # joined with nothing between them where they differ ("8u16u", "C3C1").
-    !pair($2, "(1u|8u|8s|16u|16s|32s|32f)") || !pair($3, "A?C[1-4]") {
+    # joined with nothing between them where they differ ("8u16u", "C3C1");
+    # an image without a channel count shows its colour model ("BGRA").
+    !pair($2, "(1u|8u|8s|16u|16s|32s|32f)") || !pair($3, "(A?C[1-4]|[A-Za-z]+)") {
       print "depth or channels: " $0; next }
     !($13 + 0 > 0) { print "time: " $0; next }
     $15 != unit($1) && !($1 ~ /^vek(Erode|Dilate|Open|Close)$/ && $15 == "px*ch*itr") {
