@@ -109,14 +109,21 @@ static int cqbcsep2Test(int depth, const char* funcName, const CqbSepCase* cases
     if (result >= 0) {
         for (int c = 0; c < nCases; c++) {
             const CqbSepCase* k = &cases[c];
-            int* field = k->nullKernel ? NULL : cjRowField(images[k->image], k->field);
+            VekImage* image = images[k->image];
+            int* field = k->nullKernel ? NULL : cjRowField(image, k->field);
             int saved = field ? *field : 0;
-            if (field) *field = k->value;
+            if (field && k->field == CJ_DATAORDER)
+                cjSetDataOrder(image, k->value);
+            else if (field)
+                *field = k->value;
             vekSetErrStatus(0);
             cqbcsep2Convolve(images[0], images[1], k->nullKernel == 1 ? NULL : x,
                              k->nullKernel == 2 ? NULL : y);
             if (!cqbSepStatus(k->label)) result = 0;
-            if (field) *field = saved;
+            if (field && k->field == CJ_DATAORDER)
+                cjSetDataOrder(image, saved);
+            else if (field)
+                *field = saved;
         }
         if (result == 1)
             tstSetResult(TST_OK, "Test was successfull");

@@ -183,8 +183,13 @@ void cjRunFieldCases(CjBadArgsRun* run, const CjFieldCase* cases, int n,
 {
     for (int c = 0; c < n; c++) {
         const CjFieldCase* fc = &cases[c];
-        for (int s = 0; s < fc->nSets; s++)
-            *cjbField(run->img[fc->sets[s].image], fc->sets[s].field) = fc->sets[s].value;
+        for (int s = 0; s < fc->nSets; s++) {
+            VekImage* image = run->img[fc->sets[s].image];
+            if (fc->sets[s].field == CJ_DATAORDER)
+                cjSetDataOrder(image, fc->sets[s].value);
+            else
+                *cjbField(image, fc->sets[s].field) = fc->sets[s].value;
+        }
         for (int s = 0; s < fc->nShows; s++) {
             const CjShow* show = &fc->shows[s];
             const char* name = run->def->images[show->image].name;

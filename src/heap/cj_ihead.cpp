@@ -15,6 +15,7 @@
 #include "cm_tile.h"
 #include "tst.h"
 
+#include <stdio.h>
 #include <string.h>
 
 /* ---- Image slots ------------------------------------------------------- */
@@ -397,6 +398,41 @@ static void cjCheckSlot(CjRun* run)
     run->image->roi = NULL;
 }
 
+/* The reason of the library's last refusal, as its handler was told it;
+   the handler in place before gets the report as it would have. */
+static VekErrorCallBack cjPreviousHandler;
+static char cjRefusal[200];
+
+static int cjNoteRefusal(int status, const char* funcName, const char* context,
+                         const char* file, int line)
+{
+    if (status < 0 && !cjRefusal[0])
+        snprintf(cjRefusal, sizeof cjRefusal, "%s",
+                 context && *context ? context : vekErrorStr(status));
+    return cjPreviousHandler ? cjPreviousHandler(status, funcName, context, file, line)
+                             : status;
+}
+
+/* A check proves something only where the call with nothing corrupted is
+   accepted: otherwise every check is reported whatever the library does
+   with the field. 1 when the valid call was accepted; else the row's
+   refusal is printed. */
+static int cjValidCallAccepted(const CjRow* row)
+{
+    cjRefusal[0] = 0;
+    cjPreviousHandler = vekRedirectError(cjNoteRefusal);
+    vekSetErrStatus(0);
+    cjCallFunction(row);
+    int status = vekGetErrStatus();
+    vekRedirectError(cjPreviousHandler);
+    cjPreviousHandler = NULL;
+    vekSetErrStatus(0);
+    if (status == 0) return 1;
+    tstWrite(CJ_FLAGS, "the valid call of %s is refused (%s): no bad argument could be checked\n",
+             row->name, cjRefusal[0] ? cjRefusal : vekErrorStr(status));
+    return 0;
+}
+
 int cjBadArgsEngine(int verbose, const char* funcName)
 {
     const CjRow* row = funcName ? cjFindRow(funcName) : NULL;
@@ -414,6 +450,11 @@ int cjBadArgsEngine(int verbose, const char* funcName)
     run.row = row;
     run.verbose = verbose;
     run.result = 1;
+    if (cjFirstSlot < cjEndSlot && !cjValidCallAccepted(row)) {
+        cjReleaseArguments(row);
+        cjReleaseImages(cjEndSlot);
+        return 0;
+    }
     for (int k = cjFirstSlot; k < cjEndSlot; k++) {
         run.slot = k;
         run.image = cjSlot[k];

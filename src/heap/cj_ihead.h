@@ -13,8 +13,11 @@
 
 /* Runs the checks of the row named funcName (exact, case-sensitive).
    Returns 1 when the library reported every check, 0 when it missed one,
-   -1 for a name outside the table or a failed set-up. verbose non-zero
-   prints every check, zero only the checks that the library missed. */
+   -1 for a name outside the table or a failed set-up. The row's call is
+   made once with nothing corrupted first: when the library refuses it, no
+   check could prove anything, so the engine says so in one line, runs
+   none and returns 0. verbose non-zero prints every check, zero only the
+   checks that the library missed. */
 int cjBadArgsEngine(int verbose, const char* funcName);
 
 /* Prints the description block every bad-argument test shows first. */

@@ -28,6 +28,15 @@ int cjMakeImages(VekImage** images, int count, const CjImageLayout* layouts);
 int cjMakeTestImages(VekImage** images, int count, int nChannels, int depth,
                      const char* channelSeq, int dataOrder);
 
+/* Sets the image's data order. A switch between pixel and plane order also
+   lays widthStep and imageSize out for the new order, so that a case whose
+   images disagree in order differs from a valid pair in the order alone
+   and not in sizes too small for the new layout, which a library refuses
+   whether or not it compares orders. A layout that needs more bytes than
+   the image holds gets new data, filled with 0, from the library. Any
+   other value goes into the field as it is. */
+void cjSetDataOrder(VekImage* image, int order);
+
 /* Deallocates count images with the flags and clears the pointers. */
 void cjReleaseTestImages(VekImage** images, int count, int flags);
 

@@ -16,6 +16,12 @@ static const double cjBilinearCoeffs[2][4] = {{0, 1, 6, 7}, {4, 5, 2, 3}};
 static const double cjPerspectiveCoeffs[3][3] = {{0, 1, 8}, {6, 7, 2}, {3, 4, 5}};
 static const double cjAffineCoeffs[2][3] = {{0, 1, 2}, {3, 4, 5}};
 static const double cjQuad[4][2] = {{7.1, 3.8}, {2.1, 4.8}, {5.1, 6.8}, {10.1, 5.8}};
+/* The warps take coefficients of their own: the shared arrays above, which
+   the quadrangle and bound rows read, map the image onto a degenerate
+   quadrangle, a call the library rightly refuses. These map it onto
+   itself. */
+static const double cjBilinearIdentity[2][4] = {{0, 1, 0, 0}, {0, 0, 1, 0}};
+static const double cjPerspectiveIdentity[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
 
 /* ---- Preparations ------------------------------------------------------ */
 
@@ -182,8 +188,10 @@ static int cjPrepareSepKernels(void)
         cjStore.values2 = (int*)tstFree(cjStore.values2);
         return cjNoKernelMemory();
     }
-    cjStore.kernel = vekCreateConvKernel(1, 3, 1, 0, cjStore.values, 2);
-    cjStore.kernel2 = vekCreateConvKernel(3, 1, 0, 1, cjStore.values2, 2);
+    /* Each anchor lies inside its kernel: a kernel anchored outside is
+       refused, and the valid call with it. */
+    cjStore.kernel = vekCreateConvKernel(1, 3, 0, 1, cjStore.values, 2);
+    cjStore.kernel2 = vekCreateConvKernel(3, 1, 1, 0, cjStore.values2, 2);
     cjStore.values = (int*)tstFree(cjStore.values);
     cjStore.values2 = (int*)tstFree(cjStore.values2);
     return 1;
@@ -225,8 +233,8 @@ static int cjPrepareSepKernelsFP(void)
         cjStore.valuesFP2 = (float*)tstFree(cjStore.valuesFP2);
         return cjNoKernelMemory();
     }
-    cjStore.kernelFP = vekCreateConvKernelFP(1, 3, 1, 0, cjStore.valuesFP);
-    cjStore.kernelFP2 = vekCreateConvKernelFP(3, 1, 0, 1, cjStore.valuesFP2);
+    cjStore.kernelFP = vekCreateConvKernelFP(1, 3, 0, 1, cjStore.valuesFP);
+    cjStore.kernelFP2 = vekCreateConvKernelFP(3, 1, 1, 0, cjStore.valuesFP2);
     cjStore.valuesFP = (float*)tstFree(cjStore.valuesFP);
     cjStore.valuesFP2 = (float*)tstFree(cjStore.valuesFP2);
     return 1;
@@ -271,6 +279,26 @@ static int cjPrepareMoment(void)
     cjStore.i2 = 1;
     return 1;
 }
+
+/* The pixel and the minimum and maximum the calls read or write: a null
+   pointer there is refused before any image field is looked at. */
+static int cjPreparePixel(void)
+{
+    memset(cjStore.pixelValue, 0, sizeof cjStore.pixelValue);
+    cjStore.pixel = cjStore.pixelValue;
+    return cjPrepareMoment();
+}
+
+static void cjReleasePixel(void) { cjStore.pixel = NULL; }
+
+static int cjPrepareMinMax(void)
+{
+    cjStore.valuesFP = &cjStore.minValue;
+    cjStore.valuesFP2 = &cjStore.maxValue;
+    return 1;
+}
+
+static void cjReleaseMinMax(void) { cjStore.valuesFP = cjStore.valuesFP2 = NULL; }
 
 /* ---- The function table ------------------------------------------------ */
 
@@ -331,12 +359,10 @@ const CjRow cjRows[] = {
                            cjImg(7), cjStore.iFlip, cjStore.iDivide);
      },
      NULL},
-    {"vekBlur", 0, 2, U8,
-     [] {
-         cjSlot[0]->depth = VEK_DEPTH_1U;
-         cjSetInts(0, 0, 0, 0, cjStore.i5);
-         return 1;
-     },
+    /* The source stays 8u like its destination and the kernel is 3 x 3
+       about its centre: a 1u source or an empty kernel is refused before
+       any field is looked at. */
+    {"vekBlur", 0, 2, U8, [] { cjSetInts(3, 3, 1, 1, cjStore.i5); return 1; },
      [] { vekBlur(cjImg(0), cjImg(1), cjStore.i1, cjStore.i2, cjStore.i3, cjStore.i4); },
      NULL},
     {"vekCreateConvKernel", 0, 0, U8,
@@ -394,6 +420,7 @@ const CjRow cjRows[] = {
     {"vekBitonalToGray", 0, 2, U8,
      [] {
          cjSlot[0]->nChannels = 1;
+         cjSlot[0]->alphaChannel = 0;
          cjSlot[0]->depth = VEK_DEPTH_1U;
          cjStore.i1 = cjStore.i2 = 255;
          return 1;
@@ -405,6 +432,7 @@ const CjRow cjRows[] = {
      [] {
          cjSlot[0]->nChannels = 4;
          cjSlot[1]->nChannels = 1;
+         cjSlot[1]->alphaChannel = 0;
          cjSetModels("RGBA", "GRAY");
          return 1;
      },
@@ -412,6 +440,7 @@ const CjRow cjRows[] = {
     {"vekGrayToColor", 0, 2, U8,
      [] {
          cjSlot[0]->nChannels = 1;
+         cjSlot[0]->alphaChannel = 0;
          cjSlot[1]->nChannels = 4;
          cjSetModels("GRAY", "RGBA");
          cjStore.f1 = cjStore.f2 = cjStore.f3 = 0.5f;
@@ -487,7 +516,8 @@ const CjRow cjRows[] = {
      [] { vekConvertToDIB(cjImg(0), cjStore.dib, cjStore.i1, cjStore.i2); }, cjReleaseDib},
     {"vekNorm", 2, 4, U8, [] { return cjPrepareI1(1); },
      [] { vekNorm(cjImg(2), cjImg(3), cjStore.i1); }, NULL},
-    {"vekAbs", 0, 2, U8, NULL, [] { vekAbs(cjImg(0), cjImg(1)); }, NULL},
+    /* An absolute value takes signed depths only. */
+    {"vekAbs", 0, 2, VEK_DEPTH_8S, NULL, [] { vekAbs(cjImg(0), cjImg(1)); }, NULL},
     {"vekFixedFilter", 0, 2, U8, [] { cjStore.iFilter = 0; return 1; },
      [] { vekFixedFilter(cjImg(0), cjImg(1), cjStore.iFilter); }, NULL},
     {"vekMoments", 0, 1, U8, NULL, [] { vekMoments(cjImg(0), &cjStore.momentState); }, NULL},
@@ -579,7 +609,7 @@ const CjRow cjRows[] = {
      },
      NULL},
     {"vekWarpBilinear", 0, 2, U8, cjPrepareWarp,
-     [] { vekWarpBilinear(cjImg(0), cjImg(1), cjBilinearCoeffs, cjStore.i1, cjStore.i2); },
+     [] { vekWarpBilinear(cjImg(0), cjImg(1), cjBilinearIdentity, cjStore.i1, cjStore.i2); },
      NULL},
     {"vekWarpBilinearQ", 0, 2, U8, cjPrepareWarp,
      [] { vekWarpBilinearQ(cjImg(0), cjImg(1), cjQuad, cjStore.i1, cjStore.i2); }, NULL},
@@ -591,7 +621,8 @@ const CjRow cjRows[] = {
      [] { vekGetBilinearBound(cjImg(0), cjBilinearCoeffs, cjStore.boundOut); }, NULL},
     {"vekWarpPerspective", 0, 2, U8, cjPrepareWarp,
      [] {
-         vekWarpPerspective(cjImg(0), cjImg(1), cjPerspectiveCoeffs, cjStore.i1, cjStore.i2);
+         vekWarpPerspective(cjImg(0), cjImg(1), cjPerspectiveIdentity, cjStore.i1,
+                            cjStore.i2);
      },
      NULL},
     {"vekWarpPerspectiveQ", 0, 2, U8, cjPrepareWarp,
@@ -610,9 +641,10 @@ const CjRow cjRows[] = {
      [] { vekGetAffineQuad(cjImg(0), cjAffineCoeffs, cjStore.quadOut); }, NULL},
     {"vekGetAffineTransform", 0, 1, U8, NULL,
      [] { vekGetAffineTransform(cjImg(0), cjStore.affineOut, cjQuad); }, NULL},
-    {"vekLUV2RGB", 0, 2, U8, [] { cjSetModels("LUV", "RGB"); return 1; },
+    /* LUV is a model of 32f images alone. */
+    {"vekLUV2RGB", 0, 2, F32, [] { cjSetModels("LUV", "RGB"); return 1; },
      [] { vekLUV2RGB(cjImg(0), cjImg(1)); }, NULL},
-    {"vekRGB2LUV", 0, 2, U8, [] { cjSetModels("RGB", "LUV"); return 1; },
+    {"vekRGB2LUV", 0, 2, F32, [] { cjSetModels("RGB", "LUV"); return 1; },
      [] { vekRGB2LUV(cjImg(0), cjImg(1)); }, NULL},
     {"vekRGB2YUV", 0, 2, U8, [] { cjSetModels("RGB", "YUV"); return 1; },
      [] { vekRGB2YUV(cjImg(0), cjImg(1)); }, NULL},
@@ -624,10 +656,10 @@ const CjRow cjRows[] = {
      [] { vekYCrCb2RGB(cjImg(0), cjImg(1)); }, NULL},
     {"vekYCC2RGB", 0, 2, U8, [] { cjSetModels("YCC", "RGB"); return 1; },
      [] { vekYCC2RGB(cjImg(0), cjImg(1)); }, NULL},
-    {"vekPutPixel", 0, 1, U8, cjPrepareMoment,
-     [] { vekPutPixel(cjImg(0), cjStore.i1, cjStore.i2, cjStore.pixel); }, NULL},
-    {"vekGetPixel", 0, 1, U8, cjPrepareMoment,
-     [] { vekGetPixel(cjImg(0), cjStore.i1, cjStore.i2, cjStore.pixel); }, NULL},
+    {"vekPutPixel", 0, 1, U8, cjPreparePixel,
+     [] { vekPutPixel(cjImg(0), cjStore.i1, cjStore.i2, cjStore.pixel); }, cjReleasePixel},
+    {"vekGetPixel", 0, 1, U8, cjPreparePixel,
+     [] { vekGetPixel(cjImg(0), cjStore.i1, cjStore.i2, cjStore.pixel); }, cjReleasePixel},
     /* A clone made of a bad header is released at once, so that a library
        that does not refuse it leaks nothing. */
     {"vekCloneImage", 0, 1, U8, NULL,
@@ -665,11 +697,12 @@ const CjRow cjRows[] = {
          return 1;
      },
      [] { vekScaleFP(cjImg(18), cjImg(19), cjStore.f1, cjStore.f2); }, NULL},
-    {"vekMinMaxFP", 0, 1, F32, NULL,
-     [] { vekMinMaxFP(cjImg(0), cjStore.valuesFP, cjStore.valuesFP2); }, NULL},
+    {"vekMinMaxFP", 0, 1, F32, cjPrepareMinMax,
+     [] { vekMinMaxFP(cjImg(0), cjStore.valuesFP, cjStore.valuesFP2); }, cjReleaseMinMax},
     {"vekDecimateBlur", 0, 2, U8,
      [] {
-         cjSetInts(5, 2, 5, 2, 0);
+         /* A decimation: the fractions are below 1. */
+         cjSetInts(2, 5, 2, 5, 0);
          cjStore.i6 = cjStore.i7 = 3;
          return 1;
      },

@@ -39,6 +39,8 @@ typedef struct CjStore {
     BITMAPINFOHEADER* dib;
     VekImage* newImage;
     void* pixel;
+    unsigned char pixelValue[16];   /* what pixel points to while a pixel row runs */
+    float minValue, maxValue;       /* what vekMinMaxFP's row writes */
     VekMomentState momentState;
     double moment;
     double quadOut[4][2];

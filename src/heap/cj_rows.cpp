@@ -2,6 +2,7 @@
  * cj_rows.cpp - hand-written bad-argument cases as table rows (cj_rows.h).
  */
 #include "cj_rows.h"
+#include "cj_images.h"
 
 #include <string.h>
 
@@ -44,8 +45,13 @@ void cjRunRows(CjBadArgsRun* run, const CjRow* rows, int nRows, const double* va
         const CjRow* row = &rows[r];
         memcpy(cjrowsArgs, valid, sizeof(double) * nArgs);
         for (int a = 0; a < row->nArgs; a++) cjrowsArgs[row->args[a].arg] = row->args[a].value;
-        for (int s = 0; s < row->nSets; s++)
-            *cjRowField(run->img[row->sets[s].image], row->sets[s].field) = row->sets[s].value;
+        for (int s = 0; s < row->nSets; s++) {
+            VekImage* image = run->img[row->sets[s].image];
+            if (row->sets[s].field == CJ_DATAORDER)
+                cjSetDataOrder(image, row->sets[s].value);
+            else
+                *cjRowField(image, row->sets[s].field) = row->sets[s].value;
+        }
         for (int l = 0; l < row->nLines; l++) cjrowsLine(run, &row->lines[l]);
         cjCaseCall(run, cjrowsTrampoline);
     }

@@ -7,6 +7,7 @@
  * written only for answer "N".
  */
 #include "cj_ihead.h"
+#include "cj_images.h"
 #include "tstreg.h"
 
 #define CDBMORF_FLAGS (TW_RUN | TW_CON | TW_SUM)
@@ -68,7 +69,7 @@ static void cdbmorfSave(const VekImage* image, CdbMorfFields* f)
 static void cdbmorfRestore(VekImage* image, const CdbMorfFields* f)
 {
     image->depth = f->depth;
-    image->dataOrder = f->dataOrder;
+    cjSetDataOrder(image, f->dataOrder);
     image->origin = f->origin;
     image->nChannels = f->nChannels;
     image->roi->coi = f->coi;
@@ -111,7 +112,10 @@ static int cdbMorfBadArgs(CdbMorfFunc func, const char* name)
         vekSetErrStatus(0);
         switch (c) {
         case 2: src->depth = VEK_DEPTH_1U; dst->depth = VEK_DEPTH_8U; break;
-        case 3: src->dataOrder = VEK_DATA_ORDER_PIXEL; dst->dataOrder = VEK_DATA_ORDER_PLANE; break;
+        case 3:
+            cjSetDataOrder(src, VEK_DATA_ORDER_PIXEL);
+            cjSetDataOrder(dst, VEK_DATA_ORDER_PLANE);
+            break;
         case 4: src->origin = VEK_ORIGIN_TL; dst->origin = VEK_ORIGIN_BL; break;
         case 5: src->nChannels = 4; dst->roi->coi = 1; break;
         case 6: dst->nChannels = 4; src->roi->coi = 1; break;

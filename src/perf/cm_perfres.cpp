@@ -182,7 +182,7 @@ void tvekTimingTableLine(const perfResult* result, const char* name, const VekIm
 static std::string perfresPairText(const char* first, const char* second)
 {
     std::string text = first ? first : "";
-    if (second && strcmp(text.c_str(), second) != 0) text += std::string("->") + second;
+    if (second && strcmp(text.c_str(), second) != 0) text += second;
     return text;
 }
 

@@ -136,9 +136,10 @@ int tvekTimingCheck(void)
     return good;
 }
 
-/* The cache-line offset is a position within a 32-byte line: the extra
-   rows of a timing image leave room for 0..31 only, so any other value
-   but -1 is refused and asked for again. */
+/* The cache-line offset is a position within a 32-byte line: every
+   negative value means no offset and is taken as -1; the extra rows of a
+   timing image leave room for 0..31 only, so a larger value is refused and
+   asked for again. */
 static int perfsetReadOffset(int* offset)
 {
     int tries = 0;
@@ -146,7 +147,8 @@ static int perfsetReadOffset(int* offset)
         if (!tstReadInt(offset, "&cacheLineOffset", "-1",
                         "cache line offset of image->imageData\n   -1 - don't do anything"))
             return 0;
-        if (*offset >= -1 && *offset <= 31) return 1;
+        if (*offset < -1) *offset = -1;
+        if (*offset <= 31) return 1;
         tstWrite(TW_RUN | TW_CON | TW_LST,
                  "cacheLineOffset %d is outside -1..31 (a position in a 32-byte line)\n",
                  *offset);

@@ -20,8 +20,10 @@ static int morphPerfTest(intptr_t name)
 
 static VekImage* morphSrc = NULL;
 static VekImage* morphDst = NULL;
-/* The count of the most recent case; 0 before the first, so the table
-   head of a run names the per-iteration unit. */
+/* The count of the most recent case of the program's run, whichever test
+   timed it: 0 before the first case only, so the first test's table head
+   names the per-iteration unit and a later test's head the unit of the
+   count it follows. */
 static int morphIterations = 0;
 static int* morphList = NULL;
 
@@ -45,7 +47,6 @@ static const char* morphUnit(void)
 static int morphReadParms(const char* name, tvekTimingDataSet* ds)
 {
     (void)name;
-    morphIterations = 0;
     if (!tvekReadDataSet(ds, "1u,8u,16u", "3", "pixel,plane", "8", "64x64,256x256", "no,yes",
                          "no,yes", "no,64x64"))
         return 0;

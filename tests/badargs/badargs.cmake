@@ -15,4 +15,10 @@ if(COMMAND vektest_e2e)
   vektest_e2e(NAME badargs_getm COUNT 4 PROGRAM vektest_badargs ARGS -c BadArgs -S cjbgetm)
   # The program's whole class.
   vektest_e2e(NAME badargs_program_class COUNT 8 PROGRAM vektest_badargs ARGS -c BadArgs)
+  # The two image twists take their order check from libvek's walker: one
+  # that never compares data orders fails them (e2e_badargs_walkorder runs
+  # the rest of the class).
+  vektest_e2e(NAME badargs_program_walkorder COUNT 8 PROGRAM vektest_badargs ARGS -c BadArgs
+              PRELOAD fault_badargs_walkorder
+              EXPECT_FAILS vekApplyColorTwist vekColorTwistFP)
 endif()

@@ -4,6 +4,7 @@
 // destinations get the library's own erosion.
 #include <dlfcn.h>
 
+#include "fault_choice.h"
 #include "fault_rows.h"
 
 extern "C" VEK_API void vekErode(const VekImage* srcImage, VekImage* dstImage, int nIterations)

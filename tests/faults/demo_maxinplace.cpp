@@ -4,6 +4,7 @@
 // Separate destinations get the library's own filter.
 #include <dlfcn.h>
 
+#include "fault_choice.h"
 #include "fault_rows.h"
 
 extern "C" VEK_API void vekMaxFilter(const VekImage* srcImage, VekImage* dstImage, int nCols,

@@ -9,6 +9,7 @@
 
 #include "cj_body.h"
 #include "cj_ihead.h"
+#include "cj_images.h"
 #include "tst.h"
 #include "tstpriv.h"
 
@@ -108,6 +109,17 @@ TEST_P(EngineRow, EveryCheckReported)
     }
 }
 
+// The call of every row with nothing corrupted is accepted, or no check of
+// the row could prove anything: the engine would say so in one line and
+// give 0. The four rows that read a moment state give 0 for the checks
+// their call never sees, not for their valid call.
+TEST_P(EngineRow, ValidCallAccepted)
+{
+    const char* name = GetParam();
+    run(0, name);
+    EXPECT_EQ(std::string::npos, listing().find("the valid call of ")) << listing();
+}
+
 INSTANTIATE_TEST_SUITE_P(AllRows, EngineRow, ::testing::ValuesIn(kEngineRows),
                          [](const testing::TestParamInfo<const char*>& info) {
                              return std::string(info.param);
@@ -157,6 +169,74 @@ TEST_F(Engine, SkippedChecks)
         EXPECT_EQ(1, run(1, r.name)) << r.name;
         EXPECT_EQ(r.calls, count(listing(), "On exit:  ")) << r.name;
     }
+}
+
+// ---- Switching data orders ------------------------------------------------
+
+// A case that switches a header's data order lays it out for the new order:
+// the library's rows of the new order (widthStep rounded to the alignment,
+// one plane per channel in plane order), on the data the image has while
+// it holds them, and on new data of the new size where it does not.
+struct OrderSwitch {
+    int nChannels, depth, align, width, height, from, to;
+    int widthStep, imageSize;
+};
+
+const OrderSwitch kOrderSwitches[] = {
+    {3, VEK_DEPTH_8U, 8, 256, 256, VEK_DATA_ORDER_PLANE, VEK_DATA_ORDER_PIXEL, 768, 196608},
+    {3, VEK_DEPTH_8U, 8, 256, 256, VEK_DATA_ORDER_PIXEL, VEK_DATA_ORDER_PLANE, 256, 196608},
+    {4, VEK_DEPTH_32F, 8, 256, 2, VEK_DATA_ORDER_PLANE, VEK_DATA_ORDER_PIXEL, 4096, 8192},
+    {1, VEK_DEPTH_1U, 8, 100, 4, VEK_DATA_ORDER_PLANE, VEK_DATA_ORDER_PIXEL, 16, 64},
+    {3, VEK_DEPTH_16S, 4, 13, 5, VEK_DATA_ORDER_PLANE, VEK_DATA_ORDER_PIXEL, 80, 400},
+    // 13 pixels of 3 8u channels take 40 bytes a row, their planes 16 each:
+    // the plane layout needs more than the pixel data holds.
+    {3, VEK_DEPTH_8U, 8, 13, 5, VEK_DATA_ORDER_PIXEL, VEK_DATA_ORDER_PLANE, 16, 240},
+};
+
+class OrderSwitchTest : public Engine, public ::testing::WithParamInterface<OrderSwitch> {};
+
+TEST_P(OrderSwitchTest, LaysTheHeaderOutForTheNewOrder)
+{
+    const OrderSwitch& k = GetParam();
+    VekImage* image = vekCreateImageHeader(k.nChannels, 0, k.depth, (char*)"TEST", (char*)"test",
+                                           k.from, VEK_ORIGIN_TL, k.align, k.width, k.height,
+                                           NULL, NULL, NULL, NULL);
+    ASSERT_TRUE(image);
+    vekAllocateImage(image, 1, 0);
+    ASSERT_TRUE(image->imageData);
+    const int held = image->imageSize;
+    char* data = image->imageData;
+    vekSetErrStatus(-5);
+    cjSetDataOrder(image, k.to);
+    EXPECT_EQ(-5, vekGetErrStatus());
+    EXPECT_EQ(k.to, image->dataOrder);
+    EXPECT_EQ(k.widthStep, image->widthStep);
+    EXPECT_EQ(k.imageSize, image->imageSize);
+    ASSERT_TRUE(image->imageData);
+    EXPECT_EQ(k.imageSize <= held, image->imageData == data);
+    vekSetErrStatus(0);
+    vekDeallocate(image, VEK_IMAGE_HEADER | VEK_IMAGE_DATA);
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, OrderSwitchTest, ::testing::ValuesIn(kOrderSwitches));
+
+// Other values go into the field as they are, with the layout kept.
+TEST_F(Engine, OrderOutsidePixelAndPlaneKeepsTheLayout)
+{
+    VekImage* image = vekCreateImageHeader(3, 0, VEK_DEPTH_8U, (char*)"TEST", (char*)"test",
+                                           VEK_DATA_ORDER_PLANE, VEK_ORIGIN_TL, 8, 16, 4, NULL,
+                                           NULL, NULL, NULL);
+    ASSERT_TRUE(image);
+    vekAllocateImage(image, 1, 0);
+    const int step = image->widthStep, size = image->imageSize;
+    cjSetDataOrder(image, 2);
+    EXPECT_EQ(2, image->dataOrder);
+    EXPECT_EQ(step, image->widthStep);
+    EXPECT_EQ(size, image->imageSize);
+    cjSetDataOrder(image, VEK_DATA_ORDER_PIXEL);
+    EXPECT_EQ(step, image->widthStep);
+    image->dataOrder = VEK_DATA_ORDER_PLANE;
+    vekDeallocate(image, VEK_IMAGE_HEADER | VEK_IMAGE_DATA);
 }
 
 // ---- The common body ------------------------------------------------------

@@ -25,3 +25,13 @@ vektest_e2e(NAME badargs_adddepth_others COUNT 20 ARGS -c BadArgs ${BADARGS_ARIT
             PRELOAD fault_badargs_adddepth)
 vektest_e2e(NAME badargs_addstile COUNT 1 ARGS -c BadArgs -T cdbAddS
             PRELOAD fault_badargs_addstile EXPECT_FAIL)
+
+# A walker that never compares data orders (each image still checked alone,
+# every other check the function's own) fails every test whose order case
+# reaches the walker's check, and no other test of the class: the cases
+# lay the header they switch out for its new order, so nothing but the
+# orders disagrees.
+set(BADARGS_WALKORDER_FAILS vekAddSFP vekSubtractSFP vekMultiplySFP vekAbs vekErode
+    vekThreshold vekReduceBits vekCopy vekExchange vekScale vekScaleFP)
+vektest_e2e(NAME badargs_walkorder COUNT 141 ARGS -c BadArgs
+            PRELOAD fault_badargs_walkorder EXPECT_FAILS ${BADARGS_WALKORDER_FAILS})

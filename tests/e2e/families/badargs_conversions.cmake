@@ -10,6 +10,13 @@ vektest_e2e(NAME badargs_bitnl COUNT 1 ARGS -c BadArgs -S cjbbitnl)
 vektest_e2e(NAME badargs_creat COUNT 4 ARGS -c BadArgs -S cjbcreat)
 vektest_e2e(NAME badargs_scale COUNT 2 ARGS -c BadArgs -S cjbscale)
 
+# A vekRGB2HSV that refuses every call, the valid ones too, fails its test:
+# the engine's call with nothing corrupted is refused, so none of its
+# checks could prove anything.
+vektest_e2e(NAME badargs_hsvrefuse COUNT 1 ARGS -c BadArgs -f vekRGB2HSV
+            PRELOAD fault_badargs_hsvrefuse EXPECT_FAIL
+            EXPECT_TEXT "the valid call of vekRGB2HSV is refused (refuses every call): no bad argument could be checked")
+
 # A vekConvertFromDIB that takes biSize 41 fails its own test; the other two
 # DIB tests stay OK against it.
 vektest_e2e(NAME badargs_fromdib41 COUNT 1 ARGS -c BadArgs -f vekConvertFromDIB

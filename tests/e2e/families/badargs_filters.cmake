@@ -3,6 +3,10 @@
 # refused by libvek.  No data sets, so CI runs them whole.
 vektest_e2e(NAME badargs_alpha COUNT 5 ARGS -c BadArgs -S cjbalpha)
 vektest_e2e(NAME badargs_blur COUNT 1 ARGS -c BadArgs -S cdbblur)
+# A vekBlur that does not check widthStep fails its test: the engine's
+# valid call is accepted, so its widthStep checks can tell.
+vektest_e2e(NAME badargs_blurstep COUNT 1 ARGS -c BadArgs -S cdbblur
+            PRELOAD fault_badargs_blurstep EXPECT_FAIL EXPECT_TEXT "srcImage->widthStep  =  0")
 vektest_e2e(NAME badargs_fixfilter COUNT 1 ARGS -c BadArgs -S cjbfxfil)
 vektest_e2e(NAME badargs_conv2d COUNT 6 ARGS -c BadArgs -S cqbcnv2d)
 # main registers the separable tests twice.

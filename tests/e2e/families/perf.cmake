@@ -133,3 +133,7 @@ vektest_e2e(NAME perf_alphanull COUNT 1 ARGS -c Timing -f vekAlphaComposite ${PE
 # and, coming from a definition that would give it again, the test ends.
 vektest_says(NAME perf_offset_range TEXT "cacheLineOffset 40 is outside -1..31"
              ARGS -B "" -m -D autoData=n -D cacheLineOffset=40 -c Timing -f vekCopy)
+# Every negative offset means none: -7 is taken as -1, and the test runs.
+vektest_e2e(NAME perf_offset_negative COUNT 1 EXPECT_TEXT "Timing Accuracy = 0.0%"
+            ARGS -c Timing -f vekCopy -D autoData=n -D customLoops=yes -D nLoops=1
+                 -D cacheLineOffset=-7)

@@ -78,6 +78,14 @@ rows)
   rows=$(grep -c '^vek' "$csv")
   [ "$rows" -eq "$count" ] || problem "$rows rows, expected $count"
   bad=$(grep '^vek' "$csv" | awk -F, '
+    # One text of the pattern, or two different ones one after the other.
+    function pair(f, one,   i) {
+      if (f ~ ("^" one "$")) return 1
+      for (i = 1; i < length(f); i++)
+        if (substr(f, 1, i) ~ ("^" one "$") && substr(f, i + 1) ~ ("^" one "$"))
+          return substr(f, 1, i) != substr(f, i + 1)
+      return 0
+    }
     function unit(f) {
       if (f ~ /^vek(Get|Put)Pixel$/) return "px"
       if (f ~ /^vek(Blur|MedianFilter|ColorMedianFilter|MaxFilter|MinFilter|FixedFilter|Convolve.*|NormCrossCorr)$/)
@@ -85,6 +93,11 @@ rows)
       return "px*ch"
     }
     NF != 15 { print "fields " NF ": " $0; next }
+    # Depth and Channels: the text of the image, or the two texts of a pair
+    # joined with nothing between them where they differ ("8u16u", "C3C1");
+    # an image without a channel count shows its colour model ("BGRA").
+    !pair($2, "(1u|8u|8s|16u|16s|32s|32f)") || !pair($3, "(A?C[1-4]|[A-Za-z]+)") {
+      print "depth or channels: " $0; next }
     !($13 + 0 > 0) { print "time: " $0; next }
     $15 != unit($1) && !($1 ~ /^vek(Erode|Dilate|Open|Close)$/ && $15 == "px*ch*itr") {
       print "unit: " $0; next }

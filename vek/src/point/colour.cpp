@@ -6,7 +6,11 @@
  * and converts whole pixels: it reads the three channels of each source
  * pixel and writes the destination's walked channels (its channel of
  * interest alone, or all three), over the common ROI, under every
- * operand's mask, through tiles as any element-wise function.
+ * operand's mask, through tiles as any element-wise function.  Two
+ * four-channel images whose fourth channel is their alpha channel (RGBA
+ * pictures) convert the same way in their first three channels, and the
+ * alpha channel goes across unchanged wherever the destination writes it:
+ * with no channel of interest, or with the alpha channel as that channel.
  *
  * Where the channels lie:
  *  - The RGB side holds R in channel 0 and B in channel 2 when the first
@@ -393,13 +397,17 @@ struct Plan {
     bool write[3];
 };
 
+/* Four channels of which the last is the alpha channel. */
+bool hasAlpha(const VekImage* img) { return img->nChannels == 4 && img->alphaChannel == 4; }
+
 bool accept(vk::Call& call, vk::Walk& walk, const VekImage* src, VekImage* dst,
             const Conversion& conv)
 {
     if (walk.source(src, "srcImage") < 0 || walk.dest(dst, "dstImage") < 0 || !walk.sameDepth())
         return false;
-    if (src->nChannels != 3 || dst->nChannels != 3)
-        return VEK_REFUSE(call, "srcImage and dstImage must both have 3 channels");
+    if (!(src->nChannels == 3 && dst->nChannels == 3) && !(hasAlpha(src) && hasAlpha(dst)))
+        return VEK_REFUSE(call, "srcImage and dstImage must both have 3 channels, "
+                                "or 4 with alpha channel 4");
     if (src->origin != dst->origin) return VEK_REFUSE(call, "dstImage->origin != srcImage->origin");
     if (!(depthBit(src->depth) & conv.depths))
         return VEK_REFUSE(call, "srcImage->depth is not a depth of this conversion");
@@ -848,6 +856,24 @@ template <> struct RowsOf<RgbFromYcc> {
     }
 };
 
+/* The alpha channel of a four-channel pair, copied where the destination
+ * writes it; the colour kernels leave it alone. */
+void copyAlpha(vk::Walk& walk, const VekImage* src, const VekImage* dst)
+{
+    if (!hasAlpha(dst)) return;
+    const int a = dst->alphaChannel - 1;
+    if (dst->roi && dst->roi->coi > 0 && dst->roi->coi - 1 != a) return;
+    vk::byDepth(src->depth, [&](auto zero) {
+        using T = decltype(zero);
+        if constexpr (kColourType<T>)
+            walk.spans([&](const vk::Span& span) {
+                vk::Span s = span;
+                for (int k = 0; k < 2; k++) s.p[k] += a * s.cstep[k] * (int64_t)sizeof(T);
+                vk::map1<T>(s, 0, 1, [](T v) { return v; });
+            }, vk::kSpanPixels);
+    });
+}
+
 template <class Kernel>
 void convert(const char* name, const VekImage* src, VekImage* dst, const Conversion& conv,
              const Kernel& kernel = Kernel())
@@ -856,6 +882,7 @@ void convert(const char* name, const VekImage* src, VekImage* dst, const Convers
     vk::Walk walk(call);
     if (!accept(call, walk, src, dst, conv)) return;
     const Plan plan = planOf(walk, src, dst, conv);
+    copyAlpha(walk, src, dst);
     /* Images written in all three channels take the rows form where the
      * kernel has one; a channel of interest takes the per-pixel form. */
     bool rowsDone = false;
