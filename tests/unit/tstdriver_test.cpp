@@ -641,12 +641,40 @@ TEST(OutputFiles, WriteFailuresAreSaidOncePerFileAndTheRunGoesOn)
     EXPECT_NE(std::string::npos, run.out.find("-End testing."));
 }
 
-TEST(OutputFiles, AFileThatCannotBeOpenedStaysSilent)
+struct UnopenedFile {
+    const char* option;
+    const char* role;
+};
+
+void PrintTo(const UnopenedFile& k, std::ostream* os)
 {
-    ChildRun run = runTests(registerChatty, {"-s", "/nonexistent/dir/x.sum"});
-    EXPECT_EQ(std::string::npos, run.out.find("?-e-TST-Output"));
-    EXPECT_NE(std::string::npos, run.out.find("-End testing."));
+    *os << k.option << " " << k.role;
 }
+
+class OutputFileUnopened : public ::testing::TestWithParam<UnopenedFile> {};
+
+/* A file in a folder that does not exist is said once, at the start, and
+   the run goes on without it. */
+TEST_P(OutputFileUnopened, IsSaidOnceAndTheRunGoesOn)
+{
+    std::string path = std::string("/nonexistent/dir/x.") + (GetParam().option + 1);
+    ChildRun run = runTests(registerChatty, {GetParam().option, path});
+    std::string line = std::string("?-e-TST-Output: cannot open the ") + GetParam().role + " " +
+                       path + ": No such file or directory\n";
+    EXPECT_EQ(1, countOf(run.out, line)) << run.out;
+    EXPECT_LT(run.out.find(line), run.out.find("--- Testing "));
+    EXPECT_EQ((std::vector<std::string>{"OK", "OK", "OK"}), resultWords(run.out));
+    EXPECT_NE(std::string::npos, run.out.find("-End testing."));
+    EXPECT_NE(std::string::npos, run.out.find("tstMain=0"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Options, OutputFileUnopened,
+                         ::testing::Values(UnopenedFile{"-s", "summary file"},
+                                           UnopenedFile{"-l", "listing"},
+                                           UnopenedFile{"-C", "performance file"}),
+                         [](const ::testing::TestParamInfo<UnopenedFile>& info) {
+                             return std::string(info.param.option + 1);
+                         });
 
 /* ---- Runs that end before the tests ---- */
 

@@ -49,6 +49,15 @@ vektest_unattended(killed --within 4 --status killed --out "--- Testing "
                    --out "│<T>est body : alg_img_dct_frw_roi" --sum "--- Testing "
                    -- -D "max_len=60" -S cs_dct -T alg_img_dct_frw_roi)
 
+# An output file in a folder that does not exist is said once, at the
+# start, on standard error (the check reads it with the console), and the
+# run goes on to its end.
+vektest_unattended(unopened_files --sum-path /nonexistent/f.sum
+                   --out-once "?-e-TST-Output: cannot open the summary file /nonexistent/f.sum: No such file or directory"
+                   --out-once "?-e-TST-Output: cannot open the listing /nonexistent/f.lst: No such file or directory"
+                   --out-once "?-e-TST-Output: cannot open the performance file /nonexistent/f.csv: No such file or directory"
+                   -- -l /nonexistent/f.lst -C /nonexistent/f.csv -c Summary)
+
 # Random definition strings over a dozen short selections, fixed seed, each
 # run under a time limit (tests/e2e/unattended_fuzz.sh).
 set(VEKTEST_UNATTENDED_FUZZ_RUNS 200 CACHE STRING "Runs of the ctest unattended_fuzz")
