@@ -78,6 +78,12 @@ int tstGetNavStatus(void);
 /* At the start of a run: no test has been sent elsewhere by an unattended
    answer yet. */
 void tstForgetNavigations(void);
+/* 1 when a read of the current test gave up on its own as with "!e" (an
+   unattended source kept giving it nothing it could use, or would have
+   brought the walk back); an operator's own "!e" does not count. The
+   driver clears it before every test. */
+int tstReadGaveUp(void);
+void tstClearReadGaveUp(void);
 
 /* Before each test: the -D value as a command list whose definitions last
    the whole test. 1 when there is no -D value, else as ParseInput. */

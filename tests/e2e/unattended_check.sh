@@ -15,12 +15,14 @@
 #   --sum-path P    the run's summary file is P, not u_NAME.sum
 #   --no-sum        no u_NAME.sum is written
 #   --boxes N       u_NAME.sum holds N result boxes, every one OK
+#   --lines N       u_NAME.sum holds N driver lines "-Test NAME ended
+#                   without a result."
 # Without --status killed the run must end by itself with "-End testing."
 # (unless the status is not 0: a refused run prints no such line).
 set -u
 name=$1
 shift
-within=30 status=0 boxes="" nosum=0 sum="u_${name}.sum"
+within=30 status=0 boxes="" lines="" nosum=0 sum="u_${name}.sum"
 outs=() onces=() noouts=() sums=()
 while [ $# -gt 0 ] && [ "$1" != "--" ]; do
   case "$1" in
@@ -33,6 +35,7 @@ while [ $# -gt 0 ] && [ "$1" != "--" ]; do
     --sum-path) sum=$2; shift 2 ;;
     --no-sum) nosum=1; shift ;;
     --boxes) boxes=$2; shift 2 ;;
+    --lines) lines=$2; shift 2 ;;
     *) echo "unattended_check: unknown check $1"; exit 2 ;;
   esac
 done
@@ -75,6 +78,10 @@ if [ -n "$boxes" ]; then
   ok=$(printf '%s\n' "$results" | grep -c '     OK$' || true)
   [ "$n" -eq "$boxes" ] || problem "$n result boxes in $sum, expected $boxes"
   [ "$ok" -eq "$n" ] || problem "$((n - ok)) result boxes do not say OK"
+fi
+if [ -n "$lines" ]; then
+  n=$(grep -ac '^-Test .* ended without a result\.$' "$sum" 2>/dev/null || true)
+  [ "$n" -eq "$lines" ] || problem "$n driver lines in $sum, expected $lines"
 fi
 
 if [ "$fail" -ne 0 ]; then

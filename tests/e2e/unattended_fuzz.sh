@@ -13,8 +13,8 @@
 #  - end by itself (not killed by the limit, no signal), with status 0
 #    and its "-End testing." line;
 #  - have a .sum in which every test it started has a result box or the
-#    driver's line "-Test NAME ended without a result.", unless the test
-#    was given up as with "!e" (a refused value; said on the console).
+#    driver's line "-Test NAME ended without a result." (a test that a
+#    refused value gave up as with "!e" gets that line too).
 # Size bounds draw only refused extremes and small values: a large usable
 # bound is a long run by request.
 set -u
@@ -112,8 +112,8 @@ wait
 
 # The verdicts, in run order. A run passes when it ended by itself with
 # status 0 and its "-End testing." line, and each test the console shows
-# started ends with a result box, the driver's line or a give-up, the .sum
-# holding as many boxes and driver lines. A failing run's problem, command
+# started ends with a result box or the driver's line, the .sum holding as
+# many boxes and driver lines. A failing run's problem, command
 # and last console lines go to the output and to $dir/N.res; its .sum and
 # .out stay for inspection. Status 1: some run failed.
 files=()
@@ -142,7 +142,7 @@ awk -F '\t' -v runs="$runs" -v seed="$seed" -v limit="$limit" -v dir="$dir" '
       if (line ~ /^│<T>est body : /) { if (open) bad++; open = 1; started++ }
       else if (line ~ /^║<R>esult    : /) { if (open) { open = 0; inSum++ } }
       else if (line ~ /^-Test .* ended without a result\.$/) { if (open) { open = 0; inSum++ } }
-      else if (line ~ /giving up as with "!e"/) { if (open) { open = 0; given++ } }
+      else if (line ~ /giving up as with "!e"/) { if (open) given++ }
     }
     close(out)
     if (open) bad++
@@ -158,7 +158,7 @@ awk -F '\t' -v runs="$runs" -v seed="$seed" -v limit="$limit" -v dir="$dir" '
     while ((getline line < sum) > 0)
     close(sum)
     if (started == 0) return "no test started"
-    if (bad != 0) return bad " started tests left no result box, driver line or give-up"
+    if (bad != 0) return bad " started tests left no result box or driver line"
     if (sumcount + 0 != inSum + 0)
       return "the .sum holds " (sumcount + 0) " result boxes and driver lines, the console " (inSum + 0)
     return ""

@@ -49,6 +49,14 @@ vektest_unattended(killed --within 4 --status killed --out "--- Testing "
                    --out "│<T>est body : alg_img_dct_frw_roi" --sum "--- Testing "
                    -- -D "max_len=60" -S cs_dct -T alg_img_dct_frw_roi)
 
+# A test that a read gives up as with "!e" on its own leaves the driver's
+# line too: here each selected timing test, whose run-wide settings read
+# the refused offset again.
+vektest_unattended(giveup_line --out "keeps getting a value it cannot use"
+                   --sum "-Test perfTest(\"vekShear\") ended without a result."
+                   --boxes 0 --lines 2
+                   -- -D "cacheLineOffset=99" -c Timing -S cmtgeom -f vekShear -f vekMirror)
+
 # An output file in a folder that does not exist is said once, at the
 # start, on standard error (the check reads it with the console), and the
 # run goes on to its end.
