@@ -17,12 +17,14 @@
 #   --boxes N       u_NAME.sum holds N result boxes, every one OK
 #   --lines N       u_NAME.sum holds N driver lines "-Test NAME ended
 #                   without a result."
+#   --entries N     u_NAME.sum holds N result boxes and driver lines in all,
+#                   whatever the results
 # Without --status killed the run must end by itself with "-End testing."
 # (unless the status is not 0: a refused run prints no such line).
 set -u
 name=$1
 shift
-within=30 status=0 boxes="" lines="" nosum=0 sum="u_${name}.sum"
+within=30 status=0 boxes="" lines="" entries="" nosum=0 sum="u_${name}.sum"
 outs=() onces=() noouts=() sums=()
 while [ $# -gt 0 ] && [ "$1" != "--" ]; do
   case "$1" in
@@ -36,6 +38,7 @@ while [ $# -gt 0 ] && [ "$1" != "--" ]; do
     --no-sum) nosum=1; shift ;;
     --boxes) boxes=$2; shift 2 ;;
     --lines) lines=$2; shift 2 ;;
+    --entries) entries=$2; shift 2 ;;
     *) echo "unattended_check: unknown check $1"; exit 2 ;;
   esac
 done
@@ -82,6 +85,10 @@ fi
 if [ -n "$lines" ]; then
   n=$(grep -ac '^-Test .* ended without a result\.$' "$sum" 2>/dev/null || true)
   [ "$n" -eq "$lines" ] || problem "$n driver lines in $sum, expected $lines"
+fi
+if [ -n "$entries" ]; then
+  n=$(grep -ac -e '^║<R>esult    : ' -e '^-Test .* ended without a result\.$' "$sum" 2>/dev/null || true)
+  [ "$n" -eq "$entries" ] || problem "$n result boxes and driver lines in $sum, expected $entries"
 fi
 
 if [ "$fail" -ne 0 ]; then

@@ -57,6 +57,15 @@ vektest_unattended(giveup_line --out "keeps getting a value it cannot use"
                    --boxes 0 --lines 2
                    -- -D "cacheLineOffset=99" -c Timing -S cmtgeom -f vekShear -f vekMirror)
 
+# A DIB too large for an int to count is refused by the suite, naming its
+# definition, before the library sees it: the test fails on that line.
+vektest_unattended(dib_block
+                   --out "DIB definition bc=32,w=40000,h=40000 is refused"
+                   --no-out "VEK Status" --entries 1
+                   -- -D "autoData=n" -D "customLoops=yes" -D "nLoops=1" -D "depth=1u"
+                   -D "channels=GRAY" -D "size=40000x40000" -D "DIB_bitCount=32"
+                   -c Timing -S cmtdib -f vekConvertFromDIB)
+
 # An output file in a folder that does not exist is said once, at the
 # start, on standard error (the check reads it with the console), and the
 # run goes on to its end.
