@@ -66,6 +66,15 @@ vektest_unattended(dib_block
                    -D "channels=GRAY" -D "size=40000x40000" -D "DIB_bitCount=32"
                    -c Timing -S cmtdib -f vekConvertFromDIB)
 
+# A ROI whose offset and size pass the int range together ends its test
+# (a box or the driver's line for each), no endless walk over it.
+vektest_unattended(demo_roi_far --within 60 --entries 2 --no-out "VEK Status"
+                   -- -D "StandardDemo=n" -D "SrcRoi=rx=2147483647,ry=1,rw=2147483647,rh=2147483647"
+                   -c Demo -S cmdalpha)
+vektest_unattended(demo_roi_wide --within 60 --entries 2 --no-out "VEK Status"
+                   -- -D "StandardDemo=n" -D "SrcRoi=rx=100,ry=1,rw=2147483647,rh=5"
+                   -c Demo -S cmdalpha)
+
 # An output file in a folder that does not exist is said once, at the
 # start, on standard error (the check reads it with the console), and the
 # run goes on to its end.
