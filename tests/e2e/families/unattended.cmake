@@ -69,11 +69,48 @@ vektest_unattended(dib_block
 # A ROI whose offset and size pass the int range together ends its test
 # (a box or the driver's line for each), no endless walk over it.
 vektest_unattended(demo_roi_far --within 60 --entries 2 --no-out "VEK Status"
+                   --out "SrcRoi=rx=2147483647 is refused"
                    -- -D "StandardDemo=n" -D "SrcRoi=rx=2147483647,ry=1,rw=2147483647,rh=2147483647"
                    -c Demo -S cmdalpha)
 vektest_unattended(demo_roi_wide --within 60 --entries 2 --no-out "VEK Status"
+                   --out "SrcRoi=rw=2147483647 is refused"
                    -- -D "StandardDemo=n" -D "SrcRoi=rx=100,ry=1,rw=2147483647,rh=5"
                    -c Demo -S cmdalpha)
+
+# Size, tile and DIB lists of the timing tests, and the definition texts
+# of the demonstrations: a value no image can hold is refused with a line
+# that names it and given up as with "!e"; the test leaves the driver's
+# line, and nothing blames the library.
+set(vektest_timing_fixed -D "autoData=n" -D "customLoops=yes" -D "nLoops=1")
+foreach(row
+    "dib_size|DIB_size=2147483647x2147483647|-S;cmtdib;-f;vekTranslateDIB"
+    "dib_bitcount|DIB_bitCount=-1|-S;cmtdib;-f;vekConvertToDIB"
+    "size_tall|size=1x2147483647|-S;cmtrdc"
+    "size_wide|size=2147483647x1|-S;cmtrdc"
+    "tiles|tiles=2147483640x8|-S;cmtcorr"
+    "template|templateSize=2147483647x2|-S;cmtcorr")
+  string(REPLACE "|" ";" row "${row}")
+  list(GET row 0 name)
+  list(GET row 1 define)
+  list(SUBLIST row 2 -1 selection)
+  vektest_unattended(timing_${name} --out "${define} is refused" --no-out "VEK Status"
+                     --boxes 0 --lines 1
+                     -- ${vektest_timing_fixed} -D "${define}" -c Timing ${selection})
+endforeach()
+foreach(row
+    "size|SrcSize|w=2147483647,h=215"
+    "mask|SrcMask|mw=2147483647,mh=2147483647"
+    "maskroi|SrcMask_roi|mry=2147483647"
+    "tile|SrcTileSize|tw=2147483647,th=8")
+  string(REPLACE "|" ";" row "${row}")
+  list(GET row 0 name)
+  list(GET row 1 key)
+  list(GET row 2 value)
+  vektest_unattended(demo_${name} --out "${key}=${value} is refused" --no-out "VEK Status"
+                     --boxes 0 --lines 1
+                     -- -D "StandardDemo=n" -D "${key}=${value}" -c Demo -S cmdalpha
+                     -f vekAlphaComposite)
+endforeach()
 
 # An output file in a folder that does not exist is said once, at the
 # start, on standard error (the check reads it with the console), and the
