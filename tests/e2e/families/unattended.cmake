@@ -123,7 +123,7 @@ vektest_unattended(unopened_files --sum-path /nonexistent/f.sum
 
 # Random definition strings over a dozen short selections, fixed seed, each
 # run under a time limit (tests/e2e/unattended_fuzz.sh).
-set(VEKTEST_UNATTENDED_FUZZ_RUNS 200 CACHE STRING "Runs of the ctest unattended_fuzz")
+set(VEKTEST_UNATTENDED_FUZZ_RUNS 240 CACHE STRING "Runs of the ctest unattended_fuzz")
 add_test(NAME unattended_fuzz
          COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/../unattended_fuzz.sh
                  ${VEKTEST_UNATTENDED_FUZZ_RUNS} 49 20
