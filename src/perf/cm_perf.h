@@ -162,6 +162,10 @@ void tvekDataSetClear(tvekTimingDataSet* ds);
 /* Bits of the widest pixel (depth by channel count) a data set offers. */
 int tvekDataSetPixelBits(const tvekTimingDataSet* ds);
 
+/* The most rows a timing image adds for the cache-line offset: 512 / 1 + 1
+   for a 1u image one pixel wide. */
+#define TVEK_TIMING_EXTRA_ROWS 513
+
 /* What a list of sizes "WxH,..." must leave room for: images of
    pixelBits bits a pixel, widened by widen pixels and lengthened by
    extraRows rows. */

@@ -182,10 +182,6 @@ int tvekDataSetPixelBits(const tvekTimingDataSet* ds)
     return bits * most;
 }
 
-/* The rows a timing image may add for the cache-line offset (1u, one
-   pixel wide): 512 / 1 + 1. */
-#define PERFDS_EXTRA_ROWS 513
-
 int tvekCheckSizeList(const char* text, const void* context, char* item, int itemSize,
                       char* reason, int reasonSize)
 {
@@ -280,7 +276,7 @@ static int perfdsRead(tvekTimingDataSet* ds, int prompt, const char* depths,
     const int pixelBits = perfdsPixelBits(depthSet, channelSet, colorModels);
     if (prompt) {
         tvekSizeBound bound = {pixelBits, strcmp(roi, "no") != 0 ? 64 : 0,
-                               tvekTimingCacheLineOffset() >= 0 ? PERFDS_EXTRA_ROWS : 0};
+                               tvekTimingCacheLineOffset() >= 0 ? TVEK_TIMING_EXTRA_ROWS : 0};
         if (!tstReadBoundText(sizeText.data(), PERFDS_TEXT_SIZE, "size", sizes,
                               "image->width x image->height", tvekReadText, tvekCheckSizeList,
                               &bound))

@@ -49,7 +49,7 @@ static int corrReadParms(const char* name, tvekTimingDataSet* ds)
                          "no,yes", "no,yes", "no,64x64"))
         return 0;
     char text[1024];
-    const tvekSizeBound bound = {tvekDataSetPixelBits(ds), 0, 513};
+    const tvekSizeBound bound = {tvekDataSetPixelBits(ds), 0, TVEK_TIMING_EXTRA_ROWS};
     if (!tstReadBoundText(text, (int)sizeof text - 1, "templateSize", "16x16,32x32,64x64", "",
                           tvekReadText, tvekCheckSizeList, &bound))
         return 0;

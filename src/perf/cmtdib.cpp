@@ -88,7 +88,7 @@ static int dibReadParms(const char* name, tvekTimingDataSet* ds)
     if (strstr(name, "Translate")) {
         /* The translation's image (24 bits) and its DIB (up to 32 bits) of
            each size must be describable. */
-        const tvekSizeBound bound = {32, 0, 513};
+        const tvekSizeBound bound = {32, 0, TVEK_TIMING_EXTRA_ROWS};
         if (!tstReadBoundText(text, (int)sizeof text - 1, "DIB_size", "256x256,64x64", "",
                               tvekReadText, tvekCheckSizeList, &bound))
             return 0;
