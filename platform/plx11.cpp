@@ -9,7 +9,10 @@
  * The X server draws no caption or frame (a window manager may add them),
  * so the screen metrics are this layer's own: a caption of 20 pixels and
  * borders of 1. Keys: Enter is OK, Escape is Cancel; the close box of a
- * window manager (WM_DELETE_WINDOW) is Cancel too.
+ * window manager (WM_DELETE_WINDOW) is Cancel too. A window that another
+ * client destroys (a tool, a window manager that crashes) has been closed:
+ * its loop ends as after the close box, since no event will ever come
+ * for it again.
  */
 #include "plwin.h"
 
@@ -483,6 +486,7 @@ typedef struct {
     Window window;
     GC gc;
     PlatWindow* plat;
+    int destroyed;   /* another client destroyed the window */
 } WindowPaint;
 
 static void paintWindow(void* data, PlatCanvas* canvas)
@@ -536,14 +540,20 @@ static void runTextDialog(WindowPaint* owner, const PlatTextDialog* dialog)
     if (c->font) XSetFont(c->dpy, gc, c->font->fid);
     XMapRaised(c->dpy, w);
     DialogPaint text = {dialog->text};
+    bool gone = false;
     eventLoop(c, &owner->plat->endRequested, [&](XEvent& ev) {
         if (ev.xany.window == owner->window) {
             if (ev.type == Expose && ev.xexpose.count == 0)
                 repaint(owner, owner->plat->clientWidth, owner->plat->clientHeight);
-            return false;
+            /* The dialog goes with its owner. */
+            if (ev.type == DestroyNotify) owner->destroyed = 1;
+            return ev.type == DestroyNotify;
         }
         if (ev.xany.window != w) return false;
         switch (ev.type) {
+        case DestroyNotify:
+            gone = true;
+            return true;
         case Expose:
             if (ev.xexpose.count == 0) paintCanvas(c, w, gc, width, height, paintDialog, &text);
             return false;
@@ -564,8 +574,9 @@ static void runTextDialog(WindowPaint* owner, const PlatTextDialog* dialog)
     });
     if (!c->dead) {
         XFreeGC(c->dpy, gc);
-        XDestroyWindow(c->dpy, w);
-        XSetInputFocus(c->dpy, owner->window, RevertToPointerRoot, CurrentTime);
+        if (!gone) XDestroyWindow(c->dpy, w);
+        if (!owner->destroyed)
+            XSetInputFocus(c->dpy, owner->window, RevertToPointerRoot, CurrentTime);
         XFlush(c->dpy);
     }
 }
@@ -593,7 +604,7 @@ static int x11RunWindow(PlatWindow* plat, char* errorText)
                           plat->caption ? plat->caption : "", None);
     GC gc = XCreateGC(c->dpy, w, 0, NULL);
     if (c->font) XSetFont(c->dpy, gc, c->font->fid);
-    WindowPaint paint = {c, w, gc, plat};
+    WindowPaint paint = {c, w, gc, plat, 0};
     attach(&plat->backendData, c);
     XMapWindow(c->dpy, w);
     XFlush(c->dpy);
@@ -629,7 +640,10 @@ static int x11RunWindow(PlatWindow* plat, char* errorText)
                 memset(&dialog, 0, sizeof dialog);
                 if (plat->rightClick(plat, &dialog)) runTextDialog(&paint, &dialog);
             }
-            return false;
+            return paint.destroyed != 0;
+        case DestroyNotify:
+            paint.destroyed = 1;
+            return true;
         default:
             return false;
         }
@@ -638,7 +652,7 @@ static int x11RunWindow(PlatWindow* plat, char* errorText)
     detach(&plat->backendData);
     if (!c->dead) {
         XFreeGC(c->dpy, gc);
-        XDestroyWindow(c->dpy, w);
+        if (!paint.destroyed) XDestroyWindow(c->dpy, w);
         XSync(c->dpy, False);
     }
     closeConn(c);
@@ -784,9 +798,15 @@ static int x11MessageBox(const char* text, const char* caption, int type, PlatBo
     XMapRaised(c->dpy, w);
 
     int answer = 0;
+    bool gone = false;
     eventLoop(c, box ? &box->cancelRequested : &never, [&](XEvent& ev) {
         if (ev.xany.window != w) return false;
         switch (ev.type) {
+        case DestroyNotify:
+            /* As the close box: Cancel, or OK for a box of OK alone. */
+            gone = true;
+            answer = escapeAnswer(paint.buttons);
+            return true;
         case Expose:
             if (ev.xexpose.count == 0) paintCanvas(c, w, gc, width, height, paintBox, &paint);
             return false;
@@ -817,7 +837,7 @@ static int x11MessageBox(const char* text, const char* caption, int type, PlatBo
     if (answer == 0) answer = PLAT_IDCANCEL;
     if (!c->dead) {
         XFreeGC(c->dpy, gc);
-        XDestroyWindow(c->dpy, w);
+        if (!gone) XDestroyWindow(c->dpy, w);
         XSync(c->dpy, False);
     }
     closeConn(c);

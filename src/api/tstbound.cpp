@@ -14,6 +14,7 @@
 
 #include <limits.h>
 #include <stdint.h>
+#include <string.h>
 
 /* Padding a row may take beyond its pixels: rows are padded to at most 32
    bytes, once per plane in plane order. */
@@ -134,4 +135,32 @@ int tstReadBoundTable(int* values, const TstBoundParam* table, int n,
                           table[i].bound, table[i].kind, reach))
             return 0;
     return 1;
+}
+
+int tstImageFits(int64_t width, int64_t height, int pixelBits)
+{
+    if (width < 1) width = 1;
+    if (height < 1) height = 1;
+    if (pixelBits < 1) pixelBits = 1;
+    /* Sides beyond the int range never fit; below it the row is counted
+       in 64 bits without wrapping. */
+    if (width > INT_MAX || height > INT_MAX) return 0;
+    int64_t row = (width * pixelBits + 7) / 8 + TSTBOUND_ROW_SLACK;
+    return row <= INT_MAX && height <= INT_MAX / row;
+}
+
+int tstReadBoundText(char* buffer, int size, const char* name, const char* def,
+                     const char* help, TstTextRead read, TstTextCheck check,
+                     const void* context)
+{
+    const char* key = name && (name[0] == '&' || name[0] == ' ') ? name + 1 : name;
+    int tries = 0;
+    for (;;) {
+        if (!read(buffer, size, name, def, help)) return 0;
+        char item[128] = "", reason[256] = "";
+        if (check(buffer, context, item, (int)sizeof item, reason, (int)sizeof reason))
+            return 1;
+        tstPrintf("?-w-TST-Read: %s=%s is refused: %s\n", key ? key : "", item, reason);
+        if (!tstReadRetry(&tries, name)) return 0;
+    }
 }

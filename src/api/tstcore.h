@@ -183,6 +183,9 @@ void tstFlush(void);
 int tstCheckOutput(FILE* file);
 /* Closes an output file, saying so when its last writes or the close fail. */
 int tstCloseOutput(FILE* file);
+/* Says on stderr that the output file of the role ("summary file", ...)
+   could not be opened; the run goes on without it. */
+void tstReportOpenFailure(const char* role, const char* name, int error);
 /* Reads one console line (or the -B string) into buffer, which holds
    TST_TEXT_SIZE characters; NULL at the end of console input. */
 char* tstReadLine(char* buffer);

@@ -175,9 +175,10 @@ static void runPass(TstTest* test)
 }
 
 /* A test that returned no result without an answer that moved the walk
-   (those print their own lines) would leave no trace in the .sum: the
-   driver says so on the console, in the listing and in the .sum. It is a
-   line, not a result box. */
+   would leave no trace in the .sum: the driver says so on the console, in
+   the listing and in the .sum. So does a test that a read gave up as with
+   "!e" on its own: nobody typed that answer, and a run without a person
+   must show every test it selected. It is a line, not a result box. */
 static void undefinedLine(const TstTest* test)
 {
     const char* format = "-Test %s ended without a result.\n";
@@ -200,6 +201,7 @@ static void runTests(void)
         tstTestStartTime = time(NULL);
         tstTestResult = TST_UNDEF;
         tstSetReadState(-2);
+        tstClearReadGaveUp();
         tstClearResultMessages();
         tstPrintTestBox(test, 1);
         tstNavStatus = 0;
@@ -213,7 +215,7 @@ static void runTests(void)
         test->result = tstTestResult;
         tstPrintLine("");
         if (test->result != TST_UNDEF) tstPrintResult(test);
-        else if (tstNavStatus == 0) undefinedLine(test);
+        else if (tstNavStatus == 0 || tstReadGaveUp()) undefinedLine(test);
 
         switch (tstNavStatus) {
         case TST_NAV_RETRY:

@@ -9,6 +9,7 @@
 #include "tstini.h"
 #include "tststr.h"
 
+#include <errno.h>
 #include <stdlib.h>
 #include <string.h>
 
@@ -283,12 +284,15 @@ static char* fileNameOf(const char* value, const char* defaultName)
     return strdup(value);
 }
 
-static FILE* openFileOption(int key, char** name, const char* mode)
+static FILE* openFileOption(int key, char** name, const char* mode, const char* role)
 {
     const char* value = tstGetKey(key);
     if (!value) return NULL;
     setName(name, fileNameOf(value, *name));
-    return fopen(*name, mode);
+    errno = 0;
+    FILE* file = fopen(*name, mode);
+    if (!file) tstReportOpenFailure(role, *name, errno);
+    return file;
 }
 
 static unsigned readUnsigned(const char* text, unsigned otherwise)
@@ -316,10 +320,10 @@ int tstApplyKeys(void)
     tstDebugFlag = tstGetKey('d') ? TW_DEBUG : 0;
 
     const char* mode = tstGetKey('a') ? "a+" : "w";
-    tstListFile = openFileOption('l', &tstListFileName, mode);
-    tstSumFile = openFileOption('s', &tstSumFileName, mode);
-    tstCsvFile = openFileOption('C', &tstCsvFileName, mode);
-    tstSummaryCsvFile = openFileOption('A', &tstSummaryCsvFileName, "w");
+    tstListFile = openFileOption('l', &tstListFileName, mode, "listing");
+    tstSumFile = openFileOption('s', &tstSumFileName, mode, "summary file");
+    tstCsvFile = openFileOption('C', &tstCsvFileName, mode, "performance file");
+    tstSummaryCsvFile = openFileOption('A', &tstSummaryCsvFileName, "w", "test table");
 
     tstCsvStartTime = 0;
     if (tstCsvFile && !tstGetKey('a'))

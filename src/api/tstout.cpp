@@ -223,6 +223,15 @@ static void printFailure(FILE* file, int error)
     fflush(stderr);
 }
 
+/* A mistyped folder would otherwise cost the run its file without a word. */
+void tstReportOpenFailure(const char* role, const char* name, int error)
+{
+    fflush(stdout);
+    fprintf(stderr, "?-e-TST-Output: cannot open the %s %s: %s\n", role, name ? name : "",
+            error ? strerror(error) : "open error");
+    fflush(stderr);
+}
+
 static void reportFailure(FILE* file, int error)
 {
     for (FILE* f : failedFiles)

@@ -35,6 +35,8 @@ static int readUnattended = 0;
    The same answer comes again when the walk returns to such a test, so a
    second navigation would loop forever. */
 static std::vector<TstTest*> navigatedTests;
+/* A read of the current test gave up on its own, as with "!e". */
+static int readGaveUp = 0;
 
 static const char* const typeWords[] = {
     "float", "SCplx", "double", "DCplx", "short", "WCplx",
@@ -71,6 +73,9 @@ void tstForgetNavigations(void)
     navigatedTests.clear();
 }
 
+int tstReadGaveUp(void) { return readGaveUp; }
+void tstClearReadGaveUp(void) { readGaveUp = 0; }
+
 /* The navigation "!x" asks for. An unattended answer may retry, go back or
    go to the top once per test; the second time the read gives up as with
    "!e". */
@@ -84,6 +89,7 @@ static int takeNavigation(int x)
         if (t == tstCurrentTest) {
             tstPrintf("?-w-TST-Read: the answer \"!%c\" would bring the run back"
                       " to this test again; giving up as with \"!e\"\n", x);
+            readGaveUp = 1;
             return TST_NAV_NEXT;
         }
     navigatedTests.push_back(tstCurrentTest);
@@ -628,6 +634,7 @@ static int giveUp(int unattended, int* tries, const char* key,
                   " giving up as with \"!e\"\n",
                   key);
     tstNavStatus = TST_NAV_NEXT;
+    readGaveUp = 1;
     return 1;
 }
 
@@ -760,6 +767,7 @@ int tstReadRetry(int* tries, const char* name)
               " giving up as with \"!e\"\n",
               readKey(name, TST_TYPE_INT));
     tstNavStatus = TST_NAV_NEXT;
+    readGaveUp = 1;
     return 0;
 }
 

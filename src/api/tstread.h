@@ -78,6 +78,12 @@ int tstGetNavStatus(void);
 /* At the start of a run: no test has been sent elsewhere by an unattended
    answer yet. */
 void tstForgetNavigations(void);
+/* 1 when a read of the current test gave up on its own as with "!e" (an
+   unattended source kept giving it nothing it could use, or would have
+   brought the walk back); an operator's own "!e" does not count. The
+   driver clears it before every test. */
+int tstReadGaveUp(void);
+void tstClearReadGaveUp(void);
 
 /* Before each test: the -D value as a command list whose definitions last
    the whole test. 1 when there is no -D value, else as ParseInput. */
@@ -199,6 +205,28 @@ typedef struct {
    (the later ones are not asked). */
 int tstReadBoundTable(int* values, const TstBoundParam* table, int n,
                       TstReach* reach);
+
+/* 1 when an image of width by height pixels of pixelBits bits each, with
+   row padding, has a row size and an image size that fit an int (sides
+   below 1 count as 1). */
+int tstImageFits(int64_t width, int64_t height, int pixelBits);
+
+/* Texts that hold sizes (lists, definitions) are bounded as a whole. A
+   check returns 1 when every value of text is usable; otherwise 0, with
+   the refused value as the text writes it in item and why in reason
+   (both terminated within their sizes). */
+typedef int (*TstTextCheck)(const char* text, const void* context, char* item, int itemSize,
+                            char* reason, int reasonSize);
+/* A text read (tstReadText, or a read that takes defaults by itself). */
+typedef int (*TstTextRead)(char* buffer, int size, const char* name, const char* def,
+                           const char* help);
+/* read, then check: a refused text is named in a line ("NAME=ITEM is
+   refused: REASON"), asked again and given up as with "!e" when an
+   unattended source keeps giving it, as tstReadBound does. 1 when a
+   usable text was stored, 0 when the body is to end. */
+int tstReadBoundText(char* buffer, int size, const char* name, const char* def,
+                     const char* help, TstTextRead read, TstTextCheck check,
+                     const void* context);
 
 /* The common core of the reads; choices for select and bits, size for
    text. */

@@ -20,8 +20,10 @@
 
 #include "tst.h"
 #include "tstreg.h"
+#include "tstread.h"
 #include "cm_misc.h"
 #include "cm_in.h"
+#include "cm_indef.h"
 #include "cm_print.h"
 #include "cm_show.h"
 #include "cm_tile.h"
@@ -127,11 +129,115 @@ static int demoAnswerIsNone(const char* answer)
     return answer[0] == 'n' && (answer[1] == '\0' || answer[1] == ',');
 }
 
+/* ---- Bounds of the definition texts ----
+
+   Every image of a data set may be of the widest depth with four
+   channels, and take the rows of the cache-line offset; a mask is 1u. A
+   size, a ROI side or offset, or a tile that no such image can hold
+   within the int range is refused at the read. */
+#define DEMO_PIXEL_BITS 128
+#define DEMO_MASK_BITS 1
+#define DEMO_EXTRA_ROWS 513
+
+enum { DEMO_BOUND_SIZE, DEMO_BOUND_ROI, DEMO_BOUND_MASK, DEMO_BOUND_MASKROI, DEMO_BOUND_TILE };
+
+typedef struct {
+    int kind;
+    const char* base;   /* what the answer amends: the default, or the mask's text */
+} DemoBound;
+
+/* A given value v as a width (or, across, a height) of pixels of bits. */
+static int demoSideFits(int v, int bits, int across)
+{
+    return across ? tstImageFits(1, v, bits) : tstImageFits(v, 1, bits);
+}
+
+/* The text a definition read stores, as demoReadDefinition, demoReadMaskRoi
+   and demoReadPlainText build it. */
+static void demoStoredText(const DemoBound* bound, const char* answer, char* text, size_t size)
+{
+    char trimmed[DEMO_LINE_SIZE];
+    StringCopy(trimmed, answer, sizeof trimmed);
+    StringTrim(trimmed);
+    if (bound->kind == DEMO_BOUND_SIZE || bound->kind == DEMO_BOUND_TILE)
+        snprintf(text, size, "%s", trimmed);
+    else if (demoAnswerIsNone(trimmed))
+        snprintf(text, size, "%s", bound->kind == DEMO_BOUND_MASKROI ? bound->base : "");
+    else if (bound->kind == DEMO_BOUND_MASKROI)
+        snprintf(text, size, "%s, ,%s", bound->base, trimmed);
+    else
+        snprintf(text, size, "%s,%s", bound->base, trimmed);
+}
+
+static int demoCheckDefinition(const char* answer, const void* context, char* item,
+                               int itemSize, char* reason, int reasonSize)
+{
+    const DemoBound* bound = (const DemoBound*)context;
+    char text[3 * DEMO_LINE_SIZE];
+    demoStoredText(bound, answer, text, sizeof text);
+    TvekImageDef d;
+    /* A text the builder cannot read is refused there, with its own line. */
+    if (!tvekScanImageDef(text, &d)) return 1;
+    const TvekDefFlags& open = d.notGiven;
+    struct {
+        const char* key;
+        int given, value, bits, across;
+    } sides[4];
+    int n = 0;
+    switch (bound->kind) {
+    case DEMO_BOUND_SIZE:
+    case DEMO_BOUND_MASK:
+    case DEMO_BOUND_TILE: {
+        int image = bound->kind == DEMO_BOUND_SIZE, tile = bound->kind == DEMO_BOUND_TILE;
+        int w = image ? (open.width ? 1 : d.image.width)
+                : tile ? (open.tileWidth ? 1 : d.tileWidth) : (open.maskWidth ? 1 : d.mask.width);
+        int h = image ? (open.height ? 1 : d.image.height)
+                : tile ? (open.tileHeight ? 1 : d.tileHeight)
+                       : (open.maskHeight ? 1 : d.mask.height);
+        int bits = bound->kind == DEMO_BOUND_MASK ? DEMO_MASK_BITS : DEMO_PIXEL_BITS;
+        if (tstImageFits(w, (int64_t)h + (image ? DEMO_EXTRA_ROWS : 0), bits)) return 1;
+        const char* k = image ? "w=%d,h=%d" : tile ? "tw=%d,th=%d" : "mw=%d,mh=%d";
+        snprintf(item, (size_t)itemSize, k, w, h);
+        snprintf(reason, (size_t)reasonSize,
+                 "%s of that size, of %d bit%s a pixel, has a row or size past what an int"
+                 " holds", tile ? "a tile" : image ? "an image" : "a mask", bits,
+                 bits == 1 ? "" : "s");
+        return 0;
+    }
+    case DEMO_BOUND_ROI:
+        sides[n++] = {"rx", !open.roiXOffset, d.roi.xOffset, DEMO_PIXEL_BITS, 0};
+        sides[n++] = {"ry", !open.roiYOffset, d.roi.yOffset, DEMO_PIXEL_BITS, 1};
+        sides[n++] = {"rw", !open.roiWidth, d.roi.width, DEMO_PIXEL_BITS, 0};
+        sides[n++] = {"rh", !open.roiHeight, d.roi.height, DEMO_PIXEL_BITS, 1};
+        break;
+    case DEMO_BOUND_MASKROI:
+        sides[n++] = {"mrx", !open.maskRoiXOffset, d.maskRoi.xOffset, DEMO_MASK_BITS, 0};
+        sides[n++] = {"mry", !open.maskRoiYOffset, d.maskRoi.yOffset, DEMO_MASK_BITS, 1};
+        sides[n++] = {"mrw", !open.maskRoiWidth, d.maskRoi.width, DEMO_MASK_BITS, 0};
+        sides[n++] = {"mrh", !open.maskRoiHeight, d.maskRoi.height, DEMO_MASK_BITS, 1};
+        break;
+    }
+    for (int i = 0; i < n; i++) {
+        if (!sides[i].given || demoSideFits(sides[i].value, sides[i].bits, sides[i].across))
+            continue;
+        snprintf(item, (size_t)itemSize, "%s=%d", sides[i].key, sides[i].value);
+        snprintf(reason, (size_t)reasonSize,
+                 "no image of %d bit%s a pixel is %s enough to hold it within the int range",
+                 sides[i].bits, sides[i].bits == 1 ? "" : "s", sides[i].across ? "tall" : "wide");
+        return 0;
+    }
+    return 1;
+}
+
 /* A ROI or mask definition: none, or the default amended by the answer. */
-static int demoReadDefinition(DemoDefText* def, const char* defaultText, const char* help)
+static int demoReadDefinition(DemoDefText* def, const char* defaultText, const char* help,
+                              int kind)
 {
     char answer[DEMO_LINE_SIZE];
-    if (!tstReadText(answer, sizeof answer, def->name, defaultText, help)) return 0;
+    const DemoBound bound = {kind, defaultText};
+    if (!tstReadBoundText(answer, sizeof answer, def->name, defaultText, help, tstReadText,
+                          demoCheckDefinition, &bound))
+        return 0;
     StringTrim(answer);
     if (demoAnswerIsNone(answer)) {
         demoStoreDef(def, "");
@@ -148,7 +254,10 @@ static int demoReadMaskRoi(DemoDefText* mask, const char* name, const char* help
 {
     if (mask->text[0] == '\0' && !mask->tooLong) return 1;
     char answer[DEMO_LINE_SIZE];
-    if (!tstReadText(answer, sizeof answer, name, " ", help)) return 0;
+    const DemoBound bound = {DEMO_BOUND_MASKROI, mask->text};
+    if (!tstReadBoundText(answer, sizeof answer, name, " ", help, tstReadText,
+                          demoCheckDefinition, &bound))
+        return 0;
     StringTrim(answer);
     if (demoAnswerIsNone(answer) || mask->tooLong) return 1;
     char text[3 * DEMO_LINE_SIZE];
@@ -157,10 +266,14 @@ static int demoReadMaskRoi(DemoDefText* mask, const char* name, const char* help
     return 1;
 }
 
-static int demoReadPlainText(DemoDefText* def, const char* defaultText, const char* help)
+static int demoReadPlainText(DemoDefText* def, const char* defaultText, const char* help,
+                             int kind)
 {
     char answer[DEMO_LINE_SIZE];
-    if (!tstReadText(answer, sizeof answer, def->name, defaultText, help)) return 0;
+    const DemoBound bound = {kind, ""};
+    if (!tstReadBoundText(answer, sizeof answer, def->name, defaultText, help, tstReadText,
+                          demoCheckDefinition, &bound))
+        return 0;
     StringTrim(answer);
     demoStoreDef(def, answer);
     return 1;
@@ -284,18 +397,21 @@ static int demoReadLayoutParms(void)
 static int demoReadDefinitionParms(void)
 {
     for (int i = 0; i < DEMO_IMG_COUNT; i++)
-        if (!demoReadPlainText(&demoSizes[i], "w=265,h=215", demoSizeHelp)) return 0;
+        if (!demoReadPlainText(&demoSizes[i], "w=265,h=215", demoSizeHelp, DEMO_BOUND_SIZE))
+            return 0;
     demoFileInput = strstr(demoSizes[DEMO_IMG_SRCA].text, "file=") != NULL ||
                     strstr(demoSizes[DEMO_IMG_SRCB].text, "file=") != NULL;
     for (int i = 0; i < DEMO_IMG_COUNT; i++)
-        if (!demoReadDefinition(&demoRois[i], demoRoiDefaults[i], demoRoiHelp)) return 0;
+        if (!demoReadDefinition(&demoRois[i], demoRoiDefaults[i], demoRoiHelp, DEMO_BOUND_ROI))
+            return 0;
     for (int i = 0; i < DEMO_IMG_COUNT; i++) {
-        if (!demoReadDefinition(&demoMasks[i], demoMaskDefaults[i], demoMaskHelp) ||
+        if (!demoReadDefinition(&demoMasks[i], demoMaskDefaults[i], demoMaskHelp,
+                                DEMO_BOUND_MASK) ||
             !demoReadMaskRoi(&demoMasks[i], demoMaskRoiNames[i], demoMaskRoiHelp))
             return 0;
     }
-    return demoReadPlainText(&demoSrcTile, "tw=8,th=24", demoTileHelp) &&
-           demoReadPlainText(&demoDstTile, "tw=24,th=8", demoTileHelp);
+    return demoReadPlainText(&demoSrcTile, "tw=8,th=24", demoTileHelp, DEMO_BOUND_TILE) &&
+           demoReadPlainText(&demoDstTile, "tw=24,th=8", demoTileHelp, DEMO_BOUND_TILE);
 }
 
 /* Every common parameter in the order of the table; 0 at the first quit. */

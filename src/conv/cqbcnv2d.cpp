@@ -159,7 +159,10 @@ static int cqbcnv2dGetTest(int nCases)
     }
     vekSetErrMode(VEK_ERRMODE_SILENT);
     int nCols, nRows, anchorX, anchorY, shift;
-    Value* values;
+    /* A library that took a refused call would copy the kernel's values
+       here, not through a pointer that points nowhere. */
+    Value block[CQBCNV2D_COLS * CQBCNV2D_ROWS];
+    Value* values = block;
     for (int c = 0; c < nCases; c++) {
         int* out[4] = {&nCols, &nRows, &anchorX, &anchorY};
         if (c >= 1 && c <= 4) out[c - 1] = NULL;

@@ -33,18 +33,40 @@ int64_t tvekDibSize(const BITMAPINFOHEADER* header)
 {
     int64_t width = header->biWidth > 0 ? header->biWidth : 0;
     int64_t height = header->biHeight < 0 ? -(int64_t)header->biHeight : header->biHeight;
+    /* Width and bit count are below 2^31 and 2^16, so the row fits. */
     int64_t rowBytes = (width * header->biBitCount + 31) / 32 * 4;
     /* A table longer than the room reserved for it is written whole. */
     int64_t entries = header->biClrUsed > DIB_TABLE_ROOM ? header->biClrUsed : DIB_TABLE_ROOM;
-    return (int64_t)sizeof(BITMAPINFOHEADER) + 4 * entries + rowBytes * height;
+    int64_t rows, size;
+    if (__builtin_mul_overflow(rowBytes, height, &rows) ||
+        __builtin_add_overflow((int64_t)sizeof(BITMAPINFOHEADER) + 4 * entries, rows, &size))
+        return -1;
+    return size;
+}
+
+/* The block's size when it is one a caller can be given: at least the
+   header and its table, at most what an int holds. -1 otherwise. */
+static int dibBlockSize(const BITMAPINFOHEADER* header)
+{
+    int64_t size = tvekDibSize(header);
+    if (size < (int64_t)sizeof(BITMAPINFOHEADER) + 4 * DIB_TABLE_ROOM || size > INT_MAX)
+        return -1;
+    return (int)size;
 }
 
 BITMAPINFOHEADER* tvekNewDib(const BITMAPINFOHEADER* header)
 {
     if (!header) return NULL;
-    int64_t size = tvekDibSize(header);
-    BITMAPINFOHEADER* dib =
-        (BITMAPINFOHEADER*)tstmAlloc(size > INT_MAX ? -1 : (int)size, DIB_ALLOC_SOURCE, 1807);
+    int size = dibBlockSize(header);
+    if (size < 0) {
+        char message[160];
+        snprintf(message, sizeof message,
+                 "a DIB of %d x %d pixels of %d bits is larger than an int can count",
+                 (int)header->biWidth, (int)header->biHeight, (int)header->biBitCount);
+        tvekError(TST_ERR_BADARG, "tvekNewDib", message, DIB_SOURCE, __LINE__);
+        return NULL;
+    }
+    BITMAPINFOHEADER* dib = (BITMAPINFOHEADER*)tstmAlloc(size, DIB_ALLOC_SOURCE, 1807);
     if (!dib) return NULL;
     memset(dib, 0, (size_t)size);
     memcpy(dib, header, sizeof(BITMAPINFOHEADER));
@@ -135,7 +157,10 @@ BITMAPINFOHEADER* tvekCreateDib(const char* definition)
         if (!strcmp(word, "file")) {
             return dibFromFile(cursor);
         } else if (!strcmp(word, "bitcount") || !strcmp(word, "bc")) {
+            const char* before = cursor;
             if (!dibNumber(&cursor, word, &v)) return NULL;
+            /* The header's field holds 16 bits: -1 must not become 65535. */
+            if (v < 0 || v > UINT16_MAX) return badDibWord(tvekNextToken(&before, DIB_SEPARATORS));
             header.biBitCount = (uint16_t)v;
         } else if (!strcmp(word, "width") || !strcmp(word, "w")) {
             if (!dibNumber(&cursor, word, &v)) return NULL;
@@ -161,6 +186,14 @@ BITMAPINFOHEADER* tvekCreateDib(const char* definition)
         /* biClrUsed cannot count 2 to the power of 32 or more entries. */
         if (header.biBitCount >= 32) return badDibWord(grayWord.c_str());
         header.biClrUsed = 1u << header.biBitCount;
+    }
+    if (dibBlockSize(&header) < 0) {
+        char message[320];
+        snprintf(message, sizeof message,
+                 "DIB definition %.200s is refused: its DIB is larger than an int can count.",
+                 definition ? definition : "");
+        tvekError(TST_ERR_BADARG, "tvekCreateDib", message, DIB_SOURCE, __LINE__);
+        return NULL;
     }
     return tvekNewDib(&header);
 }

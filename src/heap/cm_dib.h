@@ -19,8 +19,10 @@
  *   file NAME     a BMP file of the test-data directory; the rest is not
  *                 read. NAME ends at a comma or semicolon and keeps its case.
  * Left open: 100 x 100, 24 bits, BI_RGB, no colour table. Errors are
- * reported through tvekError (-115 a bad word, -110 a bad or unreadable
- * file) and give NULL.
+ * reported through tvekError (-115 a bad word or a bit count the header
+ * cannot hold, -110 a bad or unreadable file, -105 a DIB whose block
+ * would be larger than an int can count, naming the definition) and give
+ * NULL.
  */
 #ifndef CM_DIB_H
 #define CM_DIB_H
@@ -32,7 +34,8 @@
 BITMAPINFOHEADER* tvekCreateDib(const char* definition);
 /* A block for the header: the header copied in, a grey table of biClrUsed
    entries (entry i of n at i * 255 / (n - 1)) when biClrUsed is above 0,
-   everything else 0. NULL when memory is short. */
+   everything else 0. NULL when memory is short, or (reported, -105) when
+   the block would be larger than an int can count. */
 BITMAPINFOHEADER* tvekNewDib(const BITMAPINFOHEADER* header);
 /* The DIB of a 1-, 3- or 4-channel image (8, 24 or 32 bits; one channel
    with a 256-entry grey table), converted by the library. NULL after an
@@ -43,7 +46,8 @@ BITMAPINFOHEADER* tvekDeleteDib(BITMAPINFOHEADER* dib);
 /* 1064: the header and a 256-entry colour table. */
 int tvekDibHeaderSize(void);
 /* Bytes of the block tvekNewDib makes: the header, the larger of 256 and
-   biClrUsed table entries, and |biHeight| rows. */
+   biClrUsed table entries, and |biHeight| rows; -1 when that count passes
+   64 bits. */
 int64_t tvekDibSize(const BITMAPINFOHEADER* header);
 /* 1 when ".bmp" occurs in the name. */
 int tvekIsBmpName(const char* name);

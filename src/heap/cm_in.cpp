@@ -183,8 +183,16 @@ VekImage* tvekCreateDefinedImage(const VekImage* tmpl)
     int extraRows = 0;
     if (offset >= 0) {
         int bits = (int)((unsigned)depth & ~(unsigned)VEK_DEPTH_SIGN);
-        int rowBits = bits * width;
-        extraRows = (rowBits > 0 ? 512 / rowBits : 0) + 1;
+        int64_t rowBits = (int64_t)bits * width;
+        extraRows = (rowBits > 0 ? (int)(512 / rowBits) : 0) + 1;
+        if ((int64_t)height + extraRows > INT32_MAX) {
+            char message[128];
+            snprintf(message, sizeof(message),
+                     "%d rows and the %d rows of the cache line offset pass what an int holds",
+                     height, extraRows);
+            tvekError(-105, "tvekCorrectImage", message, IN_SOURCE, __LINE__);
+            return NULL;
+        }
         height += extraRows;
     }
     int align = PICK(notGiven.align, def.image.align, tmpl, align, dflt.align);

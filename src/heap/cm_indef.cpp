@@ -198,8 +198,12 @@ static int numberOf(const char* word)
     return (int)v;
 }
 
+/* Set while tvekScanImageDef reads: a bad word is then no error. */
+static int scanning = 0;
+
 static int badLexem(const char* word)
 {
+    if (scanning) return 0;
     char message[TVEK_DEF_FILE_SIZE + 64];
     snprintf(message, sizeof(message), "Bad lexem in image definition: %s.", word);
     tvekError(-115, "translateImage", message, DEF_SOURCE, 499);
@@ -531,4 +535,15 @@ int translateImage(const char* definition)
         d->notGiven.colorModel = d->notGiven.channelSeq = 0;
     }
     return 1;
+}
+
+int tvekScanImageDef(const char* definition, TvekImageDef* into)
+{
+    TvekImageDef kept = tvekImageDef;
+    scanning = 1;
+    int read = translateImage(definition);
+    scanning = 0;
+    *into = tvekImageDef;
+    tvekImageDef = kept;
+    return read;
 }

@@ -67,6 +67,12 @@ void tvekResetImageDef(void);
    keep their case; every other word is read in small letters. */
 int translateImage(const char* definition);
 
+/* Reads a definition as translateImage does, into *into, leaving
+   tvekImageDef as it was and reporting nothing: for a read that checks
+   the values before any image is built. 1 when the whole text was read
+   (into then holds what a build would use). */
+int tvekScanImageDef(const char* definition, TvekImageDef* into);
+
 /* The help text of definition prompts. */
 const char* tvekImageDefHelp(void);
 

@@ -14,6 +14,7 @@
 #include <errno.h>
 #include <limits.h>
 #include <math.h>
+#include <stdint.h>
 #include <stdlib.h>
 #include <string.h>
 
@@ -87,9 +88,8 @@ static void region(const VekImage* image, int* x, int* y, int* w, int* h)
     }
     *x = roi->xOffset;
     *y = roi->yOffset;
-    *w = roi->xOffset + roi->width >= image->width ? image->width - roi->xOffset : roi->width;
-    *h = roi->yOffset + roi->height >= image->height ? image->height - roi->yOffset
-                                                      : roi->height;
+    *w = tvekClipLength(roi->xOffset, roi->width, image->width);
+    *h = tvekClipLength(roi->yOffset, roi->height, image->height);
 }
 
 int tvekApplyPixelFunction(VekImage* image, TvekPixelFunction fn)
@@ -100,11 +100,13 @@ int tvekApplyPixelFunction(VekImage* image, TvekPixelFunction fn)
     int x0, y0, w, h;
     region(image, &x0, &y0, &w, &h);
     int channels = image->depth == VEK_DEPTH_1U ? 1 : image->nChannels;
-    for (int row = 0; row < h; row++) {
-        // A ROI that starts before the image draws only what lies inside.
-        if (y0 + row < 0) continue;
-        for (int col = 0; col < w; col++) {
-            if (x0 + col < 0) continue;
+    // A ROI that starts before the image draws only what lies inside: the
+    // walk starts at the image's first row and column, never steps over
+    // the rows and columns before them.
+    const int firstRow = y0 < 0 ? (int)((int64_t)0 - y0 < h ? -(int64_t)y0 : h) : 0;
+    const int firstCol = x0 < 0 ? (int)((int64_t)0 - x0 < w ? -(int64_t)x0 : w) : 0;
+    for (int row = firstRow; row < h; row++) {
+        for (int col = firstCol; col < w; col++) {
             for (int k = 0; k < channels; k++) {
                 double v = fn(row, col, k);
                 if (v < -2147483648.0) {

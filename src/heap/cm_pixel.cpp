@@ -17,6 +17,13 @@ int tvekRoiOrigin(int* channel, int* yOffset, int* xOffset, const VekImage* imag
     return 1;
 }
 
+int tvekClipLength(int offset, int length, int extent)
+{
+    int64_t end = (int64_t)offset + length;
+    int64_t cut = end >= extent ? (int64_t)extent - offset : length;
+    return cut > INT32_MAX ? INT32_MAX : (int)cut;
+}
+
 /* The ROI's height and width cut where they run past the image; the whole
    image without a ROI. */
 static void roiSize(const VekImage* image, int* height, int* width)
@@ -27,10 +34,8 @@ static void roiSize(const VekImage* image, int* height, int* width)
         *width = image->width;
         return;
     }
-    *height = roi->yOffset + roi->height >= image->height ? image->height - roi->yOffset
-                                                           : roi->height;
-    *width = roi->xOffset + roi->width >= image->width ? image->width - roi->xOffset
-                                                        : roi->width;
+    *height = tvekClipLength(roi->yOffset, roi->height, image->height);
+    *width = tvekClipLength(roi->xOffset, roi->width, image->width);
 }
 
 static int roiChannels(const VekImage* image)

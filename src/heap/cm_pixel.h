@@ -17,6 +17,13 @@
    ROI (0 without ROI or image). Any output may be NULL. Returns 1. */
 int tvekRoiOrigin(int* channel, int* yOffset, int* xOffset, const VekImage* image);
 
+/* The length of a span that starts at offset and runs length elements,
+   cut where it runs past extent (so a span that starts before 0 keeps
+   the part before 0): extent - offset when offset + length reaches
+   extent, else length. Taken in 64 bits, as huge offsets and lengths
+   must not wrap, and held to the int range. */
+int tvekClipLength(int offset, int length, int extent);
+
 /* Over count images (VekImage* arguments): the smallest ROI height and
    width, each ROI cut where it runs past its image, and the channels (1
    with a coi, nChannels without; -1 as soon as two images differ, or for a

@@ -43,6 +43,7 @@ typedef struct {
     int across;
     int down;
     int64_t bufferBytes;
+    int fits;              /* every size above, and the store, fit an int */
 } TileGeometry;
 
 static int elementBytes(int depth)
@@ -50,33 +51,49 @@ static int elementBytes(int depth)
     return (int)(((unsigned)depth & 0x7FFFFFFFu) / 8);
 }
 
+static int tileFits(int64_t v) { return v >= 0 && v <= INT_MAX; }
+
+/* Taken in 64 bits: sides, tile sides and channel counts near the int
+   range must not wrap; a layout that does not fit is refused by newStore,
+   so the copies only ever see fitting ones. */
 static void tileGeometry(const VekImage* image, TileGeometry* g)
 {
-    int w = image->width;
-    int h = image->height;
-    int tw = image->tileInfo->width;
-    int th = image->tileInfo->height;
-    int c = image->nChannels;
-    int e = elementBytes(image->depth);
-    int align = image->align > 0 ? image->align : 1;
-    int tileRows = th;
+    int64_t w = image->width;
+    int64_t h = image->height;
+    int64_t tw = image->tileInfo->width;
+    int64_t th = image->tileInfo->height;
+    int64_t c = image->nChannels;
+    int64_t e = elementBytes(image->depth);
+    int64_t align = image->align > 0 ? image->align : 1;
+    int64_t tileRows = th;
+    int64_t rowBytes, tileRowBytes;
     if (image->depth == VEK_DEPTH_1U) {
-        g->rowBytes = (w + 7) / 8;
-        g->tileRowBytes = tw / 8;
+        rowBytes = (w + 7) / 8;
+        tileRowBytes = tw / 8;
     } else if (image->dataOrder == VEK_DATA_ORDER_PIXEL) {
-        g->rowBytes = w * e * c;
-        g->tileRowBytes = tw * e * c;
+        rowBytes = w * e * c;
+        tileRowBytes = tw * e * c;
     } else {
-        g->rowBytes = w * e;
-        g->tileRowBytes = tw * e;
+        rowBytes = w * e;
+        tileRowBytes = tw * e;
         tileRows = th * c;
     }
-    g->alignedRowBytes = (g->tileRowBytes + align - 1) / align * align;
-    int64_t tileBytes = (int64_t)g->alignedRowBytes * tileRows;
-    g->across = (w + tw - 1) / tw;
-    g->down = (h + th - 1) / th;
-    g->bufferBytes = tileBytes * g->across * g->down;
-    g->tileBytes = tileBytes > INT_MAX ? INT_MAX : (int)tileBytes;
+    int64_t alignedRowBytes = (tileRowBytes + align - 1) / align * align;
+    int64_t across = tw > 0 ? (w + tw - 1) / tw : 0;
+    int64_t down = th > 0 ? (h + th - 1) / th : 0;
+    int64_t tileBytes = 0, bufferBytes = 0;
+    int fits = tileFits(rowBytes) && tileFits(alignedRowBytes) && tileFits(across) &&
+               tileFits(down) && !__builtin_mul_overflow(alignedRowBytes, tileRows, &tileBytes) &&
+               tileFits(tileBytes) && !__builtin_mul_overflow(tileBytes, across, &bufferBytes) &&
+               !__builtin_mul_overflow(bufferBytes, down, &bufferBytes) && tileFits(bufferBytes);
+    g->fits = fits;
+    g->rowBytes = fits ? (int)rowBytes : 0;
+    g->tileRowBytes = fits ? (int)tileRowBytes : 0;
+    g->alignedRowBytes = fits ? (int)alignedRowBytes : 0;
+    g->tileBytes = fits ? (int)tileBytes : 0;
+    g->across = fits ? (int)across : 0;
+    g->down = fits ? (int)down : 0;
+    g->bufferBytes = fits ? bufferBytes : 0;
 }
 
 /* ---- Tile stores ------------------------------------------------------------ */
@@ -91,8 +108,9 @@ static tvekTileStore* newStore(const VekImage* image)
         refuse(TST_ERR_NOMEM, "allocateImageId_inMem", "", 591);
         return NULL;
     }
-    if (g.bufferBytes > INT_MAX) {
-        refuse(TST_ERR_NOMEM, "allocateImageId_inMem", "", 604);
+    if (!g.fits) {
+        refuse(TST_ERR_NOMEM, "allocateImageId_inMem",
+               "\n  the tile store would be larger than an int can count", 604);
         free(store);
         return NULL;
     }

@@ -159,6 +159,26 @@ void tvekFreeDataSet(tvekTimingDataSet* ds);
 void tvekDataSetRewind(tvekTimingDataSet* ds);
 void tvekDataSetClear(tvekTimingDataSet* ds);
 
+/* Bits of the widest pixel (depth by channel count) a data set offers. */
+int tvekDataSetPixelBits(const tvekTimingDataSet* ds);
+
+/* The most rows a timing image adds for the cache-line offset: 512 / 1 + 1
+   for a 1u image one pixel wide. */
+#define TVEK_TIMING_EXTRA_ROWS 513
+
+/* What a list of sizes "WxH,..." must leave room for: images of
+   pixelBits bits a pixel, widened by widen pixels and lengthened by
+   extraRows rows. */
+typedef struct {
+    int pixelBits;
+    int widen;
+    int extraRows;
+} tvekSizeBound;
+/* A TstTextCheck (tstread.h) with a tvekSizeBound as its context: every
+   size's image has a row and a size within the int range. */
+int tvekCheckSizeList(const char* text, const void* context, char* item, int itemSize,
+                      char* reason, int reasonSize);
+
 /* ---- Timing images ----------------------------------------------------- */
 
 VekImage* tvekCreateTimingImage(const tvekTimingDataSet* ds);

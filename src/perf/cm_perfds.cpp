@@ -149,6 +149,103 @@ int tvekBuildDataSet(tvekTimingDataSet* ds, int depthSet, int channelSet, int co
     return 1;
 }
 
+/* ---- Bounds of the size and tile lists ---- */
+
+/* Bits of the widest pixel among the depths and channel sets chosen. */
+static int perfdsPixelBits(int depthSet, int channelSet, int colorModels)
+{
+    int depths[7];
+    int n = tvekDepthFlagsToList(depths, depthSet);
+    int bits = 1;
+    for (int i = 0; i < n; i++) {
+        int b = (int)((unsigned)depths[i] & ~(unsigned)VEK_DEPTH_SIGN);
+        if (b > bits) bits = b;
+    }
+    static const int countChannels[] = {1, 3, 4};
+    static const int modelChannels[] = {1, 3, 3, 4, 4};
+    const int* channels = colorModels ? modelChannels : countChannels;
+    int most = 1;
+    for (int bit = 0; bit < (colorModels ? 5 : 3); bit++)
+        if ((channelSet & (1 << bit)) && channels[bit] > most) most = channels[bit];
+    return bits * most;
+}
+
+int tvekDataSetPixelBits(const tvekTimingDataSet* ds)
+{
+    int bits = 1, most = 1;
+    for (int i = 0; i < ds->nDepths; i++) {
+        int b = (int)((unsigned)ds->depths[i] & ~(unsigned)VEK_DEPTH_SIGN);
+        if (b > bits) bits = b;
+    }
+    for (int i = 0; i < ds->nChannelSets; i++)
+        if (ds->setChannels[i] > most) most = ds->setChannels[i];
+    return bits * most;
+}
+
+int tvekCheckSizeList(const char* text, const void* context, char* item, int itemSize,
+                      char* reason, int reasonSize)
+{
+    const tvekSizeBound* bound = (const tvekSizeBound*)context;
+    int *widths = NULL, *heights = NULL;
+    int n = tvekParseIntPairs(text ? text : "", &widths, &heights);
+    int fits = 1;
+    for (int i = 0; i < n && fits; i++) {
+        if (tstImageFits((int64_t)widths[i] + bound->widen, (int64_t)heights[i] + bound->extraRows,
+                         bound->pixelBits))
+            continue;
+        fits = 0;
+        snprintf(item, (size_t)itemSize, "%dx%d", widths[i], heights[i]);
+        snprintf(reason, (size_t)reasonSize,
+                 "an image of that size, of %d bits a pixel, has a row or size past what an"
+                 " int holds", bound->pixelBits);
+    }
+    tvekFreeIntPairs(widths, heights);
+    return fits;
+}
+
+/* The tiles list against the sizes read before it: each tile, and the
+   tile store of each size (ROI-widened), must fit an int. A tile row may
+   take 31 bytes of alignment in each of four planes. */
+typedef struct {
+    const int* widths;
+    const int* heights;
+    int nSizes;
+    int pixelBits;
+} PerfdsTileBound;
+
+static int perfdsCheckTiles(const char* text, const void* context, char* item, int itemSize,
+                            char* reason, int reasonSize)
+{
+    const PerfdsTileBound* bound = (const PerfdsTileBound*)context;
+    tvekTimingDataSet tiles;
+    memset(&tiles, 0, sizeof tiles);
+    perfdsParseTiles(&tiles, text ? text : "");
+    const int bits = bound->pixelBits;
+    int fits = 1;
+    for (int t = 0; t < tiles.nTiles && fits; t++) {
+        int64_t tw = tiles.tileWidths[t], th = tiles.tileHeights[t];
+        if (tw <= 0 || th <= 0) continue;
+        int64_t tileBytes = 0;
+        int64_t tileRow = (tw * bits + 7) / 8 + 4 * 31;
+        int ok = !__builtin_mul_overflow(tileRow, th, &tileBytes) && tileBytes <= INT32_MAX;
+        for (int i = 0; i < bound->nSizes && ok; i++) {
+            int64_t across = ((int64_t)bound->widths[i] + 64 + tw - 1) / tw;
+            int64_t down = ((int64_t)bound->heights[i] + th - 1) / th;
+            int64_t store = 0;
+            ok = !__builtin_mul_overflow(tileBytes, across, &store) &&
+                 !__builtin_mul_overflow(store, down, &store) && store <= INT32_MAX;
+        }
+        if (ok) continue;
+        fits = 0;
+        snprintf(item, (size_t)itemSize, "%dx%d", (int)tw, (int)th);
+        snprintf(reason, (size_t)reasonSize,
+                 "a tile of that size, or the tiles of an image of the sizes read, of %d bits"
+                 " a pixel, take more than an int counts", bits);
+    }
+    tvekFreeIntPairs(tiles.tileWidths, tiles.tileHeights);
+    return fits;
+}
+
 /* A choice read: the default without a prompt under automatic data. */
 static int perfdsReadBits(int* bits, const char* name, const char* choices, const char* def,
                           const char* help, int prompt)
@@ -176,9 +273,13 @@ static int perfdsRead(tvekTimingDataSet* ds, int prompt, const char* depths,
         return 0;
     if (!perfdsReadBits(&alignSet, "&align", PERFDS_ALIGNS, aligns, "image->align", prompt))
         return 0;
+    const int pixelBits = perfdsPixelBits(depthSet, channelSet, colorModels);
     if (prompt) {
-        if (!tvekReadText(sizeText.data(), PERFDS_TEXT_SIZE, "size", sizes,
-                          "image->width x image->height"))
+        tvekSizeBound bound = {pixelBits, strcmp(roi, "no") != 0 ? 64 : 0,
+                               tvekTimingCacheLineOffset() >= 0 ? TVEK_TIMING_EXTRA_ROWS : 0};
+        if (!tstReadBoundText(sizeText.data(), PERFDS_TEXT_SIZE, "size", sizes,
+                              "image->width x image->height", tvekReadText, tvekCheckSizeList,
+                              &bound))
             return 0;
     } else {
         snprintf(sizeText.data(), PERFDS_TEXT_SIZE, "%s", sizes);
@@ -190,8 +291,14 @@ static int perfdsRead(tvekTimingDataSet* ds, int prompt, const char* depths,
         return 0;
     if (strcmp(tiles, "no") == 0 || !prompt) {
         snprintf(tileText.data(), PERFDS_TEXT_SIZE, "%s", tiles);
-    } else if (!tvekReadText(tileText.data(), PERFDS_TEXT_SIZE, "tiles", tiles, "")) {
-        return 0;
+    } else {
+        int *widths = NULL, *heights = NULL;
+        int nSizes = tvekParseIntPairs(sizeText.data(), &widths, &heights);
+        PerfdsTileBound bound = {widths, heights, nSizes, pixelBits};
+        int read = tstReadBoundText(tileText.data(), PERFDS_TEXT_SIZE, "tiles", tiles, "",
+                                    tvekReadText, perfdsCheckTiles, &bound);
+        tvekFreeIntPairs(widths, heights);
+        if (!read) return 0;
     }
     int built = tvekBuildDataSet(ds, depthSet, channelSet, colorModels, orderSet, alignSet,
                                  sizeText.data(), roiSet, maskSet, tileText.data());

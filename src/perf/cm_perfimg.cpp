@@ -38,14 +38,18 @@ static int perfimgAddMask(VekImage* image)
 VekImage* tvekCreateTimingImage(const tvekTimingDataSet* ds)
 {
     int offset = tvekTimingCacheLineOffset();
-    int w = ds->width + (ds->roi ? 64 : 0);
-    int h = ds->height;
+    /* In 64 bits: a layout whose widened width or added rows pass the int
+       range has no image (the reads of the sizes refuse such layouts). */
+    int64_t wide = (int64_t)ds->width + (ds->roi ? 64 : 0);
+    int64_t tall = ds->height;
     int extraRows = 0;
     if (offset >= 0 && ds->tileWidth == 0) {
-        int bits = (int)((unsigned)ds->depth & ~(unsigned)VEK_DEPTH_SIGN);
-        if (bits > 0 && w > 0) extraRows = 512 / (bits * w) + 1;
-        h += extraRows;
+        int64_t bits = (int64_t)((unsigned)ds->depth & ~(unsigned)VEK_DEPTH_SIGN);
+        if (bits > 0 && wide > 0) extraRows = (int)(512 / (bits * wide)) + 1;
+        tall += extraRows;
     }
+    if (wide > INT32_MAX || tall > INT32_MAX) return NULL;
+    int w = (int)wide, h = (int)tall;
 
     char model[5] = {0}, seq[5] = {0};
     memcpy(model, ds->colorModel, 4);

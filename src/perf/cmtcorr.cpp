@@ -5,6 +5,7 @@
  * and template areas, so each case bounds the engine's adaptive loops.
  */
 #include "cm_perf.h"
+#include "tstread.h"
 #include "cm_misc.h"
 #include "cm_tile.h"
 #include "tst.h"
@@ -48,7 +49,9 @@ static int corrReadParms(const char* name, tvekTimingDataSet* ds)
                          "no,yes", "no,yes", "no,64x64"))
         return 0;
     char text[1024];
-    if (!tvekReadText(text, (int)sizeof text - 1, "templateSize", "16x16,32x32,64x64", ""))
+    const tvekSizeBound bound = {tvekDataSetPixelBits(ds), 0, TVEK_TIMING_EXTRA_ROWS};
+    if (!tstReadBoundText(text, (int)sizeof text - 1, "templateSize", "16x16,32x32,64x64", "",
+                          tvekReadText, tvekCheckSizeList, &bound))
         return 0;
     return tvekParseIntPairs(text, &corrWidthList, &corrHeightList);
 }

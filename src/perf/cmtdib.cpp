@@ -10,6 +10,7 @@
 #include "cm_print.h"
 #include "cm_tile.h"
 #include "tst.h"
+#include "tstread.h"
 
 #include <stdio.h>
 #include <string.h>
@@ -63,17 +64,41 @@ static const tvekPerfCall dibCalls[] = {
     TVEK_PERF_CALL(vekConvertToDIBSep, ctdConvertToDIBSep),
 };
 
+/* A DIB holds 1 to 32 bits a pixel; the header's field would take other
+   counts, -1 among them as 65535. */
+static int dibCheckBitCounts(const char* text, const void*, char* item, int itemSize,
+                             char* reason, int reasonSize)
+{
+    int* counts = NULL;
+    int n = tvekParseIntList(text, &counts);
+    int fits = 1;
+    for (int i = 0; i < n && fits; i++) {
+        if (counts[i] >= 1 && counts[i] <= 32) continue;
+        fits = 0;
+        snprintf(item, (size_t)itemSize, "%d", counts[i]);
+        snprintf(reason, (size_t)reasonSize, "a DIB has 1 to 32 bits a pixel");
+    }
+    tvekFreeIntList(counts);
+    return fits;
+}
+
 static int dibReadParms(const char* name, tvekTimingDataSet* ds)
 {
     char text[1024];
     if (strstr(name, "Translate")) {
-        if (!tvekReadText(text, (int)sizeof text - 1, "DIB_size", "256x256,64x64", "")) return 0;
+        /* The translation's image (24 bits) and its DIB (up to 32 bits) of
+           each size must be describable. */
+        const tvekSizeBound bound = {32, 0, TVEK_TIMING_EXTRA_ROWS};
+        if (!tstReadBoundText(text, (int)sizeof text - 1, "DIB_size", "256x256,64x64", "",
+                              tvekReadText, tvekCheckSizeList, &bound))
+            return 0;
         if (!tvekFixedDataSet(ds, "8u", "3", "pixel", "4", text, "no", "no", "no")) return 0;
     } else if (!tvekReadDataSet(ds, "1u,8u,16u", "GRAY,RGB,BGR,RGBA,BGRA", "pixel,plane", "8",
                                 "256x256,64x64", "no", "no", "no")) {
         return 0;
     }
-    if (!tvekReadText(text, (int)sizeof text - 1, "DIB_bitCount", "1,4,8,16,24,32,", ""))
+    if (!tstReadBoundText(text, (int)sizeof text - 1, "DIB_bitCount", "1,4,8,16,24,32,", "",
+                          tvekReadText, dibCheckBitCounts, NULL))
         return 0;
     return tvekParseIntList(text, &dibBitCounts);
 }

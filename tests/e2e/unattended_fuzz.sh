@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Random definition strings over short selections, each run unattended
-# under a time limit.
+# under a time limit: loop bounds of the algorithm tests, and the lists and
+# definitions of the timing and demonstration settings.
 #
 #   unattended_fuzz.sh RUNS SEED SECONDS
 #
@@ -13,8 +14,8 @@
 #  - end by itself (not killed by the limit, no signal), with status 0
 #    and its "-End testing." line;
 #  - have a .sum in which every test it started has a result box or the
-#    driver's line "-Test NAME ended without a result.", unless the test
-#    was given up as with "!e" (a refused value; said on the console).
+#    driver's line "-Test NAME ended without a result." (a test that a
+#    refused value gave up as with "!e" gets that line too).
 # Size bounds draw only refused extremes and small values: a large usable
 # bound is a long run by request.
 set -u
@@ -25,7 +26,9 @@ RANDOM=$seed
 
 # selection | base definitions | keys of its parameters | batch answer
 # (the answer of every prompt, where a definition gave no usable value: the
-# DCT tests read one size only, so their answer keeps them short too)
+# DCT tests read one size only, so their answer keeps them short too). A key
+# written KEY:POOL draws its values from POOL_values below, one of the
+# texts that key reads (lists of sizes, image definitions, bit counts).
 selections=(
   "-S cs_dct -T alg_img_dct_frw_roi|max_len=7|max_len|7"
   "-S cs_dct -T alg_img_dct_inv_whole|max_len=3|max_len|3"
@@ -39,12 +42,32 @@ selections=(
   "-S cnanlf -T t_maxfilter(VEK_DEPTH_8U)|wmax=6;hmax=6;nchmax=1|wmin wmax wstep hmin hmax hstep nchmax nRowmin nRowmax nColmin nColmax"
   "-S cnarotat -T t_rotate_tile(VEK_DEPTH_8U)|wmax=8;hmax=8;nchmax=1;angle_step=180|wmax hmax wstep hstep pow_wtile angle_max angle_step"
   "-S cs_dct -T alg_img_dct_frw_whole|max_len=9|max_len|9"
+  "-c Timing -S cmtdib -f vekTranslateDIB|autoData=n;customLoops=yes;nLoops=1;DIB_size=16x16;DIB_bitCount=8|DIB_size:list DIB_bitCount:bits nLoops:small cacheLineOffset accuracy decreaseLoops|"
+  "-c Timing -S cmtdib -f vekConvertToDIB|autoData=n;customLoops=yes;nLoops=1;size=16x16;DIB_bitCount=8;depth=8u;channels=RGB;dataOrder=pixel|size:list DIB_bitCount:bits depth channels align cacheLineOffset|"
+  "-c Timing -S cmtcorr|autoData=n;customLoops=yes;nLoops=1;size=32x32;templateSize=8x8;depth=8u;dataOrder=pixel;roi=no;maskROI=no;tiles=no|size:list templateSize:list tiles:list roi maskROI cacheLineOffset|"
+  "-c Timing -S cmtrdc|autoData=n;customLoops=yes;nLoops=1;size=16x16;depth=8u|size:list tiles:list nLoops:small cacheLineOffset accuracy|"
+  "-c Demo -S cmdalpha|StandardDemo=n;SrcSize=w=32,h=24;SrcBSize=w=32,h=24;DstSize=w=32,h=24|SrcSize:dsize SrcBSize:dsize DstSize:dsize SrcRoi:droi DstRoi:droi SrcMask:dmask SrcMask_roi:dmask DstMask:dmask SrcTileSize:dtile DstTileSize:dtile Tile TestNo ExitUnsupported|"
 )
 # Keys that bound a loop or size images: only extremes and small values.
 size_keys=" max_len wmax hmax nchmax wstep hstep pow_wtile pow_htile wtilemax htilemax angle_max angle_step Width Height Power_2 nRowmax nColmax "
 size_values=(2147483647 -2147483648 -1 0 1 2 3 "" NaN abc 1e308 2x)
 other_values=(2147483647 -2147483648 -1 0 1 2 3 7 "" NaN abc 1e308 32F Y N y 4.5)
 junk=("=" "=5" ";" "nosuch=1" "?" "x y" "max_len" "Width=")
+# Counts whose large values are long runs by request (fixed loop counts).
+small_values=(-2147483648 -1 0 1 2 3 "" NaN abc)
+# Size, template and tile lists of the timing tests.
+list_values=("2147483647x2147483647" "1x2147483647" "2147483647x1" "-1x-1" "0x0" "8x8"
+             "16x8,8x16" "" NaN x 3x no "n,8x8" "2147483640x8" "8x2147483640")
+bits_values=(-1 0 1 3 8 24 32 33 64 65535 2147483647 "" abc "1,-1")
+# Definition texts of the demonstrations.
+dsize_values=("w=2147483647,h=5" "w=5,h=2147483647" "w=2147483647" "h=2147483647" "w=-1,h=3"
+              "w=0" "w=8,h=8" "" n abc "w=NaN")
+droi_values=("rx=2147483647,ry=1,rw=2147483647,rh=2147483647" "rx=100,ry=1,rw=2147483647,rh=5"
+             "rx=-2147483648,ry=-2147483648" "rw=-1" "rx=2,ry=2,rw=4,rh=4" n "" "rx=abc"
+             "rh=2147483647")
+dmask_values=("mw=2147483647,mh=2147483647" "mw=8,mh=8" "mw=-1" n "" "mrx=2147483647"
+              "mry=2147483647,mrh=2147483647" "mrw=-5")
+dtile_values=("tw=2147483647,th=8" "tw=8,th=2147483647" "tw=8,th=8" "tw=0" "tw=-8" "" abc)
 
 # One entry of the named array, drawn, into REPLY (no subshell: the draws
 # must come from this shell's generator).
@@ -69,7 +92,9 @@ for ((run = 1; run <= runs; run++)); do
       item=$REPLY
     else
       k=${keys[RANDOM % ${#keys[@]}]}
-      if [[ $size_keys == *" $k "* ]]; then pick size_values; else pick other_values; fi
+      if [[ $k == *:* ]]; then pick "${k#*:}_values"; k=${k%%:*}
+      elif [[ $size_keys == *" $k "* ]]; then pick size_values
+      else pick other_values; fi
       item="$k=$REPLY"
     fi
     defs+="${defs:+;}$item"
@@ -112,8 +137,8 @@ wait
 
 # The verdicts, in run order. A run passes when it ended by itself with
 # status 0 and its "-End testing." line, and each test the console shows
-# started ends with a result box, the driver's line or a give-up, the .sum
-# holding as many boxes and driver lines. A failing run's problem, command
+# started ends with a result box or the driver's line, the .sum holding as
+# many boxes and driver lines. A failing run's problem, command
 # and last console lines go to the output and to $dir/N.res; its .sum and
 # .out stay for inspection. Status 1: some run failed.
 files=()
@@ -142,7 +167,7 @@ awk -F '\t' -v runs="$runs" -v seed="$seed" -v limit="$limit" -v dir="$dir" '
       if (line ~ /^│<T>est body : /) { if (open) bad++; open = 1; started++ }
       else if (line ~ /^║<R>esult    : /) { if (open) { open = 0; inSum++ } }
       else if (line ~ /^-Test .* ended without a result\.$/) { if (open) { open = 0; inSum++ } }
-      else if (line ~ /giving up as with "!e"/) { if (open) { open = 0; given++ } }
+      else if (line ~ /giving up as with "!e"/) { if (open) given++ }
     }
     close(out)
     if (open) bad++
@@ -158,7 +183,7 @@ awk -F '\t' -v runs="$runs" -v seed="$seed" -v limit="$limit" -v dir="$dir" '
     while ((getline line < sum) > 0)
     close(sum)
     if (started == 0) return "no test started"
-    if (bad != 0) return bad " started tests left no result box, driver line or give-up"
+    if (bad != 0) return bad " started tests left no result box or driver line"
     if (sumcount + 0 != inSum + 0)
       return "the .sum holds " (sumcount + 0) " result boxes and driver lines, the console " (inSum + 0)
     return ""

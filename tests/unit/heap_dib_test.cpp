@@ -3,6 +3,7 @@
 // test-data directory, and the words that are refused.
 #include <gtest/gtest.h>
 
+#include <limits.h>
 #include <malloc.h>
 #include <stdint.h>
 #include <string.h>
@@ -185,7 +186,40 @@ INSTANTIATE_TEST_SUITE_P(
         // A table of 2 to the power of 32 entries has no count.
         BadCase{"bc=32,g", -115, "tvekCreateDib: Bad lexem in DIB definition: g."},
         BadCase{"file=picture.txt", -110,
-                "tvekCreateDib: Bad DIB file name in test DIB definition."}));
+                "tvekCreateDib: Bad DIB file name in test DIB definition."},
+        // The header's 16-bit field cannot hold them.
+        BadCase{"bc=-1", -115, "tvekCreateDib: Bad lexem in DIB definition: -1."},
+        BadCase{"bc=65536", -115, "tvekCreateDib: Bad lexem in DIB definition: 65536."},
+        // Blocks past what an int counts, the first past 64 bits as well.
+        BadCase{"bc=24,w=2147483647,h=2147483647", -105,
+                "tvekCreateDib: DIB definition bc=24,w=2147483647,h=2147483647 is refused:"
+                " its DIB is larger than an int can count."},
+        BadCase{"bc=32,w=23171,h=-23171", -105,
+                "tvekCreateDib: DIB definition bc=32,w=23171,h=-23171 is refused:"
+                " its DIB is larger than an int can count."},
+        BadCase{"bc=65535,w=2147483647,h=1", -105,
+                "tvekCreateDib: DIB definition bc=65535,w=2147483647,h=1 is refused:"
+                " its DIB is larger than an int can count."}));
+
+/* The largest block an int counts is still made; one row more is not. */
+TEST_F(Dib, BlockAtTheIntLimit)
+{
+    BITMAPINFOHEADER h;
+    memset(&h, 0, sizeof h);
+    h.biSize = 40;
+    h.biPlanes = 1;
+    h.biBitCount = 8;
+    h.biWidth = 4;
+    h.biHeight = (INT_MAX - 1064) / 4;
+    EXPECT_EQ(INT_MAX - 3, tvekDibSize(&h));
+    h.biHeight += 1;
+    EXPECT_EQ(nullptr, tvekNewDib(&h));
+    EXPECT_EQ(-105, tstErrStatus);
+    h.biWidth = INT_MAX;
+    h.biHeight = INT_MIN;
+    h.biBitCount = 65535;
+    EXPECT_EQ(-1, tvekDibSize(&h));
+}
 
 class DibFile : public Dib {
 protected:

@@ -358,6 +358,19 @@ TEST_F(HeapImageTest, CacheLineOffsetPlacesTheFirstPixel)
     tvekSetCacheLineOffset(-1);
 }
 
+/* The rows the offset adds must not wrap a height near the int range: the
+   image is refused by the suite, naming the rows. */
+TEST_F(HeapImageTest, CacheLineRowsPastTheIntRangeAreRefused)
+{
+    tvekSetCacheLineOffset(3);
+    EXPECT_EQ(nullptr, tvekCorrectImage("w=1,h=2147483647,8u,nc=1"));
+    EXPECT_EQ(tstErrStatus, -105);
+    EXPECT_STREQ(tvekGetErrorText(),
+                 "tvekCorrectImage: 2147483647 rows and the 65 rows of the cache line offset"
+                 " pass what an int holds");
+    tvekSetCacheLineOffset(-1);
+}
+
 }  // namespace
 
 }  // namespace heap_image_build

@@ -2,6 +2,8 @@
 // the ROI, levels, parameters and the shared pieces.
 #include <gtest/gtest.h>
 
+#include <limits.h>
+
 #include <set>
 #include <string>
 #include <vector>
@@ -247,6 +249,53 @@ TEST_F(HeapImageTest, RoiPastTheImageIsCutAndWritesNothingOutside)
     EXPECT_EQ(pixelInt(image, 0, 5, 15), 246);
     tvekDeleteImage(image);
 }
+
+struct HugeRoi {
+    const char* name;
+    int x, y, width, height;
+    int firstCol, lastCol, firstRow, lastRow;  /* the zeroed rectangle; empty: last < first */
+};
+
+void PrintTo(const HugeRoi& k, std::ostream* os)
+{
+    *os << k.name << " roi " << k.x << "," << k.y << "," << k.width << "," << k.height;
+}
+
+class HugeRoiFill : public HeapImageTest, public ::testing::WithParamInterface<HugeRoi> {};
+
+/* Offsets and sizes near the int range are cut to the image without
+   wrapping, and the walk visits the image's elements only (the widest
+   of these took 2^62 steps when the sum wrapped). */
+TEST_P(HugeRoiFill, WritesTheCutRectangleAlone)
+{
+    const HugeRoi& k = GetParam();
+    VekImage* image = newImage(1, 0, VEK_DEPTH_8U, HEAPIMAGEPATTERN_PX, 8, 20, 6, "GRAY", "G");
+    ASSERT_NE(nullptr, image);
+    vekSet(image, 1);
+    image->roi = vekCreateROI(0, 0, 0, 1, 1);
+    image->roi->xOffset = k.x;
+    image->roi->yOffset = k.y;
+    image->roi->width = k.width;
+    image->roi->height = k.height;
+    ASSERT_EQ(tvekApplyPixelFunction(image, zeroElement), 1);
+    for (int y = 0; y < 6; y++)
+        for (int x = 0; x < 20; x++) {
+            bool inside = x >= k.firstCol && x <= k.lastCol && y >= k.firstRow && y <= k.lastRow;
+            EXPECT_EQ(pixelInt(image, 0, y, x), inside ? 0 : 1) << "x=" << x << " y=" << y;
+        }
+    tvekDeleteImage(image);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rois, HugeRoiFill,
+    ::testing::Values(HugeRoi{"pastTheRightEdge", INT_MAX, 1, INT_MAX, INT_MAX, 0, -1, 0, -1},
+                      HugeRoi{"hugeWidth", 10, 1, INT_MAX, 3, 10, 19, 1, 3},
+                      HugeRoi{"hugeHeight", 2, 4, 3, INT_MAX, 2, 4, 4, 5},
+                      HugeRoi{"endsBeforeTheImage", INT_MIN, INT_MIN, INT_MAX, INT_MAX, 0, -1,
+                              0, -1},
+                      HugeRoi{"startsBeforeAndCovers", -5, -2, INT_MAX, INT_MAX, 0, 19, 0, 5},
+                      HugeRoi{"startsBeforeShort", -5, -2, 8, 4, 0, 2, 0, 1}),
+    [](const ::testing::TestParamInfo<HugeRoi>& info) { return std::string(info.param.name); });
 
 }  // namespace
 

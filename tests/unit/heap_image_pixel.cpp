@@ -2,6 +2,8 @@
 // share.
 #include <gtest/gtest.h>
 
+#include <limits.h>
+
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -161,6 +163,25 @@ TEST_F(HeapImageTest, CommonExtentCountsChannelsWithoutAlphaAndCutsToMasks)
     tvekDeleteImage(gray);
     tvekDeleteImage(rgba);
 }
+
+struct Clip {
+    int offset, length, extent, expected;
+};
+
+class ClipLength : public ::testing::TestWithParam<Clip> {};
+
+TEST_P(ClipLength, CutsWhereTheSpanRunsPastTheExtentWithoutWrapping)
+{
+    const Clip& k = GetParam();
+    EXPECT_EQ(k.expected, tvekClipLength(k.offset, k.length, k.extent));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Spans, ClipLength,
+    ::testing::Values(Clip{21, 161, 265, 161}, Clip{200, 161, 265, 65},
+                      Clip{100, INT_MAX, 265, 165}, Clip{INT_MAX, INT_MAX, 265, 265 - INT_MAX},
+                      Clip{-10, 1000, 100, 110}, Clip{INT_MIN, INT_MAX, 100, INT_MAX},
+                      Clip{INT_MIN, 5, 100, 5}));
 
 }  // namespace
 

@@ -254,7 +254,12 @@ INSTANTIATE_TEST_SUITE_P(
     Sides, TileRefusal,
     ::testing::Values(BadTile{"width12", 12, 8, "image->tileInfo->width % 8 != 0"},
                       BadTile{"height0", 8, 0, "image->tileInfo->height <= 0"},
-                      BadTile{"widthNegative", -8, 8, "image->tileInfo->width <= 0"}),
+                      BadTile{"widthNegative", -8, 8, "image->tileInfo->width <= 0"},
+                      // The sides near the int range: sizes and counts in 64 bits.
+                      BadTile{"widthHuge", 2147483640, 8,
+                              "the tile store would be larger than an int can count"},
+                      BadTile{"heightHuge", 8, 2147483640,
+                              "the tile store would be larger than an int can count"}),
     [](const ::testing::TestParamInfo<BadTile>& info) { return std::string(info.param.name); });
 
 void foreignCallBack(const VekImage*, int, int, int) {}

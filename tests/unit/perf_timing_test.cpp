@@ -485,6 +485,38 @@ TEST(PerfSection, ALongParametersFileValueTakesTheSectionWhole)
     tstErrStatus = 0;
 }
 
+struct SizeListCase {
+    const char* text;
+    tvekSizeBound bound;
+    const char* refused;  /* the item named, or "" */
+};
+
+class SizeList : public ::testing::TestWithParam<SizeListCase> {};
+
+/* The first size whose image (widened, with the offset's rows, of the
+   widest pixel) passes the int range is named; the others pass. */
+TEST_P(SizeList, NamesTheFirstSizeNoImageHolds)
+{
+    const SizeListCase& k = GetParam();
+    char item[64] = "", reason[160] = "";
+    int fits = tvekCheckSizeList(k.text, &k.bound, item, sizeof item, reason, sizeof reason);
+    EXPECT_EQ(k.refused[0] == 0, fits != 0);
+    EXPECT_STREQ(k.refused, item);
+    tvekTempStringsFree();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lists, SizeList,
+    ::testing::Values(SizeListCase{"256x256,64x64", {96, 64, 513}, ""},
+                      SizeListCase{"64x64,1x2147483647", {8, 0, 0}, "1x2147483647"},
+                      SizeListCase{"2147483647x1", {8, 0, 0}, "2147483647x1"},
+                      /* 1u rows of 2^31 - 1 pixels fit; 64 more pixels do not. */
+                      SizeListCase{"2147483647x1", {1, 0, 0}, ""},
+                      SizeListCase{"2147483647x1", {1, 64, 0}, "2147483647x1"},
+                      /* The offset's rows count. */
+                      SizeListCase{"1x16647000", {8, 0, 0}, ""},
+                      SizeListCase{"1x16647000", {8, 0, 513}, "1x16647000"}));
+
 } // namespace
 
 }  // namespace perf_timing_test

@@ -515,6 +515,89 @@ INSTANTIATE_TEST_SUITE_P(
         RetryCase{"person", NULL, NULL, {"0", "0", "0", "0", "3"}, "", 3}),
     [](const auto& info) { return info.param.title; });
 
+// A text of numbers, each at most 9; the first larger one is refused.
+int atMostNine(const char* text, const void*, char* item, int itemSize, char* reason,
+               int reasonSize)
+{
+    for (const char* p = text; *p;) {
+        char* end;
+        long v = strtol(p, &end, 10);
+        if (end == p) {
+            p++;
+            continue;
+        }
+        if (v > 9) {
+            snprintf(item, (size_t)itemSize, "%ld", v);
+            snprintf(reason, (size_t)reasonSize, "at most 9");
+            return 0;
+        }
+        p = end;
+    }
+    return 1;
+}
+
+class BoundTextTest : public ReadTest, public ::testing::WithParamInterface<RetryCase> {};
+
+// The text read asks again like the bounded reads, naming the refused
+// value each time, and gives up when an unattended source repeats it.
+TEST_P(BoundTextTest, RefusedValueIsNamedAndAskedAgain)
+{
+    const RetryCase& c = GetParam();
+    Ini(c.ini);
+    tstSetKey('D', c.define);
+    tstSetKey('B', c.batch);
+    Answers(c.console);
+    ASSERT_EQ(1, tstApplyDefines());
+    char text[64] = "";
+    int read = tstReadBoundText(text, sizeof text, "list", "1,2", "", tstReadText, atMostNine,
+                                NULL);
+    std::string out = Output();
+    if (c.result < 0) {
+        EXPECT_EQ(0, read);
+        EXPECT_EQ(TST_NAV_NEXT, tstGetNavStatus());
+        EXPECT_NE(std::string::npos, out.find("list keeps getting a value it cannot use"));
+    } else {
+        EXPECT_EQ(1, read);
+        EXPECT_STREQ("3,4", text);
+    }
+    EXPECT_NE(std::string::npos, out.find("?-w-TST-Read: list=12 is refused: at most 9\n"))
+        << out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sources, BoundTextTest,
+    ::testing::Values(RetryCase{"definition", "list=3,12", NULL, {}, "", -1},
+                      RetryCase{"batch", NULL, "12", {}, "", -1},
+                      RetryCase{"file", "*<", "!e", {}, "[F.C.B]\nlist=12\n", -1},
+                      RetryCase{"person", NULL, NULL, {"12", "3,4"}, "", 1}),
+    [](const auto& info) { return info.param.title; });
+
+struct FitCase {
+    int64_t width, height;
+    int bits;
+    bool fits;
+};
+
+class ImageFits : public ::testing::TestWithParam<FitCase> {};
+
+// Rows carry up to 128 bytes of padding; sides past the int range never
+// fit.
+TEST_P(ImageFits, RowAndSizeWithinTheIntRange)
+{
+    const FitCase& k = GetParam();
+    EXPECT_EQ(k.fits, tstImageFits(k.width, k.height, k.bits) != 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, ImageFits,
+    ::testing::Values(FitCase{265, 215, 128, true}, FitCase{2147483647, 1, 1, true},
+                      FitCase{2147483647, 1, 8, false}, FitCase{1, 2147483647, 8, false},
+                      FitCase{46000, 46000, 8, true}, FitCase{46341, 46341, 8, false},
+                      FitCase{(int64_t)2147483647 + 64, 1, 1, false},
+                      FitCase{(2147483647 - 128) / 16, 1, 128, true},
+                      FitCase{(2147483647 - 128) / 16 + 1, 1, 128, false},
+                      FitCase{-5, 0, 32, true}));
+
 TEST_F(ReadTest, ArrayReadsEachElement)
 {
     tstSetKey('D', "arr[1]=5");

@@ -621,6 +621,63 @@ TEST(Exceptions, AlternateStackLivesWhileAGuardDoes)
     EXPECT_EQ(2, countOf(run.out, "after=0\n"));
 }
 
+/* ---- Tests that a read gives up ---- */
+
+static int boundBody()
+{
+    int n = 0;
+    if (!tstReadBound(&n, "&n", "1", "1..9", 1, 9)) return TST_UNDEF;
+    return tstSetResult(TST_OK, "fine");
+}
+
+static void registerBound()
+{
+    tstRegisterTest("vekB", "bound", "Algorithm", boundBody, "boundBody", "a", 1);
+    tstRegisterTest("vekS", "next", "Algorithm", okBody, "okBody", "a", 2);
+}
+
+struct GiveUpCase {
+    const char* name;
+    std::vector<std::string> args;  /* the whole command line */
+    std::string input;
+    int lines;                      /* driver lines for boundBody */
+};
+
+void PrintTo(const GiveUpCase& k, std::ostream* os)
+{
+    *os << k.name << " lines " << k.lines;
+}
+
+class ReadGivesUp : public ::testing::TestWithParam<GiveUpCase> {};
+
+/* A give-up that nobody typed leaves the driver's line; an operator's own
+   "!e" does not. Either way the next test runs. */
+TEST_P(ReadGivesUp, LeavesTheDriverLineUnlessTheOperatorTypedIt)
+{
+    const GiveUpCase& k = GetParam();
+    ChildRun run = runInChild(
+        [&]() {
+            registerBound();
+            printf("tstMain=%d\n", callMain(tstMain, k.args));
+            return 0;
+        },
+        k.input);
+    EXPECT_EQ(k.lines, countOf(run.out, "-Test boundBody ended without a result.\n")) << run.out;
+    EXPECT_EQ(0, countOf(run.out, "-Test okBody ended without a result."));
+    EXPECT_EQ((std::vector<std::string>{"OK"}), resultWords(run.out));
+    EXPECT_NE(std::string::npos, run.out.find("-End testing."));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sources, ReadGivesUp,
+    ::testing::Values(
+        GiveUpCase{"definedTooLarge", {"./vektest", "-B", "", "-m", "-D", "n=99"}, "", 1},
+        GiveUpCase{"batchNoNumber", {"./vektest", "-B", "x", "-m"}, "", 1},
+        GiveUpCase{"operatorExit", {"./vektest", "-m"}, "!e\n", 0}),
+    [](const ::testing::TestParamInfo<GiveUpCase>& info) {
+        return std::string(info.param.name);
+    });
+
 /* ---- Output files that cannot be written ---- */
 
 static void registerChatty()
@@ -641,12 +698,40 @@ TEST(OutputFiles, WriteFailuresAreSaidOncePerFileAndTheRunGoesOn)
     EXPECT_NE(std::string::npos, run.out.find("-End testing."));
 }
 
-TEST(OutputFiles, AFileThatCannotBeOpenedStaysSilent)
+struct UnopenedFile {
+    const char* option;
+    const char* role;
+};
+
+void PrintTo(const UnopenedFile& k, std::ostream* os)
 {
-    ChildRun run = runTests(registerChatty, {"-s", "/nonexistent/dir/x.sum"});
-    EXPECT_EQ(std::string::npos, run.out.find("?-e-TST-Output"));
-    EXPECT_NE(std::string::npos, run.out.find("-End testing."));
+    *os << k.option << " " << k.role;
 }
+
+class OutputFileUnopened : public ::testing::TestWithParam<UnopenedFile> {};
+
+/* A file in a folder that does not exist is said once, at the start, and
+   the run goes on without it. */
+TEST_P(OutputFileUnopened, IsSaidOnceAndTheRunGoesOn)
+{
+    std::string path = std::string("/nonexistent/dir/x.") + (GetParam().option + 1);
+    ChildRun run = runTests(registerChatty, {GetParam().option, path});
+    std::string line = std::string("?-e-TST-Output: cannot open the ") + GetParam().role + " " +
+                       path + ": No such file or directory\n";
+    EXPECT_EQ(1, countOf(run.out, line)) << run.out;
+    EXPECT_LT(run.out.find(line), run.out.find("--- Testing "));
+    EXPECT_EQ((std::vector<std::string>{"OK", "OK", "OK"}), resultWords(run.out));
+    EXPECT_NE(std::string::npos, run.out.find("-End testing."));
+    EXPECT_NE(std::string::npos, run.out.find("tstMain=0"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Options, OutputFileUnopened,
+                         ::testing::Values(UnopenedFile{"-s", "summary file"},
+                                           UnopenedFile{"-l", "listing"},
+                                           UnopenedFile{"-C", "performance file"}),
+                         [](const ::testing::TestParamInfo<UnopenedFile>& info) {
+                             return std::string(info.param.option + 1);
+                         });
 
 /* ---- Runs that end before the tests ---- */
 

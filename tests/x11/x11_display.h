@@ -234,6 +234,14 @@ public:
         XFlush(dpy);
     }
 
+    /* What a tool or a crashing window manager does: the window is
+       destroyed by another client. */
+    void destroy(Window w)
+    {
+        XDestroyWindow(dpy, w);
+        XFlush(dpy);
+    }
+
 private:
     Atom sawAtom() { return XInternAtom(dpy, "VEKTEST_OPERATOR_SAW", False); }
 

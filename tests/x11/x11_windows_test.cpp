@@ -91,7 +91,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ViewKind{"Gray16uBL", 1, VEK_DEPTH_16U, "GRAY", 0, 1}),
     [](const ::testing::TestParamInfo<ViewKind>& info) { return info.param.name; });
 
-enum Gesture { PRESS_ENTER, PRESS_ESCAPE, CLOSE_BOX };
+enum Gesture { PRESS_ENTER, PRESS_ESCAPE, CLOSE_BOX, DESTROYED };
 
 class ViewerEndsBy : public X11Fixture, public ::testing::WithParamInterface<Gesture> {};
 
@@ -107,6 +107,7 @@ TEST_P(ViewerEndsBy, TheUserAndTheWaitingCallReturns)
         case PRESS_ENTER: me.key(w, XK_Return); break;
         case PRESS_ESCAPE: me.key(w, XK_Escape); break;
         case CLOSE_BOX: me.closeBox(w); break;
+        case DESTROYED: me.destroy(w); break;
         }
         EXPECT_TRUE(me.waitGone(w));
     });
@@ -120,7 +121,7 @@ TEST_P(ViewerEndsBy, TheUserAndTheWaitingCallReturns)
 }
 
 INSTANTIATE_TEST_SUITE_P(Gestures, ViewerEndsBy,
-                         ::testing::Values(PRESS_ENTER, PRESS_ESCAPE, CLOSE_BOX));
+                         ::testing::Values(PRESS_ENTER, PRESS_ESCAPE, CLOSE_BOX, DESTROYED));
 
 TEST_F(X11Fixture, RightClickShowsThePropertyDialogOverTheViewer)
 {
@@ -265,6 +266,27 @@ TEST_F(X11Fixture, UnclosableWindowIgnoresTheUserUntilClosableAgain)
     EXPECT_TRUE(op.waitGone(w));
 }
 
+/* A picture window that another client destroys has been closed: the
+   wait without a time limit returns, and nothing stays listed. */
+TEST_F(X11Fixture, PictureWindowDestroyedFromOutsideEndsTheWait)
+{
+    std::vector<unsigned char> dib = greyDib(130, 20);
+    ASSERT_NE(nullptr, ShowDibWindow(0, 0, "destroyed", (const BITMAPINFOHEADER*)dib.data()));
+    Window w = op.waitFor("destroyed");
+    ASSERT_NE(NoWindow, w);
+    std::thread user([w] {
+        Operator me;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        me.destroy(w);
+    });
+    auto start = Clock::now();
+    std::thread waiter([] { WaitForLastWindow(-1, -1); });
+    waiter.join();
+    EXPECT_LT(secondsSince(start), 5.0);
+    user.join();
+    EXPECT_EQ(0, tstWinListed());
+}
+
 TEST_F(X11Fixture, AHundredAndTwentyEightPictureWindowsAtOnce)
 {
     std::vector<unsigned char> dib = greyDib(8, 8);
@@ -280,7 +302,7 @@ TEST_F(X11Fixture, AHundredAndTwentyEightPictureWindowsAtOnce)
 
 /* ---- Message boxes ---- */
 
-enum BoxAction { NOTHING, ENTER, ESCAPE, CLOSE, CLICK_2, CLICK_3 };
+enum BoxAction { NOTHING, ENTER, ESCAPE, CLOSE, CLICK_2, CLICK_3, DESTROY };
 
 struct BoxCase {
     const char* name;
@@ -321,6 +343,7 @@ TEST_P(TimedBox, GivesTheButtonPressedOrCancelsAfterItsTime)
         case CLOSE: me.closeBox(box); break;
         case CLICK_2: me.click(box, Button1, left + 83 + 37, height - 12 - 11); break;
         case CLICK_3: me.click(box, Button1, left + 166 + 37, height - 12 - 11); break;
+        case DESTROY: me.destroy(box); break;
         }
         EXPECT_TRUE(me.waitGone(box));
     });
@@ -341,7 +364,8 @@ INSTANTIATE_TEST_SUITE_P(
         BoxCase{"CloseBoxIsCancel", PLAT_MB_RETRYCANCEL, CLOSE, 0, -1, PLAT_IDCANCEL},
         BoxCase{"EnterIsTheFirstButton", PLAT_MB_YESNO, ENTER, 0, -1, 6},
         BoxCase{"SecondButtonIsNo", PLAT_MB_YESNOCANCEL, CLICK_2, 0, -1, 7},
-        BoxCase{"ThirdButtonIsIgnore", PLAT_MB_ABORTRETRYIGNORE, CLICK_3, 0, -1, 5}),
+        BoxCase{"ThirdButtonIsIgnore", PLAT_MB_ABORTRETRYIGNORE, CLICK_3, 0, -1, 5},
+        BoxCase{"DestroyedBoxIsCancel", PLAT_MB_OKCANCEL, DESTROY, 0, -1, PLAT_IDCANCEL}),
     [](const ::testing::TestParamInfo<BoxCase>& info) { return info.param.name; });
 
 }  // namespace

@@ -40,3 +40,9 @@ vektest_e2e(NAME badargs_maxanchor COUNT 6 ARGS -c BadArgs -S cnbnlf -f vekMaxFi
 vektest_e2e(NAME badargs_maxanchor_others COUNT 12
             ARGS -c BadArgs -S cnbnlf -f vekMinFilter -f vekMedianFilter
             PRELOAD fault_badargs_maxanchor)
+
+# A kernel read-back that takes a call with an out-pointer NULL copies the
+# values into the test's own block: the test fails by its verdict, not by
+# a write through a stray pointer.
+vektest_e2e(NAME badargs_getkernel_all COUNT 1 ARGS -c BadArgs -T cqbGetK2d
+            PRELOAD fault_conv2d_getall EXPECT_FAIL EXPECT_TEXT "Test failed")

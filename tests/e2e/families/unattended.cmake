@@ -49,9 +49,81 @@ vektest_unattended(killed --within 4 --status killed --out "--- Testing "
                    --out "│<T>est body : alg_img_dct_frw_roi" --sum "--- Testing "
                    -- -D "max_len=60" -S cs_dct -T alg_img_dct_frw_roi)
 
+# A test that a read gives up as with "!e" on its own leaves the driver's
+# line too: here each selected timing test, whose run-wide settings read
+# the refused offset again.
+vektest_unattended(giveup_line --out "keeps getting a value it cannot use"
+                   --sum "-Test perfTest(\"vekShear\") ended without a result."
+                   --boxes 0 --lines 2
+                   -- -D "cacheLineOffset=99" -c Timing -S cmtgeom -f vekShear -f vekMirror)
+
+# A DIB too large for an int to count is refused by the suite, naming its
+# definition, before the library sees it: the test fails on that line.
+vektest_unattended(dib_block
+                   --out "DIB definition bc=32,w=40000,h=40000 is refused"
+                   --no-out "VEK Status" --entries 1
+                   -- -D "autoData=n" -D "customLoops=yes" -D "nLoops=1" -D "depth=1u"
+                   -D "channels=GRAY" -D "size=40000x40000" -D "DIB_bitCount=32"
+                   -c Timing -S cmtdib -f vekConvertFromDIB)
+
+# A ROI whose offset and size pass the int range together ends its test
+# (a box or the driver's line for each), no endless walk over it.
+vektest_unattended(demo_roi_far --within 60 --entries 2 --no-out "VEK Status"
+                   --out "SrcRoi=rx=2147483647 is refused"
+                   -- -D "StandardDemo=n" -D "SrcRoi=rx=2147483647,ry=1,rw=2147483647,rh=2147483647"
+                   -c Demo -S cmdalpha)
+vektest_unattended(demo_roi_wide --within 60 --entries 2 --no-out "VEK Status"
+                   --out "SrcRoi=rw=2147483647 is refused"
+                   -- -D "StandardDemo=n" -D "SrcRoi=rx=100,ry=1,rw=2147483647,rh=5"
+                   -c Demo -S cmdalpha)
+
+# Size, tile and DIB lists of the timing tests, and the definition texts
+# of the demonstrations: a value no image can hold is refused with a line
+# that names it and given up as with "!e"; the test leaves the driver's
+# line, and nothing blames the library.
+set(vektest_timing_fixed -D "autoData=n" -D "customLoops=yes" -D "nLoops=1")
+foreach(row
+    "dib_size|DIB_size=2147483647x2147483647|-S;cmtdib;-f;vekTranslateDIB"
+    "dib_bitcount|DIB_bitCount=-1|-S;cmtdib;-f;vekConvertToDIB"
+    "size_tall|size=1x2147483647|-S;cmtrdc"
+    "size_wide|size=2147483647x1|-S;cmtrdc"
+    "tiles|tiles=2147483640x8|-S;cmtcorr"
+    "template|templateSize=2147483647x2|-S;cmtcorr")
+  string(REPLACE "|" ";" row "${row}")
+  list(GET row 0 name)
+  list(GET row 1 define)
+  list(SUBLIST row 2 -1 selection)
+  vektest_unattended(timing_${name} --out "${define} is refused" --no-out "VEK Status"
+                     --boxes 0 --lines 1
+                     -- ${vektest_timing_fixed} -D "${define}" -c Timing ${selection})
+endforeach()
+foreach(row
+    "size|SrcSize|w=2147483647,h=215"
+    "mask|SrcMask|mw=2147483647,mh=2147483647"
+    "maskroi|SrcMask_roi|mry=2147483647"
+    "tile|SrcTileSize|tw=2147483647,th=8")
+  string(REPLACE "|" ";" row "${row}")
+  list(GET row 0 name)
+  list(GET row 1 key)
+  list(GET row 2 value)
+  vektest_unattended(demo_${name} --out "${key}=${value} is refused" --no-out "VEK Status"
+                     --boxes 0 --lines 1
+                     -- -D "StandardDemo=n" -D "${key}=${value}" -c Demo -S cmdalpha
+                     -f vekAlphaComposite)
+endforeach()
+
+# An output file in a folder that does not exist is said once, at the
+# start, on standard error (the check reads it with the console), and the
+# run goes on to its end.
+vektest_unattended(unopened_files --sum-path /nonexistent/f.sum
+                   --out-once "?-e-TST-Output: cannot open the summary file /nonexistent/f.sum: No such file or directory"
+                   --out-once "?-e-TST-Output: cannot open the listing /nonexistent/f.lst: No such file or directory"
+                   --out-once "?-e-TST-Output: cannot open the performance file /nonexistent/f.csv: No such file or directory"
+                   -- -l /nonexistent/f.lst -C /nonexistent/f.csv -c Summary)
+
 # Random definition strings over a dozen short selections, fixed seed, each
 # run under a time limit (tests/e2e/unattended_fuzz.sh).
-set(VEKTEST_UNATTENDED_FUZZ_RUNS 200 CACHE STRING "Runs of the ctest unattended_fuzz")
+set(VEKTEST_UNATTENDED_FUZZ_RUNS 240 CACHE STRING "Runs of the ctest unattended_fuzz")
 add_test(NAME unattended_fuzz
          COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/../unattended_fuzz.sh
                  ${VEKTEST_UNATTENDED_FUZZ_RUNS} 49 20
