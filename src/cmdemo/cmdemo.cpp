@@ -289,11 +289,10 @@ static int demoReadDefinitionParms(void)
                     strstr(demoSizes[DEMO_IMG_SRCB].text, "file=") != NULL;
     for (int i = 0; i < DEMO_IMG_COUNT; i++)
         if (!demoReadDefinition(&demoRois[i], demoRoiDefaults[i], demoRoiHelp)) return 0;
-    for (int i = 0; i < DEMO_IMG_COUNT; i++) {
-        if (!demoReadDefinition(&demoMasks[i], demoMaskDefaults[i], demoMaskHelp) ||
-            !demoReadMaskRoi(&demoMasks[i], demoMaskRoiNames[i], demoMaskRoiHelp))
-            return 0;
-    }
+    for (int i = 0; i < DEMO_IMG_COUNT; i++)
+        if (!demoReadDefinition(&demoMasks[i], demoMaskDefaults[i], demoMaskHelp)) return 0;
+    for (int i = 0; i < DEMO_IMG_COUNT; i++)
+        if (!demoReadMaskRoi(&demoMasks[i], demoMaskRoiNames[i], demoMaskRoiHelp)) return 0;
     return demoReadPlainText(&demoSrcTile, "tw=8,th=24", demoTileHelp) &&
            demoReadPlainText(&demoDstTile, "tw=24,th=8", demoTileHelp);
 }
@@ -770,6 +769,14 @@ int demoReadIntParm(int* value, const char* name, const char* defaultText, const
     return tstReadInt(value, name, defaultText, help);
 }
 
+int demoReadFlagsParm(int* mask, const char* name, const char* choices, const char* defaultText,
+                      const char* help)
+{
+    /* tvekReadFlags asks even with automatic data on. */
+    if (tvekGetAutoData()) return tvekBitSet(mask, choices, defaultText);
+    return tvekReadFlags(mask, name, choices, defaultText, help);
+}
+
 void demoFreeSlots(VekImage** const* slots, int count)
 {
     for (int i = 0; i < count; i++) {
@@ -806,8 +813,8 @@ int demoRunDataSets(const char* functionName, DemoWrapper wrapper, const DemoMod
         if (built == 1) {
             module->list(functionName, dataSet, 0);
             r = tvekCall(functionName, wrapper);
+            module->list(functionName, dataSet, 1);
             if (r == 1) {
-                module->list(functionName, dataSet, 1);
                 demoSwapImages(module->dst, module->dstCopy);
                 if (module->rerun)
                     r = module->rerun(functionName, wrapper);
