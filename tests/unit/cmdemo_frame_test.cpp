@@ -14,6 +14,7 @@
 
 #include <ctype.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -72,6 +73,21 @@ TEST_F(DemoFrame, DefinesPastTheirBufferAreLeftAsTheyAre)
     EXPECT_EQ(defines, tstGetKey('D'));
     demoRewriteDefines(NULL);
     EXPECT_EQ(defines, tstGetKey('D'));
+}
+
+/* The three masks are asked for, then the ROIs of the three masks. */
+TEST_F(DemoFrame, MaskQuestionsComeBeforeTheMaskRoiQuestions)
+{
+    ::testing::internal::CaptureStdout();
+    ASSERT_EQ(1, setupWith(""));
+    std::string text = ::testing::internal::GetCapturedStdout();
+    std::vector<size_t> at;
+    for (const char* name : {"Enter SrcMask,", "Enter SrcBMask,", "Enter DstMask,",
+                             "Enter SrcMask_roi,", "Enter SrcBMask_roi,", "Enter DstMask_roi,"}) {
+        at.push_back(text.find(name));
+        ASSERT_NE(std::string::npos, at.back()) << name << "\n" << text;
+    }
+    EXPECT_TRUE(std::is_sorted(at.begin(), at.end())) << text;
 }
 
 /* A test name from a case's what. */
