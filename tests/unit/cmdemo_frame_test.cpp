@@ -429,6 +429,45 @@ INSTANTIATE_TEST_SUITE_P(
                     "Expert: WARNING: BadArg in"}),
     cmdemoFrameName<MessageCase>);
 
+/* ---- The data-set loop ---- */
+
+std::vector<std::string> cmdemoFrameSteps;
+VekImage* cmdemoFrameLoopImage = NULL;
+
+int cmdemoFrameOneDataSet(const char*, int* dataSet)
+{
+    return demoNextDataSet(dataSet, 1) ? 1 : 0;
+}
+
+void cmdemoFrameList(const char*, int, int after)
+{
+    cmdemoFrameSteps.push_back(after ? "after" : "before");
+}
+
+int cmdemoFrameRefused(void)
+{
+    cmdemoFrameSteps.push_back("call");
+    vekSetErrStatus(-7);
+    return 1;
+}
+
+void cmdemoFrameNoCleanUp(void) {}
+
+/* A module that lists after the call does so whatever the call gave. */
+TEST_F(DemoFrame, ListingAfterTheCallComesAlsoAfterAFailedCall)
+{
+    ASSERT_EQ(1, setupWith("", "cmdemoFrameRefused"));
+    demoSetExpertMask(0);
+    tvekClearErrorText();
+    cmdemoFrameSteps.clear();
+    const DemoModule module = {&cmdemoFrameLoopImage, &cmdemoFrameLoopImage,
+                               cmdemoFrameOneDataSet, cmdemoFrameList,
+                               NULL, NULL,
+                               cmdemoFrameNoCleanUp, &cmdemoFrameLoopImage};
+    EXPECT_EQ(TST_FAIL, demoRunDataSets("cmdemoFrameRefused", cmdemoFrameRefused, &module));
+    EXPECT_EQ(std::vector<std::string>({"before", "call", "after"}), cmdemoFrameSteps);
+}
+
 /* ---- The look-up-table re-run ---- */
 
 VekImage* cmdemoLutSrc = NULL;
