@@ -133,10 +133,22 @@ ShortRun runFirstDataSet()
     return result;
 }
 
+/* Ends the server however the test ends. */
+struct ServerGuard {
+    pid_t pid = 0;
+    ~ServerGuard()
+    {
+        if (pid > 0) {
+            kill(pid, SIGTERM);
+            waitpid(pid, NULL, 0);
+        }
+    }
+};
+
 TEST(X11ResettingServer, FirstWindowOfEveryRunOpens)
 {
-    pid_t server = 0;
-    int number = startResettingServer(&server);
+    ServerGuard server;
+    int number = startResettingServer(&server.pid);
     ASSERT_GE(number, 0) << "Xvfb did not start";
     {
         DisplayOverride display(":" + std::to_string(number));
@@ -152,8 +164,6 @@ TEST(X11ResettingServer, FirstWindowOfEveryRunOpens)
             EXPECT_EQ(1, countOf(r.sum, "OK ║")) << "run " << run << r.sum;
         }
     }
-    kill(server, SIGTERM);
-    waitpid(server, NULL, 0);
 }
 
 /* ---- Every demonstration with nobody at the screen ---- */
