@@ -226,11 +226,23 @@ static void closeConn(X11Conn* c)
     c->wake = -1;
 }
 
+/* A server started without -noreset resets itself when its last client
+   leaves and drops a connection made meanwhile; the reset takes a moment,
+   so a refused connection is tried again for a while. */
+static Display* openDisplay(void)
+{
+    for (int tries = 1;; ++tries) {
+        Display* dpy = XOpenDisplay(NULL);
+        if (dpy || tries == 20) return dpy;
+        usleep(25 * 1000);
+    }
+}
+
 static int openConn(X11Conn* c, char* errorText)
 {
     memset(c, 0, sizeof *c);
     c->wake = -1;
-    c->dpy = XOpenDisplay(NULL);
+    c->dpy = openDisplay();
     if (!c->dpy) {
         if (errorText)
             snprintf(errorText, PLAT_WIN_TEXT, "cannot open display \"%s\"",
@@ -885,11 +897,15 @@ const PlatWinBackend* platWinX11(void)
         /* Xlib's own handlers end the program. */
         XSetErrorHandler(ignoreXError);
         XSetIOErrorHandler(reportIoError);
-        X11Conn conn;
-        if (openConn(&conn, NULL) < 0) return;
-        screenWidth = DisplayWidth(conn.dpy, conn.screen);
-        screenHeight = DisplayHeight(conn.dpy, conn.screen);
-        closeConn(&conn);
+        /* Kept open, unused, until the program ends: were it the server's
+           only client when closed, the server would reset and drop the
+           connection of the window that opens next. No thread ever reads
+           or writes it after this. */
+        static X11Conn keeper;
+        if (openConn(&keeper, NULL) < 0) return;
+        screenWidth = DisplayWidth(keeper.dpy, keeper.screen);
+        screenHeight = DisplayHeight(keeper.dpy, keeper.screen);
+        XFlush(keeper.dpy);
         backend = &x11Backend;
     });
     return backend;

@@ -353,6 +353,17 @@ static bool hasCancelButton(int type)
     }
 }
 
+/* The first button of a box, the one Enter presses: OK, Abort (3) or
+   Yes (6). */
+static int defaultButton(int type)
+{
+    switch (type & PLAT_MB_BUTTONS) {
+    case PLAT_MB_ABORTRETRYIGNORE: return 3;
+    case PLAT_MB_YESNO: return 6;
+    default: return PLAT_IDOK;
+    }
+}
+
 int TimedMessageBox(const char* text, const char* caption, int type,
                     int timeoutMs)
 {
@@ -378,14 +389,19 @@ int TimedMessageBox(const char* text, const char* caption, int type,
         bool answered = timeoutMs < 0 ? (boxDone().wait(lock, done), true)
                                       : boxDone().wait_for(
                                             lock, std::chrono::milliseconds(timeoutMs), done);
+        /* A box whose time has run out closes itself, so that a run with
+           nobody at the screen goes on: with Cancel where it has that
+           button, else with its first button. */
         if (!answered) {
-            if (hasCancelButton(type)) {
-                messageRecord.box.cancelRequested = 1;
-                lock.unlock();
-                platWinBackend()->cancelBox(&messageRecord.box);
-                lock.lock();
-            }
+            messageRecord.box.cancelRequested = 1;
+            lock.unlock();
+            platWinBackend()->cancelBox(&messageRecord.box);
+            lock.lock();
             boxDone().wait(lock, done);
+            /* A box without Cancel answers Cancel only when it was
+               ended. */
+            if (!hasCancelButton(type) && messageRecord.result == PLAT_IDCANCEL)
+                messageRecord.result = defaultButton(type);
         }
     }
     thread.join();

@@ -96,8 +96,8 @@ static int cmdcolorReadParms(int dataSet)
     int position = dataSet % 7;
     return demoReadIntParm(&cmdcolorJitter, "&jitterType", jitters[position],
                            "jitterType value from 0 to 100") &&
-           tvekReadFlags(&cmdcolorDither, "&ditherType", "/none/fs/jjh/stuckey/bayer",
-                         dithers[position], "ditherType value") &&
+           demoReadFlagsParm(&cmdcolorDither, "&ditherType", "/none/fs/jjh/stuckey/bayer",
+                             dithers[position], "ditherType value") &&
            demoReadIntParm(&cmdcolorLevels, "&level", "2", "level for dithering: 2, 4, 8, ...");
 }
 

@@ -189,7 +189,6 @@ static int t_DemoConv2(intptr_t arg)
     if (!demoConvKnown(name)) return TST_UNDEF;
     if (!demoSetup(name, 1, 1, 1)) return TST_UNDEF;
     demoConvSettings(name);
-    cmdconv2Kernels.combineMethod = 0;
     return demoRunDataSets(name, cmdconv2Call, &cmdconv2Module);
 }
 

@@ -404,12 +404,12 @@ static int demoReadDefinitionParms(void)
     for (int i = 0; i < DEMO_IMG_COUNT; i++)
         if (!demoReadDefinition(&demoRois[i], demoRoiDefaults[i], demoRoiHelp, DEMO_BOUND_ROI))
             return 0;
-    for (int i = 0; i < DEMO_IMG_COUNT; i++) {
+    for (int i = 0; i < DEMO_IMG_COUNT; i++)
         if (!demoReadDefinition(&demoMasks[i], demoMaskDefaults[i], demoMaskHelp,
-                                DEMO_BOUND_MASK) ||
-            !demoReadMaskRoi(&demoMasks[i], demoMaskRoiNames[i], demoMaskRoiHelp))
+                                DEMO_BOUND_MASK))
             return 0;
-    }
+    for (int i = 0; i < DEMO_IMG_COUNT; i++)
+        if (!demoReadMaskRoi(&demoMasks[i], demoMaskRoiNames[i], demoMaskRoiHelp)) return 0;
     return demoReadPlainText(&demoSrcTile, "tw=8,th=24", demoTileHelp, DEMO_BOUND_TILE) &&
            demoReadPlainText(&demoDstTile, "tw=24,th=8", demoTileHelp, DEMO_BOUND_TILE);
 }
@@ -886,6 +886,14 @@ int demoReadIntParm(int* value, const char* name, const char* defaultText, const
     return tstReadInt(value, name, defaultText, help);
 }
 
+int demoReadFlagsParm(int* mask, const char* name, const char* choices, const char* defaultText,
+                      const char* help)
+{
+    /* tvekReadFlags asks even with automatic data on. */
+    if (tvekGetAutoData()) return tvekBitSet(mask, choices, defaultText);
+    return tvekReadFlags(mask, name, choices, defaultText, help);
+}
+
 void demoFreeSlots(VekImage** const* slots, int count)
 {
     for (int i = 0; i < count; i++) {
@@ -922,8 +930,8 @@ int demoRunDataSets(const char* functionName, DemoWrapper wrapper, const DemoMod
         if (built == 1) {
             module->list(functionName, dataSet, 0);
             r = tvekCall(functionName, wrapper);
+            module->list(functionName, dataSet, 1);
             if (r == 1) {
-                module->list(functionName, dataSet, 1);
                 demoSwapImages(module->dst, module->dstCopy);
                 if (module->rerun)
                     r = module->rerun(functionName, wrapper);

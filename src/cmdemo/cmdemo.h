@@ -203,6 +203,11 @@ const char* demoDefaultOf(const char* const* defaults, int count, int dataSet);
 /* An integer parameter with its data set's default, prompted for unless
    auto-data is on. 1, or 0 on quit. */
 int demoReadIntParm(int* value, const char* name, const char* defaultText, const char* help);
+/* A bit list parameter (the bits of the named entries of choices) with its
+   data set's default, prompted for unless auto-data is on. 1, or 0 on quit
+   or on a default that names no entry. */
+int demoReadFlagsParm(int* mask, const char* name, const char* choices, const char* defaultText,
+                      const char* help);
 
 /* ---- Shared by the border demonstrations ---- */
 /* Reads "&borderMode" (the data set's default: constant, replicate,

@@ -250,11 +250,8 @@ static int expertProbe(DemoWrapper wrapper)
 
 /* The result against the model at tolerance; 1 equal, 0 different,
    2 a difference that counts as a warning, -1 when the result cannot be
-   brought to the model's layout. */
-/* The depth of the data set's own source: the model's layout text carries
-   the re-run's depth, the warning for a 1u source asks for this one. */
-static int expertSetDepth = 0;
-
+   brought to the model's layout. modelSource stands for the layout the
+   model was made in. */
 static int expertCompare(VekImage* model, VekImage* result, double tolerance,
                          const VekImage* modelSource, const VekImage* source, const char* note)
 {
@@ -277,8 +274,8 @@ static int expertCompare(VekImage* model, VekImage* result, double tolerance,
              note ? note : (c == 1 ? "=" : "!="), resultText);
 
     int warnings = demoGetExpertWarnings();
-    if (c == 0 && (((warnings & 1) && expertSetDepth == VEK_DEPTH_1U &&
-                    source->depth != expertSetDepth) ||
+    if (c == 0 && (((warnings & 1) && modelSource->depth == VEK_DEPTH_1U &&
+                    source->depth != modelSource->depth) ||
                    ((warnings & 4) && (source->tileInfo || result->tileInfo))))
         c = TST_WARNING;
     int level = demoGetShowLevel();
@@ -647,7 +644,6 @@ static int expertRunAll(ExpertRun* run)
     VekImage *tilingSaved = NULL, *depthSaved = NULL;
     VekImage* header = NULL;
     int savedWarnings = demoGetExpertWarnings();
-    expertSetDepth = a->depth;
     if (!expertMakeModel(run, d, run->given[5], &plain, &plain2)) status = TST_FAIL;
     if (status != TST_FAIL && (l.nInplace > 1 || l.inplace[0] == 1) &&
         !expertMakeModel(run, a, run->given[3], &inModel, &inModel2))
@@ -672,7 +668,9 @@ static int expertRunAll(ExpertRun* run)
             expertDeleteModel(&tilingSaved);
             for (int di = 0; di < l.nDepths && status != TST_FAIL; di++) {
                 int depth = l.depths[di];
-                if (depth) header->depth = depth;
+                /* The header names the model's layout: the data set's own
+                   depth until a warning at this depth replaces the model. */
+                header->depth = a->depth;
                 int firstOfDepth = 1;
                 expertDeleteModel(&depthSaved);
                 for (int o = 0; o < l.nOrders && status != TST_FAIL; o++) {
@@ -703,14 +701,17 @@ static int expertRunAll(ExpertRun* run)
                                 VekImage* src = *run->slots[0];
                                 VekImage* dst = *run->slots[2];
                                 int r = expertCall(run->name, run->wrapper, src, dst, run->badArg);
+                                /* Only the first call of a tiling or depth may set
+                                   its model, whatever that call gave. */
+                                int first = firstOfTiling || firstOfDepth;
+                                int firstTiling = firstOfTiling;
+                                firstOfTiling = firstOfDepth = 0;
                                 if (r == 1) {
                                     VekImage* model = depthSaved    ? depthSaved
                                                       : tilingSaved ? tilingSaved
                                                                     : base;
                                     if (!run->six)
-                                        demoSetExpertWarnings(firstOfTiling || firstOfDepth
-                                                                  ? savedWarnings
-                                                                  : 0);
+                                        demoSetExpertWarnings(first ? savedWarnings : 0);
                                     int c = run->luts
                                                 ? expertCompareLutRun(run, model, header, src)
                                                 : expertCompare(model, *run->slots[2],
@@ -720,19 +721,17 @@ static int expertRunAll(ExpertRun* run)
                                         *run->slots[5])
                                         c = expertCompare(base2, *run->slots[5],
                                                           EXPERT_TOLERANCE, a, src, NULL);
-                                    if (!run->six && c == TST_WARNING &&
-                                        (firstOfTiling || firstOfDepth)) {
-                                        VekImage** keep = firstOfTiling ? &tilingSaved
-                                                                        : &depthSaved;
+                                    if (!run->six && c == TST_WARNING && first) {
+                                        VekImage** keep = firstTiling ? &tilingSaved
+                                                                      : &depthSaved;
                                         expertDeleteModel(keep);
                                         *keep = tvekCreateNonTiledImage(*run->slots[2]);
-                                        if (firstOfTiling)
+                                        if (firstTiling)
                                             header->tileInfo = sTiles;
                                         else
                                             header->depth = src->depth;
                                     }
                                     st = c < 0 ? TST_OK : c;
-                                    firstOfTiling = firstOfDepth = 0;
                                 } else {
                                     st = r == 2 ? TST_WARNING : TST_FAIL;
                                 }

@@ -129,9 +129,9 @@ static int cmdwaveDataSet(const char* name, int* dataSet)
         return 0;
     if (vekWtInit(type, par1, par2, &cmdwaveKernel) != 0) return 2;
     cmdwaveKernelMade = 1;
-    return tvekReadFlags(&cmdwaveReconstruct, "&reconstructImages", "|approx|xDetail|yDetail|dDetail",
-                         "approx|xDetail|yDetail|dDetail",
-                         "take these images to reconstruct srcImage")
+    return demoReadFlagsParm(&cmdwaveReconstruct, "&reconstructImages",
+                             "|approx|xDetail|yDetail|dDetail", "approx|xDetail|yDetail|dDetail",
+                             "take these images to reconstruct srcImage")
                ? 1
                : 0;
 }

@@ -14,6 +14,7 @@
 
 #include <ctype.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -72,6 +73,21 @@ TEST_F(DemoFrame, DefinesPastTheirBufferAreLeftAsTheyAre)
     EXPECT_EQ(defines, tstGetKey('D'));
     demoRewriteDefines(NULL);
     EXPECT_EQ(defines, tstGetKey('D'));
+}
+
+/* The three masks are asked for, then the ROIs of the three masks. */
+TEST_F(DemoFrame, MaskQuestionsComeBeforeTheMaskRoiQuestions)
+{
+    ::testing::internal::CaptureStdout();
+    ASSERT_EQ(1, setupWith(""));
+    std::string text = ::testing::internal::GetCapturedStdout();
+    std::vector<size_t> at;
+    for (const char* name : {"Enter SrcMask,", "Enter SrcBMask,", "Enter DstMask,",
+                             "Enter SrcMask_roi,", "Enter SrcBMask_roi,", "Enter DstMask_roi,"}) {
+        at.push_back(text.find(name));
+        ASSERT_NE(std::string::npos, at.back()) << name << "\n" << text;
+    }
+    EXPECT_TRUE(std::is_sorted(at.begin(), at.end())) << text;
 }
 
 /* A test name from a case's what. */
@@ -314,6 +330,143 @@ INSTANTIATE_TEST_SUITE_P(
                       ExpertCase{"in place refused with -5", 0, -5, TST_OK},
                       ExpertCase{"in place with status -7", 0, -7, TST_FAIL}),
     cmdemoFrameName<ExpertCase>);
+
+/* ---- What the re-run's messages name and which result stands as model ---- */
+
+int cmdemoFrameNtCalls = 0;
+int cmdemoFrameNtBadArg = 0;  /* the first call with only the destination tiled refuses */
+int cmdemoFrameLift = 0;      /* added to every result of depth cmdemoFrameLiftDepth */
+int cmdemoFrameLiftDepth = 0;
+
+int cmdemoFrameLayouts(void)
+{
+    vekCopy(cmdemoFrameSrc, cmdemoFrameDst);
+    if (cmdemoFrameDst->tileInfo && !cmdemoFrameSrc->tileInfo && cmdemoFrameNtBadArg) {
+        if (++cmdemoFrameNtCalls == 1)
+            vekSetErrStatus(-5);
+        else
+            vekAddS(cmdemoFrameDst, cmdemoFrameDst, 10);
+    }
+    if (cmdemoFrameLift && cmdemoFrameDst->depth == cmdemoFrameLiftDepth)
+        vekAddS(cmdemoFrameDst, cmdemoFrameDst, cmdemoFrameLift);
+    return 1;
+}
+
+struct MessageCase {
+    const char* what;
+    const char* defines;
+    int depth;
+    int supported;
+    int warnings;
+    int badArgOnce;
+    int lift;
+    int liftDepth;
+    int result;
+    const char* errorText;    /* the first error's text, or "" */
+    const char* warningText;  /* the last warning's text, or "" */
+};
+
+void PrintTo(const MessageCase& k, std::ostream* os)
+{
+    *os << k.what << " " << k.defines << " result " << k.result;
+}
+
+class DemoExpertMessages : public DemoFrame, public ::testing::WithParamInterface<MessageCase> {};
+
+TEST_P(DemoExpertMessages, NameTheModelsLayoutAndKeepTheModelRule)
+{
+    const MessageCase& c = GetParam();
+    ASSERT_EQ(1, setupWith(c.defines, "cmdemoFrameLayouts"));
+    demoSetExpertMask(31);
+    demoSetSupportedDepths(c.supported);
+    demoSetExpertWarnings(c.warnings);
+    int n = -1;
+    demoNextDataSet(&n, 1);
+    demoChooseDepth(c.depth);
+    cmdemoFrameSrc = demoCreateSrcA("pict=band");
+    cmdemoFrameDst = demoCreateDst(NULL);
+    ASSERT_TRUE(cmdemoFrameSrc && cmdemoFrameDst);
+    cmdemoFrameNtCalls = 0;
+    cmdemoFrameNtBadArg = c.badArgOnce;
+    cmdemoFrameLift = c.lift;
+    cmdemoFrameLiftDepth = c.liftDepth;
+    tvekClearErrorText();
+    tvekInitSettings();
+
+    EXPECT_EQ(c.result, expertRunDst("cmdemoFrameLayouts", cmdemoFrameLayouts, &cmdemoFrameSrc,
+                                     &cmdemoFrameDst));
+    EXPECT_STREQ(c.errorText, tvekGetErrorText());
+    std::string warning = tvekGetWarningText();
+    EXPECT_EQ(0u, warning.find(c.warningText)) << warning;
+    expertFreeDiffs();
+    tvekDeleteImage(cmdemoFrameSrc);
+    tvekDeleteImage(cmdemoFrameDst);
+    cmdemoFrameSrc = cmdemoFrameDst = NULL;
+    cmdemoFrameNtBadArg = cmdemoFrameLift = cmdemoFrameLiftDepth = 0;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Frame, DemoExpertMessages,
+    ::testing::Values(
+        /* An 8u data set whose 16u re-run comes out lifted: the model side
+           keeps the data set's depth. */
+        MessageCase{"other depth names both",
+                    "ExpertTile=nn;ExpertAlign=4;ExpertOrder=pixel;ExpertInplace=n", DEMO_8U,
+                    DEMO_8U | DEMO_16U, 0, 0, 6000, VEK_DEPTH_16U, TST_FAIL,
+                    "{8u Pixel align=8 tiles=nn} != {16u Pixel align=4  tiles=nn}", ""},
+        /* A 1u source whose 8u re-run comes out lifted warns under the 1u
+           rule, once; the lifted result is the model for the rest of 8u. */
+        MessageCase{"1u rule", "ExpertTile=nn;ExpertAlign=4,8;ExpertOrder=pixel;ExpertInplace=n",
+                    DEMO_1U, DEMO_1U | DEMO_8U, 1, 0, 200, VEK_DEPTH_8U, TST_WARNING, "",
+                    "Expert: WARNING: {1u Pixel align=8 tiles=nn} != {8u Pixel align=4  tiles=nn}"},
+        /* A refused first call of a tiling is that tiling's first call: a
+           later difference is an error, not a new model. */
+        MessageCase{"bad argument ends the first call",
+                    "ExpertTile=nn,nt;ExpertAlign=4;ExpertOrder=pixel,plane;ExpertInplace=n;"
+                    "ExpertDepth=8u;BadArgIsValid=y",
+                    DEMO_8U, DEMO_8U, 4, 1, 0, 0, TST_FAIL,
+                    "{8u Pixel align=8 tiles=nn} != {8u Plane align=4  tiles=nt}",
+                    "Expert: WARNING: BadArg in"}),
+    cmdemoFrameName<MessageCase>);
+
+/* ---- The data-set loop ---- */
+
+std::vector<std::string> cmdemoFrameSteps;
+VekImage* cmdemoFrameLoopImage = NULL;
+
+int cmdemoFrameOneDataSet(const char*, int* dataSet)
+{
+    return demoNextDataSet(dataSet, 1) ? 1 : 0;
+}
+
+void cmdemoFrameList(const char*, int, int after)
+{
+    cmdemoFrameSteps.push_back(after ? "after" : "before");
+}
+
+int cmdemoFrameRefused(void)
+{
+    cmdemoFrameSteps.push_back("call");
+    vekSetErrStatus(-7);
+    return 1;
+}
+
+void cmdemoFrameNoCleanUp(void) {}
+
+/* A module that lists after the call does so whatever the call gave. */
+TEST_F(DemoFrame, ListingAfterTheCallComesAlsoAfterAFailedCall)
+{
+    ASSERT_EQ(1, setupWith("", "cmdemoFrameRefused"));
+    demoSetExpertMask(0);
+    tvekClearErrorText();
+    cmdemoFrameSteps.clear();
+    const DemoModule module = {&cmdemoFrameLoopImage, &cmdemoFrameLoopImage,
+                               cmdemoFrameOneDataSet, cmdemoFrameList,
+                               NULL, NULL,
+                               cmdemoFrameNoCleanUp, &cmdemoFrameLoopImage};
+    EXPECT_EQ(TST_FAIL, demoRunDataSets("cmdemoFrameRefused", cmdemoFrameRefused, &module));
+    EXPECT_EQ(std::vector<std::string>({"before", "call", "after"}), cmdemoFrameSteps);
+}
 
 /* ---- The look-up-table re-run ---- */
 

@@ -8,6 +8,7 @@
 
 #include <string.h>
 
+#include <atomic>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -231,15 +232,71 @@ TEST_F(WindowFixture, TimedBoxWithCancelIsCancelledAfterItsTimeOut)
     EXPECT_EQ("caption", screen.boxes[0].caption);
 }
 
-TEST_F(WindowFixture, TimedBoxWithoutCancelStaysUntilAnswered)
+/* Without Cancel a box whose time runs out answers as if its first
+   button were pressed, so that nobody has to be at the screen. */
+struct ExpiringBox {
+    const char* what;
+    int type;
+    int answer;
+};
+
+void PrintTo(const ExpiringBox& k, std::ostream* os)
+{
+    *os << k.what << " type " << k.type << " answer " << k.answer;
+}
+
+class TimedBoxWithoutCancel : public WindowFixture,
+                              public ::testing::WithParamInterface<ExpiringBox> {};
+
+TEST_P(TimedBoxWithoutCancel, ClosesItselfWithItsFirstButtonAfterItsTime)
+{
+    const ExpiringBox& c = GetParam();
+    /* Should the box stay, the user gives up on it after two seconds with
+       Cancel, a button it does not have. */
+    std::atomic<bool> returned{false};
+    std::thread user([this, &returned] {
+        auto start = std::chrono::steady_clock::now();
+        while (!returned && secondsSince(start) < 2.0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (!returned) screen.answerBox(PLAT_IDCANCEL);
+    });
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(c.answer, TimedMessageBox("no cancel", "c", c.type, 50));
+    returned = true;
+    EXPECT_GE(secondsSince(start), 0.04);
+    EXPECT_LT(secondsSince(start), 1.5);
+    user.join();
+    EXPECT_EQ(1u, screen.boxCount());
+}
+
+INSTANTIATE_TEST_SUITE_P(Boxes, TimedBoxWithoutCancel,
+                         ::testing::Values(ExpiringBox{"OkAlone", PLAT_MB_OK | 0x30, PLAT_IDOK},
+                                           ExpiringBox{"YesNo", PLAT_MB_YESNO, 6},
+                                           ExpiringBox{"AbortRetryIgnore",
+                                                       PLAT_MB_ABORTRETRYIGNORE, 3}),
+                         [](const ::testing::TestParamInfo<ExpiringBox>& info) {
+                             return std::string(info.param.what);
+                         });
+
+TEST_F(WindowFixture, BoxWithoutTimeWaitsUntilAnswered)
 {
     std::thread user([this] {
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
         screen.answerBox(PLAT_IDOK);
     });
     auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(PLAT_IDOK, TimedMessageBox("ok only", "c", PLAT_MB_OK | 0x30, 20));
+    EXPECT_EQ(PLAT_IDOK, TimedMessageBox("ok only", "c", PLAT_MB_OK | 0x30, -1));
     EXPECT_GE(secondsSince(start), 0.19);
+    user.join();
+}
+
+TEST_F(WindowFixture, AnswerBeforeTheTimeCounts)
+{
+    std::thread user([this] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        screen.answerBox(7);
+    });
+    EXPECT_EQ(7, TimedMessageBox("yes or no", "c", PLAT_MB_YESNO, 10000));
     user.join();
 }
 

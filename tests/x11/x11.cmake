@@ -4,7 +4,8 @@ find_package(X11)
 if(X11_FOUND)
   add_executable(x11_windows_test ${CMAKE_CURRENT_LIST_DIR}/x11_display.cpp
                  ${CMAKE_CURRENT_LIST_DIR}/x11_windows_test.cpp
-                 ${CMAKE_CURRENT_LIST_DIR}/x11_demo_test.cpp)
+                 ${CMAKE_CURRENT_LIST_DIR}/x11_demo_test.cpp
+                 ${CMAKE_CURRENT_LIST_DIR}/x11_operator_test.cpp)
   target_link_libraries(x11_windows_test PRIVATE vektestlib X11::X11 GTest::gtest)
   target_compile_definitions(x11_windows_test PRIVATE VEKTEST_BINARY_DIR="${VEKTEST_RUN_DIR}")
   # Compiled as the unit-test programs are (tests/CMakeLists.txt): merged

@@ -358,7 +358,10 @@ INSTANTIATE_TEST_SUITE_P(
     Boxes, TimedBox,
     ::testing::Values(
         BoxCase{"CancelledAfterItsTime", PLAT_MB_OKCANCEL, NOTHING, 0, 300, PLAT_IDCANCEL},
-        BoxCase{"OkAloneWaitsForItsAnswer", PLAT_MB_OK | 0x30, ENTER, 500, 50, PLAT_IDOK},
+        BoxCase{"OkAloneClosesAfterItsTime", PLAT_MB_OK | 0x30, NOTHING, 0, 300, PLAT_IDOK},
+        BoxCase{"YesNoAfterItsTimeIsYes", PLAT_MB_YESNO, NOTHING, 0, 300, 6},
+        BoxCase{"OkAloneWithoutTimeWaitsForItsAnswer", PLAT_MB_OK | 0x30, ENTER, 500, -1,
+                PLAT_IDOK},
         BoxCase{"EscapeOnOkAloneIsOk", PLAT_MB_OK, ESCAPE, 0, -1, PLAT_IDOK},
         BoxCase{"EscapeIsCancel", PLAT_MB_OKCANCEL, ESCAPE, 0, -1, PLAT_IDCANCEL},
         BoxCase{"CloseBoxIsCancel", PLAT_MB_RETRYCANCEL, CLOSE, 0, -1, PLAT_IDCANCEL},
