@@ -665,6 +665,98 @@ __attribute__((target("avx2"))) void colourLanesAvx2(const vk::Span& s, const Pl
     colourLanes<T, 4>(s, plan, rows);
 }
 
+/* ---- 8u hue models in integers ----------------------------------------------
+ * At 8u the results of RGB to HSV and to HLS are quotients of small
+ * integers: with d the spread (largest less smallest component), S of HSV
+ * is 255 d / max, S of HLS 255 d / (max + min) or 255 d / (510 - max - min),
+ * and the hue 17 (60 e + 120 j d) / (24 d) (e the difference of the other
+ * two components in the sector j of the largest, 360 d added where
+ * negative), each truncated.  Their numerators stay below 2^24 and their
+ * remainders, where not 0, at least 1 / 6120 from the next integer, so a
+ * quotient in float truncates to the exact one.  The double kernels store
+ * these same truncated quotients but for six hues that their rounding
+ * leaves just below an exact integer (all checked over every 8u pixel):
+ * those are taken one lower. */
+template <int N> struct HueLanes {
+    typedef int32_t I __attribute__((vector_size(4 * N)));
+    typedef float F __attribute__((vector_size(4 * N)));
+};
+
+/* trunc(num / den) of non-negative num < 2^24 and den > 0. */
+template <class I, class F> VEK_COLOUR_INLINE I hueQuotient(I num, I den)
+{
+    return __builtin_convertvector(__builtin_convertvector(num, F) / __builtin_convertvector(den, F), I);
+}
+
+template <int N>
+VEK_COLOUR_INLINE void colourHueLanes(const vk::Span& s, const Plan& plan, bool hls)
+{
+    typedef typename HueLanes<N>::I I;
+    typedef typename HueLanes<N>::F F;
+    vk::CPtr<uint8_t> src = (vk::CPtr<uint8_t>)s.p[0];
+    vk::Ptr<uint8_t> dst = (vk::Ptr<uint8_t>)s.p[1];
+    const int64_t ss = s.step[0], sc = s.cstep[0], ds = s.step[1], dc = s.cstep[1];
+    alignas(32) int32_t in[3][kColourChunk];
+    alignas(32) int32_t out[3][kColourChunk];
+    const I zero = I{}, one = zero + 1;
+    for (int base = 0; base < s.n; base += kColourChunk) {
+        const int m = std::min(kColourChunk, s.n - base);
+        const int lanes = (m + N - 1) / N * N;
+        for (int q = 0; q < 3; q++) {
+            vk::CPtr<uint8_t> p = src + (int64_t)base * ss + plan.in[q] * sc;
+            for (int i = 0; i < m; i++) in[q][i] = p[i * ss];
+            for (int i = m; i < lanes; i++) in[q][i] = 0;
+        }
+        for (int i = 0; i < lanes; i += N) {
+            const I r = *(const I*)&in[0][i], g = *(const I*)&in[1][i], b = *(const I*)&in[2][i];
+            const I mx = r > g ? (r > b ? r : b) : (g > b ? g : b);
+            const I mn = r < g ? (r < b ? r : b) : (g < b ? g : b);
+            const I d = mx - mn;
+            const I isR = r == mx, isG = (g == mx) & ~isR, isB = ~(isR | isG);
+            const I e = isR ? g - b : isG ? b - r : r - g;
+            I a = 60 * e + (isG & (120 * d)) + (isB & (240 * d));
+            a = a < zero ? a + 360 * d : a;
+            const I dd = d > zero ? d : one;
+            const I den = 24 * dd, num = 17 * a;
+            I h = hueQuotient<I, F>(num, den);
+            const I exact = h * den == num;
+            const I low = (isG & ((h == 47) | (h == 53) | (h == 64) | (h == 111)))
+                          | (isB & ((h == 128) | (h == 145)));
+            h = h + (exact & low);          /* a true lane is -1 */
+            *(I*)&out[0][i] = d > zero ? h : zero;
+            if (hls) {
+                const I sum = mx + mn;
+                const I below = sum > 255 ? 510 - sum : sum;
+                const I sat = hueQuotient<I, F>(255 * d, below > zero ? below : one);
+                *(I*)&out[1][i] = sum >> 1;
+                *(I*)&out[2][i] = d > zero ? sat : zero;
+            } else {
+                const I sat = hueQuotient<I, F>(255 * d, mx > zero ? mx : one);
+                *(I*)&out[1][i] = mx > zero ? sat : zero;
+                *(I*)&out[2][i] = mx;
+            }
+        }
+        for (int q = 0; q < 3; q++) {
+            vk::Ptr<uint8_t> p = dst + (int64_t)base * ds + plan.out[q] * dc;
+            for (int i = 0; i < m; i++) p[i * ds] = (uint8_t)out[q][i];
+        }
+    }
+}
+
+__attribute__((target("avx2"))) void colourHueLanesAvx2(const vk::Span& s, const Plan& plan,
+                                                        bool hls)
+{
+    colourHueLanes<8>(s, plan, hls);
+}
+
+/* RGB to HSV (hls false) or HLS of the span's 8u pixels, all three
+ * channels written; the source may be the destination. */
+void colourHue8u(const vk::Span& s, const Plan& plan, bool hls)
+{
+    if (vk::cpuHas(vk::CpuUnit::Avx2)) colourHueLanesAvx2(s, plan, hls);
+    else colourHueLanes<4>(s, plan, hls);
+}
+
 /* Processors with AVX2 take four lanes, the others two; the lanes do the
  * same operations.  The 8u forward linear conversions first take the
  * fixed-point kernel over whole groups of pixels. */
@@ -678,6 +770,11 @@ void colourSpan(const vk::Span& span, const Plan& plan, const Rows& rows)
         for (int k = 0; k < 2; k++) s.p[k] += (int64_t)done * s.step[k];
         s.x += done;
         s.n -= done;
+    }
+    if constexpr (std::is_same<T, uint8_t>::value
+                  && (std::is_same<Rows, HsvRows>::value || std::is_same<Rows, HlsRows>::value)) {
+        colourHue8u(s, plan, std::is_same<Rows, HlsRows>::value);
+        return;
     }
     if (vk::cpuHas(vk::CpuUnit::Avx2))
         colourLanesAvx2<T>(s, plan, rows);
