@@ -23,6 +23,8 @@
  * on the scale 0 .. M for 360 degrees, both ways.  32f runs XYZ, LUV and
  * the inverses of YUV and YCrCb in single precision.
  */
+#include <immintrin.h>
+
 #include "vek.h"
 #include "core/walk.h"
 #include "core/rowkernel.h"
@@ -688,6 +690,79 @@ template <class I, class F> VEK_COLOUR_INLINE I hueQuotient(I num, I den)
     return __builtin_convertvector(__builtin_convertvector(num, F) / __builtin_convertvector(den, F), I);
 }
 
+/* Byte shuffles between 16 pixels of three interleaved 8u channels (48
+ * bytes, three vectors) and their 16 values of channel c: gather[c][v]
+ * picks channel c's bytes out of vector v, scatter[c][v] puts them into
+ * their places of vector v (0x80: none). */
+struct ColourShuffles {
+    alignas(16) uint8_t gather[3][3][16], scatter[3][3][16];
+    ColourShuffles()
+    {
+        for (int c = 0; c < 3; c++)
+            for (int v = 0; v < 3; v++)
+                for (int i = 0; i < 16; i++) {
+                    const int from = 3 * i + c, at = 16 * v + i;
+                    gather[c][v][i] = from / 16 == v ? (uint8_t)(from % 16) : 0x80;
+                    scatter[c][v][i] = at % 3 == c ? (uint8_t)(at / 3) : 0x80;
+                }
+    }
+};
+
+const ColourShuffles kColourShuffles;
+
+/* out[q][i] := channel in[q] of pixel i of p (pixel order, three 8u
+ * channels a pixel) for i < m, sixteen pixels a step. */
+__attribute__((target("avx2"))) void colourGather3x8u(vk::CPtr<uint8_t> p,
+                                                                        const int in[3], int m,
+                                                                        int32_t (*out)[kColourChunk])
+{
+    const uint8_t* b = (const uint8_t*)p;
+    int i = 0;
+    for (; i + 16 <= m; i += 16) {
+        const __m128i v0 = _mm_loadu_si128((const __m128i*)(b + 3 * i)),
+                      v1 = _mm_loadu_si128((const __m128i*)(b + 3 * i + 16)),
+                      v2 = _mm_loadu_si128((const __m128i*)(b + 3 * i + 32));
+        for (int q = 0; q < 3; q++) {
+            const uint8_t (*g)[16] = kColourShuffles.gather[in[q]];
+            const __m128i c = _mm_or_si128(
+                _mm_or_si128(_mm_shuffle_epi8(v0, _mm_load_si128((const __m128i*)g[0])),
+                             _mm_shuffle_epi8(v1, _mm_load_si128((const __m128i*)g[1]))),
+                _mm_shuffle_epi8(v2, _mm_load_si128((const __m128i*)g[2])));
+            _mm256_store_si256((__m256i*)&out[q][i], _mm256_cvtepu8_epi32(c));
+            _mm256_store_si256((__m256i*)&out[q][i + 8], _mm256_cvtepu8_epi32(_mm_srli_si128(c, 8)));
+        }
+    }
+    for (; i < m; i++)
+        for (int q = 0; q < 3; q++) out[q][i] = b[3 * i + in[q]];
+}
+
+/* Channel o[q] of pixel i of p := v[q][i] (0 .. 255) for i < m. */
+__attribute__((target("avx2"))) void colourScatter3x8u(
+    vk::Ptr<uint8_t> p, const int o[3], int m, const int32_t (*v)[kColourChunk])
+{
+    uint8_t* b = (uint8_t*)p;
+    int i = 0;
+    for (; i + 16 <= m; i += 16) {
+        __m128i c[3];
+        for (int q = 0; q < 3; q++) {
+            const __m128i lo = _mm_packus_epi32(_mm_load_si128((const __m128i*)&v[q][i]),
+                                                _mm_load_si128((const __m128i*)&v[q][i + 4]));
+            const __m128i hi = _mm_packus_epi32(_mm_load_si128((const __m128i*)&v[q][i + 8]),
+                                                _mm_load_si128((const __m128i*)&v[q][i + 12]));
+            c[o[q]] = _mm_packus_epi16(lo, hi);
+        }
+        for (int u = 0; u < 3; u++) {
+            __m128i x = _mm_setzero_si128();
+            for (int ch = 0; ch < 3; ch++)
+                x = _mm_or_si128(x, _mm_shuffle_epi8(
+                                        c[ch], _mm_load_si128((const __m128i*)kColourShuffles.scatter[ch][u])));
+            _mm_storeu_si128((__m128i*)(b + 3 * i + 16 * u), x);
+        }
+    }
+    for (; i < m; i++)
+        for (int q = 0; q < 3; q++) b[3 * i + o[q]] = (uint8_t)v[q][i];
+}
+
 template <int N>
 VEK_COLOUR_INLINE void colourHueLanes(const vk::Span& s, const Plan& plan, bool hls)
 {
@@ -702,9 +777,16 @@ VEK_COLOUR_INLINE void colourHueLanes(const vk::Span& s, const Plan& plan, bool 
     for (int base = 0; base < s.n; base += kColourChunk) {
         const int m = std::min(kColourChunk, s.n - base);
         const int lanes = (m + N - 1) / N * N;
+        bool gathered = false;
+        if constexpr (N == 8)
+            if (ss == 3 && sc == 1) {
+                colourGather3x8u(src + (int64_t)base * 3, plan.in, m, in);
+                gathered = true;
+            }
         for (int q = 0; q < 3; q++) {
             vk::CPtr<uint8_t> p = src + (int64_t)base * ss + plan.in[q] * sc;
-            for (int i = 0; i < m; i++) in[q][i] = p[i * ss];
+            if (!gathered)
+                for (int i = 0; i < m; i++) in[q][i] = p[i * ss];
             for (int i = m; i < lanes; i++) in[q][i] = 0;
         }
         for (int i = 0; i < lanes; i += N) {
@@ -736,6 +818,11 @@ VEK_COLOUR_INLINE void colourHueLanes(const vk::Span& s, const Plan& plan, bool 
                 *(I*)&out[2][i] = mx;
             }
         }
+        if constexpr (N == 8)
+            if (ds == 3 && dc == 1) {
+                colourScatter3x8u(dst + (int64_t)base * 3, plan.out, m, out);
+                continue;
+            }
         for (int q = 0; q < 3; q++) {
             vk::Ptr<uint8_t> p = dst + (int64_t)base * ds + plan.out[q] * dc;
             for (int i = 0; i < m; i++) p[i * ds] = (uint8_t)out[q][i];
