@@ -256,6 +256,35 @@ TEST_F(VekTest, ColourFastEvery8uHueAndSaturationStoresWhatThePixelFormStores)
     release({src, whole, byChannel});
 }
 
+// HSV and HLS to RGB at 8u: pixels of every hue and saturation, and a
+// quarter of a million drawn from all 8u pixels (their results are products
+// and quotients of all three channels), convert alike whole and one channel
+// at a time, and alike in place.
+TEST_F(VekTest, ColourFastEvery8uHueInverseStoresWhatThePixelFormStores)
+{
+    const int w = 1024, h = 320;
+    VekImage* src = image(3, 0, U8, P, TL, 4, w, h, "RGB");
+    VekImage* whole = image(3, 0, U8, P, TL, 4, w, h, "RGB");
+    VekImage* byChannel = image(3, 0, U8, P, TL, 4, w, h, "RGB");
+    ASSERT_TRUE(src && whole && byChannel);
+    uint32_t x = 2024;
+    for (int i = 0; i < w * h; i++) {
+        uint8_t* p = (uint8_t*)src->imageData + (int64_t)(i / w) * src->widthStep + (i % w) * 3;
+        x = x * 1664525u + 1013904223u;
+        p[0] = (uint8_t)i;
+        p[1] = i < 65536 ? (uint8_t)(i >> 8) : (uint8_t)(x >> 24);
+        p[2] = i < 65536 ? (uint8_t)(i >> 3) : (uint8_t)(x >> 16);
+    }
+    for (ColourWholeFn fn : {vekHSV2RGB, vekHLS2RGB}) {
+        EXPECT_EQ(0, wholeDiffersFromByChannel(fn, src, whole, byChannel));
+        VekImage* inPlace = vekCloneImage(src);
+        fn(inPlace, inPlace);
+        EXPECT_EQ(0, vekNorm(inPlace, whole, VEK_NORM_C));
+        release({inPlace});
+    }
+    release({src, whole, byChannel});
+}
+
 // Every 8u pixel, 2^24 of them, through the whole-pixel and the per-pixel
 // forms of every 8u conversion (the proof that the fixed-point kernel
 // stores what the double one stores).  It takes minutes, so it is not run by

@@ -836,6 +836,149 @@ __attribute__((target("avx2"))) void colourHueLanesAvx2(const vk::Span& s, const
     colourHueLanes<8>(s, plan, hls);
 }
 
+/* ---- 8u inverse hue models --------------------------------------------------
+ * HSV and HLS to RGB at 8u in the double operations of their row kernels,
+ * with the values that depend on one stored channel alone (S / 255, the
+ * hue's sector and fraction, L / 255 and each component's wrapped hue)
+ * taken from tables made by those same operations, so a pixel keeps only
+ * its products and (HLS) one division a component. */
+struct ColourInverseTables {
+    alignas(32) double frac[256], sector[256], part[256];   /* HSV: by H; S / 255 by S */
+    /* HLS: hue[k][H] the hue of component k (R, G, B) wrapped into
+     * 0 .. 360, where it rises (below 60: hue) or falls (180 .. 240:
+     * 240 - hue), else -1 where the component is m2, -2 where it is m1 */
+    alignas(32) double hue[3][256];
+
+    ColourInverseTables()
+    {
+        const double M = fullScale<uint8_t>(), off = shiftOf<uint8_t>();
+        for (int k = 0; k < 256; k++) {
+            part[k] = (k + off) / M;
+            double h = (k + off) / M * 360;
+            h = h >= 360 ? 0 : h;
+            sector[k] = (double)(int)(h / 60);
+            frac[k] = h / 60 - sector[k];
+            const double hh = (k + off) * 360 / M;
+            const double at[3] = {hh + 120, hh, hh - 120};
+            for (int c = 0; c < 3; c++) {
+                double u = at[c];
+                u = u > 360 ? u - 360 : u;
+                u = u < 0 ? u + 360 : u;
+                hue[c][k] = u < 60 ? u : u < 180 ? -1 : u < 240 ? 240 - u : -2;
+            }
+        }
+    }
+};
+
+const ColourInverseTables& colourInverseTables()
+{
+    static const ColourInverseTables tables;
+    return tables;
+}
+
+typedef double ColourD4 __attribute__((vector_size(32)));
+
+/* The stored 8u form of four results: saturated to 0 .. 255, truncated. */
+__attribute__((target("avx2"))) VEK_COLOUR_INLINE __m128i colourStore4(ColourD4 x)
+{
+    const ColourD4 lo = ColourD4{} + 0.0, hi = ColourD4{} + 255.0;
+    x = x < lo ? lo : x;
+    x = x <= hi ? x : hi;
+    return _mm256_cvttpd_epi32((__m256d)x);
+}
+
+/* y / 60 correctly rounded without a division: the quotient by the
+ * rounded reciprocal, mended by its exact remainder (a fused multiply-add)
+ * times the reciprocal, which rounds to the quotient correctly where the
+ * reciprocal is within half an ulp (here, for every value the 8u tables
+ * give; every 8u pixel is checked). */
+__attribute__((target("avx2,fma"))) VEK_COLOUR_INLINE ColourD4 colourBy60(ColourD4 y)
+{
+    const __m256d r = _mm256_set1_pd(1.0 / 60), b = _mm256_set1_pd(60);
+    const __m256d q = _mm256_mul_pd((__m256d)y, r);
+    const __m256d rem = _mm256_fnmadd_pd(q, b, (__m256d)y);
+    return (ColourD4)_mm256_fmadd_pd(rem, r, q);
+}
+
+/* HSV (hls false) or HLS to RGB of the span's 8u pixels, all three
+ * channels written, four lanes of double; the source may be the
+ * destination. */
+__attribute__((target("avx2,fma"))) void colourInverse8u(const vk::Span& s, const Plan& plan, bool hls)
+{
+    const ColourInverseTables& t = colourInverseTables();
+    vk::CPtr<uint8_t> src = (vk::CPtr<uint8_t>)s.p[0];
+    vk::Ptr<uint8_t> dst = (vk::Ptr<uint8_t>)s.p[1];
+    const int64_t ss = s.step[0], sc = s.cstep[0], ds = s.step[1], dc = s.cstep[1];
+    alignas(32) int32_t in[3][kColourChunk];
+    alignas(32) int32_t out[3][kColourChunk];
+    const double M = fullScale<uint8_t>(), off = shiftOf<uint8_t>();
+    const ColourD4 zero = ColourD4{}, one = zero + 1.0;
+    for (int base = 0; base < s.n; base += kColourChunk) {
+        const int m = std::min(kColourChunk, s.n - base);
+        const int lanes = (m + 3) / 4 * 4;
+        if (ss == 3 && sc == 1) colourGather3x8u(src + (int64_t)base * 3, plan.in, m, in);
+        for (int q = 0; q < 3; q++) {
+            vk::CPtr<uint8_t> p = src + (int64_t)base * ss + plan.in[q] * sc;
+            if (!(ss == 3 && sc == 1))
+                for (int i = 0; i < m; i++) in[q][i] = p[i * ss];
+            for (int i = m; i < lanes; i++) in[q][i] = 0;
+        }
+        for (int i = 0; i < lanes; i += 4) {
+            const __m128i a0 = _mm_load_si128((const __m128i*)&in[0][i]),
+                          a1 = _mm_load_si128((const __m128i*)&in[1][i]),
+                          a2 = _mm_load_si128((const __m128i*)&in[2][i]);
+            const ColourD4 c2 = (ColourD4)_mm256_cvtepi32_pd(a2);
+            ColourD4 r, g, b;
+            if (!hls) {
+                /* HsvInverseRows with s, the sector and f from the tables */
+                const ColourD4 v = c2 + off;
+                const ColourD4 sv = (ColourD4)_mm256_i32gather_pd(t.part, a1, 8);
+                const ColourD4 sector = (ColourD4)_mm256_i32gather_pd(t.sector, a0, 8);
+                const ColourD4 f = (ColourD4)_mm256_i32gather_pd(t.frac, a0, 8);
+                const ColourD4 p = v * (1 - sv), q = v * (1 - sv * f), tt = v * (1 - sv * (1 - f));
+                const auto s0 = sector == 0, s1 = sector == 1, s2 = sector == 2,
+                           s3 = sector == 3, s4 = sector == 4;
+                r = s0 ? v : s1 ? q : (s2 || s3) ? p : s4 ? tt : v;
+                g = s0 ? tt : (s1 || s2) ? v : s3 ? q : p;
+                b = (s0 || s1) ? p : s2 ? tt : (s3 || s4) ? v : q;
+                const auto grey = (ColourD4)_mm256_cvtepi32_pd(a1) + off == zero;
+                r = grey ? c2 : r - off;
+                g = grey ? c2 : g - off;
+                b = grey ? c2 : b - off;
+            } else {
+                /* HlsInverseRows with l, s and each component's hue from
+                 * the tables */
+                const ColourD4 l = (ColourD4)_mm256_i32gather_pd(t.part, a1, 8);
+                const ColourD4 sv = (ColourD4)_mm256_i32gather_pd(t.part, a2, 8);
+                const ColourD4 m2 = l > 0.5 ? l + sv - l * sv : l * (1 + sv);
+                const ColourD4 m1 = 2 * l - m2;
+                ColourD4 c[3];
+                for (int k = 0; k < 3; k++) {
+                    const ColourD4 u = (ColourD4)_mm256_i32gather_pd(t.hue[k], a0, 8);
+                    const ColourD4 x = u < 0 ? one : u;
+                    const ColourD4 slope = m1 + colourBy60((m2 - m1) * x);
+                    c[k] = u == -1 ? m2 : u == -2 ? m1 : slope;
+                }
+                const auto grey = sv == 0;
+                r = (grey ? l : c[0]) * M - off;
+                g = (grey ? l : c[1]) * M - off;
+                b = (grey ? l : c[2]) * M - off;
+            }
+            _mm_store_si128((__m128i*)&out[0][i], colourStore4(r));
+            _mm_store_si128((__m128i*)&out[1][i], colourStore4(g));
+            _mm_store_si128((__m128i*)&out[2][i], colourStore4(b));
+        }
+        if (ds == 3 && dc == 1) {
+            colourScatter3x8u(dst + (int64_t)base * 3, plan.out, m, out);
+            continue;
+        }
+        for (int q = 0; q < 3; q++) {
+            vk::Ptr<uint8_t> p = dst + (int64_t)base * ds + plan.out[q] * dc;
+            for (int i = 0; i < m; i++) p[i * ds] = (uint8_t)out[q][i];
+        }
+    }
+}
+
 /* RGB to HSV (hls false) or HLS of the span's 8u pixels, all three
  * channels written; the source may be the destination. */
 void colourHue8u(const vk::Span& s, const Plan& plan, bool hls)
@@ -863,6 +1006,13 @@ void colourSpan(const vk::Span& span, const Plan& plan, const Rows& rows)
         colourHue8u(s, plan, std::is_same<Rows, HlsRows>::value);
         return;
     }
+    if constexpr (std::is_same<T, uint8_t>::value
+                  && (std::is_same<Rows, HsvInverseRows>::value
+                      || std::is_same<Rows, HlsInverseRows>::value))
+        if (vk::cpuHas(vk::CpuUnit::Avx2) && vk::cpuHas(vk::CpuUnit::Fma)) {
+            colourInverse8u(s, plan, std::is_same<Rows, HlsInverseRows>::value);
+            return;
+        }
     if (vk::cpuHas(vk::CpuUnit::Avx2))
         colourLanesAvx2<T>(s, plan, rows);
     else
