@@ -285,6 +285,30 @@ TEST_F(VekTest, ColourFastEvery8uHueInverseStoresWhatThePixelFormStores)
     release({src, whole, byChannel});
 }
 
+// Every conversion of 8u and 32f stores in place what it stores into
+// another image, over odd widths (whole groups of pixels and the rest).
+TEST_F(VekTest, ColourFastInPlaceStoresWhatItStoresElsewhere)
+{
+    for (int depth : {U8, F32})
+        for (int w : {29, 67})
+            for (const ColourFastConversion& conv : kColourFastConversions) {
+                if (depth == F32 && !conv.f32) continue;
+                SCOPED_TRACE(std::string(conv.name) + " width " + std::to_string(w));
+                VekImage* src = image(3, 0, depth, P, TL, 4, w, 5, "RGB");
+                VekImage* other = image(3, 0, depth, P, TL, 4, w, 5, "RGB");
+                colourFastFill(src, 99 + (uint32_t)w);
+                VekImage* inPlace = vekCloneImage(src);
+                conv.fn(src, other);
+                conv.fn(inPlace, inPlace);
+                EXPECT_EQ(0, vekGetErrStatus());
+                for (int c = 0; c < 3; c++)
+                    for (int y = 0; y < 5; y++)
+                        for (int x = 0; x < w; x++)
+                            ASSERT_EQ(get(other, x, y, c), get(inPlace, x, y, c)) << x << "," << y << "," << c;
+                release({src, other, inPlace});
+            }
+}
+
 // Every 8u pixel, 2^24 of them, through the whole-pixel and the per-pixel
 // forms of every 8u conversion (the proof that the fixed-point kernel
 // stores what the double one stores).  It takes minutes, so it is not run by

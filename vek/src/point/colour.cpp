@@ -602,94 +602,6 @@ template <class R> struct AffineRows {
 
 constexpr int kColourChunk = 64;
 
-template <int N> struct ColourLanes {
-    typedef double V __attribute__((vector_size(8 * N)));
-    typedef int32_t Ints __attribute__((vector_size(4 * N)));
-    typedef float Floats __attribute__((vector_size(4 * N)));
-};
-
-/* The pixels of one span through rows, N lanes at a time: gathered as
- * doubles in the kernel's input order, converted, saturated to T as
- * satReal() does (integers: below the smallest value is the smallest,
- * above the largest value or NaN is the largest value, else truncated;
- * 32f: rounded to float), stored where the plan writes. */
-template <class T, int N, class Rows>
-VEK_COLOUR_INLINE void colourLanes(const vk::Span& s, const Plan& plan, const Rows& rows)
-{
-    typedef typename ColourLanes<N>::V V;
-    /* Elements gathered as 32-bit values and widened a vector at a time: a
-     * scalar conversion to double would wait on the register it merges. */
-    constexpr bool kFloat = std::is_same<T, float>::value;
-    typedef typename std::conditional<kFloat, float, int32_t>::type G;
-    typedef typename std::conditional<kFloat, typename ColourLanes<N>::Floats,
-                                      typename ColourLanes<N>::Ints>::type Gs;
-    vk::CPtr<T> src = (vk::CPtr<T>)s.p[0];
-    vk::Ptr<T> dst = (vk::Ptr<T>)s.p[1];
-    const int64_t ss = s.step[0], sc = s.cstep[0], ds = s.step[1], dc = s.cstep[1];
-    const V lo = V{} + (double)std::numeric_limits<T>::lowest(),
-            hi = V{} + (double)std::numeric_limits<T>::max();
-    alignas(32) G in[3][kColourChunk];
-    alignas(32) G out[3][kColourChunk];
-    for (int base = 0; base < s.n; base += kColourChunk) {
-        const int m = std::min(kColourChunk, s.n - base);
-        const int lanes = (m + N - 1) / N * N;
-        for (int q = 0; q < 3; q++) {
-            vk::CPtr<T> p = src + (int64_t)base * ss + plan.in[q] * sc;
-            for (int i = 0; i < m; i++) in[q][i] = p[i * ss];
-            for (int i = m; i < lanes; i++) in[q][i] = 0;
-        }
-        for (int i = 0; i < lanes; i += N) {
-            V a[3], b[3];
-            for (int q = 0; q < 3; q++) a[q] = __builtin_convertvector(*(const Gs*)&in[q][i], V);
-            rows.run(a, b);
-            for (int q = 0; q < 3; q++) {
-                if constexpr (kFloat) {
-                    *(Gs*)&out[q][i] = __builtin_convertvector(b[q], Gs);
-                } else {
-                    V x = b[q] < lo ? lo : b[q];
-                    x = x <= hi ? x : hi;
-                    *(Gs*)&out[q][i] = __builtin_convertvector(x, Gs);
-                }
-            }
-        }
-        for (int q = 0; q < 3; q++) {
-            if (!plan.write[q]) continue;
-            vk::Ptr<T> p = dst + (int64_t)base * ds + plan.out[q] * dc;
-            for (int i = 0; i < m; i++) p[i * ds] = (T)out[q][i];
-        }
-    }
-}
-
-template <class T, class Rows>
-__attribute__((target("avx2"))) void colourLanesAvx2(const vk::Span& s, const Plan& plan,
-                                                     const Rows& rows)
-{
-    colourLanes<T, 4>(s, plan, rows);
-}
-
-/* ---- 8u hue models in integers ----------------------------------------------
- * At 8u the results of RGB to HSV and to HLS are quotients of small
- * integers: with d the spread (largest less smallest component), S of HSV
- * is 255 d / max, S of HLS 255 d / (max + min) or 255 d / (510 - max - min),
- * and the hue 17 (60 e + 120 j d) / (24 d) (e the difference of the other
- * two components in the sector j of the largest, 360 d added where
- * negative), each truncated.  Their numerators stay below 2^24 and their
- * remainders, where not 0, at least 1 / 6120 from the next integer, so a
- * quotient in float truncates to the exact one.  The double kernels store
- * these same truncated quotients but for six hues that their rounding
- * leaves just below an exact integer (all checked over every 8u pixel):
- * those are taken one lower. */
-template <int N> struct HueLanes {
-    typedef int32_t I __attribute__((vector_size(4 * N)));
-    typedef float F __attribute__((vector_size(4 * N)));
-};
-
-/* trunc(num / den) of non-negative num < 2^24 and den > 0. */
-template <class I, class F> VEK_COLOUR_INLINE I hueQuotient(I num, I den)
-{
-    return __builtin_convertvector(__builtin_convertvector(num, F) / __builtin_convertvector(den, F), I);
-}
-
 /* Byte shuffles between 16 pixels of three interleaved 8u channels (48
  * bytes, three vectors) and their 16 values of channel c: gather[c][v]
  * picks channel c's bytes out of vector v, scatter[c][v] puts them into
@@ -761,6 +673,181 @@ __attribute__((target("avx2"))) void colourScatter3x8u(
     }
     for (; i < m; i++)
         for (int q = 0; q < 3; q++) b[3 * i + o[q]] = (uint8_t)v[q][i];
+}
+
+/* Lane permutations between 8 pixels of three interleaved 32f channels
+ * (24 floats, three vectors) and their 8 values of channel c: gather[c][v]
+ * brings channel c's elements of vector v to their lanes, take[c][v]
+ * marks those lanes (all bits set); scatter[c][u] and put[c][u] the same
+ * from channel c's vector into output vector u. */
+struct ColourPermutes {
+    alignas(32) int32_t gather[3][3][8], take[3][3][8], scatter[3][3][8], put[3][3][8];
+    ColourPermutes()
+    {
+        for (int c = 0; c < 3; c++)
+            for (int v = 0; v < 3; v++)
+                for (int i = 0; i < 8; i++) {
+                    const int from = 3 * i + c, at = 8 * v + i;
+                    gather[c][v][i] = from % 8;
+                    take[c][v][i] = from / 8 == v ? -1 : 0;
+                    scatter[c][v][i] = at / 3;
+                    put[c][v][i] = at % 3 == c ? -1 : 0;
+                }
+    }
+};
+
+const ColourPermutes kColourPermutes;
+
+/* out[q][i] := channel in[q] of pixel i of p (pixel order, three 32f
+ * channels a pixel) for i < m, eight pixels a step. */
+__attribute__((target("avx2"))) void colourGather3x32f(vk::CPtr<float> p, const int in[3], int m,
+                                                       float (*out)[kColourChunk])
+{
+    const ColourPermutes& k = kColourPermutes;
+    const char* b = (const char*)p;
+    int i = 0;
+    for (; i + 8 <= m; i += 8) {
+        const __m256 v[3] = {_mm256_loadu_ps((const float*)(b + 12 * i)),
+                             _mm256_loadu_ps((const float*)(b + 12 * i + 32)),
+                             _mm256_loadu_ps((const float*)(b + 12 * i + 64))};
+        for (int q = 0; q < 3; q++) {
+            const int c = in[q];
+            __m256 x = _mm256_setzero_ps();
+            for (int u = 0; u < 3; u++)
+                x = _mm256_blendv_ps(
+                    x, _mm256_permutevar8x32_ps(v[u], _mm256_load_si256((const __m256i*)k.gather[c][u])),
+                    _mm256_castsi256_ps(_mm256_load_si256((const __m256i*)k.take[c][u])));
+            _mm256_store_ps(&out[q][i], x);
+        }
+    }
+    for (; i < m; i++)
+        for (int q = 0; q < 3; q++) out[q][i] = p[3 * i + in[q]];
+}
+
+/* Channel o[q] of pixel i of p := v[q][i] for i < m. */
+__attribute__((target("avx2"))) void colourScatter3x32f(vk::Ptr<float> p, const int o[3], int m,
+                                                        const float (*v)[kColourChunk])
+{
+    const ColourPermutes& k = kColourPermutes;
+    char* b = (char*)p;
+    int i = 0;
+    for (; i + 8 <= m; i += 8) {
+        __m256 c[3];
+        for (int q = 0; q < 3; q++) c[o[q]] = _mm256_load_ps(&v[q][i]);
+        for (int u = 0; u < 3; u++) {
+            __m256 x = _mm256_setzero_ps();
+            for (int ch = 0; ch < 3; ch++)
+                x = _mm256_blendv_ps(
+                    x, _mm256_permutevar8x32_ps(c[ch], _mm256_load_si256((const __m256i*)k.scatter[ch][u])),
+                    _mm256_castsi256_ps(_mm256_load_si256((const __m256i*)k.put[ch][u])));
+            _mm256_storeu_ps((float*)(b + 12 * i + 32 * u), x);
+        }
+    }
+    for (; i < m; i++)
+        for (int q = 0; q < 3; q++) p[3 * i + o[q]] = v[q][i];
+}
+
+template <int N> struct ColourLanes {
+    typedef double V __attribute__((vector_size(8 * N)));
+    typedef int32_t Ints __attribute__((vector_size(4 * N)));
+    typedef float Floats __attribute__((vector_size(4 * N)));
+};
+
+/* The pixels of one span through rows, N lanes at a time: gathered as
+ * doubles in the kernel's input order, converted, saturated to T as
+ * satReal() does (integers: below the smallest value is the smallest,
+ * above the largest value or NaN is the largest value, else truncated;
+ * 32f: rounded to float), stored where the plan writes. */
+template <class T, int N, class Rows>
+VEK_COLOUR_INLINE void colourLanes(const vk::Span& s, const Plan& plan, const Rows& rows)
+{
+    typedef typename ColourLanes<N>::V V;
+    /* Elements gathered as 32-bit values and widened a vector at a time: a
+     * scalar conversion to double would wait on the register it merges. */
+    constexpr bool kFloat = std::is_same<T, float>::value;
+    typedef typename std::conditional<kFloat, float, int32_t>::type G;
+    typedef typename std::conditional<kFloat, typename ColourLanes<N>::Floats,
+                                      typename ColourLanes<N>::Ints>::type Gs;
+    vk::CPtr<T> src = (vk::CPtr<T>)s.p[0];
+    vk::Ptr<T> dst = (vk::Ptr<T>)s.p[1];
+    const int64_t ss = s.step[0], sc = s.cstep[0], ds = s.step[1], dc = s.cstep[1];
+    const V lo = V{} + (double)std::numeric_limits<T>::lowest(),
+            hi = V{} + (double)std::numeric_limits<T>::max();
+    alignas(32) G in[3][kColourChunk];
+    alignas(32) G out[3][kColourChunk];
+    for (int base = 0; base < s.n; base += kColourChunk) {
+        const int m = std::min(kColourChunk, s.n - base);
+        const int lanes = (m + N - 1) / N * N;
+        /* three channels of pixel order: vector shuffles (AVX2) */
+        bool gathered = false;
+        if constexpr (N == 4 && (kFloat || std::is_same<T, uint8_t>::value))
+            if (ss == 3 && sc == 1) {
+                if constexpr (kFloat) colourGather3x32f(src + (int64_t)base * 3, plan.in, m, in);
+                else colourGather3x8u(src + (int64_t)base * 3, plan.in, m, in);
+                gathered = true;
+            }
+        for (int q = 0; q < 3; q++) {
+            vk::CPtr<T> p = src + (int64_t)base * ss + plan.in[q] * sc;
+            if (!gathered)
+                for (int i = 0; i < m; i++) in[q][i] = p[i * ss];
+            for (int i = m; i < lanes; i++) in[q][i] = 0;
+        }
+        for (int i = 0; i < lanes; i += N) {
+            V a[3], b[3];
+            for (int q = 0; q < 3; q++) a[q] = __builtin_convertvector(*(const Gs*)&in[q][i], V);
+            rows.run(a, b);
+            for (int q = 0; q < 3; q++) {
+                if constexpr (kFloat) {
+                    *(Gs*)&out[q][i] = __builtin_convertvector(b[q], Gs);
+                } else {
+                    V x = b[q] < lo ? lo : b[q];
+                    x = x <= hi ? x : hi;
+                    *(Gs*)&out[q][i] = __builtin_convertvector(x, Gs);
+                }
+            }
+        }
+        if constexpr (N == 4 && (kFloat || std::is_same<T, uint8_t>::value))
+            if (ds == 3 && dc == 1 && plan.write[0] && plan.write[1] && plan.write[2]) {
+                if constexpr (kFloat) colourScatter3x32f(dst + (int64_t)base * 3, plan.out, m, out);
+                else colourScatter3x8u(dst + (int64_t)base * 3, plan.out, m, out);
+                continue;
+            }
+        for (int q = 0; q < 3; q++) {
+            if (!plan.write[q]) continue;
+            vk::Ptr<T> p = dst + (int64_t)base * ds + plan.out[q] * dc;
+            for (int i = 0; i < m; i++) p[i * ds] = (T)out[q][i];
+        }
+    }
+}
+
+template <class T, class Rows>
+__attribute__((target("avx2"))) void colourLanesAvx2(const vk::Span& s, const Plan& plan,
+                                                     const Rows& rows)
+{
+    colourLanes<T, 4>(s, plan, rows);
+}
+
+/* ---- 8u hue models in integers ----------------------------------------------
+ * At 8u the results of RGB to HSV and to HLS are quotients of small
+ * integers: with d the spread (largest less smallest component), S of HSV
+ * is 255 d / max, S of HLS 255 d / (max + min) or 255 d / (510 - max - min),
+ * and the hue 17 (60 e + 120 j d) / (24 d) (e the difference of the other
+ * two components in the sector j of the largest, 360 d added where
+ * negative), each truncated.  Their numerators stay below 2^24 and their
+ * remainders, where not 0, at least 1 / 6120 from the next integer, so a
+ * quotient in float truncates to the exact one.  The double kernels store
+ * these same truncated quotients but for six hues that their rounding
+ * leaves just below an exact integer (all checked over every 8u pixel):
+ * those are taken one lower. */
+template <int N> struct HueLanes {
+    typedef int32_t I __attribute__((vector_size(4 * N)));
+    typedef float F __attribute__((vector_size(4 * N)));
+};
+
+/* trunc(num / den) of non-negative num < 2^24 and den > 0. */
+template <class I, class F> VEK_COLOUR_INLINE I hueQuotient(I num, I den)
+{
+    return __builtin_convertvector(__builtin_convertvector(num, F) / __builtin_convertvector(den, F), I);
 }
 
 template <int N>
@@ -990,6 +1077,75 @@ void colourHue8u(const vk::Span& s, const Plan& plan, bool hls)
 /* Processors with AVX2 take four lanes, the others two; the lanes do the
  * same operations.  The 8u forward linear conversions first take the
  * fixed-point kernel over whole groups of pixels. */
+/* The linear conversions of 32f pixel order (XYZ both ways and the
+ * inverses of YUV and YCrCb in single precision, the forward YUV and
+ * YCrCb in double), eight pixels from three loads: the same operations
+ * as AffineRows<float> and LinearRows, in registers.  Returns how many
+ * leading pixels it converted (a multiple of 8). */
+template <class Rows>
+__attribute__((target("avx2"))) int colourAffine32f(const vk::Span& s, const Plan& plan,
+                                                     const Rows& a)
+{
+    typedef float F8 __attribute__((vector_size(32)));
+    const ColourPermutes& k = kColourPermutes;
+    const char* src = (const char*)s.p[0];
+    char* dst = (char*)s.p[1];
+    int i = 0;
+    for (; i + 8 <= s.n; i += 8) {
+        const __m256 v[3] = {_mm256_loadu_ps((const float*)(src + 12 * i)),
+                             _mm256_loadu_ps((const float*)(src + 12 * i + 32)),
+                             _mm256_loadu_ps((const float*)(src + 12 * i + 64))};
+        F8 in[3];
+        for (int q = 0; q < 3; q++) {
+            const int c = plan.in[q];
+            __m256 x = _mm256_setzero_ps();
+            for (int u = 0; u < 3; u++)
+                x = _mm256_blendv_ps(
+                    x, _mm256_permutevar8x32_ps(v[u], _mm256_load_si256((const __m256i*)k.gather[c][u])),
+                    _mm256_castsi256_ps(_mm256_load_si256((const __m256i*)k.take[c][u])));
+            in[q] = (F8)x;
+        }
+        F8 out[3];
+        if constexpr (std::is_same<Rows, LinearRows>::value) {
+            /* LinearRows in double, four lanes at a time, rounded to float */
+            for (int j = 0; j < 3; j++) {
+                __m128 half[2];
+                for (int hf = 0; hf < 2; hf++) {
+                    __m256d d[3];
+                    for (int q = 0; q < 3; q++)
+                        d[q] = _mm256_cvtps_pd(hf ? _mm256_extractf128_ps((__m256)in[q], 1)
+                                                  : _mm256_castps256_ps128((__m256)in[q]));
+                    __m256d x = _mm256_add_pd(_mm256_mul_pd(_mm256_set1_pd(a.m[j][0]), d[0]),
+                                              _mm256_mul_pd(_mm256_set1_pd(a.m[j][1]), d[1]));
+                    x = _mm256_add_pd(x, _mm256_mul_pd(_mm256_set1_pd(a.m[j][2]), d[2]));
+                    x = _mm256_add_pd(x, _mm256_set1_pd(a.add[j]));
+                    half[hf] = _mm256_cvtpd_ps(x);
+                }
+                out[plan.out[j]] = (F8)_mm256_insertf128_ps(_mm256_castps128_ps256(half[0]), half[1], 1);
+            }
+        } else {
+            F8 t[3];
+            for (int q = 0; q < 3; q++) t[q] = (in[q] - a.sub[q]) * a.pre[q];
+            for (int j = 0; j < 3; j++) {
+                F8 x = a.m[j][0] * t[a.o[j][0]] + a.m[j][1] * t[a.o[j][1]];
+                if (a.terms[j] == 3) x = x + a.m[j][2] * t[a.o[j][2]];
+                x = x + a.add[j];
+                if (a.floorZero) x = x > 0 ? x : F8{};
+                out[plan.out[j]] = x;
+            }
+        }
+        for (int u = 0; u < 3; u++) {
+            __m256 x = _mm256_setzero_ps();
+            for (int ch = 0; ch < 3; ch++)
+                x = _mm256_blendv_ps(
+                    x, _mm256_permutevar8x32_ps((__m256)out[ch], _mm256_load_si256((const __m256i*)k.scatter[ch][u])),
+                    _mm256_castsi256_ps(_mm256_load_si256((const __m256i*)k.put[ch][u])));
+            _mm256_storeu_ps((float*)(dst + 12 * i + 32 * u), x);
+        }
+    }
+    return i;
+}
+
 template <class T, class Rows>
 void colourSpan(const vk::Span& span, const Plan& plan, const Rows& rows)
 {
@@ -1012,6 +1168,16 @@ void colourSpan(const vk::Span& span, const Plan& plan, const Rows& rows)
         if (vk::cpuHas(vk::CpuUnit::Avx2) && vk::cpuHas(vk::CpuUnit::Fma)) {
             colourInverse8u(s, plan, std::is_same<Rows, HlsInverseRows>::value);
             return;
+        }
+    if constexpr (std::is_same<T, float>::value && (std::is_same<Rows, AffineRows<float>>::value
+                                                    || std::is_same<Rows, LinearRows>::value))
+        if (vk::cpuHas(vk::CpuUnit::Avx2) && s.step[0] == 3 && s.cstep[0] == 1 && s.step[1] == 3
+            && s.cstep[1] == 1) {
+            const int done = colourAffine32f(s, plan, rows);
+            if (done == s.n) return;
+            for (int k = 0; k < 2; k++) s.p[k] += (int64_t)done * s.step[k] * sizeof(float);
+            s.x += done;
+            s.n -= done;
         }
     if (vk::cpuHas(vk::CpuUnit::Avx2))
         colourLanesAvx2<T>(s, plan, rows);
