@@ -56,6 +56,16 @@ void benchNormL2(benchmark::State& state)
     vekDeallocate(a, VEK_IMAGE_ALL);
 }
 
+void benchNormL2f(benchmark::State& state)
+{
+    VekImage* a = unitImage32f(3, W, H, 779);
+    double sink = 0;
+    timeCold(state, "norm L2 32f", (size_t)W * H * C * 4 / 2, 6,
+             [&] { sink += vekNorm(a, nullptr, VEK_NORM_L2); });
+    benchmark::DoNotOptimize(sink);
+    vekDeallocate(a, VEK_IMAGE_ALL);
+}
+
 void benchMoments(benchmark::State& state)
 {
     VekImage* a = statisticsPlane(W, H, 777);
@@ -97,7 +107,7 @@ void benchCrossCorr32f(benchmark::State& state, int side)
 void benchColour32f(benchmark::State& state, int kind)
 {
     VekImage *s = unitImage32f(3, W, H, 555), *d = unitImage32f(3, W, H, 556);
-    static const char* const names[] = {"RGB to XYZ 32f", "RGB to YCrCb 32f", "RGB to HSV 32f",
+    static const char* const names[] = {"RGB to XYZ 32f", "RGB to YCrCb 32f", "YCrCb to RGB 32f",
                                         "XYZ to RGB 32f"};
     static const double bounds[] = {6, 6, 8, 6};
     // Half the bytes read and written: one image.
@@ -105,7 +115,7 @@ void benchColour32f(benchmark::State& state, int kind)
         switch (kind) {
         case 0: vekRGB2XYZ(s, d); break;
         case 1: vekRGB2YCrCb(s, d); break;
-        case 2: vekRGB2HSV(s, d); break;
+        case 2: vekYCrCb2RGB(s, d); break;
         case 3: vekXYZ2RGB(s, d); break;
         }
     });
@@ -132,6 +142,8 @@ void registerStatistics()
         ->Iterations(15)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("statistics/cross-correlation 32x32", benchCrossCorr)
         ->Iterations(3)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("statistics/norm L2 32f", benchNormL2f)
+        ->Iterations(15)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("statistics/moments 32f plane", benchMoments32f)
         ->Iterations(15)->Unit(benchmark::kMillisecond);
     for (int side : {8, 64})
