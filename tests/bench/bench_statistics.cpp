@@ -60,7 +60,7 @@ void benchNormL2f(benchmark::State& state)
 {
     VekImage* a = unitImage32f(3, W, H, 779);
     double sink = 0;
-    timeCold(state, "norm L2 32f", (size_t)W * H * C * 4 / 2, 6,
+    timeCold(state, "norm L2 32f", (size_t)W * H * C * 4 / 2, 3,
              [&] { sink += vekNorm(a, nullptr, VEK_NORM_L2); });
     benchmark::DoNotOptimize(sink);
     vekDeallocate(a, VEK_IMAGE_ALL);

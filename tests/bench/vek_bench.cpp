@@ -53,7 +53,7 @@ void benchAdd(benchmark::State& state, int depth)
 void benchThreshold(benchmark::State& state)
 {
     VekImage *a = make(VEK_DEPTH_8U), *d = make(VEK_DEPTH_8U);
-    timeCall(state, "vekThreshold 8u", 2 * imageBytes(VEK_DEPTH_8U), 3,
+    timeCall(state, "vekThreshold 8u", 2 * imageBytes(VEK_DEPTH_8U), 1.5,
              [&] { vekThreshold(a, d, 100); });
     for (VekImage* img : {a, d}) vekDeallocate(img, VEK_IMAGE_ALL);
 }
