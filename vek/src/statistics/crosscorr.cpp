@@ -581,34 +581,31 @@ bool nccTransformSpans(vk::Walk& walk, const VekImage* srcImage, const std::vect
     const int ex = w + tw - 1, ey = h + th - 1;
     const size_t ep = (size_t)ex;
 
-    /* every channel's window rows, zeros outside the source */
-    std::vector<double> e((size_t)nc * ey * ep);
-    double big = 0;
-    {
+    /* one channel's window rows at a time, zeros outside the source;
+     * false where a 32s channel's direct double sums would not be exact
+     * integers below 2^53 (nothing is written before every channel is
+     * done, so the direct path can still take the call) */
+    std::vector<double> e((size_t)ey * ep);
+    std::vector<T> row(ep);
+    double tabs = 0;
+    for (double t : tpl) tabs = std::max(tabs, std::fabs(t));
+    bool readFailed = false;
+    auto readChannel = [&](int q) {
         vk::RowReader src(walk.tiles(), srcImage);
-        std::vector<T> row(ep);
-        for (int q = 0; q < nc; q++)
-            for (int y = 0; y < ey; y++) {
-                if (!readZero<T>(src, srcImage, sr.y - hy + y, sr.x - hx, ex, channels[q],
-                                 row.data())) {
-                    walk.tiles().releaseAll();
-                    return true;
-                }
-                double* er = &e[((size_t)q * ey + y) * ep];
-                for (int x = 0; x < ex; x++) {
-                    er[x] = (double)row[(size_t)x];
-                    big = std::max(big, std::fabs(er[x]));
-                }
+        double big = 0;
+        for (int y = 0; y < ey && !readFailed; y++) {
+            if (!readZero<T>(src, srcImage, sr.y - hy + y, sr.x - hx, ex, channels[q], row.data()))
+                readFailed = true;
+            double* er = &e[(size_t)y * ep];
+            for (int x = 0; x < ex; x++) {
+                er[x] = (double)row[(size_t)x];
+                big = std::max(big, std::fabs(er[x]));
             }
+        }
         walk.tiles().releaseAll();
-    }
-    if (exact) {
-        /* the direct double sums are exact integers below 2^53 */
-        double tabs = 0;
-        for (double t : tpl) tabs = std::max(tabs, std::fabs(t));
         const double n = (double)tw * th, lim = 4503599627370496.0;
-        if (big * big * n >= lim || big * tabs * n >= lim) return false;
-    }
+        return !exact || (big * big * n < lim && big * tabs * n < lim);
+    };
 
     const int nx = nccBlockLength(tw, ex), ny = nccBlockLength(th, ey);
     const int ox = nx - tw + 1, oy = ny - th + 1;
@@ -628,7 +625,9 @@ bool nccTransformSpans(vk::Walk& walk, const VekImage* srcImage, const std::vect
     std::vector<double> bound((size_t)bxs * bys);
     for (int q = 0; q < nc; q++) {
         const double* t = &tpl[(size_t)q * th * tw];
-        const double* eq = &e[(size_t)q * ey * ep];
+        if (!readChannel(q)) return false;
+        if (readFailed) return true;
+        const double* eq = e.data();
         double* vq = &value[(size_t)q * h * w];
         /* the template's spectrum, conjugated */
         std::fill(a.begin(), a.end(), Cx{0, 0});
