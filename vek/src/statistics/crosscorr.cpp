@@ -19,7 +19,22 @@
  * large templates too: at 32 x 32 its 32 dot products of 32 bytes per
  * output are fewer vector steps than a transform-based product in double
  * (some 500 operations per output for blocks of 128 x 128) would take
- * before its rounding back.  32s and 32f keep the direct double
+ * before its rounding back.
+ *
+ * 32s and 32f take the products with the template through the discrete
+ * Fourier transform (overlap-save: blocks of the source correlated with the
+ * template's spectrum, two blocks a transform as its real and imaginary
+ * parts), so their cost per output hardly grows with the template; the
+ * window energies are sums of squares down the columns and then across,
+ * each window the suffix of one block of the window's side plus the prefix
+ * of the next (no running differences, so a window of zeros has energy 0
+ * however large its neighbours).  Each block carries a bound on the
+ * transform's rounding error; an output whose bound is not small beside its
+ * own magnitude (32f), or that might round to another integer (32s), takes
+ * the direct sums instead.  32s takes the transform only where its direct
+ * double sums are exact integers (the rounded transform then gives the
+ * same sums, and so the same results).  In place, and for templates of
+ * fewer than kNccTransformMin elements, 32s and 32f keep the direct double
  * sums of each window, in the same order for every layout.
  */
 #include <immintrin.h>
