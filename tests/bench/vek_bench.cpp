@@ -50,6 +50,14 @@ void benchAdd(benchmark::State& state, int depth)
     for (VekImage* img : {a, b, d}) vekDeallocate(img, VEK_IMAGE_ALL);
 }
 
+void benchThreshold(benchmark::State& state)
+{
+    VekImage *a = make(VEK_DEPTH_8U), *d = make(VEK_DEPTH_8U);
+    timeCall(state, "vekThreshold 8u", 2 * imageBytes(VEK_DEPTH_8U), 1.5,
+             [&] { vekThreshold(a, d, 100); });
+    for (VekImage* img : {a, d}) vekDeallocate(img, VEK_IMAGE_ALL);
+}
+
 void benchAddS(benchmark::State& state, int depth)
 {
     VekImage *a = make(depth), *d = make(depth);
@@ -170,6 +178,8 @@ void registerElementWise()
             ->Iterations(kIterations)->Unit(benchmark::kMillisecond);
         }
     }
+    benchmark::RegisterBenchmark("vekThreshold/8u", benchThreshold)
+            ->Iterations(kIterations)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("vekAdd/8u/roi_coi", benchAddRoiCoi)
             ->Iterations(kIterations)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("vekAdd/8u/mask", benchAddMask)

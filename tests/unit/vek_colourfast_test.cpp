@@ -216,6 +216,99 @@ INSTANTIATE_TEST_SUITE_P(Layouts, ColourFastBits,
                                            ColourFastBitsCase{S32, TL, true}, ColourFastBitsCase{U16, BL, true},
                                            ColourFastBitsCase{U8, BL, true}));
 
+// The 8u hue and saturation of HSV and HLS depend on the largest
+// component's channel, the spread, the difference of the other two and
+// the largest and smallest components only: pixels of every such
+// combination (the six hues the double kernels leave one below an exact
+// integer among them) convert alike whole and one channel at a time, and
+// a conversion in place stores what one into another image stores.
+TEST_F(VekTest, ColourFastEvery8uHueAndSaturationStoresWhatThePixelFormStores)
+{
+    const int w = 1024, h = 448;
+    VekImage* src = image(3, 0, U8, P, TL, 4, w, h, "RGB");
+    VekImage* whole = image(3, 0, U8, P, TL, 4, w, h, "RGB");
+    VekImage* byChannel = image(3, 0, U8, P, TL, 4, w, h, "RGB");
+    ASSERT_TRUE(src && whole && byChannel);
+    int i = 0;
+    auto pixel = [&](int r, int g, int b) {
+        uint8_t* p = (uint8_t*)src->imageData + (int64_t)(i / w) * src->widthStep + (i % w) * 3;
+        p[0] = (uint8_t)r, p[1] = (uint8_t)g, p[2] = (uint8_t)b;
+        i++;
+    };
+    for (int mn : {0, 1})
+        for (int d = 0; d + mn < 256; d++)
+            for (int e = -d; e <= d; e++) {
+                const int lo = mn + (e < 0 ? -e : 0), hi = mn + (e > 0 ? e : 0);
+                pixel(mn + d, hi, lo);   // R largest, e = G - B
+                pixel(lo, mn + d, hi);   // G largest, e = B - R
+                pixel(hi, lo, mn + d);   // B largest, e = R - G
+            }
+    for (int mx = 0; mx < 256 && i + 256 <= w * h; mx++)
+        for (int mn = 0; mn <= mx; mn++) pixel(mn, mx, (mx + mn) / 2);
+    ASSERT_LE(i, w * h);
+    for (ColourWholeFn fn : {vekRGB2HSV, vekRGB2HLS}) {
+        EXPECT_EQ(0, wholeDiffersFromByChannel(fn, src, whole, byChannel));
+        VekImage* inPlace = vekCloneImage(src);
+        fn(inPlace, inPlace);
+        EXPECT_EQ(0, vekNorm(inPlace, whole, VEK_NORM_C));
+        release({inPlace});
+    }
+    release({src, whole, byChannel});
+}
+
+// HSV and HLS to RGB at 8u: pixels of every hue and saturation, and a
+// quarter of a million drawn from all 8u pixels (their results are products
+// and quotients of all three channels), convert alike whole and one channel
+// at a time, and alike in place.
+TEST_F(VekTest, ColourFastEvery8uHueInverseStoresWhatThePixelFormStores)
+{
+    const int w = 1024, h = 320;
+    VekImage* src = image(3, 0, U8, P, TL, 4, w, h, "RGB");
+    VekImage* whole = image(3, 0, U8, P, TL, 4, w, h, "RGB");
+    VekImage* byChannel = image(3, 0, U8, P, TL, 4, w, h, "RGB");
+    ASSERT_TRUE(src && whole && byChannel);
+    uint32_t x = 2024;
+    for (int i = 0; i < w * h; i++) {
+        uint8_t* p = (uint8_t*)src->imageData + (int64_t)(i / w) * src->widthStep + (i % w) * 3;
+        x = x * 1664525u + 1013904223u;
+        p[0] = (uint8_t)i;
+        p[1] = i < 65536 ? (uint8_t)(i >> 8) : (uint8_t)(x >> 24);
+        p[2] = i < 65536 ? (uint8_t)(i >> 3) : (uint8_t)(x >> 16);
+    }
+    for (ColourWholeFn fn : {vekHSV2RGB, vekHLS2RGB}) {
+        EXPECT_EQ(0, wholeDiffersFromByChannel(fn, src, whole, byChannel));
+        VekImage* inPlace = vekCloneImage(src);
+        fn(inPlace, inPlace);
+        EXPECT_EQ(0, vekNorm(inPlace, whole, VEK_NORM_C));
+        release({inPlace});
+    }
+    release({src, whole, byChannel});
+}
+
+// Every conversion of 8u and 32f stores in place what it stores into
+// another image, over odd widths (whole groups of pixels and the rest).
+TEST_F(VekTest, ColourFastInPlaceStoresWhatItStoresElsewhere)
+{
+    for (int depth : {U8, F32})
+        for (int w : {29, 67})
+            for (const ColourFastConversion& conv : kColourFastConversions) {
+                if (depth == F32 && !conv.f32) continue;
+                SCOPED_TRACE(std::string(conv.name) + " width " + std::to_string(w));
+                VekImage* src = image(3, 0, depth, P, TL, 4, w, 5, "RGB");
+                VekImage* other = image(3, 0, depth, P, TL, 4, w, 5, "RGB");
+                colourFastFill(src, 99 + (uint32_t)w);
+                VekImage* inPlace = vekCloneImage(src);
+                conv.fn(src, other);
+                conv.fn(inPlace, inPlace);
+                EXPECT_EQ(0, vekGetErrStatus());
+                for (int c = 0; c < 3; c++)
+                    for (int y = 0; y < 5; y++)
+                        for (int x = 0; x < w; x++)
+                            ASSERT_EQ(get(other, x, y, c), get(inPlace, x, y, c)) << x << "," << y << "," << c;
+                release({src, other, inPlace});
+            }
+}
+
 // Every 8u pixel, 2^24 of them, through the whole-pixel and the per-pixel
 // forms of every 8u conversion (the proof that the fixed-point kernel
 // stores what the double one stores).  It takes minutes, so it is not run by

@@ -487,6 +487,74 @@ TEST_P(StatFastNccDepth, MatchesTheDirectSums)
 
 INSTANTIATE_TEST_SUITE_P(Depths, StatFastNccDepth, ::testing::Values(U8, S8, U16, S16, S32, F32));
 
+// 32s and 32f templates of many elements take transformed products, in
+// blocks: several blocks across and down, template sides of one to
+// sixty-four, 32s in the range where its sums are exact (the same values
+// as the direct sums), 32f also with a band of huge values beside small
+// ones (whose outputs near the band take the direct sums).
+struct StatNccBlockCase {
+    int depth, w, h, tw, th;
+    int values;  // 0: moderate; 1: a band of huge values; 2: 32s beyond exact sums
+    bool roiMaskCoi;
+};
+
+class StatFastNccBlocks : public StatFast, public ::testing::WithParamInterface<StatNccBlockCase> {};
+
+TEST_P(StatFastNccBlocks, MatchTheDirectSums)
+{
+    const StatNccBlockCase& c = GetParam();
+    const int ch = c.roiMaskCoi ? 3 : 1;
+    VekImage* src = image(ch, c.depth, c.w, c.h);
+    VekImage* dst = image(ch, c.depth, c.w + 3, c.h - 2);
+    VekImage* tpl = image(ch, c.depth, c.tw, c.th);
+    statFastRandom(src, 5);
+    statFastRandom(tpl, 6);
+    statFastRandom(dst, 7);
+    if (c.values != 2)
+        for (VekImage* img : {src, tpl})
+            for (int k = 0; k < ch; k++)
+                for (int y = 0; y < img->height; y++)
+                    for (int x = 0; x < img->width; x++) {
+                        double v = get(img, x, y, k);
+                        if (c.depth == S32) v = std::fmod(v, 100000.0);
+                        if (c.values == 1 && img == src && x >= c.w / 3 && x < c.w / 3 + 4)
+                            v = 1e30 * (1 + (x & 1));
+                        put(img, x, y, k, v);
+                    }
+    if (c.roiMaskCoi) {
+        src->roi = vekCreateROI(2, 3, 1, c.w - 7, c.h);
+        dst->roi = vekCreateROI(2, 2, 0, c.w, c.h - 5);
+        src->maskROI = statFastMask(c.w, c.h, 8);
+    }
+    VekImage* want = vekCloneImage(dst);
+    statFastNcc(tpl, src, want, false);
+    vekNormCrossCorr(tpl, src, dst);
+    EXPECT_EQ(0, vekGetErrStatus());
+    int bad = 0;
+    double worst = 0;
+    for (int k = 0; k < ch; k++)
+        for (int y = 0; y < dst->height; y++)
+            for (int x = 0; x < dst->width; x++) {
+                double a = get(want, x, y, k), b = get(dst, x, y, k);
+                double tol = c.depth == S32 ? 0 : 1e-6 * std::fabs(a) + 1e-9 * FLT_MAX;
+                if (!(std::fabs(a - b) <= tol)) bad++;
+                worst = std::max(worst, std::fabs(a - b));
+            }
+    EXPECT_EQ(0, bad) << "largest difference " << worst;
+    release({src, dst, tpl, want});
+}
+
+const StatNccBlockCase kStatNccBlockCases[] = {
+    {S32, 131, 97, 8, 8, 0, false},  {S32, 131, 97, 13, 9, 0, true},
+    {S32, 203, 75, 64, 3, 0, false}, {S32, 77, 41, 9, 9, 2, false},
+    {F32, 131, 97, 8, 8, 0, false},  {F32, 131, 97, 13, 9, 0, true},
+    {F32, 203, 75, 64, 3, 0, false}, {F32, 90, 150, 1, 64, 0, false},
+    {F32, 100, 60, 33, 33, 0, false}, {F32, 131, 97, 7, 5, 1, false},
+    {F32, 131, 97, 16, 16, 1, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, StatFastNccBlocks, ::testing::ValuesIn(kStatNccBlockCases));
+
 // In place the correlation reads, above each row, the rows it has written.
 TEST_F(StatFast, NccInPlaceReadsTheRowsItWrote)
 {

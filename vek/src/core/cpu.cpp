@@ -8,13 +8,14 @@ namespace vk {
 namespace {
 
 struct CpuUnits {
-    bool avx, avx2, vnni;
+    bool avx, avx2, vnni, fma;
     CpuUnits()
     {
         __builtin_cpu_init();
         avx = __builtin_cpu_supports("avx") != 0;
         avx2 = __builtin_cpu_supports("avx2") != 0;
         vnni = avx2 && __builtin_cpu_supports("avxvnni") != 0;
+        fma = __builtin_cpu_supports("fma") != 0;
     }
 };
 
@@ -27,6 +28,7 @@ bool cpuHas(CpuUnit unit)
     case CpuUnit::Avx: return units.avx;
     case CpuUnit::Avx2: return units.avx2;
     case CpuUnit::AvxVnni: return units.vnni;
+    case CpuUnit::Fma: return units.fma;
     }
     return false;
 }

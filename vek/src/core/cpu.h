@@ -11,7 +11,7 @@
 
 namespace vk {
 
-enum class CpuUnit { Avx, Avx2, AvxVnni };
+enum class CpuUnit { Avx, Avx2, AvxVnni, Fma };
 
 /* Whether the processor running us has the unit (AvxVnni: AVX2 and the
  * VEX-coded 8-bit dot products). */

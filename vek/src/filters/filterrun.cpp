@@ -522,9 +522,10 @@ private:
                     if (!std::isfinite(col[i])) sliding_[(size_t)(i % cs)] = 0;
         const int64_t in = (int64_t)(win.nCols - 1) * cs;
         if constexpr (!std::is_floating_point<Acc>::value) {
-            /* Integer sums are exact in any order: a narrow window adds
-             * its columns whole rows at a time. */
-            if (win.nCols <= 8) {
+            /* Integer sums are exact in any order: a window of up to four
+             * columns adds its columns whole rows at a time (a wider one
+             * slides, which takes fewer steps from five columns on). */
+            if (win.nCols <= 4) {
                 for (int64_t i = 0; i < n; i++) acc[i] = col[i];
                 for (int j = 1; j < win.nCols; j++) {
                     const Acc* cj = col + j * cs;

@@ -8,10 +8,13 @@
  * fraction); 32f takes the double result rounded to float.  The masks of
  * all operands select.
  */
+#include <emmintrin.h>
+
 #include "vek.h"
 #include "core/walk.h"
 #include "core/rowkernel.h"
 
+#include <algorithm>
 #include <string>
 #include <type_traits>
 
@@ -102,6 +105,35 @@ template <class T> ScalarSum<T> scalarSum(double v)
         return scalarWide<T>(v);
 }
 
+/* Saturated 8u sums of contiguous runs, sixteen bytes a step: d := a + b,
+ * or d := a + w for a scalar w in -512 .. 512 (beyond 255 either way every
+ * sum saturates alike).  The same values as the element rules. */
+void addU8Run(vk::CPtr<uint8_t> a, vk::CPtr<uint8_t> b, vk::Ptr<uint8_t> d, int n)
+{
+    const uint8_t *pa = (const uint8_t*)a, *pb = (const uint8_t*)b;
+    uint8_t* pd = (uint8_t*)d;
+    int i = 0;
+    for (; i + 16 <= n; i += 16)
+        _mm_storeu_si128((__m128i*)(pd + i),
+                         _mm_adds_epu8(_mm_loadu_si128((const __m128i*)(pa + i)),
+                                       _mm_loadu_si128((const __m128i*)(pb + i))));
+    for (; i < n; i++) pd[i] = (uint8_t)std::min(255, pa[i] + pb[i]);
+}
+
+void addSU8Run(vk::CPtr<uint8_t> a, vk::Ptr<uint8_t> d, int n, int16_t w)
+{
+    const uint8_t* pa = (const uint8_t*)a;
+    uint8_t* pd = (uint8_t*)d;
+    const int m = std::min<int>(255, w < 0 ? -w : w);
+    const __m128i vm = _mm_set1_epi8((char)(uint8_t)m);
+    int i = 0;
+    for (; i + 16 <= n; i += 16) {
+        const __m128i v = _mm_loadu_si128((const __m128i*)(pa + i));
+        _mm_storeu_si128((__m128i*)(pd + i), w < 0 ? _mm_subs_epu8(v, vm) : _mm_adds_epu8(v, vm));
+    }
+    for (; i < n; i++) pd[i] = (uint8_t)std::max(0, std::min(255, pa[i] + (int)w));
+}
+
 } // namespace
 
 extern "C" {
@@ -119,6 +151,11 @@ VEK_API void vekAddS(const VekImage* srcImage, VekImage* dstImage, int value)
             using T = decltype(zero);
             using W = ScalarSum<T>;
             const W w = scalarSum<T>(v);
+            if constexpr (std::is_same<T, uint8_t>::value)
+                if (s.step[0] == 1 && s.step[1] == 1) {
+                    addSU8Run(vk::at<uint8_t>(s, 0), vk::at<uint8_t>(s, 1), s.n, w);
+                    return;
+                }
             vk::map1<T>(s, 0, 1, [w](T a) { return vk::sat<T>((W)((W)a + w)); });
         });
 }
@@ -259,6 +296,11 @@ VEK_API void vekAdd(const VekImage* srcImageA, const VekImage* srcImageB, VekIma
         [](const vk::Span& s, auto zero) {
             using T = decltype(zero);
             using W = vk::Wide<T>;
+            if constexpr (std::is_same<T, uint8_t>::value)
+                if (s.step[0] == 1 && s.step[1] == 1 && s.step[2] == 1) {
+                    addU8Run(vk::at<uint8_t>(s, 0), vk::at<uint8_t>(s, 1), vk::at<uint8_t>(s, 2), s.n);
+                    return;
+                }
             vk::map2<T>(s, 0, 1, 2, [](T a, T b) { return vk::sat<T>((W)a + (W)b); });
         });
 }

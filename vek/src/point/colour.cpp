@@ -27,6 +27,8 @@
  * on the scale 0 .. M for 360 degrees, both ways.  32f runs XYZ, LUV and
  * the inverses of YUV and YCrCb in single precision.
  */
+#include <immintrin.h>
+
 #include "vek.h"
 #include "core/walk.h"
 #include "core/rowkernel.h"
@@ -608,6 +610,151 @@ template <class R> struct AffineRows {
 
 constexpr int kColourChunk = 64;
 
+/* Byte shuffles between 16 pixels of three interleaved 8u channels (48
+ * bytes, three vectors) and their 16 values of channel c: gather[c][v]
+ * picks channel c's bytes out of vector v, scatter[c][v] puts them into
+ * their places of vector v (0x80: none). */
+struct ColourShuffles {
+    alignas(16) uint8_t gather[3][3][16], scatter[3][3][16];
+    ColourShuffles()
+    {
+        for (int c = 0; c < 3; c++)
+            for (int v = 0; v < 3; v++)
+                for (int i = 0; i < 16; i++) {
+                    const int from = 3 * i + c, at = 16 * v + i;
+                    gather[c][v][i] = from / 16 == v ? (uint8_t)(from % 16) : 0x80;
+                    scatter[c][v][i] = at % 3 == c ? (uint8_t)(at / 3) : 0x80;
+                }
+    }
+};
+
+const ColourShuffles kColourShuffles;
+
+/* out[q][i] := channel in[q] of pixel i of p (pixel order, three 8u
+ * channels a pixel) for i < m, sixteen pixels a step. */
+__attribute__((target("avx2"))) void colourGather3x8u(vk::CPtr<uint8_t> p,
+                                                                        const int in[3], int m,
+                                                                        int32_t (*out)[kColourChunk])
+{
+    const uint8_t* b = (const uint8_t*)p;
+    int i = 0;
+    for (; i + 16 <= m; i += 16) {
+        const __m128i v0 = _mm_loadu_si128((const __m128i*)(b + 3 * i)),
+                      v1 = _mm_loadu_si128((const __m128i*)(b + 3 * i + 16)),
+                      v2 = _mm_loadu_si128((const __m128i*)(b + 3 * i + 32));
+        for (int q = 0; q < 3; q++) {
+            const uint8_t (*g)[16] = kColourShuffles.gather[in[q]];
+            const __m128i c = _mm_or_si128(
+                _mm_or_si128(_mm_shuffle_epi8(v0, _mm_load_si128((const __m128i*)g[0])),
+                             _mm_shuffle_epi8(v1, _mm_load_si128((const __m128i*)g[1]))),
+                _mm_shuffle_epi8(v2, _mm_load_si128((const __m128i*)g[2])));
+            _mm256_store_si256((__m256i*)&out[q][i], _mm256_cvtepu8_epi32(c));
+            _mm256_store_si256((__m256i*)&out[q][i + 8], _mm256_cvtepu8_epi32(_mm_srli_si128(c, 8)));
+        }
+    }
+    for (; i < m; i++)
+        for (int q = 0; q < 3; q++) out[q][i] = b[3 * i + in[q]];
+}
+
+/* Channel o[q] of pixel i of p := v[q][i] (0 .. 255) for i < m. */
+__attribute__((target("avx2"))) void colourScatter3x8u(
+    vk::Ptr<uint8_t> p, const int o[3], int m, const int32_t (*v)[kColourChunk])
+{
+    uint8_t* b = (uint8_t*)p;
+    int i = 0;
+    for (; i + 16 <= m; i += 16) {
+        __m128i c[3];
+        for (int q = 0; q < 3; q++) {
+            const __m128i lo = _mm_packus_epi32(_mm_load_si128((const __m128i*)&v[q][i]),
+                                                _mm_load_si128((const __m128i*)&v[q][i + 4]));
+            const __m128i hi = _mm_packus_epi32(_mm_load_si128((const __m128i*)&v[q][i + 8]),
+                                                _mm_load_si128((const __m128i*)&v[q][i + 12]));
+            c[o[q]] = _mm_packus_epi16(lo, hi);
+        }
+        for (int u = 0; u < 3; u++) {
+            __m128i x = _mm_setzero_si128();
+            for (int ch = 0; ch < 3; ch++)
+                x = _mm_or_si128(x, _mm_shuffle_epi8(
+                                        c[ch], _mm_load_si128((const __m128i*)kColourShuffles.scatter[ch][u])));
+            _mm_storeu_si128((__m128i*)(b + 3 * i + 16 * u), x);
+        }
+    }
+    for (; i < m; i++)
+        for (int q = 0; q < 3; q++) b[3 * i + o[q]] = (uint8_t)v[q][i];
+}
+
+/* Lane permutations between 8 pixels of three interleaved 32f channels
+ * (24 floats, three vectors) and their 8 values of channel c: gather[c][v]
+ * brings channel c's elements of vector v to their lanes, take[c][v]
+ * marks those lanes (all bits set); scatter[c][u] and put[c][u] the same
+ * from channel c's vector into output vector u. */
+struct ColourPermutes {
+    alignas(32) int32_t gather[3][3][8], take[3][3][8], scatter[3][3][8], put[3][3][8];
+    ColourPermutes()
+    {
+        for (int c = 0; c < 3; c++)
+            for (int v = 0; v < 3; v++)
+                for (int i = 0; i < 8; i++) {
+                    const int from = 3 * i + c, at = 8 * v + i;
+                    gather[c][v][i] = from % 8;
+                    take[c][v][i] = from / 8 == v ? -1 : 0;
+                    scatter[c][v][i] = at / 3;
+                    put[c][v][i] = at % 3 == c ? -1 : 0;
+                }
+    }
+};
+
+const ColourPermutes kColourPermutes;
+
+/* out[q][i] := channel in[q] of pixel i of p (pixel order, three 32f
+ * channels a pixel) for i < m, eight pixels a step. */
+__attribute__((target("avx2"))) void colourGather3x32f(vk::CPtr<float> p, const int in[3], int m,
+                                                       float (*out)[kColourChunk])
+{
+    const ColourPermutes& k = kColourPermutes;
+    const char* b = (const char*)p;
+    int i = 0;
+    for (; i + 8 <= m; i += 8) {
+        const __m256 v[3] = {_mm256_loadu_ps((const float*)(b + 12 * i)),
+                             _mm256_loadu_ps((const float*)(b + 12 * i + 32)),
+                             _mm256_loadu_ps((const float*)(b + 12 * i + 64))};
+        for (int q = 0; q < 3; q++) {
+            const int c = in[q];
+            __m256 x = _mm256_setzero_ps();
+            for (int u = 0; u < 3; u++)
+                x = _mm256_blendv_ps(
+                    x, _mm256_permutevar8x32_ps(v[u], _mm256_load_si256((const __m256i*)k.gather[c][u])),
+                    _mm256_castsi256_ps(_mm256_load_si256((const __m256i*)k.take[c][u])));
+            _mm256_store_ps(&out[q][i], x);
+        }
+    }
+    for (; i < m; i++)
+        for (int q = 0; q < 3; q++) out[q][i] = p[3 * i + in[q]];
+}
+
+/* Channel o[q] of pixel i of p := v[q][i] for i < m. */
+__attribute__((target("avx2"))) void colourScatter3x32f(vk::Ptr<float> p, const int o[3], int m,
+                                                        const float (*v)[kColourChunk])
+{
+    const ColourPermutes& k = kColourPermutes;
+    char* b = (char*)p;
+    int i = 0;
+    for (; i + 8 <= m; i += 8) {
+        __m256 c[3];
+        for (int q = 0; q < 3; q++) c[o[q]] = _mm256_load_ps(&v[q][i]);
+        for (int u = 0; u < 3; u++) {
+            __m256 x = _mm256_setzero_ps();
+            for (int ch = 0; ch < 3; ch++)
+                x = _mm256_blendv_ps(
+                    x, _mm256_permutevar8x32_ps(c[ch], _mm256_load_si256((const __m256i*)k.scatter[ch][u])),
+                    _mm256_castsi256_ps(_mm256_load_si256((const __m256i*)k.put[ch][u])));
+            _mm256_storeu_ps((float*)(b + 12 * i + 32 * u), x);
+        }
+    }
+    for (; i < m; i++)
+        for (int q = 0; q < 3; q++) p[3 * i + o[q]] = v[q][i];
+}
+
 template <int N> struct ColourLanes {
     typedef double V __attribute__((vector_size(8 * N)));
     typedef int32_t Ints __attribute__((vector_size(4 * N)));
@@ -639,9 +786,18 @@ VEK_COLOUR_INLINE void colourLanes(const vk::Span& s, const Plan& plan, const Ro
     for (int base = 0; base < s.n; base += kColourChunk) {
         const int m = std::min(kColourChunk, s.n - base);
         const int lanes = (m + N - 1) / N * N;
+        /* three channels of pixel order: vector shuffles (AVX2) */
+        bool gathered = false;
+        if constexpr (N == 4 && (kFloat || std::is_same<T, uint8_t>::value))
+            if (ss == 3 && sc == 1) {
+                if constexpr (kFloat) colourGather3x32f(src + (int64_t)base * 3, plan.in, m, in);
+                else colourGather3x8u(src + (int64_t)base * 3, plan.in, m, in);
+                gathered = true;
+            }
         for (int q = 0; q < 3; q++) {
             vk::CPtr<T> p = src + (int64_t)base * ss + plan.in[q] * sc;
-            for (int i = 0; i < m; i++) in[q][i] = p[i * ss];
+            if (!gathered)
+                for (int i = 0; i < m; i++) in[q][i] = p[i * ss];
             for (int i = m; i < lanes; i++) in[q][i] = 0;
         }
         for (int i = 0; i < lanes; i += N) {
@@ -658,6 +814,12 @@ VEK_COLOUR_INLINE void colourLanes(const vk::Span& s, const Plan& plan, const Ro
                 }
             }
         }
+        if constexpr (N == 4 && (kFloat || std::is_same<T, uint8_t>::value))
+            if (ds == 3 && dc == 1 && plan.write[0] && plan.write[1] && plan.write[2]) {
+                if constexpr (kFloat) colourScatter3x32f(dst + (int64_t)base * 3, plan.out, m, out);
+                else colourScatter3x8u(dst + (int64_t)base * 3, plan.out, m, out);
+                continue;
+            }
         for (int q = 0; q < 3; q++) {
             if (!plan.write[q]) continue;
             vk::Ptr<T> p = dst + (int64_t)base * ds + plan.out[q] * dc;
@@ -673,9 +835,325 @@ __attribute__((target("avx2"))) void colourLanesAvx2(const vk::Span& s, const Pl
     colourLanes<T, 4>(s, plan, rows);
 }
 
+/* ---- 8u hue models in integers ----------------------------------------------
+ * At 8u the results of RGB to HSV and to HLS are quotients of small
+ * integers: with d the spread (largest less smallest component), S of HSV
+ * is 255 d / max, S of HLS 255 d / (max + min) or 255 d / (510 - max - min),
+ * and the hue 17 (60 e + 120 j d) / (24 d) (e the difference of the other
+ * two components in the sector j of the largest, 360 d added where
+ * negative), each truncated.  Their numerators stay below 2^24 and their
+ * remainders, where not 0, at least 1 / 6120 from the next integer, so a
+ * quotient in float truncates to the exact one.  The double kernels store
+ * these same truncated quotients but for six hues that their rounding
+ * leaves just below an exact integer (all checked over every 8u pixel):
+ * those are taken one lower. */
+template <int N> struct HueLanes {
+    typedef int32_t I __attribute__((vector_size(4 * N)));
+    typedef float F __attribute__((vector_size(4 * N)));
+};
+
+/* trunc(num / den) of non-negative num < 2^24 and den > 0. */
+template <class I, class F> VEK_COLOUR_INLINE I hueQuotient(I num, I den)
+{
+    return __builtin_convertvector(__builtin_convertvector(num, F) / __builtin_convertvector(den, F), I);
+}
+
+template <int N>
+VEK_COLOUR_INLINE void colourHueLanes(const vk::Span& s, const Plan& plan, bool hls)
+{
+    typedef typename HueLanes<N>::I I;
+    typedef typename HueLanes<N>::F F;
+    vk::CPtr<uint8_t> src = (vk::CPtr<uint8_t>)s.p[0];
+    vk::Ptr<uint8_t> dst = (vk::Ptr<uint8_t>)s.p[1];
+    const int64_t ss = s.step[0], sc = s.cstep[0], ds = s.step[1], dc = s.cstep[1];
+    alignas(32) int32_t in[3][kColourChunk];
+    alignas(32) int32_t out[3][kColourChunk];
+    const I zero = I{}, one = zero + 1;
+    for (int base = 0; base < s.n; base += kColourChunk) {
+        const int m = std::min(kColourChunk, s.n - base);
+        const int lanes = (m + N - 1) / N * N;
+        bool gathered = false;
+        if constexpr (N == 8)
+            if (ss == 3 && sc == 1) {
+                colourGather3x8u(src + (int64_t)base * 3, plan.in, m, in);
+                gathered = true;
+            }
+        for (int q = 0; q < 3; q++) {
+            vk::CPtr<uint8_t> p = src + (int64_t)base * ss + plan.in[q] * sc;
+            if (!gathered)
+                for (int i = 0; i < m; i++) in[q][i] = p[i * ss];
+            for (int i = m; i < lanes; i++) in[q][i] = 0;
+        }
+        for (int i = 0; i < lanes; i += N) {
+            const I r = *(const I*)&in[0][i], g = *(const I*)&in[1][i], b = *(const I*)&in[2][i];
+            const I mx = r > g ? (r > b ? r : b) : (g > b ? g : b);
+            const I mn = r < g ? (r < b ? r : b) : (g < b ? g : b);
+            const I d = mx - mn;
+            const I isR = r == mx, isG = (g == mx) & ~isR, isB = ~(isR | isG);
+            const I e = isR ? g - b : isG ? b - r : r - g;
+            I a = 60 * e + (isG & (120 * d)) + (isB & (240 * d));
+            a = a < zero ? a + 360 * d : a;
+            const I dd = d > zero ? d : one;
+            const I den = 24 * dd, num = 17 * a;
+            I h = hueQuotient<I, F>(num, den);
+            const I exact = h * den == num;
+            const I low = (isG & ((h == 47) | (h == 53) | (h == 64) | (h == 111)))
+                          | (isB & ((h == 128) | (h == 145)));
+            h = h + (exact & low);          /* a true lane is -1 */
+            *(I*)&out[0][i] = d > zero ? h : zero;
+            if (hls) {
+                const I sum = mx + mn;
+                const I below = sum > 255 ? 510 - sum : sum;
+                const I sat = hueQuotient<I, F>(255 * d, below > zero ? below : one);
+                *(I*)&out[1][i] = sum >> 1;
+                *(I*)&out[2][i] = d > zero ? sat : zero;
+            } else {
+                const I sat = hueQuotient<I, F>(255 * d, mx > zero ? mx : one);
+                *(I*)&out[1][i] = mx > zero ? sat : zero;
+                *(I*)&out[2][i] = mx;
+            }
+        }
+        if constexpr (N == 8)
+            if (ds == 3 && dc == 1) {
+                colourScatter3x8u(dst + (int64_t)base * 3, plan.out, m, out);
+                continue;
+            }
+        for (int q = 0; q < 3; q++) {
+            vk::Ptr<uint8_t> p = dst + (int64_t)base * ds + plan.out[q] * dc;
+            for (int i = 0; i < m; i++) p[i * ds] = (uint8_t)out[q][i];
+        }
+    }
+}
+
+__attribute__((target("avx2"))) void colourHueLanesAvx2(const vk::Span& s, const Plan& plan,
+                                                        bool hls)
+{
+    colourHueLanes<8>(s, plan, hls);
+}
+
+/* ---- 8u inverse hue models --------------------------------------------------
+ * HSV and HLS to RGB at 8u in the double operations of their row kernels,
+ * with the values that depend on one stored channel alone (S / 255, the
+ * hue's sector and fraction, L / 255 and each component's wrapped hue)
+ * taken from tables made by those same operations, so a pixel keeps only
+ * its products and (HLS) one division a component. */
+struct ColourInverseTables {
+    alignas(32) double frac[256], sector[256], part[256];   /* HSV: by H; S / 255 by S */
+    /* HLS: hue[k][H] the hue of component k (R, G, B) wrapped into
+     * 0 .. 360, where it rises (below 60: hue) or falls (180 .. 240:
+     * 240 - hue), else -1 where the component is m2, -2 where it is m1 */
+    alignas(32) double hue[3][256];
+
+    ColourInverseTables()
+    {
+        const double M = fullScale<uint8_t>(), off = shiftOf<uint8_t>();
+        for (int k = 0; k < 256; k++) {
+            part[k] = (k + off) / M;
+            double h = (k + off) / M * 360;
+            h = h >= 360 ? 0 : h;
+            sector[k] = (double)(int)(h / 60);
+            frac[k] = h / 60 - sector[k];
+            const double hh = (k + off) * 360 / M;
+            const double at[3] = {hh + 120, hh, hh - 120};
+            for (int c = 0; c < 3; c++) {
+                double u = at[c];
+                u = u > 360 ? u - 360 : u;
+                u = u < 0 ? u + 360 : u;
+                hue[c][k] = u < 60 ? u : u < 180 ? -1 : u < 240 ? 240 - u : -2;
+            }
+        }
+    }
+};
+
+const ColourInverseTables& colourInverseTables()
+{
+    static const ColourInverseTables tables;
+    return tables;
+}
+
+typedef double ColourD4 __attribute__((vector_size(32)));
+
+/* The stored 8u form of four results: saturated to 0 .. 255, truncated. */
+__attribute__((target("avx2"))) VEK_COLOUR_INLINE __m128i colourStore4(ColourD4 x)
+{
+    const ColourD4 lo = ColourD4{} + 0.0, hi = ColourD4{} + 255.0;
+    x = x < lo ? lo : x;
+    x = x <= hi ? x : hi;
+    return _mm256_cvttpd_epi32((__m256d)x);
+}
+
+/* y / 60 correctly rounded without a division: the quotient by the
+ * rounded reciprocal, mended by its exact remainder (a fused multiply-add)
+ * times the reciprocal, which rounds to the quotient correctly where the
+ * reciprocal is within half an ulp (here, for every value the 8u tables
+ * give; every 8u pixel is checked). */
+__attribute__((target("avx2,fma"))) VEK_COLOUR_INLINE ColourD4 colourBy60(ColourD4 y)
+{
+    const __m256d r = _mm256_set1_pd(1.0 / 60), b = _mm256_set1_pd(60);
+    const __m256d q = _mm256_mul_pd((__m256d)y, r);
+    const __m256d rem = _mm256_fnmadd_pd(q, b, (__m256d)y);
+    return (ColourD4)_mm256_fmadd_pd(rem, r, q);
+}
+
+/* HSV (hls false) or HLS to RGB of the span's 8u pixels, all three
+ * channels written, four lanes of double; the source may be the
+ * destination. */
+__attribute__((target("avx2,fma"))) void colourInverse8u(const vk::Span& s, const Plan& plan, bool hls)
+{
+    const ColourInverseTables& t = colourInverseTables();
+    vk::CPtr<uint8_t> src = (vk::CPtr<uint8_t>)s.p[0];
+    vk::Ptr<uint8_t> dst = (vk::Ptr<uint8_t>)s.p[1];
+    const int64_t ss = s.step[0], sc = s.cstep[0], ds = s.step[1], dc = s.cstep[1];
+    alignas(32) int32_t in[3][kColourChunk];
+    alignas(32) int32_t out[3][kColourChunk];
+    const double M = fullScale<uint8_t>(), off = shiftOf<uint8_t>();
+    const ColourD4 zero = ColourD4{}, one = zero + 1.0;
+    for (int base = 0; base < s.n; base += kColourChunk) {
+        const int m = std::min(kColourChunk, s.n - base);
+        const int lanes = (m + 3) / 4 * 4;
+        if (ss == 3 && sc == 1) colourGather3x8u(src + (int64_t)base * 3, plan.in, m, in);
+        for (int q = 0; q < 3; q++) {
+            vk::CPtr<uint8_t> p = src + (int64_t)base * ss + plan.in[q] * sc;
+            if (!(ss == 3 && sc == 1))
+                for (int i = 0; i < m; i++) in[q][i] = p[i * ss];
+            for (int i = m; i < lanes; i++) in[q][i] = 0;
+        }
+        for (int i = 0; i < lanes; i += 4) {
+            const __m128i a0 = _mm_load_si128((const __m128i*)&in[0][i]),
+                          a1 = _mm_load_si128((const __m128i*)&in[1][i]),
+                          a2 = _mm_load_si128((const __m128i*)&in[2][i]);
+            const ColourD4 c2 = (ColourD4)_mm256_cvtepi32_pd(a2);
+            ColourD4 r, g, b;
+            if (!hls) {
+                /* HsvInverseRows with s, the sector and f from the tables */
+                const ColourD4 v = c2 + off;
+                const ColourD4 sv = (ColourD4)_mm256_i32gather_pd(t.part, a1, 8);
+                const ColourD4 sector = (ColourD4)_mm256_i32gather_pd(t.sector, a0, 8);
+                const ColourD4 f = (ColourD4)_mm256_i32gather_pd(t.frac, a0, 8);
+                const ColourD4 p = v * (1 - sv), q = v * (1 - sv * f), tt = v * (1 - sv * (1 - f));
+                const auto s0 = sector == 0, s1 = sector == 1, s2 = sector == 2,
+                           s3 = sector == 3, s4 = sector == 4;
+                r = s0 ? v : s1 ? q : (s2 || s3) ? p : s4 ? tt : v;
+                g = s0 ? tt : (s1 || s2) ? v : s3 ? q : p;
+                b = (s0 || s1) ? p : s2 ? tt : (s3 || s4) ? v : q;
+                const auto grey = (ColourD4)_mm256_cvtepi32_pd(a1) + off == zero;
+                r = grey ? c2 : r - off;
+                g = grey ? c2 : g - off;
+                b = grey ? c2 : b - off;
+            } else {
+                /* HlsInverseRows with l, s and each component's hue from
+                 * the tables */
+                const ColourD4 l = (ColourD4)_mm256_i32gather_pd(t.part, a1, 8);
+                const ColourD4 sv = (ColourD4)_mm256_i32gather_pd(t.part, a2, 8);
+                const ColourD4 m2 = l > 0.5 ? l + sv - l * sv : l * (1 + sv);
+                const ColourD4 m1 = 2 * l - m2;
+                ColourD4 c[3];
+                for (int k = 0; k < 3; k++) {
+                    const ColourD4 u = (ColourD4)_mm256_i32gather_pd(t.hue[k], a0, 8);
+                    const ColourD4 x = u < 0 ? one : u;
+                    const ColourD4 slope = m1 + colourBy60((m2 - m1) * x);
+                    c[k] = u == -1 ? m2 : u == -2 ? m1 : slope;
+                }
+                const auto grey = sv == 0;
+                r = (grey ? l : c[0]) * M - off;
+                g = (grey ? l : c[1]) * M - off;
+                b = (grey ? l : c[2]) * M - off;
+            }
+            _mm_store_si128((__m128i*)&out[0][i], colourStore4(r));
+            _mm_store_si128((__m128i*)&out[1][i], colourStore4(g));
+            _mm_store_si128((__m128i*)&out[2][i], colourStore4(b));
+        }
+        if (ds == 3 && dc == 1) {
+            colourScatter3x8u(dst + (int64_t)base * 3, plan.out, m, out);
+            continue;
+        }
+        for (int q = 0; q < 3; q++) {
+            vk::Ptr<uint8_t> p = dst + (int64_t)base * ds + plan.out[q] * dc;
+            for (int i = 0; i < m; i++) p[i * ds] = (uint8_t)out[q][i];
+        }
+    }
+}
+
+/* RGB to HSV (hls false) or HLS of the span's 8u pixels, all three
+ * channels written; the source may be the destination. */
+void colourHue8u(const vk::Span& s, const Plan& plan, bool hls)
+{
+    if (vk::cpuHas(vk::CpuUnit::Avx2)) colourHueLanesAvx2(s, plan, hls);
+    else colourHueLanes<4>(s, plan, hls);
+}
+
 /* Processors with AVX2 take four lanes, the others two; the lanes do the
  * same operations.  The 8u forward linear conversions first take the
  * fixed-point kernel over whole groups of pixels. */
+/* The linear conversions of 32f pixel order (XYZ both ways and the
+ * inverses of YUV and YCrCb in single precision, the forward YUV and
+ * YCrCb in double), eight pixels from three loads: the same operations
+ * as AffineRows<float> and LinearRows, in registers.  Returns how many
+ * leading pixels it converted (a multiple of 8). */
+template <class Rows>
+__attribute__((target("avx2"))) int colourAffine32f(const vk::Span& s, const Plan& plan,
+                                                     const Rows& a)
+{
+    typedef float F8 __attribute__((vector_size(32)));
+    const ColourPermutes& k = kColourPermutes;
+    const char* src = (const char*)s.p[0];
+    char* dst = (char*)s.p[1];
+    int i = 0;
+    for (; i + 8 <= s.n; i += 8) {
+        const __m256 v[3] = {_mm256_loadu_ps((const float*)(src + 12 * i)),
+                             _mm256_loadu_ps((const float*)(src + 12 * i + 32)),
+                             _mm256_loadu_ps((const float*)(src + 12 * i + 64))};
+        F8 in[3];
+        for (int q = 0; q < 3; q++) {
+            const int c = plan.in[q];
+            __m256 x = _mm256_setzero_ps();
+            for (int u = 0; u < 3; u++)
+                x = _mm256_blendv_ps(
+                    x, _mm256_permutevar8x32_ps(v[u], _mm256_load_si256((const __m256i*)k.gather[c][u])),
+                    _mm256_castsi256_ps(_mm256_load_si256((const __m256i*)k.take[c][u])));
+            in[q] = (F8)x;
+        }
+        F8 out[3];
+        if constexpr (std::is_same<Rows, LinearRows>::value) {
+            /* LinearRows in double, four lanes at a time, rounded to float */
+            for (int j = 0; j < 3; j++) {
+                __m128 half[2];
+                for (int hf = 0; hf < 2; hf++) {
+                    __m256d d[3];
+                    for (int q = 0; q < 3; q++)
+                        d[q] = _mm256_cvtps_pd(hf ? _mm256_extractf128_ps((__m256)in[q], 1)
+                                                  : _mm256_castps256_ps128((__m256)in[q]));
+                    __m256d x = _mm256_add_pd(_mm256_mul_pd(_mm256_set1_pd(a.m[j][0]), d[0]),
+                                              _mm256_mul_pd(_mm256_set1_pd(a.m[j][1]), d[1]));
+                    x = _mm256_add_pd(x, _mm256_mul_pd(_mm256_set1_pd(a.m[j][2]), d[2]));
+                    x = _mm256_add_pd(x, _mm256_set1_pd(a.add[j]));
+                    half[hf] = _mm256_cvtpd_ps(x);
+                }
+                out[plan.out[j]] = (F8)_mm256_insertf128_ps(_mm256_castps128_ps256(half[0]), half[1], 1);
+            }
+        } else {
+            F8 t[3];
+            for (int q = 0; q < 3; q++) t[q] = (in[q] - a.sub[q]) * a.pre[q];
+            for (int j = 0; j < 3; j++) {
+                F8 x = a.m[j][0] * t[a.o[j][0]] + a.m[j][1] * t[a.o[j][1]];
+                if (a.terms[j] == 3) x = x + a.m[j][2] * t[a.o[j][2]];
+                x = x + a.add[j];
+                if (a.floorZero) x = x > 0 ? x : F8{};
+                out[plan.out[j]] = x;
+            }
+        }
+        for (int u = 0; u < 3; u++) {
+            __m256 x = _mm256_setzero_ps();
+            for (int ch = 0; ch < 3; ch++)
+                x = _mm256_blendv_ps(
+                    x, _mm256_permutevar8x32_ps((__m256)out[ch], _mm256_load_si256((const __m256i*)k.scatter[ch][u])),
+                    _mm256_castsi256_ps(_mm256_load_si256((const __m256i*)k.put[ch][u])));
+            _mm256_storeu_ps((float*)(dst + 12 * i + 32 * u), x);
+        }
+    }
+    return i;
+}
+
 template <class T, class Rows>
 void colourSpan(const vk::Span& span, const Plan& plan, const Rows& rows)
 {
@@ -687,6 +1165,28 @@ void colourSpan(const vk::Span& span, const Plan& plan, const Rows& rows)
         s.x += done;
         s.n -= done;
     }
+    if constexpr (std::is_same<T, uint8_t>::value
+                  && (std::is_same<Rows, HsvRows>::value || std::is_same<Rows, HlsRows>::value)) {
+        colourHue8u(s, plan, std::is_same<Rows, HlsRows>::value);
+        return;
+    }
+    if constexpr (std::is_same<T, uint8_t>::value
+                  && (std::is_same<Rows, HsvInverseRows>::value
+                      || std::is_same<Rows, HlsInverseRows>::value))
+        if (vk::cpuHas(vk::CpuUnit::Avx2) && vk::cpuHas(vk::CpuUnit::Fma)) {
+            colourInverse8u(s, plan, std::is_same<Rows, HlsInverseRows>::value);
+            return;
+        }
+    if constexpr (std::is_same<T, float>::value && (std::is_same<Rows, AffineRows<float>>::value
+                                                    || std::is_same<Rows, LinearRows>::value))
+        if (vk::cpuHas(vk::CpuUnit::Avx2) && s.step[0] == 3 && s.cstep[0] == 1 && s.step[1] == 3
+            && s.cstep[1] == 1) {
+            const int done = colourAffine32f(s, plan, rows);
+            if (done == s.n) return;
+            for (int k = 0; k < 2; k++) s.p[k] += (int64_t)done * s.step[k] * sizeof(float);
+            s.x += done;
+            s.n -= done;
+        }
     if (vk::cpuHas(vk::CpuUnit::Avx2))
         colourLanesAvx2<T>(s, plan, rows);
     else

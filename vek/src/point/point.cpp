@@ -11,7 +11,11 @@
 #include "core/walk.h"
 #include "core/rowkernel.h"
 
+#include <emmintrin.h>
+
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <vector>
@@ -47,6 +51,25 @@ void thresholdChannel(const vk::Span& s, int sc, int dc, int32_t t)
     c.p[1] += (int64_t)dc * s.cstep[1] * (int64_t)sizeof(TD);
     const TD hi = std::numeric_limits<TD>::max(), lo = std::numeric_limits<TD>::min();
     vk::map1<TS, TD>(c, 0, 1, [t, hi, lo](TS a) { return (int32_t)a >= t ? hi : lo; });
+}
+
+/* d[i] := 255 where a[i] >= t, else 0, for i < n: sixteen bytes a step
+ * (a value is at least t where it is the larger of itself and t). */
+void thresholdU8Run(vk::CPtr<uint8_t> a, vk::Ptr<uint8_t> d, int n, int32_t t)
+{
+    const uint8_t* pa = (const uint8_t*)a;
+    uint8_t* pd = (uint8_t*)d;
+    int i = 0;
+    if (t <= 0 || t > 255) {
+        std::memset(pd, t <= 0 ? 255 : 0, (size_t)std::max(n, 0));
+        return;
+    }
+    const __m128i vt = _mm_set1_epi8((char)(uint8_t)t);
+    for (; i + 16 <= n; i += 16) {
+        const __m128i v = _mm_loadu_si128((const __m128i*)(pa + i));
+        _mm_storeu_si128((__m128i*)(pd + i), _mm_cmpeq_epi8(_mm_max_epu8(v, vt), v));
+    }
+    for (; i < n; i++) pd[i] = pa[i] >= t ? 255 : 0;
 }
 
 } // namespace
@@ -103,6 +126,14 @@ VEK_API void vekThreshold(const VekImage* srcImage, VekImage* dstImage, int thre
             vk::byDepth<false>(dstImage->depth, [&](auto zd) {
                 using TS = decltype(zs);
                 using TD = decltype(zd);
+                if constexpr (std::is_same<TS, uint8_t>::value && std::is_same<TD, uint8_t>::value) {
+                    if (whole || (n == 1 && s.step[0] == 1 && s.step[1] == 1)) {
+                        thresholdU8Run(vk::at<uint8_t>(s, 0) + (whole ? 0 : sc[0] * s.cstep[0]),
+                                       vk::at<uint8_t>(s, 1) + (whole ? 0 : dc[0] * s.cstep[1]),
+                                       whole ? s.n * n : s.n, t);
+                        return;
+                    }
+                }
                 if (whole) {
                     vk::Span all = s;
                     all.n = s.n * n;

@@ -19,7 +19,22 @@
  * large templates too: at 32 x 32 its 32 dot products of 32 bytes per
  * output are fewer vector steps than a transform-based product in double
  * (some 500 operations per output for blocks of 128 x 128) would take
- * before its rounding back.  32s and 32f keep the direct double
+ * before its rounding back.
+ *
+ * 32s and 32f take the products with the template through the discrete
+ * Fourier transform (overlap-save: blocks of the source correlated with the
+ * template's spectrum, two blocks a transform as its real and imaginary
+ * parts), so their cost per output hardly grows with the template; the
+ * window energies are sums of squares down the columns and then across,
+ * each window the suffix of one block of the window's side plus the prefix
+ * of the next (no running differences, so a window of zeros has energy 0
+ * however large its neighbours).  Each block carries a bound on the
+ * transform's rounding error; an output whose bound is not small beside its
+ * own magnitude (32f), or that might round to another integer (32s), takes
+ * the direct sums instead.  32s takes the transform only where its direct
+ * double sums are exact integers (the rounded transform then gives the
+ * same sums, and so the same results).  In place, and for templates of
+ * fewer than kNccTransformMin elements, 32s and 32f keep the direct double
  * sums of each window, in the same order for every layout.
  */
 #include <immintrin.h>
@@ -30,6 +45,7 @@
 #include "core/rows.h"
 #include "core/pixel.h"
 #include "core/cpu.h"
+#include "transforms/fftcore.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -145,6 +161,8 @@ struct NccRing {
 };
 
 constexpr int kNccPad = 40;
+/* Templates of at least this many elements take the transform at 32s and 32f. */
+constexpr int kNccTransformMin = 25;
 
 /* Fills ring with the th rows from top of columns x0 .. x0 + len - 1 of
  * channel c of img: one row read when the previous span had the same
@@ -460,6 +478,272 @@ void nccExactSpans(vk::Walk& walk, const VekImage* srcImage, const VekImage* dst
 }
 
 
+/* The sums of one window the direct way, in the order the direct path of
+ * 32s and 32f takes them: rows of e (pitch elements apart) from win, the
+ * template t of tw x th. */
+inline void nccDirect(const double* win, size_t pitch, const double* t, int tw, int th,
+                      double* sssOut, double* stsOut)
+{
+    double sss = 0, sts = 0;
+    for (int i = 0; i < th; i++) {
+        const double* r = win + (size_t)i * pitch;
+        const double* tr = t + (size_t)i * tw;
+        double rs = 0, rt = 0;
+        for (int j = 0; j < tw; j++) {
+            rs += r[j] * r[j];
+            rt += r[j] * tr[j];
+        }
+        sss += rs;
+        sts += rt;
+    }
+    *sssOut = sss;
+    *stsOut = sts;
+}
+
+/* Transform length of the blocks along a side: a power of two of at least
+ * 64 and four times the template's side (few wasted outputs), 512 at most,
+ * and no longer than the whole extent needs. */
+int nccBlockLength(int t, int extent)
+{
+    int n = 64, need = 16;
+    while (n < 4 * t && n < 512) n *= 2;
+    while (need < extent) need *= 2;
+    n = std::min(n, need);
+    while (n < t) n *= 2;
+    return n;
+}
+
+/* The 2-D transform of the ny x nx block a (rows of nx) into b, transposed
+ * (rows of ny); only the first rowsIn rows of a may be non-zero. */
+void nccForward(const vk::fftcore::Plan& px, const vk::fftcore::Plan& py, vk::fftcore::Cx* a,
+                vk::fftcore::Cx* b, vk::fftcore::Cx* work, int nx, int ny, int rowsIn)
+{
+    for (int r = 0; r < rowsIn; r++) vk::fftcore::run(px, a + (size_t)r * nx, work, false);
+    for (int x = 0; x < nx; x++) {
+        vk::fftcore::Cx* col = b + (size_t)x * ny;
+        for (int r = 0; r < rowsIn; r++) col[r] = a[(size_t)r * nx + x];
+        for (int r = rowsIn; r < ny; r++) col[r] = {0, 0};
+        vk::fftcore::run(py, col, work, false);
+    }
+}
+
+/* out[i] := x[i] + ... + x[i + k - 1] for i <= n - k, without differences
+ * (so windows of zeros sum to 0 exactly and no error is carried along):
+ * in blocks of k, a window is a block's suffix from i plus the next
+ * block's prefix up to i + k - 1.  pre and suf hold n values. */
+void nccSlidingSums(const double* x, int n, int k, double* out, double* pre, double* suf)
+{
+    for (int b = 0; b < n; b += k) {
+        const int e = std::min(n, b + k);
+        double a = 0;
+        for (int i = b; i < e; i++) pre[i] = a += x[i];
+        a = 0;
+        for (int i = e - 1; i >= b; i--) suf[i] = a += x[i];
+    }
+    for (int i = 0; i + k <= n; i++) out[i] = i % k == 0 ? pre[i + k - 1] : suf[i] + pre[i + k - 1];
+}
+
+/* energy (h rows of w) := the sums of squares of e (ey rows of ex, pitch
+ * ep) over the th x tw windows: columns first, a row of windows at a
+ * time, then across.  sq holds ey x ep values. */
+void nccWindowSums(double* sq, const double* e, size_t ep, int ey, int ex, int th, int tw, int h,
+                   int w, double* energy, std::vector<double>& pre, std::vector<double>& suf,
+                   std::vector<double>& cols)
+{
+    for (size_t i = 0; i < (size_t)ey * ep; i++) sq[i] = e[i] * e[i];
+    /* down the columns: prefix and suffix rows within blocks of th rows */
+    pre.resize((size_t)ey * ep);
+    suf.resize((size_t)ey * ep);
+    for (int b = 0; b < ey; b += th) {
+        const int end = std::min(ey, b + th);
+        for (int y = b; y < end; y++) {
+            double* p = &pre[(size_t)y * ep];
+            const double* q = sq + (size_t)y * ep;
+            if (y == b) std::copy(q, q + ex, p);
+            else for (int x = 0; x < ex; x++) p[x] = p[x - (int64_t)ep] + q[x];
+        }
+        for (int y = end - 1; y >= b; y--) {
+            double* p = &suf[(size_t)y * ep];
+            const double* q = sq + (size_t)y * ep;
+            if (y == end - 1) std::copy(q, q + ex, p);
+            else for (int x = 0; x < ex; x++) p[x] = p[x + (int64_t)ep] + q[x];
+        }
+    }
+    cols.resize((size_t)3 * ep);
+    for (int y = 0; y < h; y++) {
+        double* c = cols.data();
+        const double* p = &pre[(size_t)(y + th - 1) * ep];
+        if (y % th == 0) std::copy(p, p + ex, c);
+        else {
+            const double* q = &suf[(size_t)y * ep];
+            for (int x = 0; x < ex; x++) c[x] = q[x] + p[x];
+        }
+        nccSlidingSums(c, ex, tw, energy + (size_t)y * w, c + ep, c + 2 * ep);
+    }
+}
+
+/* 32s and 32f from transformed products; false (nothing written) where the
+ * 32s values are too large for exact direct sums, which then stay. */
+template <class T>
+bool nccTransformSpans(vk::Walk& walk, const VekImage* srcImage, const std::vector<int>& channels,
+                       const std::vector<double>& tpl, const std::vector<double>& ttt, int tw,
+                       int th, int w, int h, const vk::Rect& sr, const MaskBits& srcMask,
+                       const MaskBits& dstMask)
+{
+    using vk::fftcore::Cx;
+    constexpr bool exact = std::is_same<T, int32_t>::value;
+    const int nc = (int)channels.size(), hx = tw / 2, hy = th / 2;
+    const int ex = w + tw - 1, ey = h + th - 1;
+    const size_t ep = (size_t)ex;
+
+    /* one channel's window rows at a time, zeros outside the source;
+     * false where a 32s channel's direct double sums would not be exact
+     * integers below 2^53 (nothing is written before every channel is
+     * done, so the direct path can still take the call) */
+    std::vector<double> e((size_t)ey * ep);
+    std::vector<T> row(ep);
+    double tabs = 0;
+    for (double t : tpl) tabs = std::max(tabs, std::fabs(t));
+    bool readFailed = false;
+    auto readChannel = [&](int q) {
+        vk::RowReader src(walk.tiles(), srcImage);
+        double big = 0;
+        for (int y = 0; y < ey && !readFailed; y++) {
+            if (!readZero<T>(src, srcImage, sr.y - hy + y, sr.x - hx, ex, channels[q], row.data()))
+                readFailed = true;
+            double* er = &e[(size_t)y * ep];
+            for (int x = 0; x < ex; x++) {
+                er[x] = (double)row[(size_t)x];
+                big = std::max(big, std::fabs(er[x]));
+            }
+        }
+        walk.tiles().releaseAll();
+        const double n = (double)tw * th, lim = 4503599627370496.0;
+        return !exact || (big * big * n < lim && big * tabs * n < lim);
+    };
+
+    const int nx = nccBlockLength(tw, ex), ny = nccBlockLength(th, ey);
+    const int ox = nx - tw + 1, oy = ny - th + 1;
+    vk::fftcore::PlanCache plans;
+    const std::shared_ptr<const vk::fftcore::Plan> px = plans.get(nx), py = plans.get(ny);
+    const size_t cells = (size_t)nx * ny;
+    std::vector<Cx> a(cells), b(cells), spec(cells),
+        work(std::max(px->workSize, py->workSize) + 1);
+    /* the rounding of a block's products stays below this times the
+     * norms of block and template (a generous bound on the transform's) */
+    const double errPer = 8 * DBL_EPSILON * (std::log2((double)cells) + 2);
+    const double inv = 1.0 / (double)cells;
+
+    std::vector<double> value((size_t)nc * h * w);
+    std::vector<double> sq((size_t)ey * ep), energy((size_t)h * w), pre, suf, rowSums;
+    const int bxs = (w + ox - 1) / ox, bys = (h + oy - 1) / oy;
+    std::vector<double> bound((size_t)bxs * bys);
+    for (int q = 0; q < nc; q++) {
+        const double* t = &tpl[(size_t)q * th * tw];
+        if (!readChannel(q)) return false;
+        if (readFailed) return true;
+        const double* eq = e.data();
+        double* vq = &value[(size_t)q * h * w];
+        /* the template's spectrum, conjugated */
+        std::fill(a.begin(), a.end(), Cx{0, 0});
+        for (int i = 0; i < th; i++)
+            for (int j = 0; j < tw; j++) a[(size_t)i * nx + j].re = t[(size_t)i * tw + j];
+        nccForward(*px, *py, a.data(), spec.data(), work.data(), nx, ny, th);
+        for (Cx& c : spec) c.im = -c.im;
+        const double tnorm = std::sqrt(ttt[q]);
+
+        /* the products of every output, two blocks a transform */
+        for (int by = 0; by < bys; by++) {
+            const int y0 = by * oy, rowsIn = std::min(ny, ey - y0), rowsOut = std::min(oy, h - y0);
+            for (int bx = 0; bx < bxs; bx += 2) {
+                double norm2[2] = {0, 0};
+                for (int r = 0; r < rowsIn; r++) {
+                    Cx* ar = &a[(size_t)r * nx];
+                    const double* er = eq + (size_t)(y0 + r) * ep;
+                    for (int u = 0; u < 2; u++) {
+                        const int x0 = (bx + u) * ox, cols = bx + u < bxs ? std::min(nx, ex - x0) : 0;
+                        double s2 = 0;
+                        if (u == 0) {
+                            for (int x = 0; x < cols; x++) {
+                                ar[x].re = er[x0 + x];
+                                s2 += er[x0 + x] * er[x0 + x];
+                            }
+                            for (int x = cols; x < nx; x++) ar[x].re = 0;
+                        } else {
+                            for (int x = 0; x < cols; x++) {
+                                ar[x].im = er[x0 + x];
+                                s2 += er[x0 + x] * er[x0 + x];
+                            }
+                            for (int x = cols; x < nx; x++) ar[x].im = 0;
+                        }
+                        norm2[u] += s2;
+                    }
+                }
+                nccForward(*px, *py, a.data(), b.data(), work.data(), nx, ny, rowsIn);
+                for (size_t k = 0; k < cells; k++) {
+                    const Cx u = b[k], v = spec[k];
+                    b[k] = {u.re * v.re - u.im * v.im, u.re * v.im + u.im * v.re};
+                }
+                for (int x = 0; x < nx; x++) vk::fftcore::run(*py, &b[(size_t)x * ny], work.data(), true);
+                for (int r = 0; r < rowsOut; r++) {
+                    Cx* ar = &a[(size_t)r * nx];
+                    for (int x = 0; x < nx; x++) ar[x] = b[(size_t)x * ny + r];
+                    vk::fftcore::run(*px, ar, work.data(), true);
+                }
+                const double err = errPer * std::sqrt(norm2[0] + norm2[1]) * tnorm;
+                for (int u = 0; u < 2 && bx + u < bxs; u++) {
+                    const int x0 = (bx + u) * ox, n = std::min(ox, w - x0);
+                    bound[(size_t)by * bxs + bx + u] = err;
+                    for (int r = 0; r < rowsOut; r++) {
+                        double* vr = vq + (size_t)(y0 + r) * w + x0;
+                        const Cx* ar = &a[(size_t)r * nx];
+                        if (u == 0) for (int x = 0; x < n; x++) vr[x] = ar[x].re * inv;
+                        else for (int x = 0; x < n; x++) vr[x] = ar[x].im * inv;
+                    }
+                }
+            }
+        }
+
+        /* energies, and the correlation of every output */
+        nccWindowSums(sq.data(), eq, ep, ey, ex, th, tw, h, w, energy.data(), pre, suf, rowSums);
+        for (int y = 0; y < h; y++) {
+            const double* sss = &energy[(size_t)y * w];
+            double* vr = vq + (size_t)y * w;
+            const double* brow = &bound[(size_t)(y / oy) * bxs];
+            for (int x = 0; x < w; x++) {
+                double s2 = sss[x], st = vr[x];
+                const double err = brow[x / ox];
+                bool direct;
+                if (exact) {
+                    direct = !(err < 0.25);
+                    st = std::nearbyint(st);
+                } else {
+                    direct = !(err <= 1e-10 * std::sqrt(s2 * ttt[q]));
+                }
+                if (direct && s2 > 0) nccDirect(eq + (size_t)y * ep + x, ep, t, tw, th, &s2, &st);
+                const double q2 = s2 * ttt[q];
+                vr[x] = q2 > 0 ? std::max(-1.0, std::min(1.0, st / std::sqrt(q2))) * scaleOf<T>() : 0;
+            }
+        }
+    }
+
+    walk.spans([&](const vk::Span& s) {
+        for (int q = 0; q < nc; q++) {
+            const double* vr = &value[((size_t)q * h + s.y) * w + s.x];
+            vk::Ptr<T> d = vk::at<T>(s, 0) + channels[q] * s.cstep[0];
+            for (int k = 0; k < s.n; k++) {
+                double v = vr[k];
+                if ((srcMask.m || dstMask.m)
+                    && !(srcMask.selects(s.x + k, s.y) && dstMask.selects(s.x + k, s.y)))
+                    v = 0;
+                d[k * s.step[0]] = storeOf<T>(v);
+            }
+        }
+    }, vk::kSpanPixels);
+    return true;
+}
+
+
 } // namespace
 
 extern "C" {
@@ -573,6 +857,15 @@ VEK_API void vekNormCrossCorr(const VekImage* tplImage, const VekImage* srcImage
         default: done = false;
         }
         if (done) return;
+        /* small templates: the direct sums take less than a transform */
+        if ((depth == VEK_DEPTH_32S || depth == VEK_DEPTH_32F) && tw * th >= kNccTransformMin
+            && !vk::sharesPixels(srcImage, dstImage)) {
+            if (depth == VEK_DEPTH_32F) done = nccTransformSpans<float>(
+                walk, srcImage, channels, tpl, ttt, tw, th, w, h, sr, srcMask, dstMask);
+            else done = nccTransformSpans<int32_t>(
+                walk, srcImage, channels, tpl, ttt, tw, th, w, h, sr, srcMask, dstMask);
+            if (done) return;
+        }
     }
 
     vk::RowReader src(walk.tiles(), srcImage);

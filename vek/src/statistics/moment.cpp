@@ -9,11 +9,12 @@
  * it, t the column, or the column less the centroid; the row's power of y
  * (or y - yc) then multiplies those four sums into the tables.
  */
-#include <emmintrin.h>
+#include <immintrin.h>
 
 #include "vek.h"
 #include "core/walk.h"
 #include "core/rowkernel.h"
+#include "core/cpu.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -23,6 +24,55 @@
 
 namespace {
 
+/* rowPowers (below) of n contiguous 32f values: each product as the
+ * element loop takes it, summed in eight lanes (two vectors of four
+ * doubles a power) and then across them. */
+__attribute__((target("avx2"))) void rowPowersFloat(vk::CPtr<float> p, int n, double t0,
+                                                    int order, double* out)
+{
+    __m256d a[4][2];
+    for (auto& v : a) v[0] = v[1] = _mm256_setzero_pd();
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m256 f = _mm256_loadu_ps((const float*)(p + i));
+        const __m256d v[2] = {_mm256_cvtps_pd(_mm256_castps256_ps128(f)),
+                              _mm256_cvtps_pd(_mm256_extractf128_ps(f, 1))};
+        for (int h = 0; h < 2; h++) {
+            /* t0 + i itself, as the element loop forms it */
+            const __m256d th = _mm256_add_pd(_mm256_set1_pd(t0),
+                                             _mm256_add_pd(_mm256_set1_pd((double)i),
+                                                           _mm256_setr_pd(4 * h, 4 * h + 1, 4 * h + 2, 4 * h + 3)));
+            const __m256d vt = _mm256_mul_pd(v[h], th);
+            a[0][h] = _mm256_add_pd(a[0][h], v[h]);
+            a[1][h] = _mm256_add_pd(a[1][h], vt);
+            if (order > 1) {
+                const __m256d vt2 = _mm256_mul_pd(vt, th);
+                a[2][h] = _mm256_add_pd(a[2][h], vt2);
+                a[3][h] = _mm256_add_pd(a[3][h], _mm256_mul_pd(vt2, th));
+            }
+        }
+    }
+    for (int k = 0; k < 4; k++) {
+        alignas(32) double l[8];
+        _mm256_store_pd(l, a[k][0]);
+        _mm256_store_pd(l + 4, a[k][1]);
+        double sum = 0;
+        for (double x : l) sum += x;
+        out[k] = sum;
+    }
+    for (; i < n; i++) {
+        const double v = (double)p[i], tt = t0 + i;
+        const double vt = v * tt, vt2 = vt * tt;
+        out[0] += v;
+        out[1] += vt;
+        if (order > 1) {
+            out[2] += vt2;
+            out[3] += vt2 * tt;
+        }
+    }
+    if (order <= 1) out[2] = out[3] = 0;
+}
+
 /* out[a] := sum over the span's pixels i of v * (t0 + i)^a, a = 0..order,
  * v being channel c of pixel i. */
 template <class T>
@@ -30,6 +80,11 @@ void rowPowers(const vk::Span& s, int c, double t0, int order, double* out)
 {
     vk::CPtr<T> p = (vk::CPtr<T>)s.p[0] + c * s.cstep[0];
     const int64_t step = s.step[0];
+    if constexpr (std::is_same<T, float>::value)
+        if (step == 1 && vk::cpuHas(vk::CpuUnit::Avx2)) {
+            rowPowersFloat(p, s.n, t0, order, out);
+            return;
+        }
     double s0 = 0, s1 = 0, s2 = 0, s3 = 0;
     if (order <= 1) {
         for (int i = 0; i < s.n; i++) {

@@ -5,14 +5,18 @@
  * per span in 64 bits and over the call in 128 bits, so the returned norm is
  * the exact sum rounded once to double, whatever the layout, tiles or order
  * of the walk.  Contiguous 8u runs take SSE2 kernels.  32f sums doubles
- * element by element in the order of the pixels and their walked channels,
- * as the element walk visits them.
+ * in the order of the pixels and their walked channels, as the element
+ * walk visits them, but for the L1 and L2 sums of contiguous runs (all
+ * channels of pixel order, or one plane's or one channel's elements in a
+ * row), which add eight running sums, each over every eighth element, and
+ * then those eight: a rounding of the sum that moves with the runs' ends.
  */
 #include "vek.h"
 #include "core/walk.h"
 #include "core/rowkernel.h"
+#include "core/cpu.h"
 
-#include <emmintrin.h>
+#include <immintrin.h>
 
 #include <algorithm>
 #include <cfloat>
@@ -168,6 +172,61 @@ inline void normAddReal(int kind, double& sum, double v)
     else sum += v * v;
 }
 
+/* The L1 (l2 false) or L2 sums of n contiguous float elements a[i] (less
+ * b[i] where b is not NULL) and of b's into diff and base: eight lanes of
+ * double, a - b and the squares as the element form takes them. */
+template <bool l2>
+__attribute__((target("avx2"))) void normRealRun(vk::CPtr<float> a, vk::CPtr<float> b, int n,
+                                                 double& diff, double& base)
+{
+    const __m256d sign = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7FFFFFFFFFFFFFFFll));
+    __m256d d0 = _mm256_setzero_pd(), d1 = d0, b0 = d0, b1 = d0;
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m256 va = _mm256_loadu_ps((const float*)(a + i));
+        __m256d x0 = _mm256_cvtps_pd(_mm256_castps256_ps128(va)),
+                x1 = _mm256_cvtps_pd(_mm256_extractf128_ps(va, 1));
+        if (b) {
+            const __m256 vb = _mm256_loadu_ps((const float*)(b + i));
+            const __m256d y0 = _mm256_cvtps_pd(_mm256_castps256_ps128(vb)),
+                          y1 = _mm256_cvtps_pd(_mm256_extractf128_ps(vb, 1));
+            x0 = _mm256_sub_pd(x0, y0);
+            x1 = _mm256_sub_pd(x1, y1);
+            if (l2) {
+                b0 = _mm256_add_pd(b0, _mm256_mul_pd(y0, y0));
+                b1 = _mm256_add_pd(b1, _mm256_mul_pd(y1, y1));
+            } else {
+                b0 = _mm256_add_pd(b0, _mm256_and_pd(y0, sign));
+                b1 = _mm256_add_pd(b1, _mm256_and_pd(y1, sign));
+            }
+        }
+        if (l2) {
+            d0 = _mm256_add_pd(d0, _mm256_mul_pd(x0, x0));
+            d1 = _mm256_add_pd(d1, _mm256_mul_pd(x1, x1));
+        } else {
+            d0 = _mm256_add_pd(d0, _mm256_and_pd(x0, sign));
+            d1 = _mm256_add_pd(d1, _mm256_and_pd(x1, sign));
+        }
+    }
+    alignas(32) double l[2][8];
+    _mm256_store_pd(l[0], d0);
+    _mm256_store_pd(l[0] + 4, d1);
+    _mm256_store_pd(l[1], b0);
+    _mm256_store_pd(l[1] + 4, b1);
+    double ds = 0, bs = 0;
+    for (int k = 0; k < 8; k++) {
+        ds += l[0][k];
+        bs += l[1][k];
+    }
+    diff += ds;
+    base += bs;
+    for (; i < n; i++) {
+        const double bv = b ? (double)b[i] : 0;
+        normAddReal(l2 ? VEK_NORM_L2 : VEK_NORM_L1, diff, (double)a[i] - bv);
+        if (b) normAddReal(l2 ? VEK_NORM_L2 : VEK_NORM_L1, base, bv);
+    }
+}
+
 } // namespace
 
 extern "C" {
@@ -210,9 +269,27 @@ VEK_API double vekNorm(const VekImage* imageA, const VekImage* imageB, int normT
         const std::vector<int>& ca = walk.op(0).channels;
         const std::vector<int>& cb = walk.op(two ? 1 : 0).channels;
         const size_t nq = two ? std::min(ca.size(), cb.size()) : ca.size();
+        /* runs of contiguous elements: every channel of pixel order in
+         * order, or one element a pixel a step apart */
+        auto inRow = [&](const std::vector<int>& ch, int k) {
+            if (nq == 1) return true;
+            for (size_t q = 0; q < nq; q++)
+                if (ch[q] != (int)q) return false;
+            return walk.op(k).img->nChannels == (int)nq;
+        };
+        const bool runs = (kind == VEK_NORM_L1 || kind == VEK_NORM_L2)
+                          && vk::cpuHas(vk::CpuUnit::Avx2) && inRow(ca, 0) && (!two || inRow(cb, 1));
         walk.spans([&](const vk::Span& s) {
             vk::CPtr<float> pa = (vk::CPtr<float>)s.p[0];
             vk::CPtr<float> pb = two ? (vk::CPtr<float>)s.p[1] : nullptr;
+            if (runs && s.step[0] == (int64_t)nq && (nq == 1 || s.cstep[0] == 1)
+                && (!two || (s.step[1] == (int64_t)nq && (nq == 1 || s.cstep[1] == 1)))) {
+                vk::CPtr<float> ra = pa + ca[0] * s.cstep[0];
+                vk::CPtr<float> rb = two ? pb + cb[0] * s.cstep[1] : nullptr;
+                if (kind == VEK_NORM_L2) normRealRun<true>(ra, rb, s.n * (int)nq, diff, base);
+                else normRealRun<false>(ra, rb, s.n * (int)nq, diff, base);
+                return;
+            }
             for (int i = 0; i < s.n; i++)
                 for (size_t q = 0; q < nq; q++) {
                     double a = pa[i * s.step[0] + ca[q] * s.cstep[0]];
