@@ -60,11 +60,7 @@ TEST_F(X11Fixture, DemonstrationsShowEveryPictureToTheOperator)
             if (title == "AlphaCompositeC Demo          ")
                 plusFault = pictureFault(op, w, plusPictureFault);
             /* Each gesture in turn, as a person would close them. */
-            switch (titles.size() % 3) {
-            case 0: op.key(w, XK_Return); break;
-            case 1: op.key(w, XK_Escape); break;
-            default: op.closeBox(w); break;
-            }
+            op.closeByGesture(w, titles.size());
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
@@ -221,11 +217,7 @@ DemoRun runDemo(Operator& op, const std::string& name, std::vector<std::string> 
                 op.key(w, XK_Return);
                 continue;
             }
-            switch (run.titles.size() % 3) {
-            case 0: op.key(w, XK_Return); break;
-            case 1: op.key(w, XK_Escape); break;
-            default: op.closeBox(w); break;
-            }
+            op.closeByGesture(w, run.titles.size());
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }

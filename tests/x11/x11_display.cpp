@@ -3,7 +3,7 @@
    77) where Xvfb is not installed. */
 #include "x11_display.h"
 
-namespace {
+namespace x11test {
 
 /* ---- The server ---- */
 
@@ -19,23 +19,23 @@ std::string findXvfb()
     return "";
 }
 
-pid_t xvfbPid = 0;
-
-/* Starts Xvfb on a free display and points DISPLAY at it. */
-bool startXvfb(const std::string& xvfb)
+int startXvfbServer(const std::string& xvfb, bool resetting, pid_t* pid)
 {
     int fds[2];
-    if (pipe(fds) != 0) return false;
-    xvfbPid = fork();
-    if (xvfbPid == 0) {
+    if (pipe(fds) != 0) return -1;
+    *pid = fork();
+    if (*pid == 0) {
         close(fds[0]);
         int null = open("/dev/null", O_RDWR);
         dup2(null, 0);
         dup2(null, 1);
         dup2(null, 2);
         std::string fd = std::to_string(fds[1]);
-        execl(xvfb.c_str(), "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24",
-              "-nolisten", "tcp", "-noreset", (char*)NULL);
+        std::vector<const char*> args = {"Xvfb", "-displayfd", fd.c_str(), "-screen", "0",
+                                         "1280x1024x24", "-nolisten", "tcp"};
+        if (!resetting) args.push_back("-noreset");
+        args.push_back(NULL);
+        execv(xvfb.c_str(), (char* const*)args.data());
         _exit(127);
     }
     close(fds[1]);
@@ -47,8 +47,21 @@ bool startXvfb(const std::string& xvfb)
         number += c;
     }
     close(fds[0]);
-    if (number.empty()) return false;
-    setenv("DISPLAY", (":" + number).c_str(), 1);
+    return number.empty() ? -1 : atoi(number.c_str());
+}
+
+}  // namespace x11test
+
+namespace {
+
+pid_t xvfbPid = 0;
+
+/* Starts Xvfb on a free display and points DISPLAY at it. */
+bool startXvfb(const std::string& xvfb)
+{
+    int number = x11test::startXvfbServer(xvfb, false, &xvfbPid);
+    if (number < 0) return false;
+    setenv("DISPLAY", (":" + std::to_string(number)).c_str(), 1);
     return true;
 }
 

@@ -46,6 +46,14 @@ static const Window NoWindow = None;
 namespace x11test {
 
 
+/* The Xvfb program on PATH, or "". */
+std::string findXvfb();
+
+/* Starts Xvfb on a free display, with -noreset unless resetting (a server
+   as a person starts one, which resets each time its last client leaves);
+   its pid goes to *pid. The display's number, or -1. */
+int startXvfbServer(const std::string& xvfb, bool resetting, pid_t* pid);
+
 typedef std::chrono::steady_clock Clock;
 
 inline double secondsSince(Clock::time_point start)
@@ -217,6 +225,17 @@ public:
         ev.xbutton.same_screen = True;
         XSendEvent(dpy, w, False, 0, &ev);
         XFlush(dpy);
+    }
+
+    /* Closes a window by the n-th of a person's three gestures, in turn:
+       Enter, Escape, the close box. */
+    void closeByGesture(Window w, size_t n)
+    {
+        switch (n % 3) {
+        case 0: key(w, XK_Return); break;
+        case 1: key(w, XK_Escape); break;
+        default: closeBox(w); break;
+        }
     }
 
     /* What a window manager sends when the close box is pressed. */

@@ -13,37 +13,6 @@ using namespace x11test;
 
 /* ---- A server of its own that resets ---- */
 
-/* An Xvfb started as a person would start one, without -noreset: each
-   time its last client leaves it resets, and a connection made meanwhile
-   is dropped. The display's number, or -1. */
-int startResettingServer(pid_t* pid)
-{
-    int fds[2];
-    if (pipe(fds) != 0) return -1;
-    *pid = fork();
-    if (*pid == 0) {
-        close(fds[0]);
-        int null = open("/dev/null", O_RDWR);
-        dup2(null, 0);
-        dup2(null, 1);
-        dup2(null, 2);
-        std::string fd = std::to_string(fds[1]);
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24",
-               "-nolisten", "tcp", (char*)NULL);
-        _exit(127);
-    }
-    close(fds[1]);
-    std::string number;
-    struct pollfd p = {fds[0], POLLIN, 0};
-    while (poll(&p, 1, 15000) > 0) {
-        char c;
-        if (read(fds[0], &c, 1) != 1 || c == '\n') break;
-        number += c;
-    }
-    close(fds[0]);
-    return number.empty() ? -1 : atoi(number.c_str());
-}
-
 /* DISPLAY names another server while it lives. */
 class DisplayOverride {
 public:
@@ -148,7 +117,7 @@ struct ServerGuard {
 TEST(X11ResettingServer, FirstWindowOfEveryRunOpens)
 {
     ServerGuard server;
-    int number = startResettingServer(&server.pid);
+    int number = startXvfbServer(findXvfb(), true, &server.pid);
     ASSERT_GE(number, 0) << "Xvfb did not start";
     {
         DisplayOverride display(":" + std::to_string(number));
