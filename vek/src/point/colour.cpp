@@ -610,6 +610,22 @@ template <class R> struct AffineRows {
 
 constexpr int kColourChunk = 64;
 
+/* in[q][i] := channel channel[q] of pixel base + i of the span's source for
+ * i < m (unless the pixels were already gathered by shuffles), and 0 up to
+ * lanes, so that whole vectors read no stale values. */
+template <class T, class G>
+VEK_COLOUR_INLINE void colourReadChunk(vk::CPtr<T> src, int64_t ss, int64_t sc,
+                                       const int channel[3], int base, int m, int lanes,
+                                       bool gathered, G (*in)[kColourChunk])
+{
+    for (int q = 0; q < 3; q++) {
+        vk::CPtr<T> p = src + (int64_t)base * ss + channel[q] * sc;
+        if (!gathered)
+            for (int i = 0; i < m; i++) in[q][i] = p[i * ss];
+        for (int i = m; i < lanes; i++) in[q][i] = 0;
+    }
+}
+
 /* Byte shuffles between 16 pixels of three interleaved 8u channels (48
  * bytes, three vectors) and their 16 values of channel c: gather[c][v]
  * picks channel c's bytes out of vector v, scatter[c][v] puts them into
@@ -794,12 +810,7 @@ VEK_COLOUR_INLINE void colourLanes(const vk::Span& s, const Plan& plan, const Ro
                 else colourGather3x8u(src + (int64_t)base * 3, plan.in, m, in);
                 gathered = true;
             }
-        for (int q = 0; q < 3; q++) {
-            vk::CPtr<T> p = src + (int64_t)base * ss + plan.in[q] * sc;
-            if (!gathered)
-                for (int i = 0; i < m; i++) in[q][i] = p[i * ss];
-            for (int i = m; i < lanes; i++) in[q][i] = 0;
-        }
+        colourReadChunk<T>(src, ss, sc, plan.in, base, m, lanes, gathered, in);
         for (int i = 0; i < lanes; i += N) {
             V a[3], b[3];
             for (int q = 0; q < 3; q++) a[q] = __builtin_convertvector(*(const Gs*)&in[q][i], V);
@@ -878,12 +889,7 @@ VEK_COLOUR_INLINE void colourHueLanes(const vk::Span& s, const Plan& plan, bool 
                 colourGather3x8u(src + (int64_t)base * 3, plan.in, m, in);
                 gathered = true;
             }
-        for (int q = 0; q < 3; q++) {
-            vk::CPtr<uint8_t> p = src + (int64_t)base * ss + plan.in[q] * sc;
-            if (!gathered)
-                for (int i = 0; i < m; i++) in[q][i] = p[i * ss];
-            for (int i = m; i < lanes; i++) in[q][i] = 0;
-        }
+        colourReadChunk<uint8_t>(src, ss, sc, plan.in, base, m, lanes, gathered, in);
         for (int i = 0; i < lanes; i += N) {
             const I r = *(const I*)&in[0][i], g = *(const I*)&in[1][i], b = *(const I*)&in[2][i];
             const I mx = r > g ? (r > b ? r : b) : (g > b ? g : b);
@@ -995,6 +1001,15 @@ __attribute__((target("avx2,fma"))) VEK_COLOUR_INLINE ColourD4 colourBy60(Colour
     return (ColourD4)_mm256_fmadd_pd(rem, r, q);
 }
 
+/* Four table entries by index. The masked form starts from zeros, where
+ * the plain one starts from an undefined register the compiler warns of. */
+__attribute__((target("avx2"))) VEK_COLOUR_INLINE ColourD4 colourTableAt(const double* table,
+                                                                         __m128i index)
+{
+    return (ColourD4)_mm256_mask_i32gather_pd(_mm256_setzero_pd(), table, index,
+                                              _mm256_castsi256_pd(_mm256_set1_epi64x(-1)), 8);
+}
+
 /* HSV (hls false) or HLS to RGB of the span's 8u pixels, all three
  * channels written, four lanes of double; the source may be the
  * destination. */
@@ -1011,13 +1026,9 @@ __attribute__((target("avx2,fma"))) void colourInverse8u(const vk::Span& s, cons
     for (int base = 0; base < s.n; base += kColourChunk) {
         const int m = std::min(kColourChunk, s.n - base);
         const int lanes = (m + 3) / 4 * 4;
-        if (ss == 3 && sc == 1) colourGather3x8u(src + (int64_t)base * 3, plan.in, m, in);
-        for (int q = 0; q < 3; q++) {
-            vk::CPtr<uint8_t> p = src + (int64_t)base * ss + plan.in[q] * sc;
-            if (!(ss == 3 && sc == 1))
-                for (int i = 0; i < m; i++) in[q][i] = p[i * ss];
-            for (int i = m; i < lanes; i++) in[q][i] = 0;
-        }
+        const bool gathered = ss == 3 && sc == 1;
+        if (gathered) colourGather3x8u(src + (int64_t)base * 3, plan.in, m, in);
+        colourReadChunk<uint8_t>(src, ss, sc, plan.in, base, m, lanes, gathered, in);
         for (int i = 0; i < lanes; i += 4) {
             const __m128i a0 = _mm_load_si128((const __m128i*)&in[0][i]),
                           a1 = _mm_load_si128((const __m128i*)&in[1][i]),
@@ -1027,9 +1038,9 @@ __attribute__((target("avx2,fma"))) void colourInverse8u(const vk::Span& s, cons
             if (!hls) {
                 /* HsvInverseRows with s, the sector and f from the tables */
                 const ColourD4 v = c2 + off;
-                const ColourD4 sv = (ColourD4)_mm256_i32gather_pd(t.part, a1, 8);
-                const ColourD4 sector = (ColourD4)_mm256_i32gather_pd(t.sector, a0, 8);
-                const ColourD4 f = (ColourD4)_mm256_i32gather_pd(t.frac, a0, 8);
+                const ColourD4 sv = colourTableAt(t.part, a1);
+                const ColourD4 sector = colourTableAt(t.sector, a0);
+                const ColourD4 f = colourTableAt(t.frac, a0);
                 const ColourD4 p = v * (1 - sv), q = v * (1 - sv * f), tt = v * (1 - sv * (1 - f));
                 const auto s0 = sector == 0, s1 = sector == 1, s2 = sector == 2,
                            s3 = sector == 3, s4 = sector == 4;
@@ -1043,13 +1054,13 @@ __attribute__((target("avx2,fma"))) void colourInverse8u(const vk::Span& s, cons
             } else {
                 /* HlsInverseRows with l, s and each component's hue from
                  * the tables */
-                const ColourD4 l = (ColourD4)_mm256_i32gather_pd(t.part, a1, 8);
-                const ColourD4 sv = (ColourD4)_mm256_i32gather_pd(t.part, a2, 8);
+                const ColourD4 l = colourTableAt(t.part, a1);
+                const ColourD4 sv = colourTableAt(t.part, a2);
                 const ColourD4 m2 = l > 0.5 ? l + sv - l * sv : l * (1 + sv);
                 const ColourD4 m1 = 2 * l - m2;
                 ColourD4 c[3];
                 for (int k = 0; k < 3; k++) {
-                    const ColourD4 u = (ColourD4)_mm256_i32gather_pd(t.hue[k], a0, 8);
+                    const ColourD4 u = colourTableAt(t.hue[k], a0);
                     const ColourD4 x = u < 0 ? one : u;
                     const ColourD4 slope = m1 + colourBy60((m2 - m1) * x);
                     c[k] = u == -1 ? m2 : u == -2 ? m1 : slope;
