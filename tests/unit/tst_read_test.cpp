@@ -488,16 +488,25 @@ void PrintTo(const RetryCase& k, std::ostream* os)
     *os << k.title << " result " << k.result;
 }
 
-class RetryTest : public ReadTest, public ::testing::WithParamInterface<RetryCase> {};
+/* A read under the case's sources of answers. */
+class RetryCaseTest : public ReadTest, public ::testing::WithParamInterface<RetryCase> {
+protected:
+    void Prepare(const RetryCase& c)
+    {
+        Ini(c.ini);
+        tstSetKey('D', c.define);
+        tstSetKey('B', c.batch);
+        Answers(c.console);
+        ASSERT_EQ(1, tstApplyDefines());
+    }
+};
+
+class RetryTest : public RetryCaseTest {};
 
 TEST_P(RetryTest, BodyAskingAgainEnds)
 {
     const RetryCase& c = GetParam();
-    Ini(c.ini);
-    tstSetKey('D', c.define);
-    tstSetKey('B', c.batch);
-    Answers(c.console);
-    ASSERT_EQ(1, tstApplyDefines());
+    ASSERT_NO_FATAL_FAILURE(Prepare(c));
     EXPECT_EQ(c.result, askOneToNine());
     if (c.result < 0) {
         EXPECT_EQ(TST_NAV_NEXT, tstGetNavStatus());
@@ -536,18 +545,14 @@ int atMostNine(const char* text, const void*, char* item, int itemSize, char* re
     return 1;
 }
 
-class BoundTextTest : public ReadTest, public ::testing::WithParamInterface<RetryCase> {};
+class BoundTextTest : public RetryCaseTest {};
 
 // The text read asks again like the bounded reads, naming the refused
 // value each time, and gives up when an unattended source repeats it.
 TEST_P(BoundTextTest, RefusedValueIsNamedAndAskedAgain)
 {
     const RetryCase& c = GetParam();
-    Ini(c.ini);
-    tstSetKey('D', c.define);
-    tstSetKey('B', c.batch);
-    Answers(c.console);
-    ASSERT_EQ(1, tstApplyDefines());
+    ASSERT_NO_FATAL_FAILURE(Prepare(c));
     char text[64] = "";
     int read = tstReadBoundText(text, sizeof text, "list", "1,2", "", tstReadText, atMostNine,
                                 NULL);
