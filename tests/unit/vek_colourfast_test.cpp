@@ -216,6 +216,17 @@ INSTANTIATE_TEST_SUITE_P(Layouts, ColourFastBits,
                                            ColourFastBitsCase{S32, TL, true}, ColourFastBitsCase{U16, BL, true},
                                            ColourFastBitsCase{U8, BL, true}));
 
+// The conversion stores the same whole, one channel at a time and in place.
+void expectAlikeEveryWay(ColourWholeFn fn, const VekImage* src, VekImage* whole,
+                         VekImage* byChannel)
+{
+    EXPECT_EQ(0, wholeDiffersFromByChannel(fn, src, whole, byChannel));
+    VekImage* inPlace = vekCloneImage(src);
+    fn(inPlace, inPlace);
+    EXPECT_EQ(0, vekNorm(inPlace, whole, VEK_NORM_C));
+    release({inPlace});
+}
+
 // The 8u hue and saturation of HSV and HLS depend on the largest
 // component's channel, the spread, the difference of the other two and
 // the largest and smallest components only: pixels of every such
@@ -246,13 +257,7 @@ TEST_F(VekTest, ColourFastEvery8uHueAndSaturationStoresWhatThePixelFormStores)
     for (int mx = 0; mx < 256 && i + 256 <= w * h; mx++)
         for (int mn = 0; mn <= mx; mn++) pixel(mn, mx, (mx + mn) / 2);
     ASSERT_LE(i, w * h);
-    for (ColourWholeFn fn : {vekRGB2HSV, vekRGB2HLS}) {
-        EXPECT_EQ(0, wholeDiffersFromByChannel(fn, src, whole, byChannel));
-        VekImage* inPlace = vekCloneImage(src);
-        fn(inPlace, inPlace);
-        EXPECT_EQ(0, vekNorm(inPlace, whole, VEK_NORM_C));
-        release({inPlace});
-    }
+    for (ColourWholeFn fn : {vekRGB2HSV, vekRGB2HLS}) expectAlikeEveryWay(fn, src, whole, byChannel);
     release({src, whole, byChannel});
 }
 
@@ -275,13 +280,7 @@ TEST_F(VekTest, ColourFastEvery8uHueInverseStoresWhatThePixelFormStores)
         p[1] = i < 65536 ? (uint8_t)(i >> 8) : (uint8_t)(x >> 24);
         p[2] = i < 65536 ? (uint8_t)(i >> 3) : (uint8_t)(x >> 16);
     }
-    for (ColourWholeFn fn : {vekHSV2RGB, vekHLS2RGB}) {
-        EXPECT_EQ(0, wholeDiffersFromByChannel(fn, src, whole, byChannel));
-        VekImage* inPlace = vekCloneImage(src);
-        fn(inPlace, inPlace);
-        EXPECT_EQ(0, vekNorm(inPlace, whole, VEK_NORM_C));
-        release({inPlace});
-    }
+    for (ColourWholeFn fn : {vekHSV2RGB, vekHLS2RGB}) expectAlikeEveryWay(fn, src, whole, byChannel);
     release({src, whole, byChannel});
 }
 
