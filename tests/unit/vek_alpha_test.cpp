@@ -765,16 +765,6 @@ INSTANTIATE_TEST_SUITE_P(Table, AlphaRefused, ::testing::Values(
         m.a->alphaChannel = 3;
         composite(m);
     }},
-    RefusedCase{"composite: A and B with alpha into one channel", [](Images& m) {
-        m.d->nChannels = 1;
-        m.d->alphaChannel = 0;
-        vekAlphaComposite(m.a, m.b, m.d, OVER, nullptr, nullptr, nullptr, 0, 0);
-    }},
-    RefusedCase{"constant composite: A and B with alpha into one channel", [](Images& m) {
-        m.d->nChannels = 1;
-        m.d->alphaChannel = 0;
-        compositeC(m);
-    }},
     RefusedCase{"composite: type 7", [](Images& m) { composite(m, 7); }},
     RefusedCase{"composite: premulAlpha 2", [](Images& m) { composite(m, OVER, 2); }},
     RefusedCase{"composite: divideMode 2", [](Images& m) { composite(m, OVER, 0, 2); }},
@@ -791,6 +781,16 @@ INSTANTIATE_TEST_SUITE_P(Table, AlphaRefused, ::testing::Values(
     RefusedCase{"composite: a bad alpha image header", [](Images& m) {
         m.alphaB->widthStep = 0;
         composite(m);
+    }},
+    RefusedCase{"composite: A and B with alpha into one channel", [](Images& m) {
+        m.d->nChannels = 1;
+        m.d->alphaChannel = 0;
+        vekAlphaComposite(m.a, m.b, m.d, OVER, nullptr, nullptr, nullptr, 0, 0);
+    }},
+    RefusedCase{"constant composite: A and B with alpha into one channel", [](Images& m) {
+        m.d->nChannels = 1;
+        m.d->alphaChannel = 0;
+        compositeC(m);
     }}));
 
 // A correct call leaves the status as it found it, and NULL alpha images are

@@ -315,7 +315,9 @@ INSTANTIATE_TEST_SUITE_P(FastPaths, RankReference, ::testing::ValuesIn(fastPathC
 
 // 8-bit medians of more than 65535 cells take no column histograms but one
 // that slides along each row: 8s values below 0, and whole interleaved rows
-// whose channels each start their first window at their own element.
+// whose channels each start their first window at their own element.  A
+// window two columns wide and 32768 rows tall over rows that repeat their
+// edge changes half its values at each step.
 std::vector<RefCase> slidingCases()
 {
     std::vector<RefCase> cases;
@@ -326,13 +328,13 @@ std::vector<RefCase> slidingCases()
         c.depth = l[0];
         c.order = P;
         c.nChannels = l[1];
-        c.w = 3;
+        c.w = 5;
         c.h = 2;
         for (int side = 0; side < 4; side++) c.modes[side] = side < 2 ? R : W;
-        c.nCols = 257;
-        c.nRows = 256;
-        c.ax = 130;
-        c.ay = 127;
+        c.nCols = 2;
+        c.nRows = 32768;
+        c.ax = 1;
+        c.ay = 16384;
         cases.push_back(c);
     }
     return cases;
