@@ -83,6 +83,19 @@ vektest_e2e(NAME demo_fbord_samedepth_all COUNT 6 ARGS -D ExpertDepth=8s -T t_De
             LABELS full)
 vektest_e2e(NAME demo_fbord_samedepth COUNT 2 ARGS -D ExpertTile=nn,tt -D ExpertDepth=8s
             -T t_DemoFilterBorder -f vekFixedFilter_Borders -f vekBlur_Borders)
+# The short profiles above re-run only untiled and wholly tiled layouts
+# (the morphology and border filters also fewer depths); the four
+# demonstrations once more with one operand tiled and the other plain, at
+# every depth, on pictures of 24 x 20 (3 s). Their 1u morphology and 8s
+# border data sets end as in the default run, but for the erosion, whose
+# small picture never meets the 1u constants' difference.
+vektest_e2e(NAME demo_borders_mixedtiles COUNT 20
+            ARGS -D ExpertTile=nt,tn -D "SrcSize=w=24,h=20" -D "SrcBSize=w=24,h=20"
+                 -D "DstSize=w=24,h=20" -T t_DemoConvBorder -T t_DemoFilter -T t_DemoMorphBorder
+                 -T t_DemoFilterBorder
+            EXPECT_WARN vekDilate_Borders vekOpen_Borders vekClose_Borders
+            EXPECT_FAILS vekFixedFilter_Borders vekBlur_Borders
+            ERROR_LINES "^Test No 5: .*Expert: ERROR: .* != .16s ")
 # A maximum filter that, in place, writes each row before the rows below it
 # are read fails in the in-place layouts.
 vektest_e2e(NAME demo_maxinplace COUNT 1 ARGS -D ExpertTile=nn -T t_DemoFilter -f vekMaxFilter
