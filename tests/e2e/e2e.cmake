@@ -140,6 +140,18 @@ vektest_e2e(NAME noise_short COUNT 11 ARGS -D seed=12345 -D setNumber=1 -c Algor
             -f vekNoiseImage)
 vektest_e2e(NAME noise_seed777_short COUNT 11 ARGS -D seed=777 -D setNumber=2 -c Algorithm
             -f vekNoiseImage)
+# Those two sets are 8u (16u for the pair and Gaussian tests) in pixel
+# order, plain, without mask or ROI. One set each of the other depths and
+# layouts: 48 every layout at once (the first-match tests' last), 64 8s
+# with a mask and a ROI, 126 16u tiled with a ROI, 176 16s tiled in plane
+# order, 234 and 287 the moments' 32f and 32s, tiled and masked (a test
+# whose sets end before the number gives no result box).
+foreach(set "48;11" "64;9" "126;9" "176;9" "234;7" "287;7")
+  list(GET set 0 number)
+  list(GET set 1 boxes)
+  vektest_e2e(NAME noise_set${number} COUNT ${boxes} ARGS -D seed=12345 -D setNumber=${number}
+              -c Algorithm -f vekNoiseImage)
+endforeach()
 # A 15-bit uniform generator repeats its first value early; a Gaussian with
 # 1.3 times the deviation misses the normal moments.
 vektest_e2e(NAME noise_uniform15 COUNT 1 ARGS -D "seed=12345" -T cvRandUniFirstMatch

@@ -781,6 +781,16 @@ INSTANTIATE_TEST_SUITE_P(Table, AlphaRefused, ::testing::Values(
     RefusedCase{"composite: a bad alpha image header", [](Images& m) {
         m.alphaB->widthStep = 0;
         composite(m);
+    }},
+    RefusedCase{"composite: A and B with alpha into one channel", [](Images& m) {
+        m.d->nChannels = 1;
+        m.d->alphaChannel = 0;
+        vekAlphaComposite(m.a, m.b, m.d, OVER, nullptr, nullptr, nullptr, 0, 0);
+    }},
+    RefusedCase{"constant composite: A and B with alpha into one channel", [](Images& m) {
+        m.d->nChannels = 1;
+        m.d->alphaChannel = 0;
+        compositeC(m);
     }}));
 
 // A correct call leaves the status as it found it, and NULL alpha images are

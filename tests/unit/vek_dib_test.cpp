@@ -211,6 +211,11 @@ TEST_F(Dib, RefusesBadHeadersAndImages)
     img->height = 9;
     fromRefused("height");
     img->height = 256;
+    h->biWidth = 0;
+    fromRefused("biWidth 0");
+    h->biWidth = -1;
+    fromRefused("biWidth -1");
+    h->biWidth = 10;
     vekSetErrStatus(0);
     vekConvertToDIB(img, h, 36, VEK_PALCONV_NONE);
     EXPECT_EQ(-5, vekGetErrStatus());
@@ -550,6 +555,30 @@ TEST_F(Dib, RunLengthStreamsStayWithinTheirBounds)
         EXPECT_EQ(-5, vekGetErrStatus()) << k.what;
     }
     release({img});
+}
+
+// A run that reaches past the picture's last column is refused, though
+// the row's padding (10 pixels of 8 bits in 12 bytes) or the rows after it
+// could hold it: an encoded run of 12, given pixels of 12 and 14 (the last
+// past every row of the picture), and 4-bit given pixels of 12.
+TEST_F(Dib, RunLengthRunsPastTheLastColumnAreRefused)
+{
+    struct { const char* what; int bits; std::vector<uint8_t> stream; } bad[] = {
+        {"encoded run of 12", 8, {0x0C, 0x05, 0x00, 0x01}},
+        {"12 given pixels", 8, {0, 12, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 0, 1}},
+        {"14 given pixels", 8, {0, 14, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 0, 1}},
+        {"12 given 4-bit pixels", 4, {0, 12, 0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC, 0, 1}},
+    };
+    for (const auto& k : bad) {
+        VekImage* img = image(3, 0, U8, P, TL, 4, 10, 1, "BGR");
+        std::vector<char> before(img->imageData, img->imageData + img->imageSize);
+        vekSetErrStatus(0);
+        std::vector<uint8_t> h = rleHeader(k.bits, 10, 1, (uint32_t)k.stream.size());
+        vekConvertFromDIBSep((BITMAPINFOHEADER*)h.data(), (const char*)k.stream.data(), img);
+        EXPECT_EQ(-5, vekGetErrStatus()) << k.what;
+        EXPECT_EQ(before, std::vector<char>(img->imageData, img->imageData + img->imageSize)) << k.what;
+        release({img});
+    }
 }
 
 // Eight different pixels code into 12 bytes, more than the 8 of the row:

@@ -127,14 +127,19 @@ TEST_F(ErrorProtocol, ModeZeroEndsTheProgramWithExitCodeOne)
                 ::testing::ExitedWithCode(1), "");
 }
 
+// A mode past either end of 0 .. 2.
 TEST_F(ErrorProtocol, ABadModeIsRefusedAndTheModeStays)
 {
     vekRedirectError(recordingHandler);
     vekSetErrMode(VEK_ERRMODE_SILENT);
-    vekSetErrMode(3);
-    EXPECT_EQ(vekGetErrMode(), VEK_ERRMODE_SILENT);
-    EXPECT_EQ(vekGetErrStatus(), -5);
-    EXPECT_EQ(report.func, "vekSetErrMode");
+    for (int mode : {3, -1}) {
+        report = Report();
+        vekSetErrStatus(0);
+        vekSetErrMode(mode);
+        EXPECT_EQ(vekGetErrMode(), VEK_ERRMODE_SILENT) << mode;
+        EXPECT_EQ(vekGetErrStatus(), -5) << mode;
+        EXPECT_EQ(report.func, "vekSetErrMode") << mode;
+    }
 }
 
 TEST_F(ErrorProtocol, VekErrorRaisesThroughTheHandler)

@@ -343,6 +343,85 @@ INSTANTIATE_TEST_SUITE_P(
                           d->roi->xOffset = -1;
                       }}));
 
+// ---- Data orders of the pair -------------------------------------------------------
+
+// The geometric functions take a source and a destination of different data
+// orders only where both have one channel, whose layouts agree; images of
+// several channels, each allocated in its own order, are refused.  An
+// accepted pair gives what the same call gives on two pixel-order images.
+using GeomCall = void (*)(const VekImage*, VekImage*);
+
+void remapMirrored(const VekImage* s, VekImage* d)
+{
+    VekImage* xMap = image(1, F32, s->width, s->height);
+    VekImage* yMap = image(1, F32, s->width, s->height);
+    for (int y = 0; y < s->height; y++)
+        for (int x = 0; x < s->width; x++) {
+            put(xMap, x, y, 0, s->width - 1 - x);
+            put(yMap, x, y, 0, y);
+        }
+    vekRemap(s, xMap, yMap, d, VEK_INTER_LINEAR);
+    release({xMap, yMap});
+}
+
+struct OrderCase {
+    const char* name;
+    GeomCall call;
+};
+
+void PrintTo(const OrderCase& c, std::ostream* os) { *os << c.name; }
+
+const OrderCase kOrderCases[] = {
+    {"mirror", [](const VekImage* s, VekImage* d) { vekMirror(s, d, 1); }},
+    {"resize", [](const VekImage* s, VekImage* d) { vekResize(s, d, 1, 2, 1, 2, VEK_INTER_LINEAR); }},
+    {"decimate", [](const VekImage* s, VekImage* d) { vekDecimate(s, d, 1, 2, 1, 2, VEK_INTER_LINEAR); }},
+    {"zoom", [](const VekImage* s, VekImage* d) { vekZoom(s, d, 3, 2, 3, 2, VEK_INTER_LINEAR); }},
+    {"decimate_blur",
+     [](const VekImage* s, VekImage* d) { vekDecimateBlur(s, d, 1, 2, 1, 2, VEK_INTER_LINEAR, 3, 3); }},
+    {"remap", remapMirrored},
+};
+
+class DataOrders : public VekTest, public ::testing::WithParamInterface<OrderCase> {};
+
+TEST_P(DataOrders, OneChannelPairsOfEitherOrderAreTaken)
+{
+    const OrderCase& k = GetParam();
+    for (int srcOrder : {P, L}) {
+        VekImage* s = image(1, U8, 12, 10, srcOrder);
+        VekImage* d = image(1, U8, 12, 10, srcOrder == P ? L : P);
+        VekImage* sp = image(1, U8, 12, 10, P);
+        VekImage* dp = image(1, U8, 12, 10, P);
+        fill(s);
+        fill(sp);
+        k.call(s, d);
+        EXPECT_EQ(0, vekGetErrStatus()) << "source order " << srcOrder;
+        k.call(sp, dp);
+        for (int y = 0; y < 10; y++)
+            for (int x = 0; x < 12; x++) ASSERT_EQ(get(dp, x, y), get(d, x, y)) << x << "," << y;
+        release({s, d, sp, dp});
+        vekSetErrStatus(0);
+    }
+}
+
+TEST_P(DataOrders, SeveralChannelsOfDifferentOrdersAreRefused)
+{
+    const OrderCase& k = GetParam();
+    for (int srcOrder : {P, L}) {
+        VekImage* s = image(3, U8, 12, 10, srcOrder);
+        VekImage* d = image(3, U8, 12, 10, srcOrder == P ? L : P);
+        fill(s);
+        std::vector<char> before(d->imageData, d->imageData + d->imageSize);
+        k.call(s, d);
+        EXPECT_EQ(-5, vekGetErrStatus()) << "source order " << srcOrder;
+        EXPECT_EQ(before, std::vector<char>(d->imageData, d->imageData + d->imageSize));
+        release({s, d});
+        vekSetErrStatus(0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Functions, DataOrders, ::testing::ValuesIn(kOrderCases),
+                         [](const ::testing::TestParamInfo<OrderCase>& i) { return std::string(i.param.name); });
+
 // ---- Image services ------------------------------------------------------------------------
 
 // A header of nine channels is accepted, and data released alone can be

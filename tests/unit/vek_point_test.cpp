@@ -239,7 +239,11 @@ INSTANTIATE_TEST_SUITE_P(
                          [](VekImage* s, VekImage*) { s->alphaChannel = 0; s->nChannels = 3; }},
         RefusedThreshold{"alpha channel not last", U8, U8,
                          [](VekImage* s, VekImage* d) { s->alphaChannel = d->alphaChannel = 2; }},
-        RefusedThreshold{"width 0", U8, U8, [](VekImage* s, VekImage*) { s->width = 0; }}));
+        RefusedThreshold{"width 0", U8, U8, [](VekImage* s, VekImage*) { s->width = 0; }},
+        RefusedThreshold{"source alpha channel not last", U8, U8,
+                         [](VekImage* s, VekImage*) { s->alphaChannel = 2; }},
+        RefusedThreshold{"destination alpha channel not last", U8, U8,
+                         [](VekImage*, VekImage* d) { d->alphaChannel = 2; }}));
 
 } // namespace
 

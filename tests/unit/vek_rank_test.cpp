@@ -313,6 +313,35 @@ std::vector<RefCase> fastPathCases()
 
 INSTANTIATE_TEST_SUITE_P(FastPaths, RankReference, ::testing::ValuesIn(fastPathCases()));
 
+// 8-bit medians of more than 65535 cells take no column histograms but one
+// that slides along each row: 8s values below 0, and whole interleaved rows
+// whose channels each start their first window at their own element.  A
+// window two columns wide and 32768 rows tall over rows that repeat their
+// edge changes half its values at each step.
+std::vector<RefCase> slidingCases()
+{
+    std::vector<RefCase> cases;
+    const int layouts[][2] = {{S8, 1}, {U8, 3}, {S8, 3}};
+    for (const auto& l : layouts) {
+        RefCase c{};
+        c.kind = kMedian;
+        c.depth = l[0];
+        c.order = P;
+        c.nChannels = l[1];
+        c.w = 5;
+        c.h = 2;
+        for (int side = 0; side < 4; side++) c.modes[side] = side < 2 ? R : W;
+        c.nCols = 2;
+        c.nRows = 32768;
+        c.ax = 1;
+        c.ay = 16384;
+        cases.push_back(c);
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(SlidingHistogram, RankReference, ::testing::ValuesIn(slidingCases()));
+
 // Medians of more than 25 cells at 16 bits find the median's top byte and
 // then its value within that bin: values crowded into a few bins, values
 // at the two ends of the range only, and the whole range, under wide, tall

@@ -67,6 +67,71 @@ INSTANTIATE_TEST_SUITE_P(
         RampCase{"one_output", U8, {40, 80, 120, 160, 200}, 1, 5, VEK_INTER_NN, {40}}),
     [](const ::testing::TestParamInfo<RampCase>& i) { return std::string(i.param.name); });
 
+// Super-sampling averages each output's footprint, so a uniform source
+// keeps its value at every depth, and an output that spans the whole
+// source along an axis (one column or one row) averages all of it: column
+// or row 0 at 200 and the rest at 10 over 8 elements give 270 / 8 = 33.75,
+// 34 once rounded.
+struct SuperCase {
+    const char* name;
+    int depth, w, h, xDst, xSrc, yDst, ySrc;
+    double ground, first;  // every element, and column 0 (or row 0) over it
+    bool firstRow;         // first holds row 0 in place of column 0
+    double expected;       // at every output element
+};
+
+void PrintTo(const SuperCase& k, std::ostream* os) { *os << k.name; }
+
+class ResizeSuper : public Resample, public ::testing::WithParamInterface<SuperCase> {};
+
+TEST_P(ResizeSuper, AveragesTheFootprint)
+{
+    const SuperCase& k = GetParam();
+    const int nx = k.w * k.xDst / k.xSrc, ny = k.h * k.yDst / k.ySrc;
+    VekImage* src = image(1, k.depth, k.w, k.h);
+    VekImage* dst = image(1, k.depth, nx, ny);
+    for (int y = 0; y < k.h; y++)
+        for (int x = 0; x < k.w; x++)
+            put(src, x, y, 0, (k.firstRow ? y : x) == 0 ? k.first : k.ground);
+    vekResize(src, dst, k.xDst, k.xSrc, k.yDst, k.ySrc, VEK_INTER_SUPER_SAMPLING);
+    EXPECT_EQ(0, vekGetErrStatus());
+    for (int y = 0; y < ny; y++)
+        for (int x = 0; x < nx; x++) ASSERT_EQ(k.expected, get(dst, x, y)) << x << "," << y;
+    release({src, dst});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Resize, ResizeSuper,
+    ::testing::Values(SuperCase{"uniform_8u_64_to_32", U8, 64, 64, 1, 2, 1, 2, 41, 41, false, 41},
+                      SuperCase{"uniform_16u_64_to_32", U16, 64, 64, 1, 2, 1, 2, 1, 1, false, 1},
+                      SuperCase{"uniform_32f_24_to_9", F32, 24, 24, 3, 8, 3, 8, 0.5, 0.5, false, 0.5},
+                      SuperCase{"one_output_column_0", U8, 8, 8, 1, 8, 1, 8, 10, 200, false, 34},
+                      SuperCase{"one_output_row_0", U8, 8, 8, 1, 8, 1, 8, 10, 200, true, 34},
+                      SuperCase{"one_column_wide", U8, 8, 8, 1, 8, 1, 1, 10, 200, false, 34},
+                      SuperCase{"one_row_high", U8, 8, 8, 1, 1, 1, 8, 10, 200, true, 34}),
+    [](const ::testing::TestParamInfo<SuperCase>& i) { return std::string(i.param.name); });
+
+// 1u cubic results are clamped to [0, 1] before rounding: an all-ones image
+// shrunk by half stays all ones.
+TEST_F(Resample, CubicOfBitsKeepsOnes)
+{
+    for (bool decimate : {true, false}) {
+        VekImage* src = image(1, U1, 16, 16);
+        VekImage* dst = image(1, U1, 8, 8);
+        for (int y = 0; y < 16; y++)
+            for (int x = 0; x < 16; x++) put(src, x, y, 0, 1);
+        if (decimate)
+            vekDecimate(src, dst, 1, 2, 1, 2, VEK_INTER_CUBIC);
+        else
+            vekResize(src, dst, 1, 2, 1, 2, VEK_INTER_CUBIC);
+        EXPECT_EQ(0, vekGetErrStatus());
+        for (int y = 0; y < 8; y++)
+            for (int x = 0; x < 8; x++)
+                ASSERT_EQ(1, get(dst, x, y)) << (decimate ? "decimate" : "resize") << " at " << x << "," << y;
+        release({src, dst});
+    }
+}
+
 // Linear resizing against the exact bilinear value of whole-number weights:
 // output (X, Y) reads position (X (w - 1) / (nx - 1), Y (h - 1) / (ny - 1)),
 // and the integer result is that value + 0.5 truncated, exact halves

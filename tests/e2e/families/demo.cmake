@@ -81,6 +81,16 @@ vektest_e2e(NAME demo_fbord_samedepth COUNT 2 ARGS -D ExpertTile=nn,tt -D Expert
 vektest_e2e(NAME demo_fbordunsigned COUNT 1 ARGS -D ExpertTile=nn -D ExpertDepth=8s,16s
             -T t_DemoFilterBorder -f vekFixedFilter_Borders PRELOAD fault_demo_fbordunsigned
             EXPECT_FAILS vekFixedFilter_Borders ERROR_LINES "^Test No 5: ")
+# The short profiles above re-run only untiled and wholly tiled layouts
+# (the morphology and border filters also fewer depths); the four
+# demonstrations once more with one operand tiled and the other plain, at
+# every depth, on pictures of 24 x 20 (3 s). They end as in the default
+# run: the 1u blur's border data sets warn.
+vektest_e2e(NAME demo_borders_mixedtiles COUNT 20
+            ARGS -D ExpertTile=nt,tn -D "SrcSize=w=24,h=20" -D "SrcBSize=w=24,h=20"
+                 -D "DstSize=w=24,h=20" -T t_DemoConvBorder -T t_DemoFilter -T t_DemoMorphBorder
+                 -T t_DemoFilterBorder
+            EXPECT_WARN vekBlur_Borders)
 # A maximum filter that, in place, writes each row before the rows below it
 # are read fails in the in-place layouts.
 vektest_e2e(NAME demo_maxinplace COUNT 1 ARGS -D ExpertTile=nn -T t_DemoFilter -f vekMaxFilter
