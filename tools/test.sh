@@ -29,12 +29,4 @@ cd build
 # test leaves its processor to another. On 2 processors of a machine busy
 # with other work, 6 at a time took a sixth less time than 4 (and 8 no less
 # than 6); on a quiet machine 6 take as long as 4.
-#
-# ctest's own heap goes into huge pages: it starts each of its six thousand
-# tests with a fork, which copies the page tables of that heap and then the
-# pages ctest writes before the child has started its program; with the heap
-# in 2 MB pages that came to 4-6 % less time and processor time over the unit
-# tests on 2 processors (the tests inherit the setting: a run that sets
-# GLIBC_TUNABLES itself replaces it).
-GLIBC_TUNABLES=glibc.malloc.hugetlb=1 \
-  ctest --output-on-failure -j"$((3 * jobs))" --timeout 600 -LE '^(full|bench)$'
+ctest --output-on-failure -j"$((3 * jobs))" --timeout 600 -LE '^(full|bench)$'

@@ -13,6 +13,7 @@
 #include "cm_in.h"
 #include "cm_misc.h"
 #include "cm_numbers.h"
+#include "cm_tile.h"
 
 /* Slots the call wrapper reads. */
 static VekImage* cmdcorrTpl = NULL;

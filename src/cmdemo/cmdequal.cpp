@@ -14,6 +14,7 @@
 #include "tstreg.h"
 #include "cm_misc.h"
 #include "cm_print.h"
+#include "cm_tile.h"
 
 /* Slots and values the call wrappers read. */
 static VekImage* cmdequalSrcA = NULL;

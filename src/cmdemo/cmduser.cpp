@@ -15,6 +15,7 @@
 #include "tst.h"
 #include "tstreg.h"
 #include "cm_misc.h"
+#include "cm_tile.h"
 
 /* Slots the call wrappers read. */
 static VekImage* cmduserSrc = NULL;

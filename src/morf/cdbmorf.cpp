@@ -6,8 +6,11 @@
  * (ROIs are clipped, never refused). The texts of the cases that fail are
  * written only for answer "N".
  */
+#include "vek.h"
+
 #include "cj_ihead.h"
 #include "cj_images.h"
+#include "tst.h"
 #include "tstreg.h"
 
 #define CDBMORF_FLAGS (TW_RUN | TW_CON | TW_SUM)

@@ -20,7 +20,7 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" OR CMAKE_CXX_COMPILER_ID MATCHES "Clang"
   set_tests_properties(kernel_print_asan PROPERTIES
     ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1:verify_asan_link_order=0")
 
-  if(DEFINED VEKTEST_FAULT_SET_kernel_ownarray)
+  if(TARGET fault_kernel_ownarray)
     vektest_fault(fault_kernel_ownarray fault)
     add_test(NAME fault_kernel_ownarray COMMAND kernel_print_asan
              --gtest_filter=*ReadBackValuesOutliveTheKernel*
@@ -62,7 +62,7 @@ if(TARGET vek_sanitized AND TARGET vek_unit)
   # A vekSet that fills rows past the image's data, which the test's own
   # checks do not see: the run ends in the sanitizer's report, made by
   # libvek's own instrumented write (its first frame lies in vek/src).
-  if(DEFINED VEKTEST_FAULT_SET_sanitized_setpastend)
+  if(TARGET fault_sanitized_setpastend)
     vektest_fault(fault_sanitized_setpastend fault)
     add_test(NAME fault_sanitized_setpastend COMMAND vek_unit
              --gtest_filter=ErrorProtocol.CorrectCallsLeaveTheStatusAsTheyFoundIt

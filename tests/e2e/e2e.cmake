@@ -1,4 +1,12 @@
 # End-to-end runs of vektest in batch mode (DESIGN.md, Tests of our own).
+# Every registered test runs in CI through its family's runs, with -D
+# settings that make the data sets fewer or smaller where the default run is
+# long (the default run then carries the label full, which CI leaves out); a
+# fault library's run selects only the tests it must make FAIL.
+#
+# A new run: one vektest_e2e() (or vektest_says()) line in its family's file,
+# tests/e2e/families/<family>.cmake; a new family's file is picked up by the
+# glob at the end of this one.
 #
 #   vektest_e2e(NAME <name> COUNT <n|any> ARGS <selection...>
 #               [PRELOAD fault_<name>] [EXPECT_FAIL]

@@ -4,8 +4,9 @@
 // destinations get the library's own erosion.
 #include <dlfcn.h>
 
-#include "fault_choice.h"
+#include "vek.h"
 #include "fault_rows.h"
+#include "fault_choice.h"
 
 extern "C" VEK_API void vekErode(const VekImage* srcImage, VekImage* dstImage, int nIterations)
 {

@@ -4,8 +4,9 @@
 // Separate destinations get the library's own filter.
 #include <dlfcn.h>
 
-#include "fault_choice.h"
+#include "vek.h"
 #include "fault_rows.h"
+#include "fault_choice.h"
 
 extern "C" VEK_API void vekMaxFilter(const VekImage* srcImage, VekImage* dstImage, int nCols,
                                      int nRows, int anchorX, int anchorY)

@@ -5,7 +5,9 @@
 # and, in CI, as bmpfile_fuzz_short on VEKTEST_FUZZ_RUNS inputs.
 set(VEKTEST_FUZZ_SECONDS 20 CACHE STRING "Seconds the ctest bmpfile_fuzz runs")
 set(VEKTEST_FUZZ_RUNS 10000 CACHE STRING "Inputs the ctest bmpfile_fuzz_short takes")
-# VEKTEST_CLANGXX: clang++, where it is installed (tests/CMakeLists.txt).
+# libFuzzer comes with clang only: the fuzz target alone compiles with
+# clang++, where it is installed; everything else, with the project's compiler.
+find_program(VEKTEST_CLANGXX NAMES clang++)
 
 set(fuzz_src ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/bmpfile_fuzz.cpp)
 set(fuzz_lib ${CMAKE_SOURCE_DIR}/src/heap/bmpfile.cpp)
