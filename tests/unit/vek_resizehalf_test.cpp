@@ -1,8 +1,9 @@
 // Linear resizes on 8u and 16u that shrink down the rows combine each
 // destination row's two source rows first and pass the combined row across
-// a pixel at a time, in 32-bit integers; 8u shrinks pass each source row
-// across in 16-bit multiply-adds of shuffled bytes instead.  Every channel of every output must
-// still be the exact bilinear value of whole-number weights, + 0.5 truncated
+// a pixel at a time, in 32-bit integers; 8u shrinks pass their source rows
+// across in 16-bit multiply-adds of shuffled bytes instead.  Every channel
+// of every output must still be the exact bilinear value of whole-number
+// weights, + 0.5 truncated
 // (exact halves round up): 1 to 4 channels, ROIs, odd sizes, the row
 // weights at the largest the 32-bit combination takes (16u at 65535) and one
 // past it, where the ring of row results serves instead.

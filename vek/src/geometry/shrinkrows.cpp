@@ -60,53 +60,53 @@ bool shrinkGroups(const ShrinkRows8u& j, ShrinkGroups* g)
     return true;
 }
 
-/* The row results of one source row, four per group: the groups whose
- * load stays within the row two at a time, the rest element by element. */
-__attribute__((target("avx2"))) void shrinkAcross(const ShrinkGroups& g, const uint8_t* row, int32_t* h)
+/* The row results of groups k and k + 1 of a source row, in the lanes of
+ * one register (group k's in the low half). */
+__attribute__((target("avx2"))) inline __m256i shrinkPair(const ShrinkGroups& g, const uint8_t* row, int k)
 {
-    const int* base = g.base.data();
-    const uint8_t* shuffle = g.shuffle.data();
-    const int16_t* weight = g.weight.data();
-    int k = 0;
-    for (; k < g.vectorPairs * 2; k += 2) {
-        const __m256i bytes = _mm256_inserti128_si256(
-            _mm256_castsi128_si256(_mm_loadu_si128((const __m128i*)(row + base[k]))),
-            _mm_loadu_si128((const __m128i*)(row + base[k + 1])), 1);
-        const __m256i pairs = _mm256_shuffle_epi8(bytes, _mm256_loadu_si256((const __m256i*)(shuffle + 16 * k)));
-        const __m256i w = _mm256_loadu_si256((const __m256i*)(weight + 8 * k));
-        _mm256_storeu_si256((__m256i*)(h + 4 * k), _mm256_madd_epi16(pairs, w));
-    }
-    for (int t = 4 * k; t < 4 * g.count; t++) {
-        const uint8_t* s = shuffle + 4 * t;
-        const int16_t* w = weight + 2 * t;
-        const uint8_t* b = row + base[t / 4];
-        h[t] = (s[0] & 0x80 ? 0 : w[0] * b[s[0]]) + (s[2] & 0x80 ? 0 : w[1] * b[s[2]]);
-    }
+    const __m256i bytes = _mm256_inserti128_si256(
+        _mm256_castsi128_si256(_mm_loadu_si128((const __m128i*)(row + g.base[k]))),
+        _mm_loadu_si128((const __m128i*)(row + g.base[k + 1])), 1);
+    const __m256i pairs = _mm256_shuffle_epi8(bytes, _mm256_loadu_si256((const __m256i*)(g.shuffle.data() + 16 * k)));
+    return _mm256_madd_epi16(pairs, _mm256_loadu_si256((const __m256i*)(g.weight.data() + 8 * k)));
 }
 
-/* A destination row of n elements from the row results h0, h1 of its two
- * source rows, as wholeRatioStore forms and rounds it. */
-__attribute__((target("avx2"))) inline __m128i shrinkFour(const int32_t* h0, const int32_t* h1, __m256d a,
-                                                          __m256d b, __m256d up)
+__attribute__((target("avx2"))) inline __m128i shrinkFourLanes(__m128i h0, __m128i h1, __m256d a, __m256d b,
+                                                               __m256d up)
 {
-    const __m256d u = _mm256_cvtepi32_pd(_mm_loadu_si128((const __m128i*)h0));
-    const __m256d v = _mm256_cvtepi32_pd(_mm_loadu_si128((const __m128i*)h1));
+    const __m256d u = _mm256_cvtepi32_pd(h0), v = _mm256_cvtepi32_pd(h1);
     return _mm256_cvttpd_epi32(_mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(u, a), _mm256_mul_pd(v, b)), up));
 }
 
-__attribute__((target("avx2"))) void shrinkDown(const int32_t* h0, const int32_t* h1, double wa, double wb,
-                                                double lift, int n, uint8_t* d)
+/* A destination row of n elements from its two source rows, sixteen
+ * elements a step: each source row's results h from shrinkPair, kept in
+ * registers, then trunc(h0 * wa + h1 * wb + lift) as wholeRatioStore forms
+ * and rounds it; the elements past the last whole step one at a time, the
+ * same sums. */
+__attribute__((target("avx2"))) void shrinkBoth(const ShrinkGroups& g, const uint8_t* r0, const uint8_t* r1,
+                                                double wa, double wb, double lift, int n, uint8_t* d)
 {
     const __m256d a = _mm256_set1_pd(wa), b = _mm256_set1_pd(wb), up = _mm256_set1_pd(lift);
-    int i = 0;
-    for (; i + 16 <= n; i += 16) {
-        const __m128i lo = _mm_packs_epi32(shrinkFour(h0 + i, h1 + i, a, b, up),
-                                           shrinkFour(h0 + i + 4, h1 + i + 4, a, b, up));
-        const __m128i hi = _mm_packs_epi32(shrinkFour(h0 + i + 8, h1 + i + 8, a, b, up),
-                                           shrinkFour(h0 + i + 12, h1 + i + 12, a, b, up));
-        _mm_storeu_si128((__m128i*)(d + i), _mm_packus_epi16(lo, hi));
+    int k = 0;
+    for (; k + 4 <= 2 * g.vectorPairs && 4 * k + 16 <= n; k += 4) {
+        const __m256i p0 = shrinkPair(g, r0, k), q0 = shrinkPair(g, r0, k + 2);
+        const __m256i p1 = shrinkPair(g, r1, k), q1 = shrinkPair(g, r1, k + 2);
+        const __m128i lo = _mm_packs_epi32(
+            shrinkFourLanes(_mm256_castsi256_si128(p0), _mm256_castsi256_si128(p1), a, b, up),
+            shrinkFourLanes(_mm256_extracti128_si256(p0, 1), _mm256_extracti128_si256(p1, 1), a, b, up));
+        const __m128i hi = _mm_packs_epi32(
+            shrinkFourLanes(_mm256_castsi256_si128(q0), _mm256_castsi256_si128(q1), a, b, up),
+            shrinkFourLanes(_mm256_extracti128_si256(q0, 1), _mm256_extracti128_si256(q1, 1), a, b, up));
+        _mm_storeu_si128((__m128i*)(d + 4 * k), _mm_packus_epi16(lo, hi));
     }
-    for (; i < n; i++) d[i] = (uint8_t)(int)((double)h0[i] * wa + (double)h1[i] * wb + lift);
+    for (int t = 4 * k; t < n; t++) {
+        const uint8_t* s = g.shuffle.data() + 4 * t;
+        const int16_t* w = g.weight.data() + 2 * t;
+        const uint8_t* b0 = r0 + g.base[t / 4];
+        const uint8_t* b1 = r1 + g.base[t / 4];
+        const int32_t h0 = w[0] * b0[s[0]] + w[1] * b0[s[2]], h1 = w[0] * b1[s[0]] + w[1] * b1[s[2]];
+        d[t] = (uint8_t)(int)((double)h0 * wa + (double)h1 * wb + lift);
+    }
 }
 
 } // namespace
@@ -116,37 +116,12 @@ bool shrinkRows8u(const ShrinkRows8u& j)
     if (!cpuHas(CpuUnit::Avx2) || j.den > 32767 || j.m <= 0) return false;
     ShrinkGroups g;
     if (!shrinkGroups(j, &g)) return false;
-    /* The last few source rows' results; a destination row reads two. */
-    const int kSlots = 3;
-    std::vector<int32_t> slot[kSlots];
-    int tag[kSlots], age[kSlots];
-    for (int k = 0; k < kSlots; k++) {
-        slot[k].resize((size_t)g.count * 4);
-        tag[k] = INT32_MIN;
-        age[k] = 0;
-    }
-    int clock = 0;
-    auto across = [&](int r) -> const int32_t* {
-        int give = 0;
-        for (int k = 0; k < kSlots; k++) {
-            if (tag[k] == r) {
-                age[k] = ++clock;
-                return slot[k].data();
-            }
-            if (age[k] < age[give]) give = k;
-        }
-        shrinkAcross(g, j.src + (int64_t)r * j.rowStep, slot[give].data());
-        tag[give] = r;
-        age[give] = ++clock;
-        return slot[give].data();
-    };
     const double den = j.den * j.denY;
     const int elems = j.m * j.channels;
     for (int y = 0; y < j.rows; y++) {
-        const int32_t* h0 = across(j.row0[y]);
-        const int32_t* h1 = across(j.row1[y]);
         const double py = j.py[y], qy = j.denY - py;
-        shrinkDown(h0, h1, qy / den, py / den, j.lift, elems, j.dst + (int64_t)y * j.dstStep);
+        shrinkBoth(g, j.src + (int64_t)j.row0[y] * j.rowStep, j.src + (int64_t)j.row1[y] * j.rowStep,
+                   qy / den, py / den, j.lift, elems, j.dst + (int64_t)y * j.dstStep);
     }
     return true;
 }

@@ -3,13 +3,14 @@
  * with whole-number weights (resample.cpp's kRatio kernel), in integer
  * lanes.
  *
- * Each source row is passed across once into whole-number row results
- * h = qx * a0 + px * a1 (a byte shuffle lays every element's two taps side
- * by side, one 16-bit multiply-add forms h), and each destination row is
- * stored from the row results of its two source rows as resample.cpp's
- * wholeRatioStore stores it, trunc(h0 * (qy / D) + h1 * (py / D) + lift),
- * which is floor(N / D + 1/2) for the exact bilinear sum N: the values
- * every other path of the kernel stores.
+ * Each destination row passes its two source rows across into
+ * whole-number row results h = qx * a0 + px * a1 (a byte shuffle lays every
+ * element's two taps side by side, one 16-bit multiply-add forms h) and
+ * stores them at once as resample.cpp's wholeRatioStore stores row results,
+ * trunc(h0 * (qy / D) + h1 * (py / D) + lift), which is floor(N / D + 1/2)
+ * for the exact bilinear sum N: the values every other path of the kernel
+ * stores.  A shrink reads each source row for about one destination row,
+ * so the row results are not kept.
  */
 #ifndef VEK_SRC_SHRINKROWS_H
 #define VEK_SRC_SHRINKROWS_H
