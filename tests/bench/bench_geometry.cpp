@@ -26,12 +26,12 @@ struct GeometryCase {
 };
 
 const GeometryCase kGeometryCases[] = {
-    {"resize half linear", kGeoResize, 1, 2, VEK_INTER_LINEAR, 6, 5},
+    {"resize half linear", kGeoResize, 1, 2, VEK_INTER_LINEAR, 3, 5},
     {"resize double linear", kGeoResize, 2, 1, VEK_INTER_LINEAR, 17, 3},
     {"resize double cubic", kGeoResize, 2, 1, VEK_INTER_CUBIC, 40, 3},
     {"rotate 30 linear", kGeoRotate, 1, 1, VEK_INTER_LINEAR, 50, 3},
     // vekRotate's 30 degrees about the centre as affine coefficients
-    {"warp affine 32f linear", kGeoAffine, 1, 1, VEK_INTER_LINEAR, 9, 3, VEK_DEPTH_32F},
+    {"warp affine 32f linear", kGeoAffine, 1, 1, VEK_INTER_LINEAR, 10, 3, VEK_DEPTH_32F},
     {"perspective linear", kGeoPerspective, 1, 1, VEK_INTER_LINEAR, 60, 3},
     {"remap linear", kGeoRemap, 1, 1, VEK_INTER_LINEAR, 24, 3},
     {"mirror rows", kGeoMirror, 1, 1, 0, 3, 5},

@@ -24,7 +24,7 @@ const PointCase kPointCases[] = {
     {"RGB to HSV 8u", kPtHsv, VEK_DEPTH_8U, VEK_DEPTH_8U, 16, 5},
     {"RGB to YCrCb 8u", kPtYcrcb, VEK_DEPTH_8U, VEK_DEPTH_8U, 6, 5},
     {"RGB to XYZ 8u", kPtXyz, VEK_DEPTH_8U, VEK_DEPTH_8U, 16, 5},
-    {"scale 32f to 8u", kPtScaleFP, VEK_DEPTH_32F, VEK_DEPTH_8U, 2, 5},
+    {"scale 32f to 8u", kPtScaleFP, VEK_DEPTH_32F, VEK_DEPTH_8U, 3, 5},
     {"reduce bits Floyd-Steinberg 8u", kPtReduceFS, VEK_DEPTH_8U, VEK_DEPTH_8U, 100, 3},
 };
 

@@ -3,10 +3,10 @@
 // a pixel at a time, in 32-bit integers; 8u shrinks pass their source rows
 // across in 16-bit multiply-adds of shuffled bytes instead.  Every channel
 // of every output must still be the exact bilinear value of whole-number
-// weights, + 0.5 truncated
-// (exact halves round up): 1 to 4 channels, ROIs, odd sizes, the row
-// weights at the largest the 32-bit combination takes (16u at 65535) and one
-// past it, where the ring of row results serves instead.
+// weights, + 0.5 truncated (exact halves round up): 1 to 4 channels, ROIs,
+// odd sizes, the row weights at the largest the 32-bit combination takes
+// (16u at 65535) and one past it, where the ring of row results serves
+// instead.
 #include "vek_testimg.h"
 
 #include <algorithm>
