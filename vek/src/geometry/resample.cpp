@@ -1182,10 +1182,10 @@ bool shrinkRowsRun(const VekImage* src, const VekImage* dst, const Plan& p, cons
         row0[y] = p.ay.idx[p.ay.first[y]];
         row1[y] = p.ay.idx[p.ay.first[y] + 1];
     }
-    vk::ShrinkRows8u job = {(const uint8_t*)srcFirst, src->widthStep, src->nChannels, n * src->nChannels,
+    vk::ShrinkRows8u job = {(vk::CPtr<uint8_t>)srcFirst, src->widthStep, src->nChannels, n * src->nChannels,
                             channels, m, at0.data(), at1.data(), p.ax.t.data(), p.ax.den,
                             rowsOut, row0.data(), row1.data(), p.ay.t.data(), p.ay.den,
-                            (uint8_t*)dstFirst, dst->widthStep, kWholeRatioLift};
+                            (vk::Ptr<uint8_t>)dstFirst, dst->widthStep, kWholeRatioLift};
     return vk::shrinkRows8u(job);
 }
 

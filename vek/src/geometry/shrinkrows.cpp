@@ -62,7 +62,7 @@ bool shrinkGroups(const ShrinkRows8u& j, ShrinkGroups* g)
 
 /* The row results of groups k and k + 1 of a source row, in the lanes of
  * one register (group k's in the low half). */
-__attribute__((target("avx2"))) inline __m256i shrinkPair(const ShrinkGroups& g, const uint8_t* row, int k)
+__attribute__((target("avx2"))) inline __m256i shrinkPair(const ShrinkGroups& g, CPtr<uint8_t> row, int k)
 {
     const __m256i bytes = _mm256_inserti128_si256(
         _mm256_castsi128_si256(_mm_loadu_si128((const __m128i*)(row + g.base[k]))),
@@ -83,8 +83,8 @@ __attribute__((target("avx2"))) inline __m128i shrinkFourLanes(__m128i h0, __m12
  * registers, then trunc(h0 * wa + h1 * wb + lift) as wholeRatioStore forms
  * and rounds it; the elements past the last whole step one at a time, the
  * same sums. */
-__attribute__((target("avx2"))) void shrinkBoth(const ShrinkGroups& g, const uint8_t* r0, const uint8_t* r1,
-                                                double wa, double wb, double lift, int n, uint8_t* d)
+__attribute__((target("avx2"))) void shrinkBoth(const ShrinkGroups& g, CPtr<uint8_t> r0, CPtr<uint8_t> r1,
+                                                double wa, double wb, double lift, int n, Ptr<uint8_t> d)
 {
     const __m256d a = _mm256_set1_pd(wa), b = _mm256_set1_pd(wb), up = _mm256_set1_pd(lift);
     int k = 0;
@@ -102,8 +102,8 @@ __attribute__((target("avx2"))) void shrinkBoth(const ShrinkGroups& g, const uin
     for (int t = 4 * k; t < n; t++) {
         const uint8_t* s = g.shuffle.data() + 4 * t;
         const int16_t* w = g.weight.data() + 2 * t;
-        const uint8_t* b0 = r0 + g.base[t / 4];
-        const uint8_t* b1 = r1 + g.base[t / 4];
+        CPtr<uint8_t> b0 = r0 + g.base[t / 4];
+        CPtr<uint8_t> b1 = r1 + g.base[t / 4];
         const int32_t h0 = w[0] * b0[s[0]] + w[1] * b0[s[2]], h1 = w[0] * b1[s[0]] + w[1] * b1[s[2]];
         d[t] = (uint8_t)(int)((double)h0 * wa + (double)h1 * wb + lift);
     }

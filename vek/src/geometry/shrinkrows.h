@@ -17,6 +17,8 @@
 
 #include <cstdint>
 
+#include "core/rowkernel.h"
+
 namespace vk {
 
 /* One call: m destination pixels of `channels` elements, each reading
@@ -26,7 +28,7 @@ namespace vk {
  * with weights denY - py[y] and py[y].  srcElems is how many elements each
  * source row holds from src on: nothing past them is read. */
 struct ShrinkRows8u {
-    const uint8_t* src;
+    CPtr<uint8_t> src;
     int64_t rowStep;
     int srcChannels, srcElems;
     int channels, m;
@@ -39,7 +41,7 @@ struct ShrinkRows8u {
     const int* row1;
     const double* py;
     double denY;
-    uint8_t* dst;
+    Ptr<uint8_t> dst;
     int64_t dstStep;
     double lift;   /* wholeRatioStore's, for its margin */
 };
