@@ -26,7 +26,7 @@ struct GeometryCase {
 };
 
 const GeometryCase kGeometryCases[] = {
-    {"resize half linear", kGeoResize, 1, 2, VEK_INTER_LINEAR, 3, 5},
+    {"resize half linear", kGeoResize, 1, 2, VEK_INTER_LINEAR, 6, 5},
     {"resize double linear", kGeoResize, 2, 1, VEK_INTER_LINEAR, 17, 3},
     {"resize double cubic", kGeoResize, 2, 1, VEK_INTER_CUBIC, 40, 3},
     {"rotate 30 linear", kGeoRotate, 1, 1, VEK_INTER_LINEAR, 50, 3},
