@@ -1,5 +1,5 @@
 // Speed of libvek's geometry (resize, warps, remap, mirror) on 1920 x 1080
-// three-channel 8u sources, in the cold measure: a memcpy of half the bytes
+// three-channel 8u sources (one affine warp on 32f), in the cold measure: a memcpy of half the bytes
 // the call reads and writes, between places of a pool far larger than the
 // cache.  The bounds are twice what a well-made image library takes in that
 // measure.
@@ -13,7 +13,7 @@ using namespace vekbench;
 
 namespace {
 
-enum GeometryKind { kGeoResize, kGeoRotate, kGeoPerspective, kGeoRemap, kGeoMirror };
+enum GeometryKind { kGeoResize, kGeoRotate, kGeoAffine, kGeoPerspective, kGeoRemap, kGeoMirror };
 
 struct GeometryCase {
     const char* name;
@@ -22,6 +22,7 @@ struct GeometryCase {
     int interpolate;   // resize, warps, remap; mirror: the flip axis
     double bound;
     int iterations;
+    int depth = VEK_DEPTH_8U;
 };
 
 const GeometryCase kGeometryCases[] = {
@@ -29,6 +30,8 @@ const GeometryCase kGeometryCases[] = {
     {"resize double linear", kGeoResize, 2, 1, VEK_INTER_LINEAR, 17, 3},
     {"resize double cubic", kGeoResize, 2, 1, VEK_INTER_CUBIC, 40, 3},
     {"rotate 30 linear", kGeoRotate, 1, 1, VEK_INTER_LINEAR, 50, 3},
+    // vekRotate's 30 degrees about the centre as affine coefficients
+    {"warp affine 32f linear", kGeoAffine, 1, 1, VEK_INTER_LINEAR, 10, 3, VEK_DEPTH_32F},
     {"perspective linear", kGeoPerspective, 1, 1, VEK_INTER_LINEAR, 60, 3},
     {"remap linear", kGeoRemap, 1, 1, VEK_INTER_LINEAR, 24, 3},
     {"mirror rows", kGeoMirror, 1, 1, 0, 3, 5},
@@ -60,9 +63,9 @@ VekImage* geometryMap()
 void benchGeometry(benchmark::State& state, const GeometryCase* c)
 {
     const int dw = W * c->num / c->den, dh = H * c->num / c->den;
-    VekImage *s = makeSized(VEK_DEPTH_8U, W, H), *d = makeSized(VEK_DEPTH_8U, dw, dh);
+    VekImage *s = makeSized(c->depth, W, H), *d = makeSized(c->depth, dw, dh);
     VekImage *xMap = nullptr, *yMap = nullptr;
-    size_t bytes = (size_t)W * H * C + (size_t)dw * dh * C;
+    size_t bytes = ((size_t)W * H * C + (size_t)dw * dh * C) * ((c->depth & 0xFF) / 8);
     if (c->kind == kGeoRemap) {
         xMap = geometryMap();
         yMap = geometryMap();
@@ -72,6 +75,9 @@ void benchGeometry(benchmark::State& state, const GeometryCase* c)
     // The rotation about the image's centre.
     double xShift = 0, yShift = 0;
     vekGetRotateShift(W / 2.0, H / 2.0, 30, &xShift, &yShift);
+    const double turn = 30.0 / 180 * 3.141592653589793;
+    const double affine[2][3] = {{std::cos(turn), std::sin(turn), xShift},
+                                 {-std::sin(turn), std::cos(turn), yShift}};
     // A mild perspective, source to destination, that keeps most of the
     // image in view.
     const double persp[3][3] = {{1.0, 0.08, 10}, {0.03, 0.95, 5}, {2e-5, 4e-5, 1}};
@@ -79,6 +85,7 @@ void benchGeometry(benchmark::State& state, const GeometryCase* c)
         switch (c->kind) {
         case kGeoResize: vekResize(s, d, c->num, c->den, c->num, c->den, c->interpolate); break;
         case kGeoRotate: vekRotate(s, d, 30, xShift, yShift, c->interpolate); break;
+        case kGeoAffine: vekWarpAffine(s, d, affine, c->interpolate); break;
         case kGeoPerspective: vekWarpPerspective(s, d, persp, 0, c->interpolate); break;
         case kGeoRemap: vekRemap(s, xMap, yMap, d, c->interpolate); break;
         case kGeoMirror: vekMirror(s, d, c->interpolate); break;

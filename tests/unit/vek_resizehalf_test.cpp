@@ -1,10 +1,12 @@
 // Linear resizes on 8u and 16u that shrink down the rows combine each
 // destination row's two source rows first and pass the combined row across
-// a pixel at a time, in 32-bit integers.  Every channel of every output must
-// still be the exact bilinear value of whole-number weights, + 0.5 truncated
-// (exact halves round up): 1 to 4 channels, ROIs, odd sizes, the row
-// weights at the largest the 32-bit combination takes (16u at 65535) and one
-// past it, where the ring of row results serves instead.
+// a pixel at a time, in 32-bit integers; 8u shrinks pass their source rows
+// across in 16-bit multiply-adds of shuffled bytes instead.  Every channel
+// of every output must still be the exact bilinear value of whole-number
+// weights, + 0.5 truncated (exact halves round up): 1 to 4 channels, ROIs,
+// odd sizes, the row weights at the largest the 32-bit combination takes
+// (16u at 65535) and one past it, where the ring of row results serves
+// instead.
 #include "vek_testimg.h"
 
 #include <algorithm>
@@ -109,6 +111,18 @@ INSTANTIATE_TEST_SUITE_P(
         HalfShrinkCase{"u8_c2_three_quarters", U8, 2, 33, 27, 3, 4, 3, 4, false, 0},
         HalfShrinkCase{"u8_c4_widen_and_halve", U8, 4, 19, 30, 2, 1, 1, 2, true, 1},
         HalfShrinkCase{"u8_c3_rows_only", U8, 3, 35, 40, 1, 1, 2, 5, false, 0},
+        // Rows wide enough for the 8u shrink's sixteen-byte loads, odd
+        // widths, every channel count; the last two read taps too far
+        // apart for one load (3 channels at a sixth across, 1 at a fifth)
+        HalfShrinkCase{"u8_c3_half_wide", U8, 3, 301, 23, 1, 2, 1, 2, true, 1},
+        HalfShrinkCase{"u8_c1_third_wide", U8, 1, 263, 19, 1, 3, 2, 3, false, 0},
+        HalfShrinkCase{"u8_c2_half_wide", U8, 2, 157, 21, 1, 2, 1, 2, true, 0},
+        HalfShrinkCase{"u8_c4_five_ninths_wide", U8, 4, 211, 25, 5, 9, 1, 2, false, 1},
+        HalfShrinkCase{"u8_c3_same_size_wide", U8, 3, 97, 13, 1, 1, 1, 1, true, 0},
+        HalfShrinkCase{"u8_c3_two_sevenths_wide", U8, 3, 199, 17, 2, 7, 1, 2, false, 0},
+        HalfShrinkCase{"u8_c4_two_sevenths_wide", U8, 4, 199, 17, 2, 7, 1, 2, true, 1},
+        HalfShrinkCase{"u8_c3_sixth_wide", U8, 3, 199, 17, 1, 6, 1, 2, false, 1},
+        HalfShrinkCase{"u8_c1_fifth_wide", U8, 1, 263, 17, 1, 5, 1, 2, true, 0},
         HalfShrinkCase{"u16_c3_half", U16, 3, 37, 29, 1, 2, 1, 2, true, 1},
         HalfShrinkCase{"u16_c4_five_sevenths", U16, 4, 29, 35, 5, 7, 5, 7, false, 0},
         HalfShrinkCase{"u16_c1_two_thirds_and_third", U16, 1, 40, 28, 2, 3, 1, 3, false, 1},

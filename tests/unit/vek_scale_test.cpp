@@ -224,14 +224,33 @@ std::vector<float> scaleEdgeFloats(float minVal, float maxVal, int n)
     return v;
 }
 
+// 8u: for every result k, the floats whose scaled value lies nearest k and
+// the three on either side of them, as vekScaleFP scales (s and o rounded
+// to single precision): sums on a whole number and a hair off it.
+std::vector<float> scaleNearWholeFloats(float minVal, float maxVal, int n)
+{
+    const double q = 255.0 / (double)(maxVal - minVal);
+    const double s = (float)q, o = (float)(-q * minVal);
+    std::vector<float> v;
+    while ((int)v.size() < n)
+        for (int k = 0; k < 256 && (int)v.size() < n; k++) {
+            float f = (float)((k - o) / s);
+            for (int i = 0; i < 3; i++) f = std::nextafter(f, -1e30f);
+            for (int i = 0; i < 7 && (int)v.size() < n; i++, f = std::nextafter(f, 1e30f)) v.push_back(f);
+        }
+    return v;
+}
+
 struct FloatRunCase {
     int to;
     float minVal, maxVal;
+    bool nearWhole = false;   // scaleNearWholeFloats, else scaleEdgeFloats
 };
 
 void PrintTo(const FloatRunCase& k, std::ostream* os)
 {
-    *os << "to " << k.to << " minVal " << k.minVal << " maxVal " << k.maxVal;
+    *os << "to " << k.to << " minVal " << k.minVal << " maxVal " << k.maxVal
+        << (k.nearWhole ? " near whole numbers" : "");
 }
 
 class FloatRuns : public Scale, public ::testing::WithParamInterface<FloatRunCase> {};
@@ -243,7 +262,8 @@ TEST_P(FloatRuns, StoreWhatTheElementRuleStores)
     VekImage* src = image(3, 0, F32, P, TL, 4, w, h);
     VekImage* whole = image(3, 0, k.to, P, TL, 4, w, h);
     VekImage* byChannel = image(3, 0, k.to, P, TL, 4, w, h);
-    const std::vector<float> values = scaleEdgeFloats(k.minVal, k.maxVal, w * h * 3);
+    const std::vector<float> values = k.nearWhole ? scaleNearWholeFloats(k.minVal, k.maxVal, w * h * 3)
+                                                  : scaleEdgeFloats(k.minVal, k.maxVal, w * h * 3);
     for (int i = 0; i < w * h * 3; i++) put(src, i / 3 % w, i / 3 / w, i % 3, values[(size_t)i]);
     src->roi = vekCreateROI(0, 0, 0, w, h);
     whole->roi = vekCreateROI(0, 1, 0, w - 1, h);   // rows that start at an odd element
@@ -266,6 +286,10 @@ TEST_P(FloatRuns, StoreWhatTheElementRuleStores)
 
 INSTANTIATE_TEST_SUITE_P(Depths, FloatRuns,
                          ::testing::Values(FloatRunCase{U8, 0.0f, 500.0f}, FloatRunCase{U8, -1.0f, 1.0f},
+                                           // 8u in single precision, without and with
+                                           // an offset
+                                           FloatRunCase{U8, 0.0f, 500.0f, true},
+                                           FloatRunCase{U8, -1.0f, 1.0f, true},
                                            FloatRunCase{S8, -3.5f, 7.25f}, FloatRunCase{U16, 0.0f, 1.0f},
                                            FloatRunCase{S16, -1000.0f, 1000.0f},
                                            FloatRunCase{S32, -1.0f, 1.0f}, FloatRunCase{S32, 0.0f, 3e9f}));

@@ -7,7 +7,9 @@
 // 1, 3 and 4 (with alpha) channels, both data orders, ROIs with a mask,
 // tiled source and destination, a channel of interest, the remap in place;
 // on odd sizes, with points exactly on the source region's edges and a
-// hair outside them, and on the source's last columns and rows.
+// hair outside them, and on the source's last columns and rows; and a
+// rotation on images large enough that the warp writes the destination in
+// several blocks across and down.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -145,11 +147,11 @@ using WarpfastPoint = std::function<bool(double X, double Y, int k, int r, doubl
 // loop's.  edge: how far outside the source region a point may lie and
 // still count (the warps' allowance; the remap has none).  Returns the
 // number of differing elements; written counts the pixels the loop wrote.
-int warpfastCompare(int depth, const WarpfastLayout& l, int interpolate, int dstW, int dstH,
-                    double edge, const WarpfastPoint& point,
+int warpfastCompare(int depth, const WarpfastLayout& l, int interpolate, int srcW, int srcH, int dstW,
+                    int dstH, double edge, const WarpfastPoint& point,
                     const std::function<void(const VekImage*, VekImage*)>& call, int* written)
 {
-    const int w = l.inPlace ? dstW : kWarpfastW, h = l.inPlace ? dstH : kWarpfastH;
+    const int w = l.inPlace ? dstW : srcW, h = l.inPlace ? dstH : srcH;
     VekImage* src = image(l.channels, l.alpha, depth, l.order, TL, 4, w, h);
     VekImage* dst = image(l.channels, l.alpha, depth, l.order, TL, 4, dstW, dstH);
     fillRandom(src, 3, 20000, 128);
@@ -222,7 +224,8 @@ enum WarpfastFunction {
     kWarpfastPerspectiveOnEdges,
     kWarpfastBilinear,      // vekWarpBilinear, flag 1
     kWarpfastRemap,
-    kWarpfastRemapInPlace
+    kWarpfastRemapInPlace,
+    kWarpfastRotateBlocks   // the rotation on images that the warp takes in several blocks
 };
 
 struct WarpfastCase {
@@ -234,7 +237,8 @@ struct WarpfastCase {
 void PrintTo(const WarpfastCase& k, std::ostream* os)
 {
     static const char* names[] = {"rotate", "shift on edges", "shift outside", "perspective",
-                                  "perspective on edges", "bilinear", "remap", "remap in place"};
+                                  "perspective on edges", "bilinear", "remap", "remap in place",
+                                  "rotate in blocks"};
     *os << names[k.function] << " depth " << (k.depth & 0xFF) << " interpolate "
         << k.interpolate;
 }
@@ -261,8 +265,12 @@ TEST_P(WarpFast, StoresThePlainLoopsValues)
 {
     const WarpfastCase& k = GetParam();
     const bool remap = k.function == kWarpfastRemap || k.function == kWarpfastRemapInPlace;
-    const int dstW = remap ? kWarpfastW - 2 : kWarpfastW + 2;
-    const int dstH = remap ? kWarpfastH - 2 : kWarpfastH - 2;
+    // The large case: three columns of blocks (64, 64 and 33 pixels) and
+    // three rows (32, 32 and 23).
+    const bool blocks = k.function == kWarpfastRotateBlocks;
+    const int srcW = blocks ? 157 : kWarpfastW, srcH = blocks ? 83 : kWarpfastH;
+    const int dstW = remap ? srcW - 2 : blocks ? srcW + 4 : srcW + 2;
+    const int dstH = remap ? srcH - 2 : blocks ? srcH + 4 : srcH - 2;
     const double rad = 30.0 / 180 * 3.141592653589793;
     const double affine[3][2][3] = {
         {{std::cos(rad), std::sin(rad), -0.7}, {-std::sin(rad), std::cos(rad), 2.67}},
@@ -274,7 +282,7 @@ TEST_P(WarpFast, StoresThePlainLoopsValues)
     for (const WarpfastLayout& l : warpfastLayouts(k.depth, k.function == kWarpfastRemapInPlace)) {
         if (k.function == kWarpfastRemapInPlace && !l.inPlace) continue;
         SCOPED_TRACE(warpfastLayoutName(l));
-        const int w = l.inPlace ? dstW : kWarpfastW, h = l.inPlace ? dstH : kWarpfastH;
+        const int w = l.inPlace ? dstW : srcW, h = l.inPlace ? dstH : srcH;
         int rs[4];
         warpfastSrcRegion(l, w, h, rs);
         VekImage* maps[2] = {image(1, F32, dstW, dstH), image(1, F32, dstW, dstH)};
@@ -296,10 +304,10 @@ TEST_P(WarpFast, StoresThePlainLoopsValues)
             call = [&](const VekImage* s, VekImage* d) {
                 vekRemap(s, maps[0], maps[1], d, k.interpolate);
             };
-        } else if (k.function <= kWarpfastShiftOutside) {
+        } else if (k.function <= kWarpfastShiftOutside || blocks) {
             // The inverse as the affine warp takes it: the shifts come off
             // first, then the inverse 2 x 2 part.
-            const double(*c)[3] = affine[k.function];
+            const double(*c)[3] = affine[blocks ? kWarpfastRotate : k.function];
             point = [c](double X, double Y, int, int, double* x, double* y) {
                 const double det = c[0][0] * c[1][1] - c[0][1] * c[1][0];
                 const double m0 = c[1][1] / det, m1 = -c[0][1] / det;
@@ -334,8 +342,8 @@ TEST_P(WarpFast, StoresThePlainLoopsValues)
             };
         }
         int written = 0;
-        EXPECT_EQ(warpfastCompare(k.depth, l, k.interpolate, dstW, dstH, edge, point, call,
-                                  &written),
+        EXPECT_EQ(warpfastCompare(k.depth, l, k.interpolate, srcW, srcH, dstW, dstH, edge, point,
+                                  call, &written),
                   0);
         EXPECT_GT(written, dstW * dstH / 8);
         release({maps[0], maps[1]});
@@ -345,7 +353,7 @@ TEST_P(WarpFast, StoresThePlainLoopsValues)
 std::vector<WarpfastCase> warpfastCases()
 {
     std::vector<WarpfastCase> cases;
-    for (int f = kWarpfastRotate; f <= kWarpfastRemapInPlace; f++)
+    for (int f = kWarpfastRotate; f <= kWarpfastRotateBlocks; f++)
         for (int depth : {U1, U8, U16, F32})
             for (int interpolate = 0; interpolate < 3; interpolate++) {
                 if (depth == U1 && f == kWarpfastRemapInPlace) continue;

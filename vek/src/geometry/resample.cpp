@@ -49,6 +49,7 @@
 #include "core/rowkernel.h"
 #include "core/rows.h"
 #include "geometry/interp.h"
+#include "geometry/shrinkrows.h"
 
 #include <algorithm>
 #include <cmath>
@@ -1162,6 +1163,32 @@ void wholeColumnsRun(const VekImage* src, const VekImage* dst, const Plan& p, co
     }
 }
 
+/* runWholeRows for a linear resize that shrinks 8u on both axes, through
+ * shrinkrows.h's integer lanes; false (nothing done) where that does not
+ * fit. */
+bool shrinkRowsRun(const VekImage* src, const VekImage* dst, const Plan& p, const char* srcFirst,
+                   char* dstFirst, int lo, int n, int channels)
+{
+    const vk::Rect rs = vk::regionOf(src);
+    const int m = (int)p.ax.first.size(), rowsOut = (int)p.ay.first.size();
+    if (p.ax.mode != kRatio || p.ay.mode != kRatio || m > rs.w || rowsOut > rs.h) return false;
+    if (p.ax.den * p.ay.den > kWholeRatioMaxDen) return false;
+    std::vector<int> at0(m), at1(m), row0(rowsOut), row1(rowsOut);
+    for (int x = 0; x < m; x++) {
+        at0[x] = p.ax.idx[p.ax.first[x]] - lo;
+        at1[x] = p.ax.idx[p.ax.first[x] + 1] - lo;
+    }
+    for (int y = 0; y < rowsOut; y++) {
+        row0[y] = p.ay.idx[p.ay.first[y]];
+        row1[y] = p.ay.idx[p.ay.first[y] + 1];
+    }
+    vk::ShrinkRows8u job = {(vk::CPtr<uint8_t>)srcFirst, src->widthStep, src->nChannels, n * src->nChannels,
+                            channels, m, at0.data(), at1.data(), p.ax.t.data(), p.ax.den,
+                            rowsOut, row0.data(), row1.data(), p.ay.t.data(), p.ay.den,
+                            (vk::Ptr<uint8_t>)dstFirst, dst->widthStep, kWholeRatioLift};
+    return vk::shrinkRows8u(job);
+}
+
 /* The walked channels of an image in the whole-row layout: 0..count - 1
  * of pixels of nChannels, read straight from its rows. */
 bool wholeLayout(const VekImage* img, const std::vector<int>& channels)
@@ -1220,6 +1247,9 @@ bool runWholeRows(const VekImage* src, const VekImage* dst, const Plan& p,
     const int m = (int)p.ax.first.size();
     const bool contiguous = channels == dst->nChannels;
 
+    if (contiguous && tapped == m && dst->depth == VEK_DEPTH_8U
+        && shrinkRowsRun(src, dst, p, srcFirst, dstFirst, w.lo, w.n, channels))
+        return true;
     if (contiguous && tapped == m && wholeColumnsPay(p.ax, p.ay, dst->depth, channels, (int64_t)w.n * src->nChannels, elems)) {
         vk::byResampleDepth(dst->depth, [&](auto zero) {
             using T = decltype(zero);

@@ -430,6 +430,9 @@ bool fastCovers(const VekImage* src, const VekImage* dst, const Map& map)
     return vk::walkedChannels(src).size() <= 4;
 }
 
+/* runFast's blocks of the destination, in pixels. */
+const int kBlockColumns = 64, kBlockRows = 32;
+
 void runFast(vk::Walk& walk, const VekImage* src, const VekImage* dst, const Map& map,
              int interpolate)
 {
@@ -441,6 +444,16 @@ void runFast(vk::Walk& walk, const VekImage* src, const VekImage* dst, const Map
     const int mode = vk::samplingMode(interpolate, src->depth, src->width, src->height);
     MapTerms terms;
     columnTerms(map, rd.x, rd.w, terms);
+    /* A row of the destination reads the source along a line that may
+     * cross it at a slant, touching a new source row every few pixels; a
+     * block of the destination reads a compact patch of the source that
+     * stays in the caches while the block's rows are written.  Pixels are
+     * independent, so the order does not change them, unless the
+     * destination is written over the source it reads, or it is tiled
+     * (its spans' tiles are released as the walk moves on). */
+    const bool blocks = !dst->tileInfo
+        && (src->tileInfo || src->imageData >= dst->imageData + dst->imageSize
+            || dst->imageData >= src->imageData + src->imageSize);
     std::vector<double> points(2 * (size_t)rd.w);
     double* sx = points.data();
     double* sy = sx + rd.w;
@@ -452,14 +465,33 @@ void runFast(vk::Walk& walk, const VekImage* src, const VekImage* dst, const Map
             if (!vk::sampleSource<T>(walk.tiles(), src, sch, false, source)) return;
             const vk::SamplePoints<double> pts = {(const char*)sx, (const char*)sy, 8, 8};
             auto pass = [&](auto kind, auto sampleRun) {
-                walk.spans([&](const vk::Span& s) {
+                /* Pixels from .. from + n - 1 of span s. */
+                auto part = [&](const vk::Span& s, int from, int n) {
                     const double Y = rd.y + s.y;
                     rowTerms(map, Y, terms);
-                    termPoints<decltype(kind)::value>(map, terms, s.x, s.n, Y, sx, sy);
-                    vk::SampleDest<T> dest = {vk::at<T>(s, 0), s.step[0], {0, 0, 0, 0}};
+                    termPoints<decltype(kind)::value>(map, terms, s.x + from, n, Y, sx, sy);
+                    vk::SampleDest<T> dest = {vk::at<T>(s, 0) + from * s.step[0], s.step[0], {0, 0, 0, 0}};
                     for (size_t q = 0; q < sch.size(); q++) dest.dq[q] = q * s.cstep[0];
-                    sampleRun(source.grid, source.packed, bounds, pts, s.n, dest);
+                    sampleRun(source.grid, source.packed, bounds, pts, n, dest);
+                };
+                if (!blocks) {
+                    walk.spans([&](const vk::Span& s) { part(s, 0, s.n); }, vk::kSpanPixels);
+                    return;
+                }
+                std::vector<vk::Span> band;
+                auto flush = [&] {
+                    for (int x0 = 0; x0 < rd.w; x0 += kBlockColumns)
+                        for (const vk::Span& s : band) {
+                            const int a = std::max(s.x, x0), b = std::min(s.x + s.n, x0 + kBlockColumns);
+                            if (a < b) part(s, a - s.x, b - a);
+                        }
+                    band.clear();
+                };
+                walk.spans([&](const vk::Span& s) {
+                    if (!band.empty() && s.y >= band.front().y + kBlockRows) flush();
+                    band.push_back(s);
                 }, vk::kSpanPixels);
+                flush();
             };
             const int nq = (int)sch.size();
             vk::sampleRunFor<T, double>(mode, nq, source.packed, [&](auto sampleRun) {

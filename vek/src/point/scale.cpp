@@ -147,12 +147,88 @@ __attribute__((target("avx2"))) int scaleLanesAvx2(vk::CPtr<float> src, vk::Ptr<
     return i;
 }
 
+/* 32f to 8u in single precision, for processors with FMA: eight lanes of
+ * x = fl(s * v + o), one rounding of the exact sum.  Where x is not a whole
+ * number, no whole number lies between it and the exact sum, nor between
+ * the exact sum and the element rule's double (which lies nearer still), so
+ * trunc(x) is the rule's truncation.  Where x is a whole number k, the sum
+ * may lie a hair below k and the rule store k - 1: with o = 0 (the sum is
+ * the product alone, which the double holds exactly) the fused
+ * fl(s * v - k) has the sign of the product less k, and takes one off
+ * where it is negative; with o != 0, a group with such a lane returns false
+ * and the double lanes take it.  Below 0 and past 255 the limits hold, as
+ * the rule's saturation; minVal, maxVal and NaN inputs as scaleEightAvx2. */
+struct ScaleFmaConsts {
+    __m256 s, o, zero, top, minVal, maxVal;
+    __m256i low, high;
+};
+
+template <bool kNoOffset>
+__attribute__((target("avx2,fma"))) inline bool scaleEightFma(vk::CPtr<float> p, const ScaleFmaConsts& k,
+                                                             __m256i* out)
+{
+    const __m256 v = _mm256_loadu_ps((const float*)p);
+    const __m256 x = _mm256_fmadd_ps(k.s, v, k.o);
+    const __m256 whole = _mm256_cmp_ps(x, _mm256_round_ps(x, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC), _CMP_EQ_OQ);
+    /* 256 (or a NaN, through the minimum's second operand) truncates to
+     * 256 and is taken down to 255 after the correction. */
+    __m256i t = _mm256_cvttps_epi32(_mm256_max_ps(_mm256_min_ps(x, k.top), k.zero));
+    if constexpr (kNoOffset) {
+        const __m256 under = _mm256_cmp_ps(_mm256_fmsub_ps(k.s, v, x), k.zero, _CMP_LT_OQ);
+        const __m256 fix = _mm256_and_ps(_mm256_and_ps(whole, under), _mm256_cmp_ps(x, k.zero, _CMP_GT_OQ));
+        t = _mm256_add_epi32(t, _mm256_castps_si256(fix));
+    } else if (!_mm256_testz_ps(whole, whole)) {
+        return false;
+    }
+    t = _mm256_min_epi32(t, k.high);
+    const __m256i below = _mm256_castps_si256(_mm256_cmp_ps(v, k.minVal, _CMP_LT_OQ));
+    const __m256i above = _mm256_castps_si256(_mm256_cmp_ps(v, k.maxVal, _CMP_NLE_UQ));
+    t = _mm256_blendv_epi8(t, k.low, below);
+    *out = _mm256_blendv_epi8(t, k.high, above);
+    return true;
+}
+
+template <bool kNoOffset>
+__attribute__((target("avx2,fma"))) int scaleLanesFma(vk::CPtr<float> src, vk::Ptr<uint8_t> dst, int n, double s,
+                                                     double o, float minVal, float maxVal)
+{
+    const ScaleAvx2Consts d = {_mm256_set1_pd(s),      _mm256_set1_pd(o),     _mm256_set1_pd(0.0),
+                               _mm256_set1_pd(255.0),  _mm256_set1_ps(minVal), _mm256_set1_ps(maxVal),
+                               _mm256_set1_epi32(0),   _mm256_set1_epi32(255)};
+    const ScaleFmaConsts k = {_mm256_set1_ps((float)s), _mm256_set1_ps((float)o), _mm256_setzero_ps(),
+                              _mm256_set1_ps(256.0f),   _mm256_set1_ps(minVal),   _mm256_set1_ps(maxVal),
+                              _mm256_set1_epi32(0),     _mm256_set1_epi32(255)};
+    const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
+    int i = 0;
+    for (; i + 32 <= n; i += 32) {
+        __m256i t[4];
+        for (int j = 0; j < 4; j++)
+            if (!scaleEightFma<kNoOffset>(src + i + 8 * j, k, &t[j])) t[j] = scaleEightAvx2(src + i + 8 * j, d);
+        const __m256i b = _mm256_packus_epi16(_mm256_packs_epi32(t[0], t[1]), _mm256_packs_epi32(t[2], t[3]));
+        _mm256_storeu_si256((__m256i*)(dst + i), _mm256_permutevar8x32_epi32(b, order));
+    }
+    for (; i + 8 <= n; i += 8) {
+        __m256i t;
+        if (!scaleEightFma<kNoOffset>(src + i, k, &t)) t = scaleEightAvx2(src + i, d);
+        scaleStoreEightAvx2<uint8_t>(dst + i, t);
+    }
+    return i;
+}
+
 template <class TD>
 void scaleFloatRun(vk::CPtr<float> src, vk::Ptr<TD> dst, int n, double s, double o, float minVal,
                    float maxVal)
 {
-    int i = vk::cpuHas(vk::CpuUnit::Avx2) ? scaleLanesAvx2<TD>(src, dst, n, s, o, minVal, maxVal)
-                       : scaleLanes<TD, 2>(src, dst, n, s, o, minVal, maxVal);
+    int i = 0;
+    if constexpr (std::is_same<TD, uint8_t>::value) {
+        /* s and o are floats already (vekScaleFP rounds them so). */
+        if (vk::cpuHas(vk::CpuUnit::Avx2) && vk::cpuHas(vk::CpuUnit::Fma))
+            i = o == 0 ? scaleLanesFma<true>(src, dst, n, s, o, minVal, maxVal)
+                       : scaleLanesFma<false>(src, dst, n, s, o, minVal, maxVal);
+    }
+    if (i == 0)
+        i = vk::cpuHas(vk::CpuUnit::Avx2) ? scaleLanesAvx2<TD>(src, dst, n, s, o, minVal, maxVal)
+                                          : scaleLanes<TD, 2>(src, dst, n, s, o, minVal, maxVal);
     for (; i < n; i++) {
         const float v = src[i];
         dst[i] = v < minVal ? std::numeric_limits<TD>::min()
