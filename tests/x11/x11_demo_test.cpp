@@ -64,10 +64,7 @@ TEST_F(X11Fixture, DemonstrationsShowEveryPictureToTheOperator)
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    if (!ended) {
-        kill(child, SIGKILL);
-        waitpid(child, &status, 0);
-    }
+    endUnlessEnded(child, ended, &status);
     ASSERT_TRUE(ended) << "the run did not end; windows seen: " << titles.size();
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 
@@ -136,10 +133,7 @@ TEST_F(X11Fixture, TwistDemonstrationShowsItsPicturesOneAfterAnother)
         EXPECT_LE(shown, 1) << "more than one window at a time";
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    if (!ended) {
-        kill(child, SIGKILL);
-        waitpid(child, &status, 0);
-    }
+    endUnlessEnded(child, ended, &status);
     ASSERT_TRUE(ended) << "the run did not end; windows seen: " << titles.size();
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 
@@ -221,10 +215,7 @@ DemoRun runDemo(Operator& op, const std::string& name, std::vector<std::string> 
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    if (!run.ended) {
-        kill(child, SIGKILL);
-        waitpid(child, &run.status, 0);
-    }
+    endUnlessEnded(child, run.ended, &run.status);
     run.sum = readText(sum);
     run.out = readText(out);
     return run;
@@ -391,10 +382,7 @@ TEST_F(X11Fixture, PixelAccessDemonstrationExchangesTwoDiscs)
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    if (!ended) {
-        kill(child, SIGKILL);
-        waitpid(child, &status, 0);
-    }
+    endUnlessEnded(child, ended, &status);
     std::string all;
     for (const std::string& t : titles) all += "[" + t + "]\n";
     ASSERT_TRUE(ended) << "the run did not end; windows seen:\n" << all;

@@ -61,6 +61,15 @@ inline double secondsSince(Clock::time_point start)
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
+/* A child that has not ended by itself is ended, so that no test leaves a
+   run behind; *status gets how it ended. */
+inline void endUnlessEnded(pid_t child, bool ended, int* status)
+{
+    if (ended) return;
+    kill(child, SIGKILL);
+    waitpid(child, status, 0);
+}
+
 /* ---- The operator ---- */
 
 struct Shot {

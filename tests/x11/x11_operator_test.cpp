@@ -94,10 +94,7 @@ ShortRun runFirstDataSet()
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    if (!result.ended) {
-        kill(child, SIGKILL);
-        waitpid(child, &status, 0);
-    }
+    endUnlessEnded(child, result.ended, &status);
     result.sum = readText(sum);
     return result;
 }
@@ -178,10 +175,7 @@ TEST_F(X11Fixture, EveryDemonstrationEndsByItselfWithNobodyAtTheScreen)
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    if (!ended) {
-        kill(child, SIGKILL);
-        waitpid(child, &status, 0);
-    }
+    endUnlessEnded(child, ended, &status);
     ASSERT_TRUE(ended) << "the run waits for someone; windows seen: " << titles.size();
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 

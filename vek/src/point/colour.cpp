@@ -699,6 +699,23 @@ __attribute__((target("avx2"))) void colourScatter3x8u(
         for (int q = 0; q < 3; q++) b[3 * i + o[q]] = (uint8_t)v[q][i];
 }
 
+/* The chunk's 8u results v[q][0..m) into channel o[q] of pixels base ..
+ * base + m - 1 of the destination: by shuffles where whole pixel-order
+ * rows of three channels allow (shuffled), else an element at a time. */
+VEK_COLOUR_INLINE void colourWriteChunk8u(
+    vk::Ptr<uint8_t> dst, int64_t ds, int64_t dc, const int o[3], int base, int m,
+    bool shuffled, const int32_t (*v)[kColourChunk])
+{
+    if (shuffled) {
+        colourScatter3x8u(dst + (int64_t)base * 3, o, m, v);
+        return;
+    }
+    for (int q = 0; q < 3; q++) {
+        vk::Ptr<uint8_t> p = dst + (int64_t)base * ds + o[q] * dc;
+        for (int i = 0; i < m; i++) p[i * ds] = (uint8_t)v[q][i];
+    }
+}
+
 /* Lane permutations between 8 pixels of three interleaved 32f channels
  * (24 floats, three vectors) and their 8 values of channel c: gather[c][v]
  * brings channel c's elements of vector v to their lanes, take[c][v]
@@ -919,15 +936,7 @@ VEK_COLOUR_INLINE void colourHueLanes(const vk::Span& s, const Plan& plan, bool 
                 *(I*)&out[2][i] = mx;
             }
         }
-        if constexpr (N == 8)
-            if (ds == 3 && dc == 1) {
-                colourScatter3x8u(dst + (int64_t)base * 3, plan.out, m, out);
-                continue;
-            }
-        for (int q = 0; q < 3; q++) {
-            vk::Ptr<uint8_t> p = dst + (int64_t)base * ds + plan.out[q] * dc;
-            for (int i = 0; i < m; i++) p[i * ds] = (uint8_t)out[q][i];
-        }
+        colourWriteChunk8u(dst, ds, dc, plan.out, base, m, N == 8 && ds == 3 && dc == 1, out);
     }
 }
 
@@ -1074,14 +1083,7 @@ __attribute__((target("avx2,fma"))) void colourInverse8u(const vk::Span& s, cons
             _mm_store_si128((__m128i*)&out[1][i], colourStore4(g));
             _mm_store_si128((__m128i*)&out[2][i], colourStore4(b));
         }
-        if (ds == 3 && dc == 1) {
-            colourScatter3x8u(dst + (int64_t)base * 3, plan.out, m, out);
-            continue;
-        }
-        for (int q = 0; q < 3; q++) {
-            vk::Ptr<uint8_t> p = dst + (int64_t)base * ds + plan.out[q] * dc;
-            for (int i = 0; i < m; i++) p[i * ds] = (uint8_t)out[q][i];
-        }
+        colourWriteChunk8u(dst, ds, dc, plan.out, base, m, ds == 3 && dc == 1, out);
     }
 }
 
