@@ -246,7 +246,10 @@ class FilterFast : public VekTest, public ::testing::WithParamInterface<Filterfa
 TEST_P(FilterFast, MatchesTheDirectSumOrTheChannelAtATimeCall)
 {
     const FilterfastCase& c = GetParam();
-    const int W = c.side == 31 ? 35 : 19, H = c.side == 31 ? 33 : 13;
+    // Sides 16 and 17 are the box's widest window summed in registers and
+    // the narrowest that slides, over rows of whole blocks and a tail.
+    const int W = c.side == 31 ? 35 : c.side >= 16 ? 41 : 19;
+    const int H = c.side == 31 ? 33 : c.side >= 16 ? 21 : 13;
     VekImage* s = image(c.nChannels, c.depth, W, H, c.order);
     VekImage* d = image(c.nChannels, c.depth, W, H, c.order);
     uint32_t seed = 777u + (uint32_t)c.side;
@@ -367,6 +370,20 @@ std::vector<FilterfastCase> filterfastCases()
                     turn++;
                 }
             }
+    for (int side : {16, 17})
+        for (int depth : depths) {
+            FilterfastCase c{};
+            c.fn = kFfBlur;
+            c.depth = depth;
+            c.side = side;
+            c.nChannels = channels[turn % 3];
+            c.order = turn % 5 == 4 ? L : P;
+            c.corner = turn % 4;
+            c.mode = modes[(turn / 2) % 4];
+            c.layout = turn % 3;
+            cases.push_back(c);
+            turn++;
+        }
     return cases;
 }
 

@@ -38,11 +38,13 @@
  */
 #include "vek.h"
 #include "core/walk.h"
+#include "core/cpu.h"
 #include "core/rowkernel.h"
 #include "core/rows.h"
 #include "filters/convolve.h"
 
 #include <emmintrin.h>
+#include <immintrin.h>
 
 #include <algorithm>
 #include <cmath>
@@ -109,6 +111,104 @@ void factorWindow(Window& win)
             if (fy[(size_t)i] * fx[(size_t)j] != w[(size_t)i * nc + j]) return;
     win.fx = std::move(fx);
     win.fy = std::move(fy);
+}
+
+/* The widest box window whose 32-bit sums add their columns in registers
+ * (where the processor has AVX2); a wider one slides. */
+const int kBoxRegisterCols = 16;
+
+/* The box's window sums of a row of 32-bit column sums: acc[i] = col[i] +
+ * col[i + cs] + ... + col[i + (N - 1) cs] for i < n.  Each block of
+ * thirty-two outputs adds its columns in registers, four chains side by
+ * side, and is stored once: for the narrower windows that takes fewer
+ * steps than a running sum, whose every output waits on the one before it.
+ * Integer sums, the same in any order. */
+template <int N>
+__attribute__((target("avx2"))) void boxRowSums32N(int32_t* acc, const int32_t* col, int64_t n,
+                                                   int64_t cs)
+{
+    int64_t i = 0;
+    /* Named registers, not an array: the compiler would keep an array's
+     * vectors on the stack. */
+    for (; i + 32 <= n; i += 32) {
+        const int32_t* p = col + i;
+        __m256i v0 = _mm256_loadu_si256((const __m256i*)p);
+        __m256i v1 = _mm256_loadu_si256((const __m256i*)(p + 8));
+        __m256i v2 = _mm256_loadu_si256((const __m256i*)(p + 16));
+        __m256i v3 = _mm256_loadu_si256((const __m256i*)(p + 24));
+        for (int j = 1; j < N; j++) {
+            p += cs;
+            v0 = _mm256_add_epi32(v0, _mm256_loadu_si256((const __m256i*)p));
+            v1 = _mm256_add_epi32(v1, _mm256_loadu_si256((const __m256i*)(p + 8)));
+            v2 = _mm256_add_epi32(v2, _mm256_loadu_si256((const __m256i*)(p + 16)));
+            v3 = _mm256_add_epi32(v3, _mm256_loadu_si256((const __m256i*)(p + 24)));
+        }
+        _mm256_storeu_si256((__m256i*)(acc + i), v0);
+        _mm256_storeu_si256((__m256i*)(acc + i + 8), v1);
+        _mm256_storeu_si256((__m256i*)(acc + i + 16), v2);
+        _mm256_storeu_si256((__m256i*)(acc + i + 24), v3);
+    }
+    for (; i + 8 <= n; i += 8) {
+        __m256i v = _mm256_loadu_si256((const __m256i*)(col + i));
+        for (int j = 1; j < N; j++)
+            v = _mm256_add_epi32(v, _mm256_loadu_si256((const __m256i*)(col + i + j * cs)));
+        _mm256_storeu_si256((__m256i*)(acc + i), v);
+    }
+    for (; i < n; i++) {
+        int32_t v = col[i];
+        for (int j = 1; j < N; j++) v += col[i + j * cs];
+        acc[i] = v;
+    }
+}
+
+template <int N>
+void boxRowSums32From(int32_t* acc, const int32_t* col, int64_t n, int nCols, int64_t cs)
+{
+    if constexpr (N <= kBoxRegisterCols) {
+        if (nCols == N) boxRowSums32N<N>(acc, col, n, cs);
+        else boxRowSums32From<N + 1>(acc, col, n, nCols, cs);
+    }
+}
+
+/* boxRowSums32N for a window of 2 .. kBoxRegisterCols columns. */
+void boxRowSums32(int32_t* acc, const int32_t* col, int64_t n, int nCols, int64_t cs)
+{
+    boxRowSums32From<2>(acc, col, n, nCols, cs);
+}
+
+/* 8u results of n 32-bit sums, each sum's float divided by df and
+ * truncated, saturated by packing as the four-lane finish does, sixteen a
+ * step: the count written. */
+__attribute__((target("avx2"))) int finishFloat8u(const int32_t* acc, int n, vk::Ptr<uint8_t> d,
+                                                  float df)
+{
+    const __m256 div = _mm256_set1_ps(df);
+    int k = 0;
+    for (; k + 16 <= n; k += 16) {
+        const __m256i a = _mm256_cvttps_epi32(
+            _mm256_div_ps(_mm256_cvtepi32_ps(_mm256_loadu_si256((const __m256i*)(acc + k))), div));
+        const __m256i b = _mm256_cvttps_epi32(_mm256_div_ps(
+            _mm256_cvtepi32_ps(_mm256_loadu_si256((const __m256i*)(acc + k + 8))), div));
+        /* packs works within each half: a0-3 b0-3 | a4-7 b4-7, put in order. */
+        const __m256i w = _mm256_permute4x64_epi64(_mm256_packs_epi32(a, b), 0xD8);
+        _mm_storeu_si128((__m128i*)&d[k], _mm_packus_epi16(_mm256_castsi256_si128(w),
+                                                           _mm256_extracti128_si256(w, 1)));
+    }
+    return k;
+}
+
+/* col[i] += in[i] - out[i], i < n: a box's column sums one row down. */
+__attribute__((target("avx2"))) void boxColumnStep32(int32_t* col, const int32_t* out,
+                                                     const int32_t* in, int64_t n)
+{
+    int64_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m256i c = _mm256_loadu_si256((const __m256i*)(col + i));
+        const __m256i d = _mm256_sub_epi32(_mm256_loadu_si256((const __m256i*)(in + i)),
+                                           _mm256_loadu_si256((const __m256i*)(out + i)));
+        _mm256_storeu_si256((__m256i*)(col + i), _mm256_add_epi32(c, d));
+    }
+    for (; i < n; i++) col[i] += in[i] - out[i];
 }
 
 /* Division with truncation toward zero by a fixed divisor d > 1 of sums
@@ -481,11 +581,23 @@ private:
         const bool afresh = !(k.valid && k.x0 == x0 && k.len == len && (k.y0 == y0 || k.y0 + 1 == y0));
         fresh_.assign((size_t)cs, afresh);
         k.valid = false;
+        static const bool avx2 = vk::cpuHas(vk::CpuUnit::Avx2);
         if (!afresh && k.y0 + 1 == y0) {
             readRows(k.y0, 1, x0, pixels, c, cs, len, row.data());
-            for (int i = 0; i < len; i++) k.col[i] -= row[i];
-            readRows(y0 + win.nRows - 1, 1, x0, pixels, c, cs, len, row.data());
-            for (int i = 0; i < len; i++) k.col[i] += row[i];
+            bool stepped = false;
+            if constexpr (std::is_same<Acc, int32_t>::value)
+                if (avx2) {
+                    /* Both rows first, then one pass over the column sums. */
+                    boxIn32_.resize((size_t)len);
+                    readRows(y0 + win.nRows - 1, 1, x0, pixels, c, cs, len, boxIn32_.data());
+                    boxColumnStep32(k.col.data(), row.data(), boxIn32_.data(), len);
+                    stepped = true;
+                }
+            if (!stepped) {
+                for (int i = 0; i < len; i++) k.col[i] -= row[i];
+                readRows(y0 + win.nRows - 1, 1, x0, pixels, c, cs, len, row.data());
+                for (int i = 0; i < len; i++) k.col[i] += row[i];
+            }
             if constexpr (std::is_floating_point<Acc>::value)
                 if (!allFinite(k.col.data(), len))
                     for (int i = 0; i < len; i++)
@@ -523,8 +635,10 @@ private:
         const int64_t in = (int64_t)(win.nCols - 1) * cs;
         if constexpr (!std::is_floating_point<Acc>::value) {
             /* Integer sums are exact in any order: a window of up to four
-             * columns adds its columns whole rows at a time (a wider one
-             * slides, which takes fewer steps from five columns on). */
+             * columns adds its columns whole rows at a time, a 32-bit one
+             * up to kBoxRegisterCols wide adds them in registers where the
+             * processor has AVX2, and a wider one slides (fewer steps than
+             * whole rows from five columns on). */
             if (win.nCols <= 4) {
                 for (int64_t i = 0; i < n; i++) acc[i] = col[i];
                 for (int j = 1; j < win.nCols; j++) {
@@ -532,6 +646,12 @@ private:
                     for (int64_t i = 0; i < n; i++) acc[i] += cj[i];
                 }
                 return true;
+            }
+            if constexpr (std::is_same<Acc, int32_t>::value) {
+                if (avx2 && win.nCols <= kBoxRegisterCols) {
+                    boxRowSums32(acc, col, n, win.nCols, cs);
+                    return true;
+                }
             }
         }
         for (int64_t ch = 0; ch < cs && ch < n; ch++) {
@@ -642,7 +762,14 @@ private:
         if constexpr (sizeof(Acc) <= 4) {
             int k = 0;
             if constexpr (sizeof(T) == 1 || std::is_same<T, int16_t>::value)
-                if (step == 1) k = finishVector<T, Acc>(acc, n, d);
+                if (step == 1) {
+                    if constexpr (std::is_same<T, uint8_t>::value && std::is_same<Acc, int32_t>::value) {
+                        static const bool avx2 = vk::cpuHas(vk::CpuUnit::Avx2);
+                        if (avx2 && fin_.divisor > 1 && pow2Shift_ < 0 && floatDivide_)
+                            k = finishFloat8u(acc, n, d, (float)fin_.divisor);
+                    }
+                    k += finishVector<T, Acc>(acc + k, n - k, d + k);
+                }
             if (fin_.divisor > 1) {
                 if (floatDivide_) {
                     const float df = (float)fin_.divisor;
@@ -871,6 +998,8 @@ private:
     const Finish& fin_;
     std::vector<int64_t> rowsI_, accI_, colI_;
     std::vector<int32_t> rows32_, acc32_, col32_;
+    /* The box's incoming row beside the outgoing one in rows32_. */
+    std::vector<int32_t> boxIn32_;
     std::vector<int16_t> rows16_, acc16_, col16_;
     std::vector<double> rowsF_, accF_, colF_;
     std::vector<const int16_t*> tapRows16_;   /* the taps of a row kernel */
