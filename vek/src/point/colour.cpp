@@ -909,29 +909,45 @@ VEK_COLOUR_INLINE void colourHueLanes(const vk::Span& s, const Plan& plan, bool 
         colourReadChunk<uint8_t>(src, ss, sc, plan.in, base, m, lanes, gathered, in);
         for (int i = 0; i < lanes; i += N) {
             const I r = *(const I*)&in[0][i], g = *(const I*)&in[1][i], b = *(const I*)&in[2][i];
-            const I mx = r > g ? (r > b ? r : b) : (g > b ? g : b);
-            const I mn = r < g ? (r < b ? r : b) : (g < b ? g : b);
+            /* Pairwise, so that each is two maxima (minima) of lanes. */
+            const I rg = r > g ? r : g, rgn = r < g ? r : g;
+            const I mx = rg > b ? rg : b;
+            const I mn = rgn < b ? rgn : b;
             const I d = mx - mn;
             const I isR = r == mx, isG = (g == mx) & ~isR, isB = ~(isR | isG);
             const I e = isR ? g - b : isG ? b - r : r - g;
-            I a = 60 * e + (isG & (120 * d)) + (isB & (240 * d));
+            I a = 60 * e + 120 * ((isG & d) + (isB & (d + d)));
             a = a < zero ? a + 360 * d : a;
-            const I dd = d > zero ? d : one;
+            const I dd = d > one ? d : one;    /* lane maxima, as are the divisors below */
             const I den = 24 * dd, num = 17 * a;
             I h = hueQuotient<I, F>(num, den);
             const I exact = h * den == num;
-            const I low = (isG & ((h == 47) | (h == 53) | (h == 64) | (h == 111)))
-                          | (isB & ((h == 128) | (h == 145)));
+            /* The six hues are taken one lower wherever they are exact: the
+             * sector of the largest component bounds the hue (R 0 .. 42 and
+             * 212 .. 254, G 42 .. 127, B 127 .. 212), so each of them can
+             * come only from the sector it was found in, which needs no
+             * test. */
+            I low;
+            if constexpr (N == 8) {
+                /* Bit h of a 256-bit set: its word by a lane permute, then
+                 * the bit by a shift of each lane. */
+                const I bits = {0, 1 << (47 - 32) | 1 << (53 - 32), 1 << (64 - 64), 1 << (111 - 96),
+                                1 << (128 - 128) | 1 << (145 - 128), 0, 0, 0};
+                const I word = __builtin_shuffle(bits, h >> 5);
+                low = -((word >> (h & 31)) & 1);
+            } else {
+                low = (h == 47) | (h == 53) | (h == 64) | (h == 111) | (h == 128) | (h == 145);
+            }
             h = h + (exact & low);          /* a true lane is -1 */
             *(I*)&out[0][i] = d > zero ? h : zero;
             if (hls) {
                 const I sum = mx + mn;
                 const I below = sum > 255 ? 510 - sum : sum;
-                const I sat = hueQuotient<I, F>(255 * d, below > zero ? below : one);
+                const I sat = hueQuotient<I, F>(255 * d, below > one ? below : one);
                 *(I*)&out[1][i] = sum >> 1;
                 *(I*)&out[2][i] = d > zero ? sat : zero;
             } else {
-                const I sat = hueQuotient<I, F>(255 * d, mx > zero ? mx : one);
+                const I sat = hueQuotient<I, F>(255 * d, mx > one ? mx : one);
                 *(I*)&out[1][i] = mx > zero ? sat : zero;
                 *(I*)&out[2][i] = mx;
             }
