@@ -349,41 +349,32 @@ std::vector<FilterfastCase> filterfastCases()
                          VEK_BORDER_CONSTANT};
     std::vector<FilterfastCase> cases;
     int turn = 0;
+    // Channels, order, corner and border mode go round with the case's turn.
+    auto add = [&](FilterfastFn fn, int depth, int side, int variant, int layout) {
+        FilterfastCase c{};
+        c.fn = fn;
+        c.depth = depth;
+        c.side = side;
+        c.variant = variant;
+        c.nChannels = channels[turn % 3];
+        c.order = turn % 5 == 4 ? L : P;
+        c.corner = turn % 4;
+        c.mode = modes[(turn / 2) % 4];
+        c.layout = layout;
+        cases.push_back(c);
+        turn++;
+    };
     for (FilterfastFn fn : {kFfConv, kFfSep, kFfFixed, kFfBlur})
         for (int side : {1, 2, 3, 5, 7, 31})
             for (int depth : depths) {
                 if (fn == kFfFixed && side != 3) continue;    // its sides are fixed
                 const int variants = fn == kFfFixed ? 5
                                      : fn == kFfConv || (fn == kFfSep && depth == F32) ? 2 : 1;
-                for (int variant = 0; variant < variants; variant++) {
-                    FilterfastCase c{};
-                    c.fn = fn;
-                    c.depth = depth;
-                    c.side = side;
-                    c.variant = variant;
-                    c.nChannels = channels[turn % 3];
-                    c.order = turn % 5 == 4 ? L : P;
-                    c.corner = turn % 4;
-                    c.mode = modes[(turn / 2) % 4];
-                    c.layout = turn % 7 == 5 ? 1 : turn % 7 == 6 ? 2 : 0;
-                    cases.push_back(c);
-                    turn++;
-                }
+                for (int variant = 0; variant < variants; variant++)
+                    add(fn, depth, side, variant, turn % 7 == 5 ? 1 : turn % 7 == 6 ? 2 : 0);
             }
     for (int side : {16, 17})
-        for (int depth : depths) {
-            FilterfastCase c{};
-            c.fn = kFfBlur;
-            c.depth = depth;
-            c.side = side;
-            c.nChannels = channels[turn % 3];
-            c.order = turn % 5 == 4 ? L : P;
-            c.corner = turn % 4;
-            c.mode = modes[(turn / 2) % 4];
-            c.layout = turn % 3;
-            cases.push_back(c);
-            turn++;
-        }
+        for (int depth : depths) add(kFfBlur, depth, side, 0, turn % 3);
     return cases;
 }
 
