@@ -627,7 +627,7 @@ bool nccTransformSpans(vk::Walk& walk, const VekImage* srcImage, const std::vect
     vk::fftcore::PlanCache plans;
     const std::shared_ptr<const vk::fftcore::Plan> px = plans.get(nx), py = plans.get(ny);
     const size_t cells = (size_t)nx * ny;
-    std::vector<Cx> a(cells), b(cells), spec(cells),
+    std::vector<Cx> a(cells), b(cells), tplFreq(cells),
         work(std::max(px->workSize, py->workSize) + 1);
     /* the rounding of a block's products stays below this times the
      * norms of block and template (a generous bound on the transform's) */
@@ -648,8 +648,8 @@ bool nccTransformSpans(vk::Walk& walk, const VekImage* srcImage, const std::vect
         std::fill(a.begin(), a.end(), Cx{0, 0});
         for (int i = 0; i < th; i++)
             for (int j = 0; j < tw; j++) a[(size_t)i * nx + j].re = t[(size_t)i * tw + j];
-        nccForward(*px, *py, a.data(), spec.data(), work.data(), nx, ny, th);
-        for (Cx& c : spec) c.im = -c.im;
+        nccForward(*px, *py, a.data(), tplFreq.data(), work.data(), nx, ny, th);
+        for (Cx& c : tplFreq) c.im = -c.im;
         const double tnorm = std::sqrt(ttt[q]);
 
         /* the products of every output, two blocks a transform */
@@ -681,7 +681,7 @@ bool nccTransformSpans(vk::Walk& walk, const VekImage* srcImage, const std::vect
                 }
                 nccForward(*px, *py, a.data(), b.data(), work.data(), nx, ny, rowsIn);
                 for (size_t k = 0; k < cells; k++) {
-                    const Cx u = b[k], v = spec[k];
+                    const Cx u = b[k], v = tplFreq[k];
                     b[k] = {u.re * v.re - u.im * v.im, u.re * v.im + u.im * v.re};
                 }
                 for (int x = 0; x < nx; x++) vk::fftcore::run(*py, &b[(size_t)x * ny], work.data(), true);
