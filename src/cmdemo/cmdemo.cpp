@@ -108,6 +108,46 @@ int demoGetDepth(void) { return demoDepthCur; }
 int demoGetSrcChannels(void) { return demoChanCur[DEMO_IMG_SRCA]; }
 int demoGetSrcBChannels(void) { return demoChanCur[DEMO_IMG_SRCB]; }
 int demoGetDstChannels(void) { return demoChanCur[DEMO_IMG_DST]; }
+const char* demoGetSrcBSizeText(void) { return demoSizes[DEMO_IMG_SRCB].text; }
+
+/* ---- Free slots and picture-file names ---- */
+static char demoTexts[DEMO_TEXT_SLOTS][DEMO_LINE_SIZE];
+static int demoIntSlot = 0;
+
+/* A text that does not fit is refused rather than cut, as every other text
+   of the frame; the slot then keeps what it held. */
+static int demoSetText(int slot, const char* text)
+{
+    if (!text) text = "";
+    if (strlen(text) >= DEMO_LINE_SIZE) return 0;
+    StringCopy(demoTexts[slot], text, DEMO_LINE_SIZE);
+    return 1;
+}
+
+static const char* demoGetText(int slot)
+{
+    const char* text = demoTexts[slot];
+    return text[0] == '\0' || text[0] == ' ' ? NULL : text;
+}
+
+int demoSetText1(const char* text) { return demoSetText(0, text); }
+int demoSetText2(const char* text) { return demoSetText(1, text); }
+int demoSetText3(const char* text) { return demoSetText(2, text); }
+int demoSetText4(const char* text) { return demoSetText(3, text); }
+const char* demoGetText1(void) { return demoGetText(0); }
+const char* demoGetText2(void) { return demoGetText(1); }
+const char* demoGetText3(void) { return demoGetText(2); }
+const char* demoGetText4(void) { return demoGetText(3); }
+void demoSetInt(int value) { demoIntSlot = value; }
+int demoGetInt(void) { return demoIntSlot; }
+
+const char* demoGetPictFileG339(void) { return "g339.bmp"; }
+const char* demoGetPictFile498(void) { return "498.bmp"; }
+const char* demoGetPictFileG256(void) { return "g256.bmp"; }
+const char* demoGetPictFileHouse(void) { return "house.bmp"; }
+const char* demoGetPictFileInternal(void) { return " internal"; }
+const char* demoGetPictFileBear(void) { return "bear.bmp"; }
+const char* demoGetPictFileBear2(void) { return "bear.bmp"; }
 
 void demoResetSettings(void)
 {
@@ -830,6 +870,11 @@ DemoBlocks* demoBlocksNew(int blockHeight, int blockWidth, VekImage* image1, Vek
                                               blocks->blockHeight);
     }
     return blocks;
+}
+
+DemoBlocks* demoBlocksNew2(int blockHeight, int blockWidth, VekImage* image1, VekImage* image2)
+{
+    return demoBlocksNew(blockHeight, blockWidth, image1, image2, NULL);
 }
 
 int demoBlocksNext(DemoBlocks* blocks)

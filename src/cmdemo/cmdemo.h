@@ -93,6 +93,35 @@ int demoCheckAllChannels(int supported);
 int demoGetSrcChannels(void);
 int demoGetSrcBChannels(void);
 int demoGetDstChannels(void);
+/* The SrcBSize definition as read (or as demoSetSrcBSize amended it). */
+const char* demoGetSrcBSizeText(void);
+
+/* ---- Free slots and picture-file names ---- */
+/* Four texts of at most DEMO_LINE_SIZE - 1 characters that a body may keep
+   across data sets and tests. A setter gives 1, or 0 for a longer text,
+   which leaves the slot as it was; NULL empties the slot. A getter gives
+   NULL for an empty text and for one that begins with a blank. */
+#define DEMO_TEXT_SLOTS 4
+int demoSetText1(const char* text);
+int demoSetText2(const char* text);
+int demoSetText3(const char* text);
+int demoSetText4(const char* text);
+const char* demoGetText1(void);
+const char* demoGetText2(void);
+const char* demoGetText3(void);
+const char* demoGetText4(void);
+/* One integer kept the same way. */
+void demoSetInt(int value);
+int demoGetInt(void);
+/* Names of picture files a body may offer as they stand, the leading blank
+   of " internal" included. */
+const char* demoGetPictFileG339(void);
+const char* demoGetPictFile498(void);
+const char* demoGetPictFileG256(void);
+const char* demoGetPictFileHouse(void);
+const char* demoGetPictFileInternal(void);
+const char* demoGetPictFileBear(void);
+const char* demoGetPictFileBear2(void);
 
 /* "\nTest No n" (testNo >= 0), the title, one line per named image and
    the parameter text; the console and the listing. Pairs of image and
@@ -138,6 +167,9 @@ typedef struct _DemoBlocks {
 } DemoBlocks;
 DemoBlocks* demoBlocksNew(int blockHeight, int blockWidth, VekImage* image1,
                           VekImage* image2, VekImage* image3);
+/* The walker over two images (image2 may be NULL). */
+DemoBlocks* demoBlocksNew2(int blockHeight, int blockWidth, VekImage* image1,
+                           VekImage* image2);
 void demoBlocksAdd(DemoBlocks* blocks, VekImage* image);
 int demoBlocksNext(DemoBlocks* blocks);
 void demoBlocksFree(DemoBlocks* blocks);

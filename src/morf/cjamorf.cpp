@@ -5,8 +5,11 @@
  * every mix of plain and tiled source and destinations (nine tile sizes),
  * within 1 in every value.
  *
- * The mask tables name one row, no mask, so every run goes without masks.
+ * The mask tables name one row, no mask, so every run goes without masks;
+ * the mask images a run could give its images are made by cjCreateMaskImage.
  */
+#include "cjamorf.h"
+
 #include "tst.h"
 #include "tstrand.h"
 #include "tstreg.h"
@@ -17,6 +20,8 @@
 #define CJ_OUT (TW_RUN | TW_CON | TW_SUM)
 
 typedef void (*CjFunc)(const VekImage*, VekImage*, int);
+/* A composition: source to intermediate, intermediate to destination. */
+typedef void (*CjCompose)(const VekImage*, VekImage*, VekImage*, int);
 
 typedef struct {
     int depth;
@@ -43,6 +48,9 @@ typedef struct {
     int hasRoi, coi, x, y, w, h;
 } CjGeometry;
 
+const CjMaskImageRow cjMaskImageTable[CJ_MASK_IMAGE_ROWS] = {{4, 7, 7, 1, 0, 1, 2, 2, 3},
+                                                              {8, 13, 37, 1, 0, 1, 4, 8, 8}};
+
 #define PX VEK_DATA_ORDER_PIXEL
 #define PL VEK_DATA_ORDER_PLANE
 static const CjGeometry cjGeometryTable[16] = {
@@ -58,6 +66,37 @@ static const CjGeometry cjGeometryTable[16] = {
 #undef PX
 #undef PL
 
+int cjCreateMaskImage(VekImage* image, const CjMaskImageRow* row)
+{
+    if (!image || !row) return -1;
+    VekImage* mask = vekCreateImageHeader(1, 0, VEK_DEPTH_1U, "TEST", "test",
+                                          VEK_DATA_ORDER_PIXEL, VEK_ORIGIN_TL, row->align,
+                                          row->width, row->height, 0, 0, 0, 0);
+    if (!mask) return -1;
+    vekAllocateImage(mask, 1, 0);
+    if (mask->imageData && row->hasRoi)
+        mask->roi = vekCreateROI(row->coi, row->x, row->y, row->w, row->h);
+    if (!mask->imageData || (row->hasRoi && !mask->roi)) {
+        vekDeallocate(mask, VEK_IMAGE_ALL);
+        return -1;
+    }
+    vekDeallocate(image, VEK_IMAGE_MASK);
+    image->maskROI = mask;
+    return 1;
+}
+
+static void cjErodeDilate(const VekImage* src, VekImage* mid, VekImage* dst, int n)
+{
+    vekErode(src, mid, n);
+    vekDilate(mid, dst, n);
+}
+
+static void cjDilateErode(const VekImage* src, VekImage* mid, VekImage* dst, int n)
+{
+    vekDilate(src, mid, n);
+    vekErode(mid, dst, n);
+}
+
 static void cjFree(VekImage** images)
 {
     for (int i = 0; i < 4; ++i)
@@ -65,9 +104,9 @@ static void cjFree(VekImage** images)
 }
 
 /* One run: 1 equal within 1, 0 different, -1 images not made. */
-static int cjRunCase(CjFunc single, CjFunc first, CjFunc second, const CjGeometry* g,
-                     const CjDepthRow* d, const CjCodeRow* t, const CjTileSize* ts,
-                     const CjCodeRow* m, int borderMode, int borderValue, int nIteration)
+static int cjRunCase(CjFunc single, CjCompose compose, const CjGeometry* g, const CjDepthRow* d,
+                     const CjCodeRow* t, const CjTileSize* ts, const CjCodeRow* m,
+                     int borderMode, int borderValue, int nIteration)
 {
     tstWrite(TW_RUN | TW_CON, " %s %s %s", d->text, t->text, m->text);
     const int channels = d->depth == VEK_DEPTH_1U ? 1 : g->nChannels;
@@ -114,8 +153,7 @@ static int cjRunCase(CjFunc single, CjFunc first, CjFunc second, const CjGeometr
     }
     const VekImage* src = ta ? ta : im[0];
     single(src, tb ? tb : im[1], nIteration);
-    first(src, im[2], nIteration);
-    second(im[2], td ? td : im[3], nIteration);
+    compose(src, im[2], td ? td : im[3], nIteration);
     if (tiledDst) {
         VekImage* b = tvekCreateNonTiledImage(tb);
         VekImage* dd = tvekCreateNonTiledImage(td);
@@ -147,7 +185,30 @@ static int cjRunCase(CjFunc single, CjFunc first, CjFunc second, const CjGeometr
     return same ? 1 : 0;
 }
 
-static int cjBody(CjFunc single, CjFunc first, CjFunc second, const char* modeHelp)
+/* The only mask code, 0, gives no image a mask, so the mask-image row
+   (mi) is not read. */
+static int cjRunOpenCase(const CjGeometry* g, const CjDepthRow* d, const CjCodeRow* t,
+                         const CjTileSize* ts, const CjCodeRow* m, const CjMaskImageRow* mi,
+                         int borderMode, int borderValue, int nIteration)
+{
+    (void)mi;
+    return cjRunCase(vekOpen, cjErodeDilate, g, d, t, ts, m, borderMode, borderValue,
+                     nIteration);
+}
+
+static int cjRunCloseCase(const CjGeometry* g, const CjDepthRow* d, const CjCodeRow* t,
+                          const CjTileSize* ts, const CjCodeRow* m, const CjMaskImageRow* mi,
+                          int borderMode, int borderValue, int nIteration)
+{
+    (void)mi;
+    return cjRunCase(vekClose, cjDilateErode, g, d, t, ts, m, borderMode, borderValue,
+                     nIteration);
+}
+
+typedef int (*CjRun)(const CjGeometry*, const CjDepthRow*, const CjCodeRow*, const CjTileSize*,
+                     const CjCodeRow*, const CjMaskImageRow*, int, int, int);
+
+static int cjBody(CjRun run, const char* modeHelp)
 {
     int errors = 0;
     tstSrand((unsigned)randomSeedOfDay());
@@ -169,10 +230,9 @@ static int cjBody(CjFunc single, CjFunc first, CjFunc second, const char* modeHe
                 for (int g = 0; g < 16; ++g)
                     for (int s = 0; s < (cjTilingTable[t].code ? 9 : 1); ++s)
                         for (int k = 0; k < (cjMaskTable[m].code ? 2 : 1); ++k)
-                            if (cjRunCase(single, first, second, &cjGeometryTable[g],
-                                          &cjDepthTable[d], &cjTilingTable[t],
-                                          &cjTileSizeTable[s], &cjMaskTable[m], mode, val,
-                                          nIteration) == 0)
+                            if (run(&cjGeometryTable[g], &cjDepthTable[d], &cjTilingTable[t],
+                                    &cjTileSizeTable[s], &cjMaskTable[m], &cjMaskImageTable[k],
+                                    mode, val, nIteration) == 0)
                                 errors++;
     if (errors) {
         tstSetResult(TST_FAIL, "Test found some errors");
@@ -187,7 +247,7 @@ static int Algorithm_Open(void)
     if (!tstRegisterTest("vekOpen", "Algorithm test of vekOpen()", "Algorithm", Algorithm_Open,
                          "Algorithm_Open", __FILE__, __LINE__))
         return TST_UNDEF;
-    return cjBody(vekOpen, vekErode, vekDilate, "border mode (from 0 to 3)");
+    return cjBody(cjRunOpenCase, "border mode (from 0 to 3)");
 }
 
 static int Algorithm_Close(void)
@@ -195,7 +255,7 @@ static int Algorithm_Close(void)
     if (!tstRegisterTest("vekClose", "Algorithm test of vekClose()", "Algorithm", Algorithm_Close,
                          "Algorithm_Close", __FILE__, __LINE__))
         return TST_UNDEF;
-    return cjBody(vekClose, vekDilate, vekErode, "border mode");
+    return cjBody(cjRunCloseCase, "border mode");
 }
 
 void tstRegCjamorf(void)

@@ -1,9 +1,10 @@
 /* The demonstration frame's pieces that no registered demonstration
    reaches on its own: the -D rewrite and its restoring, the data-set
    iterator, the channel and depth choices against what a test supports,
-   the block walker, and the expert re-run's judgement of a wrapper that
-   is wrong in one layout or refuses in-place use, and of one whose tables
-   are one entry off in one layout. */
+   the block walker over three images and over two, the free text slots,
+   the picture-file names and the SrcBSize text, and the expert re-run's
+   judgement of a wrapper that is wrong in one layout or refuses in-place
+   use, and of one whose tables are one entry off in one layout. */
 #include "tst.h"
 #include "cm_lut.h"
 #include "cm_misc.h"
@@ -256,6 +257,190 @@ TEST_F(DemoFrame, BlockWalkerCoversTheCommonAreaAndGivesTheRoisBack)
     EXPECT_EQ(ownA, a->roi);
     tvekDeleteImage(a);
     tvekDeleteImage(d);
+}
+
+/* The walker over two images: a ROI {x, y, w, h}, or none (w 0). */
+struct Blocks2Case {
+    const char* what;
+    int w1, h1;
+    int roi1[4];
+    int w2, h2;   /* 0: no second image */
+    int roi2[4];
+    int block;
+    int count, columns, rows;
+    /* Each image's ROI at the first and at the last block. */
+    int first1[4], last1[4];
+    int first2[4], last2[4];
+};
+
+void PrintTo(const Blocks2Case& k, std::ostream* os) { *os << k.what; }
+
+class DemoBlocks2 : public DemoFrame, public ::testing::WithParamInterface<Blocks2Case> {
+protected:
+    static VekImage* header(int w, int h, const int* roi)
+    {
+        VekImage* image = vekCreateImageHeader(1, 0, VEK_DEPTH_8U, "GRAY", "GRAY",
+                                               VEK_DATA_ORDER_PIXEL, VEK_ORIGIN_TL, 4, w, h,
+                                               NULL, NULL, NULL, NULL);
+        if (image && roi[2]) image->roi = vekCreateROI(0, roi[0], roi[1], roi[2], roi[3]);
+        return image;
+    }
+    static void expectRoi(const int* want, const VekImage* image, const char* at)
+    {
+        ASSERT_NE(nullptr, image->roi) << at;
+        EXPECT_EQ(want[0], image->roi->xOffset) << at;
+        EXPECT_EQ(want[1], image->roi->yOffset) << at;
+        EXPECT_EQ(want[2], image->roi->width) << at;
+        EXPECT_EQ(want[3], image->roi->height) << at;
+    }
+};
+
+TEST_P(DemoBlocks2, WalksBothImagesInStep)
+{
+    const Blocks2Case& c = GetParam();
+    VekImage* a = header(c.w1, c.h1, c.roi1);
+    VekImage* b = c.w2 ? header(c.w2, c.h2, c.roi2) : NULL;
+    ASSERT_TRUE(a && (b || !c.w2));
+    VekROI* ownA = a->roi;
+    VekROI* ownB = b ? b->roi : NULL;
+    DemoBlocks* blocks = demoBlocksNew2(c.block, c.block, a, b);
+    ASSERT_NE(nullptr, blocks);
+    EXPECT_EQ(c.count, blocks->count);
+    EXPECT_EQ(c.columns, blocks->columns);
+    EXPECT_EQ(c.rows, blocks->rows);
+    int steps = 0;
+    while (demoBlocksNext(blocks)) {
+        const int last = blocks->column == c.columns - 1 && blocks->row == c.rows - 1;
+        if (steps++ == 0) {
+            expectRoi(c.first1, a, "first block");
+            if (b) expectRoi(c.first2, b, "first block");
+        }
+        if (last) {
+            expectRoi(c.last1, a, "last block");
+            if (b) expectRoi(c.last2, b, "last block");
+        }
+    }
+    EXPECT_EQ(c.columns * c.rows, steps);
+    demoBlocksFree(blocks);
+    EXPECT_EQ(ownA, a->roi);
+    if (b) {
+        EXPECT_EQ(ownB, b->roi);
+    }
+    vekDeallocate(a, VEK_IMAGE_ALL);
+    if (b) vekDeallocate(b, VEK_IMAGE_ALL);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Frame, DemoBlocks2,
+    ::testing::Values(
+        /* 17 x 9 in common (the second ROI runs past its image: 20 x 24);
+           the last blocks 1 x 1, each image from its own offset. */
+        Blocks2Case{"own_rois_at_other_offsets", 30, 20, {2, 3, 17, 9}, 25, 25, {5, 1, 100, 100},
+                    8, 2, 3, 2,
+                    {2, 3, 8, 8}, {18, 11, 1, 1}, {5, 1, 8, 8}, {21, 9, 1, 1}},
+        /* Without ROIs of their own both get whole blocks, past the edge. */
+        Blocks2Case{"no_rois_whole_blocks", 20, 10, {0, 0, 0, 0}, 12, 30, {0, 0, 0, 0}, 8, 2, 2,
+                    2, {0, 0, 8, 8}, {8, 8, 8, 8}, {0, 0, 8, 8}, {8, 8, 8, 8}},
+        /* A block larger than the common area is clipped to it. */
+        Blocks2Case{"block_past_the_common_area", 10, 6, {1, 1, 5, 4}, 10, 6, {0, 0, 0, 0}, 16,
+                    2, 1, 1, {1, 1, 5, 4}, {1, 1, 5, 4}, {0, 0, 5, 4}, {0, 0, 5, 4}},
+        Blocks2Case{"second_image_null", 30, 20, {2, 3, 17, 9}, 0, 0, {0, 0, 0, 0}, 8, 1, 3, 2,
+                    {2, 3, 8, 8}, {18, 11, 1, 1}, {0, 0, 0, 0}, {0, 0, 0, 0}},
+        /* Block size 0: one step over the images' own ROIs, left alone. */
+        Blocks2Case{"block_0_own_rois", 30, 20, {2, 3, 17, 9}, 25, 25, {5, 1, 100, 100}, 0, 0, 1,
+                    1, {2, 3, 17, 9}, {2, 3, 17, 9}, {5, 1, 100, 100}, {5, 1, 100, 100}}),
+    cmdemoFrameName<Blocks2Case>);
+
+/* The four text slots: a getter gives NULL for an empty text and for one
+   that begins with a blank. */
+typedef int (*DemoTextSetter)(const char*);
+typedef const char* (*DemoTextGetter)(void);
+const DemoTextSetter demoTextSetters[DEMO_TEXT_SLOTS] = {demoSetText1, demoSetText2,
+                                                         demoSetText3, demoSetText4};
+const DemoTextGetter demoTextGetters[DEMO_TEXT_SLOTS] = {demoGetText1, demoGetText2,
+                                                         demoGetText3, demoGetText4};
+
+struct TextSlotCase {
+    const char* what;
+    std::string text;
+    int stored;
+    const char* got;   /* NULL: the getter gives NULL; else the text set */
+};
+
+void PrintTo(const TextSlotCase& k, std::ostream* os) { *os << k.what; }
+
+class DemoTextSlots : public ::testing::TestWithParam<TextSlotCase> {
+protected:
+    void TearDown() override
+    {
+        for (int i = 0; i < DEMO_TEXT_SLOTS; i++) demoTextSetters[i](NULL);
+    }
+};
+
+TEST_P(DemoTextSlots, GetterGivesTheTextOrNull)
+{
+    const TextSlotCase& c = GetParam();
+    for (int i = 0; i < DEMO_TEXT_SLOTS; i++) {
+        ASSERT_EQ(1, demoTextSetters[i]("before"));
+        EXPECT_EQ(c.stored, demoTextSetters[i](c.text.c_str())) << "slot " << i + 1;
+        const char* want = !c.stored ? "before" : c.got ? c.text.c_str() : NULL;
+        const char* got = demoTextGetters[i]();
+        if (want)
+            EXPECT_STREQ(want, got) << "slot " << i + 1;
+        else
+            EXPECT_EQ(nullptr, got) << "slot " << i + 1;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Frame, DemoTextSlots,
+    ::testing::Values(TextSlotCase{"empty", "", 1, NULL},
+                      TextSlotCase{"leading_blank", " g339.bmp", 1, NULL},
+                      TextSlotCase{"text", "g339.bmp", 1, "yes"},
+                      TextSlotCase{"inner_and_trailing_blanks", "a b ", 1, "yes"},
+                      TextSlotCase{"longest", std::string(1023, 'x'), 1, "yes"},
+                      TextSlotCase{"too_long_refused", std::string(1024, 'x'), 0, NULL}),
+    cmdemoFrameName<TextSlotCase>);
+
+TEST(DemoSlots, EachSlotKeepsItsOwnValue)
+{
+    const char* texts[DEMO_TEXT_SLOTS] = {"one", "two", "three", "four"};
+    for (int i = 0; i < DEMO_TEXT_SLOTS; i++) ASSERT_EQ(1, demoTextSetters[i](texts[i]));
+    demoSetInt(-7);
+    for (int i = 0; i < DEMO_TEXT_SLOTS; i++) EXPECT_STREQ(texts[i], demoTextGetters[i]());
+    EXPECT_EQ(-7, demoGetInt());
+    ASSERT_EQ(1, demoSetText2(NULL));
+    EXPECT_EQ(nullptr, demoGetText2());
+    EXPECT_STREQ("three", demoGetText3());
+    for (int i = 0; i < DEMO_TEXT_SLOTS; i++) demoTextSetters[i](NULL);
+    demoSetInt(0);
+}
+
+TEST(DemoSlots, PictureFileNames)
+{
+    const struct {
+        const char* (*get)(void);
+        const char* name;
+    } rows[] = {{demoGetPictFileG339, "g339.bmp"},   {demoGetPictFile498, "498.bmp"},
+                {demoGetPictFileG256, "g256.bmp"},   {demoGetPictFileHouse, "house.bmp"},
+                {demoGetPictFileInternal, " internal"}, {demoGetPictFileBear, "bear.bmp"},
+                {demoGetPictFileBear2, "bear.bmp"}};
+    for (const auto& row : rows) EXPECT_STREQ(row.name, row.get());
+}
+
+/* The SrcBSize text as read, amended by demoSetSrcBSize and restored. */
+TEST_F(DemoFrame, SrcBSizeTextAsReadAndAmended)
+{
+    ASSERT_EQ(1, setupWith(""));
+    EXPECT_STREQ("w=265,h=215", demoGetSrcBSizeText());
+    demoSetSrcBSize(10, 20);
+    EXPECT_STREQ("w=265,h=215,w=10,h=20", demoGetSrcBSizeText());
+    demoRestoreSrcBSize();
+    EXPECT_STREQ("w=265,h=215", demoGetSrcBSizeText());
+    tstEndDefines();
+    demoResetSettings();
+    ASSERT_EQ(1, setupWith("SrcSize=w=9,h=9;SrcBSize=w=5,h=6"));
+    EXPECT_STREQ("w=5,h=6", demoGetSrcBSizeText());
 }
 
 /* ---- The expert re-run against wrappers of the test's own ---- */

@@ -368,16 +368,29 @@ VEK_API VekImage* vekCloneImage(const VekImage* image);
 
 /* ---- Colour models ---------------------------------------------------------
  * Conversions between RGB and HSV, HLS, XYZ, YUV, YCrCb and LUV, and from
- * PhotoYCC to RGB.  Both images have three channels, one depth and one
- * origin; whole pixels are converted over the common ROI, under the masks,
- * and the destination's walked channels (its channel of interest alone, or
- * all three) are written.  The RGB side holds R in channel 0 and B in
+ * PhotoYCC to RGB.  Both images have three channels, or both four with
+ * alpha channel 4, and one depth and one origin; whole pixels are converted
+ * over the common ROI, under the masks, and the destination's walked
+ * channels (its channel of interest alone, or all three) are written.  Of
+ * two four-channel images the first three channels convert and the alpha
+ * channel is copied from the source's, wherever the destination is written
+ * and has no channel of interest or has the alpha channel as that channel.
+ * The RGB side holds R in channel 0 and B in
  * channel 2 when its channelSeq begins with 'R', else the reverse; the XYZ
  * pair always takes R from channel 0.  The other side holds its model's
  * channels in the model's order (H,S,V; H,L,S; X,Y,Z; Y,U,V; Y,Cb,Cr;
  * L,u,v; Y,C1,C2), whatever its channelSeq.  Integer results are truncated
  * and saturated to the depth; hue is stored as H * M / 360 with M the
  * depth's full scale, and 32s enters HSV, HLS and XYZ shifted by 2^31.
+ * RGB to HSV and to HLS evaluate in double, step by step: the hue in
+ * degrees ((G - B) * 60 / delta, or (B - R) * 60 / delta + 120, or
+ * (R - G) * 60 / delta + 240, by the largest component, plus 360 where
+ * negative) then H * M / 360, and S as delta / max, delta / sum or
+ * delta / (2M - sum) times M; each is truncated as it comes out.  At 8u
+ * every S so stored is the truncated exact quotient, but a pixel whose
+ * exact H * 255 / 360 is one of the integers 47, 53, 64, 111, 128 and 145
+ * comes out of the double evaluation just below it, and its hue is stored
+ * one lower than the exact quotient's truncation.
  * Depths: HSV and HLS 8u, 16u, 32s; XYZ, YUV and YCrCb 8u, 16u, 32s, 32f;
  * LUV 32f; YCC 8u.  Data orders must agree, with one exception at 8u:
  * vekRGB2YUV from a pixel-order source into a plane-order destination and
@@ -896,7 +909,12 @@ VEK_API void vekGetRotateShift(double xCenter, double yCenter, double angle,
  * the source value there, by interpolate (VEK_INTER_NN, _LINEAR or _CUBIC),
  * when the point lies in the source region, ends included; other pixels
  * keep their values.  The destination's channel of interest is written,
- * else every channel but the alpha channel.  1u, 8u, 16u and 32f.
+ * else every channel but the alpha channel, from the source's channel of
+ * interest, else its channels but the alpha channel, paired in order.  The
+ * two must count alike, a channel of interest as one channel and an image
+ * without one as nChannels less its alpha channel: a channel of interest
+ * set on one image only is refused, unless the other image counts one
+ * channel itself.  1u, 8u, 16u and 32f.
  * warpFlag 0: the coefficients (or the quadrangle, in destination
  * coordinates) say where the source region goes; warpFlag 1: they map the
  * destination to the source (the quadrangle lies in the source, and the
