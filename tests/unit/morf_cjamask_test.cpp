@@ -103,7 +103,7 @@ TEST_P(CjMaskImageNotMade, GivesMinusOneAndLeavesTheImagesOwnMask)
     ASSERT_EQ(1, cjCreateMaskImage(image, &cjMaskImageTable[0]));
     VekImage* own = image->maskROI;
     EXPECT_EQ(-1, cjCreateMaskImage(image, &row));
-    EXPECT_EQ(own, image->maskROI);
+    ASSERT_EQ(own, image->maskROI);
     EXPECT_EQ(7, image->maskROI->width);
     vekDeallocate(image, VEK_IMAGE_ALL);
 }
