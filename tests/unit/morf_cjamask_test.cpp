@@ -7,23 +7,14 @@
 
 #include "../../src/morf/cjamorf.h"
 #include "vek.h"
+#include "vek_quiet.h"
 
 namespace morf_cjamask_test {
 
 namespace {
 
-class CjMaskImage : public ::testing::TestWithParam<int> {
+class CjMaskImage : public VekQuietTest, public ::testing::WithParamInterface<int> {
 protected:
-    void SetUp() override
-    {
-        vekRedirectError(vekNulDevReport);
-        vekSetErrStatus(0);
-    }
-    void TearDown() override
-    {
-        vekRedirectError(nullptr);
-        vekSetErrStatus(0);
-    }
     // The image a mask is given to: 8u, three channels, plane order.
     static VekImage* host()
     {
