@@ -216,3 +216,129 @@ int countDifferentValues(VekImage* a, VekImage* b)
     }
     return count;
 }
+
+/* Stores value at the depth's width; 1u and unknown depths are left alone. */
+static void storeValue(char* p, int depth, int value)
+{
+    switch (depth) {
+    case VEK_DEPTH_8U: case VEK_DEPTH_8S: *(uint8_t*)p = (uint8_t)value; break;
+    case VEK_DEPTH_16U: case VEK_DEPTH_16S: *(uint16_t*)p = (uint16_t)value; break;
+    case VEK_DEPTH_32S: *(int32_t*)p = value; break;
+    case VEK_DEPTH_32F: *(float*)p = (float)value; break;
+    }
+}
+
+static void setBit(char* row, int index)
+{
+    row[index >> 3] = (char)(row[index >> 3] | (0x80 >> (index & 7)));
+}
+
+static bool onCross(int a, int b)
+{
+    return a == 7 || a == 8 || b == 7 || b == 8;
+}
+
+int fillImagePattern(VekImage* image, int value)
+{
+    if (!image || !image->imageData) return -1;
+    int depth = image->depth;
+    int bits = depthBits(depth);
+    if (bits == 0) return -1;
+    bool plane = image->dataOrder == VEK_DATA_ORDER_PLANE;
+    if (bits == 1 && !plane) return -1;
+
+    int w = image->width, h = image->height, nc = image->nChannels;
+    int bytes = bits / 8;
+    if (plane) {
+        for (int p = 0; p < nc; ++p)
+            for (int y = 0; y < h; ++y) {
+                char* row = image->imageData + (intptr_t)image->widthStep * (y + p * h);
+                for (int x = 0; x < w; ++x) {
+                    if (!onCross(y, x)) continue;
+                    if (bits == 1)
+                        setBit(row, x);
+                    else
+                        storeValue(row + (intptr_t)x * bytes, depth, value);
+                }
+            }
+        return 0;
+    }
+    for (int y = 0; y < h; ++y) {
+        char* row = image->imageData + (intptr_t)image->widthStep * y;
+        for (int k = 0; k < w * nc; ++k) {
+            int c = k % nc;
+            char* p = row + (intptr_t)k * bytes;
+            if (depth == VEK_DEPTH_8U) {
+                if (onCross(y, k / nc)) storeValue(p, depth, value);
+            } else if (depth == VEK_DEPTH_8S) {
+                if (onCross(y, k)) storeValue(p, depth, value);
+            } else {
+                storeValue(p, depth, c);
+            }
+        }
+    }
+    return 0;
+}
+
+/* Copies src's whole images into dst, value (x, y) to (x + shift,
+   y + shift); see copyImageCommon and copyImageShifted. */
+static int copyImages(const VekImage* src, VekImage* dst, int shift)
+{
+    if (!src || !dst || !src->imageData || !dst->imageData) return -1;
+    if (checkImageHeaders(src, dst) != 0) return -1;
+    int depth = src->depth;
+    int bits = depthBits(depth);
+    bool plane = src->dataOrder == VEK_DATA_ORDER_PLANE;
+    if (bits == 0 || (bits == 1 && !plane)) return 0;
+    if (shift && depth == VEK_DEPTH_32F) return 0;
+
+    int w = src->width < dst->width ? src->width : dst->width;
+    int h = src->height < dst->height ? src->height : dst->height;
+    /* The shifted copy writes one column and one row past the common
+       extent; a destination without them would be written past its end. */
+    if (shift && (dst->width < w + 1 || dst->height < h + 1)) return -1;
+
+    int nc = src->nChannels;
+    int bytes = bits / 8;
+    int planes = plane ? nc : 1;
+    int perPixel = plane ? 1 : nc;
+    for (int p = 0; p < planes; ++p)
+        for (int c = 0; c < perPixel; ++c)
+            for (int y = 0; y < h; ++y) {
+                const char* from = src->imageData + (intptr_t)src->widthStep * (y + p * src->height);
+                char* to = dst->imageData +
+                           (intptr_t)dst->widthStep * (y + shift + p * dst->height);
+                for (int x = 0; x < w; ++x) {
+                    if (bits == 1) {
+                        if (bitAt(from, x)) setBit(to, x + shift);
+                        continue;
+                    }
+                    intptr_t i = ((intptr_t)x * perPixel + c) * bytes;
+                    intptr_t j = ((intptr_t)(x + shift) * perPixel + c) * bytes;
+                    if (depth == VEK_DEPTH_32F)
+                        *(float*)(to + j) = truncf(*(const float*)(from + i));
+                    else
+                        memcpy(to + j, from + i, bytes);
+                }
+            }
+    return 0;
+}
+
+int copyImageCommon(const VekImage* src, VekImage* dst)
+{
+    return copyImages(src, dst, 0);
+}
+
+int copyImageShifted(const VekImage* src, VekImage* dst)
+{
+    return copyImages(src, dst, 1);
+}
+
+void clampSizeArgs(int a, int b, int c, int d)
+{
+    int* args[4] = {&a, &b, &c, &d};
+    for (int* v : args) {
+        if (*v < 0) *v = 1;
+        if (*v > 16) *v = 16;
+    }
+}
