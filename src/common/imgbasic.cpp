@@ -35,33 +35,57 @@ static void storeRandom(char* p, int depth)
     }
 }
 
+/* The bits of one value of an image the fills can write: 0 for an absent
+   image or data, an unknown depth or 1u in pixel order. */
+static int fillableBits(const VekImage* image)
+{
+    if (!image || !image->imageData) return 0;
+    int bits = depthBits(image->depth);
+    if (bits == 1 && image->dataOrder != VEK_DATA_ORDER_PLANE) return 0;
+    return bits;
+}
+
+/* Row y of plane p in plane order; row y in pixel order, p being 0. */
+static char* rowOf(const VekImage* image, int p, int y)
+{
+    return image->imageData + (intptr_t)image->widthStep * (y + (intptr_t)p * image->height);
+}
+
+static void setBit(char* row, int index)
+{
+    row[index >> 3] = (char)(row[index >> 3] | (0x80 >> (index & 7)));
+}
+
+/* Calls put(row, x, y) for every value of a plane-order image: plane by
+   plane, row by row, column by column. */
+template <typename Put>
+static void eachPlaneValue(const VekImage* image, Put put)
+{
+    for (int p = 0; p < image->nChannels; ++p)
+        for (int y = 0; y < image->height; ++y) {
+            char* row = rowOf(image, p, y);
+            for (int x = 0; x < image->width; ++x) put(row, x, y);
+        }
+}
+
 int fillImageRandom(VekImage* image)
 {
-    if (!image || !image->imageData) return -1;
-    int bits = depthBits(image->depth);
+    int bits = fillableBits(image);
     if (bits == 0) return -1;
-    bool plane = image->dataOrder == VEK_DATA_ORDER_PLANE;
-    if (bits == 1 && !plane) return -1;
-
     int w = image->width, h = image->height, nc = image->nChannels;
     int bytes = bits / 8;
-    if (plane) {
-        for (int p = 0; p < nc; ++p)
-            for (int y = 0; y < h; ++y) {
-                char* row = image->imageData + (intptr_t)image->widthStep * (y + p * h);
-                for (int x = 0; x < w; ++x) {
-                    if (bits == 1) {
-                        if (tvekRandomInt(0, 1))
-                            row[x >> 3] = (char)(row[x >> 3] | (0x80 >> (x & 7)));
-                    } else {
-                        storeRandom(row + (intptr_t)x * bytes, image->depth);
-                    }
-                }
+    if (image->dataOrder == VEK_DATA_ORDER_PLANE) {
+        eachPlaneValue(image, [&](char* row, int x, int) {
+            if (bits == 1) {
+                if (tvekRandomInt(0, 1)) setBit(row, x);
+            } else {
+                storeRandom(row + (intptr_t)x * bytes, image->depth);
             }
+        });
     } else {
         for (int c = 0; c < nc; ++c)
             for (int y = 0; y < h; ++y) {
-                char* row = image->imageData + (intptr_t)image->widthStep * y;
+                char* row = rowOf(image, 0, y);
                 for (int x = 0; x < w; ++x)
                     storeRandom(row + ((intptr_t)x * nc + c) * bytes, image->depth);
             }
@@ -228,11 +252,6 @@ static void storeValue(char* p, int depth, int value)
     }
 }
 
-static void setBit(char* row, int index)
-{
-    row[index >> 3] = (char)(row[index >> 3] | (0x80 >> (index & 7)));
-}
-
 static bool onCross(int a, int b)
 {
     return a == 7 || a == 8 || b == 7 || b == 8;
@@ -240,31 +259,23 @@ static bool onCross(int a, int b)
 
 int fillImagePattern(VekImage* image, int value)
 {
-    if (!image || !image->imageData) return -1;
-    int depth = image->depth;
-    int bits = depthBits(depth);
+    int bits = fillableBits(image);
     if (bits == 0) return -1;
-    bool plane = image->dataOrder == VEK_DATA_ORDER_PLANE;
-    if (bits == 1 && !plane) return -1;
-
+    int depth = image->depth;
     int w = image->width, h = image->height, nc = image->nChannels;
     int bytes = bits / 8;
-    if (plane) {
-        for (int p = 0; p < nc; ++p)
-            for (int y = 0; y < h; ++y) {
-                char* row = image->imageData + (intptr_t)image->widthStep * (y + p * h);
-                for (int x = 0; x < w; ++x) {
-                    if (!onCross(y, x)) continue;
-                    if (bits == 1)
-                        setBit(row, x);
-                    else
-                        storeValue(row + (intptr_t)x * bytes, depth, value);
-                }
-            }
+    if (image->dataOrder == VEK_DATA_ORDER_PLANE) {
+        eachPlaneValue(image, [&](char* row, int x, int y) {
+            if (!onCross(y, x)) return;
+            if (bits == 1)
+                setBit(row, x);
+            else
+                storeValue(row + (intptr_t)x * bytes, depth, value);
+        });
         return 0;
     }
     for (int y = 0; y < h; ++y) {
-        char* row = image->imageData + (intptr_t)image->widthStep * y;
+        char* row = rowOf(image, 0, y);
         for (int k = 0; k < w * nc; ++k) {
             int c = k % nc;
             char* p = row + (intptr_t)k * bytes;
@@ -305,9 +316,8 @@ static int copyImages(const VekImage* src, VekImage* dst, int shift)
     for (int p = 0; p < planes; ++p)
         for (int c = 0; c < perPixel; ++c)
             for (int y = 0; y < h; ++y) {
-                const char* from = src->imageData + (intptr_t)src->widthStep * (y + p * src->height);
-                char* to = dst->imageData +
-                           (intptr_t)dst->widthStep * (y + shift + p * dst->height);
+                const char* from = rowOf(src, p, y);
+                char* to = rowOf(dst, p, y + shift);
                 for (int x = 0; x < w; ++x) {
                     if (bits == 1) {
                         if (bitAt(from, x)) setBit(to, x + shift);

@@ -61,17 +61,24 @@ static int rowIndex(const VekImage* image, int x, int c)
     return image->dataOrder == VEK_DATA_ORDER_PLANE ? x : x * image->nChannels + c;
 }
 
-int t_images_are_equal(VekImage* a, VekImage* b, int tolerance)
+/* The depths readInteger reads. */
+static bool integerDepth(int depth)
 {
-    if (!t_headers_agree(a, b)) return 0;
-    switch (a->depth) {
+    switch (depth) {
     case VEK_DEPTH_8U:
     case VEK_DEPTH_8S:
     case VEK_DEPTH_16U:
     case VEK_DEPTH_16S:
     case VEK_DEPTH_32S:
-        break;
-    default:
+        return true;
+    }
+    return false;
+}
+
+int t_images_are_equal(VekImage* a, VekImage* b, int tolerance)
+{
+    if (!t_headers_agree(a, b)) return 0;
+    if (!integerDepth(a->depth)) {
         tstWrite(USER_FLAGS, "\ndefault t_images_are_equal\n");
         return 0;
     }
@@ -383,14 +390,7 @@ void t_dump_image(VekImage* image, const char* name)
 
 void t_data_from_image(float* values, VekImage* image)
 {
-    switch (image->depth) {
-    case VEK_DEPTH_8U:
-    case VEK_DEPTH_8S:
-    case VEK_DEPTH_16U:
-    case VEK_DEPTH_16S:
-    case VEK_DEPTH_32S:
-        break;
-    default:
+    if (!integerDepth(image->depth)) {
         tstWrite(USER_FLAGS, "\ndefault t_data_from_image\n");
         return;
     }

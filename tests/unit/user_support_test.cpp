@@ -80,6 +80,12 @@ TEST_P(ConvertAdd, SaturatesThenTruncates)
     // Nothing past the element.
     int bytes = (int)(((unsigned)c.toDepth & 0x7FFFFFFFu) / 8);
     for (int i = bytes; i < 8; ++i) EXPECT_EQ(0x5A, to[i]);
+    // The plain conversion is the one with nothing added.
+    if (c.add == 0) {
+        memset(to, 0x5A, sizeof to);
+        t_convert(from, to, c.fromDepth, c.toDepth);
+        EXPECT_EQ(c.to, load(to, c.toDepth));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -95,7 +101,11 @@ INSTANTIATE_TEST_SUITE_P(
         ConvertCase{"S32High", VEK_DEPTH_32S, 2147483600.0, VEK_DEPTH_32S, 100, 2147483647.0},
         ConvertCase{"F32TowardZero", VEK_DEPTH_32F, -1.75, VEK_DEPTH_16S, 0, -1},
         ConvertCase{"F32To32SLow", VEK_DEPTH_32F, -1e10, VEK_DEPTH_32S, 0, -2147483648.0},
-        ConvertCase{"F32Unsaturated", VEK_DEPTH_32F, 1e30, VEK_DEPTH_32F, 100, (double)1e30f}),
+        ConvertCase{"F32Unsaturated", VEK_DEPTH_32F, 1e30, VEK_DEPTH_32F, 100, (double)1e30f},
+        ConvertCase{"U8To16UPlain", VEK_DEPTH_8U, 200, VEK_DEPTH_16U, 0, 200},
+        ConvertCase{"S16To8UPlain", VEK_DEPTH_16S, -5, VEK_DEPTH_8U, 0, 0},
+        ConvertCase{"F32To8SPlain", VEK_DEPTH_32F, -3.75, VEK_DEPTH_8S, 0, -3},
+        ConvertCase{"S32To32FPlain", VEK_DEPTH_32S, -77, VEK_DEPTH_32F, 0, -77}),
     [](const ::testing::TestParamInfo<ConvertCase>& info) { return std::string(info.param.name); });
 
 // ---- Images ----
@@ -443,7 +453,7 @@ TEST_F(UserImages, DumpWritesEachChannelRowByRow)
               GetCapturedStdout());
 }
 
-// ---- Values as floats, the 32f copy and the plain conversion ----
+// ---- Values as floats and the 32f copy ----
 
 struct FloatCase {
     const char* name;
@@ -535,43 +545,6 @@ TEST_F(UserImages, FloatImagesAreClonedAndOtherDepthsSaySo)
     EXPECT_EQ(2, copy->roi->coi);
     EXPECT_EQ(1, t_fimages_are_equal(f, copy, 0.0f));
 }
-
-struct PlainConvertCase {
-    const char* name;
-    int fromDepth;
-    double from;
-    int toDepth;
-    double to;
-};
-
-void PrintTo(const PlainConvertCase& k, std::ostream* os)
-{
-    *os << k.name << " fromDepth " << k.fromDepth << " from " << k.from << " toDepth "
-        << k.toDepth << " to " << k.to;
-}
-
-class PlainConvert : public ::testing::TestWithParam<PlainConvertCase> {};
-
-TEST_P(PlainConvert, SaturatesThenTruncatesWithNothingAdded)
-{
-    const PlainConvertCase& c = GetParam();
-    alignas(8) unsigned char from[8] = {}, to[8];
-    memset(to, 0x5A, sizeof to);
-    store(from, c.fromDepth, c.from);
-    t_convert(from, to, c.fromDepth, c.toDepth);
-    EXPECT_EQ(c.to, load(to, c.toDepth));
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, PlainConvert,
-    ::testing::Values(PlainConvertCase{"U8To8S", VEK_DEPTH_8U, 200, VEK_DEPTH_8S, 127},
-                      PlainConvertCase{"U8To16U", VEK_DEPTH_8U, 200, VEK_DEPTH_16U, 200},
-                      PlainConvertCase{"S16To8U", VEK_DEPTH_16S, -5, VEK_DEPTH_8U, 0},
-                      PlainConvertCase{"F32TowardZero", VEK_DEPTH_32F, -3.75, VEK_DEPTH_8S, -3},
-                      PlainConvertCase{"S32To32F", VEK_DEPTH_32S, -77, VEK_DEPTH_32F, -77}),
-    [](const ::testing::TestParamInfo<PlainConvertCase>& info) {
-        return std::string(info.param.name);
-    });
 
 TEST(UserRandom, RealsFollowTheirFormula)
 {
