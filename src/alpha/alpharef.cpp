@@ -30,6 +30,21 @@ void refRowCursorInit(refCursor* cursor, const VekImage* image,
                     yOffset * cursor->rowStep + xOffset * cursor->pixelStep;
 }
 
+void refCursorInit(refCursor* cursor, const VekImage* image,
+                   const VekROI* roi, int channel)
+{
+    refRowCursorInit(cursor, image, roi, channel);
+    int step = cursor->channelStep;
+    cursor->channelStep = cursor->pixelStep;
+    cursor->pixelStep = step;
+}
+
+void refClipRoiSize(const VekImage* image, const VekROI* roi, int* width,
+                    int* height)
+{
+    pxClipRoiSize(image, roi, width, height);
+}
+
 static int cursorIndex(const refCursor* cursor, int x, int y)
 {
     return cursor->start + y * cursor->rowStep + x * cursor->pixelStep;
@@ -63,7 +78,7 @@ static void refPutDouble(const refCursor* cursor, int x, int y, double value)
 
 static void clipBy(const VekImage* image, int* w, int* h)
 {
-    if (image) pxClipRoiSize(image, image->roi, w, h);
+    if (image) refClipRoiSize(image, image->roi, w, h);
 }
 
 /* The destination's mask: element (x, y) is computed unless the mask's

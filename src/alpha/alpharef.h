@@ -32,6 +32,16 @@ typedef struct {
 /* roi may be NULL (offsets 0); channel counts from 1. */
 void refRowCursorInit(refCursor* cursor, const VekImage* image,
                       const VekROI* roi, int channel);
+/* The same record with its channel step and pixel step exchanged: the
+   start is the same, x walks the channels from the given one on, and the
+   "channel" k places further is the pixel k places further in the row. */
+void refCursorInit(refCursor* cursor, const VekImage* image,
+                   const VekROI* roi, int channel);
+
+/* Limits *width and *height to the image's region under roi (the whole
+   image when roi is NULL), never below 0. */
+void refClipRoiSize(const VekImage* image, const VekROI* roi, int* width,
+                    int* height);
 
 /* alpha < 0 takes each pixel's own alpha channel; otherwise alpha (at most
    the depth's maximum) scales the colour channels and is written to the

@@ -35,33 +35,57 @@ static void storeRandom(char* p, int depth)
     }
 }
 
+/* The bits of one value of an image the fills can write: 0 for an absent
+   image or data, an unknown depth or 1u in pixel order. */
+static int fillableBits(const VekImage* image)
+{
+    if (!image || !image->imageData) return 0;
+    int bits = depthBits(image->depth);
+    if (bits == 1 && image->dataOrder != VEK_DATA_ORDER_PLANE) return 0;
+    return bits;
+}
+
+/* Row y of plane p in plane order; row y in pixel order, p being 0. */
+static char* rowOf(const VekImage* image, int p, int y)
+{
+    return image->imageData + (intptr_t)image->widthStep * (y + (intptr_t)p * image->height);
+}
+
+static void setBit(char* row, int index)
+{
+    row[index >> 3] = (char)(row[index >> 3] | (0x80 >> (index & 7)));
+}
+
+/* Calls put(row, x, y) for every value of a plane-order image: plane by
+   plane, row by row, column by column. */
+template <typename Put>
+static void eachPlaneValue(const VekImage* image, Put put)
+{
+    for (int p = 0; p < image->nChannels; ++p)
+        for (int y = 0; y < image->height; ++y) {
+            char* row = rowOf(image, p, y);
+            for (int x = 0; x < image->width; ++x) put(row, x, y);
+        }
+}
+
 int fillImageRandom(VekImage* image)
 {
-    if (!image || !image->imageData) return -1;
-    int bits = depthBits(image->depth);
+    int bits = fillableBits(image);
     if (bits == 0) return -1;
-    bool plane = image->dataOrder == VEK_DATA_ORDER_PLANE;
-    if (bits == 1 && !plane) return -1;
-
     int w = image->width, h = image->height, nc = image->nChannels;
     int bytes = bits / 8;
-    if (plane) {
-        for (int p = 0; p < nc; ++p)
-            for (int y = 0; y < h; ++y) {
-                char* row = image->imageData + (intptr_t)image->widthStep * (y + p * h);
-                for (int x = 0; x < w; ++x) {
-                    if (bits == 1) {
-                        if (tvekRandomInt(0, 1))
-                            row[x >> 3] = (char)(row[x >> 3] | (0x80 >> (x & 7)));
-                    } else {
-                        storeRandom(row + (intptr_t)x * bytes, image->depth);
-                    }
-                }
+    if (image->dataOrder == VEK_DATA_ORDER_PLANE) {
+        eachPlaneValue(image, [&](char* row, int x, int) {
+            if (bits == 1) {
+                if (tvekRandomInt(0, 1)) setBit(row, x);
+            } else {
+                storeRandom(row + (intptr_t)x * bytes, image->depth);
             }
+        });
     } else {
         for (int c = 0; c < nc; ++c)
             for (int y = 0; y < h; ++y) {
-                char* row = image->imageData + (intptr_t)image->widthStep * y;
+                char* row = rowOf(image, 0, y);
                 for (int x = 0; x < w; ++x)
                     storeRandom(row + ((intptr_t)x * nc + c) * bytes, image->depth);
             }
@@ -215,4 +239,116 @@ int countDifferentValues(VekImage* a, VekImage* b)
             }
     }
     return count;
+}
+
+/* Stores value at the depth's width; 1u and unknown depths are left alone. */
+static void storeValue(char* p, int depth, int value)
+{
+    switch (depth) {
+    case VEK_DEPTH_8U: case VEK_DEPTH_8S: *(uint8_t*)p = (uint8_t)value; break;
+    case VEK_DEPTH_16U: case VEK_DEPTH_16S: *(uint16_t*)p = (uint16_t)value; break;
+    case VEK_DEPTH_32S: *(int32_t*)p = value; break;
+    case VEK_DEPTH_32F: *(float*)p = (float)value; break;
+    }
+}
+
+static bool onCross(int a, int b)
+{
+    return a == 7 || a == 8 || b == 7 || b == 8;
+}
+
+int fillImagePattern(VekImage* image, int value)
+{
+    int bits = fillableBits(image);
+    if (bits == 0) return -1;
+    int depth = image->depth;
+    int w = image->width, h = image->height, nc = image->nChannels;
+    int bytes = bits / 8;
+    if (image->dataOrder == VEK_DATA_ORDER_PLANE) {
+        eachPlaneValue(image, [&](char* row, int x, int y) {
+            if (!onCross(y, x)) return;
+            if (bits == 1)
+                setBit(row, x);
+            else
+                storeValue(row + (intptr_t)x * bytes, depth, value);
+        });
+        return 0;
+    }
+    for (int y = 0; y < h; ++y) {
+        char* row = rowOf(image, 0, y);
+        for (int k = 0; k < w * nc; ++k) {
+            int c = k % nc;
+            char* p = row + (intptr_t)k * bytes;
+            if (depth == VEK_DEPTH_8U) {
+                if (onCross(y, k / nc)) storeValue(p, depth, value);
+            } else if (depth == VEK_DEPTH_8S) {
+                if (onCross(y, k)) storeValue(p, depth, value);
+            } else {
+                storeValue(p, depth, c);
+            }
+        }
+    }
+    return 0;
+}
+
+/* Copies src's whole images into dst, value (x, y) to (x + shift,
+   y + shift); see copyImageCommon and copyImageShifted. */
+static int copyImages(const VekImage* src, VekImage* dst, int shift)
+{
+    if (!src || !dst || !src->imageData || !dst->imageData) return -1;
+    if (checkImageHeaders(src, dst) != 0) return -1;
+    int depth = src->depth;
+    int bits = depthBits(depth);
+    bool plane = src->dataOrder == VEK_DATA_ORDER_PLANE;
+    if (bits == 0 || (bits == 1 && !plane)) return 0;
+    if (shift && depth == VEK_DEPTH_32F) return 0;
+
+    int w = src->width < dst->width ? src->width : dst->width;
+    int h = src->height < dst->height ? src->height : dst->height;
+    /* The shifted copy writes one column and one row past the common
+       extent; a destination without them would be written past its end. */
+    if (shift && (dst->width < w + 1 || dst->height < h + 1)) return -1;
+
+    int nc = src->nChannels;
+    int bytes = bits / 8;
+    int planes = plane ? nc : 1;
+    int perPixel = plane ? 1 : nc;
+    for (int p = 0; p < planes; ++p)
+        for (int c = 0; c < perPixel; ++c)
+            for (int y = 0; y < h; ++y) {
+                const char* from = rowOf(src, p, y);
+                char* to = rowOf(dst, p, y + shift);
+                for (int x = 0; x < w; ++x) {
+                    if (bits == 1) {
+                        if (bitAt(from, x)) setBit(to, x + shift);
+                        continue;
+                    }
+                    intptr_t i = ((intptr_t)x * perPixel + c) * bytes;
+                    intptr_t j = ((intptr_t)(x + shift) * perPixel + c) * bytes;
+                    if (depth == VEK_DEPTH_32F)
+                        *(float*)(to + j) = truncf(*(const float*)(from + i));
+                    else
+                        memcpy(to + j, from + i, bytes);
+                }
+            }
+    return 0;
+}
+
+int copyImageCommon(const VekImage* src, VekImage* dst)
+{
+    return copyImages(src, dst, 0);
+}
+
+int copyImageShifted(const VekImage* src, VekImage* dst)
+{
+    return copyImages(src, dst, 1);
+}
+
+void clampSizeArgs(int a, int b, int c, int d)
+{
+    int* args[4] = {&a, &b, &c, &d};
+    for (int* v : args) {
+        if (*v < 0) *v = 1;
+        if (*v > 16) *v = 16;
+    }
 }

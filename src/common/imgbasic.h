@@ -2,7 +2,8 @@
  * imgbasic.h - image operations that many test families share: a random
  * fill by depth, a count of the channel values in which two images
  * differ, a test that two headers share their layout, and where an
- * image's region of interest lies in its data.
+ * image's region of interest lies in its data; beside them a cross
+ * pattern and two copies between images of one layout.
  *
  * They work on library images through their header fields and imageData,
  * in every depth and both data orders (1u in plane order only, its pixels
@@ -48,5 +49,33 @@ int checkImageHeaders(const VekImage* a, const VekImage* b);
    alignment below 1. */
 int getRoiGeometry(const VekImage* image, int* rowBytes, int* rows,
                    int* channels);
+
+/* A pattern of value over the whole image, its ROI not looked at. Plane
+   order: rows 7 and 8 and columns 7 and 8 of every plane (a cross; 1u sets
+   those bits, value aside). Pixel order: 8u the same cross, columns counted
+   in pixels; 8s value where the row is 7 or 8 or the value's index within
+   the row is 7 or 8; 16u, 16s, 32s and 32f every value its channel index
+   (0 for the first channel), value aside. Only what lies inside the image
+   is written. 0, or -1 for an absent image or data, 1u in pixel order or
+   an unknown depth. */
+int fillImagePattern(VekImage* image, int value);
+
+/* Copies every channel value of the whole images over the smaller width
+   and height (ROIs not looked at): 1u bits are OR-ed into dst, 32f values
+   are copied as their integer parts. -1 for an absent image or data or
+   headers that disagree (checkImageHeaders); 0 without copying for 1u in
+   pixel order or an unknown depth; else 0. */
+int copyImageCommon(const VekImage* src, VekImage* dst);
+
+/* As copyImageCommon, but src's value (x, y) goes to (x + 1, y + 1) of
+   dst, which must be at least one column wider and one row higher than
+   the smaller width and height: a dst that is not gives -1, with nothing
+   written. 32f, 1u in pixel order and unknown depths give 0 without
+   copying (before the size is looked at). */
+int copyImageShifted(const VekImage* src, VekImage* dst);
+
+/* Sets each of its own copies to 1 when negative and to 16 when above 16,
+   and gives nothing back: it has no effect on its caller. */
+void clampSizeArgs(int a, int b, int c, int d);
 
 #endif

@@ -11,6 +11,8 @@
 #include <string.h>
 #include <time.h>
 
+#include <vector>
+
 #include "cm_print.h"
 #include "tstcore.h"
 #include "tstrand.h"
@@ -59,17 +61,24 @@ static int rowIndex(const VekImage* image, int x, int c)
     return image->dataOrder == VEK_DATA_ORDER_PLANE ? x : x * image->nChannels + c;
 }
 
-int t_images_are_equal(VekImage* a, VekImage* b, int tolerance)
+/* The depths readInteger reads. */
+static bool integerDepth(int depth)
 {
-    if (!t_headers_agree(a, b)) return 0;
-    switch (a->depth) {
+    switch (depth) {
     case VEK_DEPTH_8U:
     case VEK_DEPTH_8S:
     case VEK_DEPTH_16U:
     case VEK_DEPTH_16S:
     case VEK_DEPTH_32S:
-        break;
-    default:
+        return true;
+    }
+    return false;
+}
+
+int t_images_are_equal(VekImage* a, VekImage* b, int tolerance)
+{
+    if (!t_headers_agree(a, b)) return 0;
+    if (!integerDepth(a->depth)) {
         tstWrite(USER_FLAGS, "\ndefault t_images_are_equal\n");
         return 0;
     }
@@ -339,4 +348,109 @@ void t_convert_add(const void* from, void* to, int fromDepth, int toDepth, int a
 int t_rand_int(int a, int b)
 {
     return (int)(a + ((int64_t)tstRand() * ((int64_t)b - a + 1)) / 32768);
+}
+
+uint32_t t_image_value(const VekImage* image, int x, int y, int c)
+{
+    if (image->depth == VEK_DEPTH_1U) {
+        const char* row = image->imageData +
+                          ((size_t)c * image->height + (size_t)y) * (size_t)image->widthStep;
+        return ((uint8_t)row[x / 8] >> (7 - x % 8)) & 1u;
+    }
+    int bytes = elementBytes(image->depth);
+    const char* p = elementAt(image, x, y, c, bytes);
+    switch (bytes) {
+    case 1: return *(const uint8_t*)p;
+    case 2: { uint16_t v; memcpy(&v, p, 2); return v; }
+    case 4: { uint32_t v; memcpy(&v, p, 4); return v; }
+    default: return 0;
+    }
+}
+
+void t_dump_image(VekImage* image, const char* name)
+{
+    const char* format;
+    switch ((unsigned)image->depth & 0x7FFFFFFFu) {
+    case 1:  format = " %1d"; break;
+    case 8:  format = " %2x"; break;
+    case 16: format = " %4x"; break;
+    default: format = " %8x"; break;
+    }
+    tstWrite(USER_FLAGS, "---  %s ---\n", name);
+    for (int c = 0; c < image->nChannels; ++c) {
+        tstWrite(USER_FLAGS, "channel %d\n", c + 1);
+        for (int y = 0; y < image->height; ++y) {
+            for (int x = 0; x < image->width; ++x)
+                tstWrite(USER_FLAGS, format, t_image_value(image, x, y, c));
+            tstWrite(USER_FLAGS, "\n");
+        }
+        tstWrite(USER_FLAGS, "\n");
+    }
+}
+
+void t_data_from_image(float* values, VekImage* image)
+{
+    if (!integerDepth(image->depth)) {
+        tstWrite(USER_FLAGS, "\ndefault t_data_from_image\n");
+        return;
+    }
+    int bytes = elementBytes(image->depth);
+    for (int c = 0; c < image->nChannels; ++c)
+        for (int y = 0; y < image->height; ++y)
+            for (int x = 0; x < image->width; ++x)
+                *values++ = (float)readInteger(elementAt(image, x, y, c, bytes), image->depth);
+}
+
+VekImage* t_float_image(VekImage* image)
+{
+    if (image->depth == VEK_DEPTH_32F) return vekCloneImage(image);
+    /* The header's texts are four characters without an end. */
+    char model[5] = {0}, seq[5] = {0};
+    memcpy(model, image->colorModel, 4);
+    memcpy(seq, image->channelSeq, 4);
+    VekImage* copy = vekCreateImageHeader(image->nChannels, image->alphaChannel, VEK_DEPTH_32F,
+                                          model, seq, image->dataOrder, image->origin,
+                                          image->align, image->width, image->height, NULL,
+                                          NULL, NULL, NULL);
+    if (!copy) return NULL;
+    vekAllocateImageFP(copy, 0, 0.0f);
+    if (!copy->imageData) {
+        vekDeallocate(copy, VEK_IMAGE_ALL);
+        return NULL;
+    }
+    std::vector<float> values((size_t)image->nChannels * image->height * image->width, 0.0f);
+    t_data_from_image(values.data(), image);
+    const float* v = values.data();
+    for (int c = 0; c < copy->nChannels; ++c)
+        for (int y = 0; y < copy->height; ++y)
+            for (int x = 0; x < copy->width; ++x)
+                memcpy(const_cast<char*>(elementAt(copy, x, y, c, 4)), v++, 4);
+    return copy;
+}
+
+double t_rand_real(double a, double b)
+{
+    return a + tstRand() * (b - a) / 32767;
+}
+
+void t_convert(const void* from, void* to, int fromDepth, int toDepth)
+{
+    t_convert_add(from, to, fromDepth, toDepth, 0);
+}
+
+int t_images_are_equal_no_alpha(VekImage* a, VekImage* b, int tolerance)
+{
+    if (!t_headers_agree(a, b) || a->depth != b->depth) return 0;
+    if (a->depth != VEK_DEPTH_8U && a->depth != VEK_DEPTH_8S) return 0;
+    if (a->dataOrder != VEK_DATA_ORDER_PIXEL) return 0;
+    for (int c = 0; c < a->nChannels; ++c) {
+        if (c + 1 == a->alphaChannel) continue;
+        for (int y = 0; y < a->height; ++y)
+            for (int x = 0; x < a->width; ++x) {
+                int64_t va = readInteger(elementAt(a, x, y, c, 1), a->depth);
+                int64_t vb = readInteger(elementAt(b, x, y, c, 1), b->depth);
+                if ((va > vb ? va - vb : vb - va) > tolerance) return 0;
+            }
+    }
+    return 1;
 }

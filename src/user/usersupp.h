@@ -2,10 +2,15 @@
  * usersupp.h - what the user-process tests against scalar addition share:
  * a value-by-value comparison of two images that keeps the first
  * difference, test images with a random fill, one value converted between
- * depths with an amount added, and one-line image descriptions.
+ * depths with an amount added, and one-line image descriptions. Beside
+ * them, helpers the tests do not call: a dump of an image's values, its
+ * values as floats and a 32f copy, a uniform real, the conversion without
+ * an added amount and an 8-bit comparison that passes over alpha.
  */
 #ifndef USERSUPP_H
 #define USERSUPP_H
+
+#include <stdint.h>
 
 #include "vek.h"
 
@@ -80,5 +85,39 @@ void t_convert_add(const void* from, void* to, int fromDepth, int toDepth, int a
 
 /* a + rand * (b - a + 1) / 32768 in integers: a..b. */
 int t_rand_int(int a, int b);
+
+/* The bits of one value at column x, row y and channel c (from 0) of the
+   whole image, at the depth's width and without sign extension (8s -1
+   gives 0xFF, a 32f value its bit pattern). A 1u value is bit
+   7 - (x mod 8) of byte x / 8 of its row, one plane to a channel. 0 for an
+   unknown depth. */
+uint32_t t_image_value(const VekImage* image, int x, int y, int c);
+/* "---  name ---", then for each channel "channel n" (from 1) and a line
+   of values for each row (" %1d" 1-bit, " %2x" 8-bit, " %4x" 16-bit,
+   " %8x" 32-bit), an empty line after each channel; to the console and
+   the listing. */
+void t_dump_image(VekImage* image, const char* name);
+
+/* Every value of an 8u, 8s, 16u, 16s or 32s image into values (nChannels
+   x height x width floats), channel by channel, each channel row by row;
+   another depth writes a line that says so and leaves values alone. */
+void t_data_from_image(float* values, VekImage* image);
+/* A new 32f image of image's layout (channels, alpha channel, colour
+   model, channel sequence, order, origin, alignment, size; no ROI or mask)
+   holding its values; a 32f image is cloned instead. Another depth than
+   t_data_from_image reads gives zeros. NULL when the library refused. */
+VekImage* t_float_image(VekImage* image);
+
+/* a + rand * (b - a) / 32767: a real from a to b. */
+double t_rand_real(double a, double b);
+
+/* t_convert_add with nothing added. */
+void t_convert(const void* from, void* to, int fromDepth, int toDepth);
+
+/* 1 when the headers agree, both are 8u or both 8s in pixel order, and no
+   two values of the whole images outside the alpha channel differ by more
+   than the tolerance (read with the depth's sign); else 0. The mismatch
+   record is not touched. */
+int t_images_are_equal_no_alpha(VekImage* a, VekImage* b, int tolerance);
 
 #endif

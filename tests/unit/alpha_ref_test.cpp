@@ -2,6 +2,8 @@
 // on hand-computed pixels.
 #include <gtest/gtest.h>
 
+#include <string.h>
+
 #include <string>
 #include <vector>
 
@@ -44,6 +46,83 @@ protected:
                     << "x " << x << " y " << y << " c " << c;
     }
 };
+
+// ---- Cursors --------------------------------------------------------------------
+
+struct CursorCase {
+    const char* name;
+    int order, nChannels;
+    bool roi;
+    int x, y;  // the ROI's offsets
+    int channel;
+};
+
+void PrintTo(const CursorCase& k, std::ostream* os)
+{
+    *os << k.name << " order " << k.order << " nChannels " << k.nChannels << " roi " << k.roi
+        << " x " << k.x << " y " << k.y << " channel " << k.channel;
+}
+
+class Cursors : public RefTest, public ::testing::WithParamInterface<CursorCase> {
+protected:
+    // The element a cursor reaches at (x, y) and k channel steps further.
+    static int at(const refCursor& cursor, int x, int y, int k)
+    {
+        int value = -1;
+        pxLoadElement(cursor.data, cursor.depth,
+                      cursor.start + y * cursor.rowStep + x * cursor.pixelStep +
+                          k * cursor.channelStep,
+                      &value);
+        return value;
+    }
+};
+
+// Every element of a 16u image holds 1000 * channel + 40 * row + column, so
+// a value read names the place it came from.
+TEST_P(Cursors, TheOtherFieldOrderWalksTheChannelsOfAPixel)
+{
+    const CursorCase& k = GetParam();
+    const int width = 9, height = 5;
+    VekImage* img = zeroImage(k.nChannels, 0, VEK_DEPTH_16U, width, height, k.order,
+                              VEK_ALIGN_QWORD);
+    for (int c = 1; c <= k.nChannels; c++)
+        for (int y = 0; y < height; y++)
+            for (int x = 0; x < width; x++) pxSetValue(img, x, y, c, 1000 * c + 40 * y + x);
+    VekROI roi = {0, k.x, k.y, 3, 2};
+    const VekROI* r = k.roi ? &roi : nullptr;
+
+    refCursor row, other;
+    memset(&row, 0x11, sizeof row);
+    memset(&other, 0x22, sizeof other);
+    refRowCursorInit(&row, img, r, k.channel);
+    refCursorInit(&other, img, r, k.channel);
+    EXPECT_EQ(row.data, other.data);
+    EXPECT_EQ(row.depth, other.depth);
+    EXPECT_EQ(row.start, other.start);
+    EXPECT_EQ(row.rowStep, other.rowStep);
+    EXPECT_EQ(row.channelStep, other.pixelStep);
+    EXPECT_EQ(row.pixelStep, other.channelStep);
+
+    // x and k change places: the row cursor's column x of channel + k is the
+    // other cursor's channel x of column k.
+    int x0 = k.roi ? k.x : 0, y0 = k.roi ? k.y : 0;
+    for (int y = 0; y < 2; y++)
+        for (int col = 0; col < 3; col++)
+            for (int ch = 0; ch <= k.nChannels - k.channel; ch++) {
+                int expected = 1000 * (k.channel + ch) + 40 * (y0 + y) + x0 + col;
+                EXPECT_EQ(expected, at(row, col, y, ch)) << col << "," << y << "," << ch;
+                EXPECT_EQ(expected, at(other, ch, y, col)) << col << "," << y << "," << ch;
+            }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Cursors,
+    ::testing::Values(CursorCase{"pixel_no_roi", VEK_DATA_ORDER_PIXEL, 3, false, 0, 0, 1},
+                      CursorCase{"pixel_roi", VEK_DATA_ORDER_PIXEL, 4, true, 2, 1, 2},
+                      CursorCase{"plane_no_roi", VEK_DATA_ORDER_PLANE, 3, false, 0, 0, 1},
+                      CursorCase{"plane_roi", VEK_DATA_ORDER_PLANE, 3, true, 4, 3, 2},
+                      CursorCase{"one_channel", VEK_DATA_ORDER_PLANE, 1, true, 1, 2, 1}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Premultiplication ----------------------------------------------------------
 

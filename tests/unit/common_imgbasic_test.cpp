@@ -1,5 +1,6 @@
 // Image basics: the random fill by depth, the count of differing values,
-// header agreement and where a ROI lies in the data.
+// header agreement, where a ROI lies in the data, the cross pattern and the
+// two copies.
 #include <gtest/gtest.h>
 
 #include <math.h>
@@ -337,6 +338,306 @@ TEST(RandomFillBits, SetBitsStayAndPixelOrderIsRefused)
     EXPECT_EQ(-1, fillImageRandom(p.get()));
     EXPECT_EQ(before, dataOf(p.get()));
     EXPECT_EQ(-1, fillImageRandom(nullptr));
+}
+
+// ---- Element access, written apart from the helpers ----
+
+// Channel c (from 0) of pixel (x, y) as a double; a 1u pixel as its bit.
+double elementOf(const VekImage* image, int x, int y, int c)
+{
+    bool plane = image->dataOrder == COMMONIMGBASIC_PL;
+    const char* row = image->imageData +
+                      (intptr_t)image->widthStep * (plane ? y + c * image->height : y);
+    if (image->depth == VEK_DEPTH_1U) return (row[x / 8] >> (7 - x % 8)) & 1;
+    int index = plane ? x : x * image->nChannels + c;
+    switch (image->depth) {
+    case VEK_DEPTH_8U: return ((const uint8_t*)row)[index];
+    case VEK_DEPTH_8S: return ((const int8_t*)row)[index];
+    case VEK_DEPTH_16U: return ((const uint16_t*)row)[index];
+    case VEK_DEPTH_16S: return ((const int16_t*)row)[index];
+    case VEK_DEPTH_32S: return ((const int32_t*)row)[index];
+    }
+    return ((const float*)row)[index];
+}
+
+// ---- Cross pattern ----
+
+struct PatternCase {
+    const char* name;
+    int depth, order, nChannels, width, height, value;
+};
+
+void PrintTo(const PatternCase& k, std::ostream* os)
+{
+    *os << k.name << " depth " << k.depth << " order " << k.order << " nChannels "
+        << k.nChannels << " width " << k.width << " height " << k.height << " value "
+        << k.value;
+}
+
+class Pattern : public ::testing::TestWithParam<PatternCase> {};
+
+// What the pattern leaves at channel c of (x, y) of a zeroed image.
+double patternValue(const PatternCase& k, int x, int y, int c)
+{
+    bool rows = y == 7 || y == 8;
+    if (k.order == COMMONIMGBASIC_PL || k.depth == VEK_DEPTH_8U) {
+        if (!rows && x != 7 && x != 8) return 0;
+        return k.depth == VEK_DEPTH_1U ? 1 : k.value;
+    }
+    if (k.depth == VEK_DEPTH_8S) {
+        int index = x * k.nChannels + c;
+        return rows || index == 7 || index == 8 ? k.value : 0;
+    }
+    return c;
+}
+
+TEST_P(Pattern, CrossOrChannelIndexByDepthAndOrder)
+{
+    const PatternCase& k = GetParam();
+    ImagePtr image(makeImage(k.depth, k.order, k.nChannels, k.width, k.height));
+    ASSERT_TRUE(image);
+    // The padding of each row stays as it was: nothing is written past the
+    // image's width.
+    memset(image->imageData, 0x5A, image->imageSize);
+    for (int c = 0; c < k.nChannels; ++c)
+        for (int y = 0; y < k.height; ++y) {
+            char* row = image->imageData + image->widthStep *
+                                               (k.order == COMMONIMGBASIC_PL ? y + c * k.height : y);
+            int used = k.depth == VEK_DEPTH_1U ? (k.width + 7) / 8
+                                                : k.width * ((k.depth & 0xFF) / 8) *
+                                                      (k.order == COMMONIMGBASIC_PL ? 1 : k.nChannels);
+            memset(row, 0, used);
+        }
+    std::vector<char> before = dataOf(image.get());
+    ASSERT_EQ(0, fillImagePattern(image.get(), k.value));
+    for (int c = 0; c < k.nChannels; ++c)
+        for (int y = 0; y < k.height; ++y)
+            for (int x = 0; x < k.width; ++x)
+                ASSERT_EQ(patternValue(k, x, y, c), elementOf(image.get(), x, y, c))
+                    << "x " << x << " y " << y << " c " << c;
+    // Everything outside the values (row padding) is unchanged.
+    std::vector<char> after = dataOf(image.get());
+    for (size_t i = 0; i < after.size(); ++i)
+        if (before[i] == 0x5A) {
+            ASSERT_EQ(0x5A, after[i]) << "byte " << i;
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Pattern,
+    ::testing::Values(
+        PatternCase{"u1_plane", VEK_DEPTH_1U, COMMONIMGBASIC_PL, 1, 20, 12, 0},
+        PatternCase{"u8_plane", VEK_DEPTH_8U, COMMONIMGBASIC_PL, 3, 12, 10, 200},
+        PatternCase{"s8_plane", VEK_DEPTH_8S, COMMONIMGBASIC_PL, 2, 12, 10, -3},
+        PatternCase{"u16_plane", VEK_DEPTH_16U, COMMONIMGBASIC_PL, 2, 12, 10, 40000},
+        PatternCase{"s16_plane", VEK_DEPTH_16S, COMMONIMGBASIC_PL, 2, 12, 10, -300},
+        PatternCase{"s32_plane", VEK_DEPTH_32S, COMMONIMGBASIC_PL, 2, 12, 10, -70000},
+        PatternCase{"f32_plane", VEK_DEPTH_32F, COMMONIMGBASIC_PL, 2, 12, 10, -5},
+        // Column 8 and row 8 lie outside an 8 x 8 image.
+        PatternCase{"u8_plane_small", VEK_DEPTH_8U, COMMONIMGBASIC_PL, 1, 8, 8, 9},
+        PatternCase{"u8_pixel", VEK_DEPTH_8U, COMMONIMGBASIC_PX, 3, 12, 10, 200},
+        PatternCase{"s8_pixel", VEK_DEPTH_8S, COMMONIMGBASIC_PX, 3, 12, 10, -3},
+        PatternCase{"u16_pixel", VEK_DEPTH_16U, COMMONIMGBASIC_PX, 3, 12, 10, 40000},
+        PatternCase{"s16_pixel", VEK_DEPTH_16S, COMMONIMGBASIC_PX, 4, 12, 10, -300},
+        PatternCase{"s32_pixel", VEK_DEPTH_32S, COMMONIMGBASIC_PX, 3, 12, 10, -70000},
+        PatternCase{"f32_pixel", VEK_DEPTH_32F, COMMONIMGBASIC_PX, 2, 12, 10, -5}),
+    [](const ::testing::TestParamInfo<PatternCase>& info) { return std::string(info.param.name); });
+
+TEST(PatternRefused, BitsInPixelOrderUnknownDepthAndAbsentImages)
+{
+    ImagePtr bits(makeImage(VEK_DEPTH_1U, COMMONIMGBASIC_PL, 1, 16, 10));
+    bits->dataOrder = COMMONIMGBASIC_PX;
+    std::vector<char> before = dataOf(bits.get());
+    EXPECT_EQ(-1, fillImagePattern(bits.get(), 1));
+    EXPECT_EQ(before, dataOf(bits.get()));
+
+    ImagePtr other(makeImage(VEK_DEPTH_8U, COMMONIMGBASIC_PL, 1, 16, 10));
+    other->depth = 64;
+    before = dataOf(other.get());
+    EXPECT_EQ(-1, fillImagePattern(other.get(), 1));
+    EXPECT_EQ(before, dataOf(other.get()));
+    other->depth = VEK_DEPTH_8U;
+
+    EXPECT_EQ(-1, fillImagePattern(nullptr, 1));
+    char* data = other->imageData;
+    other->imageData = nullptr;
+    EXPECT_EQ(-1, fillImagePattern(other.get(), 1));
+    other->imageData = data;
+}
+
+// ---- Copies ----
+
+struct CopyCase {
+    std::string name;
+    int depth, order, nChannels;
+    bool shifted;
+    bool copies;  // false: 0 with nothing written
+};
+
+void PrintTo(const CopyCase& k, std::ostream* os)
+{
+    *os << k.name << " depth " << k.depth << " order " << k.order << " nChannels "
+        << k.nChannels << " shifted " << k.shifted << " copies " << k.copies;
+}
+
+std::vector<CopyCase> copyCases()
+{
+    struct Layout {
+        const char* name;
+        int depth, order, nChannels;
+    };
+    const Layout layouts[] = {
+        {"u1_plane", VEK_DEPTH_1U, COMMONIMGBASIC_PL, 1},
+        {"u8_plane", VEK_DEPTH_8U, COMMONIMGBASIC_PL, 3},
+        {"u8_pixel", VEK_DEPTH_8U, COMMONIMGBASIC_PX, 3},
+        {"s8_pixel", VEK_DEPTH_8S, COMMONIMGBASIC_PX, 2},
+        {"u16_plane", VEK_DEPTH_16U, COMMONIMGBASIC_PL, 2},
+        {"s16_pixel", VEK_DEPTH_16S, COMMONIMGBASIC_PX, 4},
+        {"s32_plane", VEK_DEPTH_32S, COMMONIMGBASIC_PL, 2},
+        {"s32_pixel", VEK_DEPTH_32S, COMMONIMGBASIC_PX, 3},
+        {"f32_plane", VEK_DEPTH_32F, COMMONIMGBASIC_PL, 2},
+        {"f32_pixel", VEK_DEPTH_32F, COMMONIMGBASIC_PX, 3},
+    };
+    std::vector<CopyCase> cases;
+    for (bool shifted : {false, true})
+        for (const Layout& l : layouts)
+            cases.push_back(CopyCase{std::string(shifted ? "shifted_" : "common_") + l.name,
+                                     l.depth, l.order, l.nChannels, shifted,
+                                     !(shifted && l.depth == VEK_DEPTH_32F)});
+    return cases;
+}
+
+class Copy : public ::testing::TestWithParam<CopyCase> {};
+
+// A 9 x 7 source into a destination one column and one row larger (the
+// shifted copy) or of 11 x 5 (the copy in place: the smaller height is the
+// destination's). Both are filled at random first: untouched values keep
+// the destination's own, and a 1u destination's set bits stay set.
+TEST_P(Copy, ValuesOfTheCommonExtent)
+{
+    const CopyCase& k = GetParam();
+    int dw = k.shifted ? 10 : 11, dh = k.shifted ? 8 : 5;
+    ImagePtr src(makeImage(k.depth, k.order, k.nChannels, 9, 7));
+    ImagePtr dst(makeImage(k.depth, k.order, k.nChannels, dw, dh));
+    ImagePtr old(makeImage(k.depth, k.order, k.nChannels, dw, dh));
+    tvekSeedRandom(12);
+    ASSERT_EQ(0, fillImageRandom(src.get()));
+    tvekSeedRandom(34);
+    ASSERT_EQ(0, fillImageRandom(dst.get()));
+    tvekSeedRandom(34);
+    ASSERT_EQ(0, fillImageRandom(old.get()));
+    int s = k.shifted ? 1 : 0;
+    int w = 9, h = k.shifted ? 7 : 5;
+
+    ASSERT_EQ(0, k.shifted ? copyImageShifted(src.get(), dst.get())
+                           : copyImageCommon(src.get(), dst.get()));
+    int changed = 0;
+    for (int c = 0; c < k.nChannels; ++c)
+        for (int y = 0; y < dh; ++y)
+            for (int x = 0; x < dw; ++x) {
+                double expect = elementOf(old.get(), x, y, c);
+                int sx = x - s, sy = y - s;
+                if (k.copies && sx >= 0 && sy >= 0 && sx < w && sy < h) {
+                    double v = elementOf(src.get(), sx, sy, c);
+                    if (k.depth == VEK_DEPTH_1U) v = (v != 0 || expect != 0) ? 1 : 0;
+                    if (k.depth == VEK_DEPTH_32F) v = trunc(v);
+                    expect = v;
+                }
+                double got = elementOf(dst.get(), x, y, c);
+                if (got != elementOf(old.get(), x, y, c)) ++changed;
+                ASSERT_EQ(expect, got) << "x " << x << " y " << y << " c " << c;
+            }
+    if (k.copies) {
+        EXPECT_GT(changed, 0);
+    } else {
+        // Row padding is not written either.
+        EXPECT_EQ(dataOf(old.get()), dataOf(dst.get()));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Copy, ::testing::ValuesIn(copyCases()),
+                         [](const ::testing::TestParamInfo<CopyCase>& info) {
+                             return info.param.name;
+                         });
+
+struct CopyRefusal {
+    const char* name;
+    bool shifted;
+    int dstWidth, dstHeight;
+    int dstDepth, dstAlign;  // the source is 8u, align 8
+    int result;
+};
+
+void PrintTo(const CopyRefusal& k, std::ostream* os)
+{
+    *os << k.name << " shifted " << k.shifted << " dstWidth " << k.dstWidth << " dstHeight "
+        << k.dstHeight << " dstDepth " << k.dstDepth << " dstAlign " << k.dstAlign
+        << " result " << k.result;
+}
+
+class CopyRefused : public ::testing::TestWithParam<CopyRefusal> {};
+
+// A 6 x 4 8u source: nothing is written where the copy gives -1.
+TEST_P(CopyRefused, NothingWritten)
+{
+    const CopyRefusal& k = GetParam();
+    ImagePtr src(makeImage(VEK_DEPTH_8U, COMMONIMGBASIC_PX, 1, 6, 4));
+    ImagePtr dst(makeImage(k.dstDepth, COMMONIMGBASIC_PX, 1, k.dstWidth, k.dstHeight, k.dstAlign));
+    memset(src->imageData, 7, src->imageSize);
+    std::vector<char> before = dataOf(dst.get());
+    EXPECT_EQ(k.result, k.shifted ? copyImageShifted(src.get(), dst.get())
+                                  : copyImageCommon(src.get(), dst.get()));
+    if (k.result < 0) {
+        EXPECT_EQ(before, dataOf(dst.get()));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CopyRefused,
+    ::testing::Values(
+        CopyRefusal{"shifted_fits", true, 7, 5, VEK_DEPTH_8U, 8, 0},
+        CopyRefusal{"shifted_same_size", true, 6, 4, VEK_DEPTH_8U, 8, -1},
+        CopyRefusal{"shifted_no_spare_column", true, 6, 9, VEK_DEPTH_8U, 8, -1},
+        CopyRefusal{"shifted_no_spare_row", true, 9, 4, VEK_DEPTH_8U, 8, -1},
+        CopyRefusal{"shifted_smaller", true, 3, 3, VEK_DEPTH_8U, 8, -1},
+        CopyRefusal{"common_smaller", false, 3, 3, VEK_DEPTH_8U, 8, 0},
+        CopyRefusal{"common_other_depth", false, 6, 4, VEK_DEPTH_8S, 8, -1},
+        CopyRefusal{"shifted_other_align", true, 7, 5, VEK_DEPTH_8U, 4, -1}),
+    [](const ::testing::TestParamInfo<CopyRefusal>& info) { return std::string(info.param.name); });
+
+TEST(CopyRefusedAbsent, ImagesAndData)
+{
+    ImagePtr a(makeImage(VEK_DEPTH_8U, COMMONIMGBASIC_PX, 1, 6, 4));
+    ImagePtr b(makeImage(VEK_DEPTH_8U, COMMONIMGBASIC_PX, 1, 7, 5));
+    for (auto copy : {copyImageCommon, copyImageShifted}) {
+        EXPECT_EQ(-1, copy(nullptr, b.get()));
+        EXPECT_EQ(-1, copy(a.get(), nullptr));
+        char* data = b->imageData;
+        b->imageData = nullptr;
+        EXPECT_EQ(-1, copy(a.get(), b.get()));
+        b->imageData = data;
+        data = a->imageData;
+        a->imageData = nullptr;
+        EXPECT_EQ(-1, copy(a.get(), b.get()));
+        a->imageData = data;
+    }
+}
+
+// Bits in pixel order and depths of no rule are passed over with 0, even
+// where the shifted copy's destination has no spare row or column.
+TEST(CopyPassedOver, BitsInPixelOrderAndUnknownDepths)
+{
+    for (int depth : {(int)VEK_DEPTH_1U, 64}) {
+        ImagePtr a(makeImage(VEK_DEPTH_8U, COMMONIMGBASIC_PX, 1, 16, 4));
+        ImagePtr b(makeImage(VEK_DEPTH_8U, COMMONIMGBASIC_PX, 1, 16, 4));
+        memset(a->imageData, 0xFF, a->imageSize);
+        a->depth = b->depth = depth;
+        std::vector<char> before = dataOf(b.get());
+        EXPECT_EQ(0, copyImageCommon(a.get(), b.get())) << depth;
+        EXPECT_EQ(0, copyImageShifted(a.get(), b.get())) << depth;
+        EXPECT_EQ(before, dataOf(b.get())) << depth;
+        a->depth = b->depth = VEK_DEPTH_8U;
+    }
 }
 
 }  // namespace

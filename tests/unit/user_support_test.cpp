@@ -1,6 +1,9 @@
 // Support of the user-process tests: value conversion with an added amount,
 // the comparison that keeps the first difference and its texts, random
-// fills, random integers, test images and their one-line description.
+// fills, random integers, test images and their one-line description; and
+// the helpers beside them: the value dump and its reader, values as floats
+// and the 32f copy, the uniform real, the plain conversion and the 8-bit
+// comparison that passes over alpha.
 #include <gtest/gtest.h>
 
 #include <math.h>
@@ -77,6 +80,12 @@ TEST_P(ConvertAdd, SaturatesThenTruncates)
     // Nothing past the element.
     int bytes = (int)(((unsigned)c.toDepth & 0x7FFFFFFFu) / 8);
     for (int i = bytes; i < 8; ++i) EXPECT_EQ(0x5A, to[i]);
+    // The plain conversion is the one with nothing added.
+    if (c.add == 0) {
+        memset(to, 0x5A, sizeof to);
+        t_convert(from, to, c.fromDepth, c.toDepth);
+        EXPECT_EQ(c.to, load(to, c.toDepth));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -92,7 +101,11 @@ INSTANTIATE_TEST_SUITE_P(
         ConvertCase{"S32High", VEK_DEPTH_32S, 2147483600.0, VEK_DEPTH_32S, 100, 2147483647.0},
         ConvertCase{"F32TowardZero", VEK_DEPTH_32F, -1.75, VEK_DEPTH_16S, 0, -1},
         ConvertCase{"F32To32SLow", VEK_DEPTH_32F, -1e10, VEK_DEPTH_32S, 0, -2147483648.0},
-        ConvertCase{"F32Unsaturated", VEK_DEPTH_32F, 1e30, VEK_DEPTH_32F, 100, (double)1e30f}),
+        ConvertCase{"F32Unsaturated", VEK_DEPTH_32F, 1e30, VEK_DEPTH_32F, 100, (double)1e30f},
+        ConvertCase{"U8To16UPlain", VEK_DEPTH_8U, 200, VEK_DEPTH_16U, 0, 200},
+        ConvertCase{"S16To8UPlain", VEK_DEPTH_16S, -5, VEK_DEPTH_8U, 0, 0},
+        ConvertCase{"F32To8SPlain", VEK_DEPTH_32F, -3.75, VEK_DEPTH_8S, 0, -3},
+        ConvertCase{"S32To32FPlain", VEK_DEPTH_32S, -77, VEK_DEPTH_32F, 0, -77}),
     [](const ::testing::TestParamInfo<ConvertCase>& info) { return std::string(info.param.name); });
 
 // ---- Images ----
@@ -348,6 +361,265 @@ TEST(UserRandom, IntegersFollowTheirFormula)
         ASSERT_GE(v, 50);
         ASSERT_LE(v, 100);
     }
+}
+
+// ---- One value, and the dump ----
+
+struct ValueCase {
+    const char* name;
+    int depth, channels, order;
+    int x, y, c;
+    double stored;  // stored at (x, y, c) by its depth; 1u: set that bit
+    uint32_t bits;
+};
+
+void PrintTo(const ValueCase& k, std::ostream* os)
+{
+    *os << k.name << " depth " << k.depth << " channels " << k.channels << " order "
+        << k.order << " x " << k.x << " y " << k.y << " c " << k.c << " stored " << k.stored
+        << " bits " << k.bits;
+}
+
+class UserValue : public UserImages, public ::testing::WithParamInterface<ValueCase> {};
+
+// The case's value is the only one not 0: the reader finds it at its place
+// and 0 at every other.
+TEST_P(UserValue, BitsOfOneValueByColumnRowAndChannel)
+{
+    const ValueCase& k = GetParam();
+    VekImage* image = make(k.depth, k.channels, k.order, 11, 3);
+    ASSERT_TRUE(image);
+    if (k.depth == VEK_DEPTH_1U) {
+        char* row = image->imageData + (k.c * image->height + k.y) * image->widthStep;
+        row[k.x / 8] = (char)(0x80 >> (k.x % 8));
+    } else {
+        store(at(image, k.x, k.y, k.c), k.depth, k.stored);
+    }
+    for (int c = 0; c < k.channels; ++c)
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < 11; ++x) {
+                bool here = x == k.x && y == k.y && c == k.c;
+                EXPECT_EQ(here ? k.bits : 0u, t_image_value(image, x, y, c))
+                    << x << "," << y << "," << c;
+            }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UserValue,
+    ::testing::Values(
+        ValueCase{"U1FirstBitOfAByte", VEK_DEPTH_1U, 1, PL, 8, 2, 0, 1, 1},
+        ValueCase{"U1LastBitOfAByte", VEK_DEPTH_1U, 1, PL, 7, 1, 0, 1, 1},
+        ValueCase{"U1MiddleBit", VEK_DEPTH_1U, 1, PL, 10, 0, 0, 1, 1},
+        ValueCase{"U8Pixel", VEK_DEPTH_8U, 3, PX, 4, 1, 2, 200, 200},
+        ValueCase{"S8KeepsItsBits", VEK_DEPTH_8S, 1, PX, 10, 2, 0, -1, 0xFF},
+        ValueCase{"U16Plane", VEK_DEPTH_16U, 3, PL, 3, 2, 1, 0xBEEF, 0xBEEF},
+        ValueCase{"S16Pixel", VEK_DEPTH_16S, 4, PX, 0, 0, 3, -2, 0xFFFE},
+        ValueCase{"S32Plane", VEK_DEPTH_32S, 2, PL, 9, 1, 1, -2, 0xFFFFFFFEu},
+        ValueCase{"F32Pattern", VEK_DEPTH_32F, 3, PX, 5, 2, 1, 1.0, 0x3F800000u}),
+    [](const ::testing::TestParamInfo<ValueCase>& info) { return std::string(info.param.name); });
+
+TEST_F(UserImages, DumpWritesEachChannelRowByRow)
+{
+    VekImage* bytes = make(VEK_DEPTH_8S, 2, PL, 3, 2);
+    VekImage* bits = make(VEK_DEPTH_1U, 1, PL, 10, 1);
+    VekImage* words = make(VEK_DEPTH_32S, 1, PX, 2, 1);
+    ASSERT_TRUE(bytes && bits && words);
+    store(at(bytes, 2, 0, 0), VEK_DEPTH_8S, 10);
+    store(at(bytes, 0, 1, 1), VEK_DEPTH_8S, -1);
+    bits->imageData[0] = (char)0x81;
+    bits->imageData[1] = (char)0x40;
+    store(at(words, 1, 0, 0), VEK_DEPTH_32S, 0x12345);
+    CaptureStdout();
+    t_dump_image(bytes, "B");
+    t_dump_image(bits, "M");
+    t_dump_image(words, "W");
+    EXPECT_EQ("---  B ---\n"
+              "channel 1\n"
+              "  0  0  a\n"
+              "  0  0  0\n"
+              "\n"
+              "channel 2\n"
+              "  0  0  0\n"
+              " ff  0  0\n"
+              "\n"
+              "---  M ---\n"
+              "channel 1\n"
+              " 1 0 0 0 0 0 0 1 0 1\n"
+              "\n"
+              "---  W ---\n"
+              "channel 1\n"
+              "        0    12345\n"
+              "\n",
+              GetCapturedStdout());
+}
+
+// ---- Values as floats and the 32f copy ----
+
+struct FloatCase {
+    const char* name;
+    int depth, channels, order;
+};
+
+void PrintTo(const FloatCase& k, std::ostream* os)
+{
+    *os << k.name << " depth " << k.depth << " channels " << k.channels << " order "
+        << k.order;
+}
+
+class UserFloat : public UserImages, public ::testing::WithParamInterface<FloatCase> {};
+
+// Each value is 100 * channel + 10 * row + column (30 * channel for 8-bit
+// depths), less 300 (60) where the depth is signed: the float array and the
+// copy hold them in their places.
+TEST_P(UserFloat, ValuesChannelByChannelAndTheCopy)
+{
+    const FloatCase& k = GetParam();
+    const int w = 7, h = 4;
+    VekImage* image = make(k.depth, k.channels, k.order, w, h);
+    ASSERT_TRUE(image);
+    image->roi = vekCreateROI(1, 1, 1, 2, 2);  // the whole image counts anyway
+    bool sign = (k.depth & VEK_DEPTH_SIGN) != 0;
+    bool bytes = (k.depth & 0xFF) == 8;
+    double perChannel = bytes ? 30 : 100, less = sign ? (bytes ? 60 : 300) : 0;
+    auto value = [&](int x, int y, int c) { return perChannel * c + 10 * y + x - less; };
+    for (int c = 0; c < k.channels; ++c)
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) store(at(image, x, y, c), k.depth, value(x, y, c));
+
+    std::vector<float> values(k.channels * w * h + 1, -7.0f);
+    CaptureStdout();
+    t_data_from_image(values.data(), image);
+    EXPECT_EQ("", GetCapturedStdout());
+    int i = 0;
+    for (int c = 0; c < k.channels; ++c)
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) ASSERT_EQ(value(x, y, c), values[i++]) << i;
+    EXPECT_EQ(-7.0f, values[i]);  // nothing past the last
+
+    VekImage* copy = t_float_image(image);
+    ASSERT_TRUE(copy);
+    images.push_back(copy);
+    EXPECT_EQ(VEK_DEPTH_32F, copy->depth);
+    EXPECT_EQ(image->nChannels, copy->nChannels);
+    EXPECT_EQ(image->alphaChannel, copy->alphaChannel);
+    EXPECT_EQ(image->dataOrder, copy->dataOrder);
+    EXPECT_EQ(image->align, copy->align);
+    EXPECT_EQ(0, memcmp(image->colorModel, copy->colorModel, 4));
+    EXPECT_EQ(0, memcmp(image->channelSeq, copy->channelSeq, 4));
+    EXPECT_EQ(w, copy->width);
+    EXPECT_EQ(h, copy->height);
+    EXPECT_EQ(nullptr, copy->roi);
+    for (int c = 0; c < k.channels; ++c)
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                ASSERT_EQ(value(x, y, c), load(at(copy, x, y, c), VEK_DEPTH_32F))
+                    << x << "," << y << "," << c;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UserFloat,
+    ::testing::Values(FloatCase{"U8Pixel", VEK_DEPTH_8U, 3, PX},
+                      FloatCase{"S8Plane", VEK_DEPTH_8S, 2, PL},
+                      FloatCase{"U16Plane", VEK_DEPTH_16U, 4, PL},
+                      FloatCase{"S16Pixel", VEK_DEPTH_16S, 4, PX},
+                      FloatCase{"S32Pixel", VEK_DEPTH_32S, 1, PX}),
+    [](const ::testing::TestParamInfo<FloatCase>& info) { return std::string(info.param.name); });
+
+TEST_F(UserImages, FloatImagesAreClonedAndOtherDepthsSaySo)
+{
+    VekImage* f = make(VEK_DEPTH_32F, 3, PL, 5, 4, 1);
+    ASSERT_TRUE(f);
+    f->roi = vekCreateROI(2, 1, 1, 2, 2);
+    float values[60];
+    for (float& v : values) v = -7.0f;
+    CaptureStdout();
+    t_data_from_image(values, f);
+    EXPECT_EQ("\ndefault t_data_from_image\n", GetCapturedStdout());
+    EXPECT_EQ(-7.0f, values[0]);
+
+    VekImage* copy = t_float_image(f);
+    ASSERT_TRUE(copy);
+    images.push_back(copy);
+    EXPECT_NE(f->imageData, copy->imageData);
+    ASSERT_TRUE(copy->roi);  // a clone keeps the ROI
+    EXPECT_EQ(2, copy->roi->coi);
+    EXPECT_EQ(1, t_fimages_are_equal(f, copy, 0.0f));
+}
+
+TEST(UserRandom, RealsFollowTheirFormula)
+{
+    tstSrand(8);
+    std::vector<int> draws;
+    for (int i = 0; i < 300; ++i) draws.push_back(tstRand());
+    tstSrand(8);
+    bool low = false, high = false;
+    for (int r : draws) {
+        double v = t_rand_real(-2.0, 6.0);
+        ASSERT_EQ(-2.0 + r * 8.0 / 32767, v);
+        ASSERT_GE(v, -2.0);
+        ASSERT_LE(v, 6.0);
+        low = low || v < -1.0;
+        high = high || v > 5.0;
+    }
+    EXPECT_TRUE(low && high);
+}
+
+// ---- The 8-bit comparison without alpha ----
+
+struct NoAlphaCase {
+    const char* name;
+    int depth, channels, order;
+    int c, before, after, tolerance;
+    int equal;
+};
+
+void PrintTo(const NoAlphaCase& k, std::ostream* os)
+{
+    *os << k.name << " depth " << k.depth << " channels " << k.channels << " order "
+        << k.order << " c " << k.c << " before " << k.before << " after " << k.after
+        << " tolerance " << k.tolerance << " equal " << k.equal;
+}
+
+class UserNoAlpha : public UserImages, public ::testing::WithParamInterface<NoAlphaCase> {};
+
+// b is a's clone with one value, at (4, 3) of channel c, changed from before
+// to after; the mismatch record is never written.
+TEST_P(UserNoAlpha, ColoursWithinTheTolerance)
+{
+    const NoAlphaCase& k = GetParam();
+    VekImage* a = make(k.depth, k.channels, k.order, 6, 5, 1);
+    ASSERT_TRUE(a);
+    store(at(a, 4, 3, k.c), k.depth, k.before);
+    VekImage* b = clone(a);
+    ASSERT_TRUE(b);
+    store(at(b, 4, 3, k.c), k.depth, k.after);
+    t_mismatch.index = 77;
+    EXPECT_EQ(k.equal, t_images_are_equal_no_alpha(a, b, k.tolerance));
+    EXPECT_EQ(77, t_mismatch.index);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UserNoAlpha,
+    ::testing::Values(
+        NoAlphaCase{"Same", VEK_DEPTH_8U, 4, PX, 0, 9, 9, 0, 1},
+        NoAlphaCase{"AlphaPassedOver", VEK_DEPTH_8U, 4, PX, 3, 0, 255, 0, 1},
+        NoAlphaCase{"ColourAtTheTolerance", VEK_DEPTH_8U, 4, PX, 2, 100, 103, 3, 1},
+        NoAlphaCase{"ColourAboveTheTolerance", VEK_DEPTH_8U, 4, PX, 2, 100, 104, 3, 0},
+        NoAlphaCase{"WithoutAlphaEveryChannel", VEK_DEPTH_8U, 3, PX, 2, 0, 1, 0, 0},
+        NoAlphaCase{"SignedBytes", VEK_DEPTH_8S, 3, PX, 1, -1, 1, 2, 1},
+        NoAlphaCase{"SignedBytesApart", VEK_DEPTH_8S, 4, PX, 0, -100, 100, 199, 0},
+        NoAlphaCase{"PlaneOrderIsNotCompared", VEK_DEPTH_8U, 3, PL, 0, 5, 5, 255, 0},
+        NoAlphaCase{"WiderDepthsAreNotCompared", VEK_DEPTH_16U, 3, PX, 0, 5, 5, 255, 0}),
+    [](const ::testing::TestParamInfo<NoAlphaCase>& info) { return std::string(info.param.name); });
+
+TEST_F(UserImages, NoAlphaComparisonNeedsAgreeingHeaders)
+{
+    VekImage* a = make(VEK_DEPTH_8U, 3, PX, 6, 6);
+    VekImage* b = make(VEK_DEPTH_8U, 3, PX, 6, 5);
+    VekImage* c = make(VEK_DEPTH_8S, 3, PX, 6, 6);
+    ASSERT_TRUE(a && b && c);
+    EXPECT_EQ(0, t_images_are_equal_no_alpha(a, b, 255));
+    EXPECT_EQ(0, t_images_are_equal_no_alpha(a, c, 255));
 }
 
 }  // namespace
