@@ -324,6 +324,7 @@ static int demoReadShowParms(void)
     setShowWaitError(waitError);
     tvekSetShowTiles(tiles);
     tvekSetShowDepth(1);
+    tvekSetModeBits(9);
     return 1;
 }
 
