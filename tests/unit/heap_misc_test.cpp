@@ -11,6 +11,7 @@
 
 #include <malloc.h>
 #include <string.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -198,12 +199,17 @@ TEST_F(MiscFixture, MaskAndCounterWalks)
 }
 
 /* A cursor of 0 is never a set bit: the walk ends instead of doubling it
-   in place. */
+   in place for ever (the child's alarm ends a walk that does not). */
 TEST_F(MiscFixture, MaskWalkFromZeroEnds)
 {
-    int cursor = 0;
-    EXPECT_EQ(0, tvekNextMaskBit(-1, &cursor));
-    EXPECT_EQ(-1, cursor);
+    EXPECT_EXIT(
+        {
+            alarm(5);
+            int cursor = 0;
+            int more = tvekNextMaskBit(-1, &cursor);
+            exit(more == 0 && cursor == -1 ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 /* ---- Lists and flag sets ----------------------------------------------------- */
