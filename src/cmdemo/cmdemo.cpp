@@ -364,6 +364,7 @@ static int demoReadShowParms(void)
     setShowWaitError(waitError);
     tvekSetShowTiles(tiles);
     tvekSetShowDepth(1);
+    tvekSetModeBits(9);
     return 1;
 }
 

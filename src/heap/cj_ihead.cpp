@@ -62,6 +62,11 @@ void cjLogInt(int flag, const char* label, int value)
     if (flag) tstWrite(CJ_FLAGS, "%s = %2d\n", label, value);
 }
 
+void cjLogFloat(int flag, const char* label, float value)
+{
+    if (flag) tstWrite(CJ_FLAGS, "%s = %f\n", label, value);
+}
+
 void cjLogStatus(int flag)
 {
     if (flag) {

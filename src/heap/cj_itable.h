@@ -74,6 +74,8 @@ void cjLogLine(int flag, const char* text);
 void cjLogText(int flag, const char* text);
 void cjLogPointer(int flag, const char* label, const void* pointer);
 void cjLogInt(int flag, const char* label, int value);
+/* No check logs a float field yet. */
+void cjLogFloat(int flag, const char* label, float value);
 void cjLogStatus(int flag);
 
 #endif

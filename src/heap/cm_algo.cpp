@@ -42,6 +42,7 @@ int tvekReadAlgoSettings(void)
     setShowObject(SHOW_OBJECT_IMAGE | SHOW_OBJECT_ALPHA);
     setShowSideBySide(1);
     tvekSetNumErrors(errorLimit);
+    tvekSetAlgoTestFlag(1);
     return 1;
 }
 

@@ -26,6 +26,16 @@ static int runReference = 0;
 static int numErrors = 0;
 static int showMode = 0;
 static TstCpuInfo cpuInfo;
+/* Words the running program never reads; kept with their accessors. */
+static int spareSetting1 = 0;
+static int spareSetting2 = 0;
+static int spareSetting3 = 0;
+static int iterMask[TVEK_ITER_MASKS];
+static char dstMaskDefinition[TVEK_TEXT_SIZE] = "";
+static char srcMaskDefinition[TVEK_TEXT_SIZE] = "";
+static char spareText[TVEK_TEXT_SIZE] = "";
+static int algoTestFlag = 0;
+static int spareWord = 0;
 
 void tvekInitSettings(void)
 {
@@ -42,6 +52,8 @@ void tvekInitSettings(void)
     tileCallback = tvekCheckedCallBack;
     autoData = 1;
     tvekSetModeBits(5);
+    spareSetting3 = 1;
+    memset(iterMask, 0, sizeof iterMask);
     firstDataSet = 0;
     lastDataSet = 0;
     unsupported = 0;
@@ -92,6 +104,79 @@ TstCpuInfo* tvekGetCpuInfo(TstCpuInfo* out)
     if (out) *out = cpuInfo;
     return out;
 }
+
+void tvekSetSpareSetting1(int value) { spareSetting1 = value; }
+int tvekGetSpareSetting1(void) { return spareSetting1; }
+void tvekSetSpareSetting2(int value) { spareSetting2 = value; }
+int tvekGetSpareSetting2(void) { return spareSetting2; }
+void tvekSetSpareSetting3(int value) { spareSetting3 = value; }
+int tvekGetSpareSetting3(void) { return spareSetting3; }
+
+void tvekSetIterMask1(int mask) { iterMask[0] = mask; }
+int tvekGetIterMask1(void) { return iterMask[0]; }
+void tvekSetIterMask2(int mask) { iterMask[1] = mask; }
+int tvekGetIterMask2(void) { return iterMask[1]; }
+void tvekSetIterMask3(int mask) { iterMask[2] = mask; }
+int tvekGetIterMask3(void) { return iterMask[2]; }
+void tvekSetIterMask4(int mask) { iterMask[3] = mask; }
+int tvekGetIterMask4(void) { return iterMask[3]; }
+void tvekSetIterMask5(int mask) { iterMask[4] = mask; }
+int tvekGetIterMask5(void) { return iterMask[4]; }
+void tvekSetIterMask6(int mask) { iterMask[5] = mask; }
+int tvekGetIterMask6(void) { return iterMask[5]; }
+void tvekSetIterMask7(int mask) { iterMask[6] = mask; }
+int tvekGetIterMask7(void) { return iterMask[6]; }
+void tvekSetIterMask8(int mask) { iterMask[7] = mask; }
+int tvekGetIterMask8(void) { return iterMask[7]; }
+
+/* The cursor is a single bit, so it runs in unsigned arithmetic: after bit
+   31 it doubles to 0 and ends the walk, and a cursor of 0 (never a set bit)
+   ends it at once instead of doubling in place for ever. */
+int tvekNextMaskBit(int mask, int* cursor)
+{
+    unsigned bits = (unsigned)mask;
+    unsigned bit = *cursor == -1 ? 1u : (unsigned)*cursor << 1;
+    while (bit != 0 && bit <= bits && !(bit & bits)) bit <<= 1;
+    if (bit == 0 || bit > bits) {
+        *cursor = -1;
+        return 0;
+    }
+    *cursor = (int)bit;
+    return 1;
+}
+
+int tvekNextMaskBitAnd(int mask1, int mask2, int* cursor)
+{
+    return tvekNextMaskBit(mask1 & mask2, cursor);
+}
+
+int tvekNextCount(int limit, int* counter)
+{
+    if (*counter < 0 ? limit < 0 : *counter >= limit) {
+        *counter = -1;
+        return 0;
+    }
+    *counter = *counter < 0 ? 0 : *counter + 1;
+    return 1;
+}
+
+void tvekSetDstMaskDefinition(const char* text)
+{
+    StringCopy(dstMaskDefinition, text ? text : "", sizeof dstMaskDefinition);
+}
+const char* tvekGetDstMaskDefinition(void) { return dstMaskDefinition; }
+void tvekSetSrcMaskDefinition(const char* text)
+{
+    StringCopy(srcMaskDefinition, text ? text : "", sizeof srcMaskDefinition);
+}
+const char* tvekGetSrcMaskDefinition(void) { return srcMaskDefinition; }
+void tvekSetSpareText(const char* text) { StringCopy(spareText, text ? text : "", sizeof spareText); }
+const char* tvekGetSpareText(void) { return spareText; }
+
+void tvekSetAlgoTestFlag(int value) { algoTestFlag = value; }
+int tvekGetAlgoTestFlag(void) { return algoTestFlag; }
+void tvekSetSpareWord(int value) { spareWord = value; }
+int tvekGetSpareWord(void) { return spareWord; }
 
 /* ---- Data-set selection ---------------------------------------------------- */
 

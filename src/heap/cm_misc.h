@@ -19,7 +19,8 @@
 /* Puts the run state into its start condition: library and framework error
    status 0, the suite's generator seeded with 4, recorded texts cleared, the
    temporary strings freed, tile counting off, the checked tile callback,
-   automatic data on, data-set range 0..0, no cache-line offset. Kept across
+   automatic data on, mode bits 5, the third spare setting 1, the iteration
+   masks 0, data-set range 0..0, no cache-line offset. Kept across
    it: the test-data directory, the data-set number, ExitUnsupported,
    ShowBorder, ShowMode, NumErrors, RunReference and the processor record. */
 void tvekInitSettings(void);
@@ -76,6 +77,59 @@ int tvekGetShowMode(void);
 void tvekSetCpuInfo(TstCpuInfo info);
 /* Copies the kept record to out and returns out. */
 TstCpuInfo* tvekGetCpuInfo(TstCpuInfo* out);
+
+/* Words that no test reads; they only keep what is stored in them.
+   tvekInitSettings sets the third setting to 1 and the eight iteration
+   masks to 0; tvekReadAlgoSettings sets the algorithm-test flag to 1. */
+void tvekSetSpareSetting1(int value);
+int tvekGetSpareSetting1(void);
+void tvekSetSpareSetting2(int value);
+int tvekGetSpareSetting2(void);
+void tvekSetSpareSetting3(int value);
+int tvekGetSpareSetting3(void);
+
+#define TVEK_ITER_MASKS 8
+void tvekSetIterMask1(int mask);
+int tvekGetIterMask1(void);
+void tvekSetIterMask2(int mask);
+int tvekGetIterMask2(void);
+void tvekSetIterMask3(int mask);
+int tvekGetIterMask3(void);
+void tvekSetIterMask4(int mask);
+int tvekGetIterMask4(void);
+void tvekSetIterMask5(int mask);
+int tvekGetIterMask5(void);
+void tvekSetIterMask6(int mask);
+int tvekGetIterMask6(void);
+void tvekSetIterMask7(int mask);
+int tvekGetIterMask7(void);
+void tvekSetIterMask8(int mask);
+int tvekGetIterMask8(void);
+
+/* Walk the set bits of a mask, lowest first: start with *cursor = -1; each
+   call that gives 1 leaves the next set bit's value (1, 2, 4, ...) in
+   *cursor; past the highest set bit it gives 0 and sets *cursor back to -1,
+   ready for the next walk. The And form walks the bits set in both masks. */
+int tvekNextMaskBit(int mask, int* cursor);
+int tvekNextMaskBitAnd(int mask1, int mask2, int* cursor);
+/* Counts *counter from 0 to limit, both included, starting from
+   *counter = -1; then gives 0 and sets *counter back to -1. */
+int tvekNextCount(int limit, int* counter);
+
+/* The destination-mask and source-mask definitions that tvekTextMaskFlags
+   reports, and one more text; each up to TVEK_TEXT_SIZE - 1 characters
+   (NULL stores ""). A returned text holds until the next set. */
+void tvekSetDstMaskDefinition(const char* text);
+const char* tvekGetDstMaskDefinition(void);
+void tvekSetSrcMaskDefinition(const char* text);
+const char* tvekGetSrcMaskDefinition(void);
+void tvekSetSpareText(const char* text);
+const char* tvekGetSpareText(void);
+
+void tvekSetAlgoTestFlag(int value);
+int tvekGetAlgoTestFlag(void);
+void tvekSetSpareWord(int value);
+int tvekGetSpareWord(void);
 
 /* ---- Flag sets, depth codes and data-set selection ---------------------- */
 
@@ -232,5 +286,8 @@ void tvekFreeDoubleList(double* values);
 /* In place; return text. */
 char* tvekStrUpper(char* text);
 char* tvekStrLower(char* text);
+/* The first count characters only, or the whole text when it is shorter. */
+char* tvekStrUpperN(char* text, int count);
+char* tvekStrLowerN(char* text, int count);
 
 #endif

@@ -855,6 +855,12 @@ const char* tvekTextTargetLayout(const void* unused, const VekImage* image)
                 image->nChannels);
 }
 
+const char* tvekTextMaskFlags(void)
+{
+    return temp(32, "%s%s", tvekGetSrcMaskDefinition()[0] ? "srcMask " : "",
+                tvekGetDstMaskDefinition()[0] ? "dstMask " : "");
+}
+
 /* ---- Text utilities ---- */
 
 const char* tvekTextRepeat(char c, int n)

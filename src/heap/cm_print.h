@@ -131,6 +131,9 @@ const char* tvekTextNoise(int noise);
 const char* tvekTextTilesChange(const VekImage* a, const VekImage* b);
 const char* tvekTextLayoutChange(const VekImage* a, const VekImage* b);
 const char* tvekTextTargetLayout(const void* unused, const VekImage* image);
+/* "srcMask " and "dstMask " for the mask definitions of the run settings
+   that are not empty; "" when neither is set. */
+const char* tvekTextMaskFlags(void);
 
 /* ---- Text utilities ---- */
 const char* tvekTextRepeat(char c, int n);

@@ -169,3 +169,19 @@ char* tvekStrLower(char* text)
     for (char* p = text; p && *p; ++p) *p = (char)tolower((unsigned char)*p);
     return text;
 }
+
+/* Stops at the terminator: a count beyond the text would change bytes that
+   are not part of it, or beyond its buffer. */
+char* tvekStrUpperN(char* text, int count)
+{
+    for (int i = 0; text && i < count && text[i]; ++i)
+        text[i] = (char)toupper((unsigned char)text[i]);
+    return text;
+}
+
+char* tvekStrLowerN(char* text, int count)
+{
+    for (int i = 0; text && i < count && text[i]; ++i)
+        text[i] = (char)tolower((unsigned char)text[i]);
+    return text;
+}

@@ -262,6 +262,7 @@ TEST(AlgoSettings, BatchRunShowsNothingWhateverWasAnswered)
         if (tvekGetNumErrors() != 4) return 12;
         if (tvekGetRunReference() != 1) return 13;
         if (getShowObject() != 3 || getShowSideBySide() != 1) return 14;
+        if (tvekGetAlgoTestFlag() != 1) return 15;
         return 0;
     });
     EXPECT_EQ(0, run.exitCode) << run.out;

@@ -10,6 +10,7 @@
 #include "cj_body.h"
 #include "cj_ihead.h"
 #include "cj_images.h"
+#include "cj_itable.h"
 #include "tst.h"
 #include "tstpriv.h"
 
@@ -131,6 +132,25 @@ TEST_F(Engine, NameOutsideTheTable)
         tstClearResultMessages();
         EXPECT_EQ(-1, run(0, name)) << name;
         EXPECT_EQ("\nUnsupported vek-function...\n", listing()) << name;
+    }
+}
+
+// A float line of the log, with six decimals, only when its flag is set.
+TEST_F(Engine, FloatLogLine)
+{
+    const struct {
+        int flag;
+        float value;
+        const char* expected;
+    } cases[] = { { 1, 1.5f, "->scale  = 1.500000\n" },
+                  { 1, -0.25f, "->scale  = -0.250000\n" },
+                  { 0, 1.5f, "" } };
+    for (const auto& c : cases) {
+        tstClearResultMessages();
+        testing::internal::CaptureStdout();
+        cjLogFloat(c.flag, "->scale ", c.value);
+        EXPECT_EQ(c.expected, testing::internal::GetCapturedStdout());
+        EXPECT_EQ(c.expected, listing());
     }
 }
 

@@ -11,6 +11,7 @@
 
 #include <malloc.h>
 #include <string.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -72,6 +73,9 @@ TEST_F(MiscFixture, InitSettingsResetsWhatEveryTestStartsFrom)
     tvekSetErrorText("old error");
     tvekSetWarningText("old warning");
     tvekSetReportedDataSet(4);
+    tvekSetSpareSetting3(7);
+    tvekSetIterMask1(3);
+    tvekSetIterMask8(12);
     vekSetErrStatus(-5);
     tstErrStatus = -103;
 
@@ -89,6 +93,9 @@ TEST_F(MiscFixture, InitSettingsResetsWhatEveryTestStartsFrom)
     EXPECT_EQ(-1, tvekGetReportedDataSet());
     EXPECT_EQ(0, vekGetErrStatus());
     EXPECT_EQ(0, tstErrStatus);
+    EXPECT_EQ(1, tvekGetSpareSetting3());
+    EXPECT_EQ(0, tvekGetIterMask1());
+    EXPECT_EQ(0, tvekGetIterMask8());
     /* Kept from one test to the next. */
     EXPECT_EQ(1, tvekGetShowBorder());
     EXPECT_EQ(5, tvekGetNumErrors());
@@ -150,6 +157,59 @@ TEST_F(MiscFixture, ModeBitsClearOneAndFourThenOrIn)
     EXPECT_EQ(13, tvekGetModeBits());
     tvekSetModeBits(9);
     EXPECT_EQ(9, tvekGetModeBits());
+}
+
+/* ---- Mask and counter walks ------------------------------------------------ */
+
+struct WalkCase {
+    const char* what;
+    int (*step)(int a, int b, int* cursor);
+    int a, b;
+    std::vector<int> cursors; /* each value a step gives 1 with */
+};
+
+int stepMask(int mask, int, int* cursor) { return tvekNextMaskBit(mask, cursor); }
+int stepCount(int limit, int, int* cursor) { return tvekNextCount(limit, cursor); }
+
+/* A walk from -1 gives each value in turn, then 0 with the cursor back at
+   -1, and the next walk starts over. */
+TEST_F(MiscFixture, MaskAndCounterWalks)
+{
+    const WalkCase cases[] = {
+        { "no bit", stepMask, 0, 0, {} },
+        { "bit 1", stepMask, 1, 0, { 1 } },
+        { "gaps", stepMask, 0x16, 0, { 2, 4, 16 } },
+        { "top bit", stepMask, (int)0x80000001u, 0, { 1, (int)0x80000000u } },
+        { "and", tvekNextMaskBitAnd, 0x0F, 0x3C, { 4, 8 } },
+        { "and of disjoint masks", tvekNextMaskBitAnd, 0x5, 0xA, {} },
+        { "count to 3", stepCount, 3, 0, { 0, 1, 2, 3 } },
+        { "count to 0", stepCount, 0, 0, { 0 } },
+        { "negative limit", stepCount, -1, 0, {} },
+    };
+    for (const WalkCase& c : cases) {
+        for (int round = 0; round < 2; ++round) {
+            int cursor = -1;
+            std::vector<int> got;
+            while (c.step(c.a, c.b, &cursor) == 1 && got.size() <= c.cursors.size())
+                got.push_back(cursor);
+            EXPECT_EQ(c.cursors, got) << c.what;
+            EXPECT_EQ(-1, cursor) << c.what;
+        }
+    }
+}
+
+/* A cursor of 0 is never a set bit: the walk ends instead of doubling it
+   in place for ever (the child's alarm ends a walk that does not). */
+TEST_F(MiscFixture, MaskWalkFromZeroEnds)
+{
+    EXPECT_EXIT(
+        {
+            alarm(5);
+            int cursor = 0;
+            int more = tvekNextMaskBit(-1, &cursor);
+            exit(more == 0 && cursor == -1 ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 /* ---- Lists and flag sets ----------------------------------------------------- */
@@ -501,6 +561,30 @@ TEST_F(MiscFixture, NumberLists)
     char text[] = "MiXed";
     EXPECT_STREQ("MIXED", tvekStrUpper(text));
     EXPECT_STREQ("mixed", tvekStrLower(text));
+}
+
+struct CaseCountCase {
+    int count;
+    const char* upper;
+    const char* lower;
+};
+
+/* Only the first count characters change; the text's end stops a larger
+   count, and what follows the terminator stays as it was. */
+TEST_F(MiscFixture, CaseOfTheFirstCharacters)
+{
+    const CaseCountCase cases[] = { { 3, "MIXeD", "mixeD" }, { 0, "MiXeD", "MiXeD" },
+                                    { -2, "MiXeD", "MiXeD" }, { 9, "MIXED", "mixed" } };
+    for (const CaseCountCase& c : cases) {
+        char text[] = "MiXeD\0aB";
+        EXPECT_EQ(text, tvekStrUpperN(text, c.count));
+        EXPECT_STREQ(c.upper, text) << c.count;
+        EXPECT_EQ(0, memcmp(text + 6, "aB", 3)) << c.count;
+        strcpy(text, "MiXeD");
+        EXPECT_EQ(text, tvekStrLowerN(text, c.count));
+        EXPECT_STREQ(c.lower, text) << c.count;
+        EXPECT_EQ(0, memcmp(text + 6, "aB", 3)) << c.count;
+    }
 }
 
 }  // namespace

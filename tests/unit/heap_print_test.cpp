@@ -311,6 +311,29 @@ TEST_F(PrintFixture, TextUtilities)
     });
 }
 
+/* The mask label names each mask definition of the run settings that is
+   set. */
+TEST_F(PrintFixture, MaskFlagsNameTheSetDefinitions)
+{
+    const struct {
+        const char* src;
+        const char* dst;
+        const char* expected;
+    } cases[] = { { "", "", "" },
+                  { "mw=8,mh=8", "", "srcMask " },
+                  { "", "mw=8,mh=8", "dstMask " },
+                  { "mw=8,mh=8", "mw=4,mh=4", "srcMask dstMask " } };
+    for (const auto& c : cases) {
+        tvekSetSrcMaskDefinition(c.src);
+        tvekSetDstMaskDefinition(c.dst);
+        const char* text = tvekTextMaskFlags();
+        ASSERT_NE(nullptr, text);
+        EXPECT_STREQ(c.expected, text) << c.src << "|" << c.dst;
+    }
+    tvekSetSrcMaskDefinition("");
+    tvekSetDstMaskDefinition("");
+}
+
 /* Printers nested in one line each take a string of their own. */
 TEST_F(PrintFixture, NestedResultsStayApart)
 {
