@@ -76,6 +76,17 @@ TEST_F(DemoFrame, DefinesPastTheirBufferAreLeftAsTheyAre)
     EXPECT_EQ(defines, tstGetKey('D'));
 }
 
+/* The mode bits of the show settings hold for every demonstration, also
+   for those after the first, whose setup reads no common parameters. */
+TEST_F(DemoFrame, EveryDemonstrationRunsUnderTheShowModeBits)
+{
+    ASSERT_EQ(1, setupWith(""));
+    EXPECT_EQ(9, tvekGetModeBits());
+    tvekInitSettings();
+    ASSERT_EQ(1, demoSetup("vekCopy", 1, 1, 1));
+    EXPECT_EQ(9, tvekGetModeBits());
+}
+
 /* The three masks are asked for, then the ROIs of the three masks. */
 TEST_F(DemoFrame, MaskQuestionsComeBeforeTheMaskRoiQuestions)
 {
