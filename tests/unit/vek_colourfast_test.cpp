@@ -83,12 +83,13 @@ struct ColourFastCase {
     int depth, order;
     ColourWholeLayout layout;
     int width;
+    const char* seq = "RGB";   // the RGB side's channelSeq: "BGR" reverses R and B
 };
 
 void PrintTo(const ColourFastCase& k, std::ostream* os)
 {
     *os << "depth " << k.depth << " order " << k.order << " layout " << k.layout << " width "
-        << k.width;
+        << k.width << " " << k.seq;
 }
 
 class ColourFast : public VekTest, public ::testing::WithParamInterface<ColourFastCase> {};
@@ -102,9 +103,9 @@ TEST_P(ColourFast, WholePixelsStoreWhatThePixelFormStores)
             || (fc.depth == F32 && !conv.f32))
             continue;
         SCOPED_TRACE(conv.name);
-        VekImage* src = image(3, 0, fc.depth, fc.order, TL, 4, w, h, "RGB");
-        VekImage* whole = image(3, 0, fc.depth, fc.order, TL, 4, w, h, "RGB");
-        VekImage* byChannel = image(3, 0, fc.depth, fc.order, TL, 4, w, h, "RGB");
+        VekImage* src = image(3, 0, fc.depth, fc.order, TL, 4, w, h, fc.seq);
+        VekImage* whole = image(3, 0, fc.depth, fc.order, TL, 4, w, h, fc.seq);
+        VekImage* byChannel = image(3, 0, fc.depth, fc.order, TL, 4, w, h, fc.seq);
         VekImage* mask = image(1, 0, U1, P, TL, 4, w, h);
         ASSERT_TRUE(src && whole && byChannel && mask);
         colourFastFill(src, 7 + (uint32_t)std::strlen(conv.name) * 31 + (uint32_t)w);
@@ -124,7 +125,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ColourFastCase{U16, P, kWholeTiles, 29}, ColourFastCase{S32, P, kWholePlain, 37},
                       ColourFastCase{S32, L, kWholeMask, 31}, ColourFastCase{S32, P, kWholeTiles, 29},
                       ColourFastCase{F32, P, kWholePlain, 37}, ColourFastCase{F32, L, kWholeRegion, 37},
-                      ColourFastCase{F32, P, kWholeTiles, 29}));
+                      ColourFastCase{F32, P, kWholeTiles, 29},
+                      ColourFastCase{F32, P, kWholePlain, 37, "BGR"}));
 
 // The forward linear conversions of 8u against the formula in double
 // precision written out here, on pixels whose luma lands on a whole number

@@ -1162,12 +1162,23 @@ void colourHue8u(const vk::Span& s, const Plan& plan, bool hls)
 
 /* The linear conversions of 32f pixel order (XYZ, YUV and YCrCb both
  * ways, in single precision), eight pixels from three loads: the same
- * operations as AffineRows<float>, in registers.  Returns how many leading
- * pixels it converted (a multiple of 8). */
-__attribute__((target("avx2"))) int colourAffine32f(const vk::Span& s, const Plan& plan,
-                                                     const AffineRows<float>& a)
+ * operations as AffineRows<float>, in registers.  The channels' places
+ * are known at compile time: a side's channels lie in its model's order
+ * or reversed (revIn, revOut), and a plain kernel's terms are in[0],
+ * in[1], in[2] in that order, so the vectors stay in registers.  Returns
+ * how many leading pixels it converted (a multiple of 8). */
+template <bool revIn, bool revOut, bool plain>
+__attribute__((target("avx2"))) int colourAffine32fAs(const vk::Span& s, const AffineRows<float>& a)
 {
     typedef float F8 __attribute__((vector_size(32)));
+    F8 sub[3], pre[3], m[3][3], add[3];
+    for (int q = 0; q < 3; q++) {
+        sub[q] = F8{} + a.sub[q];
+        pre[q] = F8{} + a.pre[q];
+        add[q] = F8{} + a.add[q];
+        for (int j = 0; j < 3; j++) m[q][j] = F8{} + a.m[q][j];
+    }
+    const bool floorZero = a.floorZero;
     const float* src = (const float*)s.p[0];
     float* dst = (float*)s.p[1];
     int i = 0;
@@ -1175,18 +1186,47 @@ __attribute__((target("avx2"))) int colourAffine32f(const vk::Span& s, const Pla
         __m256 ch[3];
         colourSplit3x32f(src + 3 * i, ch);
         F8 t[3];
-        for (int q = 0; q < 3; q++) t[q] = ((F8)ch[plan.in[q]] - a.sub[q]) * a.pre[q];
+#pragma GCC unroll 3
+        for (int q = 0; q < 3; q++) t[q] = ((F8)ch[revIn ? 2 - q : q] - sub[q]) * pre[q];
         __m256 out[3];
+#pragma GCC unroll 3
         for (int j = 0; j < 3; j++) {
-            F8 x = a.m[j][0] * t[a.o[j][0]] + a.m[j][1] * t[a.o[j][1]];
-            if (a.terms[j] == 3) x = x + a.m[j][2] * t[a.o[j][2]];
-            x = x + a.add[j];
-            if (a.floorZero) x = x > 0 ? x : F8{};
-            out[plan.out[j]] = (__m256)x;
+            F8 x;
+            if constexpr (plain) {
+                x = m[j][0] * t[0] + m[j][1] * t[1];
+                x = x + m[j][2] * t[2];
+            } else {
+                x = m[j][0] * t[a.o[j][0]] + m[j][1] * t[a.o[j][1]];
+                if (a.terms[j] == 3) x = x + m[j][2] * t[a.o[j][2]];
+            }
+            x = x + add[j];
+            if (floorZero) x = x > 0 ? x : F8{};
+            out[revOut ? 2 - j : j] = (__m256)x;
         }
         colourJoin3x32f(out, dst + 3 * i);
     }
     return i;
+}
+
+/* A side's channels lie in its model's order or reversed (planOf()). */
+int colourAffine32f(const vk::Span& s, const Plan& plan, const AffineRows<float>& a)
+{
+    bool plain = true;
+    for (int j = 0; j < 3; j++)
+        plain = plain && a.terms[j] == 3 && a.o[j][0] == 0 && a.o[j][1] == 1 && a.o[j][2] == 2;
+    const bool revIn = plan.in[0] == 2, revOut = plan.out[0] == 2;
+    if (plain) {
+        if (revIn)
+            return revOut ? colourAffine32fAs<true, true, true>(s, a)
+                          : colourAffine32fAs<true, false, true>(s, a);
+        return revOut ? colourAffine32fAs<false, true, true>(s, a)
+                      : colourAffine32fAs<false, false, true>(s, a);
+    }
+    if (revIn)
+        return revOut ? colourAffine32fAs<true, true, false>(s, a)
+                      : colourAffine32fAs<true, false, false>(s, a);
+    return revOut ? colourAffine32fAs<false, true, false>(s, a)
+                  : colourAffine32fAs<false, false, false>(s, a);
 }
 
 /* Processors with AVX2 take four lanes, the others two; the lanes do the
