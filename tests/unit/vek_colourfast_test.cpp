@@ -65,7 +65,11 @@ void colourFastFill(VekImage* img, uint32_t seed)
         for (int px = 0; px < img->width; px++) {
             double v[3] = {draw(), draw(), draw()};
             switch ((px + 2 * py) % 5) {
-            case 1: v[1] = v[2] = v[0]; break;
+            case 1:
+                v[1] = v[2] = v[0];
+                // 32f: every other grey is -0, whose sign the sums keep
+                if (img->depth == F32 && (px / 5) % 2) v[0] = v[1] = v[2] = -0.0;
+                break;
             case 2: v[(px / 5) % 3] = v[(px / 5 + 1) % 3] = std::max(v[0], std::max(v[1], v[2])); break;
             case 3:
                 for (double& e : v) {

@@ -1171,12 +1171,13 @@ template <bool revIn, bool revOut, bool plain>
 __attribute__((target("avx2"))) int colourAffine32fAs(const vk::Span& s, const AffineRows<float>& a)
 {
     typedef float F8 __attribute__((vector_size(32)));
+    /* broadcast as they are: an add of -0 must stay -0 */
     F8 sub[3], pre[3], m[3][3], add[3];
     for (int q = 0; q < 3; q++) {
-        sub[q] = F8{} + a.sub[q];
-        pre[q] = F8{} + a.pre[q];
-        add[q] = F8{} + a.add[q];
-        for (int j = 0; j < 3; j++) m[q][j] = F8{} + a.m[q][j];
+        sub[q] = (F8)_mm256_set1_ps(a.sub[q]);
+        pre[q] = (F8)_mm256_set1_ps(a.pre[q]);
+        add[q] = (F8)_mm256_set1_ps(a.add[q]);
+        for (int j = 0; j < 3; j++) m[q][j] = (F8)_mm256_set1_ps(a.m[q][j]);
     }
     const bool floorZero = a.floorZero;
     const float* src = (const float*)s.p[0];
