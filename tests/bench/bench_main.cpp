@@ -160,7 +160,7 @@ int main(int argc, char** argv)
     for (const Verdict& v : gVerdicts) {
         bool bad = !(v.ratio <= v.bound);
         over += bad;
-        std::printf("%-28s %8.2f %6.0f  %s%s\n", v.name.c_str(), v.ratio, v.bound,
+        std::printf("%-28s %8.2f %6.3g  %s%s\n", v.name.c_str(), v.ratio, v.bound,
                     v.cold ? "cold memcpy of half" : "memcpy of all, reused",
                     bad ? "  OVER" : "");
     }

@@ -108,8 +108,10 @@ void benchColour32f(benchmark::State& state, int kind)
 {
     VekImage *s = unitImage32f(3, W, H, 555), *d = unitImage32f(3, W, H, 556);
     static const char* const names[] = {"RGB to XYZ 32f", "RGB to YCrCb 32f", "YCrCb to RGB 32f",
-                                        "XYZ to RGB 32f"};
-    static const double bounds[] = {6, 6, 8, 6};
+                                        "XYZ to RGB 32f", "RGB to YUV 32f"};
+    // RGB to YCrCb and to YUV read and write each pixel once in single
+    // precision: held to little more than the memcpy itself.
+    static const double bounds[] = {6, 1.8, 8, 6, 1.8};
     // Half the bytes read and written: one image.
     timeCold(state, names[kind], (size_t)W * H * 3 * 4, bounds[kind], [&] {
         switch (kind) {
@@ -117,6 +119,7 @@ void benchColour32f(benchmark::State& state, int kind)
         case 1: vekRGB2YCrCb(s, d); break;
         case 2: vekYCrCb2RGB(s, d); break;
         case 3: vekXYZ2RGB(s, d); break;
+        case 4: vekRGB2YUV(s, d); break;
         }
     });
     vekDeallocate(s, VEK_IMAGE_ALL);
@@ -151,7 +154,7 @@ void registerStatistics()
                                          .c_str(),
                                      benchCrossCorr32f, side)
             ->Iterations(2)->Unit(benchmark::kMillisecond);
-    for (int kind = 0; kind < 4; kind++)
+    for (int kind = 0; kind < 5; kind++)
         benchmark::RegisterBenchmark(("point/colour 32f " + std::to_string(kind)).c_str(),
                                      benchColour32f, kind)
             ->Iterations(5)->Unit(benchmark::kMillisecond);

@@ -155,6 +155,8 @@ const ValueCase kValues[] = {
      {-1778836698, 381506915, -87904819}},
     {"yuv32f", vekRGB2YUV, false, F32, "RGB", {0.921875, 0.0625, 0.0625},
      {0.319453125, -0.12546875, 0.530234375}},
+    {"yuv32f, every product counts", vekRGB2YUV, false, F32, "RGB", {0.25, 0.75, 0.5},
+     {0.572, -0.0355, -0.2835}},
     {"rgb from yuv8 grey", vekYUV2RGB, true, U8, "RGB", {100, 127, 127}, {100, 100, 100}},
     {"rgb from yuv8", vekYUV2RGB, true, U8, "RGB", {81, 95, 255}, {226, 19, 15}},
     {"rgb from yuv8 BGR", vekYUV2RGB, true, U8, "BGR", {150, 100, 200}, {94, 118, 232}},
@@ -178,6 +180,8 @@ const ValueCase kValues[] = {
      {-675231430, -183278192, 1774016232}},
     {"ycrcb32f", vekRGB2YCrCb, false, F32, "RGB", {0.921875, 0.0625, 0.0625},
      {0.319453125, 0.3549925921875, 0.9296875}},
+    {"ycrcb32f BGR, every product counts", vekRGB2YCrCb, false, F32, "BGR", {0.5, 0.75, 0.25},
+     {0.572, 0.459368025, 0.2703281025}},
     {"rgb from ycrcb8", vekYCrCb2RGB, true, U8, "RGB", {81, 91, 237}, {233, 15, 15}},
     {"rgb from ycrcb8 BGR", vekYCrCb2RGB, true, U8, "BGR", {150, 100, 200}, {100, 108, 250}},
     {"rgb from ycrcb16", vekYCrCb2RGB, true, U16, "RGB", {30000, 20000, 45000},
@@ -210,15 +214,18 @@ class ColourValues : public Colour, public ::testing::WithParamInterface<ValueCa
 TEST_P(ColourValues, ConvertsAsTheFormulasSay)
 {
     const ValueCase& k = GetParam();
+    // 11 pixels a row: a group of eight that whole-row kernels take in
+    // vector registers, and three left over.
+    const int w = 11;
     for (int order : {P, L}) {
-        VekImage* src = colourImage(k.depth, order, k.toRgb ? "zzz" : k.seq, 5, 3);
-        VekImage* dst = colourImage(k.depth, order, k.toRgb ? k.seq : "zzz", 5, 3);
+        VekImage* src = colourImage(k.depth, order, k.toRgb ? "zzz" : k.seq, w, 3);
+        VekImage* dst = colourImage(k.depth, order, k.toRgb ? k.seq : "zzz", w, 3);
         ASSERT_TRUE(src && dst);
         fillWith(src, k.in);
         k.fn(src, dst);
         EXPECT_EQ(vekGetErrStatus(), 0);
         for (int y = 0; y < 3; y++)
-            for (int x = 0; x < 5; x++)
+            for (int x = 0; x < w; x++)
                 for (int c = 0; c < 3; c++) {
                     double got = get(dst, x, y, c);
                     if (k.depth == F32)

@@ -65,7 +65,11 @@ void colourFastFill(VekImage* img, uint32_t seed)
         for (int px = 0; px < img->width; px++) {
             double v[3] = {draw(), draw(), draw()};
             switch ((px + 2 * py) % 5) {
-            case 1: v[1] = v[2] = v[0]; break;
+            case 1:
+                v[1] = v[2] = v[0];
+                // 32f: every other grey is -0, whose sign the sums keep
+                if (img->depth == F32 && (px / 5) % 2) v[0] = v[1] = v[2] = -0.0;
+                break;
             case 2: v[(px / 5) % 3] = v[(px / 5 + 1) % 3] = std::max(v[0], std::max(v[1], v[2])); break;
             case 3:
                 for (double& e : v) {
@@ -83,12 +87,13 @@ struct ColourFastCase {
     int depth, order;
     ColourWholeLayout layout;
     int width;
+    const char* seq = "RGB";   // the RGB side's channelSeq: "BGR" reverses R and B
 };
 
 void PrintTo(const ColourFastCase& k, std::ostream* os)
 {
     *os << "depth " << k.depth << " order " << k.order << " layout " << k.layout << " width "
-        << k.width;
+        << k.width << " " << k.seq;
 }
 
 class ColourFast : public VekTest, public ::testing::WithParamInterface<ColourFastCase> {};
@@ -102,9 +107,9 @@ TEST_P(ColourFast, WholePixelsStoreWhatThePixelFormStores)
             || (fc.depth == F32 && !conv.f32))
             continue;
         SCOPED_TRACE(conv.name);
-        VekImage* src = image(3, 0, fc.depth, fc.order, TL, 4, w, h, "RGB");
-        VekImage* whole = image(3, 0, fc.depth, fc.order, TL, 4, w, h, "RGB");
-        VekImage* byChannel = image(3, 0, fc.depth, fc.order, TL, 4, w, h, "RGB");
+        VekImage* src = image(3, 0, fc.depth, fc.order, TL, 4, w, h, fc.seq);
+        VekImage* whole = image(3, 0, fc.depth, fc.order, TL, 4, w, h, fc.seq);
+        VekImage* byChannel = image(3, 0, fc.depth, fc.order, TL, 4, w, h, fc.seq);
         VekImage* mask = image(1, 0, U1, P, TL, 4, w, h);
         ASSERT_TRUE(src && whole && byChannel && mask);
         colourFastFill(src, 7 + (uint32_t)std::strlen(conv.name) * 31 + (uint32_t)w);
@@ -124,7 +129,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ColourFastCase{U16, P, kWholeTiles, 29}, ColourFastCase{S32, P, kWholePlain, 37},
                       ColourFastCase{S32, L, kWholeMask, 31}, ColourFastCase{S32, P, kWholeTiles, 29},
                       ColourFastCase{F32, P, kWholePlain, 37}, ColourFastCase{F32, L, kWholeRegion, 37},
-                      ColourFastCase{F32, P, kWholeTiles, 29}));
+                      ColourFastCase{F32, P, kWholeTiles, 29},
+                      ColourFastCase{F32, P, kWholePlain, 37, "BGR"}));
 
 // The forward linear conversions of 8u against the formula in double
 // precision written out here, on pixels whose luma lands on a whole number

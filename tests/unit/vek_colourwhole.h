@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 
 #include "vek.h"
@@ -55,8 +56,12 @@ inline void expectWholeAsByChannel(ColourWholeFn fn, VekImage* src, VekImage* wh
     whole->maskROI = byChannel->maskROI = nullptr;
     for (int c = 0; c < 3; c++)
         for (int y = 0; y < h; y++)
-            for (int x = 0; x < w; x++)
-                ASSERT_EQ(get(whole, x, y, c), get(byChannel, x, y, c)) << x << "," << y << "," << c;
+            for (int x = 0; x < w; x++) {
+                // The same value and, at 32f, the same sign of a zero.
+                const double a = get(whole, x, y, c), b = get(byChannel, x, y, c);
+                ASSERT_EQ(a, b) << x << "," << y << "," << c;
+                ASSERT_EQ(std::signbit(a), std::signbit(b)) << x << "," << y << "," << c;
+            }
 }
 
 // A 4096 x 4096 8u image of pixel order holding every 8u pixel once.

@@ -24,8 +24,8 @@
  * depth.  M is the depth's full scale (255, 65535, 4294967295).  32s
  * values enter HSV, HLS and XYZ shifted by 2^31 (0 .. 2^32 - 1) and leave
  * shifted back; YUV and YCrCb take them signed as stored.  Hue is stored
- * on the scale 0 .. M for 360 degrees, both ways.  32f runs XYZ, LUV and
- * the inverses of YUV and YCrCb in single precision.
+ * on the scale 0 .. M for 360 degrees, both ways.  32f runs every
+ * conversion in single precision.
  */
 #include <immintrin.h>
 
@@ -261,14 +261,32 @@ struct RgbFromXyz {
     }
 };
 
+/* The forward YUV and YCrCb matrices.  Integer depths sum their products
+ * in double; 32f in single precision, the matrix rounded to float.  A
+ * subtracted product is the added product of the negated constant, the
+ * same value. */
+const double kToYuv[3][3] = {{0.299, 0.587, 0.114}, {-0.146, -0.288, 0.434}, {0.617, -0.517, -0.100}};
+const double kToYcrcb[3][3] = {{0.299, 0.587, 0.114}, {-0.1687359, -0.331264, 0.5},
+                               {0.5, -0.41868759, -0.08131241}};
+
+/* out[k] = m[k][0] * r + m[k][1] * g + m[k][2] * b + (k ? c : -0), left to
+ * right; Y takes no offset, and -0 adds nothing. */
+template <class T> inline void lumaChromaOf(const double (&m)[3][3], double c, const double* in,
+                                            double* out)
+{
+    if constexpr (kInteger<T>) {
+        for (int k = 0; k < 3; k++) out[k] = rowTimes<double>(m[k], in[0], in[1], in[2]) + (k ? c : -0.0);
+    } else {
+        for (int k = 0; k < 3; k++)
+            out[k] = rowTimes<float>(m[k], (float)in[0], (float)in[1], (float)in[2])
+                     + (k ? (float)c : -0.0f);
+    }
+}
+
 struct YuvFromRgb {
     template <class T> static void run(const double* in, double* out)
     {
-        const double c = yuvOffset<T>();
-        double r = in[0], g = in[1], b = in[2];
-        out[0] = 0.299 * r + 0.587 * g + 0.114 * b;
-        out[1] = -0.146 * r - 0.288 * g + 0.434 * b + c;
-        out[2] = 0.617 * r - 0.517 * g - 0.100 * b + c;
+        lumaChromaOf<T>(kToYuv, yuvOffset<T>(), in, out);
     }
 };
 
@@ -293,11 +311,7 @@ struct RgbFromYuv {
 struct YcrcbFromRgb {
     template <class T> static void run(const double* in, double* out)
     {
-        const double c = ycrcbOffset<T>();
-        double r = in[0], g = in[1], b = in[2];
-        out[0] = 0.299 * r + 0.587 * g + 0.114 * b;
-        out[1] = -0.1687359 * r - 0.331264 * g + 0.5 * b + c;
-        out[2] = 0.5 * r - 0.41868759 * g - 0.08131241 * b + c;
+        lumaChromaOf<T>(kToYcrcb, ycrcbOffset<T>(), in, out);
     }
 };
 
@@ -565,7 +579,8 @@ struct HlsInverseRows {
 };
 
 /* out[k] = m[k][0] * a + m[k][1] * b + m[k][2] * c + add[k], left to right:
- * the forward YUV and YCrCb (and XYZ of unsigned depths), where a
+ * the forward YUV and YCrCb of integer depths (and XYZ of unsigned
+ * depths), where a
  * subtracted product is the added product of the negated constant and a
  * sum the kernel offsets by nothing takes add -0, which leaves every value
  * as it is. */
@@ -716,50 +731,92 @@ VEK_COLOUR_INLINE void colourWriteChunk8u(
     }
 }
 
-/* Lane permutations between 8 pixels of three interleaved 32f channels
- * (24 floats, three vectors) and their 8 values of channel c: gather[c][v]
- * brings channel c's elements of vector v to their lanes, take[c][v]
- * marks those lanes (all bits set); scatter[c][u] and put[c][u] the same
- * from channel c's vector into output vector u. */
+/* Eight pixels of three interleaved 32f channels (24 floats, three
+ * vectors) and their three channel vectors.  Channel c of pixel j is float
+ * 3j + c: vector (3j + c) / 8, lane (3j + c) % 8.  As j runs over the eight
+ * pixels those lanes are all different, so a channel takes its floats from
+ * the three vectors by two blends, each already in its own lane, and one
+ * permute puts them in pixel order; the way back is the inverse permute and
+ * two blends an output vector. */
 struct ColourPermutes {
-    alignas(32) int32_t gather[3][3][8], take[3][3][8], scatter[3][3][8], put[3][3][8];
+    /* toPixels[c][j]: the lane of pixel j's channel c; toLanes[c][l]: the
+     * pixel whose channel c lies at lane l */
+    alignas(32) int32_t toPixels[3][8], toLanes[3][8];
     ColourPermutes()
     {
         for (int c = 0; c < 3; c++)
-            for (int v = 0; v < 3; v++)
-                for (int i = 0; i < 8; i++) {
-                    const int from = 3 * i + c, at = 8 * v + i;
-                    gather[c][v][i] = from % 8;
-                    take[c][v][i] = from / 8 == v ? -1 : 0;
-                    scatter[c][v][i] = at / 3;
-                    put[c][v][i] = at % 3 == c ? -1 : 0;
-                }
+            for (int i = 0; i < 8; i++) {
+                toPixels[c][i] = (3 * i + c) % 8;
+                toLanes[c][i] = 3 * (i - c + 8) % 8;   /* 3 is its own inverse mod 8 */
+            }
     }
 };
 
 const ColourPermutes kColourPermutes;
+
+/* The lanes where channel c's floats lie in input vector v. */
+constexpr int colourSplitLanes(int c, int v)
+{
+    int bits = 0;
+    for (int l = 0; l < 8; l++)
+        if ((3 * (3 * (l - c + 8) % 8) + c) / 8 == v) bits |= 1 << l;
+    return bits;
+}
+
+/* The lanes of output vector u that hold channel c. */
+constexpr int colourJoinLanes(int u, int c)
+{
+    int bits = 0;
+    for (int l = 0; l < 8; l++)
+        if ((8 * u + l) % 3 == c) bits |= 1 << l;
+    return bits;
+}
+
+template <int C, int From1 = colourSplitLanes(C, 1), int From2 = colourSplitLanes(C, 2)>
+__attribute__((target("avx2"))) VEK_COLOUR_INLINE __m256 colourSplitChannel(__m256 v0, __m256 v1,
+                                                                            __m256 v2)
+{
+    const __m256 x = _mm256_blend_ps(_mm256_blend_ps(v0, v1, From1), v2, From2);
+    return _mm256_permutevar8x32_ps(x, _mm256_load_si256((const __m256i*)kColourPermutes.toPixels[C]));
+}
+
+/* ch[c] := channel c of the eight pixels at p. */
+__attribute__((target("avx2"))) VEK_COLOUR_INLINE void colourSplit3x32f(const float* p, __m256* ch)
+{
+    const __m256 v0 = _mm256_loadu_ps(p), v1 = _mm256_loadu_ps(p + 8), v2 = _mm256_loadu_ps(p + 16);
+    ch[0] = colourSplitChannel<0>(v0, v1, v2);
+    ch[1] = colourSplitChannel<1>(v0, v1, v2);
+    ch[2] = colourSplitChannel<2>(v0, v1, v2);
+}
+
+template <int U, int From1 = colourJoinLanes(U, 1), int From2 = colourJoinLanes(U, 2)>
+__attribute__((target("avx2"))) VEK_COLOUR_INLINE __m256 colourJoinVector(const __m256* y)
+{
+    return _mm256_blend_ps(_mm256_blend_ps(y[0], y[1], From1), y[2], From2);
+}
+
+/* The eight pixels at p := channel vectors ch[0], ch[1], ch[2]. */
+__attribute__((target("avx2"))) VEK_COLOUR_INLINE void colourJoin3x32f(const __m256* ch, float* p)
+{
+    __m256 y[3];
+    for (int c = 0; c < 3; c++)
+        y[c] = _mm256_permutevar8x32_ps(ch[c], _mm256_load_si256((const __m256i*)kColourPermutes.toLanes[c]));
+    _mm256_storeu_ps(p, colourJoinVector<0>(y));
+    _mm256_storeu_ps(p + 8, colourJoinVector<1>(y));
+    _mm256_storeu_ps(p + 16, colourJoinVector<2>(y));
+}
 
 /* out[q][i] := channel in[q] of pixel i of p (pixel order, three 32f
  * channels a pixel) for i < m, eight pixels a step. */
 __attribute__((target("avx2"))) void colourGather3x32f(vk::CPtr<float> p, const int in[3], int m,
                                                        float (*out)[kColourChunk])
 {
-    const ColourPermutes& k = kColourPermutes;
-    const char* b = (const char*)p;
+    const float* b = (const float*)p;
     int i = 0;
     for (; i + 8 <= m; i += 8) {
-        const __m256 v[3] = {_mm256_loadu_ps((const float*)(b + 12 * i)),
-                             _mm256_loadu_ps((const float*)(b + 12 * i + 32)),
-                             _mm256_loadu_ps((const float*)(b + 12 * i + 64))};
-        for (int q = 0; q < 3; q++) {
-            const int c = in[q];
-            __m256 x = _mm256_setzero_ps();
-            for (int u = 0; u < 3; u++)
-                x = _mm256_blendv_ps(
-                    x, _mm256_permutevar8x32_ps(v[u], _mm256_load_si256((const __m256i*)k.gather[c][u])),
-                    _mm256_castsi256_ps(_mm256_load_si256((const __m256i*)k.take[c][u])));
-            _mm256_store_ps(&out[q][i], x);
-        }
+        __m256 ch[3];
+        colourSplit3x32f(b + 3 * i, ch);
+        for (int q = 0; q < 3; q++) _mm256_store_ps(&out[q][i], ch[in[q]]);
     }
     for (; i < m; i++)
         for (int q = 0; q < 3; q++) out[q][i] = p[3 * i + in[q]];
@@ -769,20 +826,12 @@ __attribute__((target("avx2"))) void colourGather3x32f(vk::CPtr<float> p, const 
 __attribute__((target("avx2"))) void colourScatter3x32f(vk::Ptr<float> p, const int o[3], int m,
                                                         const float (*v)[kColourChunk])
 {
-    const ColourPermutes& k = kColourPermutes;
-    char* b = (char*)p;
+    float* b = (float*)p;
     int i = 0;
     for (; i + 8 <= m; i += 8) {
-        __m256 c[3];
-        for (int q = 0; q < 3; q++) c[o[q]] = _mm256_load_ps(&v[q][i]);
-        for (int u = 0; u < 3; u++) {
-            __m256 x = _mm256_setzero_ps();
-            for (int ch = 0; ch < 3; ch++)
-                x = _mm256_blendv_ps(
-                    x, _mm256_permutevar8x32_ps(c[ch], _mm256_load_si256((const __m256i*)k.scatter[ch][u])),
-                    _mm256_castsi256_ps(_mm256_load_si256((const __m256i*)k.put[ch][u])));
-            _mm256_storeu_ps((float*)(b + 12 * i + 32 * u), x);
-        }
+        __m256 ch[3];
+        for (int q = 0; q < 3; q++) ch[o[q]] = _mm256_load_ps(&v[q][i]);
+        colourJoin3x32f(ch, b + 3 * i);
     }
     for (; i < m; i++)
         for (int q = 0; q < 3; q++) p[3 * i + o[q]] = v[q][i];
@@ -1111,78 +1160,79 @@ void colourHue8u(const vk::Span& s, const Plan& plan, bool hls)
     else colourHueLanes<4>(s, plan, hls);
 }
 
-/* Processors with AVX2 take four lanes, the others two; the lanes do the
- * same operations.  The 8u forward linear conversions first take the
- * fixed-point kernel over whole groups of pixels. */
-/* The linear conversions of 32f pixel order (XYZ both ways and the
- * inverses of YUV and YCrCb in single precision, the forward YUV and
- * YCrCb in double), eight pixels from three loads: the same operations
- * as AffineRows<float> and LinearRows, in registers.  Returns how many
- * leading pixels it converted (a multiple of 8). */
-template <class Rows>
-__attribute__((target("avx2"))) int colourAffine32f(const vk::Span& s, const Plan& plan,
-                                                     const Rows& a)
+/* The linear conversions of 32f pixel order (XYZ, YUV and YCrCb both
+ * ways, in single precision), eight pixels from three loads: the same
+ * operations as AffineRows<float>, in registers.  The channels' places
+ * are known at compile time: a side's channels lie in its model's order
+ * or reversed (revIn, revOut), and a plain kernel's terms are in[0],
+ * in[1], in[2] in that order, so the vectors stay in registers.  Returns
+ * how many leading pixels it converted (a multiple of 8). */
+template <bool revIn, bool revOut, bool plain>
+__attribute__((target("avx2"))) int colourAffine32fAs(const vk::Span& s, const AffineRows<float>& a)
 {
     typedef float F8 __attribute__((vector_size(32)));
-    const ColourPermutes& k = kColourPermutes;
-    const char* src = (const char*)s.p[0];
-    char* dst = (char*)s.p[1];
+    /* broadcast as they are: an add of -0 must stay -0 */
+    F8 sub[3], pre[3], m[3][3], add[3];
+    for (int q = 0; q < 3; q++) {
+        sub[q] = (F8)_mm256_set1_ps(a.sub[q]);
+        pre[q] = (F8)_mm256_set1_ps(a.pre[q]);
+        add[q] = (F8)_mm256_set1_ps(a.add[q]);
+        for (int j = 0; j < 3; j++) m[q][j] = (F8)_mm256_set1_ps(a.m[q][j]);
+    }
+    const bool floorZero = a.floorZero;
+    const float* src = (const float*)s.p[0];
+    float* dst = (float*)s.p[1];
     int i = 0;
     for (; i + 8 <= s.n; i += 8) {
-        const __m256 v[3] = {_mm256_loadu_ps((const float*)(src + 12 * i)),
-                             _mm256_loadu_ps((const float*)(src + 12 * i + 32)),
-                             _mm256_loadu_ps((const float*)(src + 12 * i + 64))};
-        F8 in[3];
-        for (int q = 0; q < 3; q++) {
-            const int c = plan.in[q];
-            __m256 x = _mm256_setzero_ps();
-            for (int u = 0; u < 3; u++)
-                x = _mm256_blendv_ps(
-                    x, _mm256_permutevar8x32_ps(v[u], _mm256_load_si256((const __m256i*)k.gather[c][u])),
-                    _mm256_castsi256_ps(_mm256_load_si256((const __m256i*)k.take[c][u])));
-            in[q] = (F8)x;
-        }
-        F8 out[3];
-        if constexpr (std::is_same<Rows, LinearRows>::value) {
-            /* LinearRows in double, four lanes at a time, rounded to float */
-            for (int j = 0; j < 3; j++) {
-                __m128 half[2];
-                for (int hf = 0; hf < 2; hf++) {
-                    __m256d d[3];
-                    for (int q = 0; q < 3; q++)
-                        d[q] = _mm256_cvtps_pd(hf ? _mm256_extractf128_ps((__m256)in[q], 1)
-                                                  : _mm256_castps256_ps128((__m256)in[q]));
-                    __m256d x = _mm256_add_pd(_mm256_mul_pd(_mm256_set1_pd(a.m[j][0]), d[0]),
-                                              _mm256_mul_pd(_mm256_set1_pd(a.m[j][1]), d[1]));
-                    x = _mm256_add_pd(x, _mm256_mul_pd(_mm256_set1_pd(a.m[j][2]), d[2]));
-                    x = _mm256_add_pd(x, _mm256_set1_pd(a.add[j]));
-                    half[hf] = _mm256_cvtpd_ps(x);
-                }
-                out[plan.out[j]] = (F8)_mm256_insertf128_ps(_mm256_castps128_ps256(half[0]), half[1], 1);
+        __m256 ch[3];
+        colourSplit3x32f(src + 3 * i, ch);
+        F8 t[3];
+#pragma GCC unroll 3
+        for (int q = 0; q < 3; q++) t[q] = ((F8)ch[revIn ? 2 - q : q] - sub[q]) * pre[q];
+        __m256 out[3];
+#pragma GCC unroll 3
+        for (int j = 0; j < 3; j++) {
+            F8 x;
+            if constexpr (plain) {
+                x = m[j][0] * t[0] + m[j][1] * t[1];
+                x = x + m[j][2] * t[2];
+            } else {
+                x = m[j][0] * t[a.o[j][0]] + m[j][1] * t[a.o[j][1]];
+                if (a.terms[j] == 3) x = x + m[j][2] * t[a.o[j][2]];
             }
-        } else {
-            F8 t[3];
-            for (int q = 0; q < 3; q++) t[q] = (in[q] - a.sub[q]) * a.pre[q];
-            for (int j = 0; j < 3; j++) {
-                F8 x = a.m[j][0] * t[a.o[j][0]] + a.m[j][1] * t[a.o[j][1]];
-                if (a.terms[j] == 3) x = x + a.m[j][2] * t[a.o[j][2]];
-                x = x + a.add[j];
-                if (a.floorZero) x = x > 0 ? x : F8{};
-                out[plan.out[j]] = x;
-            }
+            x = x + add[j];
+            if (floorZero) x = x > 0 ? x : F8{};
+            out[revOut ? 2 - j : j] = (__m256)x;
         }
-        for (int u = 0; u < 3; u++) {
-            __m256 x = _mm256_setzero_ps();
-            for (int ch = 0; ch < 3; ch++)
-                x = _mm256_blendv_ps(
-                    x, _mm256_permutevar8x32_ps((__m256)out[ch], _mm256_load_si256((const __m256i*)k.scatter[ch][u])),
-                    _mm256_castsi256_ps(_mm256_load_si256((const __m256i*)k.put[ch][u])));
-            _mm256_storeu_ps((float*)(dst + 12 * i + 32 * u), x);
-        }
+        colourJoin3x32f(out, dst + 3 * i);
     }
     return i;
 }
 
+/* A side's channels lie in its model's order or reversed (planOf()). */
+int colourAffine32f(const vk::Span& s, const Plan& plan, const AffineRows<float>& a)
+{
+    bool plain = true;
+    for (int j = 0; j < 3; j++)
+        plain = plain && a.terms[j] == 3 && a.o[j][0] == 0 && a.o[j][1] == 1 && a.o[j][2] == 2;
+    const bool revIn = plan.in[0] == 2, revOut = plan.out[0] == 2;
+    if (plain) {
+        if (revIn)
+            return revOut ? colourAffine32fAs<true, true, true>(s, a)
+                          : colourAffine32fAs<true, false, true>(s, a);
+        return revOut ? colourAffine32fAs<false, true, true>(s, a)
+                      : colourAffine32fAs<false, false, true>(s, a);
+    }
+    if (revIn)
+        return revOut ? colourAffine32fAs<true, true, false>(s, a)
+                      : colourAffine32fAs<true, false, false>(s, a);
+    return revOut ? colourAffine32fAs<false, true, false>(s, a)
+                  : colourAffine32fAs<false, false, false>(s, a);
+}
+
+/* Processors with AVX2 take four lanes, the others two; the lanes do the
+ * same operations.  The 8u forward linear conversions first take the
+ * fixed-point kernel over whole groups of pixels. */
 template <class T, class Rows>
 void colourSpan(const vk::Span& span, const Plan& plan, const Rows& rows)
 {
@@ -1206,8 +1256,7 @@ void colourSpan(const vk::Span& span, const Plan& plan, const Rows& rows)
             colourInverse8u(s, plan, std::is_same<Rows, HlsInverseRows>::value);
             return;
         }
-    if constexpr (std::is_same<T, float>::value && (std::is_same<Rows, AffineRows<float>>::value
-                                                    || std::is_same<Rows, LinearRows>::value))
+    if constexpr (std::is_same<T, float>::value && std::is_same<Rows, AffineRows<float>>::value)
         if (vk::cpuHas(vk::CpuUnit::Avx2) && s.step[0] == 3 && s.cstep[0] == 1 && s.step[1] == 3
             && s.cstep[1] == 1) {
             const int done = colourAffine32f(s, plan, rows);
@@ -1310,17 +1359,23 @@ template <class T> auto xyzRows(const double (&m)[3][3])
     }
 }
 
+/* A LinearRows of the matrix m whose row k is offset by add[k]. */
+LinearRows linearRows(const double (&m)[3][3], const double (&add)[3])
+{
+    LinearRows l{};
+    for (int k = 0; k < 3; k++) {
+        for (int j = 0; j < 3; j++) l.m[k][j] = m[k][j];
+        l.add[k] = add[k];
+    }
+    return l;
+}
+
 template <> struct RowsOf<XyzFromRgb> {
     template <class T> static constexpr bool takes = kColourType<T>;
     template <class T> static auto make()
     {
         if constexpr (kUnsignedDepth<T>) {
-            LinearRows l{};
-            for (int k = 0; k < 3; k++) {
-                for (int j = 0; j < 3; j++) l.m[k][j] = kToXyz[k][j];
-                l.add[k] = -0.0;
-            }
-            return l;
+            return linearRows(kToXyz, {-0.0, -0.0, -0.0});
         } else {
             return xyzRows<T>(kToXyz);
         }
@@ -1330,15 +1385,22 @@ template <> struct RowsOf<RgbFromXyz> {
     template <class T> static constexpr bool takes = kColourType<T>;
     template <class T> static auto make() { return xyzRows<T>(kFromXyz); }
 };
-/* The forward YUV and YCrCb sum Y with no offset: -0 adds nothing. */
+/* The forward YUV and YCrCb as lumaChromaOf() sums them: integer depths
+ * in double, 32f in single precision. */
+template <class T> auto lumaChromaRows(const double (&m)[3][3], double c)
+{
+    if constexpr (std::is_same<T, float>::value) {
+        AffineRows<float> a = affinePlain<float>(m);
+        a.add[1] = a.add[2] = (float)c;
+        return a;
+    } else {
+        return linearRows(m, {-0.0, c, c});
+    }
+}
+
 template <> struct RowsOf<YuvFromRgb> {
     template <class T> static constexpr bool takes = kColourType<T>;
-    template <class T> static LinearRows make()
-    {
-        const double c = yuvOffset<T>();
-        return {{{0.299, 0.587, 0.114}, {-0.146, -0.288, 0.434}, {0.617, -0.517, -0.100}},
-                {-0.0, c, c}};
-    }
+    template <class T> static auto make() { return lumaChromaRows<T>(kToYuv, yuvOffset<T>()); }
 };
 template <> struct RowsOf<RgbFromYuv> {
     template <class T> static constexpr bool takes = kColourType<T>;
@@ -1351,13 +1413,7 @@ template <> struct RowsOf<RgbFromYuv> {
 };
 template <> struct RowsOf<YcrcbFromRgb> {
     template <class T> static constexpr bool takes = kColourType<T>;
-    template <class T> static LinearRows make()
-    {
-        const double c = ycrcbOffset<T>();
-        return {{{0.299, 0.587, 0.114}, {-0.1687359, -0.331264, 0.5},
-                 {0.5, -0.41868759, -0.08131241}},
-                {-0.0, c, c}};
-    }
+    template <class T> static auto make() { return lumaChromaRows<T>(kToYcrcb, ycrcbOffset<T>()); }
 };
 /* 32f has no floor to saturate to: results not above 0 are 0. */
 template <> struct RowsOf<RgbFromYcrcb> {
