@@ -235,8 +235,10 @@ TEST_P(OverRangeTest, IsIllegalAndTheDefaultIsTaken)
     int32_t n = 7;
     EXPECT_EQ(1, tstReadValue(&n, "&n", GetParam().type, NULL, 0, "3", "h"));
     EXPECT_EQ(3, n);
-    EXPECT_EQ(TST_READ_DEFAULT, tstGetReadState());
-    EXPECT_NE(std::string::npos, Output().find("?-w-TST-Read: Illegal format\n"))
+    // answered at the prompt, not by the definition
+    EXPECT_EQ(TST_READ_ANSWER, tstGetReadState());
+    EXPECT_NE(std::string::npos,
+              Output().find("?-w-TST-Read: Illegal format\nEnter n, "))
         << Output();
 }
 

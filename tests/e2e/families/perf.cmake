@@ -137,7 +137,7 @@ vektest_says(NAME perf_offset_range TEXT "cacheLineOffset 40 is outside -1..31"
 # without a result, after a line that names the setting left empty.
 foreach(setting depth dataOrder align size)
   vektest_says(NAME perf_empty_${setting}
-               TEXT "\n${setting}: nothing was chosen, so there is no layout to time\n-Test [^\n]* ended without a result"
+               TEXT "\n${setting}: nothing was chosen, so there is no layout to time\n.*-Test perfTest[^\n]* ended without a result"
                ARGS -B "" -m -D autoData=n -D "${setting}=" -c Timing -f vekCopy)
 endforeach()
 # Every negative offset means none: -7 is taken as -1, and the test runs.
