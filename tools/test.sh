@@ -16,13 +16,16 @@ generator_for() {
 
 # Everything, then every test CI runs; the benchmark and the programs that
 # only the full runs use, which CI does not run, are not built. Line tables
-# are all the debug information a CI failure needs. Our tests are turned on
-# by name: tools/run.sh shares build/ and turns them off there.
-cmake -S . -B build $(generator_for build) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+# are all the debug information a CI failure needs. The tests' build has a
+# directory of its own, build-tests/: tools/run.sh builds vektest alone, with
+# other settings, in build/, and a shared directory would make each command
+# compile everything again after the other.
+build=build-tests
+cmake -S . -B "$build" $(generator_for "$build") -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DVEKTEST_BUILD_TESTS=ON -DVEKTEST_BENCH=OFF -DVEKTEST_FULL_ONLY_PROGRAMS=OFF \
   -DVEKTEST_DEBUG_INFO=-g1 >/dev/null
-cmake --build build -j"$jobs"
-cd build
+cmake --build "$build" -j"$jobs"
+cd "$build"
 # Three times as many tests at a time as there are processors: every vektest
 # run first measures the processor's clock over a second in which it sleeps,
 # and the tests of windows and timed boxes wait on their timers; a waiting

@@ -9,7 +9,10 @@
 #include "tststr.h"
 
 #include <ctype.h>
+#include <errno.h>
+#include <limits.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 
 #include <new>
@@ -126,6 +129,19 @@ static int choiceIndex(const char* choices, const char* word, size_t len)
     }
 }
 
+/* The leading decimal number of text, as "%ld" reads it, when it is an
+   int's: a number beyond that range is refused rather than stored wrapped
+   to its low 32 bits. 1 when it converts. */
+static int convertInt(const char* text, int32_t* out)
+{
+    char* end;
+    errno = 0;
+    long l = strtol(text, &end, 10);
+    if (end == text || errno == ERANGE || l < INT_MIN || l > INT_MAX) return 0;
+    *out = (int32_t)l;
+    return 1;
+}
+
 /* Converts text by type into out (when out is not NULL); 1 when it
    converts. */
 static int convertValue(const char* text, int type, const char* choices,
@@ -150,13 +166,13 @@ static int convertValue(const char* text, int type, const char* choices,
         if (out) *(short*)out = (short)(l & 0xFFFF);
         return 1;
     case TST_TYPE_INT:
-        if (sscanf(text, "%ld", &l) < 1) return 0;
-        if (out) *(int*)out = (int)l;
+    case TST_TYPE_LONG: {
+        /* a long is 32 bits here, as an int */
+        int32_t i;
+        if (!convertInt(text, &i)) return 0;
+        if (out) *(int32_t*)out = i;
         return 1;
-    case TST_TYPE_LONG:
-        if (sscanf(text, "%ld", &l) < 1) return 0;
-        if (out) *(int32_t*)out = (int32_t)l;
-        return 1;
+    }
     case TST_TYPE_TEXT:
         if (size < 1) return 0;
         if (out) StringCopy((char*)out, text, size);

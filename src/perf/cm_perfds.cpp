@@ -6,6 +6,7 @@
  */
 #include "cm_perf.h"
 #include "cm_misc.h"
+#include "tstcore.h"
 #include "tstmem.h"
 #include "tstread.h"
 
@@ -143,9 +144,21 @@ int tvekBuildDataSet(tvekTimingDataSet* ds, int depthSet, int channelSet, int co
     perfdsParseTiles(ds, tiles ? tiles : "");
 
     if (tvekTimingCheckMode()) tvekCheckModeDataSet(ds);
-    if (ds->nDepths <= 0 || ds->nChannelSets <= 0 || ds->nOrders <= 0 || ds->nAligns <= 0
-        || ds->nSizes <= 0 || ds->nTiles <= 0 || ds->nRois <= 0 || ds->nMasks <= 0)
+    /* An empty choice is a legal answer to its read, so the test would end
+       without a result and no reason: the setting left empty is named. */
+    const struct {
+        int count;
+        const char* setting;
+    } lists[] = {{ds->nDepths, "depth"},  {ds->nChannelSets, "channels"},
+                 {ds->nOrders, "dataOrder"}, {ds->nAligns, "align"},
+                 {ds->nSizes, "size"},    {ds->nTiles, "tiles"},
+                 {ds->nRois, "roi"},      {ds->nMasks, "maskROI"}};
+    for (const auto& list : lists) {
+        if (list.count > 0) continue;
+        tstWrite(TW_RUN | TW_CON | TW_LST,
+                 "%s: nothing was chosen, so there is no layout to time\n", list.setting);
         return 0;
+    }
     return 1;
 }
 

@@ -163,6 +163,10 @@ const ReadCase readCases[] = {
      NULL},
     {"empty_no_default", TST_TYPE_INT, "&n", NULL, 0, NULL, "", 0, "0", -1, 0,
      "Enter n, int > "},
+    {"int_largest", TST_TYPE_INT, "&n", NULL, 0, NULL, "2147483647", 1,
+     "2147483647", 1, 0, NULL},
+    {"int_smallest", TST_TYPE_INT, "&n", NULL, 0, NULL, "-2147483648", 1,
+     "-2147483648", 1, 0, NULL},
     {"long", TST_TYPE_LONG, "&n", NULL, 0, NULL, "-123456", 1, "-123456", 1, 0,
      "Enter n, long"},
     {"short_low_bits", TST_TYPE_SHORT, "&n", NULL, 0, NULL, "70000", 1, "4464",
@@ -205,6 +209,46 @@ const ReadCase readCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Reads, ReadCaseTest, ::testing::ValuesIn(readCases),
                          [](const auto& info) { return info.param.title; });
+
+struct OverRangeCase {
+    int type;
+    const char* number;
+};
+
+void PrintTo(const OverRangeCase& k, std::ostream* os)
+{
+    *os << "type " << k.type << " number " << k.number;
+}
+
+class OverRangeTest : public ReadTest,
+                      public ::testing::WithParamInterface<OverRangeCase> {};
+
+// A number that an int (or a long, 32 bits as well) cannot hold is an
+// illegal answer, not one cut to its low bits: given with -D it is refused
+// and the batch takes the default.
+TEST_P(OverRangeTest, IsIllegalAndTheDefaultIsTaken)
+{
+    const std::string define = std::string("n=") + GetParam().number;
+    tstSetKey('D', define.c_str());
+    ASSERT_EQ(1, tstApplyDefines());
+    tstSetKey('B', "");
+    int32_t n = 7;
+    EXPECT_EQ(1, tstReadValue(&n, "&n", GetParam().type, NULL, 0, "3", "h"));
+    EXPECT_EQ(3, n);
+    // answered at the prompt, not by the definition
+    EXPECT_EQ(TST_READ_ANSWER, tstGetReadState());
+    EXPECT_NE(std::string::npos,
+              Output().find("?-w-TST-Read: Illegal format\nEnter n, "))
+        << Output();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Numbers, OverRangeTest,
+    ::testing::Values(OverRangeCase{TST_TYPE_INT, "2147483648"},           // 2^31
+                      OverRangeCase{TST_TYPE_INT, "4294967301"},           // 2^32 + 5
+                      OverRangeCase{TST_TYPE_INT, "-2147483649"},          // -2^31 - 1
+                      OverRangeCase{TST_TYPE_INT, "9223372036854775809"},  // 2^63 + 1
+                      OverRangeCase{TST_TYPE_LONG, "4294967301"}));
 
 struct NavCase {
     const char* answer;

@@ -133,6 +133,13 @@ vektest_e2e(NAME perf_alphanull COUNT 1 ARGS -c Timing -f vekAlphaComposite ${PE
 # and, coming from a definition that would give it again, the test ends.
 vektest_says(NAME perf_offset_range TEXT "cacheLineOffset 40 is outside -1..31"
              ARGS -B "" -m -D autoData=n -D cacheLineOffset=40 -c Timing -f vekCopy)
+# An empty list leaves the timing data set nothing to time: the test ends
+# without a result, after a line that names the setting left empty.
+foreach(setting depth dataOrder align size)
+  vektest_says(NAME perf_empty_${setting}
+               TEXT "\n${setting}: nothing was chosen, so there is no layout to time\n.*-Test perfTest[^\n]* ended without a result"
+               ARGS -B "" -m -D autoData=n -D "${setting}=" -c Timing -f vekCopy)
+endforeach()
 # Every negative offset means none: -7 is taken as -1, and the test runs.
 vektest_e2e(NAME perf_offset_negative COUNT 1 EXPECT_TEXT "Timing Accuracy = 0.0%"
             ARGS -c Timing -f vekCopy -D autoData=n -D customLoops=yes -D nLoops=1
