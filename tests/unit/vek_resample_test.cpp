@@ -367,8 +367,8 @@ std::vector<LineCase> lineCases()
         for (int layout = 0; layout < 2; layout++)
             for (int interp = VEK_INTER_NN; interp <= VEK_INTER_SUPER_SAMPLING; interp++)
                 for (int enlarge = 0; enlarge < 2; enlarge++) {
-                    // Enlarged along the line where the kernel's value is
-                    // the rule's above; by 1 at every kernel.
+                    // By 1 along the line at every kernel; enlarged along it
+                    // at nearest and linear, whose values the rule above gives.
                     if (enlarge && interp > VEK_INTER_LINEAR) continue;
                     const std::string name = std::string(column ? "column_" : "row_")
                                              + (layout ? "32f_plane_" : "8u_pixel3_")
