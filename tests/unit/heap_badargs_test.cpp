@@ -6,6 +6,7 @@
 #include <string.h>
 
 #include <string>
+#include <vector>
 
 #include "cj_body.h"
 #include "cj_ihead.h"
@@ -196,7 +197,10 @@ TEST_F(Engine, SkippedChecks)
 // A case that switches a header's data order lays it out for the new order:
 // the library's rows of the new order (widthStep rounded to the alignment,
 // one plane per channel in plane order), on the data the image has while
-// it holds them, and on new data of the new size where it does not.
+// it holds them, and on new data of the new size where it does not. The
+// new data is told by its contents, the library's fill of 0 where the old
+// data held another value: the old block is freed before the new one is
+// taken, so the new one may well lie at the same address.
 struct OrderSwitch {
     int nChannels, depth, align, width, height, from, to;
     int widthStep, imageSize;
@@ -225,7 +229,7 @@ TEST_P(OrderSwitchTest, LaysTheHeaderOutForTheNewOrder)
     vekAllocateImage(image, 1, 0);
     ASSERT_TRUE(image->imageData);
     const int held = image->imageSize;
-    char* data = image->imageData;
+    memset(image->imageData, 0x5A, (size_t)held);
     vekSetErrStatus(-5);
     cjSetDataOrder(image, k.to);
     EXPECT_EQ(-5, vekGetErrStatus());
@@ -233,7 +237,9 @@ TEST_P(OrderSwitchTest, LaysTheHeaderOutForTheNewOrder)
     EXPECT_EQ(k.widthStep, image->widthStep);
     EXPECT_EQ(k.imageSize, image->imageSize);
     ASSERT_TRUE(image->imageData);
-    EXPECT_EQ(k.imageSize <= held, image->imageData == data);
+    const char kept = k.imageSize <= held ? 0x5A : 0;
+    const std::vector<char> bytes(image->imageData, image->imageData + image->imageSize);
+    EXPECT_EQ(std::vector<char>(bytes.size(), kept), bytes);
     vekSetErrStatus(0);
     vekDeallocate(image, VEK_IMAGE_HEADER | VEK_IMAGE_DATA);
 }

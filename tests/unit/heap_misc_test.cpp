@@ -23,15 +23,26 @@ using testing::internal::GetCapturedStdout;
 
 namespace {
 
-/* Runs first in the file: the values the program starts with. */
+/* The values the program starts with, taken as the program is loaded,
+   before any test runs: the tests of other files change them, and a run of
+   the whole program runs those first. */
+struct StartValues {
+    int firstDataSet, lastDataSet, autoData, cacheLineOffset;
+    std::string testDataDir;
+    VekCallBack tileCallback;
+};
+const StartValues kStart = {tvekGetFirstDataSet(), tvekGetLastDataSet(), tvekGetAutoData(),
+                            tvekGetCacheLineOffset(), tvekGetTestDataDir(),
+                            tvekGetTileCallback()};
+
 TEST(RunSettings, StartValuesSelectEveryDataSet)
 {
-    EXPECT_EQ(1, tvekGetFirstDataSet());
-    EXPECT_EQ(0, tvekGetLastDataSet());
-    EXPECT_EQ(1, tvekGetAutoData());
-    EXPECT_EQ(-1, tvekGetCacheLineOffset());
-    EXPECT_STREQ("../testdata/", tvekGetTestDataDir());
-    EXPECT_EQ((VekCallBack)tvekCheckedCallBack, tvekGetTileCallback());
+    EXPECT_EQ(1, kStart.firstDataSet);
+    EXPECT_EQ(0, kStart.lastDataSet);
+    EXPECT_EQ(1, kStart.autoData);
+    EXPECT_EQ(-1, kStart.cacheLineOffset);
+    EXPECT_EQ("../testdata/", kStart.testDataDir);
+    EXPECT_EQ((VekCallBack)tvekCheckedCallBack, kStart.tileCallback);
 }
 
 class MiscFixture : public ::testing::Test {

@@ -384,6 +384,58 @@ TEST_F(Dib, TranslateRefuses)
     }
 }
 
+// A BI_BITFIELDS DIB with its red, green or blue mask 0 is refused by both
+// readers, at 16 and 32 bits; with all three masks set the same DIB is
+// taken. A refused conversion leaves the image as it was.
+TEST_F(Dib, BitFieldsWithAMaskOfZeroAreRefused)
+{
+    struct Row {
+        int bits;
+        uint32_t masks[3];   // red, green, blue, as taken
+    } rows[] = {
+        {16, {0xF800, 0x07E0, 0x001F}},
+        {32, {0xFF0000, 0xFF00, 0xFF}},
+    };
+    for (const Row& k : rows) {
+        for (int zero = -1; zero < 3; zero++) {
+            const char* what = zero < 0 ? "no mask" : zero == 0 ? "red" : zero == 1 ? "green" : "blue";
+            PackedDib dib(k.bits, 4, 2, 3, VEK_BI_BITFIELDS);
+            dib.header()->biClrUsed = 0;   // the masks alone lie before the pixels
+            for (int m = 0; m < 3; m++) {
+                const uint32_t v = m == zero ? 0 : k.masks[m];
+                std::memcpy(dib.table() + 4 * m, &v, 4);
+            }
+            for (int r = 0; r < 2; r++)
+                for (int b = 0; b < dib.rowBytes; b++) dib.row(r)[b] = (uint8_t)(0x5A + b + r);
+
+            VekImage* img = image(3, 0, U8, P, TL, 4, 4, 2, "RGB");
+            vekSet(img, 7);
+            vekSetErrStatus(0);
+            vekConvertFromDIB(dib.header(), img);
+            const int fromStatus = vekGetErrStatus();
+            int clone = 3;
+            vekSetErrStatus(0);
+            VekImage* translated = vekTranslateDIB(dib.header(), &clone);
+            const int translateStatus = vekGetErrStatus();
+            if (zero < 0) {
+                EXPECT_EQ(0, fromStatus) << k.bits;
+                EXPECT_EQ(0, translateStatus) << k.bits;
+                EXPECT_NE(nullptr, translated) << k.bits;
+            } else {
+                EXPECT_EQ(-5, fromStatus) << k.bits << " bits, " << what << " mask 0";
+                EXPECT_EQ(-5, translateStatus) << k.bits << " bits, " << what << " mask 0";
+                EXPECT_EQ(nullptr, translated) << k.bits << " bits, " << what << " mask 0";
+                for (int c = 0; c < 3; c++)
+                    for (int y = 0; y < 2; y++)
+                        for (int x = 0; x < 4; x++)
+                            EXPECT_EQ(7, get(img, x, y, c)) << k.bits << " bits, " << what;
+            }
+            if (translated) vekDeallocate(translated, VEK_IMAGE_ALL);
+            release({img});
+        }
+    }
+}
+
 // ---- Popularity table and where the pixels begin -------------------------
 
 // Grey levels 40 x3, 200 x2, 7 x2, 100 x1: two entries take the most

@@ -275,4 +275,58 @@ TEST_F(HistoRefused, BadRecordsAndImages)
     }
 }
 
+// Sources the two mappings do not take, each into a destination that would
+// be taken: a 4-channel source whose alpha channel is not the last into one
+// whose alpha channel is, and a 1u source into a 1u destination, each with
+// records that would be taken for the depth. Refused, the destination and
+// the records as they were.
+TEST_F(HistoRefused, SourcesTheMappingsDoNotTake)
+{
+    struct Row {
+        const char* what;
+        int channels, srcAlpha, dstAlpha, depth;
+    } rows[] = {
+        {"alpha channel 1", 4, 1, 4, U8},
+        {"alpha channel 2", 4, 2, 4, U8},
+        {"alpha channel 2, 16u", 4, 2, 4, U16},
+        {"1u", 1, 0, 0, U1},
+    };
+    for (const Row& k : rows) {
+        for (int fn = 0; fn < 2; fn++) {
+            const int levels = k.depth == U1 ? 2 : k.depth == U8 ? 256 : 65536;
+            VekImage* s = image(k.channels, k.srcAlpha, k.depth, P, TL, 4, 9, 2);
+            VekImage* d = image(k.channels, k.dstAlpha, k.depth, P, TL, 4, 9, 2);
+            // Source values the mappings send elsewhere than the
+            // destination's (1 and 200 are out of the source's reach).
+            for (int c = 0; c < k.channels; c++)
+                for (int y = 0; y < 2; y++)
+                    for (int x = 0; x < 9; x++) {
+                        put(s, x, y, c, k.depth == U1 ? 0 : (x + y + c) % 50);
+                        put(d, x, y, c, k.depth == U1 ? 1 : 200);
+                    }
+            const std::vector<char> before(d->imageData, d->imageData + d->imageSize);
+            // Stretch: every level to 3 (0 for 1u); equalize: a flat
+            // histogram of the 18 pixels.
+            std::vector<Lut> luts;
+            luts.reserve(4);   // the records point into the Luts' arrays
+            for (int c = 0; c < 4; c++)
+                luts.emplace_back(std::vector<int>{0, levels},
+                                  std::vector<int>{fn == 0 ? (k.depth == U1 ? 0 : 3) : 18},
+                                  std::vector<int>{0});
+            VekLUT* ptrs[4] = {&luts[0].rec, &luts[1].rec, &luts[2].rec, &luts[3].rec};
+            vekSetErrStatus(0);
+            if (fn == 0) vekContrastStretch(s, d, ptrs);
+            else vekHistoEqualize(s, d, ptrs);
+            const char* name = fn == 0 ? "vekContrastStretch " : "vekHistoEqualize ";
+            EXPECT_LT(vekGetErrStatus(), 0) << name << k.what;
+            EXPECT_TRUE(before == std::vector<char>(d->imageData, d->imageData + d->imageSize))
+                << name << k.what;
+            for (const Lut& t : luts)
+                EXPECT_EQ((std::vector<int>{fn == 0 ? (k.depth == U1 ? 0 : 3) : 18}), t.value)
+                    << name << k.what;
+            release({s, d});
+        }
+    }
+}
+
 }  // namespace vek_histo_test

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace vek_resample_test {
@@ -298,6 +299,90 @@ INSTANTIATE_TEST_SUITE_P(
                       CutCase{"nearest16u_roi", U16, VEK_INTER_NN, 1},
                       CutCase{"cubic1u_is_nearest", U1, VEK_INTER_CUBIC, 1}),
     [](const ::testing::TestParamInfo<CutCase>& i) { return std::string(i.param.name); });
+
+// A source ROI one column wide (or one row high) inside a larger image:
+// every output across reads that column, position X * 0 / (n - 1), and its
+// neighbours, which hold another value, are never read. Down the column the
+// usual corner-to-corner rule holds: position Y * (h - 1) / (m - 1), the
+// nearest sample rounded half up, linear between the two samples around it;
+// by 1 every kernel reads its own sample. The column is a ramp per channel,
+// so linear values are exact.
+struct LineCase {
+    std::string name;
+    bool column;          // a one-column ROI; else a one-row ROI
+    int interp, depth, order, channels;
+    int alongDst, alongSrc;   // the fraction along the line
+};
+
+void PrintTo(const LineCase& k, std::ostream* os) { *os << k.name; }
+
+class ResizeLine : public Resample, public ::testing::WithParamInterface<LineCase> {};
+
+TEST_P(ResizeLine, EveryOutputAcrossReadsTheOneLine)
+{
+    const LineCase& k = GetParam();
+    const int len = 4, across = 3, off = 2;   // the line: 4 long, at 2 in an image 5 across
+    auto ramp = [](int i, int c) { return 30.0 * i + 5 * c; };
+    const int sw = k.column ? 5 : len, sh = k.column ? len : 5;
+    VekImage* src = image(k.channels, 0, k.depth, k.order, TL, 4, sw, sh);
+    VekImage* dst = image(k.channels, 0, k.depth, k.order, TL, 4, 9, 9);
+    for (int c = 0; c < k.channels; c++) {
+        for (int y = 0; y < sh; y++)
+            for (int x = 0; x < sw; x++) {
+                const bool on = (k.column ? x : y) == off;
+                put(src, x, y, c, on ? ramp(k.column ? y : x, c) : 250);
+            }
+        for (int y = 0; y < 9; y++)
+            for (int x = 0; x < 9; x++) put(dst, x, y, c, 7);
+    }
+    src->roi = k.column ? vekCreateROI(0, off, 0, 1, len) : vekCreateROI(0, 0, off, len, 1);
+    if (k.column) vekResize(src, dst, across, 1, k.alongDst, k.alongSrc, k.interp);
+    else vekResize(src, dst, k.alongDst, k.alongSrc, across, 1, k.interp);
+    EXPECT_EQ(0, vekGetErrStatus());
+
+    const int m = len * k.alongDst / k.alongSrc;
+    for (int c = 0; c < k.channels; c++)
+        for (int y = 0; y < 9; y++)
+            for (int x = 0; x < 9; x++) {
+                const int a = k.column ? x : y, b = k.column ? y : x;   // across, along
+                double want = 7;
+                if (a < across && b < m) {
+                    const double pos = m > 1 ? (double)b * (len - 1) / (m - 1) : 0;
+                    const int i = (int)pos;
+                    const double f = pos - i;
+                    if (k.interp == VEK_INTER_NN) want = ramp(std::min((int)(pos + 0.5), len - 1), c);
+                    else want = ramp(i, c) + f * (ramp(std::min(i + 1, len - 1), c) - ramp(i, c));
+                    if (k.depth != F32) want = (int)(want + 0.5);
+                }
+                ASSERT_EQ(want, get(dst, x, y, c)) << "x " << x << " y " << y << " channel " << c;
+            }
+    release({src, dst});
+}
+
+std::vector<LineCase> lineCases()
+{
+    static const char* const kInterp[] = {"nearest", "linear", "cubic", "super"};
+    std::vector<LineCase> cases;
+    for (bool column : {true, false})
+        for (int layout = 0; layout < 2; layout++)
+            for (int interp = VEK_INTER_NN; interp <= VEK_INTER_SUPER_SAMPLING; interp++)
+                for (int enlarge = 0; enlarge < 2; enlarge++) {
+                    // By 1 along the line at every kernel; enlarged along it
+                    // at nearest and linear, whose values the rule above gives.
+                    if (enlarge && interp > VEK_INTER_LINEAR) continue;
+                    const std::string name = std::string(column ? "column_" : "row_")
+                                             + (layout ? "32f_plane_" : "8u_pixel3_")
+                                             + kInterp[interp] + (enlarge ? "_along_7_4" : "_along_1");
+                    cases.push_back(LineCase{name, column, interp,
+                                             layout ? F32 : U8, layout ? L : P, layout ? 1 : 3,
+                                             enlarge ? 7 : 1, enlarge ? 4 : 1});
+                }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Resize, ResizeLine, ::testing::ValuesIn(lineCases()),
+    [](const ::testing::TestParamInfo<LineCase>& i) { return i.param.name; });
 
 // With a channel of interest on both images the channel counts may differ:
 // that channel of the source goes into that of the destination alone.

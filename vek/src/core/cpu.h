@@ -4,7 +4,9 @@
  * SSE2 is the baseline every kernel is built for.  A kernel with a wider
  * form (compiled with a target attribute) asks here before taking it; the
  * wider form does the same operations in the same order, so the choice
- * never changes a stored value.
+ * never changes a stored value.  The environment variable VEK_DISABLE_ISA
+ * turns units off (cpu.cpp): every choice of a wider form goes through
+ * cpuHas, so that it does.
  */
 #ifndef VEK_SRC_CPU_H
 #define VEK_SRC_CPU_H
