@@ -62,6 +62,8 @@ static const PlatWinBackend headless = {
 
 /* NULL until the first use chooses, or a caller installs, a backend. */
 static std::atomic<const PlatWinBackend*> current{nullptr};
+/* Set when the first use chose the headless backend for want of a display. */
+static std::atomic<bool> chosenForNoDisplay{false};
 
 const PlatWinBackend* platWinBackend(void)
 {
@@ -69,13 +71,22 @@ const PlatWinBackend* platWinBackend(void)
     if (backend) return backend;
     const PlatWinBackend* chosen = platWinX11();
     if (!chosen) chosen = &headless;
-    current.compare_exchange_strong(backend, chosen);
+    if (current.compare_exchange_strong(backend, chosen) && chosen == &headless)
+        chosenForNoDisplay = true;
     return current.load();
 }
 
 const PlatWinBackend* platWinSetBackend(const PlatWinBackend* backend)
 {
+    chosenForNoDisplay = false;
     return current.exchange(backend ? backend : &headless);
+}
+
+const char* platWinNoDisplay(void)
+{
+    if (!chosenForNoDisplay || current.load() != &headless) return NULL;
+    const char* why = platWinX11Failure();
+    return why ? why : "no display";
 }
 
 const PlatWinBackend* platWinHeadless(void)

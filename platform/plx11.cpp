@@ -885,14 +885,27 @@ static const PlatWinBackend x11Backend = {
     x11Available, x11RunWindow, x11EndWindow, x11MessageBox, x11CancelBox, x11Metric,
 };
 
+/* Why there is no X11 backend, once platWinX11 has looked. */
+static char failure[PLAT_WIN_TEXT];
+static std::atomic<bool> failed{false};
+
 const PlatWinBackend* platWinX11(void)
 {
     static std::once_flag once;
     static const PlatWinBackend* backend = NULL;
     std::call_once(once, [] {
         const char* name = getenv("DISPLAY");
-        if (!name || !*name) return;
-        if (!plx11LoadLibrary()) return;
+        if (!name || !*name) {
+            snprintf(failure, sizeof failure, "DISPLAY is not set");
+            failed = true;
+            return;
+        }
+        if (!plx11LoadLibrary()) {
+            snprintf(failure, sizeof failure, "DISPLAY is \"%s\", but libX11 could not be loaded",
+                     name);
+            failed = true;
+            return;
+        }
         XInitThreads();
         /* Xlib's own handlers end the program. */
         XSetErrorHandler(ignoreXError);
@@ -902,7 +915,15 @@ const PlatWinBackend* platWinX11(void)
            connection of the window that opens next. No thread ever reads
            or writes it after this. */
         static X11Conn keeper;
-        if (openConn(&keeper, NULL) < 0) return;
+        char why[PLAT_WIN_TEXT] = "";
+        if (openConn(&keeper, why) < 0) {
+            if (strncmp(why, "cannot open display", 19) == 0)
+                snprintf(failure, sizeof failure, "DISPLAY is \"%s\", which did not answer", name);
+            else
+                snprintf(failure, sizeof failure, "DISPLAY is \"%s\": %s", name, why);
+            failed = true;
+            return;
+        }
         screenWidth = DisplayWidth(keeper.dpy, keeper.screen);
         screenHeight = DisplayHeight(keeper.dpy, keeper.screen);
         XFlush(keeper.dpy);
@@ -911,11 +932,21 @@ const PlatWinBackend* platWinX11(void)
     return backend;
 }
 
+const char* platWinX11Failure(void)
+{
+    return failed ? failure : NULL;
+}
+
 #else
 
 const PlatWinBackend* platWinX11(void)
 {
     return NULL;
+}
+
+const char* platWinX11Failure(void)
+{
+    return "this build has no X11 support";
 }
 
 #endif

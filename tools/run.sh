@@ -13,7 +13,12 @@
 #
 # With arguments, one vektest call with exactly those arguments and no
 # profile: `-f vekAddS` runs one function's tests, `-c Timing` is the full
-# timing measurement at its adaptive defaults (hours).
+# timing measurement at its adaptive defaults (hours). Its boxes go to
+# selection.sum, unless the arguments name a summary file with -s, so that
+# a partial run leaves the whole run's vektest.sum and vektest.csv as they
+# are.
+#
+# The last line says which file holds the result boxes.
 #
 # VEKTEST_RUN_PRINT=1 prints the vektest command lines instead of building
 # and running them.
@@ -21,7 +26,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 timing_profile="autoData=n;customLoops=yes;nLoops=1;cacheLineOffset=3;templateSize=16x16"
-batch=(-B "" -m -s vektest.sum)
+batch=(-B "" -m)
+bin=$PWD/build/bin
 
 run_vektest() {
     if [ "${VEKTEST_RUN_PRINT:-}" = 1 ]; then
@@ -32,6 +38,42 @@ run_vektest() {
     fi
 }
 
+# The summary file that vektest's -s takes from these arguments, or nothing
+# when they name none. Keys are single letters, several to a word (-Bm);
+# one that takes a value takes the rest of its word, or else the words up to
+# the next one that starts with '-'. An empty value is the default name, a
+# value "*.ext" the default name with that extension.
+value_keys='?BcCdDfFghHilLmoqrRsStTxZ'
+summary_named() {
+    local named='' found=0 i j key word rest
+    local -a args=("$@")
+    for ((i = 0; i < ${#args[@]}; i++)); do
+        word=${args[i]}
+        [[ $word == -?* ]] || continue
+        for ((j = 1; j < ${#word}; j++)); do
+            key=${word:j:1}
+            [ "$key" = - ] && key=Z
+            [[ $value_keys == *"$key"* ]] || continue
+            if [ "$key" = s ]; then
+                found=1
+                rest=${word:j+1}
+                while [ $((i + 1)) -lt ${#args[@]} ] && [[ ${args[i+1]} != -* ]]; do
+                    i=$((i + 1))
+                    rest+="${rest:+ }${args[i]}"
+                done
+                named=$rest
+            fi
+            break
+        done
+    done
+    [ $found = 1 ] || return 0
+    case $named in
+        '') named=vektest.sum ;;
+        '*'*) named=vektest${named#\*} ;;
+    esac
+    printf '%s\n' "$named"
+}
+
 if [ "${VEKTEST_RUN_PRINT:-}" != 1 ]; then
     cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVEKTEST_BUILD_TESTS=OFF >/dev/null
     cmake --build build -j"$(nproc)" --target vektest
@@ -39,8 +81,17 @@ if [ "${VEKTEST_RUN_PRINT:-}" != 1 ]; then
 fi
 
 if [ $# -gt 0 ]; then
-    run_vektest "${batch[@]}" "$@"
+    sum=$(summary_named "$@")
+    if [ -z "$sum" ]; then
+        sum=selection.sum
+        run_vektest "${batch[@]}" -s "$sum" "$@"
+    else
+        run_vektest "${batch[@]}" "$@"
+    fi
 else
-    run_vektest "${batch[@]}" -C vektest.csv -c Timing -D "$timing_profile"
-    run_vektest "${batch[@]}" -a -x Timing
+    sum=vektest.sum
+    run_vektest "${batch[@]}" -s "$sum" -C vektest.csv -c Timing -D "$timing_profile"
+    run_vektest "${batch[@]}" -s "$sum" -a -x Timing
 fi
+case $sum in /*) ;; *) sum=$bin/$sum ;; esac
+echo "The result boxes are in $sum"

@@ -170,9 +170,24 @@ static void windowThread(TstWinThread* t)
 
 /* ---- Interface ---- */
 
+/* A run that would open a window with no display to open it on says so
+   once, and goes on without windows. */
 int WindowsAvailable(void)
 {
-    return platWinBackend()->available() ? 1 : 0;
+    if (platWinBackend()->available()) return 1;
+    const char* why = platWinNoDisplay();
+    static std::once_flag said;
+    if (why)
+        std::call_once(said, [why] {
+            fflush(stdout);
+            fprintf(stderr,
+                    "?-w-TST-Display: no display could be opened (%s), so no window or "
+                    "message box is shown (a box's text goes to standard error); the run "
+                    "goes on without them\n",
+                    why);
+            fflush(stderr);
+        });
+    return 0;
 }
 
 TstWinHandle ShowDibWindow(int x, int y, const char* caption,

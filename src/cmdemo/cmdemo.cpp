@@ -364,6 +364,7 @@ static int demoReadShowParms(void)
     setShowWaitError(waitError);
     tvekSetShowTiles(tiles);
     tvekSetShowDepth(1);
+    tvekSetModeBits(9);
     return 1;
 }
 
@@ -504,9 +505,6 @@ int demoSetup(const char* functionName, int tilesOk, int roiOk, int maskOk)
         }
         demoReadOnce = 1;
     }
-    /* Every demonstration runs under the show settings' mode bits; the
-       settings reset above put the data-set tests' value back. */
-    tvekSetModeBits(9);
     tvekSetAutoData(demoAutoData);
     if (strcmp(demoComment, "_") != 0 && strcmp(demoComment, " ") != 0 && demoComment[0])
         tstWrite(DEMO_OUT | TW_SUM, "******\n%s\n******\n", demoComment);

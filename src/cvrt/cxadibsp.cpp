@@ -19,6 +19,7 @@
 #include "tstreg.h"
 #include "tstview.h"
 #include "bmpfile.h"
+#include "cm_dib.h"
 #include "cmfnames.h"
 #include "dibref.h"
 
@@ -262,7 +263,7 @@ static int tstConvertFromDIBSep(void)
 
     BITMAPINFOHEADER* loaded = NULL;
     if (fromFile) {
-        loaded = readBmpFile(file);
+        loaded = tvekReadBmpFile(file);
         if (!loaded) {
             tstWrite(SP_RUN, "\n\nEXIT REASON: Troubles with loading of a bitmap file %s !\n", file);
             tstSetResult(TST_UNDEF, "Can't load test bmp-file");
@@ -523,7 +524,7 @@ static void spWriteRun(int setNo, const char* source, SpImageParams* ip, const S
         ip->dataOrder = image->dataOrder, ip->origin = image->origin, ip->align = image->align;
         strcpy(ip->colorModel, "GRAY"), strcpy(ip->channelSeq, "GRAY");
     } else {
-        fileDib = readBmpFile(source);
+        fileDib = tvekReadBmpFile(source);
         if (!fileDib) {
             tstWrite(SP_RUN, "\n\nEXIT REASON: Troubles with loading of a bitmap file %s !\n", source);
             tstSetResult(TST_UNDEF, "Can't load test bmp-file");

@@ -13,6 +13,7 @@
 #include "tstreg.h"
 #include "tstview.h"
 #include "bmpfile.h"
+#include "cm_dib.h"
 
 #include <stdlib.h>
 #include <string.h>
@@ -139,7 +140,7 @@ static int tstCompressionRLE(void)
         const RleElement* el = &rleElements[e];
         const char* name = custom[0] ? custom : el->source;
         tstWrite(RLE_RUN, "\nModel DIB file: %s", name);
-        BITMAPINFOHEADER* model = readBmpFile(name);
+        BITMAPINFOHEADER* model = tvekReadBmpFile(name);
         if (!model) {
             tstWrite(RLE_RUN, "\n\nEXIT REASON: Troubles with loading of a bitmap file %s !\n", name);
             tstSetResult(TST_UNDEF, "Can't load test bmp-file");

@@ -13,6 +13,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <unistd.h>
 
 #include <string>
 
@@ -93,6 +94,30 @@ int tvekIsBmpName(const char* name)
     return name && strstr(name, ".bmp") != NULL;
 }
 
+void tvekSayUnreadPicture(const char* tried, const char* reason)
+{
+    static bool said = false;
+    if (said) return;
+    said = true;
+    char cwd[4096];
+    if (!getcwd(cwd, sizeof cwd)) snprintf(cwd, sizeof cwd, "(unknown)");
+    fflush(stdout);
+    fprintf(stderr,
+            "?-e-TST-Picture: cannot read the picture %s%s%s%s from the working directory %s: "
+            "vektest reads its pictures from the directory it runs in and from %s of it, "
+            "so run it from the build's bin/ directory\n",
+            tried ? tried : "", reason ? " (" : "", reason ? reason : "", reason ? ")" : "",
+            cwd, tvekGetTestDataDir());
+    fflush(stderr);
+}
+
+BITMAPINFOHEADER* tvekReadBmpFile(const char* name)
+{
+    BITMAPINFOHEADER* dib = readBmpFile(name);
+    if (!dib) tvekSayUnreadPicture(name, bmpErrorText());
+    return dib;
+}
+
 static BITMAPINFOHEADER* badDibWord(const char* word)
 {
     char message[320];
@@ -115,7 +140,7 @@ static BITMAPINFOHEADER* dibFromFile(const char* cursor)
         return NULL;
     }
     std::string path = std::string(tvekGetTestDataDir()) + name;
-    BITMAPINFOHEADER* dib = readBmpFile(path.c_str());
+    BITMAPINFOHEADER* dib = tvekReadBmpFile(path.c_str());
     if (!dib) {
         char message[1200];
         snprintf(message, sizeof message, "Error load Image from file %.1100s .", path.c_str());

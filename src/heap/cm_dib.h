@@ -51,5 +51,12 @@ int tvekDibHeaderSize(void);
 int64_t tvekDibSize(const BITMAPINFOHEADER* header);
 /* 1 when ".bmp" occurs in the name. */
 int tvekIsBmpName(const char* name);
+/* Says once a run, on standard error, that a picture could not be read:
+   the path or paths tried, why (reason; NULL when not known), from which
+   working directory, and where the pictures are looked for. The first
+   picture that fails is said; later ones are not. */
+void tvekSayUnreadPicture(const char* tried, const char* reason);
+/* readBmpFile; a file it cannot read is said by tvekSayUnreadPicture. */
+BITMAPINFOHEADER* tvekReadBmpFile(const char* name);
 
 #endif

@@ -7,7 +7,10 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <string>
+
 #include "bmpimage.h"
+#include "cm_dib.h"
 #include "cm_indef.h"
 #include "cm_misc.h"
 #include "cm_pattern.h"
@@ -271,6 +274,12 @@ VekImage* tvekCreateImageFromDIBFile(const char* name)
 {
     char path[TVEK_PATH_SIZE];
     if (!tvekFindBmpFile(name, path)) {
+        if (name) {
+            const char* dir = tvekGetTestDataDir();
+            const char* bmp = strchr(name, '.') ? "" : ".bmp";
+            std::string tried = std::string(dir ? dir : "") + name + bmp + " or " + name + bmp;
+            tvekSayUnreadPicture(tried.c_str(), NULL);
+        }
         tvekError(-110, "tvekCreateImageFromDIBFile", name ? name : "", IN_SOURCE, 858);
         return NULL;
     }
@@ -278,6 +287,7 @@ VekImage* tvekCreateImageFromDIBFile(const char* name)
     int align = notGiven.align ? VEK_ALIGN_DWORD : def.image.align;
     VekImage* image = ReadBmpImageAs(path, order, align);
     if (!image) {
+        tvekSayUnreadPicture(path, bmpErrorText());
         char message[TVEK_PATH_SIZE + 64];
         snprintf(message, sizeof(message), "Translating DIB from file %s", name);
         tvekError(-110, "tvekCreateImage_FromDIBFile", message, IN_SOURCE, 866);

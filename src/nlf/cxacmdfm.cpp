@@ -8,6 +8,7 @@
 #include "tst.h"
 #include "tstreg.h"
 #include "bmpfile.h"
+#include "cm_dib.h"
 #include "cmfnames.h"
 #include "cmfrandom.h"
 #include "cmfsets.h"
@@ -84,7 +85,7 @@ int runSet(const MaskSet e, int number, int info, int view, const Files& files)
         bool sized = false;
         for (int i = 0; i < 4 && status >= 0; i++) {
             if (!files.use[i]) continue;
-            dib[i] = readBmpFile(files.name[i]);
+            dib[i] = tvekReadBmpFile(files.name[i]);
             if (!dib[i]) {
                 tstWrite(OUT, "%s%s: Can't load bitmap file %s", cmfText(CMF_ERROR),
                          cmfText(CMF_BAD_PARAMETER), files.name[i]);

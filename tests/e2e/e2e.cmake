@@ -32,9 +32,11 @@
 # failure hides behind the known one. LABELS: `full` marks a long default run that CI
 # leaves to `ctest -L full`.
 #
-#   vektest_says(NAME <name> TEXT <regex> ARGS <arguments...>)
+#   vektest_says(NAME <name> TEXT <regex> ARGS <arguments...>
+#                [ENV <env arguments...>] [DIR <directory>])
 #
-# Runs `vektest <arguments...>` from <build>/bin without standard input and
+# Runs `vektest <arguments...>` from <build>/bin (or DIR) without standard
+# input, under `env <env arguments...>` (`-u DISPLAY`, `NAME=value`), and
 # passes when it ends within a minute (five in a sanitizer build) with the
 # text in its output (standard output and error together).
 set(VEKTEST_E2E_CHECK ${CMAKE_CURRENT_LIST_DIR}/check_sum.sh)
@@ -93,10 +95,14 @@ function(vektest_sanitizer_skip)
 endfunction()
 
 function(vektest_says)
-  cmake_parse_arguments(SAYS "" "NAME;TEXT" "ARGS" ${ARGN})
+  cmake_parse_arguments(SAYS "" "NAME;TEXT;DIR" "ARGS;ENV" ${ARGN})
+  if(NOT SAYS_DIR)
+    set(SAYS_DIR ${VEKTEST_RUN_DIR})
+  endif()
   add_test(NAME says_${SAYS_NAME}
-           COMMAND bash -c "exec ./vektest \"$@\" </dev/null 2>&1" vektest ${SAYS_ARGS}
-           WORKING_DIRECTORY ${VEKTEST_RUN_DIR})
+           COMMAND env ${SAYS_ENV} bash -c "exec \"$0\" \"$@\" </dev/null 2>&1"
+                   $<TARGET_FILE:vektest> ${SAYS_ARGS}
+           WORKING_DIRECTORY ${SAYS_DIR})
   # A sanitizer build runs several times slower: it gets five minutes.
   set(timeout 60)
   if(VEKTEST_SANITIZE)
@@ -207,6 +213,16 @@ vektest_says(NAME nav_define_retry TEXT "would bring the run back to this test a
 # A summary that cannot be written is said on stderr.
 vektest_says(NAME sum_unwritable TEXT "cannot write the summary file /dev/full: "
              ARGS -B "" -m -s /dev/full -T Tst_MultiplySScale)
+# An interactive run that has no display to show its windows on says so
+# once and goes on without them.
+vektest_says(NAME no_display ENV -u DISPLAY
+             TEXT "no display could be opened \\(DISPLAY is not set\\), so no window"
+             ARGS -m -T t_DemoHisto -f vekContrastStretch)
+# A picture that cannot be read, the run started outside bin/: the path
+# tried, the working directory and where the pictures are looked for.
+vektest_says(NAME picture_unread DIR ${CMAKE_BINARY_DIR}
+             TEXT "cannot read the picture g256.bmp \\(cannot open g256.bmp\\) from the working directory ${CMAKE_BINARY_DIR}: vektest reads its pictures from the directory it runs in and from \\.\\./testdata/ of it"
+             ARGS -B "" -m -S cxarle)
 # A typed ROI that its offsets put outside the images blames the offset.
 vektest_says(NAME mpy_roi_offset TEXT "xOff keeps getting a value it cannot use"
              ARGS -B "" -m -s says_mpy_roi_offset.sum

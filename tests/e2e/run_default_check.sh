@@ -3,14 +3,33 @@
 # running anything (VEKTEST_RUN_PRINT=1 makes it print them):
 #  - no arguments: the timing class alone under the short profile with a
 #    performance file, then every other test, appended to the same .sum;
-#  - arguments: one call with exactly those arguments and no profile.
+#  - arguments: one call with exactly those arguments and no profile, its
+#    boxes in selection.sum unless the arguments name a summary file, so
+#    that it leaves the whole run's vektest.sum and vektest.csv alone;
+#  - the last line names the file that holds the boxes.
 #   run_default_check.sh <path of tools/run.sh>
 set -u
 script=$1
 fail() { echo "run_default_check: $*"; exit 1; }
 has() { case " $1 " in *" $2 "*) return 0 ;; esac; return 1; }
 
-mapfile -t calls < <(VEKTEST_RUN_PRINT=1 bash "$script")
+# The vektest calls a run of the script makes with these arguments, and the
+# line it ends with.
+run() {
+    mapfile -t lines < <(VEKTEST_RUN_PRINT=1 bash "$script" "$@")
+    calls=()
+    local line
+    for line in "${lines[@]}"; do
+        case $line in ./vektest*) calls+=("$line") ;; esac
+    done
+    last=${lines[${#lines[@]}-1]:-}
+}
+# The script's last line names the .sum file.
+says_boxes_in() {
+    case $last in *"/$1") ;; *) fail "the last line does not name $1 as the boxes' file: '$last'" ;; esac
+}
+
+run
 [ ${#calls[@]} -eq 2 ] || fail "the default makes ${#calls[@]} calls, not 2: ${calls[*]}"
 timing=${calls[0]}
 rest=${calls[1]}
@@ -32,8 +51,21 @@ for word in "-D" "-c" "-C"; do
     has "$rest" "$word" && fail "the second call must not carry '$word' (the profile is the timing class's)"
 done
 
-mapfile -t calls < <(VEKTEST_RUN_PRINT=1 bash "$script" -f vekAddS -c Timing)
+says_boxes_in build/bin/vektest.sum
+
+run -f vekAddS -c Timing
 [ ${#calls[@]} -eq 1 ] || fail "with arguments the script makes ${#calls[@]} calls, not 1"
 has "${calls[0]}" "-f vekAddS -c Timing" || fail "the arguments do not reach vektest as given: ${calls[0]}"
 has "${calls[0]}" "-D" && fail "the profile reaches a call with arguments: ${calls[0]}"
+has "${calls[0]}" "-s selection.sum" || fail "a partial run's boxes do not go to selection.sum: ${calls[0]}"
+case "${calls[0]}" in *vektest.sum* | *vektest.csv*) fail "a partial run writes the whole run's files: ${calls[0]}" ;; esac
+says_boxes_in build/bin/selection.sum
+
+# A summary file the arguments name holds, also where a key before it in
+# the same word takes no value (-as: append, summary file).
+for named in "-s mine.sum" "-as mine.sum" "-smine.sum"; do
+    run -f vekAddS $named
+    has "${calls[0]}" "-s selection.sum" && fail "'$named' is overridden: ${calls[0]}"
+    says_boxes_in mine.sum
+done
 echo "run_default_check: OK"

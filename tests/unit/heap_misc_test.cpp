@@ -6,6 +6,7 @@
 #include "tstcore.h"
 #include "tstpriv.h"
 #include "tstrand.h"
+#include "childrun.h"
 
 #include <gtest/gtest.h>
 
@@ -182,6 +183,26 @@ struct WalkCase {
 int stepMask(int mask, int, int* cursor) { return tvekNextMaskBit(mask, cursor); }
 int stepCount(int limit, int, int* cursor) { return tvekNextCount(limit, cursor); }
 
+/* The values a walk from -1 gives, then "end" and the cursor it leaves,
+   twice over; each walk runs in a child under an alarm, so that a step that
+   never ends fails the case at once. */
+std::string walkTwice(const WalkCase& c)
+{
+    ChildRun run = runInChild([&c] {
+        alarm(5);
+        for (int round = 0; round < 2; ++round) {
+            int cursor = -1;
+            size_t given = 0;
+            while (c.step(c.a, c.b, &cursor) == 1 && given++ <= c.cursors.size())
+                printf("%d ", cursor);
+            printf("end %d\n", cursor);
+        }
+        return 0;
+    });
+    if (run.signal) return "ended by signal " + std::to_string(run.signal) + " after: " + run.out;
+    return run.out;
+}
+
 /* A walk from -1 gives each value in turn, then 0 with the cursor back at
    -1, and the next walk starts over. */
 TEST_F(MiscFixture, MaskAndCounterWalks)
@@ -198,14 +219,10 @@ TEST_F(MiscFixture, MaskAndCounterWalks)
         { "negative limit", stepCount, -1, 0, {} },
     };
     for (const WalkCase& c : cases) {
-        for (int round = 0; round < 2; ++round) {
-            int cursor = -1;
-            std::vector<int> got;
-            while (c.step(c.a, c.b, &cursor) == 1 && got.size() <= c.cursors.size())
-                got.push_back(cursor);
-            EXPECT_EQ(c.cursors, got) << c.what;
-            EXPECT_EQ(-1, cursor) << c.what;
-        }
+        std::string walk;
+        for (int value : c.cursors) walk += std::to_string(value) + " ";
+        walk += "end -1\n";
+        EXPECT_EQ(walk + walk, walkTwice(c)) << c.what;
     }
 }
 

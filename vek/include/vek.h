@@ -908,13 +908,14 @@ VEK_API void vekGetRotateShift(double xCenter, double yCenter, double angle,
  * c10 x + c11 y + c12 for the affine warp: source to destination) and takes
  * the source value there, by interpolate (VEK_INTER_NN, _LINEAR or _CUBIC),
  * when the point lies in the source region, ends included; other pixels
- * keep their values.  The destination's channel of interest is written,
- * else every channel but the alpha channel, from the source's channel of
- * interest, else its channels but the alpha channel, paired in order.  The
- * two must count alike, a channel of interest as one channel and an image
- * without one as nChannels less its alpha channel: a channel of interest
- * set on one image only is refused, unless the other image counts one
- * channel itself.  1u, 8u, 16u and 32f.
+ * keep their values.  An image's alpha channel, if any, must be its last
+ * channel; one elsewhere is refused.  The destination's channel of
+ * interest is written, else every channel but the (last) alpha channel,
+ * from the source's channel of interest, else its channels but the alpha
+ * channel, paired in order.  The two must count alike, a channel of
+ * interest as one channel and an image without one as nChannels less its
+ * alpha channel: a channel of interest set on one image only is refused,
+ * unless the other image counts one channel itself.  1u, 8u, 16u and 32f.
  * warpFlag 0: the coefficients (or the quadrangle, in destination
  * coordinates) say where the source region goes; warpFlag 1: they map the
  * destination to the source (the quadrangle lies in the source, and the
