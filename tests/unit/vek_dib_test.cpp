@@ -102,6 +102,82 @@ TEST_F(Dib, IndexedBitCountsTakeTheTable)
     }
 }
 
+// Indices (7 x + 3) mod n, one pixel each: every index of a table of n.
+std::vector<int> everyIndex(int n)
+{
+    std::vector<int> v;
+    for (int x = 0; x < n; x++) v.push_back((7 * x + 3) % n);
+    return v;
+}
+
+// The pair a, b alternating over `width` pixels.
+std::vector<int> alternating(int a, int b, int width)
+{
+    std::vector<int> v;
+    for (int x = 0; x < width; x++) v.push_back(x & 1 ? b : a);
+    return v;
+}
+
+// How long the table of an indexed DIB is, through both readers (neither
+// table is grey, so vekTranslateDIB copies).  biClrUsed 0 gives the full
+// table of the bit count; a shorter biClrUsed ends it, and an index past
+// its end reads black though bytes lie behind the table: the packed DIB's
+// own pixels, none of them 0, where an entry 20 (or 9) would be.
+TEST_F(Dib, IndexedTableLengthAndIndicesPastIt)
+{
+    struct Row {
+        const char* what;
+        int bits, clrUsed;
+        std::vector<int> indices;   // one row of pixels
+    } rows[] = {
+        {"8 bits, biClrUsed 0", 8, 0, everyIndex(256)},
+        {"4 bits, biClrUsed 0", 4, 0, everyIndex(16)},
+        {"8 bits, 16 entries", 8, 16, alternating(15, 20, 24)},
+        {"4 bits, 4 entries", 4, 4, alternating(3, 9, 48)},
+    };
+    for (const Row& k : rows) {
+        const int held = k.clrUsed ? k.clrUsed : 1 << k.bits;
+        const int width = (int)k.indices.size();
+        PackedDib dib(k.bits, width, 1, held);
+        dib.header()->biClrUsed = (uint32_t)k.clrUsed;
+        for (int i = 0; i < held; i++) dib.entry(i, i, 255 - i, (3 * i + 1) & 255);
+        for (int x = 0; x < width; x++) {
+            int i = k.indices[x];
+            if (k.bits == 8) dib.row(0)[x] = (uint8_t)i;
+            else dib.row(0)[x / 2] |= (uint8_t)(x & 1 ? i : i << 4);
+        }
+
+        VekImage* read = image(3, 0, U8, P, TL, 4, width, 1, "BGR");
+        vekConvertFromDIB(dib.header(), read);
+        EXPECT_EQ(0, vekGetErrStatus()) << k.what;
+        int clone = 0;
+        VekImage* copy = vekTranslateDIB(dib.header(), &clone);
+        ASSERT_NE(nullptr, copy) << k.what;
+        EXPECT_EQ(1, clone) << k.what;
+        EXPECT_EQ(3, copy->nChannels) << k.what;
+        // The first pixel whose blue, green, red are not its entry's (black
+        // past the table), or "".
+        auto firstWrong = [&](const VekImage* img) {
+            for (int x = 0; x < width; x++) {
+                int i = k.indices[x];
+                int want[3] = {0, 0, 0};
+                if (i < held) want[0] = i, want[1] = 255 - i, want[2] = (3 * i + 1) & 255;
+                int got[3] = {(int)get(img, x, 0, 0), (int)get(img, x, 0, 1), (int)get(img, x, 0, 2)};
+                if (got[0] != want[0] || got[1] != want[1] || got[2] != want[2])
+                    return "x " + std::to_string(x) + ", index " + std::to_string(i) + ": "
+                           + std::to_string(got[0]) + " " + std::to_string(got[1]) + " "
+                           + std::to_string(got[2]) + ", not " + std::to_string(want[0]) + " "
+                           + std::to_string(want[1]) + " " + std::to_string(want[2]);
+            }
+            return std::string();
+        };
+        EXPECT_EQ("", firstWrong(read)) << k.what << ", vekConvertFromDIB";
+        EXPECT_EQ("", firstWrong(copy)) << k.what << ", vekTranslateDIB";
+        vekDeallocate(copy, VEK_IMAGE_ALL);
+        release({read});
+    }
+}
+
 TEST_F(Dib, BitFieldsAndTheirAlpha)
 {
     PackedDib dib(16, 1, 1, 0);
@@ -124,6 +200,52 @@ TEST_F(Dib, BitFieldsAndTheirAlpha)
     EXPECT_EQ(200, get(rgba, 0, 0, 3));
     EXPECT_EQ(0, vekGetErrStatus());
     release({img, rgba});
+}
+
+// 32-bit BI_BITFIELDS: the alpha field is every bit above the highest
+// colour field, so masks of 10-10-10 bits leave a 2-bit alpha field and
+// masks of 11-11-10 bits that fill the word leave none.  vekTranslateDIB
+// copies into "BGRA" or "BGR"; a 4-channel image takes the alpha field, or
+// 0 without one.  Colour fields wider than 8 bits give their top 8 bits.
+TEST_F(Dib, ThirtyTwoBitFieldsAlphaIsAboveTheColours)
+{
+    struct Row {
+        const char* what;
+        uint32_t masks[3];   // red, green, blue
+        uint32_t word;
+        int b, g, r, alpha, translatedChannels;
+    } rows[] = {
+        {"10-10-10", {0x3FF00000, 0x000FFC00, 0x000003FF},
+         2u << 30 | 0x2D1u << 20 | 0x163u << 10 | 0x3A5u, 0xE9, 0x58, 0xB4, 0x80, 4},
+        {"11-11-10", {0xFFE00000, 0x001FFC00, 0x000003FF},
+         0x5A3u << 21 | 0x2C7u << 10 | 0x3A5u, 0xE9, 0x58, 0xB4, 0, 3},
+    };
+    for (const Row& k : rows) {
+        PackedDib dib(32, 1, 1, 3, VEK_BI_BITFIELDS);
+        dib.header()->biClrUsed = 0;   // the masks alone lie before the pixels
+        std::memcpy(dib.table(), k.masks, 12);
+        std::memcpy(dib.row(0), &k.word, 4);
+
+        VekImage* rgba = image(4, 4, U8, P, TL, 4, 1, 1, "BGRA");
+        vekSet(rgba, 7);
+        vekConvertFromDIB(dib.header(), rgba);
+        EXPECT_EQ(0, vekGetErrStatus()) << k.what;
+        const int want[4] = {k.b, k.g, k.r, k.alpha};
+        for (int c = 0; c < 4; c++) EXPECT_EQ(want[c], get(rgba, 0, 0, c)) << k.what << ", channel " << c;
+
+        int clone = 0;
+        VekImage* copy = vekTranslateDIB(dib.header(), &clone);
+        ASSERT_NE(nullptr, copy) << k.what;
+        EXPECT_EQ(1, clone) << k.what;
+        EXPECT_EQ(k.translatedChannels, copy->nChannels) << k.what;
+        EXPECT_EQ(k.translatedChannels == 4 ? 4 : 0, copy->alphaChannel) << k.what;
+        EXPECT_EQ(std::string(k.translatedChannels == 4 ? "BGRA" : "BGR"),
+                  std::string(copy->channelSeq, strnlen(copy->channelSeq, 4))) << k.what;
+        for (int c = 0; c < copy->nChannels; c++)
+            EXPECT_EQ(want[c], get(copy, 0, 0, c)) << k.what << ", channel " << c << " (translated)";
+        vekDeallocate(copy, VEK_IMAGE_ALL);
+        release({rgba});
+    }
 }
 
 // The split form gives the packed form's image; a larger image keeps the
@@ -526,6 +648,15 @@ const RleCase rleCases[] = {
      {13, 0x12, 0, 0,                         // alternating nibbles
       0, 13, 0x12, 0x34, 0x56, 0x66, 0x66, 0x66, 0x60, 0, 0, 0,   // odd count, padded
       12, 0x77, 1, 0x80, 0, 1}},              // run; odd last pixel; end of bitmap
+    // A lone pixel is a run of 1 whose low nibble is 0, not its neighbour's:
+    // before a run of 12 and more, and last in the row, where there is no
+    // neighbour to read (the sanitized run sees such a read).
+    {"rle4_lone_before_run", 4, 14,
+     {{5, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7}},
+     {1, 0x50, 13, 0x77, 0, 1}},
+    {"rle4_lone_at_row_end", 4, 14,
+     {{7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 5}},
+     {13, 0x77, 1, 0x50, 0, 1}},
 };
 
 class DibRunLength : public VekTest, public ::testing::WithParamInterface<RleCase> {};
