@@ -290,17 +290,19 @@ TEST_F(HistoRefused, BadRecordsAndImages)
 // be taken: a 4-channel source whose alpha channel is not the last into one
 // whose alpha channel is, and a 1u source into a 1u destination, each with
 // records that would be taken for the depth. Refused, the destination and
-// the records as they were.
+// the records as they were. The 1u row takes the depth check's own status
+// (-5): a call that went past that check would stop later with another.
 TEST_F(HistoRefused, SourcesTheMappingsDoNotTake)
 {
     struct Row {
         const char* what;
         int channels, srcAlpha, dstAlpha, depth;
+        int status;   // the refusal's status, 0 where any negative one will do
     } rows[] = {
-        {"alpha channel 1", 4, 1, 4, U8},
-        {"alpha channel 2", 4, 2, 4, U8},
-        {"alpha channel 2, 16u", 4, 2, 4, U16},
-        {"1u", 1, 0, 0, U1},
+        {"alpha channel 1", 4, 1, 4, U8, 0},
+        {"alpha channel 2", 4, 2, 4, U8, 0},
+        {"alpha channel 2, 16u", 4, 2, 4, U16, 0},
+        {"1u", 1, 0, 0, U1, -5},
     };
     for (const Row& k : rows) {
         for (int fn = 0; fn < 2; fn++) {
@@ -329,7 +331,8 @@ TEST_F(HistoRefused, SourcesTheMappingsDoNotTake)
             if (fn == 0) vekContrastStretch(s, d, ptrs);
             else vekHistoEqualize(s, d, ptrs);
             const char* name = fn == 0 ? "vekContrastStretch " : "vekHistoEqualize ";
-            EXPECT_LT(vekGetErrStatus(), 0) << name << k.what;
+            if (k.status) EXPECT_EQ(k.status, vekGetErrStatus()) << name << k.what;
+            else EXPECT_LT(vekGetErrStatus(), 0) << name << k.what;
             EXPECT_TRUE(before == std::vector<char>(d->imageData, d->imageData + d->imageSize))
                 << name << k.what;
             for (const Lut& t : luts)
