@@ -163,6 +163,17 @@ TEST_F(HistoEqualize, MapsAndRewritesTheHistogram)
         {U8, {0, 128, 256}, {30, 10}, 127, 191, {0, 40}},
         {U8, {0, 128, 256}, {30, 10}, 100, 0, {0, 40}},
         {U8, {0, 128, 256}, {30, 10}, 255, 255, {0, 40}},
+        // Bins 16 wide, 392 counts: 40 in the first spread 2 on each of
+        // levels 0..14 and 10 on 15, 352 in the last 22 on each of
+        // 240..255. Levels 0..11 (cumulative 2..24) map below 16
+        // (24 * 255 / 392 = 15), 12..14 and 15 (cumulative 40) to 16..26;
+        // level 240 + k - 1 (cumulative 40 + 22k, k = 1..16) maps to 40,
+        // 54, 68, 83, 97, 111, 126, 140, 154, 169, 183, 197, 212, 226, 240,
+        // 255. So the first bin holds 12 * 2 = 24 (level 0's 2 among them),
+        // the second 3 * 2 + 10, the seventh and last two levels' 22 each.
+        {U8, {0, 16, 32, 48, 64, 80, 96, 112, 128, 144, 160, 176, 192, 208, 224, 240, 256},
+         {40, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 352}, 0, 2 * 255 / 392,
+         {24, 16, 22, 22, 22, 22, 44, 22, 22, 22, 22, 22, 22, 22, 22, 44}},
         // Nothing counted: the destination stays, the counts become 0.
         {U8, {10, 11, 15}, {0, 0}, 12, 77, {0, 0}},
     };
@@ -279,17 +290,19 @@ TEST_F(HistoRefused, BadRecordsAndImages)
 // be taken: a 4-channel source whose alpha channel is not the last into one
 // whose alpha channel is, and a 1u source into a 1u destination, each with
 // records that would be taken for the depth. Refused, the destination and
-// the records as they were.
+// the records as they were. The 1u row takes the depth check's own status
+// (-5): a call that went past that check would stop later with another.
 TEST_F(HistoRefused, SourcesTheMappingsDoNotTake)
 {
     struct Row {
         const char* what;
         int channels, srcAlpha, dstAlpha, depth;
+        int status;   // the refusal's status, 0 where any negative one will do
     } rows[] = {
-        {"alpha channel 1", 4, 1, 4, U8},
-        {"alpha channel 2", 4, 2, 4, U8},
-        {"alpha channel 2, 16u", 4, 2, 4, U16},
-        {"1u", 1, 0, 0, U1},
+        {"alpha channel 1", 4, 1, 4, U8, 0},
+        {"alpha channel 2", 4, 2, 4, U8, 0},
+        {"alpha channel 2, 16u", 4, 2, 4, U16, 0},
+        {"1u", 1, 0, 0, U1, -5},
     };
     for (const Row& k : rows) {
         for (int fn = 0; fn < 2; fn++) {
@@ -318,7 +331,8 @@ TEST_F(HistoRefused, SourcesTheMappingsDoNotTake)
             if (fn == 0) vekContrastStretch(s, d, ptrs);
             else vekHistoEqualize(s, d, ptrs);
             const char* name = fn == 0 ? "vekContrastStretch " : "vekHistoEqualize ";
-            EXPECT_LT(vekGetErrStatus(), 0) << name << k.what;
+            if (k.status) EXPECT_EQ(k.status, vekGetErrStatus()) << name << k.what;
+            else EXPECT_LT(vekGetErrStatus(), 0) << name << k.what;
             EXPECT_TRUE(before == std::vector<char>(d->imageData, d->imageData + d->imageSize))
                 << name << k.what;
             for (const Lut& t : luts)

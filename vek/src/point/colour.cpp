@@ -807,33 +807,21 @@ __attribute__((target("avx2"))) VEK_COLOUR_INLINE void colourJoin3x32f(const __m
 }
 
 /* out[q][i] := channel in[q] of pixel i of p (pixel order, three 32f
- * channels a pixel) for i < m, eight pixels a step. */
-__attribute__((target("avx2"))) void colourGather3x32f(vk::CPtr<float> p, const int in[3], int m,
-                                                       float (*out)[kColourChunk])
+ * channels a pixel) for i < m.  Only the pixels that colourAffine32f()
+ * leaves come here (fewer than 8: the walk gives both sides of a 32f
+ * conversion the same layout, so a pixel-order span of three channels
+ * takes that kernel first), a pixel at a time. */
+void colourGather3x32f(vk::CPtr<float> p, const int in[3], int m, float (*out)[kColourChunk])
 {
-    const float* b = (const float*)p;
-    int i = 0;
-    for (; i + 8 <= m; i += 8) {
-        __m256 ch[3];
-        colourSplit3x32f(b + 3 * i, ch);
-        for (int q = 0; q < 3; q++) _mm256_store_ps(&out[q][i], ch[in[q]]);
-    }
-    for (; i < m; i++)
+    for (int i = 0; i < m; i++)
         for (int q = 0; q < 3; q++) out[q][i] = p[3 * i + in[q]];
 }
 
-/* Channel o[q] of pixel i of p := v[q][i] for i < m. */
-__attribute__((target("avx2"))) void colourScatter3x32f(vk::Ptr<float> p, const int o[3], int m,
-                                                        const float (*v)[kColourChunk])
+/* Channel o[q] of pixel i of p := v[q][i] for i < m; as colourGather3x32f(),
+ * the fewer than 8 pixels that colourAffine32f() leaves. */
+void colourScatter3x32f(vk::Ptr<float> p, const int o[3], int m, const float (*v)[kColourChunk])
 {
-    float* b = (float*)p;
-    int i = 0;
-    for (; i + 8 <= m; i += 8) {
-        __m256 ch[3];
-        for (int q = 0; q < 3; q++) ch[o[q]] = _mm256_load_ps(&v[q][i]);
-        colourJoin3x32f(ch, b + 3 * i);
-    }
-    for (; i < m; i++)
+    for (int i = 0; i < m; i++)
         for (int q = 0; q < 3; q++) p[3 * i + o[q]] = v[q][i];
 }
 
@@ -868,7 +856,8 @@ VEK_COLOUR_INLINE void colourLanes(const vk::Span& s, const Plan& plan, const Ro
     for (int base = 0; base < s.n; base += kColourChunk) {
         const int m = std::min(kColourChunk, s.n - base);
         const int lanes = (m + N - 1) / N * N;
-        /* three channels of pixel order: vector shuffles (AVX2) */
+        /* three channels of pixel order: 8u by vector shuffles (AVX2), 32f
+         * (the few pixels colourAffine32f() leaves) a pixel at a time */
         bool gathered = false;
         if constexpr (N == 4 && (kFloat || std::is_same<T, uint8_t>::value))
             if (ss == 3 && sc == 1) {
