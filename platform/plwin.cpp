@@ -84,9 +84,7 @@ const PlatWinBackend* platWinSetBackend(const PlatWinBackend* backend)
 
 const char* platWinNoDisplay(void)
 {
-    if (!chosenForNoDisplay || current.load() != &headless) return NULL;
-    const char* why = platWinX11Failure();
-    return why ? why : "no display";
+    return chosenForNoDisplay ? platWinX11Failure() : NULL;
 }
 
 const PlatWinBackend* platWinHeadless(void)

@@ -141,8 +141,8 @@ const PlatWinBackend* platWinHeadless(void);
    a backend is installed, platWinBackend takes this one when there is a
    display and the headless one otherwise. */
 const PlatWinBackend* platWinX11(void);
-/* Why platWinX11 gave NULL ("DISPLAY is not set", "the display \":9\" did
-   not answer", ...); NULL before it was asked and when it gave a backend. */
+/* Why platWinX11 gave NULL ("DISPLAY is not set", "cannot open display
+   \":9\"", ...); NULL before it was asked and when it gave a backend. */
 const char* platWinX11Failure(void);
 /* Why the backend in use is the headless one that the first use chose for
    want of a display (platWinX11Failure's text); NULL while another backend

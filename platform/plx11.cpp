@@ -885,9 +885,8 @@ static const PlatWinBackend x11Backend = {
     x11Available, x11RunWindow, x11EndWindow, x11MessageBox, x11CancelBox, x11Metric,
 };
 
-/* Why there is no X11 backend, once platWinX11 has looked. */
+/* Why there is no X11 backend, once platWinX11 has looked; "" otherwise. */
 static char failure[PLAT_WIN_TEXT];
-static std::atomic<bool> failed{false};
 
 const PlatWinBackend* platWinX11(void)
 {
@@ -897,13 +896,10 @@ const PlatWinBackend* platWinX11(void)
         const char* name = getenv("DISPLAY");
         if (!name || !*name) {
             snprintf(failure, sizeof failure, "DISPLAY is not set");
-            failed = true;
             return;
         }
         if (!plx11LoadLibrary()) {
-            snprintf(failure, sizeof failure, "DISPLAY is \"%s\", but libX11 could not be loaded",
-                     name);
-            failed = true;
+            snprintf(failure, sizeof failure, "libX11 could not be loaded");
             return;
         }
         XInitThreads();
@@ -915,15 +911,7 @@ const PlatWinBackend* platWinX11(void)
            connection of the window that opens next. No thread ever reads
            or writes it after this. */
         static X11Conn keeper;
-        char why[PLAT_WIN_TEXT] = "";
-        if (openConn(&keeper, why) < 0) {
-            if (strncmp(why, "cannot open display", 19) == 0)
-                snprintf(failure, sizeof failure, "DISPLAY is \"%s\", which did not answer", name);
-            else
-                snprintf(failure, sizeof failure, "DISPLAY is \"%s\": %s", name, why);
-            failed = true;
-            return;
-        }
+        if (openConn(&keeper, failure) < 0) return;
         screenWidth = DisplayWidth(keeper.dpy, keeper.screen);
         screenHeight = DisplayHeight(keeper.dpy, keeper.screen);
         XFlush(keeper.dpy);
@@ -934,7 +922,7 @@ const PlatWinBackend* platWinX11(void)
 
 const char* platWinX11Failure(void)
 {
-    return failed ? failure : NULL;
+    return failure[0] ? failure : NULL;
 }
 
 #else

@@ -7,8 +7,6 @@
 #include <stdio.h>
 #include <string.h>
 
-#include <string>
-
 #include "bmpimage.h"
 #include "cm_dib.h"
 #include "cm_indef.h"
@@ -274,12 +272,7 @@ VekImage* tvekCreateImageFromDIBFile(const char* name)
 {
     char path[TVEK_PATH_SIZE];
     if (!tvekFindBmpFile(name, path)) {
-        if (name) {
-            const char* dir = tvekGetTestDataDir();
-            const char* bmp = strchr(name, '.') ? "" : ".bmp";
-            std::string tried = std::string(dir ? dir : "") + name + bmp + " or " + name + bmp;
-            tvekSayUnreadPicture(tried.c_str(), NULL);
-        }
+        if (name) tvekSayUnreadPicture(name, "not found");
         tvekError(-110, "tvekCreateImageFromDIBFile", name ? name : "", IN_SOURCE, 858);
         return NULL;
     }

@@ -189,6 +189,7 @@ int stepCount(int limit, int, int* cursor) { return tvekNextCount(limit, cursor)
 std::string walkTwice(const WalkCase& c)
 {
     ChildRun run = runInChild([&c] {
+        setvbuf(stdout, NULL, _IONBF, 0);   // what it gave shows after the alarm too
         alarm(5);
         for (int round = 0; round < 2; ++round) {
             int cursor = -1;
