@@ -18,7 +18,8 @@
 # a partial run leaves the whole run's vektest.sum and vektest.csv as they
 # are.
 #
-# The last line says which file holds the result boxes.
+# The last line says which file holds the result boxes. Arguments whose
+# first word is not an option are refused, and nothing runs.
 #
 # VEKTEST_RUN_PRINT=1 prints the vektest command lines instead of building
 # and running them.
@@ -73,6 +74,14 @@ summary_named() {
     esac
     printf '%s\n' "$named"
 }
+
+# A first word that is not an option would join the summary file's name
+# (-s selection.sum vekAddS) and the whole suite would run: refuse it before
+# anything is built or run.
+if [ $# -gt 0 ] && [[ $1 != -* ]]; then
+    echo "run.sh: '$1' is not an option: options start with '-' (-f vekAddS runs one function's tests); nothing was run" >&2
+    exit 2
+fi
 
 if [ "${VEKTEST_RUN_PRINT:-}" != 1 ]; then
     cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVEKTEST_BUILD_TESTS=OFF >/dev/null

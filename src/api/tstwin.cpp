@@ -182,8 +182,7 @@ int WindowsAvailable(void)
             fflush(stdout);
             fprintf(stderr,
                     "?-w-TST-Display: no display could be opened (%s), so no window or "
-                    "message box is shown (a box's text goes to standard error); the run "
-                    "goes on without them\n",
+                    "message box is shown; the run goes on without them\n",
                     why);
             fflush(stderr);
         });

@@ -214,10 +214,16 @@ vektest_says(NAME nav_define_retry TEXT "would bring the run back to this test a
 vektest_says(NAME sum_unwritable TEXT "cannot write the summary file /dev/full: "
              ARGS -B "" -m -s /dev/full -T Tst_MultiplySScale)
 # An interactive run that has no display to show its windows on says so
-# once and goes on without them.
-vektest_says(NAME no_display ENV -u DISPLAY
-             TEXT "no display could be opened \\(DISPLAY is not set\\), so no window"
+# once and goes on without them (the '.' stands for the line's ';', which
+# would split a test's expected text into two alternatives).
+set(no_display_line "\\?-w-TST-Display: no display could be opened \\(DISPLAY is not set\\), so no window or message box is shown. the run goes on without them\n")
+vektest_says(NAME no_display ENV -u DISPLAY TEXT "${no_display_line}"
              ARGS -m -T t_DemoHisto -f vekContrastStretch)
+# A demonstration that warns ends with a box on a display; without one the
+# box is not shown and its text is said nowhere, as the line above says.
+vektest_says(NAME no_display_no_box ENV -u DISPLAY TEXT "${no_display_line}"
+             ARGS -m -s says_no_display_no_box.sum -c Demo -f vekBlur -D ShowLevel=a)
+set_tests_properties(says_no_display_no_box PROPERTIES FAIL_REGULAR_EXPRESSION "vekViewer")
 # A picture that cannot be read, the run started outside bin/: the path
 # tried, the working directory and where the pictures are looked for.
 vektest_says(NAME picture_unread DIR ${CMAKE_BINARY_DIR}
@@ -234,3 +240,20 @@ file(GLOB VEKTEST_E2E_FAMILIES CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/famil
 foreach(f ${VEKTEST_E2E_FAMILIES})
   include(${f})
 endforeach()
+
+# The README's examples of the command line, run as written there.
+# A letter that takes a value takes it and, unused, ignores it; a word after
+# a letter that takes no value ends the command line, and the options before
+# it alone select.
+vektest_e2e(NAME option_unused_value COUNT 2 ARGS -f vekWtInitUserTaps -F vekMpyRCPack2D)
+foreach(letter e G)
+  vektest_e2e(NAME option_word_after_${letter} COUNT 2
+              ARGS -f vekWtInitUserTaps -${letter} vekAddS -f vekMpyRCPack2D
+              EXPECT_TEXT "?-TestSystem-Invalid command")
+endforeach()
+vektest_says(NAME readme_width_range TEXT "\\?-w-TST-Read: Illegal format\nEnter width, int, \\[64\\]"
+             ARGS -B "" -m -s says_readme_width.sum -f vekMpyRCPack2D
+             -D "Random_Param=N$<SEMICOLON>width=99999999999")
+vektest_says(NAME readme_empty_depth
+             TEXT "\ndepth: nothing was chosen, so there is no layout to time\n.*-Test perfTest\\(\"vekAddS\"\\) ended without a result"
+             ARGS -B "" -m -s says_readme_depth.sum -c Timing -f vekAddS -D "autoData=n$<SEMICOLON>depth=")

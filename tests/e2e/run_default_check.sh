@@ -6,7 +6,8 @@
 #  - arguments: one call with exactly those arguments and no profile, its
 #    boxes in selection.sum unless the arguments name a summary file, so
 #    that it leaves the whole run's vektest.sum and vektest.csv alone;
-#  - the last line names the file that holds the boxes.
+#  - the last line names the file that holds the boxes;
+#  - a first word that is not an option is refused, and nothing runs.
 #   run_default_check.sh <path of tools/run.sh>
 set -u
 script=$1
@@ -22,7 +23,8 @@ run() {
     for line in "${lines[@]}"; do
         case $line in ./vektest*) calls+=("$line") ;; esac
     done
-    last=${lines[${#lines[@]}-1]:-}
+    last=
+    [ ${#lines[@]} -eq 0 ] || last=${lines[${#lines[@]}-1]}
 }
 # The script's last line names the .sum file.
 says_boxes_in() {
@@ -68,4 +70,22 @@ for named in "-s mine.sum" "-as mine.sum" "-smine.sum"; do
     has "${calls[0]}" "-s selection.sum" && fail "'$named' is overridden: ${calls[0]}"
     says_boxes_in mine.sum
 done
+# A first word that is not an option (the -f forgotten) is refused with one
+# line, before anything is built or run: a copy of the script in an empty
+# tree shows that nothing was made there.
+tree=$(mktemp -d)
+trap 'rm -rf "$tree"' EXIT
+mkdir "$tree/tools"
+cp "$script" "$tree/tools/run.sh"
+said=$(bash "$tree/tools/run.sh" vekAddS 2>&1)
+status=$?
+[ $status -ne 0 ] || fail "a first word that is not an option is taken (exit 0)"
+[ "$(printf '%s\n' "$said" | wc -l)" -eq 1 ] || fail "the refusal is not one line: $said"
+case $said in
+    *"'vekAddS' is not an option: options start with '-' (-f vekAddS"*) ;;
+    *) fail "the refusal does not say what it got and that options start with '-': $said" ;;
+esac
+[ -z "$(ls -A "$tree" | grep -v '^tools$')" ] || fail "the refused call made files: $(ls -A "$tree")"
+run vekAddS 2>/dev/null
+[ ${#calls[@]} -eq 0 ] || fail "a refused call still runs vektest: ${calls[*]}"
 echo "run_default_check: OK"
