@@ -18,6 +18,14 @@ using namespace testimg;
 
 class Dib : public VekTest {};
 
+std::string reported;   // the context of the last report
+
+int recordContext(int status, const char*, const char* context, const char*, int)
+{
+    reported = context ? context : "";
+    return status;
+}
+
 // A packed DIB of the bit count with a colour table of `entries` entries.
 struct PackedDib {
     std::vector<uint32_t> words;   // keeps the block aligned for the header
@@ -175,6 +183,37 @@ TEST_F(Dib, IndexedTableLengthAndIndicesPastIt)
         EXPECT_EQ("", firstWrong(copy)) << k.what << ", vekTranslateDIB";
         vekDeallocate(copy, VEK_IMAGE_ALL);
         release({read});
+    }
+}
+
+// A DIB whose pixels an int cannot count is refused, and so is one whose
+// copy, at 3 bytes a pixel, an int cannot count; neither reads a pixel.
+TEST_F(Dib, TranslatePastWhatAnIntCountsIsRefused)
+{
+    struct {
+        const char* what;
+        int bits, width, height;
+        const char* text;
+    } rows[] = {
+        // Rows of near 2^33 bytes times 2^31 rows passed 64 bits.
+        {"32 bits, INT_MAX square", 32, 2147483647, 2147483647, "the DIB is larger than 2 GB"},
+        {"1 bit, copied at 3 bytes a pixel", 1, 1 << 16, 1 << 14, "the image is larger than 2 GB"},
+    };
+    for (const auto& k : rows) {
+        PackedDib dib(k.bits, 1, 1, k.bits == 1 ? 2 : 0);
+        if (k.bits == 1) dib.entry(0, 1, 2, 3);   // not black and white: copied
+        dib.header()->biWidth = k.width;
+        dib.header()->biHeight = k.height;
+        reported.clear();
+        vekRedirectError(recordContext);
+        int clone = 7;
+        VekImage* img = vekTranslateDIB(dib.header(), &clone);
+        EXPECT_EQ(nullptr, img) << k.what << ": widthStep " << (img ? img->widthStep : 0);
+        EXPECT_EQ(-5, vekGetErrStatus()) << k.what;
+        EXPECT_EQ(k.text, reported) << k.what;
+        vekDeallocate(img, VEK_IMAGE_HEADER);
+        vekRedirectError(vekNulDevReport);
+        vekSetErrStatus(0);
     }
 }
 
