@@ -186,6 +186,42 @@ TEST_F(Dib, IndexedTableLengthAndIndicesPastIt)
     }
 }
 
+// An indexed DIB's table ends at the bit count's reach, however many entries
+// biClrUsed claims (its pixels still begin behind all of them): an 8-bit DIB
+// whose first 256 entries are the grey levels is an image of grey levels and
+// is shared; a 4-bit DIB is written with the nearest of its first 16 entries.
+// Its entries 16 to 19 are exactly the image's colours, and the nibble keeps
+// only 4 bits, so one of them would come out as an index 0 to 3.
+TEST_F(Dib, IndexedTableEndsAtTheBitCountsReach)
+{
+    PackedDib grey(8, 5, 2, 300);
+    for (int i = 0; i < 256; i++) grey.entry(i, i, i, i);
+    for (int i = 256; i < 300; i++) grey.entry(i, 10, 20, 30);
+    int clone = 7;
+    VekImage* shared = vekTranslateDIB(grey.header(), &clone);
+    ASSERT_NE(nullptr, shared);
+    EXPECT_EQ(0, clone);
+    EXPECT_EQ(1, shared->nChannels);
+    EXPECT_EQ((char*)grey.row(0), shared->imageData);
+    vekDeallocate(shared, VEK_IMAGE_ALL);
+
+    const int levels[4] = {40, 100, 200, 250};
+    const int nearest[4] = {2, 6, 12, 15};   // of the grey levels 17 * i
+    PackedDib four(4, 4, 1, 20);
+    for (int i = 0; i < 16; i++) four.entry(i, 17 * i, 17 * i, 17 * i);
+    for (int k = 0; k < 4; k++) four.entry(16 + k, levels[k], levels[k], levels[k]);
+    VekImage* img = image(3, 0, U8, P, TL, 4, 4, 1, "BGR");
+    for (int x = 0; x < 4; x++)
+        for (int c = 0; c < 3; c++) put(img, x, 0, c, levels[x]);
+    vekConvertToDIB(img, four.header(), VEK_DITHER_NONE, VEK_PALCONV_NONE);
+    EXPECT_EQ(0, vekGetErrStatus());
+    for (int x = 0; x < 4; x++) {
+        int index = x & 1 ? four.row(0)[x / 2] & 15 : four.row(0)[x / 2] >> 4;
+        EXPECT_EQ(nearest[x], index) << "level " << levels[x];
+    }
+    release({img});
+}
+
 // A DIB whose pixels an int cannot count is refused, and so is one whose
 // copy, at 3 bytes a pixel, an int cannot count; neither reads a pixel.
 TEST_F(Dib, TranslatePastWhatAnIntCountsIsRefused)
