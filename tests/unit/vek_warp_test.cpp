@@ -367,6 +367,32 @@ INSTANTIATE_TEST_SUITE_P(
             const double cp[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
             vekWarpPerspective(s, d, cp, 2, 0);
             return -5;
+        }},
+        // Both images read as 2 channels of 4 pixels (the rows of 8 bytes
+        // hold them); one channel each is not alpha, so only the place of
+        // the alpha channel is wrong.
+        RefusalCase{"alpha channel first in the source", [](VekImage* s, VekImage* d) {
+            s->nChannels = d->nChannels = 2;
+            s->width = d->width = 4;
+            s->alphaChannel = 1;
+            d->alphaChannel = 2;
+            vekWarpAffine(s, d, kIdentity, 0);
+            s->nChannels = d->nChannels = 1;
+            s->width = d->width = 8;
+            s->alphaChannel = d->alphaChannel = 0;
+            return -5;
+        }},
+        RefusalCase{"alpha channel first in the destination", [](VekImage* s, VekImage* d) {
+            s->nChannels = d->nChannels = 2;
+            s->width = d->width = 4;
+            s->alphaChannel = 2;
+            d->alphaChannel = 1;
+            const double cp[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+            vekWarpPerspective(s, d, cp, 0, 0);
+            s->nChannels = d->nChannels = 1;
+            s->width = d->width = 8;
+            s->alphaChannel = d->alphaChannel = 0;
+            return -5;
         }}));
 
 // A rotation about the image's centre by a quarter turn, with the shifts of
