@@ -460,6 +460,30 @@ std::vector<TiledTurnCase> tiledTurnCases()
 
 INSTANTIATE_TEST_SUITE_P(Tilings, WarpRotateTiled, ::testing::ValuesIn(tiledTurnCases()));
 
+void noTile(const VekImage*, int, int, int) {}
+
+// A tiled source of up to 4 channels is copied whole before sampling.
+// Nothing bounds a tiled image's sides, so 4 channels of 32f over 2^30 x
+// 2^30 make a copy of 2^64 bytes, a count that wraps to 0: the warp refuses
+// it as a copy past memory, before it asks for a tile, and leaves the
+// destination.
+TEST_F(WarpChannels, TiledSourcePastWhatMemoryHoldsIsRefused)
+{
+    VekImage* src = vekCreateImageHeader(4, 0, F32, "", "", L, TL, 8, 1, 1, nullptr,
+                                         nullptr, nullptr, nullptr);
+    ASSERT_NE(nullptr, src);
+    src->tileInfo = vekCreateTileInfo(noTile, nullptr, 8, 8);
+    src->width = src->height = 1 << 30;
+    VekImage* dst = image(4, 0, F32, L, TL, 8, 8, 8);
+    ASSERT_NE(nullptr, dst);
+    const std::vector<char> before(dst->imageData, dst->imageData + dst->imageSize);
+    vekWarpAffine(src, dst, kIdentity, 0);
+    EXPECT_EQ(-4, vekGetErrStatus());
+    EXPECT_EQ(0, std::memcmp(dst->imageData, before.data(), dst->imageSize));
+    vekDeallocate(src, VEK_IMAGE_HEADER | VEK_IMAGE_TILE);
+    release({dst});
+}
+
 } // namespace
 
 }  // namespace vek_warp_test
