@@ -224,15 +224,16 @@ INSTANTIATE_TEST_SUITE_P(Fields, RefusedHeader, ::testing::Values(
     BadHeader{"align 2", 3, 0, VEK_DEPTH_8U, P, 0, 2, 8, 8},
     BadHeader{"align 64", 3, 0, VEK_DEPTH_8U, P, 0, 64, 8, 8},
     BadHeader{"width 0", 3, 0, VEK_DEPTH_8U, P, 0, 4, 0, 8},
-    BadHeader{"height -1", 3, 0, VEK_DEPTH_8U, P, 0, 4, 8, -1}));
+    BadHeader{"height -1", 3, 0, VEK_DEPTH_8U, P, 0, 4, 8, -1},
+    BadHeader{"larger than 2 GB", 4, 0, VEK_DEPTH_32F, P, 0, 4, 40000, 40000}));
 
 // ---- Layouts at the size an int counts -----------------------------------
 
 // Each factor of a layout's size may be near 2^31, so the product can pass
 // 64 bits and come back small: such a header would hand its caller a buffer
 // every operation overruns.  A layout is made only when its widthStep and
-// imageSize both fit an int; otherwise creation refuses it as allocation
-// refuses an image too large.  Made rows give widthStep and imageSize;
+// imageSize both fit an int; otherwise creation refuses it as it refuses
+// any layout too large.  Made rows give widthStep and imageSize;
 // refused rows give 0 for both.
 struct EdgeLayout {
     const char* what;
@@ -266,7 +267,7 @@ TEST_P(LayoutAtIntLimit, MadeOnlyWhenStepAndSizeFitAnInt)
     if (c.imageSize == 0) {
         EXPECT_EQ(img, nullptr) << "widthStep " << (img ? img->widthStep : 0)
                                 << " imageSize " << (img ? img->imageSize : 0);
-        EXPECT_EQ(vekGetErrStatus(), -4);
+        EXPECT_EQ(vekGetErrStatus(), -5);
         EXPECT_EQ(reported, "the image is larger than 2 GB");
     } else {
         ASSERT_NE(img, nullptr);
@@ -288,7 +289,6 @@ INSTANTIATE_TEST_SUITE_P(Sizes, LayoutAtIntLimit, ::testing::Values(
     EdgeLayout{"channels at INT_MAX, plane order", kIntMax, VEK_DEPTH_8U, L, 1, 1, 0, 0},
     EdgeLayout{"width at INT_MAX", 1, VEK_DEPTH_8U, P, kIntMax, 1, 0, 0},
     EdgeLayout{"width at INT_MAX, 32f", 1, VEK_DEPTH_32F, P, kIntMax, 1, 0, 0},
-    EdgeLayout{"6.4 GB of 32f", 4, VEK_DEPTH_32F, P, 40000, 40000, 0, 0},
     // The largest row: one more byte aligns to 2^31.
     EdgeLayout{"largest row", 1, VEK_DEPTH_8U, P, kIntMax - 3, 1, kIntMax - 3, kIntMax - 3},
     EdgeLayout{"row one byte past it", 1, VEK_DEPTH_8U, P, kIntMax - 2, 1, 0, 0},

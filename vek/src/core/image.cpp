@@ -279,7 +279,7 @@ VEK_API VekImage* vekCreateImageHeader(int nChannels, int alphaChannel, int dept
     image->height = height;
     if (!vk::imageSizes(image, &image->widthStep, &image->imageSize)) {
         vk::release(image);
-        VEK_RAISE(call, vk::kStsNoMem, "the image is larger than 2 GB");
+        VEK_RAISE(call, vk::kStsBadArg, "the image is larger than 2 GB");
         return nullptr;
     }
     image->roi = roi;
