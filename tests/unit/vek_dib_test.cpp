@@ -18,6 +18,14 @@ using namespace testimg;
 
 class Dib : public VekTest {};
 
+std::string reported;   // the context of the last report
+
+int recordContext(int status, const char*, const char* context, const char*, int)
+{
+    reported = context ? context : "";
+    return status;
+}
+
 // A packed DIB of the bit count with a colour table of `entries` entries.
 struct PackedDib {
     std::vector<uint32_t> words;   // keeps the block aligned for the header
@@ -175,6 +183,73 @@ TEST_F(Dib, IndexedTableLengthAndIndicesPastIt)
         EXPECT_EQ("", firstWrong(copy)) << k.what << ", vekTranslateDIB";
         vekDeallocate(copy, VEK_IMAGE_ALL);
         release({read});
+    }
+}
+
+// An indexed DIB's table ends at the bit count's reach, however many entries
+// biClrUsed claims (its pixels still begin behind all of them): an 8-bit DIB
+// whose first 256 entries are the grey levels is an image of grey levels and
+// is shared; a 4-bit DIB is written with the nearest of its first 16 entries.
+// Its entries 16 to 19 are exactly the image's colours, and the nibble keeps
+// only 4 bits, so one of them would come out as an index 0 to 3.
+TEST_F(Dib, IndexedTableEndsAtTheBitCountsReach)
+{
+    PackedDib grey(8, 5, 2, 300);
+    for (int i = 0; i < 256; i++) grey.entry(i, i, i, i);
+    for (int i = 256; i < 300; i++) grey.entry(i, 10, 20, 30);
+    int clone = 7;
+    VekImage* shared = vekTranslateDIB(grey.header(), &clone);
+    ASSERT_NE(nullptr, shared);
+    EXPECT_EQ(0, clone);
+    EXPECT_EQ(1, shared->nChannels);
+    EXPECT_EQ((char*)grey.row(0), shared->imageData);
+    vekDeallocate(shared, VEK_IMAGE_ALL);
+
+    const int levels[4] = {40, 100, 200, 250};
+    const int nearest[4] = {2, 6, 12, 15};   // of the grey levels 17 * i
+    PackedDib four(4, 4, 1, 20);
+    for (int i = 0; i < 16; i++) four.entry(i, 17 * i, 17 * i, 17 * i);
+    for (int k = 0; k < 4; k++) four.entry(16 + k, levels[k], levels[k], levels[k]);
+    VekImage* img = image(3, 0, U8, P, TL, 4, 4, 1, "BGR");
+    for (int x = 0; x < 4; x++)
+        for (int c = 0; c < 3; c++) put(img, x, 0, c, levels[x]);
+    vekConvertToDIB(img, four.header(), VEK_DITHER_NONE, VEK_PALCONV_NONE);
+    EXPECT_EQ(0, vekGetErrStatus());
+    for (int x = 0; x < 4; x++) {
+        int index = x & 1 ? four.row(0)[x / 2] & 15 : four.row(0)[x / 2] >> 4;
+        EXPECT_EQ(nearest[x], index) << "level " << levels[x];
+    }
+    release({img});
+}
+
+// A DIB whose pixels an int cannot count is refused, and so is one whose
+// copy, at 3 bytes a pixel, an int cannot count; neither reads a pixel.
+TEST_F(Dib, TranslatePastWhatAnIntCountsIsRefused)
+{
+    struct {
+        const char* what;
+        int bits, width, height;
+        const char* text;
+    } rows[] = {
+        // Rows of near 2^33 bytes times 2^31 rows passed 64 bits.
+        {"32 bits, INT_MAX square", 32, 2147483647, 2147483647, "the DIB is larger than 2 GB"},
+        {"1 bit, copied at 3 bytes a pixel", 1, 1 << 16, 1 << 14, "the image is larger than 2 GB"},
+    };
+    for (const auto& k : rows) {
+        PackedDib dib(k.bits, 1, 1, k.bits == 1 ? 2 : 0);
+        if (k.bits == 1) dib.entry(0, 1, 2, 3);   // not black and white: copied
+        dib.header()->biWidth = k.width;
+        dib.header()->biHeight = k.height;
+        reported.clear();
+        vekRedirectError(recordContext);
+        int clone = 7;
+        VekImage* img = vekTranslateDIB(dib.header(), &clone);
+        EXPECT_EQ(nullptr, img) << k.what << ": widthStep " << (img ? img->widthStep : 0);
+        EXPECT_EQ(-5, vekGetErrStatus()) << k.what;
+        EXPECT_EQ(k.text, reported) << k.what;
+        vekDeallocate(img, VEK_IMAGE_HEADER);
+        vekRedirectError(vekNulDevReport);
+        vekSetErrStatus(0);
     }
 }
 

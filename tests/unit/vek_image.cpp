@@ -227,6 +227,78 @@ INSTANTIATE_TEST_SUITE_P(Fields, RefusedHeader, ::testing::Values(
     BadHeader{"height -1", 3, 0, VEK_DEPTH_8U, P, 0, 4, 8, -1},
     BadHeader{"larger than 2 GB", 4, 0, VEK_DEPTH_32F, P, 0, 4, 40000, 40000}));
 
+// ---- Layouts at the size an int counts -----------------------------------
+
+// Each factor of a layout's size may be near 2^31, so the product can pass
+// 64 bits and come back small: such a header would hand its caller a buffer
+// every operation overruns.  A layout is made only when its widthStep and
+// imageSize both fit an int; otherwise creation refuses it as it refuses
+// any layout too large.  Made rows give widthStep and imageSize;
+// refused rows give 0 for both.
+struct EdgeLayout {
+    const char* what;
+    int nChannels, depth, order, width, height;
+    int widthStep, imageSize;
+};
+
+void PrintTo(const EdgeLayout& k, std::ostream* os)
+{
+    *os << k.what;
+}
+
+std::string reported;
+
+int recordContext(int status, const char*, const char* context, const char*, int)
+{
+    reported = context ? context : "";
+    return status;
+}
+
+class LayoutAtIntLimit : public Silent, public ::testing::WithParamInterface<EdgeLayout> {};
+
+TEST_P(LayoutAtIntLimit, MadeOnlyWhenStepAndSizeFitAnInt)
+{
+    const EdgeLayout& c = GetParam();
+    reported.clear();
+    vekRedirectError(recordContext);
+    VekImage* img = vekCreateImageHeader(c.nChannels, 0, c.depth, "", "", c.order,
+                                         VEK_ORIGIN_TL, VEK_ALIGN_DWORD, c.width, c.height,
+                                         nullptr, nullptr, nullptr, nullptr);
+    if (c.imageSize == 0) {
+        EXPECT_EQ(img, nullptr) << "widthStep " << (img ? img->widthStep : 0)
+                                << " imageSize " << (img ? img->imageSize : 0);
+        EXPECT_EQ(vekGetErrStatus(), -5);
+        EXPECT_EQ(reported, "the image is larger than 2 GB");
+    } else {
+        ASSERT_NE(img, nullptr);
+        EXPECT_EQ(img->widthStep, c.widthStep);
+        EXPECT_EQ(img->imageSize, c.imageSize);
+        EXPECT_EQ(vekGetErrStatus(), 0);
+    }
+    vekDeallocateHeader(img);
+}
+
+const int kIntMax = 2147483647;
+
+INSTANTIATE_TEST_SUITE_P(Sizes, LayoutAtIntLimit, ::testing::Values(
+    // Row bits past 64 bits: the old product came back as 8 bytes.
+    EdgeLayout{"channels and width at INT_MAX", kIntMax, VEK_DEPTH_8U, P, kIntMax, 1, 0, 0},
+    // 2^17 x 2^16 x (2^31 - 1) planes wrapped to an imageSize of 0.
+    EdgeLayout{"planes past 64 bits", kIntMax, VEK_DEPTH_8U, L, 131072, 65536, 0, 0},
+    EdgeLayout{"channels at INT_MAX, pixel order", kIntMax, VEK_DEPTH_8U, P, 1, 1, 0, 0},
+    EdgeLayout{"channels at INT_MAX, plane order", kIntMax, VEK_DEPTH_8U, L, 1, 1, 0, 0},
+    EdgeLayout{"width at INT_MAX", 1, VEK_DEPTH_8U, P, kIntMax, 1, 0, 0},
+    EdgeLayout{"width at INT_MAX, 32f", 1, VEK_DEPTH_32F, P, kIntMax, 1, 0, 0},
+    // The largest row: one more byte aligns to 2^31.
+    EdgeLayout{"largest row", 1, VEK_DEPTH_8U, P, kIntMax - 3, 1, kIntMax - 3, kIntMax - 3},
+    EdgeLayout{"row one byte past it", 1, VEK_DEPTH_8U, P, kIntMax - 2, 1, 0, 0},
+    // The largest image of plane rows of 4 bytes, and one plane more.
+    EdgeLayout{"most planes", kIntMax / 4, VEK_DEPTH_8U, L, 1, 1, 4, kIntMax - 3},
+    EdgeLayout{"one plane more", kIntMax / 4 + 1, VEK_DEPTH_8U, L, 1, 1, 0, 0},
+    EdgeLayout{"most rows", 1, VEK_DEPTH_8U, P, 4, kIntMax / 4, 4, kIntMax - 3},
+    EdgeLayout{"one row more", 1, VEK_DEPTH_8U, P, 4, kIntMax / 4 + 1, 0, 0},
+    EdgeLayout{"largest 1u row", 1, VEK_DEPTH_1U, P, kIntMax, 1, 268435456, 268435456}));
+
 TEST_F(Silent, AllocationRefusesABadOrTiledHeader)
 {
     vekAllocateImage(nullptr, 1, 0);
@@ -310,7 +382,21 @@ INSTANTIATE_TEST_SUITE_P(Fields, HeaderCheck, ::testing::Values(
     Corruption{"roi yOffset -1", [](VekImage* i) { i->roi = scratchRoi(); i->roi->yOffset = -1; }},
     Corruption{"depth 16u on 8u data", [](VekImage* i) { i->depth = VEK_DEPTH_16U; }},
     Corruption{"more channels than the data", [](VekImage* i) { i->nChannels = 5; }},
-    Corruption{"pixel order rows need more", [](VekImage* i) { i->dataOrder = VEK_DATA_ORDER_PIXEL; }}));
+    Corruption{"pixel order rows need more", [](VekImage* i) { i->dataOrder = VEK_DATA_ORDER_PIXEL; }},
+    // Sizes whose products pass 64 bits must not wrap into ones that fit.
+    Corruption{"row bits past 64 bits", [](VekImage* i) {
+        i->dataOrder = VEK_DATA_ORDER_PIXEL;
+        i->width = i->nChannels = 2147483647;
+    }},
+    Corruption{"planes of rows past 64 bits", [](VekImage* i) {
+        i->nChannels = 1 << 30;
+        i->height = 1 << 30;
+    }},
+    Corruption{"tile row past an int", [](VekImage* i) {
+        tiled(i);
+        i->dataOrder = VEK_DATA_ORDER_PIXEL;
+        i->tileInfo->width = 1 << 30;
+    }}));
 
 TEST_F(Silent, HeaderCheckAcceptsWhatValidCallsPass)
 {

@@ -300,6 +300,26 @@ INSTANTIATE_TEST_SUITE_P(
                       CutCase{"cubic1u_is_nearest", U1, VEK_INTER_CUBIC, 1}),
     [](const ::testing::TestParamInfo<CutCase>& i) { return std::string(i.param.name); });
 
+// A fraction whose output count n = w * xDst / xSrc passes what an int
+// holds: 4 columns by 2^30 + 1 give n = 2^32 + 4.  The destination takes
+// the first 4 of those outputs, which all lie within a billionth of a column
+// of the source's first column, so every kernel gives that column's value.
+TEST_F(Resample, ResizeOfMoreOutputsThanAnIntCountsTakesTheFirst)
+{
+    for (int interp : {VEK_INTER_NN, VEK_INTER_LINEAR, VEK_INTER_CUBIC}) {
+        VekImage* src = image(1, U8, 4, 2);
+        VekImage* dst = image(1, U8, 4, 2);
+        for (int y = 0; y < 2; y++)
+            for (int x = 0; x < 4; x++) put(src, x, y, 0, 10 + 10 * x);
+        vekResize(src, dst, (1 << 30) + 1, 1, 1, 1, interp);
+        EXPECT_EQ(0, vekGetErrStatus()) << "interpolation " << interp;
+        for (int y = 0; y < 2; y++)
+            for (int x = 0; x < 4; x++)
+                EXPECT_EQ(10, get(dst, x, y)) << "interpolation " << interp << " at " << x << "," << y;
+        release({src, dst});
+    }
+}
+
 // A source ROI one column wide (or one row high) inside a larger image:
 // every output across reads that column, position X * 0 / (n - 1), and its
 // neighbours, which hold another value, are never read. Down the column the

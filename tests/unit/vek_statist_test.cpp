@@ -5,6 +5,8 @@
 
 #include <cfloat>
 #include <cmath>
+#include <vector>
+#include <cstring>
 
 namespace vek_statist_test {
 
@@ -286,6 +288,30 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(NccCase{U8, 255}, NccCase{S8, 127}, NccCase{U16, 65535},
                       NccCase{S16, 32767}, NccCase{S32, 2147483520.0},
                       NccCase{F32, (double)FLT_MAX}));
+
+void noTile(const VekImage*, int, int, int) {}
+
+// Nothing bounds a tiled template's sides: 2^30 x 2^30 elements would make
+// a copy of 2^63 bytes, and the sums count its elements in ints. The
+// correlation refuses it before it asks for a tile and leaves the
+// destination as it was.
+TEST_F(CrossCorr, TiledTemplatePastWhatAnIntCountsIsRefused)
+{
+    VekImage* tpl = vekCreateImageHeader(1, 0, F32, "", "", P, TL, 8, 8, 8, nullptr,
+                                         nullptr, nullptr, nullptr);
+    ASSERT_NE(nullptr, tpl);
+    tpl->tileInfo = vekCreateTileInfo(noTile, nullptr, 8, 8);
+    tpl->width = tpl->height = 1 << 30;
+    VekImage* src = image(1, F32, 8, 8);
+    VekImage* dst = image(1, F32, 8, 8);
+    put(dst, 2, 3, 0, 7);
+    const std::vector<char> before(dst->imageData, dst->imageData + dst->imageSize);
+    vekNormCrossCorr(tpl, src, dst);
+    EXPECT_EQ(-4, vekGetErrStatus());
+    EXPECT_EQ(0, std::memcmp(dst->imageData, before.data(), dst->imageSize));
+    vekDeallocate(tpl, VEK_IMAGE_HEADER | VEK_IMAGE_TILE);
+    release({src, dst});
+}
 
 // Hand-computed 32f value: template {1, 2} x {1, 1} over a window
 // {2, 1} x {0, 0} computed in double (S * Sts / sqrt(Sss * Ttt) would

@@ -367,6 +367,32 @@ INSTANTIATE_TEST_SUITE_P(
             const double cp[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
             vekWarpPerspective(s, d, cp, 2, 0);
             return -5;
+        }},
+        // Both images read as 2 channels of 4 pixels (the rows of 8 bytes
+        // hold them); one channel each is not alpha, so only the place of
+        // the alpha channel is wrong.
+        RefusalCase{"alpha channel first in the source", [](VekImage* s, VekImage* d) {
+            s->nChannels = d->nChannels = 2;
+            s->width = d->width = 4;
+            s->alphaChannel = 1;
+            d->alphaChannel = 2;
+            vekWarpAffine(s, d, kIdentity, 0);
+            s->nChannels = d->nChannels = 1;
+            s->width = d->width = 8;
+            s->alphaChannel = d->alphaChannel = 0;
+            return -5;
+        }},
+        RefusalCase{"alpha channel first in the destination", [](VekImage* s, VekImage* d) {
+            s->nChannels = d->nChannels = 2;
+            s->width = d->width = 4;
+            s->alphaChannel = 2;
+            d->alphaChannel = 1;
+            const double cp[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+            vekWarpPerspective(s, d, cp, 0, 0);
+            s->nChannels = d->nChannels = 1;
+            s->width = d->width = 8;
+            s->alphaChannel = d->alphaChannel = 0;
+            return -5;
         }}));
 
 // A rotation about the image's centre by a quarter turn, with the shifts of
@@ -433,6 +459,30 @@ std::vector<TiledTurnCase> tiledTurnCases()
 }
 
 INSTANTIATE_TEST_SUITE_P(Tilings, WarpRotateTiled, ::testing::ValuesIn(tiledTurnCases()));
+
+void noTile(const VekImage*, int, int, int) {}
+
+// A tiled source of up to 4 channels is copied whole before sampling.
+// Nothing bounds a tiled image's sides, so 4 channels of 32f over 2^30 x
+// 2^30 make a copy of 2^64 bytes, a count that wraps to 0: the warp refuses
+// it as a copy past memory, before it asks for a tile, and leaves the
+// destination.
+TEST_F(WarpChannels, TiledSourcePastWhatMemoryHoldsIsRefused)
+{
+    VekImage* src = vekCreateImageHeader(4, 0, F32, "", "", L, TL, 8, 1, 1, nullptr,
+                                         nullptr, nullptr, nullptr);
+    ASSERT_NE(nullptr, src);
+    src->tileInfo = vekCreateTileInfo(noTile, nullptr, 8, 8);
+    src->width = src->height = 1 << 30;
+    VekImage* dst = image(4, 0, F32, L, TL, 8, 8, 8);
+    ASSERT_NE(nullptr, dst);
+    const std::vector<char> before(dst->imageData, dst->imageData + dst->imageSize);
+    vekWarpAffine(src, dst, kIdentity, 0);
+    EXPECT_EQ(-4, vekGetErrStatus());
+    EXPECT_EQ(0, std::memcmp(dst->imageData, before.data(), dst->imageSize));
+    vekDeallocate(src, VEK_IMAGE_HEADER | VEK_IMAGE_TILE);
+    release({dst});
+}
 
 } // namespace
 

@@ -167,6 +167,8 @@ VEK_API const VekLibVersion* vekGetLibVersion(void);
 
 /* ---- Image headers and data -------------------------------------------- */
 
+/* A layout whose widthStep or imageSize an int cannot hold is refused
+ * (-5, "the image is larger than 2 GB"): NULL. */
 VEK_API VekImage* vekCreateImageHeader(int nChannels, int alphaChannel,
                                        int depth, const char* colorModel,
                                        const char* channelSeq, int dataOrder,

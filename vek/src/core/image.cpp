@@ -32,6 +32,12 @@ bool checkData(Call& call, const VekImage* img, const char* name, bool sizes)
             return refuse(call, name, "->tileInfo->width is not a positive multiple of 8");
         if (tiles->height <= 0 || tiles->height % 8)
             return refuse(call, name, "->tileInfo->height is not a positive multiple of 8");
+        /* Tile steps are ints (TileLayout), and the tile is laid out as an
+         * image of its size. */
+        int step, size;
+        if (!layoutSizes(tiles->width, tiles->height, img->depth, img->nChannels,
+                         img->dataOrder, img->align, &step, &size))
+            return refuse(call, name, "->tileInfo: a tile is larger than 2 GB");
         return true;
     }
     if (!img->imageData) return refuse(call, name, "->imageData == NULL");
@@ -40,9 +46,10 @@ bool checkData(Call& call, const VekImage* img, const char* name, bool sizes)
     if (!sizes) return true;
     if (img->widthStep < rowBytes(img->width, img->depth, img->nChannels, img->dataOrder))
         return refuse(call, name, "->widthStep is too small for the row");
-    int64_t need = (int64_t)img->widthStep * img->height
-                 * planesOf(img->nChannels, img->dataOrder);
-    if (img->imageSize < need) return refuse(call, name, "->imageSize is too small for the image");
+    /* widthStep x rows can pass 64 bits; rows alone cannot. */
+    int64_t rows = (int64_t)img->height * planesOf(img->nChannels, img->dataOrder);
+    if (rows > img->imageSize / img->widthStep)
+        return refuse(call, name, "->imageSize is too small for the image");
     return true;
 }
 
@@ -79,16 +86,10 @@ bool checkLayoutFields(Call& call, int nChannels, int alphaChannel, int depth,
     return true;
 }
 
-/* widthStep and imageSize of the layout, or false when they overflow int. */
-bool layoutSizes(const VekImage* img, int* widthStep, int* imageSize)
+bool imageSizes(const VekImage* img, int* widthStep, int* imageSize)
 {
-    int64_t step = widthStepOf(img->width, img->depth, img->nChannels,
-                               img->dataOrder, img->align);
-    int64_t size = step * img->height * planesOf(img->nChannels, img->dataOrder);
-    if (step > INT_MAX || size > INT_MAX) return false;
-    *widthStep = (int)step;
-    *imageSize = (int)size;
-    return true;
+    return layoutSizes(img->width, img->height, img->depth, img->nChannels,
+                       img->dataOrder, img->align, widthStep, imageSize);
 }
 
 } // namespace
@@ -223,7 +224,7 @@ void allocateData(const char* func, VekImage* image, int doFill, int64_t bits, f
         return;
     }
     int widthStep, imageSize;
-    if (!vk::layoutSizes(image, &widthStep, &imageSize)) {
+    if (!vk::imageSizes(image, &widthStep, &imageSize)) {
         VEK_RAISE(call, vk::kStsNoMem, "the image is larger than 2 GB");
         return;
     }
@@ -276,7 +277,7 @@ VEK_API VekImage* vekCreateImageHeader(int nChannels, int alphaChannel, int dept
     image->align = align;
     image->width = width;
     image->height = height;
-    if (!vk::layoutSizes(image, &image->widthStep, &image->imageSize)) {
+    if (!vk::imageSizes(image, &image->widthStep, &image->imageSize)) {
         vk::release(image);
         VEK_RAISE(call, vk::kStsBadArg, "the image is larger than 2 GB");
         return nullptr;

@@ -20,10 +20,11 @@ bool checkLayout(Call& call, const VekImage* img, const char* name);
 
 /* The whole header as a function that reads or writes the pixels needs it:
  * the layout; pixel data (imageData, widthStep and imageSize large enough for
- * the layout) or tiles (a callback, tile sides positive multiples of 8, and
- * no imageData), not both; the ROI (coi 0..nChannels, positive sizes,
- * offsets not negative); a 1u mask image checked the same way.  A mask of
- * another depth is not refused: it selects nothing. */
+ * the layout) or tiles (a callback, tile sides positive multiples of 8
+ * whose tile layout an int counts, and no imageData), not both; the ROI
+ * (coi 0..nChannels, positive sizes, offsets not negative); a 1u mask image
+ * checked the same way.  A mask of another depth is not refused: it selects
+ * nothing. */
 bool checkImage(Call& call, const VekImage* img, const char* name);
 
 /* The same checks without the mask image; checkMask checks img's mask

@@ -69,12 +69,17 @@ inline double depthMax(int depth)
     return INFINITY;
 }
 
-/* Bytes a row of the layout needs, before alignment. */
+/* Bytes a row of the layout needs, before alignment (width and nChannels
+ * positive).  Exact for a row of at most INT32_MAX elements; a longer row
+ * (width and nChannels both large, whose bits can pass even 64 bits) gives
+ * its number of elements, still more than an int holds, since only 1u has
+ * elements below a byte and 1u has one channel. */
 inline int64_t rowBytes(int width, int depth, int nChannels, int dataOrder)
 {
-    int64_t bits = (int64_t)width * depthBits(depth);
-    if (dataOrder == VEK_DATA_ORDER_PIXEL) bits *= nChannels;
-    return (bits + 7) / 8;
+    int64_t elements = width;
+    if (dataOrder == VEK_DATA_ORDER_PIXEL) elements *= nChannels;
+    if (elements > INT32_MAX) return elements;
+    return (elements * depthBits(depth) + 7) / 8;
 }
 
 inline int64_t alignUp(int64_t bytes, int align)
@@ -91,6 +96,23 @@ inline int64_t widthStepOf(int width, int depth, int nChannels, int dataOrder, i
 inline int planesOf(int nChannels, int dataOrder)
 {
     return dataOrder == VEK_DATA_ORDER_PLANE ? nChannels : 1;
+}
+
+/* widthStep and imageSize of a valid layout of width x height, or false
+ * when either does not fit an int.  Each product is checked before the next
+ * is taken: all three factors may be near 2^31. */
+inline bool layoutSizes(int width, int height, int depth, int nChannels, int dataOrder,
+                        int align, int* widthStep, int* imageSize)
+{
+    int64_t step = widthStepOf(width, depth, nChannels, dataOrder, align);
+    if (step > INT32_MAX) return false;
+    int64_t size = step * height;
+    if (size > INT32_MAX) return false;
+    size *= planesOf(nChannels, dataOrder);
+    if (size > INT32_MAX) return false;
+    *widthStep = (int)step;
+    *imageSize = (int)size;
+    return true;
 }
 
 /* A value limited to the depth's range and truncated toward zero; NaN

@@ -60,6 +60,9 @@ public:
     void unpinAll();
     void releaseAll();
 
+    /* The call the record raises its errors through. */
+    Call& call() { return call_; }
+
     /* The most tiles this record has held open at once. */
     int mostOpen() const { return mostOpen_; }
 

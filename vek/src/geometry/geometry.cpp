@@ -51,9 +51,15 @@ bool readSourceMask(vk::Tiles& tiles, const VekImage* src, int w, int h,
 /* The block of channel positions 0..n-1 of the source region, plane
  * after plane, row after row. */
 template <class T>
-bool readBlock(vk::Tiles& tiles, const VekImage* src, const vk::Rect& r,
+bool readBlock(vk::Call& call, vk::Tiles& tiles, const VekImage* src, const vk::Rect& r,
                const std::vector<int>& channels, int n, int w, int h, std::vector<T>& block)
 {
+    /* A tiled region has no data to bound it: its sides and channel count,
+     * all ints, can give a count past 64 bits. */
+    if (n > 0 && (uint64_t)w * h > block.max_size() / n) {
+        VEK_RAISE(call, vk::kStsNoMem, "no memory for the block");
+        return false;
+    }
     block.resize((size_t)n * w * h);
     vk::RowReader reader(tiles, src);
     for (int q = 0; q < n; q++)
@@ -199,7 +205,7 @@ VEK_API void vekMirror(const VekImage* srcImage, VekImage* dstImage, int flipAxi
 
     if (srcImage->depth == VEK_DEPTH_1U) {
         std::vector<uint8_t> block;
-        if (!readBlock(walk.tiles(), srcImage, rs, channels, 1, w, h, block)) return;
+        if (!readBlock(call, walk.tiles(), srcImage, rs, channels, 1, w, h, block)) return;
         walk.pixels([&](vk::Pix& p) {
             size_t at = (size_t)f.sy(p.y) * w + f.sx(p.x);
             if (sel.empty() || sel[at]) p.setBits(0, 0, block[at]);
@@ -209,7 +215,7 @@ VEK_API void vekMirror(const VekImage* srcImage, VekImage* dstImage, int flipAxi
     vk::byDepth(srcImage->depth, [&](auto zero) {
         using T = decltype(zero);
         std::vector<T> block;
-        if (!readBlock(walk.tiles(), srcImage, rs, channels, n, w, h, block)) return;
+        if (!readBlock(call, walk.tiles(), srcImage, rs, channels, n, w, h, block)) return;
         writeBlock(walk, f, block, sel);
     });
 }

@@ -273,7 +273,7 @@ struct SampleBlock {
 };
 
 /* Fills b from src through the operation's tiles; false when a tile could
- * not be had (the error is raised). */
+ * not be had or the copy is past what memory holds (the error is raised). */
 template <class T>
 bool readSampleBlock(Tiles& tiles, const VekImage* src, const std::vector<int>& sch,
                      SampleBlock& b)
@@ -288,6 +288,12 @@ bool readSampleBlock(Tiles& tiles, const VekImage* src, const std::vector<int>& 
     b.height = src->height;
     b.elem = sizeof(T);
     const int64_t plane = (int64_t)b.w * b.h;
+    /* A tiled source has no data to bound its region: its sides and channel
+     * count, all ints, can give a size past 64 bits. */
+    if (!sch.empty() && (uint64_t)plane > b.data.max_size() / sizeof(T) / sch.size()) {
+        VEK_RAISE(tiles.call(), kStsNoMem, "no memory for the copy of the source");
+        return false;
+    }
     b.data.resize(sch.size() * plane * sizeof(T));
     T* data = (T*)b.data.data();
     RowReader reader(tiles, src);

@@ -165,12 +165,14 @@ Axis decimateAxis(int mode, int o, int m, double inv, int n)
 }
 
 /* Resizing corner to corner: m of the n outputs of a source ROI of w
- * elements from origin o. */
-Axis resizeAxis(int mode, int o, int w, int n, int m)
+ * elements from origin o.  n is w times a fraction of two ints, so it can
+ * pass what an int holds while m, the outputs written, cannot. */
+Axis resizeAxis(int mode, int o, int w, int64_t n, int m)
 {
     Axis a = axisFor(mode == kLinear ? kRatio : mode, m);
-    a.den = n > 1 ? n - 1 : 1;
-    const double r = n > 1 ? (double)(w - 1) / (n - 1) : 0.0;
+    const int64_t den = n > 1 ? n - 1 : 1;
+    a.den = (double)den;
+    const double r = n > 1 ? (double)(w - 1) / den : 0.0;
     for (int k = 0; k < m; k++) {
         double s = k * r;
         int i = (int)s;
@@ -182,8 +184,8 @@ Axis resizeAxis(int mode, int o, int w, int n, int m)
             break;
         case kRatio: {
             const int64_t at = n > 1 ? (int64_t)k * (w - 1) : 0;
-            const int64_t whole = at / (int64_t)a.den;
-            beginOutput(a, (double)(at - whole * (int64_t)a.den));
+            const int64_t whole = at / den;
+            beginOutput(a, (double)(at - whole * den));
             addTap(a, o + clampTo((int)whole, 0, w - 1));
             addTap(a, o + clampTo((int)whole + 1, 0, w - 1));
             break;
@@ -1485,8 +1487,8 @@ VEK_API void vekResize(const VekImage* srcImage, VekImage* dstImage, int xDst, i
     p.srcChannels = vk::walkedChannels(srcImage);
     const vk::Rect rs = vk::regionOf(srcImage), rd = vk::regionOf(dstImage);
     if (rs.w <= 0 || rs.h <= 0 || rd.w <= 0 || rd.h <= 0) return;
-    const int nx = (int)((int64_t)rs.w * xDst / xSrc), ny = (int)((int64_t)rs.h * yDst / ySrc);
-    const int mx = std::min(rd.w, nx), my = std::min(rd.h, ny);
+    const int64_t nx = (int64_t)rs.w * xDst / xSrc, ny = (int64_t)rs.h * yDst / ySrc;
+    const int mx = (int)std::min<int64_t>(rd.w, nx), my = (int)std::min<int64_t>(rd.h, ny);
     if (mx <= 0 || my <= 0) return;
     p.ax = resizeAxis(interpolate, rs.x, rs.w, nx, mx);
     p.ay = resizeAxis(interpolate, rs.y, rs.h, ny, my);

@@ -2,6 +2,7 @@
  * clone.cpp - a copy of an image with parts of its own.
  */
 #include "vek.h"
+#include "core/layout.h"
 #include "core/memory.h"
 #include "core/walk.h"
 
@@ -35,15 +36,21 @@ VekImage* cloneImage(vk::Call& call, const VekImage* image)
     clone->imageData = nullptr;
     clone->imageDataOrigin = nullptr;
 
+    /* The clone is laid out afresh, so a tiled image (whose sides no data
+     * bounds) or a step wider than the source's can make it too large. */
+    int step, size;
+    if (!vk::layoutSizes(image->width, image->height, image->depth, image->nChannels,
+                         image->dataOrder, image->align, &step, &size)) {
+        vk::release(clone);
+        VEK_RAISE(call, vk::kStsNoMem, "the image is larger than 2 GB");
+        return nullptr;
+    }
     bool ok = true;
-    int64_t step = vk::widthStepOf(image->width, image->depth, image->nChannels,
-                                   image->dataOrder, image->align);
-    int64_t size = step * image->height * vk::planesOf(image->nChannels, image->dataOrder);
     char* data = (char*)vk::allocate(call, size);
     if (data) {
         std::memset(data, 0, size);
-        clone->widthStep = (int)step;
-        clone->imageSize = (int)size;
+        clone->widthStep = step;
+        clone->imageSize = size;
         clone->imageData = clone->imageDataOrigin = data;
     }
     ok = data != nullptr;

@@ -581,7 +581,9 @@ VekImage* translate(const BITMAPINFOHEADER* header, int* cloneData)
         return nullptr;
     }
     int origin = d.topDown ? VEK_ORIGIN_TL : VEK_ORIGIN_BL;
-    if (d.rowBytes * d.height > INT32_MAX) {
+    /* A row of 32 bits by INT32_MAX pixels is near 2^33 bytes, so a product
+     * of it could pass 64 bits. */
+    if (d.rowBytes > INT32_MAX || d.rowBytes * d.height > INT32_MAX) {
         VEK_REFUSE_AS(call, vk::kStsBadArg, "the DIB is larger than 2 GB");
         return nullptr;
     }
@@ -608,15 +610,21 @@ VekImage* translate(const BITMAPINFOHEADER* header, int* cloneData)
     VekImage* image = alpha ? newHeader(call, 4, 4, VEK_DEPTH_8U, "RGBA", "BGRA", origin, d.width, d.height)
                             : newHeader(call, 3, 0, VEK_DEPTH_8U, "RGB", "BGR", origin, d.width, d.height);
     if (!image) return nullptr;
-    int64_t step = vk::widthStepOf(image->width, image->depth, image->nChannels,
-                                   image->dataOrder, image->align);
-    char* data = (char*)vk::allocate(call, step * image->height);
+    /* The copy takes 3 or 4 bytes a pixel, more than a DIB of 1 to 8 bits. */
+    int step, size;
+    if (!vk::layoutSizes(image->width, image->height, image->depth, image->nChannels,
+                         image->dataOrder, image->align, &step, &size)) {
+        vk::release(image);
+        VEK_REFUSE_AS(call, vk::kStsBadArg, "the image is larger than 2 GB");
+        return nullptr;
+    }
+    char* data = (char*)vk::allocate(call, size);
     if (!data) {
         vk::release(image);
         return nullptr;
     }
-    image->widthStep = (int)step;
-    image->imageSize = (int)(step * image->height);
+    image->widthStep = step;
+    image->imageSize = size;
     image->imageData = image->imageDataOrigin = data;
     fromDib(call, header, pixels, image);
     if (call.failed) {

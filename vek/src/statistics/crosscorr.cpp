@@ -818,6 +818,12 @@ VEK_API void vekNormCrossCorr(const VekImage* tplImage, const VekImage* srcImage
     vk::Rect tr = vk::regionOf(tplImage);
     const int tw = tr.w, th = tr.h, hx = tw / 2, hy = th / 2;
     const int nc = (int)channels.size();
+    /* A tiled template has no data to bound its region, and the sums below
+     * count its elements and a source row with it in ints. */
+    if ((int64_t)tw * th > INT32_MAX / std::max(nc, 1) || (int64_t)w + tw - 1 > INT32_MAX) {
+        VEK_RAISE(call, vk::kStsNoMem, "no memory for the template");
+        return;
+    }
 
     /* Template values by channel, row by row, and their energies. */
     std::vector<double> tpl((size_t)nc * tw * th);
