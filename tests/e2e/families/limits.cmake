@@ -53,3 +53,9 @@ foreach(height 2147483647 -2147483648)
                ARGS ${LIMITS_BATCH} -s says_limits_dib.sum -f vekTranslateDIB -T CvTstTranslate
                     -D Height=${height})
 endforeach()
+
+# A demonstration's TestNo below 1 runs every data set, INT_MIN as well
+# (TestNo - 1 overflowed and picked one data set).
+vektest_says(NAME limits_demo_testno TEXT "Test No 1\n    vekBitonalToGray:"
+             ARGS ${LIMITS_BATCH} -s says_limits_demo.sum -f vekBitonalToGray -c Demo
+                  -D FuncParms=y -D TestNo=-2147483648)
