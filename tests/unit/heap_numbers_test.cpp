@@ -175,8 +175,9 @@ class IntLimits : public ::testing::TestWithParam<IntCase> {};
 TEST_P(IntLimits, NegateAndClampStayInTheInt)
 {
     const IntCase& k = GetParam();
-    if (k.value >= INT_MIN && k.value <= INT_MAX)
+    if (k.value >= INT_MIN && k.value <= INT_MAX) {
         EXPECT_EQ(k.negated, tvekNegate((int)k.value));
+    }
     EXPECT_EQ(k.clamped, tvekClampInt(k.value));
 }
 
