@@ -157,8 +157,9 @@ static void decimPrintGroupHeader(int* headerFlag, int* sizesFlag, int withRoi)
    offsets fall outside the image, else the image side. */
 static int decimPlaceRoi(DecimRoi* roi, int channels, int size, int tile, int number, int useCoi)
 {
-    /* sizes typed near INT_MAX: a side an int cannot hold places nothing */
-    if ((long long)size + 2LL * tile > INT_MAX) return 0;
+    /* A tile below 1 divides nothing, and sizes typed near INT_MAX give a
+       side an int cannot hold: neither places a ROI. */
+    if (tile < 1 || (long long)size + 2LL * tile > INT_MAX) return 0;
     const int w = size + 2 * tile;
     const int a = w - w % tile;
     static const signed char table[31][2][2] = {

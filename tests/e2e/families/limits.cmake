@@ -59,3 +59,9 @@ endforeach()
 vektest_says(NAME limits_demo_testno TEXT "Test No 1\n    vekBitonalToGray:"
              ARGS ${LIMITS_BATCH} -s says_limits_demo.sum -f vekBitonalToGray -c Demo
                   -D FuncParms=y -D TestNo=-2147483648)
+
+# A tile side below 1 places no ROI, where its placement divided by it.
+vektest_says(NAME limits_decimate_tile0_roi TEXT "MaxError = [0-9.]+% +OK"
+             ARGS ${LIMITS_BATCH} -s says_limits_decimate.sum -f vekDecimate -T t_AlgoGeom
+                  -D interpolate=nn -D depth=8u -D _roi=y -D srcWidth_MinMaxStep=16,16,16
+                  -D dstWidth_MinMaxStep=16,16,16 -D tileWidth_MinMaxStep=0,16,16)
