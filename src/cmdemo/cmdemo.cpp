@@ -471,7 +471,8 @@ static int demoReadCommonParms(void)
         return 0;
     demoAutoData = !funcParms;
     if (funcParms && testNo == 0) testNo = 1;
-    demoSelected = testNo - 1;
+    /* any number below 1 runs every data set, INT_MIN too */
+    demoSelected = testNo > 0 ? testNo - 1 : -1;
     if (!tstReadText(demoComment, sizeof demoComment, "Comment", " ", "comment")) return 0;
     StringTrim(demoComment);
     if (!demoReadShowParms() || !demoReadExpertParms() || !demoReadLayoutParms() ||

@@ -4,6 +4,7 @@
  */
 #include "imgbasic.h"
 #include "cm_cmp.h"
+#include "cm_numbers.h"
 
 #include <math.h>
 #include <stdint.h>
@@ -139,7 +140,7 @@ int getRoiGeometry(const VekImage* image, int* rowBytes, int* rows, int* channel
         *rowBytes = lastCol - firstCol + 1;
         *rows = lastRow - firstRow + 1;
         *channels = firstCol % 8;
-        return firstCol / 8 + image->widthStep * firstRow;
+        return (int)(firstCol / 8 + (int64_t)image->widthStep * firstRow);
     }
     if (bits == 0 || image->align < 1) return -1;
 
@@ -152,12 +153,14 @@ int getRoiGeometry(const VekImage* image, int* rowBytes, int* rows, int* channel
     *channels = lastChannel - firstChannel + 1;
     *rows = lastRow - firstRow + 1;
     int64_t offset;
+    /* A ROI that starts near INT_MAX, past the image, has about -INT_MAX
+       columns inside it: the count stays negative without wrapping. */
     if (plane) {
-        *rowBytes = elem * cols;
+        *rowBytes = tvekClampInt((int64_t)elem * cols);
         offset = length * image->height * (firstChannel - 1) + length * firstRow +
                  (int64_t)elem * firstCol;
     } else {
-        *rowBytes = elem * cols * image->nChannels;
+        *rowBytes = tvekClampInt((int64_t)elem * cols * image->nChannels);
         offset = length * firstRow + (int64_t)elem * firstCol * image->nChannels +
                  (int64_t)elem * (firstChannel - 1);
     }

@@ -17,6 +17,8 @@
 #include "dibref.h"
 #include "medcutref.h"
 
+#include <limits.h>
+#include <stdint.h>
 #include <string.h>
 
 #define CV_ROWS  0x2C00   /* debug output on console and listing */
@@ -147,8 +149,22 @@ static void cvDecodeSet(int n, const CvValue* set[DIMS])
 static int cvReadParms(int sets, const char* help, int* chosen, int* width, int* height)
 {
     if (!tstReadInt(chosen, "&DataNo", "0", help)) return 0;
-    if (!tstReadInt(width, "&Width", "10", "Width image")) return 0;
-    if (!tstReadInt(height, "&Height", "10", "Height image")) return 0;
+    int tries = 0;
+    for (;;) {
+        if (!tstReadInt(width, "&Width", "10", "Width image")) return 0;
+        if (!tstReadInt(height, "&Height", "10", "Height image")) return 0;
+        /* Each DIB is one block whose size is an int: header, the largest
+           table and the rows of the widest elements (32 bits) must fit. */
+        int64_t wide = *width < 0 ? -(int64_t)*width : *width;
+        int64_t rows = *height < 0 ? -(int64_t)*height : *height;
+        int64_t row = (32 * wide + 31) / 32 * 4;
+        if (40 + 1024 + row * rows <= INT_MAX) break;
+        const int wideOnly = 40 + 1024 + row > INT_MAX;
+        tstPrintf("?-w-TST-Read: %s=%d is refused: a DIB of Width %d and Height %d"
+                  " does not fit in 2 GB\n", wideOnly ? "Width" : "Height",
+                  wideOnly ? *width : *height, *width, *height);
+        if (!tstReadRetry(&tries, wideOnly ? "&Width" : "&Height")) return 0;
+    }
     if (*chosen > sets || *chosen < 0) *chosen = 0;
     return 1;
 }

@@ -15,6 +15,7 @@
 #include "tst.h"
 #include "tstrand.h"
 #include "fftref.h"
+#include "cm_numbers.h"
 
 #include <math.h>
 #include <stdint.h>
@@ -427,7 +428,7 @@ static int fftDriver(int row, int mode)
                 stop = 1;
                 break;
             }
-            if (fftAmplitude < 0) fftAmplitude = -fftAmplitude;
+            if (fftAmplitude < 0) fftAmplitude = tvekNegate(fftAmplitude);
             if (fftSilence) fftWriteLegend(TW_RUN | TW_CON);
             for (int o = 0; o < 2 && !stop; ++o) {
                 fftOrder = o == 0 ? VEK_DATA_ORDER_PLANE : VEK_DATA_ORDER_PIXEL;

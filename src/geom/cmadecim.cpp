@@ -25,6 +25,7 @@
 #include "cm_tile.h"
 #include "cmdshow.h"
 
+#include <limits.h>
 #include <stdint.h>
 #include <string.h>
 
@@ -156,6 +157,9 @@ static void decimPrintGroupHeader(int* headerFlag, int* sizesFlag, int withRoi)
    offsets fall outside the image, else the image side. */
 static int decimPlaceRoi(DecimRoi* roi, int channels, int size, int tile, int number, int useCoi)
 {
+    /* A tile below 1 divides nothing, and sizes typed near INT_MAX give a
+       side an int cannot hold: neither places a ROI. */
+    if (tile < 1 || (long long)size + 2LL * tile > INT_MAX) return 0;
     const int w = size + 2 * tile;
     const int a = w - w % tile;
     static const signed char table[31][2][2] = {
@@ -332,15 +336,16 @@ static int decimRunCases(const DecimParams* p, const char* funcName, int status,
                     if (channels == 1 && oi > 0) break;
                     const int order = p->order[oi];
                     int headerFlag = 1;
-                    for (decimSrcW = p->src[0]; decimSrcW <= p->src[1] && !stop;
-                         decimSrcW += p->src[2]) {
-                        for (decimDstW = p->dst[0];
-                             decimDstW <= p->dst[1] && decimDstW <= decimSrcW && !stop;
-                             decimDstW += p->dst[2]) {
+                    for (int srcDue = (decimSrcW = p->src[0]) <= p->src[1]; srcDue && !stop;
+                         srcDue = tvekRangeNext(&decimSrcW, p->src[1], p->src[2])) {
+                        for (int dstDue = (decimDstW = p->dst[0]) <= p->dst[1];
+                             dstDue && decimDstW <= decimSrcW && !stop;
+                             dstDue = tvekRangeNext(&decimDstW, p->dst[1], p->dst[2])) {
                             int sizesFlag = 1;
                             int expertDue = 1;
-                            for (int tile = p->tile[0]; tile <= p->tile[1] && !stop;
-                                 tile += p->tile[2]) {
+                            for (int tile = p->tile[0], tileDue = tile <= p->tile[1];
+                                 tileDue && !stop;
+                                 tileDue = tvekRangeNext(&tile, p->tile[1], p->tile[2])) {
                                 for (int ti = 0; ti < p->nTiling && !stop; ti++) {
                                     const int tiling = p->tiling[ti];
                                     if (tiling == 1 && tile != p->tile[0]) continue;

@@ -9,6 +9,7 @@
 #include "tstrand.h"
 #include "tststr.h"
 
+#include <limits.h>
 #include <string.h>
 
 static char testDataDir[TVEK_TEXT_SIZE] = "../testdata/";
@@ -206,7 +207,8 @@ void tvekResetDataSet(void) { dataSetNumber = 0; }
 
 int tvekNextDataSet(void)
 {
-    ++dataSetNumber;
+    /* a loop over sizes typed near INT_MAX may count past what an int holds */
+    if (dataSetNumber < INT_MAX) ++dataSetNumber;
     if (lastDataSet == 0 || firstDataSet > lastDataSet) return 1;
     return firstDataSet <= dataSetNumber && dataSetNumber <= lastDataSet;
 }

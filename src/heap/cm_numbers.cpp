@@ -5,6 +5,7 @@
 #include "cm_misc.h"
 #include "tstcore.h"
 
+#include <limits.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <ctype.h>
@@ -138,4 +139,23 @@ int tvekIsInList(int value, const int* list)
     for (; list && *list; ++list)
         if (*list == value) return 1;
     return 0;
+}
+
+int tvekRangeNext(int* value, int max, int step)
+{
+    if (step < 1) return 0;
+    long long next = (long long)*value + step;
+    if (next > max) return 0;
+    *value = (int)next;
+    return 1;
+}
+
+int tvekNegate(int value)
+{
+    return value == INT_MIN ? INT_MAX : -value;
+}
+
+int tvekClampInt(long long value)
+{
+    return value < INT_MIN ? INT_MIN : value > INT_MAX ? INT_MAX : (int)value;
 }

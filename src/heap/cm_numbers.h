@@ -31,4 +31,17 @@ const char* tvekTrailingDigits(const char* text);
 /* 1 when value is one of the entries of list before its 0 entry. */
 int tvekIsInList(int value, const int* list);
 
+/* Int arithmetic on values a person typed, which may lie at the int's
+   limits: none of these overflows. */
+
+/* The step of a range loop that runs from its min up to max by step:
+   1 with *value advanced by step, 0 when the next value would pass max
+   or the step is below 1. The loop thus ends at its max even when max is
+   near INT_MAX, where adding the step would wrap. */
+int tvekRangeNext(int* value, int max, int step);
+/* -value; INT_MAX for INT_MIN, whose negation an int cannot hold. */
+int tvekNegate(int value);
+/* The int nearest to value (INT_MIN or INT_MAX beyond them). */
+int tvekClampInt(long long value);
+
 #endif

@@ -5,6 +5,7 @@
  */
 #include "cm_perf.h"
 #include "cm_misc.h"
+#include "cm_numbers.h"
 #include "tst.h"
 #include "tstmem.h"
 
@@ -78,7 +79,7 @@ static int perfDepthValue(const char* token, const void*)
 
 static int perfChannelValue(const char* token, const void*)
 {
-    return token[0] == 'a' ? -atoi(token + 1) : atoi(token);
+    return token[0] == 'a' ? tvekNegate(atoi(token + 1)) : atoi(token);
 }
 
 static int perfYesNoValue(const char* token, const void*)

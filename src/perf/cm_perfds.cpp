@@ -6,6 +6,7 @@
  */
 #include "cm_perf.h"
 #include "cm_misc.h"
+#include "cm_numbers.h"
 #include "tstcore.h"
 #include "tstmem.h"
 #include "tstread.h"
@@ -46,8 +47,8 @@ int tvekSetChannelSet(tvekTimingDataSet* ds, int index, int code)
     case TVEK_CS_RGBA: channels = 4; alpha = 4; model = "RGBA"; seq = "RGBA"; break;
     case TVEK_CS_BGRA: channels = 4; alpha = 4; model = "RGBA"; seq = "BGRA"; break;
     default:
-        channels = code >= 0 ? code : -code;
-        alpha = code >= 0 ? 0 : -code;
+        channels = code >= 0 ? code : tvekNegate(code);
+        alpha = code >= 0 ? 0 : tvekNegate(code);
         break;
     }
     if (index < 0) {

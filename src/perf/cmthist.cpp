@@ -9,6 +9,7 @@
 #include "cm_perf.h"
 #include "cm_lut.h"
 #include "cm_misc.h"
+#include "cm_numbers.h"
 #include "cm_print.h"
 #include "cm_tile.h"
 #include "tst.h"
@@ -87,7 +88,9 @@ static int histCreateCase(const char* name, tvekTimingDataSet* ds, int i)
     if (!histSrc || !histDst) return 0;
     int num = 0, mode = 0;
     if (strstr(name, "Stretch")) {
-        num = histNumList[i] * (histSrc->depth == VEK_DEPTH_16U ? 256 : 1);
+        /* the LUTs take no more entries than the depth has values, so a
+           product past INT_MAX asks for as many as INT_MAX does */
+        num = tvekClampInt((long long)histNumList[i] * (histSrc->depth == VEK_DEPTH_16U ? 256 : 1));
         mode = histModeList[i];
     }
     histLuts = tvekCreateLuts(histSrc, num, mode, 0);

@@ -16,6 +16,7 @@
 #include "tstview.h"
 #include "pixelaccess.h"
 
+#include <limits.h>
 #include <stdio.h>
 #include <string.h>
 
@@ -194,6 +195,13 @@ static int Tst_View_ColorTwist(void)
        to divide by. */
     if (h < 1 || w < 1 || l < 0 || (mode == 1 && cldRep < 1)) {
         printf("\nhimg and wimg must be 1 or more, wline 0 or more and nrep 1 or more\n");
+        return TST_UNDEF;
+    }
+    /* The picture is 2 wimg + 3 wline wide and himg + 2 wline high; its
+       sides are ints. */
+    if (2LL * w + 3LL * l > INT_MAX || (long long)h + 2LL * l > INT_MAX) {
+        printf("\nthe picture of 2 wimg + 3 wline by himg + 2 wline is wider or higher than"
+               " an int can hold\n");
         return TST_UNDEF;
     }
 

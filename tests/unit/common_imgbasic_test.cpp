@@ -3,6 +3,8 @@
 // two copies.
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include <math.h>
 #include <stdint.h>
 #include <string.h>
@@ -116,6 +118,22 @@ INSTANTIATE_TEST_SUITE_P(
         GeometryCase{"bits_pixel_order", VEK_DEPTH_1U, COMMONIMGBASIC_PX, 1, 20, 6, 4, false, 0, 0, 0, 0, 0,
                      -1, 0, 0, 0}),
     [](const ::testing::TestParamInfo<GeometryCase>& info) { return std::string(info.param.name); });
+
+// A ROI that starts at INT_MAX lies past the image: none of its row is
+// inside, however the byte count of its columns is computed.
+TEST(RoiGeometryFarRoi, NoRowBytesInsideTheImage)
+{
+    const int orders[] = {COMMONIMGBASIC_PL, COMMONIMGBASIC_PX};
+    for (int order : orders) {
+        ImagePtr image(makeImage(VEK_DEPTH_16U, order, 1, 10, 5));
+        ASSERT_TRUE(image);
+        setRoi(image.get(), 0, INT_MAX, 0, 5, 2);
+        int rowBytes = -7, rows = -7, channels = -7;
+        getRoiGeometry(image.get(), &rowBytes, &rows, &channels);
+        EXPECT_LE(rowBytes, 0) << "order " << order;
+        EXPECT_EQ(2, rows);
+    }
+}
 
 TEST(RoiGeometryAbsent, NoImage)
 {

@@ -2,6 +2,7 @@
 // bad words.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -120,6 +121,73 @@ TEST(TextHelpers, TrailingDigitsAndLists)
     EXPECT_EQ(0, tvekIsInList(5, list));
     EXPECT_EQ(0, tvekIsInList(0, list));
 }
+
+
+// A range loop as the tests write it: from min while the step gives a next
+// value, collecting what it visits (at most a few, in case it never ends).
+std::vector<int> RangeVisits(int min, int max, int step)
+{
+    std::vector<int> seen;
+    for (int v = min, due = v <= max; due && seen.size() < 8; due = tvekRangeNext(&v, max, step))
+        seen.push_back(v);
+    return seen;
+}
+
+struct RangeCase {
+    int min, max, step;
+    std::vector<int> visits;
+};
+
+void PrintTo(const RangeCase& k, std::ostream* os)
+{
+    *os << "min " << k.min << " max " << k.max << " step " << k.step;
+}
+
+class RangeLoop : public ::testing::TestWithParam<RangeCase> {};
+
+TEST_P(RangeLoop, EndsAtItsMaxWithoutWrapping)
+{
+    const RangeCase& k = GetParam();
+    EXPECT_EQ(k.visits, RangeVisits(k.min, k.max, k.step));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RangeLoop,
+    ::testing::Values(RangeCase{16, 64, 16, {16, 32, 48, 64}},
+                      RangeCase{16, 70, 16, {16, 32, 48, 64}},
+                      RangeCase{5, 4, 1, {}},
+                      RangeCase{16, INT_MAX, INT_MAX, {16}},
+                      RangeCase{INT_MAX - 1, INT_MAX, 1, {INT_MAX - 1, INT_MAX}},
+                      RangeCase{INT_MAX, INT_MAX, INT_MAX, {INT_MAX}},
+                      RangeCase{INT_MIN, INT_MIN + 4, 2, {INT_MIN, INT_MIN + 2, INT_MIN + 4}},
+                      RangeCase{INT_MIN, INT_MAX, INT_MAX, {INT_MIN, -1, INT_MAX - 1}},
+                      RangeCase{3, 9, 0, {3}},
+                      RangeCase{3, 9, INT_MIN, {3}}));
+
+struct IntCase {
+    long long value;
+    int negated;   // of the value as an int; unused when it is none
+    int clamped;
+};
+
+class IntLimits : public ::testing::TestWithParam<IntCase> {};
+
+TEST_P(IntLimits, NegateAndClampStayInTheInt)
+{
+    const IntCase& k = GetParam();
+    if (k.value >= INT_MIN && k.value <= INT_MAX) {
+        EXPECT_EQ(k.negated, tvekNegate((int)k.value));
+    }
+    EXPECT_EQ(k.clamped, tvekClampInt(k.value));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, IntLimits,
+    ::testing::Values(IntCase{0, 0, 0}, IntCase{4, -4, 4}, IntCase{-4, 4, -4},
+                      IntCase{INT_MAX, -INT_MAX, INT_MAX}, IntCase{INT_MIN, INT_MAX, INT_MIN},
+                      IntCase{INT_MAX + 1LL, 0, INT_MAX},
+                      IntCase{2147483647LL * 256, 0, INT_MAX},
+                      IntCase{-2147483648LL * 256, 0, INT_MIN}));
 
 }  // namespace
 

@@ -1,0 +1,67 @@
+# Settings typed at the int's limits: each run ends, with its result, a
+# refusal at the question or a line that names what the test cannot use.
+set(LIMITS_BATCH -B "" -m)
+set(LIMITS_TIMING -c Timing -D autoData=n -D customLoops=yes -D nLoops=1 -D cacheLineOffset=3)
+
+# A size range whose step reaches past INT_MAX visits its min alone, and
+# the test ends OK (adding the step wrapped, and the loop never ended).
+foreach(range srcWidth dstWidth tileWidth)
+  set(sizes -D srcWidth_MinMaxStep=16,16,16 -D dstWidth_MinMaxStep=16,16,16
+      -D tileWidth_MinMaxStep=16,16,16)
+  list(REMOVE_ITEM sizes ${range}_MinMaxStep=16,16,16)
+  vektest_says(NAME limits_decimate_${range}
+               TEXT "MaxError = [0-9.]+% +OK"
+               ARGS ${LIMITS_BATCH} -s says_limits_decimate.sum -f vekDecimate -T t_AlgoGeom
+                    -D interpolate=nn -D depth=8u ${sizes}
+                    -D ${range}_MinMaxStep=16,2147483647,2147483647)
+endforeach()
+
+# A negative amplitude is taken as its magnitude; INT_MIN has none in an
+# int, so it is taken as INT_MAX.
+vektest_says(NAME limits_fft_amplitude TEXT " 8U 16S 2147483647 plane"
+             ARGS ${LIMITS_BATCH} -s says_limits_fft.sum -f vekRealFft2D -T t_FFT_random
+                  -D Width=-2147483648 -D Height=-2147483648 -D AverEps=-1e308
+                  -D Amplitude=-2147483648)
+
+# A 16u LUT count past INT_MAX / 256 asks for as many entries as the depth
+# has values, as any larger count does (the product wrapped to 2 entries).
+vektest_says(NAME limits_stretch_lut_num
+             TEXT "1.{16u 3x64x64 Pixel align8 tl BGR} 65537 lookup"
+             ARGS ${LIMITS_BATCH} -s says_limits_stretch.sum -f vekContrastStretch -T perfTest
+                  ${LIMITS_TIMING} -D depth=16u -D lut_num=2147483647)
+
+# A channel code "a" with INT_MIN asks for INT_MAX channels, which the
+# library refuses for its size (the negation overflowed).
+vektest_says(NAME limits_composite_channels
+             TEXT "vekCreateImageHeader[^\n]*the image is larger than 2 GB"
+             ARGS ${LIMITS_BATCH} -s says_limits_composite.sum -f vekAlphaComposite -T perfTest
+                  ${LIMITS_TIMING} -D srcB_nChannels=a-2147483648)
+
+# Picture sides beyond an int end the colour twist demonstration with a
+# line that says so (they overflowed).
+vektest_says(NAME limits_twist_picture
+             TEXT "the picture of 2 wimg \\+ 3 wline by himg \\+ 2 wline is wider or higher than an int can hold"
+             ARGS ${LIMITS_BATCH} -s says_limits_twist.sum -f vekApplyColorTwist
+                  -T Tst_View_ColorTwist -D himg=2147483647 -D wimg=2147483647
+                  -D wline=2147483647)
+
+# A DIB whose block would pass 2 GB is refused at the question of the size
+# that makes it so (its size overflowed, or -INT_MIN did).
+foreach(height 2147483647 -2147483648)
+  vektest_says(NAME limits_dib_height_${height}
+               TEXT "Height=${height} is refused: a DIB of Width 10 and Height ${height} does not fit in 2 GB"
+               ARGS ${LIMITS_BATCH} -s says_limits_dib.sum -f vekTranslateDIB -T CvTstTranslate
+                    -D Height=${height})
+endforeach()
+
+# A demonstration's TestNo below 1 runs every data set, INT_MIN as well
+# (TestNo - 1 overflowed and picked one data set).
+vektest_says(NAME limits_demo_testno TEXT "Test No 1\n    vekBitonalToGray:"
+             ARGS ${LIMITS_BATCH} -s says_limits_demo.sum -f vekBitonalToGray -c Demo
+                  -D FuncParms=y -D TestNo=-2147483648)
+
+# A tile side below 1 places no ROI, where its placement divided by it.
+vektest_says(NAME limits_decimate_tile0_roi TEXT "MaxError = [0-9.]+% +OK"
+             ARGS ${LIMITS_BATCH} -s says_limits_decimate.sum -f vekDecimate -T t_AlgoGeom
+                  -D interpolate=nn -D depth=8u -D _roi=y -D srcWidth_MinMaxStep=16,16,16
+                  -D dstWidth_MinMaxStep=16,16,16 -D tileWidth_MinMaxStep=0,16,16)
