@@ -11,8 +11,8 @@ foreach(range srcWidth dstWidth tileWidth)
   list(REMOVE_ITEM sizes ${range}_MinMaxStep=16,16,16)
   vektest_says(NAME limits_decimate_${range}
                TEXT "MaxError = [0-9.]+% +OK"
-               ARGS ${LIMITS_BATCH} -s says_limits_decimate.sum -f vekDecimate -T t_AlgoGeom
-                    -D interpolate=nn -D depth=8u ${sizes}
+               ARGS ${LIMITS_BATCH} -s says_limits_decimate_${range}.sum -f vekDecimate
+                    -T t_AlgoGeom -D interpolate=nn -D depth=8u ${sizes}
                     -D ${range}_MinMaxStep=16,2147483647,2147483647)
 endforeach()
 
@@ -50,7 +50,7 @@ vektest_says(NAME limits_twist_picture
 foreach(height 2147483647 -2147483648)
   vektest_says(NAME limits_dib_height_${height}
                TEXT "Height=${height} is refused: a DIB of Width 10 and Height ${height} does not fit in 2 GB"
-               ARGS ${LIMITS_BATCH} -s says_limits_dib.sum -f vekTranslateDIB -T CvTstTranslate
+               ARGS ${LIMITS_BATCH} -s says_limits_dib_${height}.sum -f vekTranslateDIB -T CvTstTranslate
                     -D Height=${height})
 endforeach()
 
@@ -62,6 +62,6 @@ vektest_says(NAME limits_demo_testno TEXT "Test No 1\n    vekBitonalToGray:"
 
 # A tile side below 1 places no ROI, where its placement divided by it.
 vektest_says(NAME limits_decimate_tile0_roi TEXT "MaxError = [0-9.]+% +OK"
-             ARGS ${LIMITS_BATCH} -s says_limits_decimate.sum -f vekDecimate -T t_AlgoGeom
+             ARGS ${LIMITS_BATCH} -s says_limits_decimate_tile0.sum -f vekDecimate -T t_AlgoGeom
                   -D interpolate=nn -D depth=8u -D _roi=y -D srcWidth_MinMaxStep=16,16,16
                   -D dstWidth_MinMaxStep=16,16,16 -D tileWidth_MinMaxStep=0,16,16)
