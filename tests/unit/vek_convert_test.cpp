@@ -418,21 +418,14 @@ TEST_F(Convert, CloneOfATiledImageHoldsItsPixels)
     release({plain, clone});
 }
 
-void noTile(const VekImage*, int, int, int) {}
-
 // A tiled image's sides are bounded by no data, so its clone, laid out
 // afresh, can be past what an int counts: rows of 2^20 bytes, 2^19 of them
 // in 2^24 planes, multiply to 2^63.  Its tiles of 8 x 8 still fit, so only
 // the clone is too large, and it is refused as an allocation too large is.
 TEST_F(Convert, CloneTooLargeForAnIntIsRefused)
 {
-    VekImage* img = vekCreateImageHeader(1 << 24, 0, U8, "", "", VEK_DATA_ORDER_PLANE,
-                                         VEK_ORIGIN_TL, 4, 1, 1, nullptr, nullptr,
-                                         nullptr, nullptr);
+    VekImage* img = unboundedTiled(1 << 24, U8, L, 1 << 20, 1 << 19);
     ASSERT_NE(nullptr, img);
-    img->tileInfo = vekCreateTileInfo(noTile, nullptr, 8, 8);
-    img->width = 1 << 20;
-    img->height = 1 << 19;
     EXPECT_EQ(nullptr, vekCloneImage(img));
     EXPECT_EQ(-4, vekGetErrStatus());
     vekDeallocate(img, VEK_IMAGE_HEADER | VEK_IMAGE_TILE);

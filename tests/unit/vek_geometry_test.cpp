@@ -343,8 +343,6 @@ INSTANTIATE_TEST_SUITE_P(
                           d->roi->xOffset = -1;
                       }}));
 
-void noTile(const VekImage*, int, int, int) {}
-
 // The mirror reads its whole block first.  Tiled images have no data that
 // bounds their sides, so 1024 planes of 2^27 x 2^27 make a block of 2^64
 // elements, a count that wraps to 0; it is refused as a block past memory,
@@ -353,11 +351,8 @@ TEST_F(Mirror, BlockPastWhatMemoryHoldsIsRefused)
 {
     VekImage* img[2];
     for (VekImage*& i : img) {
-        i = vekCreateImageHeader(1024, 0, U8, "", "", L, TL, 8, 1, 1, nullptr, nullptr,
-                                 nullptr, nullptr);
+        i = unboundedTiled(1024, U8, L, 1 << 27, 1 << 27);
         ASSERT_NE(nullptr, i);
-        i->tileInfo = vekCreateTileInfo(noTile, nullptr, 8, 8);
-        i->width = i->height = 1 << 27;
     }
     vekMirror(img[0], img[1], 1);
     EXPECT_EQ(-4, vekGetErrStatus());

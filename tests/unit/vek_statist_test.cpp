@@ -289,19 +289,14 @@ INSTANTIATE_TEST_SUITE_P(
                       NccCase{S16, 32767}, NccCase{S32, 2147483520.0},
                       NccCase{F32, (double)FLT_MAX}));
 
-void noTile(const VekImage*, int, int, int) {}
-
 // Nothing bounds a tiled template's sides: 2^30 x 2^30 elements would make
 // a copy of 2^63 bytes, and the sums count its elements in ints. The
 // correlation refuses it before it asks for a tile and leaves the
 // destination as it was.
 TEST_F(CrossCorr, TiledTemplatePastWhatAnIntCountsIsRefused)
 {
-    VekImage* tpl = vekCreateImageHeader(1, 0, F32, "", "", P, TL, 8, 8, 8, nullptr,
-                                         nullptr, nullptr, nullptr);
+    VekImage* tpl = unboundedTiled(1, F32, P, 1 << 30, 1 << 30);
     ASSERT_NE(nullptr, tpl);
-    tpl->tileInfo = vekCreateTileInfo(noTile, nullptr, 8, 8);
-    tpl->width = tpl->height = 1 << 30;
     VekImage* src = image(1, F32, 8, 8);
     VekImage* dst = image(1, F32, 8, 8);
     put(dst, 2, 3, 0, 7);

@@ -27,6 +27,21 @@ const int U1 = VEK_DEPTH_1U, U8 = VEK_DEPTH_8U, S8 = VEK_DEPTH_8S, U16 = VEK_DEP
 // Silences the library's reports and starts every test with status 0.
 class VekTest : public VekQuietTest {};
 
+// A tiled header whose sides no data bounds, as large as an int allows;
+// its tiles are never served (a call that asks gets none).
+inline void noTile(const VekImage*, int, int, int) {}
+
+inline VekImage* unboundedTiled(int nChannels, int depth, int order, int width, int height)
+{
+    VekImage* img = vekCreateImageHeader(nChannels, 0, depth, "", "", order, TL, 8, 1, 1,
+                                         nullptr, nullptr, nullptr, nullptr);
+    if (!img) return nullptr;
+    img->tileInfo = vekCreateTileInfo(noTile, nullptr, 8, 8);
+    img->width = width;
+    img->height = height;
+    return img;
+}
+
 inline VekImage* image(int nChannels, int alpha, int depth, int order, int origin, int align,
                        int width, int height, const char* seq = "BGR")
 {

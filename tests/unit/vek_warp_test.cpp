@@ -460,8 +460,6 @@ std::vector<TiledTurnCase> tiledTurnCases()
 
 INSTANTIATE_TEST_SUITE_P(Tilings, WarpRotateTiled, ::testing::ValuesIn(tiledTurnCases()));
 
-void noTile(const VekImage*, int, int, int) {}
-
 // A tiled source of up to 4 channels is copied whole before sampling.
 // Nothing bounds a tiled image's sides, so 4 channels of 32f over 2^30 x
 // 2^30 make a copy of 2^64 bytes, a count that wraps to 0: the warp refuses
@@ -469,11 +467,8 @@ void noTile(const VekImage*, int, int, int) {}
 // destination.
 TEST_F(WarpChannels, TiledSourcePastWhatMemoryHoldsIsRefused)
 {
-    VekImage* src = vekCreateImageHeader(4, 0, F32, "", "", L, TL, 8, 1, 1, nullptr,
-                                         nullptr, nullptr, nullptr);
+    VekImage* src = unboundedTiled(4, F32, L, 1 << 30, 1 << 30);
     ASSERT_NE(nullptr, src);
-    src->tileInfo = vekCreateTileInfo(noTile, nullptr, 8, 8);
-    src->width = src->height = 1 << 30;
     VekImage* dst = image(4, 0, F32, L, TL, 8, 8, 8);
     ASSERT_NE(nullptr, dst);
     const std::vector<char> before(dst->imageData, dst->imageData + dst->imageSize);
