@@ -19,7 +19,8 @@
 # are.
 #
 # The last line says which file holds the result boxes. Arguments whose
-# first word is not an option are refused, and nothing runs.
+# first word is not an option, or is '-' or '--', are refused, and nothing
+# runs.
 #
 # VEKTEST_RUN_PRINT=1 prints the vektest command lines instead of building
 # and running them.
@@ -77,10 +78,23 @@ summary_named() {
 
 # A first word that is not an option would join the summary file's name
 # (-s selection.sum vekAddS) and the whole suite would run: refuse it before
-# anything is built or run.
-if [ $# -gt 0 ] && [[ $1 != -* ]]; then
-    echo "run.sh: '$1' is not an option: options start with '-' (-f vekAddS runs one function's tests); nothing was run" >&2
-    exit 2
+# anything is built or run. '-' and '--' are refused too: a shell user means
+# "no more options" by them, but vektest reads '--' as an option of its own
+# that takes the words after it, and '-' names no option, so either would
+# run the whole suite.
+if [ $# -gt 0 ]; then
+    case $1 in
+        -)
+            echo "run.sh: '-' names no option and does not end the options: vektest would run the whole suite; start with an option (-f vekAddS runs one function's tests); nothing was run" >&2
+            exit 2 ;;
+        --)
+            echo "run.sh: '--' does not end the options: vektest takes it as an option of its own, with the words after it as its value, and would run the whole suite; start with an option (-f vekAddS runs one function's tests); nothing was run" >&2
+            exit 2 ;;
+        -*) ;;
+        *)
+            echo "run.sh: '$1' is not an option: options start with '-' (-f vekAddS runs one function's tests); nothing was run" >&2
+            exit 2 ;;
+    esac
 fi
 
 if [ "${VEKTEST_RUN_PRINT:-}" != 1 ]; then

@@ -12,6 +12,7 @@
  * runs.
  */
 #include "tst.h"
+#include "tstread.h"
 #include "tstreg.h"
 #include "tstview.h"
 #include "pixelaccess.h"
@@ -91,8 +92,16 @@ static int cldOpen(CldPicture* p, const CldLayout* layout, int h, int w, int l)
     memset(p, 0, sizeof *p);
     printf("depth=%s  nCh=%1i  order=%s  origin=%s  align=%s\n", layout->depthName, 3,
            layout->orderName, "TL", "DWORD");
+    const int pw = 2 * w + 3 * l, ph = h + 2 * l;
+    /* Sides that fit an int can still make a picture past what an image
+       can hold: that is said as it is, not as memory running short. */
+    if (!tstImageFits(pw, ph, 3 * (layout->depth & 0xFF))) {
+        printf("\nthe picture of %i x %i pixels, 3 channels of %s, is larger than 2 GB:"
+               " it cannot be made\n", pw, ph, layout->depthName + (layout->depthName[0] == ' '));
+        return 0;
+    }
     p->picture = pxCreateImage(3, 0, layout->depth, "RGB", "BGR", layout->order, VEK_ORIGIN_TL,
-                               VEK_ALIGN_DWORD, 2 * w + 3 * l, h + 2 * l, NULL);
+                               VEK_ALIGN_DWORD, pw, ph, NULL);
     if (!p->picture) {
         printf("\nNot enough memory for image...\n");
         return 0;

@@ -251,6 +251,24 @@ foreach(letter e G)
               ARGS -f vekWtInitUserTaps -${letter} vekAddS -f vekMpyRCPack2D
               EXPECT_TEXT "?-TestSystem-Invalid command")
 endforeach()
+# -d, shown by -h without a value, takes one.
+vektest_e2e(NAME option_d_value COUNT 2 ARGS -d vekAddS -f vekWtInitUserTaps)
+# An answer is read as a number from its start: a word is no number, a
+# number with more after it is its leading number (a width of 1 puts the
+# ROI outside the images), a number past an int is refused.
+vektest_says(NAME readme_width_word TEXT "\\?-w-TST-Read: Source undefined\nEnter width, int, \\[64\\]"
+             ARGS -B "" -m -s says_readme_width_word.sum -f vekMpyRCPack2D
+             -D "Random_Param=N$<SEMICOLON>width=abc")
+vektest_says(NAME readme_width_leading TEXT "The ROI 30x25 at \\(5,16\\) does not lie inside images of 1x64"
+             ARGS -B "" -m -s says_readme_width_leading.sum -f vekMpyRCPack2D
+             -D "Random_Param=N$<SEMICOLON>width=1e3")
+# A bound a test limits is refused by name, three times, then given up and
+# the test ends without a result.
+string(REPEAT "\\?-w-TST-Read: wmax=2147483647 is refused: at most 1073741759 keeps this test's loops and images within the int range\n"
+       3 refusals)
+vektest_says(NAME readme_bound_refused
+             TEXT "${refusals}\\?-w-TST-Read: wmax keeps getting a value it cannot use. giving up as with \"!e\"\n.*-Test t_zoom[^\n]* ended without a result"
+             ARGS -B "" -m -s says_readme_bound.sum -f vekZoom -D wmax=2147483647)
 vektest_says(NAME readme_width_range TEXT "\\?-w-TST-Read: Illegal format\nEnter width, int, \\[64\\]"
              ARGS -B "" -m -s says_readme_width.sum -f vekMpyRCPack2D
              -D "Random_Param=N$<SEMICOLON>width=99999999999")

@@ -7,7 +7,8 @@
 #    boxes in selection.sum unless the arguments name a summary file, so
 #    that it leaves the whole run's vektest.sum and vektest.csv alone;
 #  - the last line names the file that holds the boxes;
-#  - a first word that is not an option is refused, and nothing runs.
+#  - a first word that is not an option, or is '-' or '--', is refused,
+#    and nothing runs.
 #   run_default_check.sh <path of tools/run.sh>
 set -u
 script=$1
@@ -88,4 +89,19 @@ esac
 [ -z "$(ls -A "$tree" | grep -v '^tools$')" ] || fail "the refused call made files: $(ls -A "$tree")"
 run vekAddS 2>/dev/null
 [ ${#calls[@]} -eq 0 ] || fail "a refused call still runs vektest: ${calls[*]}"
+# '-' and '--', which a shell user writes to end options, are refused the
+# same way: vektest would run the whole suite on either.
+for first in - --; do
+    said=$(bash "$tree/tools/run.sh" "$first" vekAddS 2>&1)
+    status=$?
+    [ $status -eq 2 ] || fail "'$first vekAddS' is not refused (exit $status)"
+    [ "$(printf '%s\n' "$said" | wc -l)" -eq 1 ] || fail "the refusal of '$first' is not one line: $said"
+    case $said in
+        "run.sh: '$first' "*"does not end the options"*"whole suite"*"nothing was run") ;;
+        *) fail "the refusal of '$first' does not say why and that nothing ran: $said" ;;
+    esac
+    [ -z "$(ls -A "$tree" | grep -v '^tools$')" ] || fail "the refused '$first' made files: $(ls -A "$tree")"
+    run "$first" vekAddS 2>/dev/null
+    [ ${#calls[@]} -eq 0 ] || fail "a refused '$first' still runs vektest: ${calls[*]}"
+done
 echo "run_default_check: OK"
