@@ -2,6 +2,7 @@
  * decimateblur.cpp - vekDecimateBlur: a blur followed by a resize.
  */
 #include "vek.h"
+#include "core/entry.h"
 #include "core/error.h"
 #include "core/image.h"
 
@@ -47,7 +48,7 @@ extern "C" {
  * the source's mask is clear) is 0. */
 VEK_API void vekDecimateBlur(const VekImage* srcImage, VekImage* dstImage, int xDst, int xSrc,
                              int yDst, int ySrc, int interpolate, int xMaskSize, int yMaskSize)
-{
+VEK_ENTRY {
     vk::Call call("vekDecimateBlur");
     if (!checkCall(call, srcImage, dstImage, xDst, xSrc, yDst, ySrc, interpolate, xMaskSize,
                    yMaskSize))
@@ -84,6 +85,6 @@ VEK_API void vekDecimateBlur(const VekImage* srcImage, VekImage* dstImage, int x
         vekResize(tmp, dstImage, xDst, xSrc, yDst, ySrc, interpolate);
     }
     vekDeallocate(tmp, VEK_IMAGE_HEADER | VEK_IMAGE_DATA | VEK_IMAGE_ROI);
-}
+} VEK_EXIT
 
 } // extern "C"
