@@ -17,6 +17,7 @@ namespace {
 int gStatus = 0;
 int gMode = VEK_ERRMODE_REPORT;
 VekErrorCallBack gHandler = vekStdErrReport;
+unsigned long gRaised = 0;
 
 bool isTrace(int status)
 {
@@ -55,6 +56,7 @@ int raiseError(int status, const char* funcName, const char* context,
                const char* file, int line)
 {
     VekErrorCallBack handler = gHandler ? gHandler : vekStdErrReport;
+    if (!isTrace(status)) gRaised++;
     int result = handler(status, funcName, context, file, line);
     if (isTrace(status)) return result;
     gStatus = result;
@@ -65,6 +67,8 @@ int raiseError(int status, const char* funcName, const char* context,
     }
     return result;
 }
+
+unsigned long raisedCount() { return gRaised; }
 
 int Call::raise(int status, const char* context, const char* file, int line)
 {

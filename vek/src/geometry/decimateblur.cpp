@@ -45,7 +45,8 @@ extern "C" {
  * and yDst/ySrc into the destination with the interpolation given.  A mask
  * side of 0 counts as 1 (no smoothing that way).  The temporary starts at
  * 0, so what the blur does not write (outside the source's ROI, or where
- * the source's mask is clear) is 0. */
+ * the source's mask is clear) is 0.  A blur that refuses leaves the
+ * destination as it was. */
 VEK_API void vekDecimateBlur(const VekImage* srcImage, VekImage* dstImage, int xDst, int xSrc,
                              int yDst, int ySrc, int interpolate, int xMaskSize, int yMaskSize)
 VEK_ENTRY {
@@ -81,8 +82,10 @@ VEK_ENTRY {
     else
         vekAllocateImage(tmp, 1, 0);
     if (tmp->imageData) {
+        const unsigned long raised = vk::raisedCount();
         vekBlur(srcImage, tmp, xMaskSize, yMaskSize, xMaskSize / 2, yMaskSize / 2);
-        vekResize(tmp, dstImage, xDst, xSrc, yDst, ySrc, interpolate);
+        if (vk::raisedCount() == raised)
+            vekResize(tmp, dstImage, xDst, xSrc, yDst, ySrc, interpolate);
     }
     vekDeallocate(tmp, VEK_IMAGE_HEADER | VEK_IMAGE_DATA | VEK_IMAGE_ROI);
 } VEK_EXIT
