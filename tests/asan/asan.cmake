@@ -40,14 +40,9 @@ endif()
 if(TARGET vek_sanitized AND TARGET vek_unit)
   execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libasan.so
                   OUTPUT_VARIABLE VEKTEST_LIBASAN OUTPUT_STRIP_TRAILING_WHITESPACE)
-  # allocator_may_return_null=1: a request past what memory holds (the
-  # unit tests make some on purpose: libvek must answer -4) throws
-  # std::bad_alloc, or gives malloc's NULL, as it does without the
-  # sanitizers; by default AddressSanitizer ends the run there instead.
   set(VEKTEST_SANITIZED_RUN_ENV
       "LD_LIBRARY_PATH=${VEKTEST_RUN_DIR}/sanitized"
       "VEKTEST_LIBVEK_DIR=${VEKTEST_RUN_DIR}/sanitized"
-      "ASAN_OPTIONS=allocator_may_return_null=1"
       "UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1")
   # One run per part of vek_unit (tests/CMakeLists.txt), side by side: the
   # whole program in one process under the sanitizers was the longest run of

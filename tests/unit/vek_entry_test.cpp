@@ -4,6 +4,8 @@
 // callback failing (-7).  A C caller could not catch either: it would end.
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
 #include <cstdint>
 #include <cstring>
 #include <stdexcept>
@@ -18,6 +20,20 @@ namespace {
 using namespace testimg;
 
 class EntryPoints : public VekTest {};
+
+// AddressSanitizer's operator new never throws: a request it cannot meet
+// ends the program with its report, whatever ASAN_OPTIONS say.  Where it
+// runs (the sanitized libvek's runs preload it), rows that make such a
+// request have nothing to show; the plain runs hold them.
+bool newCannotFail()
+{
+    return dlsym(RTLD_DEFAULT, "__asan_init") != nullptr;
+}
+
+#define SKIP_WHERE_NEW_CANNOT_FAIL()                                                   \
+    if (newCannotFail())                                                               \
+    GTEST_SKIP() << "AddressSanitizer ends the program where operator new cannot meet " \
+                    "a request"
 
 // 4 x 4 8u, every byte its own value.
 VekImage* patterned()
@@ -67,6 +83,7 @@ class HugeSource : public VekTest, public ::testing::WithParamInterface<HugeCall
 
 TEST_P(HugeSource, NoMemoryIsStatusMinus4AndTheDestinationStays)
 {
+    SKIP_WHERE_NEW_CANNOT_FAIL();
     VekImage* src = unboundedTiled(1, U8, P, 1 << 30, 1 << 30);
     ASSERT_NE(nullptr, src);
     VekImage* dst = patterned();
@@ -86,12 +103,13 @@ INSTANTIATE_TEST_SUITE_P(Calls, HugeSource, ::testing::ValuesIn(kHugeCalls),
 // destination is as large: a tiled one, whose pixels can only change
 // through a tile its callback hands out, and it is asked for none.  8u over
 // 2^30 x 2^30 is 2^60 bytes; 32f over INT_MAX x INT_MAX an element count
-// that fits 64 bits but no vector (std::length_error), memory that cannot
-// be had all the same.
+// that fits 64 bits but no vector (std::length_error, before any request),
+// memory that cannot be had all the same.
 struct MirrorCase {
     const char* name;
     int depth;
     int side;
+    bool requests;  // asks operator new for the block
 };
 
 void PrintTo(const MirrorCase& c, std::ostream* os) { *os << c.name; }
@@ -104,6 +122,7 @@ class HugeMirror : public VekTest, public ::testing::WithParamInterface<MirrorCa
 TEST_P(HugeMirror, NoMemoryIsStatusMinus4AndNoDestinationTileIsTaken)
 {
     const MirrorCase& c = GetParam();
+    if (c.requests) SKIP_WHERE_NEW_CANNOT_FAIL();
     VekImage* src = unboundedTiled(1, c.depth, P, c.side, c.side);
     VekImage* dst = unboundedTiled(1, c.depth, P, c.side, c.side);
     ASSERT_NE(nullptr, src);
@@ -117,14 +136,15 @@ TEST_P(HugeMirror, NoMemoryIsStatusMinus4AndNoDestinationTileIsTaken)
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, HugeMirror,
-                         ::testing::Values(MirrorCase{"u8_2p30", U8, 1 << 30},
-                                           MirrorCase{"f32_int_max", F32, INT32_MAX}),
+                         ::testing::Values(MirrorCase{"u8_2p30", U8, 1 << 30, true},
+                                           MirrorCase{"f32_int_max", F32, INT32_MAX, false}),
                          [](const ::testing::TestParamInfo<MirrorCase>& i) { return i.param.name; });
 
 // The report goes through the handler and the error mode as any other: in
 // mode 0 the program ends with status 1 there, not in std::terminate.
 TEST_F(EntryPoints, NoMemoryInLeafModeEndsTheProgramThroughTheMode)
 {
+    SKIP_WHERE_NEW_CANNOT_FAIL();
     EXPECT_EXIT(
         {
             vekSetErrMode(VEK_ERRMODE_LEAF);

@@ -630,7 +630,10 @@ VEK_ENTRY {
     Temp A, B, C, D;
     if (!A.make(we, h) || !B.make(we, h) || !C.make(we / 2, he) || !D.make(we / 2, he))
         return VEK_RAISE(call, vk::kStsNoMem, "no memory for the temporaries");
+    /* What the scaling refuses (an alpha channel, say) leaves the sub-bands. */
+    const unsigned long raised = vk::raisedCount();
     vekScaleFP(srcImage, A.img, 0.0f, 255.0f);
+    if (vk::raisedCount() != raised) return vk::kStsBadArg;
     if (w & 1)
         for (int y = 0; y < h; y++) A.row(y)[we - 1] = A.row(y)[we - 2];
 
@@ -710,6 +713,8 @@ VEK_ENTRY {
     addInto(T2, T3, W);
     alongX(T3, T6, high);
     addInto(T5, T6, 2 * W);
+    if (call.failed) return vk::kStsError;
+    const unsigned long raised = vk::raisedCount();
     vekScaleFP(T6.img, dstImage, 0.0f, 255.0f);
-    return call.failed ? vk::kStsError : 0;
+    return vk::raisedCount() != raised ? vk::kStsBadArg : 0;
 } VEK_EXIT_STATUS
