@@ -10,13 +10,15 @@
  *     } VEK_EXIT
  *
  * (VEK_EXIT_RETURN(value) for a function that returns a value: what it
- * returns on failure; VEK_EXIT_STATUS for one that returns its status).  An exception that reaches the function's end is
- * caught there and raised as a status in the function's name: memory that
- * could not be had (std::bad_alloc, or std::length_error from a count no
- * allocation can hold) as -4, anything else as -3.  The status is raised
- * after the exception is done with, so a handler that ends the program or
- * jumps away leaves no exception behind.  A thread's forced unwinding is
- * not an error and goes on through.
+ * returns on failure; VEK_EXIT_STATUS for one that returns its status).
+ * An exception that reaches the function's end is caught there and raised
+ * as a status in the function's name: memory that could not be had
+ * (std::bad_alloc, or std::length_error from a count no allocation can
+ * hold) as -4, anything else as -3.  The status is raised after the
+ * exception is done with, so a handler that ends the program or jumps away
+ * leaves no exception behind.  A thread's forced unwinding is not an error
+ * and goes on through.  Work that can fail for want of memory is had before
+ * the destination is written, so such a call leaves it as it was.
  */
 #ifndef VEK_SRC_ENTRY_H
 #define VEK_SRC_ENTRY_H
