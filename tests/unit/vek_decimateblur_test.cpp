@@ -5,6 +5,7 @@
 // was.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <ostream>
 #include <vector>
@@ -214,6 +215,39 @@ INSTANTIATE_TEST_SUITE_P(
                       withDst(refused("one channel against three", 1, 2, 1, 2, 2, 3, 3), U8, L,
                               0, 1),
                       withNull(refused("no source", 1, 2, 1, 2, 2, 3, 3), true, false)));
+
+// A mask that the blur refuses as too large (more than INT32_MAX / 16
+// elements) is refused in the blur's name, -5, and the resize does not run:
+// the destination keeps every value.
+struct BlurRefusedCase {
+    const char* what;
+    int xMask, yMask;
+};
+
+void PrintTo(const BlurRefusedCase& c, std::ostream* os) { *os << c.what; }
+
+class DecBlurBlurRefuses : public VekTest, public ::testing::WithParamInterface<BlurRefusedCase> {};
+
+TEST_P(DecBlurBlurRefuses, DestinationKept)
+{
+    const BlurRefusedCase& c = GetParam();
+    VekImage* s = image(1, U8, 16, 16);
+    VekImage* d = image(1, U8, 16, 16);
+    fill(s);
+    fill(d);
+    const std::vector<double> before = elements(d);
+    vekDecimateBlur(s, d, 1, 2, 1, 2, VEK_INTER_LINEAR, c.xMask, c.yMask);
+    EXPECT_EQ(-5, vekGetErrStatus());
+    EXPECT_EQ(elements(d), before);
+    release({s, d});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    vekDecimateBlur, DecBlurBlurRefuses,
+    ::testing::Values(BlurRefusedCase{"65536 x 65536", 65536, 65536},
+                      BlurRefusedCase{"INT_MAX x INT_MAX", INT32_MAX, INT32_MAX},
+                      BlurRefusedCase{"2^27 x 1, one past the largest", 1 << 27, 1},
+                      BlurRefusedCase{"1 x INT_MAX", 1, INT32_MAX}));
 
 // Both images 8s, a depth the function does not take.
 TEST_F(VekTest, DecBlurRefusesSignedDepth)

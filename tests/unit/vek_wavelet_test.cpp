@@ -447,6 +447,38 @@ TEST_F(VekWavelet, TransformsRefuseWrongImages)
     release({s8, s32, small, b});
 }
 
+// A one-channel 8u image whose one channel is its alpha channel passes the
+// transforms' own checks, and the scaling between 8u and the 32f work
+// refuses it: the call fails with that status, and neither the sub-bands
+// (a decomposition) nor the image (a reconstruction) is written.
+TEST_F(VekWavelet, ARefusedScalingLeavesTheOutputs)
+{
+    VekWtKernel k = fresh();
+    ASSERT_EQ(vekWtInit(1, 2, 0, &k), 0);
+    VekImage* alpha = vekCreateImageHeader(1, 1, VEK_DEPTH_8U, "GRAY", "A", 1, 0, 32, 8, 8,
+                                           nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(nullptr, alpha);
+    vekAllocateImage(alpha, 1, 7);
+    VekImage* b[4];
+    for (auto& i : b) {
+        i = gray(VEK_DEPTH_32F, 4, 4);
+        for (int y = 0; y < 4; y++)
+            for (int x = 0; x < 4; x++) pf(i, x, y) = 3.5f;
+    }
+    EXPECT_EQ(-5, vekWtDecompose(&k, alpha, b[0], b[1], b[2], b[3]));
+    EXPECT_EQ(-5, vekGetErrStatus());
+    for (VekImage* i : b)
+        for (int y = 0; y < 4; y++)
+            for (int x = 0; x < 4; x++) ASSERT_EQ(3.5f, pf(i, x, y)) << x << "," << y;
+    vekSetErrStatus(0);
+    EXPECT_EQ(-5, vekWtReconstruct(&k, b[0], b[1], b[2], b[3], alpha));
+    EXPECT_EQ(-5, vekGetErrStatus());
+    for (int y = 0; y < 8; y++)
+        for (int x = 0; x < 8; x++) ASSERT_EQ(7, px(alpha, x, y)) << x << "," << y;
+    vekWtFree(&k);
+    release({alpha, b[0], b[1], b[2], b[3]});
+}
+
 // The sub-bands are the regions of their images: a ROI layout (full-size
 // 128 x 64 with a 64 x 64 ROI, half-size 96 x 32 with 32 x 32 ROIs, one
 // of them placed at an offset) gives the bands and the reconstruction of

@@ -2,12 +2,13 @@
  * border.cpp - border modes of an image's sides.
  */
 #include "vek.h"
+#include "core/entry.h"
 #include "core/error.h"
 
 extern "C" {
 
 VEK_API void vekSetBorderMode(VekImage* image, int mode, int border, int constVal)
-{
+VEK_ENTRY {
     vk::Call call("vekSetBorderMode");
     if (!image) {
         VEK_RAISE(call, vk::kStsBadArg, "image == NULL");
@@ -26,6 +27,6 @@ VEK_API void vekSetBorderMode(VekImage* image, int mode, int border, int constVa
         image->BorderMode[side] = mode;
         image->BorderConst[side] = constVal;
     }
-}
+} VEK_EXIT
 
 } // extern "C"

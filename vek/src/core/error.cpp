@@ -2,17 +2,22 @@
  * error.cpp - the library's error status, error mode and error handlers.
  */
 #include "vek.h"
+#include "core/entry.h"
 #include "core/error.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
+#include <new>
+#include <stdexcept>
 
 namespace {
 
 int gStatus = 0;
 int gMode = VEK_ERRMODE_REPORT;
 VekErrorCallBack gHandler = vekStdErrReport;
+unsigned long gRaised = 0;
 
 bool isTrace(int status)
 {
@@ -51,6 +56,7 @@ int raiseError(int status, const char* funcName, const char* context,
                const char* file, int line)
 {
     VekErrorCallBack handler = gHandler ? gHandler : vekStdErrReport;
+    if (!isTrace(status)) gRaised++;
     int result = handler(status, funcName, context, file, line);
     if (isTrace(status)) return result;
     gStatus = result;
@@ -62,34 +68,66 @@ int raiseError(int status, const char* funcName, const char* context,
     return result;
 }
 
+unsigned long raisedCount() { return gRaised; }
+
 int Call::raise(int status, const char* context, const char* file, int line)
 {
     failed = true;
     return raiseError(status, func, context, baseName(file), line);
 }
 
+void Escape::take() noexcept
+{
+    try {
+        throw;
+    } catch (const std::bad_alloc&) {
+        status_ = kStsNoMem;
+        std::snprintf(context_, sizeof context_, "no memory for the call's work");
+    } catch (const std::length_error&) {
+        /* A count past what any allocation holds. */
+        status_ = kStsNoMem;
+        std::snprintf(context_, sizeof context_, "no memory for the call's work");
+    } catch (const std::exception& e) {
+        status_ = kStsInternal;
+        std::snprintf(context_, sizeof context_, "an exception ended the call: %s", e.what());
+    } catch (...) {
+        status_ = kStsInternal;
+        std::snprintf(context_, sizeof context_, "an exception ended the call");
+    }
+}
+
+int Escape::outcome() const
+{
+    return gStatus < 0 ? gStatus : status_;
+}
+
+void Escape::raiseEscape(const char* func, const char* file, int line)
+{
+    raiseError(status_, func, context_, baseName(file), line);
+}
+
 } // namespace vk
 
 extern "C" {
 
-VEK_API int vekGetErrStatus(void) { return gStatus; }
+VEK_API int vekGetErrStatus(void) VEK_ENTRY { return gStatus; } VEK_EXIT_RETURN(gStatus)
 
-VEK_API void vekSetErrStatus(int status) { gStatus = status; }
+VEK_API void vekSetErrStatus(int status) VEK_ENTRY { gStatus = status; } VEK_EXIT
 
-VEK_API int vekGetErrMode(void) { return gMode; }
+VEK_API int vekGetErrMode(void) VEK_ENTRY { return gMode; } VEK_EXIT_RETURN(gMode)
 
 VEK_API void vekSetErrMode(int mode)
-{
+VEK_ENTRY {
     if (mode < VEK_ERRMODE_LEAF || mode > VEK_ERRMODE_SILENT) {
         vk::Call call("vekSetErrMode");
         VEK_RAISE(call, vk::kStsBadArg, "mode is not 0, 1 or 2");
         return;
     }
     gMode = mode;
-}
+} VEK_EXIT
 
 VEK_API const char* vekErrorStr(int status)
-{
+VEK_ENTRY {
     switch (status) {
     case vk::kStsOk:        return "No Error";
     case vk::kStsBackTrace: return "Backtrace";
@@ -102,36 +140,36 @@ VEK_API const char* vekErrorStr(int status)
     case vk::kStsAutoTrace: return "Autotrace call";
     }
     return status < 0 ? "Unknown error" : "Unknown status";
-}
+} VEK_EXIT_RETURN(nullptr)
 
 VEK_API int vekError(int status, const char* funcName, const char* context,
                      const char* file, int line)
-{
+VEK_ENTRY {
     return vk::raiseError(status, funcName, context, file, line);
-}
+} VEK_EXIT_STATUS
 
 VEK_API VekErrorCallBack vekRedirectError(VekErrorCallBack handler)
-{
+VEK_ENTRY {
     VekErrorCallBack previous = gHandler;
     gHandler = handler ? handler : vekStdErrReport;
     return previous;
-}
+} VEK_EXIT_RETURN(nullptr)
 
 VEK_API int vekNulDevReport(int status, const char*, const char*, const char*, int)
-{
+VEK_ENTRY {
     return status;
-}
+} VEK_EXIT_STATUS
 
 VEK_API int vekStdErrReport(int status, const char* funcName,
                             const char* context, const char* file, int line)
-{
+VEK_ENTRY {
     return printReport(status, funcName, context, file, line);
-}
+} VEK_EXIT_STATUS
 
 VEK_API int vekGuiBoxReport(int status, const char* funcName,
                             const char* context, const char* file, int line)
-{
+VEK_ENTRY {
     return printReport(status, funcName, context, file, line);
-}
+} VEK_EXIT_STATUS
 
 } // extern "C"

@@ -33,6 +33,12 @@ enum {
 int raiseError(int status, const char* funcName, const char* context,
                const char* file, int line);
 
+/* How many errors (backtrace entries aside) have been raised so far.  A
+ * function that runs other library functions as its steps compares it
+ * around a step to learn whether the step refused, whatever status the
+ * handler left. */
+unsigned long raisedCount();
+
 struct Call {
     explicit Call(const char* name) : func(name) {}
     const char* func;

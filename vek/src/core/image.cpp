@@ -2,6 +2,7 @@
  * image.cpp - image headers, pixel data, ROIs and tile infos.
  */
 #include "vek.h"
+#include "core/entry.h"
 #include "core/error.h"
 #include "core/image.h"
 #include "core/layout.h"
@@ -258,7 +259,7 @@ VEK_API VekImage* vekCreateImageHeader(int nChannels, int alphaChannel, int dept
                                        int width, int height, VekROI* roi,
                                        VekImage* maskROI, void* imageId,
                                        VekTileInfo* tileInfo)
-{
+VEK_ENTRY {
     vk::Call call("vekCreateImageHeader");
     if (!vk::checkLayoutFields(call, nChannels, alphaChannel, depth, dataOrder,
                                origin, align, width, height, "image"))
@@ -287,21 +288,21 @@ VEK_API VekImage* vekCreateImageHeader(int nChannels, int alphaChannel, int dept
     image->imageId = imageId;
     image->tileInfo = tileInfo;
     return image;
-}
+} VEK_EXIT_RETURN(nullptr)
 
 VEK_API void vekAllocateImage(VekImage* image, int doFill, int fillValue)
-{
+VEK_ENTRY {
     allocateData("vekAllocateImage", image, doFill, fillValue, (float)fillValue);
-}
+} VEK_EXIT
 
 VEK_API void vekAllocateImageFP(VekImage* image, int doFill, float fillValue)
-{
+VEK_ENTRY {
     int64_t bits = std::isfinite(fillValue) ? (int64_t)std::trunc((double)fillValue) : 0;
     allocateData("vekAllocateImageFP", image, doFill, bits, fillValue);
-}
+} VEK_EXIT
 
 VEK_API void vekDeallocate(VekImage* image, int flag)
-{
+VEK_ENTRY {
     if (!image) return;
     if (flag & VEK_IMAGE_DATA) {
         /* Data the library did not allocate has no origin and stays. */
@@ -325,38 +326,38 @@ VEK_API void vekDeallocate(VekImage* image, int flag)
         image->maskROI = nullptr;
     }
     if (flag & VEK_IMAGE_HEADER) vk::release(image);
-}
+} VEK_EXIT
 
 VEK_API void vekDeallocateHeader(VekImage* image)
-{
+VEK_ENTRY {
     vekDeallocate(image, VEK_IMAGE_HEADER);
-}
+} VEK_EXIT
 
 VEK_API void vekDeallocateImage(VekImage* image)
-{
+VEK_ENTRY {
     vekDeallocate(image, VEK_IMAGE_DATA);
-}
+} VEK_EXIT
 
 VEK_API int vekCheckImageHeader(const VekImage* image)
-{
+VEK_ENTRY {
     vk::Call call("vekCheckImageHeader");
     if (vk::checkImage(call, image, "image")) return 0;
     return vekGetErrStatus();
-}
+} VEK_EXIT_STATUS
 
 /* ROI and tile records take any values: an image that uses them checks
  * them against itself. */
 
 VEK_API VekROI* vekCreateROI(int coi, int xOffset, int yOffset, int width, int height)
-{
+VEK_ENTRY {
     vk::Call call("vekCreateROI");
     VekROI* roi = (VekROI*)vk::allocate(call, sizeof(VekROI));
     if (roi) vekSetROI(roi, coi, xOffset, yOffset, width, height);
     return roi;
-}
+} VEK_EXIT_RETURN(nullptr)
 
 VEK_API void vekSetROI(VekROI* roi, int coi, int xOffset, int yOffset, int width, int height)
-{
+VEK_ENTRY {
     if (!roi) {
         vk::Call call("vekSetROI");
         VEK_RAISE(call, vk::kStsBadArg, "roi == NULL");
@@ -367,15 +368,15 @@ VEK_API void vekSetROI(VekROI* roi, int coi, int xOffset, int yOffset, int width
     roi->yOffset = yOffset;
     roi->width = width;
     roi->height = height;
-}
+} VEK_EXIT
 
 VEK_API void vekDeleteROI(VekROI* roi)
-{
+VEK_ENTRY {
     vk::release(roi);
-}
+} VEK_EXIT
 
 VEK_API VekTileInfo* vekCreateTileInfo(VekCallBack callBack, void* id, int width, int height)
-{
+VEK_ENTRY {
     vk::Call call("vekCreateTileInfo");
     VekTileInfo* info = (VekTileInfo*)vk::allocate(call, sizeof(VekTileInfo));
     if (!info) return nullptr;
@@ -385,11 +386,11 @@ VEK_API VekTileInfo* vekCreateTileInfo(VekCallBack callBack, void* id, int width
     info->width = width;
     info->height = height;
     return info;
-}
+} VEK_EXIT_RETURN(nullptr)
 
 VEK_API void vekDeleteTileInfo(VekTileInfo* tileInfo)
-{
+VEK_ENTRY {
     vk::release(tileInfo);
-}
+} VEK_EXIT
 
 } // extern "C"

@@ -2,6 +2,7 @@
  * memory.cpp - vekMalloc and its typed kin.
  */
 #include "vek.h"
+#include "core/entry.h"
 #include "core/memory.h"
 
 #include <cstdlib>
@@ -43,33 +44,33 @@ void* allocateCount(const char* name, int count, int size)
 extern "C" {
 
 VEK_API void* vekMalloc(int length)
-{
+VEK_ENTRY {
     return allocateCount("vekMalloc", length, 1);
-}
+} VEK_EXIT_RETURN(nullptr)
 
 VEK_API int16_t* vekwMalloc(int length)
-{
+VEK_ENTRY {
     return (int16_t*)allocateCount("vekwMalloc", length, sizeof(int16_t));
-}
+} VEK_EXIT_RETURN(nullptr)
 
 VEK_API int32_t* vekiMalloc(int length)
-{
+VEK_ENTRY {
     return (int32_t*)allocateCount("vekiMalloc", length, sizeof(int32_t));
-}
+} VEK_EXIT_RETURN(nullptr)
 
 VEK_API float* veksMalloc(int length)
-{
+VEK_ENTRY {
     return (float*)allocateCount("veksMalloc", length, sizeof(float));
-}
+} VEK_EXIT_RETURN(nullptr)
 
 VEK_API double* vekdMalloc(int length)
-{
+VEK_ENTRY {
     return (double*)allocateCount("vekdMalloc", length, sizeof(double));
-}
+} VEK_EXIT_RETURN(nullptr)
 
 VEK_API void vekFree(void* ptr)
-{
+VEK_ENTRY {
     vk::release(ptr);
-}
+} VEK_EXIT
 
 } // extern "C"

@@ -4,6 +4,8 @@
 #include "core/tiles.h"
 #include "core/layout.h"
 
+#include <cxxabi.h>
+
 #include <cstdio>
 
 namespace vk {
@@ -15,6 +17,25 @@ namespace {
 const void* storeOf(const VekImage* img)
 {
     return img->imageId ? img->imageId : (const void*)img->tileInfo;
+}
+
+/* Runs the caller's tile callback.  An exception from it is the callback
+ * failing (-7): it must not unwind through the library, whose releases run
+ * from destructors.  False when it threw (the error is raised). */
+bool runCallBack(Call& call, VekCallBack cb, const VekImage* img, int x, int y, int mode)
+{
+    try {
+        cb(img, x, y, mode);
+        return true;
+    } catch (abi::__forced_unwind&) {
+        throw;
+    } catch (...) {
+    }
+    char context[80];
+    std::snprintf(context, sizeof context, "the callback for tile (%d,%d) threw an exception", x,
+                  y);
+    VEK_RAISE(call, kStsCallBack, context);
+    return false;
 }
 
 } // namespace
@@ -42,7 +63,7 @@ void Tiles::releaseEntry(int i)
 {
     Entry e = open_[i];
     open_[i] = open_[--nOpen_];
-    e.callBack(e.img, e.x, e.y, VEK_RELEASE_TILE);
+    runCallBack(call_, e.callBack, e.img, e.x, e.y, VEK_RELEASE_TILE);
 }
 
 bool Tiles::makeRoom()
@@ -79,7 +100,7 @@ char* Tiles::take(const VekImage* img, int xIndex, int yIndex, int mode, bool pi
     if (!makeRoom()) return nullptr;
     VekTileInfo* info = img->tileInfo;
     info->tileData = nullptr;
-    cb(img, xIndex, yIndex, mode);
+    if (!runCallBack(call_, cb, img, xIndex, yIndex, mode)) return nullptr;
     char* data = info->tileData;
     if (!data) {
         char context[80];

@@ -2,6 +2,7 @@
  * version.cpp - the library's version record.
  */
 #include "vek.h"
+#include "core/entry.h"
 
 namespace {
 
@@ -17,6 +18,6 @@ const VekLibVersion kVersion = {
 } // namespace
 
 extern "C" VEK_API const VekLibVersion* vekGetLibVersion(void)
-{
+VEK_ENTRY {
     return &kVersion;
-}
+} VEK_EXIT_RETURN(nullptr)

@@ -23,6 +23,7 @@
  * share, as the window slides along the row.
  */
 #include "vek.h"
+#include "core/entry.h"
 #include "core/walk.h"
 #include "core/rowkernel.h"
 #include "core/rows.h"
@@ -380,7 +381,7 @@ extern "C" {
 
 VEK_API void vekColorMedianFilter(const VekImage* srcImage, VekImage* dstImage, int nCols,
                                   int nRows, int anchorX, int anchorY)
-{
+VEK_ENTRY {
     vk::Call call("vekColorMedianFilter");
     vk::Walk walk(call);
     if (walk.source(srcImage, "srcImage") < 0 || walk.dest(dstImage, "dstImage") < 0) return;
@@ -431,6 +432,6 @@ VEK_API void vekColorMedianFilter(const VekImage* srcImage, VekImage* dstImage, 
             filterSpans<T>(call, walk, srcImage, dstImage, rs, width, nCols, nRows, anchorX, anchorY);
     });
     if (!known) VEK_RAISE(call, vk::kStsBadArg, "srcImage->depth is 1u");
-}
+} VEK_EXIT
 
 } // extern "C"

@@ -5,6 +5,7 @@
  * filters' common run (filterrun.cpp).
  */
 #include "vek.h"
+#include "core/entry.h"
 #include "core/error.h"
 #include "filters/convolve.h"
 
@@ -256,7 +257,7 @@ extern "C" {
 
 VEK_API void vekBlur(const VekImage* srcImage, VekImage* dstImage, int nCols, int nRows,
                      int anchorX, int anchorY)
-{
+VEK_ENTRY {
     vk::Call call("vekBlur");
     const char* bad = nullptr;
     if (nCols < 0) bad = "nCols < 0";
@@ -281,50 +282,50 @@ VEK_API void vekBlur(const VekImage* srcImage, VekImage* dstImage, int nCols, in
     fin.divisor = (int64_t)nCols * nRows;
     fin.box = true;
     filter(call, srcImage, dstImage, wins, fin, nullptr);
-}
+} VEK_EXIT
 
 VEK_API void vekConvolve2D(const VekImage* srcImage, VekImage* dstImage,
                            VekConvKernel** kernels, int nKernels, int combineMethod)
-{
+VEK_ENTRY {
     vk::Call call("vekConvolve2D");
     std::vector<Window> wins;
     if (!kernelWindows(call, kernels, nKernels, combineMethod, wins)) return;
     Finish fin;
     fin.combine = combineMethod;
     filter(call, srcImage, dstImage, wins, fin, intCheck);
-}
+} VEK_EXIT
 
 VEK_API void vekConvolve2DFP(const VekImage* srcImage, VekImage* dstImage,
                              VekConvKernelFP** kernels, int nKernels, int combineMethod)
-{
+VEK_ENTRY {
     vk::Call call("vekConvolve2DFP");
     std::vector<Window> wins;
     if (!kernelWindows(call, kernels, nKernels, combineMethod, wins)) return;
     Finish fin;
     fin.combine = combineMethod;
     filter(call, srcImage, dstImage, wins, fin, floatCheck);
-}
+} VEK_EXIT
 
 VEK_API void vekConvolveSep2D(const VekImage* srcImage, VekImage* dstImage,
                               const VekConvKernel* xKernel, const VekConvKernel* yKernel)
-{
+VEK_ENTRY {
     vk::Call call("vekConvolveSep2D");
     std::vector<Window> wins(1);
     if (!separableWindow<VekConvKernel, int>(call, xKernel, yKernel, wins[0])) return;
     filter(call, srcImage, dstImage, wins, Finish(), sepCheck);
-}
+} VEK_EXIT
 
 VEK_API void vekConvolveSep2DFP(const VekImage* srcImage, VekImage* dstImage,
                                 const VekConvKernelFP* xKernel, const VekConvKernelFP* yKernel)
-{
+VEK_ENTRY {
     vk::Call call("vekConvolveSep2DFP");
     std::vector<Window> wins(1);
     if (!separableWindow<VekConvKernelFP, float>(call, xKernel, yKernel, wins[0])) return;
     filter(call, srcImage, dstImage, wins, Finish(), sepCheckFP);
-}
+} VEK_EXIT
 
 VEK_API int vekFixedFilter(const VekImage* srcImage, VekImage* dstImage, int filter)
-{
+VEK_ENTRY {
     vk::Call call("vekFixedFilter");
     if (filter < 0 || filter > 10) {
         VEK_RAISE(call, vk::kStsBadArg, "filter is not one of the eleven fixed filters");
@@ -359,7 +360,7 @@ VEK_API int vekFixedFilter(const VekImage* srcImage, VekImage* dstImage, int fil
     ::filter(call, srcImage, dstImage, wins, fin, nullptr);
     if (!call.failed) return 0;
     return vekGetErrStatus() < 0 ? vekGetErrStatus() : vk::kStsBadArg;
-}
+} VEK_EXIT_STATUS
 
 } // extern "C"
 

@@ -6,6 +6,7 @@
  * The caller's values are copied in; the record never points at them.
  */
 #include "vek.h"
+#include "core/entry.h"
 #include "core/error.h"
 #include "core/memory.h"
 
@@ -97,31 +98,31 @@ extern "C" {
 
 VEK_API VekConvKernel* vekCreateConvKernel(int nCols, int nRows, int anchorX, int anchorY,
                                            const int* values, int nShiftR)
-{
+VEK_ENTRY {
     return createInt("vekCreateConvKernel", nCols, nRows, anchorX, anchorY, values, false,
                      nShiftR);
-}
+} VEK_EXIT_RETURN(nullptr)
 
 VEK_API VekConvKernel* vekCreateConvKernelChar(int nCols, int nRows, int anchorX, int anchorY,
                                                const char* values, int nShiftR)
-{
+VEK_ENTRY {
     return createInt("vekCreateConvKernelChar", nCols, nRows, anchorX, anchorY, values, true,
                      nShiftR);
-}
+} VEK_EXIT_RETURN(nullptr)
 
 VEK_API VekConvKernelFP* vekCreateConvKernelFP(int nCols, int nRows, int anchorX, int anchorY,
                                                const float* values)
-{
+VEK_ENTRY {
     vk::Call call("vekCreateConvKernelFP");
     if (!checkShape(call, nCols, nRows, anchorX, anchorY, values)) return nullptr;
     VekConvKernelFP* k = newKernel<VekConvKernelFP, float>(call, nCols, nRows, anchorX, anchorY);
     if (k) std::memcpy(k->values, values, (size_t)nCols * nRows * sizeof(float));
     return k;
-}
+} VEK_EXIT_RETURN(nullptr)
 
 VEK_API void vekGetConvKernel(const VekConvKernel* kernel, int* nCols, int* nRows,
                               int* anchorX, int* anchorY, int** values, int* nShiftR)
-{
+VEK_ENTRY {
     vk::Call call("vekGetConvKernel");
     if (!checkOut(call, kernel, nCols, nRows, anchorX, anchorY, (void* const*)values)) return;
     if (!nShiftR) {
@@ -134,11 +135,11 @@ VEK_API void vekGetConvKernel(const VekConvKernel* kernel, int* nCols, int* nRow
     *anchorY = kernel->anchorY;
     std::memcpy(*values, kernel->values, (size_t)kernel->nCols * kernel->nRows * sizeof(int));
     *nShiftR = kernel->nShiftR;
-}
+} VEK_EXIT
 
 VEK_API void vekGetConvKernelFP(const VekConvKernelFP* kernel, int* nCols, int* nRows,
                                 int* anchorX, int* anchorY, float** values)
-{
+VEK_ENTRY {
     vk::Call call("vekGetConvKernelFP");
     if (!checkOut(call, kernel, nCols, nRows, anchorX, anchorY, (void* const*)values)) return;
     *nCols = kernel->nCols;
@@ -146,17 +147,17 @@ VEK_API void vekGetConvKernelFP(const VekConvKernelFP* kernel, int* nCols, int* 
     *anchorX = kernel->anchorX;
     *anchorY = kernel->anchorY;
     std::memcpy(*values, kernel->values, (size_t)kernel->nCols * kernel->nRows * sizeof(float));
-}
+} VEK_EXIT
 
 /* NULL is no kernel and nothing to do, as free(NULL). */
 VEK_API void vekDeleteConvKernel(VekConvKernel* kernel)
-{
+VEK_ENTRY {
     vk::release(kernel);
-}
+} VEK_EXIT
 
 VEK_API void vekDeleteConvKernelFP(VekConvKernelFP* kernel)
-{
+VEK_ENTRY {
     vk::release(kernel);
-}
+} VEK_EXIT
 
 } // extern "C"

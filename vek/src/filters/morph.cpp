@@ -22,6 +22,7 @@
  * order of the rows.
  */
 #include "vek.h"
+#include "core/entry.h"
 #include "core/error.h"
 #include "core/image.h"
 #include "filters/rank.h"
@@ -127,23 +128,23 @@ void morph(const char* name, const VekImage* src, VekImage* dst, int nIterations
 extern "C" {
 
 VEK_API void vekErode(const VekImage* srcImage, VekImage* dstImage, int nIterations)
-{
+VEK_ENTRY {
     morph("vekErode", srcImage, dstImage, nIterations, false, false);
-}
+} VEK_EXIT
 
 VEK_API void vekDilate(const VekImage* srcImage, VekImage* dstImage, int nIterations)
-{
+VEK_ENTRY {
     morph("vekDilate", srcImage, dstImage, nIterations, true, false);
-}
+} VEK_EXIT
 
 VEK_API void vekOpen(const VekImage* srcImage, VekImage* dstImage, int nIterations)
-{
+VEK_ENTRY {
     morph("vekOpen", srcImage, dstImage, nIterations, false, true);
-}
+} VEK_EXIT
 
 VEK_API void vekClose(const VekImage* srcImage, VekImage* dstImage, int nIterations)
-{
+VEK_ENTRY {
     morph("vekClose", srcImage, dstImage, nIterations, true, true);
-}
+} VEK_EXIT
 
 } // extern "C"

@@ -24,6 +24,7 @@
  * then each window's over its columns.
  */
 #include "vek.h"
+#include "core/entry.h"
 #include "core/walk.h"
 #include "core/rowkernel.h"
 #include "core/rows.h"
@@ -693,20 +694,20 @@ extern "C" {
 
 VEK_API void vekMaxFilter(const VekImage* srcImage, VekImage* dstImage, int nCols, int nRows,
                           int anchorX, int anchorY)
-{
+VEK_ENTRY {
     rankFilter<kMax>("vekMaxFilter", srcImage, dstImage, nCols, nRows, anchorX, anchorY);
-}
+} VEK_EXIT
 
 VEK_API void vekMinFilter(const VekImage* srcImage, VekImage* dstImage, int nCols, int nRows,
                           int anchorX, int anchorY)
-{
+VEK_ENTRY {
     rankFilter<kMin>("vekMinFilter", srcImage, dstImage, nCols, nRows, anchorX, anchorY);
-}
+} VEK_EXIT
 
 VEK_API void vekMedianFilter(const VekImage* srcImage, VekImage* dstImage, int nCols,
                              int nRows, int anchorX, int anchorY)
-{
+VEK_ENTRY {
     rankFilter<kMedian>("vekMedianFilter", srcImage, dstImage, nCols, nRows, anchorX, anchorY);
-}
+} VEK_EXIT
 
 } // extern "C"

@@ -16,6 +16,7 @@
  * vekConvolve2DFP agree on orientation, anchoring and borders.
  */
 #include "vek.h"
+#include "core/entry.h"
 #include "core/error.h"
 #include "core/image.h"
 #include "filters/convolve.h"
@@ -545,7 +546,7 @@ bool region8u(vk::Call& call, const VekImage* img, const char* name, int* w, int
 } // namespace
 
 VEK_API int vekWtInit(int type, int par1, int par2, VekWtKernel* kernel)
-{
+VEK_ENTRY {
     vk::Call call("vekWtInit");
     if (!kernel) return VEK_RAISE(call, vk::kStsBadArg, "kernel == NULL");
     if (!knownKind(type, par1, par2))
@@ -572,36 +573,36 @@ VEK_API int vekWtInit(int type, int par1, int par2, VekWtKernel* kernel)
         f->symmetry = b.sym[i];
     }
     return 0;
-}
+} VEK_EXIT_STATUS
 
 VEK_API int vekWtInitUserTaps(const float* const* taps, const int* lengths, const int* offsets,
                               VekWtKernel* kernel)
-{
+VEK_ENTRY {
     vk::Call call("vekWtInitUserTaps");
     if (!taps || !lengths || !offsets)
         return VEK_RAISE(call, vk::kStsBadArg, "taps, lengths or offsets == NULL");
     return userKernel(call, taps, lengths, offsets, kernel);
-}
+} VEK_EXIT_STATUS
 
 VEK_API int vekWtInitUserFilter(const VekWtFilter* decLow, const VekWtFilter* decHigh,
                                 const VekWtFilter* recLow, const VekWtFilter* recHigh,
                                 VekWtKernel* kernel)
-{
+VEK_ENTRY {
     vk::Call call("vekWtInitUserFilter");
     const VekWtFilter* f[4] = {decLow, decHigh, recLow, recHigh};
     return userFilters(call, f, kernel);
-}
+} VEK_EXIT_STATUS
 
 VEK_API int vekWtInitUserFilter4(const VekWtFilter* filters, VekWtKernel* kernel)
-{
+VEK_ENTRY {
     vk::Call call("vekWtInitUserFilter4");
     if (!filters) return VEK_RAISE(call, vk::kStsBadArg, "filters == NULL");
     const VekWtFilter* f[4] = {&filters[0], &filters[1], &filters[2], &filters[3]};
     return userFilters(call, f, kernel);
-}
+} VEK_EXIT_STATUS
 
 VEK_API void vekWtFree(VekWtKernel* kernel)
-{
+VEK_ENTRY {
     vk::Call call("vekWtFree");
     if (!kernel) {
         VEK_RAISE(call, vk::kStsBadArg, "kernel == NULL");
@@ -612,12 +613,12 @@ VEK_API void vekWtFree(VekWtKernel* kernel)
         if (f->taps) vekFree(f->taps);
         f->taps = nullptr;
     }
-}
+} VEK_EXIT
 
 VEK_API int vekWtDecompose(const VekWtKernel* kernel, const VekImage* srcImage,
                            VekImage* approx, VekImage* xDetail, VekImage* yDetail,
                            VekImage* dDetail)
-{
+VEK_ENTRY {
     vk::Call call("vekWtDecompose");
     if (!kernelUsable(call, kernel, 0)) return vk::kStsBadArg;
     int w, h;
@@ -629,7 +630,10 @@ VEK_API int vekWtDecompose(const VekWtKernel* kernel, const VekImage* srcImage,
     Temp A, B, C, D;
     if (!A.make(we, h) || !B.make(we, h) || !C.make(we / 2, he) || !D.make(we / 2, he))
         return VEK_RAISE(call, vk::kStsNoMem, "no memory for the temporaries");
+    /* What the scaling refuses (an alpha channel, say) leaves the sub-bands. */
+    const unsigned long raised = vk::raisedCount();
     vekScaleFP(srcImage, A.img, 0.0f, 255.0f);
+    if (vk::raisedCount() != raised) return vk::kStsBadArg;
     if (w & 1)
         for (int y = 0; y < h; y++) A.row(y)[we - 1] = A.row(y)[we - 2];
 
@@ -659,12 +663,12 @@ VEK_API int vekWtDecompose(const VekWtKernel* kernel, const VekImage* srcImage,
     colPass(call, C, D, low);
     evenRows(yDetail);
     return call.failed ? vk::kStsError : 0;
-}
+} VEK_EXIT_STATUS
 
 VEK_API int vekWtReconstruct(const VekWtKernel* kernel, const VekImage* approx,
                              const VekImage* xDetail, const VekImage* yDetail,
                              const VekImage* dDetail, VekImage* dstImage)
-{
+VEK_ENTRY {
     vk::Call call("vekWtReconstruct");
     if (!kernelUsable(call, kernel, 2)) return vk::kStsBadArg;
     int w, h;
@@ -709,6 +713,8 @@ VEK_API int vekWtReconstruct(const VekWtKernel* kernel, const VekImage* approx,
     addInto(T2, T3, W);
     alongX(T3, T6, high);
     addInto(T5, T6, 2 * W);
+    if (call.failed) return vk::kStsError;
+    const unsigned long raised = vk::raisedCount();
     vekScaleFP(T6.img, dstImage, 0.0f, 255.0f);
-    return call.failed ? vk::kStsError : 0;
-}
+    return vk::raisedCount() != raised ? vk::kStsBadArg : 0;
+} VEK_EXIT_STATUS

@@ -2,6 +2,7 @@
  * decimateblur.cpp - vekDecimateBlur: a blur followed by a resize.
  */
 #include "vek.h"
+#include "core/entry.h"
 #include "core/error.h"
 #include "core/image.h"
 
@@ -44,10 +45,11 @@ extern "C" {
  * and yDst/ySrc into the destination with the interpolation given.  A mask
  * side of 0 counts as 1 (no smoothing that way).  The temporary starts at
  * 0, so what the blur does not write (outside the source's ROI, or where
- * the source's mask is clear) is 0. */
+ * the source's mask is clear) is 0.  A blur that refuses leaves the
+ * destination as it was. */
 VEK_API void vekDecimateBlur(const VekImage* srcImage, VekImage* dstImage, int xDst, int xSrc,
                              int yDst, int ySrc, int interpolate, int xMaskSize, int yMaskSize)
-{
+VEK_ENTRY {
     vk::Call call("vekDecimateBlur");
     if (!checkCall(call, srcImage, dstImage, xDst, xSrc, yDst, ySrc, interpolate, xMaskSize,
                    yMaskSize))
@@ -80,10 +82,12 @@ VEK_API void vekDecimateBlur(const VekImage* srcImage, VekImage* dstImage, int x
     else
         vekAllocateImage(tmp, 1, 0);
     if (tmp->imageData) {
+        const unsigned long raised = vk::raisedCount();
         vekBlur(srcImage, tmp, xMaskSize, yMaskSize, xMaskSize / 2, yMaskSize / 2);
-        vekResize(tmp, dstImage, xDst, xSrc, yDst, ySrc, interpolate);
+        if (vk::raisedCount() == raised)
+            vekResize(tmp, dstImage, xDst, xSrc, yDst, ySrc, interpolate);
     }
     vekDeallocate(tmp, VEK_IMAGE_HEADER | VEK_IMAGE_DATA | VEK_IMAGE_ROI);
-}
+} VEK_EXIT
 
 } // extern "C"

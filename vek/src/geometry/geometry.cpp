@@ -11,6 +11,7 @@
  * are mirrored straight from source to destination.
  */
 #include "vek.h"
+#include "core/entry.h"
 #include "core/walk.h"
 #include "core/rowkernel.h"
 #include "core/rows.h"
@@ -18,6 +19,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -49,17 +51,16 @@ bool readSourceMask(vk::Tiles& tiles, const VekImage* src, int w, int h,
 }
 
 /* The block of channel positions 0..n-1 of the source region, plane
- * after plane, row after row. */
+ * after plane, row after row; std::bad_alloc, before any tile is asked
+ * for, when memory cannot hold it. */
 template <class T>
-bool readBlock(vk::Call& call, vk::Tiles& tiles, const VekImage* src, const vk::Rect& r,
+bool readBlock(vk::Tiles& tiles, const VekImage* src, const vk::Rect& r,
                const std::vector<int>& channels, int n, int w, int h, std::vector<T>& block)
 {
     /* A tiled region has no data to bound it: its sides and channel count,
-     * all ints, can give a count past 64 bits. */
-    if (n > 0 && (uint64_t)w * h > block.max_size() / n) {
-        VEK_RAISE(call, vk::kStsNoMem, "no memory for the block");
-        return false;
-    }
+     * all ints, can give a count past 64 bits, which no allocation holds;
+     * a smaller one fails, if at all, in the allocation itself. */
+    if (n > 0 && (uint64_t)w * h > SIZE_MAX / n) throw std::bad_alloc();
     block.resize((size_t)n * w * h);
     vk::RowReader reader(tiles, src);
     for (int q = 0; q < n; q++)
@@ -161,7 +162,7 @@ extern "C" {
  * source's mask selects m(p) and the destination's mask selects p; other
  * values stay.  Values move as stored (32f by bit pattern). */
 VEK_API void vekMirror(const VekImage* srcImage, VekImage* dstImage, int flipAxis)
-{
+VEK_ENTRY {
     vk::Call call("vekMirror");
     vk::Walk walk(call);
     if (!vk::checkImageOnly(call, srcImage, "srcImage")) return;
@@ -205,7 +206,7 @@ VEK_API void vekMirror(const VekImage* srcImage, VekImage* dstImage, int flipAxi
 
     if (srcImage->depth == VEK_DEPTH_1U) {
         std::vector<uint8_t> block;
-        if (!readBlock(call, walk.tiles(), srcImage, rs, channels, 1, w, h, block)) return;
+        if (!readBlock(walk.tiles(), srcImage, rs, channels, 1, w, h, block)) return;
         walk.pixels([&](vk::Pix& p) {
             size_t at = (size_t)f.sy(p.y) * w + f.sx(p.x);
             if (sel.empty() || sel[at]) p.setBits(0, 0, block[at]);
@@ -215,9 +216,9 @@ VEK_API void vekMirror(const VekImage* srcImage, VekImage* dstImage, int flipAxi
     vk::byDepth(srcImage->depth, [&](auto zero) {
         using T = decltype(zero);
         std::vector<T> block;
-        if (!readBlock(call, walk.tiles(), srcImage, rs, channels, n, w, h, block)) return;
+        if (!readBlock(walk.tiles(), srcImage, rs, channels, n, w, h, block)) return;
         writeBlock(walk, f, block, sel);
     });
-}
+} VEK_EXIT
 
 } // extern "C"

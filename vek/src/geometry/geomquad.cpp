@@ -22,6 +22,7 @@
  * Only headers are read, never pixels.
  */
 #include "vek.h"
+#include "core/entry.h"
 #include "core/error.h"
 #include "core/image.h"
 #include "geometry/geomquad.h"
@@ -354,7 +355,7 @@ extern "C" {
  * (xCenter, yCenter) in place; any angle, more than one turn included. */
 VEK_API void vekGetRotateShift(double xCenter, double yCenter, double angle, double* xShift,
                                double* yShift)
-{
+VEK_ENTRY {
     vk::Call call("vekGetRotateShift");
     if (!needArray(call, xShift, "xShift == NULL") || !needArray(call, yShift, "yShift == NULL"))
         return;
@@ -363,167 +364,167 @@ VEK_API void vekGetRotateShift(double xCenter, double yCenter, double angle, dou
     double c = std::cos(a), s = std::sin(a);
     *xShift += (xCenter - xCenter * c) - yCenter * s;
     *yShift += (xCenter * s + yCenter) - yCenter * c;
-}
+} VEK_EXIT
 
 VEK_API void vekGetAffineQuad(const VekImage* image, const double coeffs[2][3],
                               double quad[4][2])
-{
+VEK_ENTRY {
     vk::Call call("vekGetAffineQuad");
     Region r;
     bool ok = headerRegion(call, image, &r);
     getQuad(call, ok, r, kAffine, coeffs, quad);
-}
+} VEK_EXIT
 
 VEK_API void vekGetBilinearQuad(const VekImage* image, const double coeffs[2][4],
                                 double quad[4][2])
-{
+VEK_ENTRY {
     vk::Call call("vekGetBilinearQuad");
     Region r;
     bool ok = headerRegion(call, image, &r);
     getQuad(call, ok, r, kBilinear, coeffs, quad);
-}
+} VEK_EXIT
 
 VEK_API void vekGetPerspectiveQuad(const VekImage* image, const double coeffs[3][3],
                                    double quad[4][2])
-{
+VEK_ENTRY {
     vk::Call call("vekGetPerspectiveQuad");
     Region r;
     bool ok = headerRegion(call, image, &r);
     getQuad(call, ok, r, kPerspective, coeffs, quad);
-}
+} VEK_EXIT
 
 VEK_API void vekGetAffineBound(const VekImage* image, const double coeffs[2][3],
                                double rect[2][2])
-{
+VEK_ENTRY {
     vk::Call call("vekGetAffineBound");
     Region r;
     bool ok = headerRegion(call, image, &r);
     getBound(call, ok, r, kAffine, coeffs, rect);
-}
+} VEK_EXIT
 
 VEK_API void vekGetBilinearBound(const VekImage* image, const double coeffs[2][4],
                                  double rect[2][2])
-{
+VEK_ENTRY {
     vk::Call call("vekGetBilinearBound");
     Region r;
     bool ok = headerRegion(call, image, &r);
     getBound(call, ok, r, kBilinear, coeffs, rect);
-}
+} VEK_EXIT
 
 VEK_API void vekGetPerspectiveBound(const VekImage* image, const double coeffs[3][3],
                                     double rect[2][2])
-{
+VEK_ENTRY {
     vk::Call call("vekGetPerspectiveBound");
     Region r;
     bool ok = headerRegion(call, image, &r);
     getBound(call, ok, r, kPerspective, coeffs, rect);
-}
+} VEK_EXIT
 
 VEK_API void vekGetAffineTransform(const VekImage* image, double coeffs[2][3],
                                    const double quad[4][2])
-{
+VEK_ENTRY {
     vk::Call call("vekGetAffineTransform");
     Region r;
     bool ok = headerRegion(call, image, &r);
     getAffineTransform(call, ok, r, coeffs, quad);
-}
+} VEK_EXIT
 
 VEK_API void vekGetBilinearTransform(const VekImage* image, double coeffs[2][4],
                                      const double quad[4][2])
-{
+VEK_ENTRY {
     vk::Call call("vekGetBilinearTransform");
     Region r;
     bool ok = headerRegion(call, image, &r);
     getBilinearTransform(call, ok, r, coeffs, quad);
-}
+} VEK_EXIT
 
 VEK_API void vekGetPerspectiveTransform(const VekImage* image, double coeffs[3][3],
                                         const double quad[4][2])
-{
+VEK_ENTRY {
     vk::Call call("vekGetPerspectiveTransform");
     Region r;
     bool ok = headerRegion(call, image, &r);
     getPerspectiveTransform(call, ok, r, coeffs, quad);
-}
+} VEK_EXIT
 
 VEK_API void vekGetAffineQuadROI(const VekROI* roi, const double coeffs[2][3], double quad[4][2])
-{
+VEK_ENTRY {
     vk::Call call("vekGetAffineQuadROI");
     Region r;
     bool ok = roiRegion(call, roi, &r);
     getQuad(call, ok, r, kAffine, coeffs, quad);
-}
+} VEK_EXIT
 
 VEK_API void vekGetBilinearQuadROI(const VekROI* roi, const double coeffs[2][4],
                                    double quad[4][2])
-{
+VEK_ENTRY {
     vk::Call call("vekGetBilinearQuadROI");
     Region r;
     bool ok = roiRegion(call, roi, &r);
     getQuad(call, ok, r, kBilinear, coeffs, quad);
-}
+} VEK_EXIT
 
 VEK_API void vekGetPerspectiveQuadROI(const VekROI* roi, const double coeffs[3][3],
                                       double quad[4][2])
-{
+VEK_ENTRY {
     vk::Call call("vekGetPerspectiveQuadROI");
     Region r;
     bool ok = roiRegion(call, roi, &r);
     getQuad(call, ok, r, kPerspective, coeffs, quad);
-}
+} VEK_EXIT
 
 VEK_API void vekGetAffineBoundROI(const VekROI* roi, const double coeffs[2][3],
                                   double rect[2][2])
-{
+VEK_ENTRY {
     vk::Call call("vekGetAffineBoundROI");
     Region r;
     bool ok = roiRegion(call, roi, &r);
     getBound(call, ok, r, kAffine, coeffs, rect);
-}
+} VEK_EXIT
 
 VEK_API void vekGetBilinearBoundROI(const VekROI* roi, const double coeffs[2][4],
                                     double rect[2][2])
-{
+VEK_ENTRY {
     vk::Call call("vekGetBilinearBoundROI");
     Region r;
     bool ok = roiRegion(call, roi, &r);
     getBound(call, ok, r, kBilinear, coeffs, rect);
-}
+} VEK_EXIT
 
 VEK_API void vekGetPerspectiveBoundROI(const VekROI* roi, const double coeffs[3][3],
                                        double rect[2][2])
-{
+VEK_ENTRY {
     vk::Call call("vekGetPerspectiveBoundROI");
     Region r;
     bool ok = roiRegion(call, roi, &r);
     getBound(call, ok, r, kPerspective, coeffs, rect);
-}
+} VEK_EXIT
 
 VEK_API void vekGetAffineTransformROI(const VekROI* roi, double coeffs[2][3],
                                       const double quad[4][2])
-{
+VEK_ENTRY {
     vk::Call call("vekGetAffineTransformROI");
     Region r;
     bool ok = roiRegion(call, roi, &r);
     getAffineTransform(call, ok, r, coeffs, quad);
-}
+} VEK_EXIT
 
 VEK_API void vekGetBilinearTransformROI(const VekROI* roi, double coeffs[2][4],
                                         const double quad[4][2])
-{
+VEK_ENTRY {
     vk::Call call("vekGetBilinearTransformROI");
     Region r;
     bool ok = roiRegion(call, roi, &r);
     getBilinearTransform(call, ok, r, coeffs, quad);
-}
+} VEK_EXIT
 
 VEK_API void vekGetPerspectiveTransformROI(const VekROI* roi, double coeffs[3][3],
                                            const double quad[4][2])
-{
+VEK_ENTRY {
     vk::Call call("vekGetPerspectiveTransformROI");
     Region r;
     bool ok = roiRegion(call, roi, &r);
     getPerspectiveTransform(call, ok, r, coeffs, quad);
-}
+} VEK_EXIT
 
 } // extern "C"

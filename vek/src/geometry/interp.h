@@ -45,6 +45,7 @@
 #include <cstdint>
 #include <cstring>
 #include <emmintrin.h>
+#include <new>
 #include <type_traits>
 #include <vector>
 
@@ -273,7 +274,8 @@ struct SampleBlock {
 };
 
 /* Fills b from src through the operation's tiles; false when a tile could
- * not be had or the copy is past what memory holds (the error is raised). */
+ * not be had (the error is raised).  The copy is had before any tile is
+ * asked for: std::bad_alloc when memory cannot hold it. */
 template <class T>
 bool readSampleBlock(Tiles& tiles, const VekImage* src, const std::vector<int>& sch,
                      SampleBlock& b)
@@ -289,11 +291,10 @@ bool readSampleBlock(Tiles& tiles, const VekImage* src, const std::vector<int>& 
     b.elem = sizeof(T);
     const int64_t plane = (int64_t)b.w * b.h;
     /* A tiled source has no data to bound its region: its sides and channel
-     * count, all ints, can give a size past 64 bits. */
-    if (!sch.empty() && (uint64_t)plane > b.data.max_size() / sizeof(T) / sch.size()) {
-        VEK_RAISE(tiles.call(), kStsNoMem, "no memory for the copy of the source");
-        return false;
-    }
+     * count, all ints, can give a size past 64 bits, which no allocation
+     * holds; a smaller one fails, if at all, in the allocation itself. */
+    if (!sch.empty() && (uint64_t)plane > SIZE_MAX / sizeof(T) / sch.size())
+        throw std::bad_alloc();
     b.data.resize(sch.size() * plane * sizeof(T));
     T* data = (T*)b.data.data();
     RowReader reader(tiles, src);

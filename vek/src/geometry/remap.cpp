@@ -15,6 +15,7 @@
  * time (samplerun.h).
  */
 #include "vek.h"
+#include "core/entry.h"
 #include "core/walk.h"
 #include "core/rowkernel.h"
 #include "core/rows.h"
@@ -58,7 +59,7 @@ extern "C" {
  * but the alpha channel, in order. */
 VEK_API void vekRemap(const VekImage* srcImage, const VekImage* xMap, const VekImage* yMap,
                       VekImage* dstImage, int interpolate)
-{
+VEK_ENTRY {
     vk::Call call("vekRemap");
     vk::Walk walk(call);
     if (!vk::checkImageOnly(call, srcImage, "srcImage")) return;
@@ -150,6 +151,6 @@ VEK_API void vekRemap(const VekImage* srcImage, const VekImage* xMap, const VekI
         });
         }
     });
-}
+} VEK_EXIT
 
 } // extern "C"

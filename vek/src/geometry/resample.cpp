@@ -44,6 +44,7 @@
  * apart from the warps' own.
  */
 #include "vek.h"
+#include "core/entry.h"
 #include "core/walk.h"
 #include "core/cpu.h"
 #include "core/rowkernel.h"
@@ -1420,7 +1421,7 @@ extern "C" {
  * of interest. */
 VEK_API void vekDecimate(const VekImage* srcImage, VekImage* dstImage, int xDst, int xSrc,
                          int yDst, int ySrc, int interpolate)
-{
+VEK_ENTRY {
     vk::Call call("vekDecimate");
     vk::Walk walk(call);
     if (!checkPair(call, walk, srcImage, dstImage, interpolate)) return;
@@ -1461,7 +1462,7 @@ VEK_API void vekDecimate(const VekImage* srcImage, VekImage* dstImage, int xDst,
     }
     walk.limit(mx, my);
     run(walk, srcImage, dstImage, p);
-}
+} VEK_EXIT
 
 /* The source ROI resized into the destination ROI by xDst/xSrc and
  * yDst/ySrc, corner to corner: output column X of the
@@ -1474,7 +1475,7 @@ VEK_API void vekDecimate(const VekImage* srcImage, VekImage* dstImage, int xDst,
  * values. */
 VEK_API void vekResize(const VekImage* srcImage, VekImage* dstImage, int xDst, int xSrc,
                        int yDst, int ySrc, int interpolate)
-{
+VEK_ENTRY {
     vk::Call call("vekResize");
     vk::Walk walk(call);
     if (!checkPair(call, walk, srcImage, dstImage, interpolate)) return;
@@ -1495,7 +1496,7 @@ VEK_API void vekResize(const VekImage* srcImage, VekImage* dstImage, int xDst, i
     p.fin = finishFor(srcImage->depth, srcImage->depth != VEK_DEPTH_32F);
     walk.limit(mx, my);
     run(walk, srcImage, dstImage, p);
-}
+} VEK_EXIT
 
 /* The source ROI enlarged into the destination ROI by xDst/xSrc and
  * yDst/ySrc (each fraction 1 or more), corner to corner as vekResize maps:
@@ -1509,7 +1510,7 @@ VEK_API void vekResize(const VekImage* srcImage, VekImage* dstImage, int xDst, i
  * channel, which keeps its values. */
 VEK_API void vekZoom(const VekImage* srcImage, VekImage* dstImage, int xDst, int xSrc,
                      int yDst, int ySrc, int interpolate)
-{
+VEK_ENTRY {
     vk::Call call("vekZoom");
     vk::Walk walk(call);
     if (!checkPair(call, walk, srcImage, dstImage, interpolate)) return;
@@ -1535,6 +1536,6 @@ VEK_API void vekZoom(const VekImage* srcImage, VekImage* dstImage, int xDst, int
     p.fin = finishFor(srcImage->depth, srcImage->depth != VEK_DEPTH_32F);
     walk.limit(mx, my);
     run(walk, srcImage, dstImage, p);
-}
+} VEK_EXIT
 
 } // extern "C"

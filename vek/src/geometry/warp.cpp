@@ -32,6 +32,7 @@
  * are runGeneral's.
  */
 #include "vek.h"
+#include "core/entry.h"
 #include "core/error.h"
 #include "core/image.h"
 #include "geometry/geomquad.h"
@@ -594,28 +595,28 @@ extern "C" {
 
 VEK_API void vekWarpAffine(const VekImage* srcImage, VekImage* dstImage,
                            const double coeffs[2][3], int interpolate)
-{
+VEK_ENTRY {
     vk::Call call("vekWarpAffine");
     if (!needArray(call, coeffs, "coeffs")) return;
     warpAffine(call, srcImage, dstImage, coeffs, interpolate);
-}
+} VEK_EXIT
 
 /* The affine warp with [[1, xShear, xShift], [yShear, 1, yShift]]. */
 VEK_API void vekShear(const VekImage* srcImage, VekImage* dstImage, double xShear,
                       double yShear, double xShift, double yShift, int interpolate)
-{
+VEK_ENTRY {
     vk::Call call("vekShear");
     if (1 - xShear * yShear == 0) { VEK_REFUSE(call, "1 - xShear * yShear is 0"); return; }
     const double c[2][3] = {{1, xShear, xShift}, {yShear, 1, yShift}};
     warpAffine(call, srcImage, dstImage, c, interpolate);
-}
+} VEK_EXIT
 
 /* The affine warp with [[cos a, sin a, xShift], [-sin a, cos a, yShift]],
  * a = (angle / 180) x pi; whole multiples of 90 degrees (after reducing the
  * angle modulo 360) take the exact values 0 and +-1. */
 VEK_API void vekRotate(const VekImage* srcImage, VekImage* dstImage, double angle,
                        double xShift, double yShift, int interpolate)
-{
+VEK_ENTRY {
     vk::Call call("vekRotate");
     double cs, sn;
     double turn = std::fmod(angle, 360.0);
@@ -632,29 +633,29 @@ VEK_API void vekRotate(const VekImage* srcImage, VekImage* dstImage, double angl
     }
     const double c[2][3] = {{cs, sn, xShift}, {-sn, cs, yShift}};
     warpAffine(call, srcImage, dstImage, c, interpolate);
-}
+} VEK_EXIT
 
 VEK_API void vekWarpBilinear(const VekImage* srcImage, VekImage* dstImage,
                              const double coeffs[2][4], int warpFlag, int interpolate)
-{
+VEK_ENTRY {
     vk::Call call("vekWarpBilinear");
     vk::Walk walk(call);
     if (!needArray(call, coeffs, "coeffs") || !checkFlag(call, warpFlag)
         || !checkPair(call, walk, srcImage, dstImage, interpolate))
         return;
     warpBilinear(call, walk, srcImage, dstImage, coeffs, warpFlag, interpolate);
-}
+} VEK_EXIT
 
 VEK_API void vekWarpPerspective(const VekImage* srcImage, VekImage* dstImage,
                                 const double coeffs[3][3], int warpFlag, int interpolate)
-{
+VEK_ENTRY {
     vk::Call call("vekWarpPerspective");
     vk::Walk walk(call);
     if (!needArray(call, coeffs, "coeffs") || !checkFlag(call, warpFlag)
         || !checkPair(call, walk, srcImage, dstImage, interpolate))
         return;
     warpPerspective(call, walk, srcImage, dstImage, coeffs, warpFlag, interpolate);
-}
+} VEK_EXIT
 
 /* Warp flag 0: the source region goes onto the quadrangle (destination
  * coordinates).  Warp flag 1: the quadrangle (source coordinates) goes onto
@@ -662,7 +663,7 @@ VEK_API void vekWarpPerspective(const VekImage* srcImage, VekImage* dstImage,
  * function for the region that maps onto the quadrangle. */
 VEK_API void vekWarpBilinearQ(const VekImage* srcImage, VekImage* dstImage,
                               const double quad[4][2], int warpFlag, int interpolate)
-{
+VEK_ENTRY {
     vk::Call call("vekWarpBilinearQ");
     vk::Walk walk(call);
     if (!needArray(call, quad, "quad") || !checkFlag(call, warpFlag)
@@ -673,11 +674,11 @@ VEK_API void vekWarpBilinearQ(const VekImage* srcImage, VekImage* dstImage,
     double c[2][4];
     vekGetBilinearTransformROI(&region, c, quad);
     warpBilinear(call, walk, srcImage, dstImage, c, warpFlag, interpolate);
-}
+} VEK_EXIT
 
 VEK_API void vekWarpPerspectiveQ(const VekImage* srcImage, VekImage* dstImage,
                                  const double quad[4][2], int warpFlag, int interpolate)
-{
+VEK_ENTRY {
     vk::Call call("vekWarpPerspectiveQ");
     vk::Walk walk(call);
     if (!needArray(call, quad, "quad") || !checkFlag(call, warpFlag)
@@ -688,6 +689,6 @@ VEK_API void vekWarpPerspectiveQ(const VekImage* srcImage, VekImage* dstImage,
     double c[3][3];
     vekGetPerspectiveTransformROI(&region, c, quad);
     warpPerspective(call, walk, srcImage, dstImage, c, warpFlag, interpolate);
-}
+} VEK_EXIT
 
 } // extern "C"

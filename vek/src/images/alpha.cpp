@@ -14,6 +14,7 @@
  * channel); the destination's alpha channel never receives a colour.
  */
 #include "vek.h"
+#include "core/entry.h"
 #include "core/walk.h"
 #include "core/rowkernel.h"
 #include "core/cpu.h"
@@ -569,7 +570,7 @@ extern "C" {
  * alpha channel of every selected pixel becomes alpha, whatever the
  * channel of interest, so the image is premultiplied by what it says. */
 VEK_API void vekPreMultiplyAlpha(VekImage* image, int alpha)
-{
+VEK_ENTRY {
     vk::Call call("vekPreMultiplyAlpha");
     vk::Walk walk(call);
     if (walk.dest(image, "image") < 0 || !depthSupported(call, image, "image")
@@ -593,7 +594,7 @@ VEK_API void vekPreMultiplyAlpha(VekImage* image, int alpha)
         for (int c : colours) vk::pixPut<T>(s, 0, i, c, vk::pixGet<T>(s, 0, i, c) * f);
         if (alpha >= 0 && ach >= 0) vk::pixPut<T>(s, 0, i, ach, alpha);
     });
-}
+} VEK_EXIT
 
 /* Composites A and B into the destination with constant alphas aA and aB
  * (lowered to max); a negative constant takes that source's alpha channel
@@ -601,7 +602,7 @@ VEK_API void vekPreMultiplyAlpha(VekImage* image, int alpha)
 VEK_API void vekAlphaCompositeC(const VekImage* srcImageA, const VekImage* srcImageB,
                                 VekImage* dstImage, int compositeType, int aA, int aB,
                                 int premulAlpha, int divideMode)
-{
+VEK_ENTRY {
     vk::Call call("vekAlphaCompositeC");
     vk::Walk walk(call);
     Blend blend;
@@ -637,7 +638,7 @@ VEK_API void vekAlphaCompositeC(const VekImage* srcImageA, const VekImage* srcIm
                                           fa, fb, ac));
         });
     });
-}
+} VEK_EXIT
 
 /* Composites A and B into the destination with alphas taken per pixel:
  *  - A's from alphaImageA (its alpha channel, or its first channel when it
@@ -654,7 +655,7 @@ VEK_API void vekAlphaComposite(const VekImage* srcImageA, const VekImage* srcIma
                                VekImage* dstImage, int compositeType,
                                const VekImage* alphaImageA, const VekImage* alphaImageB,
                                VekImage* alphaImageDst, int premulAlpha, int divideMode)
-{
+VEK_ENTRY {
     vk::Call call("vekAlphaComposite");
     vk::Walk walk(call);
     Blend blend;
@@ -759,12 +760,12 @@ VEK_API void vekAlphaComposite(const VekImage* srcImageA, const VekImage* srcIma
             pixel(type, s, i, zero);
         });
     });
-}
+} VEK_EXIT
 
 /* dst := A * B / max in integer arithmetic, the quotient truncated. */
 VEK_API void vekMultiplyScale(const VekImage* srcImageA, const VekImage* srcImageB,
                               VekImage* dstImage)
-{
+VEK_ENTRY {
     vk::Call call("vekMultiplyScale");
     vk::Walk walk(call);
     if (walk.source(srcImageA, "srcImageA") < 0 || walk.source(srcImageB, "srcImageB") < 0
@@ -781,12 +782,12 @@ VEK_API void vekMultiplyScale(const VekImage* srcImageA, const VekImage* srcImag
             });
         });
     });
-}
+} VEK_EXIT
 
 /* dst := src * value / max in integer arithmetic; value counts as
  * unsigned and is lowered to max, so a negative value multiplies by max. */
 VEK_API void vekMultiplySScale(const VekImage* srcImage, VekImage* dstImage, int value)
-{
+VEK_ENTRY {
     vk::Call call("vekMultiplySScale");
     vk::Walk walk(call);
     if (walk.source(srcImage, "srcImage") < 0 || walk.dest(dstImage, "dstImage") < 0
@@ -802,6 +803,6 @@ VEK_API void vekMultiplySScale(const VekImage* srcImage, VekImage* dstImage, int
             vk::map1<T>(s, 0, 1, [max, scale](T a) { return vk::sat<T>((uint32_t)a * scale / max); });
         });
     });
-}
+} VEK_EXIT
 
 } // extern "C"

@@ -2,6 +2,7 @@
  * clone.cpp - a copy of an image with parts of its own.
  */
 #include "vek.h"
+#include "core/entry.h"
 #include "core/layout.h"
 #include "core/memory.h"
 #include "core/walk.h"
@@ -76,10 +77,10 @@ VekImage* cloneImage(vk::Call& call, const VekImage* image)
 extern "C" {
 
 VEK_API VekImage* vekCloneImage(const VekImage* image)
-{
+VEK_ENTRY {
     vk::Call call("vekCloneImage");
     if (!vk::checkImage(call, image, "image")) return nullptr;
     return cloneImage(call, image);
-}
+} VEK_EXIT_RETURN(nullptr)
 
 } // extern "C"

@@ -2,6 +2,7 @@
  * copy.cpp - setting and copying the elements of a region.
  */
 #include "vek.h"
+#include "core/entry.h"
 #include "core/walk.h"
 #include "core/rowkernel.h"
 
@@ -32,7 +33,7 @@ extern "C" {
  * depth; 1u takes 1 for a positive value and 0 otherwise.  vekSet fills
  * the six integer depths; 32f images take vekSetFP. */
 VEK_API void vekSet(VekImage* image, int value)
-{
+VEK_ENTRY {
     vk::Call call("vekSet");
     vk::Walk walk(call);
     if (walk.dest(image, "image") < 0) return;
@@ -41,11 +42,11 @@ VEK_API void vekSet(VekImage* image, int value)
         return;
     }
     setAll(walk, image->depth, value);
-}
+} VEK_EXIT
 
 /* The floating-point fill takes 32f images only. */
 VEK_API void vekSetFP(VekImage* image, float value)
-{
+VEK_ENTRY {
     vk::Call call("vekSetFP");
     vk::Walk walk(call);
     if (walk.dest(image, "image") < 0) return;
@@ -54,13 +55,13 @@ VEK_API void vekSetFP(VekImage* image, float value)
         return;
     }
     setAll(walk, image->depth, value);
-}
+} VEK_EXIT
 
 /* The source ROI's elements into the destination ROI, both masks
  * selecting; elements move as they are stored (32f by bit pattern, 1u
  * rows as runs of bits from each ROI's own bit offset). */
 VEK_API void vekCopy(const VekImage* srcImage, VekImage* dstImage)
-{
+VEK_ENTRY {
     vk::Call call("vekCopy");
     vk::Walk walk(call);
     if (walk.source(srcImage, "srcImage") < 0 || walk.dest(dstImage, "dstImage") < 0
@@ -79,13 +80,13 @@ VEK_API void vekCopy(const VekImage* srcImage, VekImage* dstImage)
             vk::map1<B>(s, 0, 1, [](B a) { return a; });
         });
     });
-}
+} VEK_EXIT
 
 /* Both operands are written, so tiled ones take their tiles for writing;
  * elements move as they are stored (32f by bit pattern, 1u bit by bit at
  * each ROI's own bit offset). */
 VEK_API void vekExchange(VekImage* imageA, VekImage* imageB)
-{
+VEK_ENTRY {
     vk::Call call("vekExchange");
     vk::Walk walk(call);
     if (walk.dest(imageA, "imageA") < 0 || walk.dest(imageB, "imageB") < 0
@@ -117,6 +118,6 @@ VEK_API void vekExchange(VekImage* imageA, VekImage* imageB)
                 }
             }
         });
-}
+} VEK_EXIT
 
 } // extern "C"

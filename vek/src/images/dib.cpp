@@ -22,6 +22,7 @@
  * bits: two to a byte, high nibble first), padded to an even byte count.
  */
 #include "vek.h"
+#include "core/entry.h"
 #include "core/layout.h"
 #include "core/memory.h"
 #include "images/palette.h"
@@ -409,12 +410,7 @@ void fromDib(vk::Call& call, const BITMAPINFOHEADER* header, const char* pixels,
             VEK_REFUSE_AS(call, vk::kStsBadArg, "dib->biSizeImage is 0 for a run-length DIB");
             return;
         }
-        try {
-            decoded.assign((size_t)(d.rowBytes * d.height), 0);
-        } catch (const std::bad_alloc&) {
-            VEK_REFUSE_AS(call, vk::kStsNoMem, "no memory for the decoded rows");
-            return;
-        }
+        decoded.assign((size_t)(d.rowBytes * d.height), 0);
         if (!decodeRunLength(call, d, (const uint8_t*)pixels, d.sizeImage, decoded.data()))
             return;
         pixels = (const char*)decoded.data();
@@ -472,6 +468,9 @@ void toDib(const char* func, const VekImage* image, BITMAPINFOHEADER* header, bo
     if (walk.source(image, "srcImage") < 0 || !checkImageForDib(call, image, "srcImage", d)
         || !checkDitherAndPalette(call, d, dither, paletteConversion))
         return;
+    /* The rows to encode are had before the colour table is written. */
+    std::vector<uint8_t> rows;
+    if (runLength(d)) rows.assign((size_t)(d.rowBytes * d.height), 0);
     Sequence seq = sequenceOf(image);
     bool popular = paletteConversion == VEK_PALCONV_POPULATE && d.tableGiven == 0;
     if ((paletteConversion == VEK_PALCONV_MEDCUT || popular) && d.bits <= 8) {
@@ -486,15 +485,6 @@ void toDib(const char* func, const VekImage* image, BITMAPINFOHEADER* header, bo
     /* A run-length DIB's block holds the uncompressed rows, or biSizeImage
      * bytes when the caller set more. */
     int64_t capacity = std::max<int64_t>(d.rowBytes * d.height, d.sizeImage);
-    std::vector<uint8_t> rows;
-    if (runLength(d)) {
-        try {
-            rows.assign((size_t)(d.rowBytes * d.height), 0);
-        } catch (const std::bad_alloc&) {
-            VEK_REFUSE_AS(call, vk::kStsNoMem, "no memory for the rows to encode");
-            return;
-        }
-    }
     pictureRegion(walk, 0, d);
     int depth = image->depth, nChannels = image->nChannels;
     uint8_t* bits = runLength(d) ? rows.data() : (uint8_t*)pixels;
@@ -513,13 +503,7 @@ void toDib(const char* func, const VekImage* image, BITMAPINFOHEADER* header, bo
         setDibPixel(d, row, p.x, c);
     });
     if (call.failed || !runLength(d)) return;
-    std::vector<uint8_t> stream;
-    try {
-        stream = encodeRunLength(d, rows.data());
-    } catch (const std::bad_alloc&) {
-        VEK_REFUSE_AS(call, vk::kStsNoMem, "no memory for the run-length stream");
-        return;
-    }
+    std::vector<uint8_t> stream = encodeRunLength(d, rows.data());
     if ((int64_t)stream.size() > capacity) {
         VEK_REFUSE_AS(call, vk::kStsBadArg, "the run-length stream is larger than the pixel block");
         return;
@@ -640,33 +624,33 @@ VekImage* translate(const BITMAPINFOHEADER* header, int* cloneData)
 extern "C" {
 
 VEK_API VekImage* vekTranslateDIB(BITMAPINFOHEADER* dib, int* cloneData)
-{
+VEK_ENTRY {
     return translate(dib, cloneData);
-}
+} VEK_EXIT_RETURN(nullptr)
 
 VEK_API void vekConvertFromDIB(const BITMAPINFOHEADER* dib, VekImage* image)
-{
+VEK_ENTRY {
     vk::Call call("vekConvertFromDIB");
     fromDib(call, dib, dib ? packedPixels(dib) : nullptr, image);
-}
+} VEK_EXIT
 
 VEK_API void vekConvertFromDIBSep(const BITMAPINFOHEADER* dibHeader, const char* dibData,
                                   VekImage* image)
-{
+VEK_ENTRY {
     vk::Call call("vekConvertFromDIBSep");
     fromDib(call, dibHeader, dibData, image);
-}
+} VEK_EXIT
 
 VEK_API void vekConvertToDIB(const VekImage* srcImage, BITMAPINFOHEADER* dib, int dither,
                              int paletteConversion)
-{
+VEK_ENTRY {
     toDib("vekConvertToDIB", srcImage, dib, true, nullptr, dither, paletteConversion);
-}
+} VEK_EXIT
 
 VEK_API void vekConvertToDIBSep(const VekImage* srcImage, BITMAPINFOHEADER* dibHeader,
                                 char* dibData, int dither, int paletteConversion)
-{
+VEK_ENTRY {
     toDib("vekConvertToDIBSep", srcImage, dibHeader, false, dibData, dither, paletteConversion);
-}
+} VEK_EXIT
 
 } // extern "C"

@@ -2,6 +2,7 @@
  * jaehne.cpp - the library's test picture.
  */
 #include "vek.h"
+#include "core/entry.h"
 #include "core/walk.h"
 
 #include <algorithm>
@@ -14,7 +15,7 @@ extern "C" {
  * at the middle of the longer side.  f in [-1, 1] spans the depth's range,
  * rounded to the nearest value; 1u keeps f > 0. */
 VEK_API VekImage* vekCreateImageJaehne(int depth, int width, int height)
-{
+VEK_ENTRY {
     vk::Call call("vekCreateImageJaehne");
     if (!vk::depthValid(depth)) {
         VEK_RAISE(call, vk::kStsBadArg, "depth is not a depth");
@@ -54,6 +55,6 @@ VEK_API VekImage* vekCreateImageJaehne(int depth, int width, int height)
         p.set(0, 0, depth == VEK_DEPTH_32F ? v : std::floor(v + 0.5));
     });
     return image;
-}
+} VEK_EXIT_RETURN(nullptr)
 
 } // extern "C"

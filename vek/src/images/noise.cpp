@@ -26,6 +26,7 @@
 #include <immintrin.h>
 
 #include "vek.h"
+#include "core/entry.h"
 #include "core/walk.h"
 #include "core/rowkernel.h"
 #include "core/cpu.h"
@@ -801,48 +802,48 @@ bool usable(const VekNoiseParam* p)
 extern "C" {
 
 VEK_API void vekNoiseUniformInit(VekNoiseParam* param, unsigned int seed, int low, int high)
-{
+VEK_ENTRY {
     vk::Call call("vekNoiseUniformInit");
     if (!param) return noiseRefuse(call, param, "param == NULL");
     if (low > high) return noiseRefuse(call, param, "low > high");
     fill(param, VEK_NOISE_UNIFORM, false, seed, low, high);
-}
+} VEK_EXIT
 
 /* Values fall in [low, high), so the range may not be empty. */
 VEK_API void vekNoiseUniformInitFP(VekNoiseParam* param, unsigned int seed, float low,
                                    float high)
-{
+VEK_ENTRY {
     vk::Call call("vekNoiseUniformInitFP");
     if (!param) return noiseRefuse(call, param, "param == NULL");
     if (!std::isfinite(low) || !std::isfinite(high))
         return noiseRefuse(call, param, "low or high is not finite");
     if (!(low < high)) return noiseRefuse(call, param, "low >= high");
     fill(param, VEK_NOISE_UNIFORM, true, seed, low, high);
-}
+} VEK_EXIT
 
 /* A deviation of 0 adds the mean alone. */
 VEK_API void vekNoiseGaussianInit(VekNoiseParam* param, unsigned int seed, int mean,
                                   int stDev)
-{
+VEK_ENTRY {
     vk::Call call("vekNoiseGaussianInit");
     if (!param) return noiseRefuse(call, param, "param == NULL");
     if (stDev < 0) return noiseRefuse(call, param, "stDev < 0");
     fill(param, VEK_NOISE_GAUSSIAN, false, seed, mean, stDev);
-}
+} VEK_EXIT
 
 VEK_API void vekNoiseGaussianInitFP(VekNoiseParam* param, unsigned int seed, float mean,
                                     float stDev)
-{
+VEK_ENTRY {
     vk::Call call("vekNoiseGaussianInitFP");
     if (!param) return noiseRefuse(call, param, "param == NULL");
     if (!std::isfinite(mean) || !std::isfinite(stDev))
         return noiseRefuse(call, param, "mean or stDev is not finite");
     if (stDev < 0) return noiseRefuse(call, param, "stDev < 0");
     fill(param, VEK_NOISE_GAUSSIAN, true, seed, mean, stDev);
-}
+} VEK_EXIT
 
 VEK_API void vekNoiseImage(VekImage* image, const VekNoiseParam* param)
-{
+VEK_ENTRY {
     vk::Call call("vekNoiseImage");
     if (!param) {
         VEK_RAISE(call, vk::kStsBadArg, "param == NULL");
@@ -888,6 +889,6 @@ VEK_API void vekNoiseImage(VekImage* image, const VekNoiseParam* param)
         else
             addUniformBlocks(walk, uniformBlocks(s, low, count), low, high);
     }
-}
+} VEK_EXIT
 
 } // extern "C"

@@ -149,12 +149,7 @@ int buildTable(Call& call, const VekImage* image, bool redFirst, int bits, uint8
         bins.scale = 4;
     }
     int64_t size = (int64_t)bins.levels[0] * bins.levels[1] * bins.levels[2];
-    try {
-        bins.count.assign((size_t)size, 0);
-    } catch (const std::bad_alloc&) {
-        VEK_RAISE(call, kStsNoMem, "no memory for the colour histogram");
-        return -1;
-    }
+    bins.count.assign((size_t)size, 0);
 
     Walk walk(call);
     if (walk.source(image, "srcImage") < 0) return -1;

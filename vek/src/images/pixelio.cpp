@@ -8,6 +8,7 @@
  * in channel order; a 1u pixel is one byte whose bit 0 is the pixel's bit.
  */
 #include "vek.h"
+#include "core/entry.h"
 #include "core/error.h"
 #include "core/image.h"
 #include "core/layout.h"
@@ -78,7 +79,7 @@ char* locate(vk::Tiles& tiles, const VekImage* img, int x, int y, int mode, uint
 extern "C" {
 
 VEK_API void vekGetPixel(const VekImage* image, int x, int y, void* pixel)
-{
+VEK_ENTRY {
     vk::Call call("vekGetPixel");
     if (!checkPixelCall(call, image, x, y, pixel)) return;
     vk::Tiles tiles(call);
@@ -93,10 +94,10 @@ VEK_API void vekGetPixel(const VekImage* image, int x, int y, void* pixel)
     int e = vk::depthBytes(image->depth);
     for (int c = 0; c < image->nChannels; c++)
         std::memcpy((char*)pixel + c * e, p + c * cstep, e);
-}
+} VEK_EXIT
 
 VEK_API void vekPutPixel(VekImage* image, int x, int y, const void* pixel)
-{
+VEK_ENTRY {
     vk::Call call("vekPutPixel");
     if (!checkPixelCall(call, image, x, y, pixel)) return;
     vk::Tiles tiles(call);
@@ -111,6 +112,6 @@ VEK_API void vekPutPixel(VekImage* image, int x, int y, const void* pixel)
     int e = vk::depthBytes(image->depth);
     for (int c = 0; c < image->nChannels; c++)
         std::memcpy(p + c * cstep, (const char*)pixel + c * e, e);
-}
+} VEK_EXIT
 
 } // extern "C"

@@ -11,6 +11,7 @@
 #include <emmintrin.h>
 
 #include "vek.h"
+#include "core/entry.h"
 #include "core/walk.h"
 #include "core/rowkernel.h"
 
@@ -141,7 +142,7 @@ extern "C" {
 /* dst := src + value on the integer depths (the scalar forms build no 32f
  * kernel: that depth is refused). */
 VEK_API void vekAddS(const VekImage* srcImage, VekImage* dstImage, int value)
-{
+VEK_ENTRY {
     vk::Call call("vekAddS");
     vk::Walk walk(call);
     if (!monadic(walk, srcImage, dstImage, kIntegers)) return;
@@ -158,11 +159,11 @@ VEK_API void vekAddS(const VekImage* srcImage, VekImage* dstImage, int value)
                 }
             vk::map1<T>(s, 0, 1, [w](T a) { return vk::sat<T>((W)((W)a + w)); });
         });
-}
+} VEK_EXIT
 
 /* dst := src - value, or value - src when flip is not 0. */
 VEK_API void vekSubtractS(const VekImage* srcImage, VekImage* dstImage, int value, int flip)
-{
+VEK_ENTRY {
     vk::Call call("vekSubtractS");
     vk::Walk walk(call);
     if (!monadic(walk, srcImage, dstImage, kIntegers)) return;
@@ -183,10 +184,10 @@ VEK_API void vekSubtractS(const VekImage* srcImage, VekImage* dstImage, int valu
                 const W w = scalarSum<T>(v);
                 vk::map1<T>(s, 0, 1, [w](T a) { return vk::sat<T>((W)((W)a - w)); });
             });
-}
+} VEK_EXIT
 
 VEK_API void vekMultiplyS(const VekImage* srcImage, VekImage* dstImage, int value)
-{
+VEK_ENTRY {
     vk::Call call("vekMultiplyS");
     vk::Walk walk(call);
     if (!monadic(walk, srcImage, dstImage, kIntegers)) return;
@@ -203,24 +204,24 @@ VEK_API void vekMultiplyS(const VekImage* srcImage, VekImage* dstImage, int valu
                 vk::map1<T>(s, 0, 1, [w](T a) { return vk::sat<T>((int64_t)a * w); });
             }
         });
-}
+} VEK_EXIT
 
 /* The FP forms take 32f images only and do not saturate: a sum past the
  * float range becomes infinite.  A float sum, difference or product rounded
  * once equals the float of the exact double result. */
 VEK_API void vekAddSFP(const VekImage* srcImage, VekImage* dstImage, float value)
-{
+VEK_ENTRY {
     vk::Call call("vekAddSFP");
     vk::Walk walk(call);
     if (!monadic(walk, srcImage, dstImage, k32f)) return;
     walk.spans([value](const vk::Span& s) {
         vk::map1<float>(s, 0, 1, [value](float a) { return a + value; });
     });
-}
+} VEK_EXIT
 
 VEK_API void vekSubtractSFP(const VekImage* srcImage, VekImage* dstImage, float value,
                             int flip)
-{
+VEK_ENTRY {
     vk::Call call("vekSubtractSFP");
     vk::Walk walk(call);
     if (!monadic(walk, srcImage, dstImage, k32f)) return;
@@ -232,22 +233,22 @@ VEK_API void vekSubtractSFP(const VekImage* srcImage, VekImage* dstImage, float 
         walk.spans([value](const vk::Span& s) {
             vk::map1<float>(s, 0, 1, [value](float a) { return a - value; });
         });
-}
+} VEK_EXIT
 
 VEK_API void vekMultiplySFP(const VekImage* srcImage, VekImage* dstImage, float value)
-{
+VEK_ENTRY {
     vk::Call call("vekMultiplySFP");
     vk::Walk walk(call);
     if (!monadic(walk, srcImage, dstImage, k32f)) return;
     walk.spans([value](const vk::Span& s) {
         vk::map1<float>(s, 0, 1, [value](float a) { return a * value; });
     });
-}
+} VEK_EXIT
 
 /* Signed depths and 32f; the most negative integer becomes the maximum
  * (8s -128 gives 127). */
 VEK_API void vekAbs(const VekImage* srcImage, VekImage* dstImage)
-{
+VEK_ENTRY {
     vk::Call call("vekAbs");
     vk::Walk walk(call);
     if (!monadic(walk, srcImage, dstImage, kSigned)) return;
@@ -263,11 +264,11 @@ VEK_API void vekAbs(const VekImage* srcImage, VekImage* dstImage)
             if constexpr (std::is_signed<T>::value)
                 vk::map1<T>(s, 0, 1, [](T a) { W w = a; return vk::sat<T>(w >= 0 ? w : -w); });
         });
-}
+} VEK_EXIT
 
 /* Every depth; 1u keeps its bits. */
 VEK_API void vekSquare(const VekImage* srcImage, VekImage* dstImage)
-{
+VEK_ENTRY {
     vk::Call call("vekSquare");
     vk::Walk walk(call);
     if (!monadic(walk, srcImage, dstImage, kAll)) return;
@@ -283,12 +284,12 @@ VEK_API void vekSquare(const VekImage* srcImage, VekImage* dstImage)
             else
                 vk::map1<T>(s, 0, 1, [](T a) { return vk::sat<T>((int64_t)a * a); });
         });
-}
+} VEK_EXIT
 
 /* The image arithmetic takes every depth; on 1u the sum is the OR of the
  * bits, the difference A AND NOT B, the product the AND. */
 VEK_API void vekAdd(const VekImage* srcImageA, const VekImage* srcImageB, VekImage* dstImage)
-{
+VEK_ENTRY {
     vk::Call call("vekAdd");
     vk::Walk walk(call);
     if (!dyadic(walk, srcImageA, srcImageB, dstImage, kAll)) return;
@@ -303,11 +304,11 @@ VEK_API void vekAdd(const VekImage* srcImageA, const VekImage* srcImageB, VekIma
                 }
             vk::map2<T>(s, 0, 1, 2, [](T a, T b) { return vk::sat<T>((W)a + (W)b); });
         });
-}
+} VEK_EXIT
 
 VEK_API void vekSubtract(const VekImage* srcImageA, const VekImage* srcImageB,
                          VekImage* dstImage)
-{
+VEK_ENTRY {
     vk::Call call("vekSubtract");
     vk::Walk walk(call);
     if (!dyadic(walk, srcImageA, srcImageB, dstImage, kAll)) return;
@@ -317,12 +318,12 @@ VEK_API void vekSubtract(const VekImage* srcImageA, const VekImage* srcImageB,
             using W = vk::Wide<T>;
             vk::map2<T>(s, 0, 1, 2, [](T a, T b) { return vk::sat<T>((W)a - (W)b); });
         });
-}
+} VEK_EXIT
 
 /* 16u products need 32 bits without sign, 32s products 64 bits. */
 VEK_API void vekMultiply(const VekImage* srcImageA, const VekImage* srcImageB,
                          VekImage* dstImage)
-{
+VEK_ENTRY {
     vk::Call call("vekMultiply");
     vk::Walk walk(call);
     if (!dyadic(walk, srcImageA, srcImageB, dstImage, kAll)) return;
@@ -333,6 +334,6 @@ VEK_API void vekMultiply(const VekImage* srcImageA, const VekImage* srcImageB,
                                                 vk::Wide<T>>::type;
             vk::map2<T>(s, 0, 1, 2, [](T a, T b) { return vk::sat<T>((W)a * (W)b); });
         });
-}
+} VEK_EXIT
 
 } // extern "C"

@@ -30,6 +30,7 @@
 #include <immintrin.h>
 
 #include "vek.h"
+#include "core/entry.h"
 #include "core/walk.h"
 #include "core/rowkernel.h"
 #include "core/cpu.h"
@@ -1490,71 +1491,71 @@ const unsigned kAllDepths = k8u | k16u | k32s | k32f;
 extern "C" {
 
 VEK_API void vekRGB2HSV(const VekImage* srcImage, VekImage* dstImage)
-{
+VEK_ENTRY {
     convert<HsvFromRgb>("vekRGB2HSV", srcImage, dstImage, {false, true, kHueDepths, -1});
-}
+} VEK_EXIT
 
 VEK_API void vekHSV2RGB(const VekImage* srcImage, VekImage* dstImage)
-{
+VEK_ENTRY {
     convert<RgbFromHsv>("vekHSV2RGB", srcImage, dstImage, {true, true, kHueDepths, -1});
-}
+} VEK_EXIT
 
 VEK_API void vekRGB2HLS(const VekImage* srcImage, VekImage* dstImage)
-{
+VEK_ENTRY {
     convert<HlsFromRgb>("vekRGB2HLS", srcImage, dstImage, {false, true, kHueDepths, -1});
-}
+} VEK_EXIT
 
 VEK_API void vekHLS2RGB(const VekImage* srcImage, VekImage* dstImage)
-{
+VEK_ENTRY {
     convert<RgbFromHls>("vekHLS2RGB", srcImage, dstImage, {true, true, kHueDepths, -1});
-}
+} VEK_EXIT
 
 VEK_API void vekRGB2XYZ(const VekImage* srcImage, VekImage* dstImage)
-{
+VEK_ENTRY {
     convert<XyzFromRgb>("vekRGB2XYZ", srcImage, dstImage, {false, false, kAllDepths, -1});
-}
+} VEK_EXIT
 
 VEK_API void vekXYZ2RGB(const VekImage* srcImage, VekImage* dstImage)
-{
+VEK_ENTRY {
     convert<RgbFromXyz>("vekXYZ2RGB", srcImage, dstImage, {true, false, kAllDepths, -1});
-}
+} VEK_EXIT
 
 VEK_API void vekRGB2YUV(const VekImage* srcImage, VekImage* dstImage)
-{
+VEK_ENTRY {
     convert<YuvFromRgb>("vekRGB2YUV", srcImage, dstImage,
                         {false, true, kAllDepths, VEK_DATA_ORDER_PIXEL});
-}
+} VEK_EXIT
 
 VEK_API void vekYUV2RGB(const VekImage* srcImage, VekImage* dstImage)
-{
+VEK_ENTRY {
     convert<RgbFromYuv>("vekYUV2RGB", srcImage, dstImage,
                         {true, true, kAllDepths, VEK_DATA_ORDER_PLANE});
-}
+} VEK_EXIT
 
 VEK_API void vekRGB2YCrCb(const VekImage* srcImage, VekImage* dstImage)
-{
+VEK_ENTRY {
     convert<YcrcbFromRgb>("vekRGB2YCrCb", srcImage, dstImage, {false, true, kAllDepths, -1});
-}
+} VEK_EXIT
 
 VEK_API void vekYCrCb2RGB(const VekImage* srcImage, VekImage* dstImage)
-{
+VEK_ENTRY {
     convert<RgbFromYcrcb>("vekYCrCb2RGB", srcImage, dstImage, {true, true, kAllDepths, -1});
-}
+} VEK_EXIT
 
 VEK_API void vekRGB2LUV(const VekImage* srcImage, VekImage* dstImage)
-{
+VEK_ENTRY {
     convert<LuvFromRgb>("vekRGB2LUV", srcImage, dstImage, {false, true, k32f, -1},
                         LuvFromRgb{luvWhite()});
-}
+} VEK_EXIT
 
 VEK_API void vekLUV2RGB(const VekImage* srcImage, VekImage* dstImage)
-{
+VEK_ENTRY {
     convert<RgbFromLuv>("vekLUV2RGB", srcImage, dstImage, {true, true, k32f, -1});
-}
+} VEK_EXIT
 
 VEK_API void vekYCC2RGB(const VekImage* srcImage, VekImage* dstImage)
-{
+VEK_ENTRY {
     convert<RgbFromYcc>("vekYCC2RGB", srcImage, dstImage, {true, true, k8u, -1});
-}
+} VEK_EXIT
 
 } // extern "C"

@@ -2,6 +2,7 @@
  * convert.cpp - whole-image layout and depth conversion, and 1u to grey.
  */
 #include "vek.h"
+#include "core/entry.h"
 #include "core/pixel.h"
 #include "core/rowkernel.h"
 #include "core/rows.h"
@@ -48,7 +49,7 @@ bool convertible(vk::Call& call, const VekImage* src, const VekImage* dst)
 extern "C" {
 
 VEK_API void vekConvert(const VekImage* srcImage, VekImage* dstImage)
-{
+VEK_ENTRY {
     vk::Call call("vekConvert");
     vk::Walk walk(call);
     if (walk.source(srcImage, "srcImage") < 0 || walk.dest(dstImage, "dstImage") < 0
@@ -108,11 +109,11 @@ VEK_API void vekConvert(const VekImage* srcImage, VekImage* dstImage)
             for (int i = 0; i < s.n; i++) d[i * step] = vk::sat<TD>(row[i]);
         });
     }, vk::kSpanChannels);
-}
+} VEK_EXIT
 
 VEK_API void vekBitonalToGray(const VekImage* srcImage, VekImage* dstImage,
                               int zeroScale, int oneScale)
-{
+VEK_ENTRY {
     vk::Call call("vekBitonalToGray");
     vk::Walk walk(call);
     if (walk.source(srcImage, "srcImage") < 0 || walk.dest(dstImage, "dstImage") < 0) return;
@@ -148,6 +149,6 @@ VEK_API void vekBitonalToGray(const VekImage* srcImage, VekImage* dstImage,
         int64_t v = p.bits(0, 0) ? oneScale : zeroScale;
         for (int c : channels) p.setBits(1, c, v);
     });
-}
+} VEK_EXIT
 
 } // extern "C"

@@ -10,6 +10,7 @@
  * nor written.  The rules and depths are those of vek.h.
  */
 #include "vek.h"
+#include "core/entry.h"
 #include "core/walk.h"
 #include "core/rowkernel.h"
 
@@ -59,7 +60,7 @@ template <class T> constexpr bool kGreyInt =
 extern "C" {
 
 VEK_API void vekColorToGray(const VekImage* srcImage, VekImage* dstImage)
-{
+VEK_ENTRY {
     vk::Call call("vekColorToGray");
     vk::Walk walk(call);
     if (walk.source(srcImage, "srcImage") < 0 || walk.dest(dstImage, "dstImage") < 0) return;
@@ -111,11 +112,11 @@ VEK_API void vekColorToGray(const VekImage* srcImage, VekImage* dstImage)
             }
         });
     }, vk::kSpanPixels);
-}
+} VEK_EXIT
 
 VEK_API void vekGrayToColor(const VekImage* srcImage, VekImage* dstImage, float fractR,
                             float fractG, float fractB)
-{
+VEK_ENTRY {
     vk::Call call("vekGrayToColor");
     vk::Walk walk(call);
     if (walk.source(srcImage, "srcImage") < 0 || walk.dest(dstImage, "dstImage") < 0) return;
@@ -164,6 +165,6 @@ VEK_API void vekGrayToColor(const VekImage* srcImage, VekImage* dstImage, float 
             vk::pixPut<T>(s, 1, i, 2, grey * fract[2]);
         }
     });
-}
+} VEK_EXIT
 
 } // extern "C"

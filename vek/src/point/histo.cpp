@@ -10,6 +10,7 @@
  * (luts[channel], 0-based), never a record beyond those it processes.
  */
 #include "vek.h"
+#include "core/entry.h"
 #include "core/walk.h"
 #include "core/rowkernel.h"
 
@@ -158,7 +159,7 @@ void stretchTable(const VekLUT* t, int levels, std::vector<uint16_t>& out)
 extern "C" {
 
 VEK_API void vekComputeHisto(const VekImage* srcImage, VekLUT** lut)
-{
+VEK_ENTRY {
     vk::Call call("vekComputeHisto");
     vk::Walk walk(call);
     if (walk.source(srcImage, "srcImage") < 0) return;
@@ -207,10 +208,10 @@ VEK_API void vekComputeHisto(const VekImage* srcImage, VekLUT** lut)
             t->value[i] = (int)sum;
         }
     }
-}
+} VEK_EXIT
 
 VEK_API void vekContrastStretch(const VekImage* srcImage, VekImage* dstImage, VekLUT** lut)
-{
+VEK_ENTRY {
     vk::Call call("vekContrastStretch");
     vk::Walk walk(call);
     if (!mapChecks(call, walk, srcImage, dstImage, lut, true)) return;
@@ -219,10 +220,10 @@ VEK_API void vekContrastStretch(const VekImage* srcImage, VekImage* dstImage, Ve
     std::vector<std::vector<uint16_t>>& tables = scratchTables(n);
     for (int q = 0; q < n; q++) stretchTable(lut[walk.op(0).channels[q]], levels, tables[q]);
     applyTables(walk, srcImage->depth, tables);
-}
+} VEK_EXIT
 
 VEK_API void vekHistoEqualize(const VekImage* srcImage, VekImage* dstImage, VekLUT** lut)
-{
+VEK_ENTRY {
     vk::Call call("vekHistoEqualize");
     vk::Walk walk(call);
     if (!mapChecks(call, walk, srcImage, dstImage, lut, false)) return;
@@ -278,6 +279,6 @@ VEK_API void vekHistoEqualize(const VekImage* srcImage, VekImage* dstImage, VekL
             t->value[i] = (int)sum;
         }
     }
-}
+} VEK_EXIT
 
 } // extern "C"

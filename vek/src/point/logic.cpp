@@ -7,6 +7,7 @@
  * the lowest bit.  The masks of all operands select.
  */
 #include "vek.h"
+#include "core/entry.h"
 #include "core/walk.h"
 #include "core/rowkernel.h"
 
@@ -67,7 +68,7 @@ void byWidth(vk::Walk& walk, int depth, ElemRule elemRule, SpanRule spanRule)
 extern "C" {
 
 VEK_API void vekNot(const VekImage* srcImage, VekImage* dstImage)
-{
+VEK_ENTRY {
     vk::Call call("vekNot");
     vk::Walk walk(call);
     if (!monadic(walk, srcImage, dstImage)) return;
@@ -76,11 +77,11 @@ VEK_API void vekNot(const VekImage* srcImage, VekImage* dstImage)
             using T = decltype(zero);
             vk::map1<T>(s, 0, 1, [](T a) { return (T)~a; });
         });
-}
+} VEK_EXIT
 
 /* The value is used whole, also on 1u: AndS with 2 clears every bit. */
 VEK_API void vekAndS(const VekImage* srcImage, VekImage* dstImage, int value)
-{
+VEK_ENTRY {
     vk::Call call("vekAndS");
     vk::Walk walk(call);
     if (!monadic(walk, srcImage, dstImage)) return;
@@ -90,10 +91,10 @@ VEK_API void vekAndS(const VekImage* srcImage, VekImage* dstImage, int value)
             using T = decltype(zero);
             vk::map1<T>(s, 0, 1, [value](T a) { return (T)((int32_t)a & value); });
         });
-}
+} VEK_EXIT
 
 VEK_API void vekOrS(const VekImage* srcImage, VekImage* dstImage, int value)
-{
+VEK_ENTRY {
     vk::Call call("vekOrS");
     vk::Walk walk(call);
     if (!monadic(walk, srcImage, dstImage)) return;
@@ -103,10 +104,10 @@ VEK_API void vekOrS(const VekImage* srcImage, VekImage* dstImage, int value)
             using T = decltype(zero);
             vk::map1<T>(s, 0, 1, [value](T a) { return (T)((int32_t)a | value); });
         });
-}
+} VEK_EXIT
 
 VEK_API void vekXorS(const VekImage* srcImage, VekImage* dstImage, int value)
-{
+VEK_ENTRY {
     vk::Call call("vekXorS");
     vk::Walk walk(call);
     if (!monadic(walk, srcImage, dstImage)) return;
@@ -116,11 +117,11 @@ VEK_API void vekXorS(const VekImage* srcImage, VekImage* dstImage, int value)
             using T = decltype(zero);
             vk::map1<T>(s, 0, 1, [value](T a) { return (T)((int32_t)a ^ value); });
         });
-}
+} VEK_EXIT
 
 /* A shift of 32 or more clears every element. */
 VEK_API void vekLShiftS(const VekImage* srcImage, VekImage* dstImage, unsigned int shift)
-{
+VEK_ENTRY {
     vk::Call call("vekLShiftS");
     vk::Walk walk(call);
     if (!monadic(walk, srcImage, dstImage)) return;
@@ -138,12 +139,12 @@ VEK_API void vekLShiftS(const VekImage* srcImage, VekImage* dstImage, unsigned i
             using T = decltype(zero);
             vk::map1<T>(s, 0, 1, [shift](T a) { return (T)((uint32_t)(int32_t)a << shift); });
         });
-}
+} VEK_EXIT
 
 /* Signed depths shift arithmetically (a shift of 32 or more leaves -1 in
  * negative elements and 0 in the others); unsigned depths shift in zeros. */
 VEK_API void vekRShiftS(const VekImage* srcImage, VekImage* dstImage, unsigned int shift)
-{
+VEK_ENTRY {
     vk::Call call("vekRShiftS");
     vk::Walk walk(call);
     if (!monadic(walk, srcImage, dstImage)) return;
@@ -170,10 +171,10 @@ VEK_API void vekRShiftS(const VekImage* srcImage, VekImage* dstImage, unsigned i
                 using T = decltype(zero);
                 vk::map1<T>(s, 0, 1, [n](T a) { return (T)((uint32_t)(int32_t)a >> n); });
             });
-}
+} VEK_EXIT
 
 VEK_API void vekAnd(const VekImage* srcImageA, const VekImage* srcImageB, VekImage* dstImage)
-{
+VEK_ENTRY {
     vk::Call call("vekAnd");
     vk::Walk walk(call);
     if (!dyadic(walk, srcImageA, srcImageB, dstImage)) return;
@@ -183,10 +184,10 @@ VEK_API void vekAnd(const VekImage* srcImageA, const VekImage* srcImageB, VekIma
             using T = decltype(zero);
             vk::map2<T>(s, 0, 1, 2, [](T a, T b) { return (T)(a & b); });
         });
-}
+} VEK_EXIT
 
 VEK_API void vekOr(const VekImage* srcImageA, const VekImage* srcImageB, VekImage* dstImage)
-{
+VEK_ENTRY {
     vk::Call call("vekOr");
     vk::Walk walk(call);
     if (!dyadic(walk, srcImageA, srcImageB, dstImage)) return;
@@ -196,10 +197,10 @@ VEK_API void vekOr(const VekImage* srcImageA, const VekImage* srcImageB, VekImag
             using T = decltype(zero);
             vk::map2<T>(s, 0, 1, 2, [](T a, T b) { return (T)(a | b); });
         });
-}
+} VEK_EXIT
 
 VEK_API void vekXor(const VekImage* srcImageA, const VekImage* srcImageB, VekImage* dstImage)
-{
+VEK_ENTRY {
     vk::Call call("vekXor");
     vk::Walk walk(call);
     if (!dyadic(walk, srcImageA, srcImageB, dstImage)) return;
@@ -209,6 +210,6 @@ VEK_API void vekXor(const VekImage* srcImageA, const VekImage* srcImageB, VekIma
             using T = decltype(zero);
             vk::map2<T>(s, 0, 1, 2, [](T a, T b) { return (T)(a ^ b); });
         });
-}
+} VEK_EXIT
 
 } // extern "C"

@@ -8,6 +8,7 @@
  * runs its typed loop over its own channel list.
  */
 #include "vek.h"
+#include "core/entry.h"
 #include "core/walk.h"
 #include "core/rowkernel.h"
 
@@ -83,7 +84,7 @@ extern "C" {
  * origin; both masks select; other values keep theirs.  A 1u destination
  * takes 1 and 0 from a source of one channel (or a channel of interest). */
 VEK_API void vekThreshold(const VekImage* srcImage, VekImage* dstImage, int threshold)
-{
+VEK_ENTRY {
     vk::Call call("vekThreshold");
     vk::Walk walk(call);
     if (walk.source(srcImage, "srcImage") < 0 || walk.dest(dstImage, "dstImage") < 0) return;
@@ -145,6 +146,6 @@ VEK_API void vekThreshold(const VekImage* srcImage, VekImage* dstImage, int thre
             });
         });
     }, vk::kSpanPixels);
-}
+} VEK_EXIT
 
 } // extern "C"

@@ -11,6 +11,7 @@
  * channel keeps its values.
  */
 #include "vek.h"
+#include "core/entry.h"
 #include "core/walk.h"
 #include "core/rows.h"
 #include "core/rowkernel.h"
@@ -616,7 +617,7 @@ extern "C" {
  * cent of a level) jitters the thresholds. */
 VEK_API void vekReduceBits(const VekImage* srcImage, VekImage* dstImage, int noise,
                            int ditherType, int levels)
-{
+VEK_ENTRY {
     vk::Call call("vekReduceBits");
     vk::Walk walk(call);
     if (walk.source(srcImage, "srcImage") < 0 || walk.dest(dstImage, "dstImage") < 0) return;
@@ -747,6 +748,6 @@ VEK_API void vekReduceBits(const VekImage* srcImage, VekImage* dstImage, int noi
             }
         });
     }, vk::kSpanChannels);
-}
+} VEK_EXIT
 
 } // extern "C"

@@ -2,6 +2,7 @@
  * scale.cpp - mapping one depth's range onto another's.
  */
 #include "vek.h"
+#include "core/entry.h"
 #include "core/walk.h"
 #include "core/rowkernel.h"
 #include "core/cpu.h"
@@ -246,7 +247,7 @@ extern "C" {
  * width, z the difference of the widths, c centres a 16u source, and b moves
  * between signed and unsigned ranges (stored in the destination's width). */
 VEK_API void vekScale(const VekImage* srcImage, VekImage* dstImage)
-{
+VEK_ENTRY {
     vk::Call call("vekScale");
     vk::Walk walk(call);
     if (!addPair(walk, srcImage, dstImage)) return;
@@ -289,7 +290,7 @@ VEK_API void vekScale(const VekImage* srcImage, VekImage* dstImage)
                 });
         });
     });
-}
+} VEK_EXIT
 
 /* Integer to 32f: offset + x * scale with scale = (max - min) / (2^bits - 1)
  * and offset putting the depth's smallest value on min.  32f to integer:
@@ -299,7 +300,7 @@ VEK_API void vekScale(const VekImage* srcImage, VekImage* dstImage)
  * that rounding carries past the depth's limits saturate. */
 VEK_API void vekScaleFP(const VekImage* srcImage, VekImage* dstImage, float minVal,
                         float maxVal)
-{
+VEK_ENTRY {
     vk::Call call("vekScaleFP");
     vk::Walk walk(call);
     if (!addPair(walk, srcImage, dstImage)) return;
@@ -352,6 +353,6 @@ VEK_API void vekScaleFP(const VekImage* srcImage, VekImage* dstImage, float minV
             });
         });
     });
-}
+} VEK_EXIT
 
 } // extern "C"

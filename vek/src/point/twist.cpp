@@ -7,6 +7,7 @@
  * place, so the record holds nothing else and is read afresh at every call.
  */
 #include "vek.h"
+#include "core/entry.h"
 #include "core/error.h"
 #include "core/memory.h"
 #include "core/rowkernel.h"
@@ -61,7 +62,7 @@ inline T twistOne(const int* d, int shift, int64_t offset, int64_t s0, int64_t s
 extern "C" {
 
 VEK_API VekColorTwist* vekCreateColorTwist(const int* data, int scalingValue)
-{
+VEK_ENTRY {
     vk::Call call("vekCreateColorTwist");
     if (!checkTwist(call, data, scalingValue)) return nullptr;
     VekColorTwist* twist = (VekColorTwist*)vk::allocate(call, sizeof(VekColorTwist));
@@ -69,10 +70,10 @@ VEK_API VekColorTwist* vekCreateColorTwist(const int* data, int scalingValue)
     std::memcpy(twist->data, data, sizeof(twist->data));
     twist->scalingValue = scalingValue;
     return twist;
-}
+} VEK_EXIT_RETURN(nullptr)
 
 VEK_API void vekSetColorTwist(VekColorTwist* cTwist, const int* data, int scalingValue)
-{
+VEK_ENTRY {
     vk::Call call("vekSetColorTwist");
     if (!cTwist) {
         VEK_RAISE(call, vk::kStsBadArg, "cTwist == NULL");
@@ -81,13 +82,13 @@ VEK_API void vekSetColorTwist(VekColorTwist* cTwist, const int* data, int scalin
     if (!checkTwist(call, data, scalingValue)) return;
     std::memcpy(cTwist->data, data, sizeof(cTwist->data));
     cTwist->scalingValue = scalingValue;
-}
+} VEK_EXIT
 
 /* NULL is no twist and nothing to do, as free(NULL). */
 VEK_API void vekDeleteColorTwist(VekColorTwist* cTwist)
-{
+VEK_ENTRY {
     vk::release(cTwist);
-}
+} VEK_EXIT
 
 /* Twists the three colour channels of every selected source pixel into the
  * destination: the common extent of the two ROIs, each from its own origin,
@@ -96,7 +97,7 @@ VEK_API void vekDeleteColorTwist(VekColorTwist* cTwist)
  * a pixel is read whole before it is written. */
 VEK_API void vekApplyColorTwist(const VekImage* srcImage, VekImage* dstImage,
                                 const VekColorTwist* cTwist, int offset)
-{
+VEK_ENTRY {
     vk::Call call("vekApplyColorTwist");
     vk::Walk walk(call);
     if (walk.source(srcImage, "srcImage") < 0 || walk.dest(dstImage, "dstImage") < 0) return;
@@ -134,12 +135,12 @@ VEK_API void vekApplyColorTwist(const VekImage* srcImage, VekImage* dstImage,
             b[2 * cb] = r2;
         }
     });
-}
+} VEK_EXIT
 
 /* The floating-point twist: twist[4c .. 4c + 3] make colour channel c, in
  * double, stored as float; the source may be the destination. */
 VEK_API void vekColorTwistFP(const VekImage* srcImage, VekImage* dstImage, const float* twist)
-{
+VEK_ENTRY {
     vk::Call call("vekColorTwistFP");
     vk::Walk walk(call);
     if (walk.source(srcImage, "srcImage") < 0 || walk.dest(dstImage, "dstImage") < 0) return;
@@ -173,6 +174,6 @@ VEK_API void vekColorTwistFP(const VekImage* srcImage, VekImage* dstImage, const
             q[2 * dc] = r2;
         }
     }, vk::kSpanPixels);
-}
+} VEK_EXIT
 
 } // extern "C"

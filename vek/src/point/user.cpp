@@ -7,6 +7,7 @@
  * the function raised, the elements before it already written.
  */
 #include "vek.h"
+#include "core/entry.h"
 #include "core/walk.h"
 
 #include <algorithm>
@@ -100,7 +101,7 @@ extern "C" {
 /* The function takes each value as an int (1u 0 or 1) and its result is
  * saturated to the depth.  Integer depths, 1u included. */
 VEK_API void vekUserProcess(const VekImage* srcImage, VekImage* dstImage, VekUserFunc userFunc)
-{
+VEK_ENTRY {
     vk::Call call("vekUserProcess");
     vk::Walk walk(call);
     if (!checkFunction(call, (const void*)userFunc) || !startValues(walk, srcImage, dstImage))
@@ -116,14 +117,14 @@ VEK_API void vekUserProcess(const VekImage* srcImage, VekImage* dstImage, VekUse
         if (watch.ok()) e.set((double)result);
     });
     watch.finish();
-}
+} VEK_EXIT
 
 /* The function takes each value as a float; its result is stored as a
  * float in 32f and saturated and truncated toward zero in the other
  * depths. */
 VEK_API void vekUserProcessFP(const VekImage* srcImage, VekImage* dstImage,
                               VekUserFuncFP userFunc)
-{
+VEK_ENTRY {
     vk::Call call("vekUserProcessFP");
     vk::Walk walk(call);
     if (!checkFunction(call, (const void*)userFunc) || !startValues(walk, srcImage, dstImage))
@@ -135,7 +136,7 @@ VEK_API void vekUserProcessFP(const VekImage* srcImage, VekImage* dstImage,
         if (watch.ok()) e.set((double)result);
     });
     watch.finish();
-}
+} VEK_EXIT
 
 /* The function gets the whole source and destination pixel at each
  * selected position and writes the destination pixel itself, so the two
@@ -144,7 +145,7 @@ VEK_API void vekUserProcessFP(const VekImage* srcImage, VekImage* dstImage,
  * larger image has, four bytes each. */
 VEK_API void vekUserProcessPixel(const VekImage* srcImage, VekImage* dstImage,
                                  VekUserFuncPixel userFunc)
-{
+VEK_ENTRY {
     vk::Call call("vekUserProcessPixel");
     vk::Walk walk(call);
     if (!checkFunction(call, (const void*)userFunc) || walk.source(srcImage, "srcImage") < 0
@@ -163,6 +164,6 @@ VEK_API void vekUserProcessPixel(const VekImage* srcImage, VekImage* dstImage,
         if (watch.ok()) scatter(p, 1, dstImage, d);
     });
     watch.finish();
-}
+} VEK_EXIT
 
 } // extern "C"

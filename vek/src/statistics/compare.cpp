@@ -9,6 +9,7 @@
  * the region or under a clear mask bit keep their values.
  */
 #include "vek.h"
+#include "core/entry.h"
 #include "core/walk.h"
 #include "core/rowkernel.h"
 
@@ -180,69 +181,69 @@ inline bool within(float a, float b, float eps)
 extern "C" {
 
 VEK_API int vekGreater(const VekImage* srcImageA, const VekImage* srcImageB, VekImage* dstImage)
-{
+VEK_ENTRY {
     return imageRelation("vekGreater", srcImageA, srcImageB, dstImage, greater);
-}
+} VEK_EXIT_STATUS
 
 VEK_API int vekLess(const VekImage* srcImageA, const VekImage* srcImageB, VekImage* dstImage)
-{
+VEK_ENTRY {
     return imageRelation("vekLess", srcImageA, srcImageB, dstImage, less);
-}
+} VEK_EXIT_STATUS
 
 VEK_API int vekEqual(const VekImage* srcImageA, const VekImage* srcImageB, VekImage* dstImage)
-{
+VEK_ENTRY {
     return imageRelation("vekEqual", srcImageA, srcImageB, dstImage, equal);
-}
+} VEK_EXIT_STATUS
 
 VEK_API int vekEqualFPEps(const VekImage* srcImageA, const VekImage* srcImageB,
                           VekImage* dstImage, float eps)
-{
+VEK_ENTRY {
     vk::Call call("vekEqualFPEps");
     vk::Walk walk(call);
     if (twoImages(walk, srcImageA, srcImageB, dstImage, kFloatDepth))
         compareImages<kFloatDepth>(walk,
                                    [eps](auto a, auto b) { return within((float)a, (float)b, eps); });
     return outcome(call);
-}
+} VEK_EXIT_STATUS
 
 VEK_API int vekGreaterS(const VekImage* srcImage, int value, VekImage* dstImage)
-{
+VEK_ENTRY {
     return intScalarRelation("vekGreaterS", srcImage, value, dstImage, greater);
-}
+} VEK_EXIT_STATUS
 
 VEK_API int vekLessS(const VekImage* srcImage, int value, VekImage* dstImage)
-{
+VEK_ENTRY {
     return intScalarRelation("vekLessS", srcImage, value, dstImage, less);
-}
+} VEK_EXIT_STATUS
 
 VEK_API int vekEqualS(const VekImage* srcImage, int value, VekImage* dstImage)
-{
+VEK_ENTRY {
     return intScalarRelation("vekEqualS", srcImage, value, dstImage, equal);
-}
+} VEK_EXIT_STATUS
 
 VEK_API int vekGreaterSFP(const VekImage* srcImage, float value, VekImage* dstImage)
-{
+VEK_ENTRY {
     return floatScalarRelation("vekGreaterSFP", srcImage, value, dstImage, greater);
-}
+} VEK_EXIT_STATUS
 
 VEK_API int vekLessSFP(const VekImage* srcImage, float value, VekImage* dstImage)
-{
+VEK_ENTRY {
     return floatScalarRelation("vekLessSFP", srcImage, value, dstImage, less);
-}
+} VEK_EXIT_STATUS
 
 VEK_API int vekEqualSFP(const VekImage* srcImage, float value, VekImage* dstImage)
-{
+VEK_ENTRY {
     return floatScalarRelation("vekEqualSFP", srcImage, value, dstImage, equal);
-}
+} VEK_EXIT_STATUS
 
 VEK_API int vekEqualSFPEps(const VekImage* srcImage, float value, VekImage* dstImage, float eps)
-{
+VEK_ENTRY {
     vk::Call call("vekEqualSFPEps");
     vk::Walk walk(call);
     if (oneImage(walk, srcImage, dstImage, kFloatDepth))
         compareScalar<kFloatDepth>(walk,
                                    [value, eps](auto a) { return within((float)a, value, eps); });
     return outcome(call);
-}
+} VEK_EXIT_STATUS
 
 } // extern "C"

@@ -40,6 +40,7 @@
 #include <immintrin.h>
 
 #include "vek.h"
+#include "core/entry.h"
 #include "core/walk.h"
 #include "core/rowkernel.h"
 #include "core/rows.h"
@@ -750,7 +751,7 @@ extern "C" {
 
 VEK_API void vekNormCrossCorr(const VekImage* tplImage, const VekImage* srcImage,
                               VekImage* dstImage)
-{
+VEK_ENTRY {
     vk::Call call("vekNormCrossCorr");
     if (!tplImage) {
         VEK_RAISE(call, vk::kStsBadArg, "tplImage == NULL");
@@ -920,6 +921,6 @@ VEK_API void vekNormCrossCorr(const VekImage* tplImage, const VekImage* srcImage
             }
         });
     }, vk::kSpanPixels);
-}
+} VEK_EXIT
 
 } // extern "C"

@@ -12,6 +12,7 @@
 #include <immintrin.h>
 
 #include "vek.h"
+#include "core/entry.h"
 #include "core/walk.h"
 #include "core/rowkernel.h"
 #include "core/cpu.h"
@@ -510,7 +511,7 @@ double fromImage(const char* func, const VekImage* image, int m, int n, Kind kin
 extern "C" {
 
 VEK_API void vekMoments(const VekImage* image, VekMomentState* state)
-{
+VEK_ENTRY {
     vk::Call call("vekMoments");
     if (!state) {
         VEK_RAISE(call, vk::kStsBadArg, "momentState == NULL");
@@ -518,46 +519,46 @@ VEK_API void vekMoments(const VekImage* image, VekMomentState* state)
     }
     VekMomentState st;
     if (computeMoments(call, image, &st)) *state = st;
-}
+} VEK_EXIT
 
 VEK_API double vekGetSpatialMoment(const VekMomentState* state, int mOrd, int nOrd)
-{
+VEK_ENTRY {
     return fromState("vekGetSpatialMoment", state, mOrd, nOrd, kSpatial);
-}
+} VEK_EXIT_RETURN(-1)
 
 VEK_API double vekGetNormalizedSpatialMoment(const VekMomentState* state, int mOrd, int nOrd)
-{
+VEK_ENTRY {
     return fromState("vekGetNormalizedSpatialMoment", state, mOrd, nOrd, kNormSpatial);
-}
+} VEK_EXIT_RETURN(-1)
 
 VEK_API double vekGetCentralMoment(const VekMomentState* state, int mOrd, int nOrd)
-{
+VEK_ENTRY {
     return fromState("vekGetCentralMoment", state, mOrd, nOrd, kCentral);
-}
+} VEK_EXIT_RETURN(-1)
 
 VEK_API double vekGetNormalizedCentralMoment(const VekMomentState* state, int mOrd, int nOrd)
-{
+VEK_ENTRY {
     return fromState("vekGetNormalizedCentralMoment", state, mOrd, nOrd, kNormCentral);
-}
+} VEK_EXIT_RETURN(-1)
 
 VEK_API double vekSpatialMoment(const VekImage* image, int mOrd, int nOrd)
-{
+VEK_ENTRY {
     return fromImage("vekSpatialMoment", image, mOrd, nOrd, kSpatial);
-}
+} VEK_EXIT_RETURN(-1)
 
 VEK_API double vekNormalizedSpatialMoment(const VekImage* image, int mOrd, int nOrd)
-{
+VEK_ENTRY {
     return fromImage("vekNormalizedSpatialMoment", image, mOrd, nOrd, kNormSpatial);
-}
+} VEK_EXIT_RETURN(-1)
 
 VEK_API double vekCentralMoment(const VekImage* image, int mOrd, int nOrd)
-{
+VEK_ENTRY {
     return fromImage("vekCentralMoment", image, mOrd, nOrd, kCentral);
-}
+} VEK_EXIT_RETURN(-1)
 
 VEK_API double vekNormalizedCentralMoment(const VekImage* image, int mOrd, int nOrd)
-{
+VEK_ENTRY {
     return fromImage("vekNormalizedCentralMoment", image, mOrd, nOrd, kNormCentral);
-}
+} VEK_EXIT_RETURN(-1)
 
 } // extern "C"

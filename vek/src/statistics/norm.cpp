@@ -12,6 +12,7 @@
  * then those eight: a rounding of the sum that moves with the runs' ends.
  */
 #include "vek.h"
+#include "core/entry.h"
 #include "core/walk.h"
 #include "core/rowkernel.h"
 #include "core/cpu.h"
@@ -232,7 +233,7 @@ __attribute__((target("avx2"))) void normRealRun(vk::CPtr<float> a, vk::CPtr<flo
 extern "C" {
 
 VEK_API double vekNorm(const VekImage* imageA, const VekImage* imageB, int normType)
-{
+VEK_ENTRY {
     vk::Call call("vekNorm");
     int kind = normType & ~VEK_NORM_RELATIVE;
     bool relative = (normType & VEK_NORM_RELATIVE) != 0;
@@ -327,10 +328,10 @@ VEK_API double vekNorm(const VekImage* imageA, const VekImage* imageB, int normT
         base = std::sqrt(base);
     }
     return relative ? diff / (base + DBL_EPSILON) : diff;
-}
+} VEK_EXIT_RETURN(-1)
 
 VEK_API int vekMinMaxFP(const VekImage* image, float* minVal, float* maxVal)
-{
+VEK_ENTRY {
     vk::Call call("vekMinMaxFP");
     vk::Walk walk(call);
     if (walk.source(image, "image") < 0) return vekGetErrStatus();
@@ -351,6 +352,6 @@ VEK_API int vekMinMaxFP(const VekImage* image, float* minVal, float* maxVal)
     *minVal = lo;
     *maxVal = hi;
     return 0;
-}
+} VEK_EXIT_STATUS
 
 } // extern "C"

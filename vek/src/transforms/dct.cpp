@@ -33,6 +33,7 @@
  * masks do not apply, since every coefficient depends on the whole block.
  */
 #include "vek.h"
+#include "core/entry.h"
 #include "transforms/fftcore.h"
 #include "core/rowkernel.h"
 #include "core/rows.h"
@@ -280,7 +281,7 @@ template <class T> inline T storeOf(double v)
 extern "C" {
 
 VEK_API void vekDCT2D(const VekImage* srcImage, VekImage* dstImage, int flags)
-{
+VEK_ENTRY {
     if (flags & VEK_DCT_Free) {
         freeBases();
         fastDcts.clear();
@@ -345,6 +346,6 @@ VEK_API void vekDCT2D(const VekImage* srcImage, VekImage* dstImage, int flags)
             for (int i = 0; i < s.n; i++) d[i * step] = storeOf<T>(v[i]);
         });
     }, vk::kSpanChannels);
-}
+} VEK_EXIT
 
 } // extern "C"

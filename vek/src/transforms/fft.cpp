@@ -22,6 +22,7 @@
  * lengths in use are kept between calls and released by the Free flag.
  */
 #include "vek.h"
+#include "core/entry.h"
 #include "transforms/fftcore.h"
 #include "core/rowkernel.h"
 #include "core/walk.h"
@@ -442,12 +443,8 @@ void transform(const char* name, const VekImage* src, VekImage* dst, int flags, 
     int nq = (int)std::min(walk.op(0).channels.size(), walk.op(1).channels.size());
     if (W <= 0 || H <= 0 || nq == 0) return;
 
-    try {
-        run(walk, src, dst, flags, fromImage, W, H, nq);
-    } catch (const std::bad_alloc&) {
-        /* The work arrays are had before the destination is written. */
-        VEK_RAISE(call, vk::kStsNoMem, "no memory for the transform");
-    }
+    /* The work arrays are had before the destination is written. */
+    run(walk, src, dst, flags, fromImage, W, H, nq);
 }
 
 /* The transform of the walk's nq walked channels over a W x H region. */
@@ -501,13 +498,13 @@ void run(vk::Walk& walk, const VekImage* src, VekImage* dst, int flags, bool fro
 extern "C" {
 
 VEK_API void vekRealFft2D(const VekImage* srcImage, VekImage* dstImage, int flags)
-{
+VEK_ENTRY {
     transform("vekRealFft2D", srcImage, dstImage, flags, true);
-}
+} VEK_EXIT
 
 VEK_API void vekCcsFft2D(const VekImage* srcImage, VekImage* dstImage, int flags)
-{
+VEK_ENTRY {
     transform("vekCcsFft2D", srcImage, dstImage, flags, false);
-}
+} VEK_EXIT
 
 } // extern "C"

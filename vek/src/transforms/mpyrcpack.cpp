@@ -12,6 +12,7 @@
  * (re, im) pairs as above.
  */
 #include "vek.h"
+#include "core/entry.h"
 #include "core/walk.h"
 
 #include <algorithm>
@@ -77,7 +78,7 @@ extern "C" {
  * are refused. */
 VEK_API void vekMpyRCPack2D(const VekImage* srcImageA, const VekImage* srcImageB,
                             VekImage* dstImage)
-{
+VEK_ENTRY {
     vk::Call call("vekMpyRCPack2D");
     vk::Walk walk(call);
     if (walk.source(srcImageA, "srcImageA") < 0 || walk.source(srcImageB, "srcImageB") < 0
@@ -124,6 +125,6 @@ VEK_API void vekMpyRCPack2D(const VekImage* srcImageA, const VekImage* srcImageB
             else complexProduct(a, b, d, q, dx, dy);
         }
     });
-}
+} VEK_EXIT
 
 } // extern "C"
