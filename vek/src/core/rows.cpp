@@ -23,7 +23,8 @@ const char* storedRow(Tiles& tiles, const VekImage* img, int x, int y, int c, in
         int tx = x / t.width, ty = y / t.height;
         base = tiles.take(img, tx, ty, VEK_GET_TILE_TO_READ, false);
         if (!base) return nullptr;
-        *end = std::min(img->width, (tx + 1) * t.width);
+        /* The last tile column may end past INT_MAX. */
+        *end = (int)std::min<int64_t>(img->width, ((int64_t)tx + 1) * t.width);
         *lx = x - tx * t.width;
         y -= ty * t.height;
         step = t.step;
@@ -82,7 +83,8 @@ bool RowReader::readAs(int y, int x0, int n, int c, T* out)
     };
     int end, lx;
     for (int i = 0; i < n;) {
-        int x = x0 + i;
+        /* A window past the image's last column can reach beyond INT_MAX. */
+        int64_t x = (int64_t)x0 + i;
         if (x < 0 || x >= w) {
             int mode = x < 0 ? leftMode : rightMode;
             if (mode == VEK_BORDER_CONSTANT) {
@@ -96,9 +98,9 @@ bool RowReader::readAs(int y, int x0, int n, int c, T* out)
             continue;
         }
         /* A run of columns inside the image and inside one stored piece. */
-        const char* row = rowOf(x, y, c, &lx, &end);
+        const char* row = rowOf((int)x, y, c, &lx, &end);
         if (!row) return false;
-        int stop = std::min(n, i + (end - x));
+        int stop = (int)std::min<int64_t>(n, i + (end - x));
         for (; i < stop; i++, x++, lx++) out[i] = load(lx, row);
     }
     return true;
@@ -151,7 +153,7 @@ template <class T, class E> bool RowReader::readPixelsAs(int y, int x0, int n, T
     }
     int end, lx;
     for (int i = 0; ok && i < n;) {
-        int x = x0 + i;
+        const int64_t x = (int64_t)x0 + i;
         T* o = out + (int64_t)i * nch;
         if (x < 0 || x >= w) {
             const int mode = x < 0 ? leftMode : rightMode;
@@ -166,12 +168,12 @@ template <class T, class E> bool RowReader::readPixelsAs(int y, int x0, int n, T
             continue;
         }
         /* A run of pixels inside the image and inside one stored piece. */
-        const char* row = rowOf(x, y, 0, &lx, &end);
+        const char* row = rowOf((int)x, y, 0, &lx, &end);
         if (!row) {
             ok = false;
             break;
         }
-        const int run = std::min(n - i, end - x);
+        const int run = (int)std::min<int64_t>(n - i, end - x);
         convertRun<T, E>(row + (int64_t)lx * nch * sizeof(E), (int64_t)run * nch, o);
         i += run;
     }
