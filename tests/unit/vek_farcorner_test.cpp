@@ -407,6 +407,23 @@ void shearTiled(int interp)
     });
 }
 
+// The neighbourhood filters, their windows reaching below the image's last
+// row and past its last column, beyond INT_MAX.
+void filterTiled(int kind)
+{
+    againstTwin(kind == 1 || kind == 2 || kind == 5 ? 1 : 3,
+                [&](const VekImage* s, VekImage* d, int64_t, int64_t) {
+        switch (kind) {
+        case 0: vekBlur(s, d, 5, 5, 4, 4); break;
+        case 1: vekFixedFilter(s, d, VEK_GAUSSIAN_5x5); break;
+        case 2: vekMedianFilter(s, d, 5, 5, 0, 0); break;
+        case 3: vekMaxFilter(s, d, 4, 4, 0, 0); break;
+        case 4: vekColorMedianFilter(s, d, 5, 5, 0, 0); break;
+        default: vekDilate(s, d, 1); break;
+        }
+    });
+}
+
 // The mirror of the far ROI, checked against the source's own values.
 void mirrorTiled(int flip)
 {
@@ -553,6 +570,12 @@ const Row kRows[] = {
     {"ZoomNearest", zoomTiled, VEK_INTER_NN, false},
     {"ZoomLinear", zoomTiled, VEK_INTER_LINEAR, false},
     {"ZoomCubic", zoomTiled, VEK_INTER_CUBIC, false},
+    {"Blur", filterTiled, 0, false},
+    {"FixedFilterGaussian", filterTiled, 1, false},
+    {"Median", filterTiled, 2, false},
+    {"MaxFilter", filterTiled, 3, false},
+    {"ColorMedian", filterTiled, 4, false},
+    {"Dilate", filterTiled, 5, false},
     {"MirrorBoth", mirrorTiled, -1, false},
     {"MirrorColumns", mirrorTiled, 1, false},
     {"WarpAffineNearest", affineTiled, VEK_INTER_NN, false},

@@ -50,12 +50,13 @@ const char* RowReader::rowOf(int x, int y, int c, int* lx, int* end)
 }
 
 template <class T, class E>
-bool RowReader::readAs(int y, int x0, int n, int c, T* out)
+bool RowReader::readAs(int64_t row, int x0, int n, int c, T* out)
 {
     const VekImage* img = img_;
     const int w = img->width, h = img->height;
     const int64_t pixelStep = img->dataOrder == VEK_DATA_ORDER_PIXEL ? img->nChannels : 1;
-    int side = y < 0 ? VEK_SIDE_TOP_INDEX : y >= h ? VEK_SIDE_BOTTOM_INDEX : -1;
+    int side = row < 0 ? VEK_SIDE_TOP_INDEX : row >= h ? VEK_SIDE_BOTTOM_INDEX : -1;
+    int y = side < 0 ? (int)row : 0;
     int leftMode, rightMode;
     T leftConst, rightConst;
     if (side >= 0) {
@@ -65,7 +66,7 @@ bool RowReader::readAs(int y, int x0, int n, int c, T* out)
             std::fill(out, out + n, v);
             return true;
         }
-        y = foldCoordinate(y, h, mode);
+        y = foldCoordinate(row, h, mode);
         leftMode = rightMode = mode;
         leftConst = rightConst = 0;
     } else {
@@ -106,7 +107,7 @@ bool RowReader::readAs(int y, int x0, int n, int c, T* out)
     return true;
 }
 
-template <class T> bool RowReader::read(int y, int x0, int n, int c, T* out)
+template <class T> bool RowReader::read(int64_t y, int x0, int n, int c, T* out)
 {
     bool ok = false;
     if (!failed_) {
@@ -130,7 +131,7 @@ template <class T, class E> inline void convertRun(const char* src, int64_t coun
     }
 }
 
-template <class T, class E> bool RowReader::readPixelsAs(int y, int x0, int n, T* out)
+template <class T, class E> bool RowReader::readPixelsAs(int64_t row, int x0, int n, T* out)
 {
     const VekImage* img = img_;
     const int nch = img->nChannels;
@@ -141,14 +142,15 @@ template <class T, class E> bool RowReader::readPixelsAs(int y, int x0, int n, T
     int rightMode = img->BorderMode[VEK_SIDE_RIGHT_INDEX];
     T leftConst = (T)borderConstant(img, VEK_SIDE_LEFT_INDEX);
     T rightConst = (T)borderConstant(img, VEK_SIDE_RIGHT_INDEX);
-    if (ok && (y < 0 || y >= h)) {
-        const int side = y < 0 ? VEK_SIDE_TOP_INDEX : VEK_SIDE_BOTTOM_INDEX;
+    int y = row >= 0 && row < h ? (int)row : 0;
+    if (ok && (row < 0 || row >= h)) {
+        const int side = row < 0 ? VEK_SIDE_TOP_INDEX : VEK_SIDE_BOTTOM_INDEX;
         const int mode = img->BorderMode[side];
         if (mode == VEK_BORDER_CONSTANT) {
             std::fill(out, out + total, (T)borderConstant(img, side));
             return true;
         }
-        y = foldCoordinate(y, h, mode);
+        y = foldCoordinate(row, h, mode);
         leftMode = rightMode = mode;
     }
     int end, lx;
@@ -181,7 +183,7 @@ template <class T, class E> bool RowReader::readPixelsAs(int y, int x0, int n, T
     return ok;
 }
 
-template <class T> bool RowReader::readPixels(int y, int x0, int n, T* out)
+template <class T> bool RowReader::readPixels(int64_t y, int x0, int n, T* out)
 {
     bool ok = false;
     if (!failed_)
@@ -190,21 +192,21 @@ template <class T> bool RowReader::readPixels(int y, int x0, int n, T* out)
     return ok;
 }
 
-template bool RowReader::readPixels<uint8_t>(int, int, int, uint8_t*);
-template bool RowReader::readPixels<int8_t>(int, int, int, int8_t*);
-template bool RowReader::readPixels<uint16_t>(int, int, int, uint16_t*);
-template bool RowReader::readPixels<int16_t>(int, int, int, int16_t*);
-template bool RowReader::readPixels<int32_t>(int, int, int, int32_t*);
-template bool RowReader::readPixels<int64_t>(int, int, int, int64_t*);
-template bool RowReader::readPixels<double>(int, int, int, double*);
+template bool RowReader::readPixels<uint8_t>(int64_t, int, int, uint8_t*);
+template bool RowReader::readPixels<int8_t>(int64_t, int, int, int8_t*);
+template bool RowReader::readPixels<uint16_t>(int64_t, int, int, uint16_t*);
+template bool RowReader::readPixels<int16_t>(int64_t, int, int, int16_t*);
+template bool RowReader::readPixels<int32_t>(int64_t, int, int, int32_t*);
+template bool RowReader::readPixels<int64_t>(int64_t, int, int, int64_t*);
+template bool RowReader::readPixels<double>(int64_t, int, int, double*);
 
-template bool RowReader::read<uint8_t>(int, int, int, int, uint8_t*);
-template bool RowReader::read<int8_t>(int, int, int, int, int8_t*);
-template bool RowReader::read<uint16_t>(int, int, int, int, uint16_t*);
-template bool RowReader::read<int16_t>(int, int, int, int, int16_t*);
-template bool RowReader::read<int32_t>(int, int, int, int, int32_t*);
-template bool RowReader::read<int64_t>(int, int, int, int, int64_t*);
-template bool RowReader::read<float>(int, int, int, int, float*);
-template bool RowReader::read<double>(int, int, int, int, double*);
+template bool RowReader::read<uint8_t>(int64_t, int, int, int, uint8_t*);
+template bool RowReader::read<int8_t>(int64_t, int, int, int, int8_t*);
+template bool RowReader::read<uint16_t>(int64_t, int, int, int, uint16_t*);
+template bool RowReader::read<int16_t>(int64_t, int, int, int, int16_t*);
+template bool RowReader::read<int32_t>(int64_t, int, int, int, int32_t*);
+template bool RowReader::read<int64_t>(int64_t, int, int, int, int64_t*);
+template bool RowReader::read<float>(int64_t, int, int, int, float*);
+template bool RowReader::read<double>(int64_t, int, int, int, double*);
 
 } // namespace vk
