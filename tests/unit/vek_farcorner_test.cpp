@@ -322,6 +322,19 @@ const int kRoi = 10, kTwin = 24;
 
 using FarCall = std::function<void(const VekImage* src, VekImage* dst, int64_t x0, int64_t y0)>;
 
+// Each side its own border: a row below the last read as one above the
+// first (a row number that wrapped) takes another value.
+void borders(VekImage* img)
+{
+    const int mode[4] = {VEK_BORDER_CONSTANT, VEK_BORDER_REPLICATE, VEK_BORDER_CONSTANT,
+                         VEK_BORDER_REFLECT};
+    const int value[4] = {9, 0, 11, 0};
+    for (int side = 0; side < 4; side++) {
+        img->BorderMode[side] = mode[side];
+        img->BorderConst[side] = value[side];
+    }
+}
+
 void againstTwin(int nChannels, const FarCall& call, double tol = 0, int depth = U8)
 {
     FarTiles far(nChannels, depth, kMax, kMax, 8, 8);
@@ -330,6 +343,8 @@ void againstTwin(int nChannels, const FarCall& call, double tol = 0, int depth =
     EXPECT_EQ(0, vekCheckImageHeader(far.img()));
     VekImage* twin = far.twin(kMax - kTwin, kMax - kTwin, kTwin, kTwin);
     twin->roi = vekCreateROI(0, kTwin - kRoi, kTwin - kRoi, kRoi, kRoi);
+    borders(far.img());
+    borders(twin);
     const double before = 3;
     VekImage* d[2] = {filled(nChannels, depth, 16, 16, before),
                       filled(nChannels, depth, 16, 16, before)};
