@@ -7,12 +7,13 @@
 // The images: a 1u row INT_MAX wide that is allocated (256 MB, made once
 // per program and shared by the rows that read it), and tiled headers up to
 // INT_MAX on a side whose tiles are made when the library asks for them, so
-// only the few tiles at the far end ever exist.  A resampling or warping
-// row checks the far call against the same call on its twin: a small plain
-// image holding the same pixels with the same distance to the image's last
-// column and row, with its ROI at the same place from that end (the
-// coefficients of the warps follow the ROI's origin, with fractions a
-// double holds exactly at 2^31).  Other rows check the values themselves.
+// only the few tiles at the far end ever exist.  A resampling, warping,
+// filtering or correlating row checks the far call against the same call on
+// its twin: a small plain image holding the same pixels with the same
+// distance to the image's last column and row, with its ROI at the same
+// place from that end (the coefficients of the warps follow the ROI's
+// origin, with fractions a double holds exactly at 2^31).  Other rows check
+// the values themselves.
 //
 // Each row runs in a child process with an alarm, so a wrapped loop fails
 // the row in seconds instead of holding the run; without the sanitizers
@@ -25,11 +26,9 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
-#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <functional>
 #include <map>
 #include <tuple>
@@ -56,7 +55,7 @@ double farValue(int depth, int64_t dx, int64_t dy, int c)
 
 // ---- The 1u row INT_MAX wide ------------------------------------------------------
 
-// Its last 4096 columns hold farValue's bits, column 0 holds 1, the rest 0.
+// Its last 4096 columns and its first 64 hold farValue's bits, the rest 0.
 const int kRowBits = 4096;
 
 VekImage* bigRow()
@@ -69,7 +68,7 @@ VekImage* bigRow()
         if (!img->imageData) return (VekImage*)nullptr;
         for (int x = kMax - kRowBits; x < kMax; x++)
             put(img, x, 0, 0, farValue(U1, kMax - 1 - (int64_t)x, 0, 0));
-        put(img, 0, 0, 0, 1);
+        for (int x = 0; x < 64; x++) put(img, x, 0, 0, farValue(U1, x, 1, 0));
         return img;
     }();
     return row;
@@ -269,10 +268,11 @@ void rowDecimate(const RowDecimate& r, int)
 void rowResizeCubic(int)
 {
     VekImage* d = filled(1, U1, 2, 1, 0);
+    put(d, 0, 0, 0, 1 - get(bigRow(), 0, 0));
     put(d, 1, 0, 0, 1 - get(bigRow(), kMax - 1, 0));
     vekResize(bigRow(), d, 2, kMax, 1, 1, VEK_INTER_CUBIC);
     EXPECT_EQ(0, vekGetErrStatus());
-    EXPECT_EQ(1, get(d, 0, 0));
+    EXPECT_EQ(get(bigRow(), 0, 0), get(d, 0, 0));
     EXPECT_EQ(get(bigRow(), kMax - 1, 0), get(d, 1, 0));
     release({d});
 }
@@ -312,6 +312,25 @@ void rowDecimateBlur(int)
     vekDecimateBlur(&far.header, d[0], 1, 2, 1, 1, VEK_INTER_LINEAR, 5, 1);
     EXPECT_EQ(0, vekGetErrStatus());
     for (int x = 0; x < 6; x++) EXPECT_EQ(get(d[1], x, 0), get(d[0], x, 0)) << "column " << x;
+    release({twin, d[0], d[1]});
+}
+
+// The 1u row's first columns blurred by a window that starts left of the
+// image: the row is read from before column 0 on through a stored piece
+// that ends at INT_MAX - 1, so the run's end lies INT_MAX columns ahead.
+void rowBlurFirstColumns(int)
+{
+    RowView far(0, 8);
+    VekImage* twin = image(1, 0, U1, P, TL, 4, 64, 1, "GRAY");
+    for (int x = 0; x < 64; x++) put(twin, x, 0, 0, get(bigRow(), x, 0));
+    twin->roi = vekCreateROI(0, 0, 0, 8, 1);
+    VekImage* d[2] = {filled(1, U1, 8, 1, 0), filled(1, U1, 8, 1, 0)};
+    vekBlur(twin, d[1], 5, 1, 2, 0);
+    ASSERT_EQ(0, vekGetErrStatus());
+    for (int x = 0; x < 8; x++) put(d[0], x, 0, 0, 1 - get(d[1], x, 0));
+    vekBlur(&far.header, d[0], 5, 1, 2, 0);
+    EXPECT_EQ(0, vekGetErrStatus());
+    for (int x = 0; x < 8; x++) EXPECT_EQ(get(d[1], x, 0), get(d[0], x, 0)) << "column " << x;
     release({twin, d[0], d[1]});
 }
 
@@ -574,6 +593,7 @@ const Row kRows[] = {
     {"RowResizeCubic", rowResizeCubic, 0, true},
     {"RowRemap", rowRemap, 0, true},
     {"RowDecimateBlur", rowDecimateBlur, 0, true},
+    {"RowBlurFirstColumns", rowBlurFirstColumns, 0, true},
     {"DecimateNearest", decimateTiled, VEK_INTER_NN, false},
     {"DecimateLinear", decimateTiled, VEK_INTER_LINEAR, false},
     {"DecimateCubic", decimateTiled, VEK_INTER_CUBIC, false},
