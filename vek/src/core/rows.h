@@ -54,9 +54,9 @@ public:
 
     /* out[i] := channel c of (x0 + i, y) for i < n, converted to T (1u gives
      * 0 or 1, 32f its float).  False (and zeros) once a tile could not be
-     * had; the error was raised through the Tiles record's call.  y is
-     * 64-bit, and x0 + i is taken so: a window below the image's last row
-     * or past its last column can lie beyond INT_MAX. */
+     * had; the error was raised through the Tiles record's call.  y and
+     * x0 + i are taken in 64 bits: a window below the image's last row or
+     * past its last column can lie beyond INT_MAX. */
     template <class T> bool read(int64_t y, int x0, int n, int c, T* out);
 
     /* out[i * nChannels + c] := channel c of (x0 + i, y) for i < n and every
