@@ -65,17 +65,17 @@ double borderConstant(const VekImage* img, int side)
     return value;
 }
 
-int foldCoordinate(int v, int n, int mode)
+int foldCoordinate(int64_t v, int n, int mode)
 {
-    if (v >= 0 && v < n) return v;
+    if (v >= 0 && v < n) return (int)v;
     switch (mode) {
     case VEK_BORDER_REFLECT: {
         int64_t period = 2 * (int64_t)n;
-        int64_t m = ((int64_t)v % period + period) % period;
+        int64_t m = (v % period + period) % period;
         return (int)(m < n ? m : period - 1 - m);
     }
     case VEK_BORDER_WRAP:
-        return (int)((((int64_t)v % n) + n) % n);
+        return (int)(((v % n) + n) % n);
     default:
         return v < 0 ? 0 : n - 1;
     }

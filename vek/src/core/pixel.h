@@ -62,8 +62,10 @@ private:
 /* The border constant of side (0 top .. 3 right) as the depth reads it. */
 double borderConstant(const VekImage* img, int side);
 
-/* Folds coordinate v into 0..n-1 by mode (replicate, reflect or wrap). */
-int foldCoordinate(int v, int n, int mode);
+/* Folds coordinate v into 0..n-1 by mode (replicate, reflect or wrap); v
+ * may lie past what an int holds (a window beyond the image's last
+ * column). */
+int foldCoordinate(int64_t v, int n, int mode);
 
 } // namespace vk
 

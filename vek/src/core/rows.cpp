@@ -23,7 +23,8 @@ const char* storedRow(Tiles& tiles, const VekImage* img, int x, int y, int c, in
         int tx = x / t.width, ty = y / t.height;
         base = tiles.take(img, tx, ty, VEK_GET_TILE_TO_READ, false);
         if (!base) return nullptr;
-        *end = std::min(img->width, (tx + 1) * t.width);
+        /* The last tile column may end past INT_MAX. */
+        *end = (int)std::min<int64_t>(img->width, ((int64_t)tx + 1) * t.width);
         *lx = x - tx * t.width;
         y -= ty * t.height;
         step = t.step;
@@ -49,12 +50,13 @@ const char* RowReader::rowOf(int x, int y, int c, int* lx, int* end)
 }
 
 template <class T, class E>
-bool RowReader::readAs(int y, int x0, int n, int c, T* out)
+bool RowReader::readAs(int64_t row, int x0, int n, int c, T* out)
 {
     const VekImage* img = img_;
     const int w = img->width, h = img->height;
     const int64_t pixelStep = img->dataOrder == VEK_DATA_ORDER_PIXEL ? img->nChannels : 1;
-    int side = y < 0 ? VEK_SIDE_TOP_INDEX : y >= h ? VEK_SIDE_BOTTOM_INDEX : -1;
+    int side = row < 0 ? VEK_SIDE_TOP_INDEX : row >= h ? VEK_SIDE_BOTTOM_INDEX : -1;
+    int y = side < 0 ? (int)row : 0;
     int leftMode, rightMode;
     T leftConst, rightConst;
     if (side >= 0) {
@@ -64,7 +66,7 @@ bool RowReader::readAs(int y, int x0, int n, int c, T* out)
             std::fill(out, out + n, v);
             return true;
         }
-        y = foldCoordinate(y, h, mode);
+        y = foldCoordinate(row, h, mode);
         leftMode = rightMode = mode;
         leftConst = rightConst = 0;
     } else {
@@ -82,7 +84,8 @@ bool RowReader::readAs(int y, int x0, int n, int c, T* out)
     };
     int end, lx;
     for (int i = 0; i < n;) {
-        int x = x0 + i;
+        /* A window past the image's last column can reach beyond INT_MAX. */
+        int64_t x = (int64_t)x0 + i;
         if (x < 0 || x >= w) {
             int mode = x < 0 ? leftMode : rightMode;
             if (mode == VEK_BORDER_CONSTANT) {
@@ -96,15 +99,15 @@ bool RowReader::readAs(int y, int x0, int n, int c, T* out)
             continue;
         }
         /* A run of columns inside the image and inside one stored piece. */
-        const char* row = rowOf(x, y, c, &lx, &end);
+        const char* row = rowOf((int)x, y, c, &lx, &end);
         if (!row) return false;
-        int stop = std::min(n, i + (end - x));
+        int stop = (int)std::min<int64_t>(n, i + (end - x));
         for (; i < stop; i++, x++, lx++) out[i] = load(lx, row);
     }
     return true;
 }
 
-template <class T> bool RowReader::read(int y, int x0, int n, int c, T* out)
+template <class T> bool RowReader::read(int64_t y, int x0, int n, int c, T* out)
 {
     bool ok = false;
     if (!failed_) {
@@ -128,7 +131,7 @@ template <class T, class E> inline void convertRun(const char* src, int64_t coun
     }
 }
 
-template <class T, class E> bool RowReader::readPixelsAs(int y, int x0, int n, T* out)
+template <class T, class E> bool RowReader::readPixelsAs(int64_t row, int x0, int n, T* out)
 {
     const VekImage* img = img_;
     const int nch = img->nChannels;
@@ -139,19 +142,20 @@ template <class T, class E> bool RowReader::readPixelsAs(int y, int x0, int n, T
     int rightMode = img->BorderMode[VEK_SIDE_RIGHT_INDEX];
     T leftConst = (T)borderConstant(img, VEK_SIDE_LEFT_INDEX);
     T rightConst = (T)borderConstant(img, VEK_SIDE_RIGHT_INDEX);
-    if (ok && (y < 0 || y >= h)) {
-        const int side = y < 0 ? VEK_SIDE_TOP_INDEX : VEK_SIDE_BOTTOM_INDEX;
+    int y = row >= 0 && row < h ? (int)row : 0;
+    if (ok && (row < 0 || row >= h)) {
+        const int side = row < 0 ? VEK_SIDE_TOP_INDEX : VEK_SIDE_BOTTOM_INDEX;
         const int mode = img->BorderMode[side];
         if (mode == VEK_BORDER_CONSTANT) {
             std::fill(out, out + total, (T)borderConstant(img, side));
             return true;
         }
-        y = foldCoordinate(y, h, mode);
+        y = foldCoordinate(row, h, mode);
         leftMode = rightMode = mode;
     }
     int end, lx;
     for (int i = 0; ok && i < n;) {
-        int x = x0 + i;
+        const int64_t x = (int64_t)x0 + i;
         T* o = out + (int64_t)i * nch;
         if (x < 0 || x >= w) {
             const int mode = x < 0 ? leftMode : rightMode;
@@ -166,12 +170,12 @@ template <class T, class E> bool RowReader::readPixelsAs(int y, int x0, int n, T
             continue;
         }
         /* A run of pixels inside the image and inside one stored piece. */
-        const char* row = rowOf(x, y, 0, &lx, &end);
+        const char* row = rowOf((int)x, y, 0, &lx, &end);
         if (!row) {
             ok = false;
             break;
         }
-        const int run = std::min(n - i, end - x);
+        const int run = (int)std::min<int64_t>(n - i, end - x);
         convertRun<T, E>(row + (int64_t)lx * nch * sizeof(E), (int64_t)run * nch, o);
         i += run;
     }
@@ -179,7 +183,7 @@ template <class T, class E> bool RowReader::readPixelsAs(int y, int x0, int n, T
     return ok;
 }
 
-template <class T> bool RowReader::readPixels(int y, int x0, int n, T* out)
+template <class T> bool RowReader::readPixels(int64_t y, int x0, int n, T* out)
 {
     bool ok = false;
     if (!failed_)
@@ -188,21 +192,21 @@ template <class T> bool RowReader::readPixels(int y, int x0, int n, T* out)
     return ok;
 }
 
-template bool RowReader::readPixels<uint8_t>(int, int, int, uint8_t*);
-template bool RowReader::readPixels<int8_t>(int, int, int, int8_t*);
-template bool RowReader::readPixels<uint16_t>(int, int, int, uint16_t*);
-template bool RowReader::readPixels<int16_t>(int, int, int, int16_t*);
-template bool RowReader::readPixels<int32_t>(int, int, int, int32_t*);
-template bool RowReader::readPixels<int64_t>(int, int, int, int64_t*);
-template bool RowReader::readPixels<double>(int, int, int, double*);
+template bool RowReader::readPixels<uint8_t>(int64_t, int, int, uint8_t*);
+template bool RowReader::readPixels<int8_t>(int64_t, int, int, int8_t*);
+template bool RowReader::readPixels<uint16_t>(int64_t, int, int, uint16_t*);
+template bool RowReader::readPixels<int16_t>(int64_t, int, int, int16_t*);
+template bool RowReader::readPixels<int32_t>(int64_t, int, int, int32_t*);
+template bool RowReader::readPixels<int64_t>(int64_t, int, int, int64_t*);
+template bool RowReader::readPixels<double>(int64_t, int, int, double*);
 
-template bool RowReader::read<uint8_t>(int, int, int, int, uint8_t*);
-template bool RowReader::read<int8_t>(int, int, int, int, int8_t*);
-template bool RowReader::read<uint16_t>(int, int, int, int, uint16_t*);
-template bool RowReader::read<int16_t>(int, int, int, int, int16_t*);
-template bool RowReader::read<int32_t>(int, int, int, int, int32_t*);
-template bool RowReader::read<int64_t>(int, int, int, int, int64_t*);
-template bool RowReader::read<float>(int, int, int, int, float*);
-template bool RowReader::read<double>(int, int, int, int, double*);
+template bool RowReader::read<uint8_t>(int64_t, int, int, int, uint8_t*);
+template bool RowReader::read<int8_t>(int64_t, int, int, int, int8_t*);
+template bool RowReader::read<uint16_t>(int64_t, int, int, int, uint16_t*);
+template bool RowReader::read<int16_t>(int64_t, int, int, int, int16_t*);
+template bool RowReader::read<int32_t>(int64_t, int, int, int, int32_t*);
+template bool RowReader::read<int64_t>(int64_t, int, int, int, int64_t*);
+template bool RowReader::read<float>(int64_t, int, int, int, float*);
+template bool RowReader::read<double>(int64_t, int, int, int, double*);
 
 } // namespace vk

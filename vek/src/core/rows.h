@@ -54,14 +54,16 @@ public:
 
     /* out[i] := channel c of (x0 + i, y) for i < n, converted to T (1u gives
      * 0 or 1, 32f its float).  False (and zeros) once a tile could not be
-     * had; the error was raised through the Tiles record's call. */
-    template <class T> bool read(int y, int x0, int n, int c, T* out);
+     * had; the error was raised through the Tiles record's call.  y and
+     * x0 + i are taken in 64 bits: a window below the image's last row or
+     * past its last column can lie beyond INT_MAX. */
+    template <class T> bool read(int64_t y, int x0, int n, int c, T* out);
 
     /* out[i * nChannels + c] := channel c of (x0 + i, y) for i < n and every
      * channel, converted to T, for a source of pixel order (or one channel)
      * that is not 1u: whole interleaved rows for kernels that take all
      * channels at once.  Failure as for read(). */
-    template <class T> bool readPixels(int y, int x0, int n, T* out);
+    template <class T> bool readPixels(int64_t y, int x0, int n, T* out);
 
     bool failed() const { return failed_; }
 
@@ -69,8 +71,8 @@ private:
     /* storedRow() through this reader's tiles; a failure sticks. */
     const char* rowOf(int x, int y, int c, int* lx, int* end);
 
-    template <class T, class E> bool readAs(int y, int x0, int n, int c, T* out);
-    template <class T, class E> bool readPixelsAs(int y, int x0, int n, T* out);
+    template <class T, class E> bool readAs(int64_t y, int x0, int n, int c, T* out);
+    template <class T, class E> bool readPixelsAs(int64_t y, int x0, int n, T* out);
 
     Tiles& tiles_;
     const VekImage* img_;

@@ -11,10 +11,11 @@ namespace vk {
 namespace {
 
 /* Adds the borders where tiles of size `side` change, for an operand whose
- * run starts at `origin`, to a run of `length`. */
+ * run starts at `origin`, to a run of `length`.  The step past the last
+ * border can pass INT_MAX, so the border is counted in 64 bits. */
 void addBorders(std::vector<int>& borders, int origin, int side, int length)
 {
-    for (int b = side - origin % side; b < length; b += side) borders.push_back(b);
+    for (int64_t b = side - origin % side; b < length; b += side) borders.push_back((int)b);
 }
 
 void sortBorders(std::vector<int>& borders)

@@ -266,14 +266,16 @@ void filterSpans(vk::Call& call, vk::Walk& walk, const VekImage* src, const VekI
                 uint8_t* const plane[3] = {bytes.data() + (int64_t)slot[(size_t)r] * 3 * len,
                                            bytes.data() + ((int64_t)slot[(size_t)r] * 3 + 1) * len,
                                            bytes.data() + ((int64_t)slot[(size_t)r] * 3 + 2) * len};
-                if (!reader.readPixels(y0 + r, x0, n, pixels.data())) return;
+                if (!reader.readPixels((int64_t)y0 + r, x0, n, pixels.data())) return;
                 vk::cmedian3Split(pixels.data(), src->nChannels, n, plane);
                 continue;
             }
             for (int c = 0; c < 3; c++) {
                 const int64_t at = ((int64_t)slot[(size_t)r] * 3 + c) * len;
-                const bool ok = byBytes ? reader.read(y0 + r, x0, n, c, bytes.data() + at)
-                                        : reader.read(y0 + r, x0, n, c, rows.data() + at);
+                /* Rows below the image's last can lie past INT_MAX. */
+                const int64_t y = (int64_t)y0 + r;
+                const bool ok = byBytes ? reader.read(y, x0, n, c, bytes.data() + at)
+                                        : reader.read(y, x0, n, c, rows.data() + at);
                 if (!ok) return;
             }
         }

@@ -499,9 +499,11 @@ private:
 
     /* Source rows y0 .. y0 + count - 1 from column x0 for pixels windows'
      * worth of n elements: channel c, or every channel interleaved (cs > 1),
-     * into rows len apart.  False once a tile could not be had. */
+     * into rows len apart.  False once a tile could not be had.  y0 is
+     * 64-bit: the rows of a window below the image's last row can lie past
+     * INT_MAX. */
     template <class Acc>
-    bool readRows(int y0, int count, int x0, int pixels, int c, int64_t cs, int64_t len,
+    bool readRows(int64_t y0, int count, int x0, int pixels, int c, int64_t cs, int64_t len,
                   Acc* rows)
     {
         for (int i = 0; i < count; i++) {
@@ -533,12 +535,14 @@ private:
                              && ring.c == c && ring.cs == cs && ring.y0 + 1 == y0;
         ring.valid = false;
         ring.data.resize((size_t)len * nr);
-        auto slot = [&](int yy) { return ring.data.data() + (int64_t)(((yy % nr) + nr) % nr) * len; };
+        auto slot = [&](int64_t yy) { return ring.data.data() + ((yy % nr) + nr) % nr * len; };
         if (follows) {
-            if (!readRows(y0 + nr - 1, 1, x0, pixels, c, cs, len, slot(y0 + nr - 1))) return false;
+            const int64_t last = (int64_t)y0 + nr - 1;
+            if (!readRows(last, 1, x0, pixels, c, cs, len, slot(last))) return false;
         } else {
             for (int i = 0; i < nr; i++)
-                if (!readRows(y0 + i, 1, x0, pixels, c, cs, len, slot(y0 + i))) return false;
+                if (!readRows((int64_t)y0 + i, 1, x0, pixels, c, cs, len, slot((int64_t)y0 + i)))
+                    return false;
         }
         ring.valid = true;
         ring.x0 = x0;
@@ -547,7 +551,7 @@ private:
         ring.c = c;
         ring.cs = cs;
         ring.rows.resize((size_t)nr);
-        for (int i = 0; i < nr; i++) ring.rows[(size_t)i] = slot(y0 + i);
+        for (int i = 0; i < nr; i++) ring.rows[(size_t)i] = slot((int64_t)y0 + i);
         sums<R, Acc>(win, ring.rows.data(), len, n, cs, acc);
         return true;
     }
@@ -589,13 +593,13 @@ private:
                 if (avx2) {
                     /* Both rows first, then one pass over the column sums. */
                     boxIn32_.resize((size_t)len);
-                    readRows(y0 + win.nRows - 1, 1, x0, pixels, c, cs, len, boxIn32_.data());
+                    readRows((int64_t)y0 + win.nRows - 1, 1, x0, pixels, c, cs, len, boxIn32_.data());
                     boxColumnStep32(k.col.data(), row.data(), boxIn32_.data(), len);
                     stepped = true;
                 }
             if (!stepped) {
                 for (int i = 0; i < len; i++) k.col[i] -= row[i];
-                readRows(y0 + win.nRows - 1, 1, x0, pixels, c, cs, len, row.data());
+                readRows((int64_t)y0 + win.nRows - 1, 1, x0, pixels, c, cs, len, row.data());
                 for (int i = 0; i < len; i++) k.col[i] += row[i];
             }
             if constexpr (std::is_floating_point<Acc>::value)
@@ -606,14 +610,14 @@ private:
         if (afresh) {
             k.col.assign((size_t)len, (Acc)0);
             for (int i = 0; i < win.nRows; i++) {
-                readRows(y0 + i, 1, x0, pixels, c, cs, len, row.data());
+                readRows((int64_t)y0 + i, 1, x0, pixels, c, cs, len, row.data());
                 for (int j = 0; j < len; j++) k.col[j] += row[j];
             }
         } else if (std::find(fresh_.begin(), fresh_.end(), 1) != fresh_.end()) {
             for (int j = 0; j < len; j++)
                 if (fresh_[(size_t)(j % cs)]) k.col[j] = 0;
             for (int i = 0; i < win.nRows; i++) {
-                readRows(y0 + i, 1, x0, pixels, c, cs, len, row.data());
+                readRows((int64_t)y0 + i, 1, x0, pixels, c, cs, len, row.data());
                 for (int j = 0; j < len; j++)
                     if (fresh_[(size_t)(j % cs)]) k.col[j] += row[j];
             }

@@ -497,9 +497,11 @@ void filterSpans(vk::Walk& walk, const VekImage* src, const VekImage* dst, const
         const int pixels = whole ? s.n / nch : s.n;
         const int64_t cs = whole ? nch : 1;
         const int64_t len = s.n + (nCols - 1) * cs;
+        /* Rows below the image's last can lie past INT_MAX. */
         auto read = [&](int r) {
-            return whole ? reader.readPixels(y0 + r, x0, pixels + nCols - 1, rows.row(r))
-                         : reader.read(y0 + r, x0, pixels + nCols - 1, channels[s.q], rows.row(r));
+            const int64_t y = (int64_t)y0 + r;
+            return whole ? reader.readPixels(y, x0, pixels + nCols - 1, rows.row(r))
+                         : reader.read(y, x0, pixels + nCols - 1, channels[s.q], rows.row(r));
         };
         int first = 0;
         const bool down =
@@ -565,8 +567,9 @@ void filterSpans(vk::Walk& walk, const VekImage* src, const VekImage* dst, const
                 for (size_t t = g; t < e; t++) {
                     const int y0 = rs.y + band[t].y - anchorY;
                     auto read = [&](int r) {
-                        return whole ? reader.readPixels(y0 + r, x0, w + nCols - 1, rows.row(r))
-                                     : reader.read(y0 + r, x0, w + nCols - 1, channels[s0.q],
+                        const int64_t y = (int64_t)y0 + r;
+                        return whole ? reader.readPixels(y, x0, w + nCols - 1, rows.row(r))
+                                     : reader.read(y, x0, w + nCols - 1, channels[s0.q],
                                                    rows.row(r));
                     };
                     if (t == g) {
@@ -606,7 +609,7 @@ void filterBits(vk::Walk& walk, const VekImage* src, const vk::Rect& rs, Rows<ui
         if (p.y != cached) {
             const int x0 = rs.x - anchorX, y0 = rs.y + p.y - anchorY;
             for (int r = 0; r < nRows; r++)
-                if (!reader.read(y0 + r, x0, width + nCols - 1, c, rows.row(r))) return;
+                if (!reader.read((int64_t)y0 + r, x0, width + nCols - 1, c, rows.row(r))) return;
             rankRun<K>(rows, nCols, nRows, 1, width, out.data());
             cached = p.y;
         }

@@ -108,7 +108,9 @@ inline void sampleReach(int lo, int hi, int n, int* first, int* last)
 {
     *first = lo - 1 < n - 4 ? lo - 1 : n - 4;
     if (*first < 0) *first = 0;
-    *last = hi + 2 < n - 1 ? hi + 2 : n - 1;
+    /* hi + 2 < n - 1 without forming hi + 2, which passes INT_MAX at the
+     * last columns of an image INT_MAX wide. */
+    *last = hi < n - 3 ? hi + 2 : n - 1;
 }
 
 /* The 2 x 2 cell a b / d e at (fx, fy) from its first element. */

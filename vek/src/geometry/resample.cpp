@@ -101,6 +101,7 @@ Axis axisFor(int mode, int m)
 }
 
 int clampTo(int v, int lo, int hi) { return v < lo ? lo : v > hi ? hi : v; }
+int clampTo64(int64_t v, int lo, int hi) { return v < lo ? lo : v > hi ? hi : (int)v; }
 
 void beginOutput(Axis& a, double t)
 {
@@ -144,19 +145,23 @@ Axis decimateAxis(int mode, int o, int m, double inv, int n)
             addTap(a, clampTo(i + 1, 0, n - 1));
             break;
         case kCubic:
-            while (i - 1 < 0 && i + 2 < n) { i++; f -= 1; }
-            while (i + 2 >= n && i - 1 > 0) { i--; f += 1; }
+            /* i + 2 < n as i < n - 2: i may be the last column of an image
+             * INT_MAX wide.  After the moves, i + 2 < n or i <= 1. */
+            while (i - 1 < 0 && i < n - 2) { i++; f -= 1; }
+            while (i >= n - 2 && i - 1 > 0) { i--; f += 1; }
             beginOutput(a, f);
             for (int d = -1; d <= 2; d++) addTap(a, clampTo(i + d, 0, n - 1));
             break;
         default: {
+            /* The footprint's last element can lie past INT_MAX; the taps
+             * stop at the image's end. */
             double end = f + inv;
-            int last = i + (int)end;
+            const int64_t last = (int64_t)i + (int64_t)end;
             double lastW = end - (int)end;
             beginOutput(a, 0);
-            for (int j = i; j <= last; j++) {
-                if (j < 0 || j >= n) continue;
-                addTap(a, j, j == i ? 1 - f : 1.0, j == last ? lastW : 1.0);
+            for (int64_t j = i; j <= last && j < n; j++) {
+                if (j < 0) continue;
+                addTap(a, (int)j, j == i ? 1 - f : 1.0, j == last ? lastW : 1.0);
             }
             break;
         }
@@ -192,8 +197,10 @@ Axis resizeAxis(int mode, int o, int w, int64_t n, int m)
             break;
         }
         case kCubic:
+            /* i + 2 passes INT_MAX at the last column of a ROI INT_MAX
+             * wide. */
             beginOutput(a, f);
-            for (int d = -1; d <= 2; d++) addTap(a, o + clampTo(i + d, 0, w - 1));
+            for (int d = -1; d <= 2; d++) addTap(a, o + clampTo64((int64_t)i + d, 0, w - 1));
             break;
         default: {
             /* The output's footprint: the span between the midpoints to
@@ -247,11 +254,11 @@ Axis zoomAxis(int mode, int o, int w, int n, int m)
             break;
         default:
             if (f != 0) {
-                while (i - 1 < 0 && i + 2 < w) { i++; f -= 1; }
-                while (i + 2 >= w && i - 1 > 0) { i--; f += 1; }
+                while (i - 1 < 0 && i < w - 2) { i++; f -= 1; }
+                while (i >= w - 2 && i - 1 > 0) { i--; f += 1; }
             }
             beginOutput(a, f);
-            for (int d = -1; d <= 2; d++) addTap(a, o + clampTo(i + d, 0, w - 1));
+            for (int d = -1; d <= 2; d++) addTap(a, o + clampTo64((int64_t)i + d, 0, w - 1));
             break;
         }
     }

@@ -480,10 +480,12 @@ void runFast(vk::Walk& walk, const VekImage* src, const VekImage* dst, const Map
                     return;
                 }
                 std::vector<vk::Span> band;
+                /* The last block of a region near INT_MAX wide ends past it. */
                 auto flush = [&] {
-                    for (int x0 = 0; x0 < rd.w; x0 += kBlockColumns)
+                    for (int64_t x0 = 0; x0 < rd.w; x0 += kBlockColumns)
                         for (const vk::Span& s : band) {
-                            const int a = std::max(s.x, x0), b = std::min(s.x + s.n, x0 + kBlockColumns);
+                            const int a = (int)std::max<int64_t>(s.x, x0);
+                            const int b = (int)std::min<int64_t>(s.x + s.n, x0 + kBlockColumns);
                             if (a < b) part(s, a - s.x, b - a);
                         }
                     band.clear();

@@ -287,7 +287,9 @@ Colour entry(const Dib& d, int index)
     return Colour{e[0], e[1], e[2], e[3]};
 }
 
-Colour dibPixel(const Dib& d, const uint8_t* row, int x)
+/* x is taken in 64 bits: 3 * x and 4 * x pass INT_MAX in a row INT32_MAX
+ * pixels wide. */
+Colour dibPixel(const Dib& d, const uint8_t* row, int64_t x)
 {
     switch (d.bits) {
     case 1: return entry(d, (row[x >> 3] >> (7 - (x & 7))) & 1);
@@ -317,7 +319,7 @@ int nearestEntry(const Dib& d, const Colour& c)
     return best;
 }
 
-void setDibPixel(const Dib& d, uint8_t* row, int x, const Colour& c)
+void setDibPixel(const Dib& d, uint8_t* row, int64_t x, const Colour& c)
 {
     switch (d.bits) {
     case 1: {
@@ -483,8 +485,11 @@ void toDib(const char* func, const VekImage* image, BITMAPINFOHEADER* header, bo
     }
     if (packed) pixels = (char*)packedPixels(header);
     /* A run-length DIB's block holds the uncompressed rows, or biSizeImage
-     * bytes when the caller set more. */
-    int64_t capacity = std::max<int64_t>(d.rowBytes * d.height, d.sizeImage);
+     * bytes when the caller set more.  Only a run-length DIB needs it: its
+     * rows of 4 or 8 bits keep rowBytes * height within 64 bits, which 24
+     * and 32 bits by INT32_MAX x INT32_MAX pixels pass. */
+    const int64_t capacity =
+        runLength(d) ? std::max<int64_t>(d.rowBytes * d.height, d.sizeImage) : 0;
     pictureRegion(walk, 0, d);
     int depth = image->depth, nChannels = image->nChannels;
     uint8_t* bits = runLength(d) ? rows.data() : (uint8_t*)pixels;

@@ -73,9 +73,12 @@ struct Jitter {
         for (int i = 0; i < 1024; i++) index[i] = (int)(draw() - 0.5);
     }
 
+    /* Run positions go up to INT_MAX - 1: the sums are taken unsigned,
+     * whose wrap (2^32) keeps every remainder by 1024. */
     double at(int x, int y, int ch) const
     {
-        return value[(x + 2 * y + index[(x + ch) % 1024]) % 1024];
+        const unsigned k = (unsigned)index[((unsigned)x + ch) % 1024];
+        return value[((unsigned)x + 2u * (unsigned)y + k) % 1024];
     }
 };
 
@@ -146,8 +149,9 @@ inline double ordered(const Params& p, double v, int x, int y, int ch)
     double b = kBayer[y & 3][x & 3] / 15.0;
     if (p.dst == VEK_DEPTH_1U) {
         if (p.jitter->on) {
-            int xs = x + (x % 8);
-            b += p.jitter->value[(xs + 2 * y + p.jitter->index[xs % 1024]) % 1024] - p.c;
+            const unsigned xs = (unsigned)x + (unsigned)(x % 8);
+            const unsigned k = (unsigned)p.jitter->index[xs % 1024];
+            b += p.jitter->value[(xs + 2u * (unsigned)y + k) % 1024] - p.c;
         }
         return v > b ? 1 : 0;
     }
@@ -417,7 +421,9 @@ public:
     }
 
 private:
-    float* ringRow(int y) { return ring_.data() + (size_t)(y % (half_ + kPass)) * pitch_ + 4 * half_; }
+    /* The rows below a region's last one count past INT_MAX at the end of
+     * an image INT_MAX high. */
+    float* ringRow(int64_t y) { return ring_.data() + (size_t)(y % (half_ + kPass)) * pitch_ + 4 * half_; }
 
     int32_t* outRow(int y) { return out_.data() + (size_t)(whole_ ? y : y % kPass) * outPitch_; }
 
@@ -464,7 +470,7 @@ private:
     {
         float* ring[kPass + 1];
         int32_t* out[kPass];
-        for (int i = 0; i <= n; i++) ring[i] = ringRow(y + i);
+        for (int i = 0; i <= n; i++) ring[i] = ringRow((int64_t)y + i);
         for (int i = 0; i < n; i++) out[i] = outRow(y + i);
         static_assert(kPass <= kRbFsRows, "a lane pass for every row count");
         /* A level times the scale, times 1 and plus 0, is the level times
@@ -491,14 +497,15 @@ private:
         float* rows[kPass][3];
         int32_t* out[kPass];
         for (int i = 0; i < n; i++) {
-            for (int r = 0; r <= half_; r++) rows[i][r] = ringRow(y + i + r);
+            for (int r = 0; r <= half_; r++) rows[i][r] = ringRow((int64_t)y + i + r);
             out[i] = outRow(y + i);
         }
         auto one = [&](int i, int q, int x) {
             const int yy = y + i;
             double e;
             if constexpr (kJitter)
-                e = kBits ? jit.value[(x + 2 * yy + jit.index[x % 1024]) % 1024]
+                e = kBits ? jit.value[((unsigned)x + 2u * (unsigned)yy + (unsigned)jit.index[x % 1024])
+                                      % 1024]
                           : jit.at(x, yy, dch_[q]);
             else
                 e = plain;

@@ -125,15 +125,18 @@ struct MaskBits {
     }
 };
 
-/* out[i] := channel c of (x0 + i, y) of img for i < n, 0 outside the image. */
+/* out[i] := channel c of (x0 + i, y) of img for i < n, 0 outside the image.
+ * y and x0 + n are 64-bit: the windows at the image's last rows and columns
+ * reach past INT_MAX. */
 template <class T>
-bool readZero(vk::RowReader& reader, const VekImage* img, int y, int x0, int n, int c, T* out)
+bool readZero(vk::RowReader& reader, const VekImage* img, int64_t y, int x0, int n, int c, T* out)
 {
     std::fill(out, out + n, T(0));
     if (y < 0 || y >= img->height) return true;
-    int a = std::max(x0, 0), b = std::min(x0 + n, img->width);
+    const int a = std::max(x0, 0);
+    const int b = (int)std::min<int64_t>((int64_t)x0 + n, img->width);
     if (a >= b) return true;
-    return reader.read<T>(y, a, b - a, c, out + (a - x0));
+    return reader.read<T>((int)y, a, b - a, c, out + (a - x0));
 }
 
 int coiOf(const VekImage* img) { return img->roi ? img->roi->coi : 0; }
@@ -177,7 +180,7 @@ void nccRows(vk::RowReader& src, const VekImage* img, int c, int th, int x0, int
     if (same && w.top + 1 == top) {
         W* r = w.row(w.head);
         for (int j = 0; j < len; j++) w.colSq[j] -= (int64_t)r[j] * r[j];
-        readZero<W>(src, img, top + th - 1, x0, len, c, r);
+        readZero<W>(src, img, (int64_t)top + th - 1, x0, len, c, r);
         for (int j = 0; j < len; j++) w.colSq[j] += (int64_t)r[j] * r[j];
         w.keepBytes(w.head);
         w.head = w.head + 1 == th ? 0 : w.head + 1;
@@ -194,7 +197,7 @@ void nccRows(vk::RowReader& src, const VekImage* img, int c, int th, int x0, int
     if (w.withBytes) w.bytes.assign((size_t)th * w.pitch, 0);
     for (int i = 0; i < th; i++) {
         W* r = w.row(i);
-        readZero<W>(src, img, top + i, x0, len, c, r);
+        readZero<W>(src, img, (int64_t)top + i, x0, len, c, r);
         for (int j = 0; j < len; j++) w.colSq[j] += (int64_t)r[j] * r[j];
         w.keepBytes(i);
     }
@@ -584,7 +587,8 @@ void nccWindowSums(double* sq, const double* e, size_t ep, int ey, int ex, int t
 }
 
 /* 32s and 32f from transformed products; false (nothing written) where the
- * 32s values are too large for exact direct sums, which then stay. */
+ * 32s values are too large for exact direct sums, or the window's rows too
+ * many for an int, which then stay. */
 template <class T>
 bool nccTransformSpans(vk::Walk& walk, const VekImage* srcImage, const std::vector<int>& channels,
                        const std::vector<double>& tpl, const std::vector<double>& ttt, int tw,
@@ -594,6 +598,9 @@ bool nccTransformSpans(vk::Walk& walk, const VekImage* srcImage, const std::vect
     using vk::fftcore::Cx;
     constexpr bool exact = std::is_same<T, int32_t>::value;
     const int nc = (int)channels.size(), hx = tw / 2, hy = th / 2;
+    /* The call has bounded w + tw - 1; a window of more rows than an int
+     * counts is left to the direct sums, which read it span by span. */
+    if ((int64_t)h + th - 1 > INT32_MAX) return false;
     const int ex = w + tw - 1, ey = h + th - 1;
     const size_t ep = (size_t)ex;
 
@@ -610,7 +617,7 @@ bool nccTransformSpans(vk::Walk& walk, const VekImage* srcImage, const std::vect
         vk::RowReader src(walk.tiles(), srcImage);
         double big = 0;
         for (int y = 0; y < ey && !readFailed; y++) {
-            if (!readZero<T>(src, srcImage, sr.y - hy + y, sr.x - hx, ex, channels[q], row.data()))
+            if (!readZero<T>(src, srcImage, (int64_t)sr.y - hy + y, sr.x - hx, ex, channels[q], row.data()))
                 readFailed = true;
             double* er = &e[(size_t)y * ep];
             for (int x = 0; x < ex; x++) {
@@ -888,7 +895,7 @@ VEK_ENTRY {
             for (int q = 0; q < nc; q++) {
                 const int c = channels[q];
                 for (int i = 0; i < th; i++)
-                    readZero<T>(src, srcImage, sr.y + s.y - hy + i, sr.x + s.x - hx, len, c,
+                    readZero<T>(src, srcImage, (int64_t)sr.y + s.y - hy + i, sr.x + s.x - hx, len, c,
                                 rows + (size_t)i * len);
                 const double* t = &tpl[(size_t)q * th * tw];
                 vk::Ptr<T> d = vk::at<T>(s, 0) + c * s.cstep[0];
