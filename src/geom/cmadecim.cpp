@@ -157,10 +157,10 @@ static void decimPrintGroupHeader(int* headerFlag, int* sizesFlag, int withRoi)
    offsets fall outside the image, else the image side. */
 static int decimPlaceRoi(DecimRoi* roi, int channels, int size, int tile, int number, int useCoi)
 {
-    /* A tile below 1 divides nothing, and sizes typed near INT_MAX give a
-       side an int cannot hold: neither places a ROI. */
-    if (tile < 1 || (long long)size + 2LL * tile > INT_MAX) return 0;
-    const int w = size + 2 * tile;
+    /* A tile below 1 divides nothing, a size below 1 is no ROI, and sizes
+       typed near INT_MAX give a side an int cannot hold: none places a ROI. */
+    int w;
+    if (tile < 1 || size < 1 || !tvekSumOfProducts(size, 1, tile, 2, &w)) return 0;
     const int a = w - w % tile;
     static const signed char table[31][2][2] = {
         /* {x: which base, delta}, {y: which base, delta}; base 0 zero, 1 W - s, 2 t, 3 A - s */
@@ -173,16 +173,17 @@ static int decimPlaceRoi(DecimRoi* roi, int channels, int size, int tile, int nu
         {{2, 2}, {3, 2}},   {{2, -2}, {3, -2}}, {{3, 0}, {3, 0}},   {{3, 1}, {3, 1}},
         {{3, -1}, {3, -1}}, {{3, 2}, {3, 2}},   {{3, -2}, {3, -2}},
     };
-    const int base[4] = {0, w - size, tile, a - size};
+    /* Offsets a step past the side are counted wide and place nothing. */
+    const int64_t base[4] = {0, (int64_t)w - size, tile, (int64_t)a - size};
     const int k = number % 31;
-    const int x = base[table[k][0][0]] + table[k][0][1];
-    const int y = base[table[k][1][0]] + table[k][1][1];
+    const int64_t x = base[table[k][0][0]] + table[k][0][1];
+    const int64_t y = base[table[k][1][0]] + table[k][1][1];
+    if (x < 0 || x >= w || y < 0 || y >= w) return 0;
     roi->coi = useCoi ? k % channels + 1 : 0;
-    roi->xOffset = x;
-    roi->yOffset = y;
+    roi->xOffset = (int)x;
+    roi->yOffset = (int)y;
     roi->width = size;
     roi->height = size;
-    if (x < 0 || x >= w || y < 0 || y >= w) return 0;
     return w;
 }
 
