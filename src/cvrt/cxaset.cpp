@@ -100,11 +100,21 @@ static int64_t cxaStored(int depth, int value)
     return value < lo ? lo : value > hi ? hi : value;
 }
 
-/* The reference fill covers the ROI cut at the image's edges, as
-   getRoiGeometry lays it out; a ROI that lies outside covers nothing. */
+/* Where the reference fill of an image of 8 bits or more starts (bytes
+   from imageData), and its bytes per ROI row, rows and channels; -1 when
+   it covers nothing. The ROI is cut at the image's edges as every
+   reference of the suite cuts it (getRoiGeometry), so sides and offsets
+   typed near the int's limits count without wrapping. */
+int cxaRoiLayout(const VekImage* image, int* rowBytes, int* rows, int* channels)
+{
+    const int offset = getRoiGeometry(image, rowBytes, rows, channels);
+    return offset < 0 || *rowBytes < 1 || *rows < 1 ? -1 : offset;
+}
+
 static void cxaRefSet1u(VekImage* image, int value)
 {
-    /* One channel of bits is laid out alike in either data order. */
+    /* The ROI cut at the image's edges, as for the other depths; one
+       channel of bits is laid out alike in either data order. */
     VekImage view = *image;
     view.dataOrder = VEK_DATA_ORDER_PLANE;
     int columns, rows, firstBit;
@@ -134,8 +144,8 @@ void cxaRefSet(VekImage* image, int value)
     default: return;
     }
     int rowBytes, rows, channels;
-    const int offset = getRoiGeometry(image, &rowBytes, &rows, &channels);
-    if (offset < 0 || rowBytes < 1 || rows < 1) return;
+    const int offset = cxaRoiLayout(image, &rowBytes, &rows, &channels);
+    if (offset < 0) return;
     const int64_t v = cxaStored(depth, value);
     const int pixel = image->dataOrder == VEK_DATA_ORDER_PIXEL;
     const int planes = pixel ? 1 : channels;

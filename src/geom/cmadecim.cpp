@@ -234,12 +234,34 @@ static void decimDeletePlainCopies(void)
     decimSrcCopy = decimExpert = NULL;
 }
 
+/* Whether the sides typed are said to make no image: once a run. */
+static int decimUnusableSaid;
+
+/* 1 when an image of width by height pixels can be made: sides of 1 or
+   more whose rows and size fit the header's ints. */
+static int decimSidesUsable(int width, int height, int depth, int channels)
+{
+    return width >= 1 && height >= 1
+        && tstImageFits(width, height, (depth & ~VEK_DEPTH_SIGN) * channels);
+}
+
 /* 1 made, 2 skipped. */
 static int decimCreateImages(const char* funcName, int depth, int channels, int order, int tiling,
                              int srcW, int srcH, int srcTile, const DecimRoi* srcRoi, int dstW,
                              int dstH, int dstTile, const DecimRoi* dstRoi)
 {
     if (!tvekNextDataSet()) return 2;
+    /* Sides typed below 1 or too large for an image are skipped here: the
+       library would refuse them, and its status would fail the test. */
+    if (!decimSidesUsable(srcW, srcH, depth, channels)
+        || !decimSidesUsable(dstW, dstH, depth, channels)) {
+        if (!decimUnusableSaid)
+            tstWrite(TW_RUN | TW_CON | TW_LST,
+                     "\n    Sides %d and %d make no image (below 1, or past what an int can"
+                     " hold): such data sets are skipped\n", srcW, dstW);
+        decimUnusableSaid = 1;
+        return 2;
+    }
     /* Tiling bit values: 1 nn, 2 nt, 4 tn, 8 tt (source letter first). */
     const int srcTiled = tiling == 4 || tiling == 8;
     const int dstTiled = tiling == 2 || tiling == 8;
@@ -416,6 +438,7 @@ static int t_AlgoGeom(intptr_t arg)
     int nErrors = 0;
     DecimParams p;
     memset(&p, 0, sizeof p);
+    decimUnusableSaid = 0;
     if (!tvekReadAlgoSettings() || !decimReadParams(&p) || !tvekReadTestNumber()) return TST_UNDEF;
     if (p.roiFlags & 1) status = decimRunCases(&p, funcName, status, 0, &nErrors, &maxError);
     if (p.roiFlags & 2) status = decimRunCases(&p, funcName, status, 1, &nErrors, &maxError);
