@@ -120,3 +120,17 @@ vektest_says(NAME limits_mpy_images
              TEXT "height=100000 is refused: images of 100000x100000 do not fit in 2 GB"
              ARGS ${LIMITS_BATCH} -s says_limits_mpy.sum -f vekMpyRCPack2D
                   -D "Random_Param=N$<SEMICOLON>width=100000$<SEMICOLON>height=100000")
+
+# vekSet's ROI offset below 0 or side below 1 is refused at its question
+# (the library refused the ROI, and the test failed with "found some
+# errors").
+foreach(roi "xOffset|-1|offset is 0" "widthROI|0|side is 1" "heightROI|-2147483648|side is 1")
+  string(REPLACE "|" ";" roi "${roi}")
+  list(GET roi 0 key)
+  list(GET roi 1 value)
+  list(GET roi 2 text)
+  vektest_says(NAME limits_set_roi_${key}_${value}
+               TEXT "\\(ImageCfg\\[i\\]\\.${key}\\)=${value} is refused: a ROI ${text} or more"
+               ARGS ${LIMITS_BATCH} -s says_limits_set_roi_${key}.sum -T tstAlgorithm_Set
+                    -D "ImageCfgNo=666$<SEMICOLON>(ImageCfg[i].${key})=${value}")
+endforeach()
