@@ -153,6 +153,19 @@ static void decimPrintGroupHeader(int* headerFlag, int* sizesFlag, int withRoi)
 
 /* ---- Images -------------------------------------------------------------------------------- */
 
+/* Whether typed sides that make no image or place no ROI are said to:
+   once a run. */
+static int decimUnusableSaid;
+
+static void decimSayUnusable(const char* what, int a, int b)
+{
+    if (!decimUnusableSaid)
+        tstWrite(TW_RUN | TW_CON | TW_LST,
+                 "\n    %s %d and %d make no image (below 1, or past what an int can hold):"
+                 " such data sets are skipped\n", what, a, b);
+    decimUnusableSaid = 1;
+}
+
 /* The ROI of placement number for a side of size + 2 tile; 0 when its
    offsets fall outside the image, else the image side. */
 static int decimPlaceRoi(DecimRoi* roi, int channels, int size, int tile, int number, int useCoi)
@@ -160,7 +173,10 @@ static int decimPlaceRoi(DecimRoi* roi, int channels, int size, int tile, int nu
     /* A tile below 1 divides nothing, a size below 1 is no ROI, and sizes
        typed near INT_MAX give a side an int cannot hold: none places a ROI. */
     int w;
-    if (tile < 1 || size < 1 || !tvekSumOfProducts(size, 1, tile, 2, &w)) return 0;
+    if (tile < 1 || size < 1 || !tvekSumOfProducts(size, 1, tile, 2, &w)) {
+        decimSayUnusable("ROI side and tile", size, tile);
+        return 0;
+    }
     const int a = w - w % tile;
     static const signed char table[31][2][2] = {
         /* {x: which base, delta}, {y: which base, delta}; base 0 zero, 1 W - s, 2 t, 3 A - s */
@@ -234,9 +250,6 @@ static void decimDeletePlainCopies(void)
     decimSrcCopy = decimExpert = NULL;
 }
 
-/* Whether the sides typed are said to make no image: once a run. */
-static int decimUnusableSaid;
-
 /* 1 when an image of width by height pixels can be made: sides of 1 or
    more whose rows and size fit the header's ints. */
 static int decimSidesUsable(int width, int height, int depth, int channels)
@@ -255,11 +268,7 @@ static int decimCreateImages(const char* funcName, int depth, int channels, int 
        library would refuse them, and its status would fail the test. */
     if (!decimSidesUsable(srcW, srcH, depth, channels)
         || !decimSidesUsable(dstW, dstH, depth, channels)) {
-        if (!decimUnusableSaid)
-            tstWrite(TW_RUN | TW_CON | TW_LST,
-                     "\n    Sides %d and %d make no image (below 1, or past what an int can"
-                     " hold): such data sets are skipped\n", srcW, dstW);
-        decimUnusableSaid = 1;
+        decimSayUnusable("Sides", srcW, dstW);
         return 2;
     }
     /* Tiling bit values: 1 nn, 2 nt, 4 tn, 8 tt (source letter first). */

@@ -94,9 +94,10 @@ vektest_says(NAME limits_decimate_sides_below_1
                   -D dstWidth_MinMaxStep=0,0,1 -D tileWidth_MinMaxStep=16,16,16)
 
 # A decimation ROI of a side below 1 with a tile that doubles past INT_MAX
-# places nothing, and the test ends (2 x tile wrapped).
+# places nothing, and the test says so and ends (2 x tile wrapped, and the
+# library's refusal of the side failed the test).
 vektest_says(NAME limits_decimate_side_tile
-             TEXT "t_AlgoGeom\\(\"vekDecimate\"\\) ended without a result"
+             TEXT "ROI side and tile -1 and 1073741824 make no image"
              ARGS ${LIMITS_BATCH} -s says_limits_decimate_side_tile.sum -f vekDecimate
                   -T t_AlgoGeom -D interpolate=nn -D depth=8u -D nChannels=1
                   -D "_roi=y$<SEMICOLON>srcWidth_MinMaxStep=-1,-1,1$<SEMICOLON>dstWidth_MinMaxStep=-1,-1,1$<SEMICOLON>tileWidth_MinMaxStep=1073741824,1073741824,1")
