@@ -135,3 +135,10 @@ foreach(roi "xOffset|-1|offset is 0" "widthROI|0|side is 1" "heightROI|-21474836
                ARGS ${LIMITS_BATCH} -s says_limits_set_roi_${key}.sum -T tstAlgorithm_Set
                     -D "ImageCfgNo=666$<SEMICOLON>(ImageCfg[i].${key})=${value}")
 endforeach()
+
+# Bit reduction's typed sides make its images and the ones 10 pixels
+# smaller, or are refused at their question (INT_MIN - 10 overflowed).
+vektest_says(NAME limits_reducebits_sides
+             TEXT "width=-2147483648 is refused: images of it and of 10 pixels less cannot be made"
+             ARGS ${LIMITS_BATCH} -s says_limits_reducebits.sum -f vekReduceBits -T Algo_ReduceBits
+                  -D "whichData=M$<SEMICOLON>width=-2147483648$<SEMICOLON>height=-1")
