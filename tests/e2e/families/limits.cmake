@@ -142,3 +142,17 @@ vektest_says(NAME limits_reducebits_sides
              TEXT "width=-2147483648 is refused: images of it and of 10 pixels less cannot be made"
              ARGS ${LIMITS_BATCH} -s says_limits_reducebits.sum -f vekReduceBits -T Algo_ReduceBits
                   -D "whichData=M$<SEMICOLON>width=-2147483648$<SEMICOLON>height=-1")
+
+# Erosion's typed ROI offset below 0 or side below 1 is refused at its
+# question (the library refused the ROI, its status stayed, and the next
+# layouts failed).
+foreach(roi "wSrc|0|side is 1" "xOffDst|-2147483648|offset is 0")
+  string(REPLACE "|" ";" roi "${roi}")
+  list(GET roi 0 key)
+  list(GET roi 1 value)
+  list(GET roi 2 text)
+  vektest_says(NAME limits_erode_roi_${key}
+               TEXT "${key}=${value} is refused: a ROI ${text} or more"
+               ARGS ${LIMITS_BATCH} -s says_limits_erode_${key}.sum -f vekErode -T Algorithm_Erode
+                    -D "Random_Param=N$<SEMICOLON>${key}=${value}")
+endforeach()
