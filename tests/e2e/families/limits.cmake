@@ -156,3 +156,10 @@ foreach(roi "wSrc|0|side is 1" "xOffDst|-2147483648|offset is 0")
                ARGS ${LIMITS_BATCH} -s says_limits_erode_${key}.sum -f vekErode -T Algorithm_Erode
                     -D "Random_Param=N$<SEMICOLON>${key}=${value}")
 endforeach()
+
+# The moments' typed ROI side below 1 is refused at its question (the
+# library refused the ROI and the test failed).
+vektest_says(NAME limits_moments_roi_side
+             TEXT "wRoi=0 is refused: a ROI side is 1 or more"
+             ARGS ${LIMITS_BATCH} -s says_limits_moments.sum -S ceamomen -T t_Moments
+                  -D "Random_Param=N$<SEMICOLON>wRoi=0")
