@@ -451,6 +451,10 @@ static int t_AlgoGeom(intptr_t arg)
     if (!tvekReadAlgoSettings() || !decimReadParams(&p) || !tvekReadTestNumber()) return TST_UNDEF;
     if (p.roiFlags & 1) status = decimRunCases(&p, funcName, status, 0, &nErrors, &maxError);
     if (p.roiFlags & 2) status = decimRunCases(&p, funcName, status, 1, &nErrors, &maxError);
+    if (status == TST_UNDEF && !decimUnusableSaid)
+        tstWrite(TW_RUN | TW_CON | TW_LST,
+                 "\n    No data set ran with the sides typed: a destination side runs only up"
+                 " to its source side\n");
     tstWrite(TW_RUN | TW_CON, "\n");
     return tvekFinishAlgoTest(status, maxError);
 }
