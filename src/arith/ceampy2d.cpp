@@ -170,6 +170,19 @@ static void mpyReportRow(double total, double inPlace)
                  mpyYOffset, mpyLayout->coi[i]);
 }
 
+/* The bits of the widest pixel of the layouts: the sizes must make every
+   layout's images. */
+static int mpyWidestPixel(void)
+{
+    int widest = 0;
+    for (int i = 0; i < MPY_LAYOUTS; ++i)
+        for (int k = 0; k < 3; ++k) {
+            int bits = (mpyLayoutTable[i].depth & ~VEK_DEPTH_SIGN) * mpyLayoutTable[i].channels[k];
+            if (bits > widest) widest = bits;
+        }
+    return widest;
+}
+
 /* Reads the typed sizes until the ROI lies inside the images. 0 when the
    operator quits or the same unusable answer keeps coming. */
 static int mpyReadSizes(void)
@@ -189,6 +202,15 @@ static int mpyReadSizes(void)
         const char* bad = NULL;
         if (mpyWidth < 1) bad = "&width";
         else if (mpyHeight < 1) bad = "&height";
+        else if (!tstImageFits(mpyWidth, mpyHeight, mpyWidestPixel())) {
+            /* the width when it alone is too wide, else the height */
+            const int wide = !tstImageFits(mpyWidth, 1, mpyWidestPixel());
+            bad = wide ? "&width" : "&height";
+            tstPrintf("?-w-TST-Read: %s=%d is refused: images of %dx%d do not fit in 2 GB\n",
+                      bad + 1, wide ? mpyWidth : mpyHeight, mpyWidth, mpyHeight);
+            if (!tstReadRetry(&tries, bad)) return 0;
+            continue;
+        }
         else if (mpyRoiWidth < 1 || mpyRoiWidth > mpyWidth) bad = "&wRoi";
         else if (mpyRoiHeight < 1 || mpyRoiHeight > mpyHeight) bad = "&hRoi";
         else if (mpyXOffset < 0 || (int64_t)mpyXOffset + mpyRoiWidth > mpyWidth) bad = "&xOff";

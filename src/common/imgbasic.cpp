@@ -121,6 +121,9 @@ int getRoiGeometry(const VekImage* image, int* rowBytes, int* rows, int* channel
         firstCol = roi->xOffset;
         int64_t endRow = (int64_t)roi->yOffset + roi->height - 1;
         int64_t endCol = (int64_t)roi->xOffset + roi->width - 1;
+        /* An end before the image (below INT_MIN too) refuses the ROI
+           before it is narrowed to an int. */
+        if (endRow < 0 || endCol < 0) return -1;
         if (endRow < lastRow) lastRow = (int)endRow;
         if (endCol < lastCol) lastCol = (int)endCol;
         if (lastRow < 0 || lastCol < 0) return -1;

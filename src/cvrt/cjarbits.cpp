@@ -339,8 +339,26 @@ static int rbManual(int view)
         return -1;
     if (!tstReadSelect(&oIdx, "&dataOrder", "/px/pl", "px", "Data order of image")) return -1;
     if (!tstReadSelect(&aIdx, "&align", "/4/8/16/32", "8", "Align of image")) return -1;
-    if (!tstReadInt(&width, "&width", "128", "Width of image")) return -1;
-    if (!tstReadInt(&height, "&height", "128", "Height of image")) return -1;
+    /* The comparison images are 10 pixels narrower and lower than the
+       others, and the widest of them (32f, every channel) has a row and a
+       size that fit an int: sides that cannot make them all are refused,
+       the width when it alone is too wide, else the height. */
+    for (int tries = 0;;) {
+        if (!tstReadInt(&width, "&width", "128", "Width of image")) return -1;
+        if (!tstReadInt(&height, "&height", "128", "Height of image")) return -1;
+        const char* bad = NULL;
+        const char* why = "images of it and of 10 pixels less cannot be made";
+        if (width < 11) bad = "&width";
+        else if (height < 11) bad = "&height";
+        else if (!tstImageFits(width, height, 32 * ch)) {
+            bad = tstImageFits(width, 1, 32 * ch) ? "&height" : "&width";
+            why = "the images do not fit in 2 GB";
+        }
+        if (!bad) break;
+        tstPrintf("?-w-TST-Read: %s=%d is refused: %s (width %d, height %d)\n", bad + 1,
+                  bad[1] == 'w' ? width : height, why, width, height);
+        if (!tstReadRetry(&tries, bad)) return -1;
+    }
     if (!tstReadSelect(&tIdx, "&dT", "/None/N/n/FS/F/f/JJH/J/j/Stuckey/S/s/Bayer/B/b", "None",
                        "Dithering type"))
         return -1;

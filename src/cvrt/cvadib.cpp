@@ -34,9 +34,13 @@ static BITMAPINFOHEADER* cvCreateDib(int bits, int compression, int width, int h
                                      int table, int* blockSize)
 {
     int colours = bits <= 8 ? 4 << bits : (compression == VEK_BI_BITFIELDS ? 12 : 0);
-    int rows = height < 0 ? -height : height;
-    int pixels = cvDibRowSize(bits, width) * rows;
-    int size = 40 + colours + pixels;
+    /* The reads keep the block within an int (cvDibFits); it is counted
+       wide all the same, so that no other caller can wrap it. */
+    const int64_t rows = height < 0 ? -(int64_t)height : height;
+    const int64_t block = 40 + colours + (int64_t)cvDibRowSize(bits, width) * rows;
+    if (block > INT_MAX) return NULL;
+    int pixels = (int)(block - 40 - colours);
+    int size = (int)block;
     BITMAPINFOHEADER* dib = (BITMAPINFOHEADER*)tstmAlloc(size, __FILE__, __LINE__);
     if (!dib) return NULL;
     memset(dib, 0, size);
@@ -144,26 +148,50 @@ static void cvDecodeSet(int n, const CvValue* set[DIMS])
 
 /* ---- Parameters ----------------------------------------------------------- */
 
+/* A DIB of width by height (negative: top-down) pixels is one block whose
+   size is an int: the header, the largest table (1064 bytes together) and
+   the rows of the widest elements (32 bits). The header and table take no
+   more room than one row more with its padding, except for blocks of a
+   few kilobytes. */
+static int cvDibFits(int width, int height)
+{
+    const int64_t rows = height < 0 ? -(int64_t)height : height;
+    return tstImageFits(width, rows + 1, 32);
+}
+
 /* Reads "&DataNo" (a number above `sets`, or below 1, runs every set),
-   "&Width" and "&Height"; 0 when a read was abandoned. */
+   "&Width" and "&Height"; 0 when a read was abandoned. A size that makes
+   no DIB, or none that fits in 2 GB, is refused with a line that names
+   the value the operator gave: the width when it alone is too wide, or
+   when it was defined (-D, a definition or the parameters file) and the
+   height was taken at its prompt (its default, in batch), else the
+   height. */
 static int cvReadParms(int sets, const char* help, int* chosen, int* width, int* height)
 {
     if (!tstReadInt(chosen, "&DataNo", "0", help)) return 0;
     int tries = 0;
     for (;;) {
         if (!tstReadInt(width, "&Width", "10", "Width image")) return 0;
+        const int widthDefined = tstGetReadState() >= TST_READ_DEFINED;
         if (!tstReadInt(height, "&Height", "10", "Height image")) return 0;
-        /* Each DIB is one block whose size is an int: header, the largest
-           table and the rows of the widest elements (32 bits) must fit. */
-        int64_t wide = *width < 0 ? -(int64_t)*width : *width;
-        int64_t rows = *height < 0 ? -(int64_t)*height : *height;
-        int64_t row = (32 * wide + 31) / 32 * 4;
-        if (40 + 1024 + row * rows <= INT_MAX) break;
-        const int wideOnly = 40 + 1024 + row > INT_MAX;
-        tstPrintf("?-w-TST-Read: %s=%d is refused: a DIB of Width %d and Height %d"
-                  " does not fit in 2 GB\n", wideOnly ? "Width" : "Height",
-                  wideOnly ? *width : *height, *width, *height);
-        if (!tstReadRetry(&tries, wideOnly ? "&Width" : "&Height")) return 0;
+        const int heightDefined = tstGetReadState() >= TST_READ_DEFINED;
+        int widthNamed;
+        if (*width < 1) {
+            widthNamed = 1;
+            tstPrintf("?-w-TST-Read: Width=%d is refused: a DIB has a Width of 1 or more\n",
+                      *width);
+        } else if (*height == 0) {
+            widthNamed = 0;
+            tstPrintf("?-w-TST-Read: Height=0 is refused: a DIB has at least one row\n");
+        } else if (!cvDibFits(*width, *height)) {
+            widthNamed = !cvDibFits(*width, 1) || (widthDefined && !heightDefined);
+            tstPrintf("?-w-TST-Read: %s=%d is refused: a DIB of Width %d and Height %d"
+                      " does not fit in 2 GB\n", widthNamed ? "Width" : "Height",
+                      widthNamed ? *width : *height, *width, *height);
+        } else {
+            break;
+        }
+        if (!tstReadRetry(&tries, widthNamed ? "&Width" : "&Height")) return 0;
     }
     if (*chosen > sets || *chosen < 0) *chosen = 0;
     return 1;

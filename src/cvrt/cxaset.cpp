@@ -12,6 +12,7 @@
  */
 #include "tst.h"
 #include "tstreg.h"
+#include "imgbasic.h"
 
 #include <limits.h>
 #include <stdint.h>
@@ -84,43 +85,6 @@ const char* cxaDepthName(const VekImage* image)
     return "";
 }
 
-/* Where the reference fill of an image of 8 bits or more starts (bytes
-   from imageData), and its bytes per ROI row, rows and channels; -1 when
-   it covers nothing. */
-int cxaRoiLayout(const VekImage* image, int* rowBytes, int* rows, int* channels)
-{
-    const int bits = image->depth & ~VEK_DEPTH_SIGN;
-    const int e = bits / 8;
-    int first = 1, last = image->nChannels;
-    int top = 0, bottom = image->height - 1, left = 0, right = image->width - 1;
-    const VekROI* roi = image->roi;
-    if (roi) {
-        if (roi->coi) first = last = roi->coi;
-        top = roi->yOffset;
-        bottom = roi->yOffset + roi->height - 1;
-        if (bottom > image->height - 1) bottom = image->height - 1;
-        left = roi->xOffset;
-        right = roi->xOffset + roi->width - 1;
-        if (right > image->width - 1) right = image->width - 1;
-        if (bottom < 0 || right < 0 || roi->coi > image->nChannels || roi->coi < 0) return -1;
-    }
-    if (top < 0) top = 0;
-    if (left < 0) left = 0;
-    if (bottom < top || right < left) return -1;
-    *channels = last - first + 1;
-    const int pixel = image->dataOrder == VEK_DATA_ORDER_PIXEL;
-    const int64_t align = 8 * (int64_t)image->align;
-    int64_t lineBits = (int64_t)bits * image->width * (pixel ? image->nChannels : 1);
-    const int64_t line = ((lineBits + align - 1) / align * align) / 8;
-    *rows = bottom - top + 1;
-    if (!pixel) {
-        *rowBytes = e * (right - left + 1);
-        return (int)(line * image->height * (first - 1) + line * top + (int64_t)e * left);
-    }
-    *rowBytes = e * (right - left + 1) * image->nChannels;
-    return (int)(line * top + (int64_t)e * left * image->nChannels + (int64_t)e * (first - 1));
-}
-
 /* The value as the depth stores it: saturated to its range; 1u is set for
    a value above 0. */
 static int64_t cxaStored(int depth, int value)
@@ -136,22 +100,29 @@ static int64_t cxaStored(int depth, int value)
     return value < lo ? lo : value > hi ? hi : value;
 }
 
+/* Where the reference fill of an image of 8 bits or more starts (bytes
+   from imageData), and its bytes per ROI row, rows and channels; -1 when
+   it covers nothing. The ROI is cut at the image's edges as every
+   reference of the suite cuts it (getRoiGeometry), so sides and offsets
+   typed near the int's limits count without wrapping. */
+int cxaRoiLayout(const VekImage* image, int* rowBytes, int* rows, int* channels)
+{
+    const int offset = getRoiGeometry(image, rowBytes, rows, channels);
+    return offset < 0 || *rowBytes < 1 || *rows < 1 ? -1 : offset;
+}
+
 static void cxaRefSet1u(VekImage* image, int value)
 {
-    int x0 = 0, y0 = 0, x1 = image->width, y1 = image->height;
-    if (image->roi) {
-        x0 = image->roi->xOffset;
-        y0 = image->roi->yOffset;
-        x1 = x0 + image->roi->width;
-        y1 = y0 + image->roi->height;
-        if (x1 > image->width) x1 = image->width;
-        if (y1 > image->height) y1 = image->height;
-        if (x0 < 0) x0 = 0;
-        if (y0 < 0) y0 = 0;
-    }
-    for (int y = y0; y < y1; y++) {
-        uint8_t* row = (uint8_t*)image->imageData + (int64_t)y * image->widthStep;
-        for (int x = x0; x < x1; x++) {
+    /* The ROI cut at the image's edges, as for the other depths; one
+       channel of bits is laid out alike in either data order. */
+    VekImage view = *image;
+    view.dataOrder = VEK_DATA_ORDER_PLANE;
+    int columns, rows, firstBit;
+    const int offset = getRoiGeometry(&view, &columns, &rows, &firstBit);
+    if (offset < 0 || columns < 1 || rows < 1) return;
+    for (int r = 0; r < rows; r++) {
+        uint8_t* row = (uint8_t*)image->imageData + offset + (int64_t)r * image->widthStep;
+        for (int64_t x = firstBit; x < (int64_t)firstBit + columns; x++) {
             uint8_t bit = (uint8_t)(0x80 >> (x & 7));
             row[x >> 3] = value > 0 ? (uint8_t)(row[x >> 3] | bit) : (uint8_t)(row[x >> 3] & ~bit);
         }
@@ -173,7 +144,7 @@ void cxaRefSet(VekImage* image, int value)
     default: return;
     }
     int rowBytes, rows, channels;
-    int offset = cxaRoiLayout(image, &rowBytes, &rows, &channels);
+    const int offset = cxaRoiLayout(image, &rowBytes, &rows, &channels);
     if (offset < 0) return;
     const int64_t v = cxaStored(depth, value);
     const int pixel = image->dataOrder == VEK_DATA_ORDER_PIXEL;
@@ -184,7 +155,7 @@ void cxaRefSet(VekImage* image, int value)
         for (int r = 0; r < rows; r++) {
             char* p = image->imageData + offset + (int64_t)pl * image->widthStep * image->height
                       + (int64_t)r * image->widthStep;
-            for (int i = 0; i < rowBytes / e; i += stride) {
+            for (int64_t i = 0; i < rowBytes / e; i += stride) {
                 if (e == 1) {
                     p[i] = (char)(uint8_t)v;
                 } else if (e == 2) {
@@ -254,6 +225,24 @@ static int runConfig(int no, const CxaImageCfg* c, int value)
     return 1;
 }
 
+/* A ROI offset below 0 or side below 1 is one the library refuses, so the
+   fill could not be judged: such a value is refused at its question and
+   asked again (given up as with "!e" when an unattended source keeps
+   giving it). 0 when the read gave none. A ROI that reaches past the
+   image, however far, is taken: both sides cut it at the image's edges. */
+static int cxaReadRoiValue(int* value, const char* name, const char* def, const char* help,
+                           int low)
+{
+    int tries = 0;
+    for (;;) {
+        if (!tstReadInt(value, name, def, help)) return 0;
+        if (*value >= low) return 1;
+        tstPrintf("?-w-TST-Read: %s=%d is refused: a ROI %s is %d or more\n", name + 1, *value,
+                  low ? "side" : "offset", low);
+        if (!tstReadRetry(&tries, name)) return 0;
+    }
+}
+
 /* Reads the custom configuration into row 0; 0 when a read gave none. */
 static int readCustom(CxaImageCfg* c)
 {
@@ -281,14 +270,14 @@ static int readCustom(CxaImageCfg* c)
         return 0;
     if (c->roi
         && (!tstReadInt(&c->coi, "&(ImageCfg[i].coi)", "0", "The channel of interest number")
-            || !tstReadInt(&c->xOffset, "&(ImageCfg[i].xOffset)", "10",
-                           "The X-offset from the origin of the rectangular ROI")
-            || !tstReadInt(&c->yOffset, "&(ImageCfg[i].yOffset)", "10",
-                           "The Y-offset from the origin of the rectangular ROI")
-            || !tstReadInt(&c->heightROI, "&(ImageCfg[i].heightROI)", "50",
-                           "The height of the rectangular ROI")
-            || !tstReadInt(&c->widthROI, "&(ImageCfg[i].widthROI)", "50",
-                           "The width of the rectangular ROI")))
+            || !cxaReadRoiValue(&c->xOffset, "&(ImageCfg[i].xOffset)", "10",
+                                "The X-offset from the origin of the rectangular ROI", 0)
+            || !cxaReadRoiValue(&c->yOffset, "&(ImageCfg[i].yOffset)", "10",
+                                "The Y-offset from the origin of the rectangular ROI", 0)
+            || !cxaReadRoiValue(&c->heightROI, "&(ImageCfg[i].heightROI)", "50",
+                                "The height of the rectangular ROI", 1)
+            || !cxaReadRoiValue(&c->widthROI, "&(ImageCfg[i].widthROI)", "50",
+                                "The width of the rectangular ROI", 1)))
         return 0;
     return tstReadSelect(&c->tileInfo, "&(ImageCfg[i].tileInfo)", "/n", "n",
                          "This image is tiled? (Yes or No)");

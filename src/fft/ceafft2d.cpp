@@ -187,11 +187,16 @@ static int ceaDirection(int flags)
    could be set up (a case that cannot is not run). */
 static void ceaRunCase(void)
 {
-    /* Sizes whose arrays no int can count are not run. */
-    int64_t full64 = (int64_t)ceaFullWidth * ceaFullHeight * ceaChannels;
-    ceaMade = full64 > 0 && full64 <= INT32_MAX / 4;
+    /* Sizes whose arrays no int can count are not run: of the three
+       factors only two are multiplied, their product compared with the
+       bound divided by the third. */
+    const int64_t most = INT32_MAX / 4;
+    ceaMade = ceaFullWidth > 0 && ceaFullHeight > 0 && ceaChannels > 0 && ceaWidth > 0
+              && ceaHeight > 0
+              && (int64_t)ceaFullWidth * ceaFullHeight <= most / ceaChannels
+              && (int64_t)ceaWidth * ceaHeight <= most;
     if (!ceaMade) return;
-    int full = (int)full64;
+    int full = ceaFullWidth * ceaFullHeight * ceaChannels;
     int n = ceaWidth * ceaHeight;
     ceaRandom = tstsbAllocate(full);
     ceaSource = tstsbAllocate(full);

@@ -176,7 +176,12 @@ static int fftPrepareStored(void)
 static int fftPrepareRandom(void)
 {
     /* Sizes whose four arrays no int can count cannot be had. */
-    if ((int64_t)fftWidth * fftHeight > INT32_MAX / 16) return 0;
+    if ((int64_t)fftWidth * fftHeight > INT32_MAX / 16) {
+        tstWrite(TW_RUN | TW_CON | TW_LST,
+                 "\n Size %dx%d: the test's arrays would pass what an int can count\n",
+                 fftHeight, fftWidth);
+        return 0;
+    }
     int n = fftWidth * fftHeight;
     fftBlock = tstsbAllocate(4 * n);
     if (!fftBlock) return 0;

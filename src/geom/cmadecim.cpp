@@ -153,14 +153,30 @@ static void decimPrintGroupHeader(int* headerFlag, int* sizesFlag, int withRoi)
 
 /* ---- Images -------------------------------------------------------------------------------- */
 
+/* Whether typed sides that make no image or place no ROI are said to:
+   once a run. */
+static int decimUnusableSaid;
+
+static void decimSayUnusable(const char* what, int a, int b)
+{
+    if (!decimUnusableSaid)
+        tstWrite(TW_RUN | TW_CON | TW_LST,
+                 "\n    %s %d and %d make no image (below 1, or past what an int can hold):"
+                 " such data sets are skipped\n", what, a, b);
+    decimUnusableSaid = 1;
+}
+
 /* The ROI of placement number for a side of size + 2 tile; 0 when its
    offsets fall outside the image, else the image side. */
 static int decimPlaceRoi(DecimRoi* roi, int channels, int size, int tile, int number, int useCoi)
 {
-    /* A tile below 1 divides nothing, and sizes typed near INT_MAX give a
-       side an int cannot hold: neither places a ROI. */
-    if (tile < 1 || (long long)size + 2LL * tile > INT_MAX) return 0;
-    const int w = size + 2 * tile;
+    /* A tile below 1 divides nothing, a size below 1 is no ROI, and sizes
+       typed near INT_MAX give a side an int cannot hold: none places a ROI. */
+    int w;
+    if (tile < 1 || size < 1 || !tvekSumOfProducts(size, 1, tile, 2, &w)) {
+        decimSayUnusable("ROI side and tile", size, tile);
+        return 0;
+    }
     const int a = w - w % tile;
     static const signed char table[31][2][2] = {
         /* {x: which base, delta}, {y: which base, delta}; base 0 zero, 1 W - s, 2 t, 3 A - s */
@@ -173,16 +189,17 @@ static int decimPlaceRoi(DecimRoi* roi, int channels, int size, int tile, int nu
         {{2, 2}, {3, 2}},   {{2, -2}, {3, -2}}, {{3, 0}, {3, 0}},   {{3, 1}, {3, 1}},
         {{3, -1}, {3, -1}}, {{3, 2}, {3, 2}},   {{3, -2}, {3, -2}},
     };
-    const int base[4] = {0, w - size, tile, a - size};
+    /* Offsets a step past the side are counted wide and place nothing. */
+    const int64_t base[4] = {0, (int64_t)w - size, tile, (int64_t)a - size};
     const int k = number % 31;
-    const int x = base[table[k][0][0]] + table[k][0][1];
-    const int y = base[table[k][1][0]] + table[k][1][1];
+    const int64_t x = base[table[k][0][0]] + table[k][0][1];
+    const int64_t y = base[table[k][1][0]] + table[k][1][1];
+    if (x < 0 || x >= w || y < 0 || y >= w) return 0;
     roi->coi = useCoi ? k % channels + 1 : 0;
-    roi->xOffset = x;
-    roi->yOffset = y;
+    roi->xOffset = (int)x;
+    roi->yOffset = (int)y;
     roi->width = size;
     roi->height = size;
-    if (x < 0 || x >= w || y < 0 || y >= w) return 0;
     return w;
 }
 
@@ -233,12 +250,27 @@ static void decimDeletePlainCopies(void)
     decimSrcCopy = decimExpert = NULL;
 }
 
+/* 1 when an image of width by height pixels can be made: sides of 1 or
+   more whose rows and size fit the header's ints. */
+static int decimSidesUsable(int width, int height, int depth, int channels)
+{
+    return width >= 1 && height >= 1
+        && tstImageFits(width, height, (depth & ~VEK_DEPTH_SIGN) * channels);
+}
+
 /* 1 made, 2 skipped. */
 static int decimCreateImages(const char* funcName, int depth, int channels, int order, int tiling,
                              int srcW, int srcH, int srcTile, const DecimRoi* srcRoi, int dstW,
                              int dstH, int dstTile, const DecimRoi* dstRoi)
 {
     if (!tvekNextDataSet()) return 2;
+    /* Sides typed below 1 or too large for an image are skipped here: the
+       library would refuse them, and its status would fail the test. */
+    if (!decimSidesUsable(srcW, srcH, depth, channels)
+        || !decimSidesUsable(dstW, dstH, depth, channels)) {
+        decimSayUnusable("Sides", srcW, dstW);
+        return 2;
+    }
     /* Tiling bit values: 1 nn, 2 nt, 4 tn, 8 tt (source letter first). */
     const int srcTiled = tiling == 4 || tiling == 8;
     const int dstTiled = tiling == 2 || tiling == 8;
@@ -415,9 +447,14 @@ static int t_AlgoGeom(intptr_t arg)
     int nErrors = 0;
     DecimParams p;
     memset(&p, 0, sizeof p);
+    decimUnusableSaid = 0;
     if (!tvekReadAlgoSettings() || !decimReadParams(&p) || !tvekReadTestNumber()) return TST_UNDEF;
     if (p.roiFlags & 1) status = decimRunCases(&p, funcName, status, 0, &nErrors, &maxError);
     if (p.roiFlags & 2) status = decimRunCases(&p, funcName, status, 1, &nErrors, &maxError);
+    if (status == TST_UNDEF && !decimUnusableSaid)
+        tstWrite(TW_RUN | TW_CON | TW_LST,
+                 "\n    No data set ran with the sides typed: a destination side runs only up"
+                 " to its source side\n");
     tstWrite(TW_RUN | TW_CON, "\n");
     return tvekFinishAlgoTest(status, maxError);
 }

@@ -3,6 +3,7 @@
  * the start of each of them.
  */
 #include "cm_misc.h"
+#include "cm_numbers.h"
 #include "cm_tile.h"
 #include "tstcore.h"
 #include "tstread.h"
@@ -207,8 +208,9 @@ void tvekResetDataSet(void) { dataSetNumber = 0; }
 
 int tvekNextDataSet(void)
 {
-    /* a loop over sizes typed near INT_MAX may count past what an int holds */
-    if (dataSetNumber < INT_MAX) ++dataSetNumber;
+    /* a loop over sizes typed near INT_MAX may count past what an int
+       holds: the count stops at INT_MAX */
+    tvekRangeNext(&dataSetNumber, INT_MAX, 1);
     if (lastDataSet == 0 || firstDataSet > lastDataSet) return 1;
     return firstDataSet <= dataSetNumber && dataSetNumber <= lastDataSet;
 }

@@ -159,3 +159,13 @@ int tvekClampInt(long long value)
 {
     return value < INT_MIN ? INT_MIN : value > INT_MAX ? INT_MAX : (int)value;
 }
+
+int tvekSumOfProducts(int a, int m, int b, int n, int* sum)
+{
+    /* Each product of two ints fits in 63 bits; their sum may not, so it
+       is made in 128. */
+    const __int128 exact = (__int128)((long long)a * m) + (long long)b * n;
+    if (exact < INT_MIN || exact > INT_MAX) return 0;
+    *sum = (int)exact;
+    return 1;
+}

@@ -43,5 +43,9 @@ int tvekRangeNext(int* value, int max, int step);
 int tvekNegate(int value);
 /* The int nearest to value (INT_MIN or INT_MAX beyond them). */
 int tvekClampInt(long long value);
+/* a * m + b * n, counted exactly: 1 with the sum in *sum when it is an
+   int, else 0 with *sum untouched. A size made of typed sides (a picture
+   2 w + 3 l wide, a side s + 2 t) is made only through this. */
+int tvekSumOfProducts(int a, int m, int b, int n, int* sum);
 
 #endif

@@ -9,6 +9,7 @@
  */
 #include "cd_morf.h"
 #include "tst.h"
+#include "cm_numbers.h"
 
 #include <stdint.h>
 #include <string.h>
@@ -191,9 +192,12 @@ void cdMorph(const char* name, VekImage* src, VekImage* dst, int nIteration, int
 VekImage* cd_make_bordered_copy(VekImage* src)
 {
     const int W = src->width, H = src->height;
+    /* A side near INT_MAX has no bordered copy. */
+    int bW, bH;
+    if (!tvekSumOfProducts(W, 1, 2, 1, &bW) || !tvekSumOfProducts(H, 1, 2, 1, &bH)) return 0;
     VekImage* b = vekCreateImageHeader(src->nChannels, src->alphaChannel, src->depth,
                                        src->colorModel, src->channelSeq, src->dataOrder,
-                                       src->origin, src->align, W + 2, H + 2, 0, 0, 0, 0);
+                                       src->origin, src->align, bW, bH, 0, 0, 0, 0);
     if (!b) return 0;
     vekAllocateImage(b, 0, 0);
     if (!b->imageData) {
@@ -221,9 +225,11 @@ VekImage* cd_make_bordered_copy(VekImage* src)
     vekSetBorderMode(b, src->BorderMode[2], VEK_SIDE_LEFT, src->BorderConst[2]);
     vekSetBorderMode(b, src->BorderMode[3], VEK_SIDE_RIGHT, src->BorderConst[3]);
     vekSetBorderMode(b, src->BorderMode[1], VEK_SIDE_BOTTOM, src->BorderConst[1]);
+    /* A ROI that starts at INT_MAX lies past the image either way: its
+       shifted start stays at INT_MAX. */
     if (hadRoi)
-        vekSetROI(b->roi, saved.coi, saved.xOffset + 1, saved.yOffset + 1, saved.width,
-                  saved.height);
+        vekSetROI(b->roi, saved.coi, tvekClampInt((int64_t)saved.xOffset + 1),
+                  tvekClampInt((int64_t)saved.yOffset + 1), saved.width, saved.height);
     cd_fill_border(b);
     return b;
 }

@@ -16,6 +16,7 @@
 #include "tstreg.h"
 #include "tstview.h"
 #include "pixelaccess.h"
+#include "cm_numbers.h"
 
 #include <limits.h>
 #include <stdio.h>
@@ -208,7 +209,8 @@ static int Tst_View_ColorTwist(void)
     }
     /* The picture is 2 wimg + 3 wline wide and himg + 2 wline high; its
        sides are ints. */
-    if (2LL * w + 3LL * l > INT_MAX || (long long)h + 2LL * l > INT_MAX) {
+    int pictureW, pictureH;
+    if (!tvekSumOfProducts(w, 2, l, 3, &pictureW) || !tvekSumOfProducts(h, 1, l, 2, &pictureH)) {
         printf("\nthe picture of 2 wimg + 3 wline by himg + 2 wline is wider or higher than"
                " an int can hold\n");
         return TST_UNDEF;

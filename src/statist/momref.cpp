@@ -33,8 +33,10 @@ static int momRegion(int* x0, int* y0, int* W, int* H)
         y = img->roi->yOffset;
         w = img->roi->width;
         h = img->roi->height;
-        if (img->width - x < w) w = img->width - x;
-        if (img->height - y < h) h = img->height - y;
+        /* counted wide: an offset far below 0 leaves more room than an
+           int holds, which cuts nothing */
+        if ((int64_t)img->width - x < w) w = img->width - x;
+        if ((int64_t)img->height - y < h) h = img->height - y;
     }
     if (momMask) {
         int mw = momMask->roi ? momMask->roi->width : momMask->width;

@@ -106,6 +106,16 @@ INSTANTIATE_TEST_SUITE_P(
                      0, 2, 2, 1},
         GeometryCase{"ends_before_image", VEK_DEPTH_8U, COMMONIMGBASIC_PL, 1, 10, 5, 4, true, 0, -5, 0, 5, 2,
                      -1, 0, 0, 0},
+        // A ROI that ends below INT_MIN ends before the image too (its end
+        // was narrowed to an int and landed near INT_MAX).
+        GeometryCase{"ends_below_int_min_x", VEK_DEPTH_8U, COMMONIMGBASIC_PX, 3, 10, 5, 4, true, 0,
+                     INT_MIN, 0, 0, 2, -1, 0, 0, 0},
+        GeometryCase{"ends_below_int_min_w", VEK_DEPTH_8U, COMMONIMGBASIC_PL, 1, 10, 5, 4, true, 0,
+                     -1, 0, INT_MIN, 2, -1, 0, 0, 0},
+        GeometryCase{"ends_below_int_min_y", VEK_DEPTH_16U, COMMONIMGBASIC_PL, 1, 10, 5, 4, true, 0,
+                     0, INT_MIN, 2, -1, -1, 0, 0, 0},
+        GeometryCase{"ends_below_int_min_bits", VEK_DEPTH_1U, COMMONIMGBASIC_PL, 1, 20, 6, 4, true, 0,
+                     INT_MIN, 0, 0, 2, -1, 0, 0, 0},
         GeometryCase{"coi_beyond", VEK_DEPTH_8U, COMMONIMGBASIC_PX, 3, 10, 5, 4, true, 4, 0, 0, 2, 2,
                      -1, 0, 0, 0},
         GeometryCase{"bits_no_roi", VEK_DEPTH_1U, COMMONIMGBASIC_PL, 1, 20, 6, 4, false, 0, 0, 0, 0, 0,

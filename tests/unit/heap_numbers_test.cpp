@@ -189,6 +189,41 @@ INSTANTIATE_TEST_SUITE_P(
                       IntCase{2147483647LL * 256, 0, INT_MAX},
                       IntCase{-2147483648LL * 256, 0, INT_MIN}));
 
+struct SumCase {
+    int a, m, b, n;
+    bool fits;
+    int sum;   // when it fits
+};
+
+void PrintTo(const SumCase& k, std::ostream* os)
+{
+    *os << k.a << " * " << k.m << " + " << k.b << " * " << k.n;
+}
+
+class SumOfProducts : public ::testing::TestWithParam<SumCase> {};
+
+TEST_P(SumOfProducts, GivesTheExactSumOnlyWhenAnIntHoldsIt)
+{
+    const SumCase& k = GetParam();
+    int sum = 12345;
+    EXPECT_EQ(k.fits ? 1 : 0, tvekSumOfProducts(k.a, k.m, k.b, k.n, &sum));
+    EXPECT_EQ(k.fits ? k.sum : 12345, sum);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SumOfProducts,
+    ::testing::Values(SumCase{95, 2, 5, 3, true, 205},
+                      SumCase{-1, 1, 1073741824, 2, true, INT_MAX},
+                      SumCase{0, 1, 1073741824, 2, false, 0},
+                      SumCase{INT_MAX, 2, INT_MIN, 1, true, INT_MAX - 1},
+                      SumCase{INT_MAX, 1, 1, 1, false, 0},
+                      SumCase{INT_MIN, 1, -1, 1, false, 0},
+                      SumCase{INT_MIN, 1, 0, 0, true, INT_MIN},
+                      SumCase{INT_MIN, INT_MIN, INT_MIN, INT_MIN, false, 0},
+                      SumCase{INT_MIN, INT_MIN, INT_MAX, -INT_MAX, false, 0},
+                      SumCase{INT_MAX, INT_MAX, INT_MIN, INT_MAX, true, -INT_MAX},
+                      SumCase{1, 2147483647, 3, 0, true, INT_MAX}));
+
 }  // namespace
 
 }  // namespace heap_numbers_test

@@ -54,9 +54,11 @@ foreach(height 2147483647 -2147483648)
                     -D Height=${height})
 endforeach()
 
-# A demonstration's TestNo below 1 runs every data set, INT_MIN as well
-# (TestNo - 1 overflowed and picked one data set).
-vektest_says(NAME limits_demo_testno TEXT "Test No 1\n    vekBitonalToGray:"
+# A demonstration's TestNo below 1 runs every data set, INT_MIN as well,
+# the first and the last of the four (TestNo - 1 overflowed and picked one
+# data set).
+vektest_says(NAME limits_demo_testno
+             TEXT "Test No 1\n    vekBitonalToGray:.*Test No 4\n    vekBitonalToGray:"
              ARGS ${LIMITS_BATCH} -s says_limits_demo.sum -f vekBitonalToGray -c Demo
                   -D FuncParms=y -D TestNo=-2147483648)
 
@@ -65,3 +67,99 @@ vektest_says(NAME limits_decimate_tile0_roi TEXT "MaxError = [0-9.]+% +OK"
              ARGS ${LIMITS_BATCH} -s says_limits_decimate_tile0.sum -f vekDecimate -T t_AlgoGeom
                   -D interpolate=nn -D depth=8u -D _roi=y -D srcWidth_MinMaxStep=16,16,16
                   -D dstWidth_MinMaxStep=16,16,16 -D tileWidth_MinMaxStep=0,16,16)
+
+# Width and height typed together: a DIB whose block would pass 2 GB is
+# refused naming the value given, the width when it alone is too wide or
+# when the height is its default (row x rows wrapped and the test failed
+# "Out of memory", or the default height was blamed); a DIB of no pixels is
+# refused as well (the library's refusal failed the test).
+foreach(dib "max|Width=2147483647$<SEMICOLON>Height=2147483647|Width=2147483647 is refused: a DIB of Width 2147483647 and Height 2147483647 does not fit in 2 GB"
+            "width|Width=100000000|Width=100000000 is refused: a DIB of Width 100000000 and Height 10 does not fit in 2 GB"
+            "width0|Width=0|Width=0 is refused: a DIB has a Width of 1 or more")
+  string(REPLACE "|" ";" dib "${dib}")
+  list(GET dib 0 name)
+  list(GET dib 1 defines)
+  list(GET dib 2 text)
+  vektest_says(NAME limits_dib_pair_${name} TEXT "${text}"
+               ARGS ${LIMITS_BATCH} -s says_limits_dib_pair_${name}.sum -f vekTranslateDIB
+                    -T CvTstTranslate -D "${defines}")
+endforeach()
+
+# Decimation sides that make no image are skipped before the library is
+# asked (its refusal failed the test with its status).
+vektest_says(NAME limits_decimate_sides_below_1
+             TEXT "Sides 0 and 0 make no image \\(below 1, or past what an int can hold\\)"
+             ARGS ${LIMITS_BATCH} -s says_limits_decimate_sides.sum -f vekDecimate -T t_AlgoGeom
+                  -D interpolate=nn -D depth=8u -D _roi=n -D srcWidth_MinMaxStep=0,0,1
+                  -D dstWidth_MinMaxStep=0,0,1 -D tileWidth_MinMaxStep=16,16,16)
+
+# A decimation ROI of a side below 1 with a tile that doubles past INT_MAX
+# places nothing, and the test says so and ends (2 x tile wrapped, and the
+# library's refusal of the side failed the test).
+vektest_says(NAME limits_decimate_side_tile
+             TEXT "ROI side and tile -1 and 1073741824 make no image"
+             ARGS ${LIMITS_BATCH} -s says_limits_decimate_side_tile.sum -f vekDecimate
+                  -T t_AlgoGeom -D interpolate=nn -D depth=8u -D nChannels=1
+                  -D "_roi=y$<SEMICOLON>srcWidth_MinMaxStep=-1,-1,1$<SEMICOLON>dstWidth_MinMaxStep=-1,-1,1$<SEMICOLON>tileWidth_MinMaxStep=1073741824,1073741824,1")
+
+# vekSet with a ROI side at INT_MAX: the library clips the ROI, and so does
+# the reference (its end wrapped and it filled nothing), for 8u and 1u.
+foreach(set "8u_width|ImageCfgNo=666$<SEMICOLON>(ImageCfg[i].widthROI)=2147483647"
+            "8u_height|ImageCfgNo=666$<SEMICOLON>(ImageCfg[i].heightROI)=2147483647"
+            "1u_width|ImageCfgNo=666$<SEMICOLON>(ImageCfg[i].depth)=1u$<SEMICOLON>(ImageCfg[i].nChannels)=1$<SEMICOLON>(ImageCfg[i].widthROI)=2147483647")
+  string(REPLACE "|" ";" set "${set}")
+  list(GET set 0 name)
+  list(GET set 1 defines)
+  vektest_says(NAME limits_set_roi_${name} TEXT "Test was successful +OK"
+               ARGS ${LIMITS_BATCH} -s says_limits_set_${name}.sum -T tstAlgorithm_Set
+                    -D "${defines}")
+endforeach()
+
+# The 2D multiply's images past 2 GB are refused at the question of the
+# size that makes them so (the library refused them and the test failed).
+vektest_says(NAME limits_mpy_images
+             TEXT "height=100000 is refused: images of 100000x100000 do not fit in 2 GB"
+             ARGS ${LIMITS_BATCH} -s says_limits_mpy.sum -f vekMpyRCPack2D
+                  -D "Random_Param=N$<SEMICOLON>width=100000$<SEMICOLON>height=100000")
+
+# vekSet's ROI offset below 0 or side below 1 is refused at its question
+# (the library refused the ROI, and the test failed with "found some
+# errors").
+foreach(roi "xOffset|-1|offset is 0" "widthROI|0|side is 1" "heightROI|-2147483648|side is 1")
+  string(REPLACE "|" ";" roi "${roi}")
+  list(GET roi 0 key)
+  list(GET roi 1 value)
+  list(GET roi 2 text)
+  vektest_says(NAME limits_set_roi_${key}_${value}
+               TEXT "\\(ImageCfg\\[i\\]\\.${key}\\)=${value} is refused: a ROI ${text} or more"
+               ARGS ${LIMITS_BATCH} -s says_limits_set_roi_${key}.sum -T tstAlgorithm_Set
+                    -D "ImageCfgNo=666$<SEMICOLON>(ImageCfg[i].${key})=${value}")
+endforeach()
+
+# Bit reduction's typed sides make its images and the ones 10 pixels
+# smaller, or are refused at their question (INT_MIN - 10 overflowed).
+vektest_says(NAME limits_reducebits_sides
+             TEXT "width=-2147483648 is refused: images of it and of 10 pixels less cannot be made"
+             ARGS ${LIMITS_BATCH} -s says_limits_reducebits.sum -f vekReduceBits -T Algo_ReduceBits
+                  -D "whichData=M$<SEMICOLON>width=-2147483648$<SEMICOLON>height=-1")
+
+# Erosion's typed ROI offset below 0 or side below 1 is refused at its
+# question (the library refused the ROI, its status stayed, and the next
+# layouts failed).
+foreach(roi "wSrc|0|side is 1" "xOffDst|-2147483648|offset is 0")
+  string(REPLACE "|" ";" roi "${roi}")
+  list(GET roi 0 key)
+  list(GET roi 1 value)
+  list(GET roi 2 text)
+  vektest_says(NAME limits_erode_roi_${key}
+               TEXT "${key}=${value} is refused: a ROI ${text} or more"
+               ARGS ${LIMITS_BATCH} -s says_limits_erode_${key}.sum -f vekErode -T Algorithm_Erode
+                    -D "Random_Param=N$<SEMICOLON>${key}=${value}")
+endforeach()
+
+# The moments' typed ROI side below 1 is refused at its question (the
+# library refused the ROI and the test failed).
+vektest_says(NAME limits_moments_roi_side
+             TEXT "wRoi=0 is refused: a ROI side is 1 or more"
+             ARGS ${LIMITS_BATCH} -s says_limits_moments.sum -S ceamomen -T t_Moments
+                  -D "Random_Param=N$<SEMICOLON>wRoi=0")
