@@ -59,7 +59,8 @@ bool readBlock(vk::Tiles& tiles, const VekImage* src, const vk::Rect& r,
 {
     /* A tiled region has no data to bound it: its sides and channel count,
      * all ints, can give a count past 64 bits, which no allocation holds;
-     * a smaller one fails, if at all, in the allocation itself. */
+     * a smaller one fails, if at all, when the vector is sized (a count
+     * past what a vector holds, or memory that cannot be had). */
     if (n > 0 && (uint64_t)w * h > SIZE_MAX / n) throw std::bad_alloc();
     block.resize((size_t)n * w * h);
     vk::RowReader reader(tiles, src);

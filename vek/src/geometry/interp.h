@@ -294,7 +294,8 @@ bool readSampleBlock(Tiles& tiles, const VekImage* src, const std::vector<int>& 
     const int64_t plane = (int64_t)b.w * b.h;
     /* A tiled source has no data to bound its region: its sides and channel
      * count, all ints, can give a size past 64 bits, which no allocation
-     * holds; a smaller one fails, if at all, in the allocation itself. */
+     * holds; a smaller one fails, if at all, when the vectors are sized
+     * (a count past what a vector holds, or memory that cannot be had). */
     if (!sch.empty() && (uint64_t)plane > SIZE_MAX / sizeof(T) / sch.size())
         throw std::bad_alloc();
     b.data.resize(sch.size() * plane * sizeof(T));
