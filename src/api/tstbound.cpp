@@ -149,6 +149,19 @@ int tstImageFits(int64_t width, int64_t height, int pixelBits)
     return row <= INT_MAX && height <= INT_MAX / row;
 }
 
+int tstReadRoiValue(int* value, const char* name, const char* def, const char* help, int low)
+{
+    const char* key = name && (name[0] == '&' || name[0] == ' ') ? name + 1 : name;
+    int tries = 0;
+    for (;;) {
+        if (!tstReadInt(value, name, def, help)) return 0;
+        if (*value >= low) return 1;
+        tstPrintf("?-w-TST-Read: %s=%d is refused: a ROI %s is %d or more\n", key ? key : "",
+                  *value, low ? "side" : "offset", low);
+        if (!tstReadRetry(&tries, name)) return 0;
+    }
+}
+
 int tstReadBoundText(char* buffer, int size, const char* name, const char* def,
                      const char* help, TstTextRead read, TstTextCheck check,
                      const void* context)

@@ -146,6 +146,15 @@ int tstPause(const char* def, const char* help);
 */
 int tstReadRetry(int* tries, const char* name);
 
+/* A ROI offset (low 0) or side (low 1) that a test passes to the library
+   as typed: a value below low is one the library refuses, so the test
+   could not judge the call, and it is refused at its question ("NAME=V is
+   refused: a ROI offset is 0 or more"), asked again and given up as with
+   "!e" when an unattended source keeps giving it. A ROI that reaches past
+   the image, however far, is taken: the library cuts it at the image's
+   edges. 1 when a value was stored, 0 when the body is to end. */
+int tstReadRoiValue(int* value, const char* name, const char* def, const char* help, int low);
+
 /* Size and count bounds. A bound or step that feeds a test's loop, or the
    size of its images, has a largest usable value: past it a loop counter
    would leave the int range and the loop would never end, or an image

@@ -225,24 +225,6 @@ static int runConfig(int no, const CxaImageCfg* c, int value)
     return 1;
 }
 
-/* A ROI offset below 0 or side below 1 is one the library refuses, so the
-   fill could not be judged: such a value is refused at its question and
-   asked again (given up as with "!e" when an unattended source keeps
-   giving it). 0 when the read gave none. A ROI that reaches past the
-   image, however far, is taken: both sides cut it at the image's edges. */
-static int cxaReadRoiValue(int* value, const char* name, const char* def, const char* help,
-                           int low)
-{
-    int tries = 0;
-    for (;;) {
-        if (!tstReadInt(value, name, def, help)) return 0;
-        if (*value >= low) return 1;
-        tstPrintf("?-w-TST-Read: %s=%d is refused: a ROI %s is %d or more\n", name + 1, *value,
-                  low ? "side" : "offset", low);
-        if (!tstReadRetry(&tries, name)) return 0;
-    }
-}
-
 /* Reads the custom configuration into row 0; 0 when a read gave none. */
 static int readCustom(CxaImageCfg* c)
 {
@@ -270,13 +252,13 @@ static int readCustom(CxaImageCfg* c)
         return 0;
     if (c->roi
         && (!tstReadInt(&c->coi, "&(ImageCfg[i].coi)", "0", "The channel of interest number")
-            || !cxaReadRoiValue(&c->xOffset, "&(ImageCfg[i].xOffset)", "10",
+            || !tstReadRoiValue(&c->xOffset, "&(ImageCfg[i].xOffset)", "10",
                                 "The X-offset from the origin of the rectangular ROI", 0)
-            || !cxaReadRoiValue(&c->yOffset, "&(ImageCfg[i].yOffset)", "10",
+            || !tstReadRoiValue(&c->yOffset, "&(ImageCfg[i].yOffset)", "10",
                                 "The Y-offset from the origin of the rectangular ROI", 0)
-            || !cxaReadRoiValue(&c->heightROI, "&(ImageCfg[i].heightROI)", "50",
+            || !tstReadRoiValue(&c->heightROI, "&(ImageCfg[i].heightROI)", "50",
                                 "The height of the rectangular ROI", 1)
-            || !cxaReadRoiValue(&c->widthROI, "&(ImageCfg[i].widthROI)", "50",
+            || !tstReadRoiValue(&c->widthROI, "&(ImageCfg[i].widthROI)", "50",
                                 "The width of the rectangular ROI", 1)))
         return 0;
     return tstReadSelect(&c->tileInfo, "&(ImageCfg[i].tileInfo)", "/n", "n",

@@ -68,24 +68,6 @@ static const CdmDefaults cdmDilateDefaults = {
     {"1", "3", "16", "20", "58", "85", "112", "196", "83", "105", "2", "68", "67", "61", "167",
      "4", "26", "0"}};
 
-/* A ROI offset below 0 or side below 1 is one the library refuses, and
-   the layouts after the refused call could not be judged: such a value
-   is refused at its question and asked again (given up as with "!e" when
-   an unattended source keeps giving it). 0 when the read gave none. A
-   ROI that reaches past the image, however far, is taken. */
-static int cdmReadRoiValue(int* value, const char* name, const char* def, const char* help,
-                           int low)
-{
-    int tries = 0;
-    for (;;) {
-        if (!tstReadInt(value, name, def, help)) return 0;
-        if (*value >= low) return 1;
-        tstPrintf("?-w-TST-Read: %s=%d is refused: a ROI %s is %d or more\n", name + 1, *value,
-                  low ? "side" : "offset", low);
-        if (!tstReadRetry(&tries, name)) return 0;
-    }
-}
-
 /* 1 when every value was set, 0 when a read was abandoned. */
 static int cdmReadParams(CdmParams* p, const CdmDefaults* d)
 {
@@ -119,15 +101,15 @@ static int cdmReadParams(CdmParams* p, const CdmDefaults* d)
         && tstReadInt(&p->heightSrc, "&heightSrc", v[3], "source Image height")
         && tstReadInt(&p->widthDst, "&widthDst", v[4], "destination image width")
         && tstReadInt(&p->heightDst, "&heightDst", v[5], "destination Image height")
-        && cdmReadRoiValue(&p->xOffSrc, "&xOffSrc", v[6], "Roi x offset", 0)
-        && cdmReadRoiValue(&p->yOffSrc, "&yOffSrc", v[7], "Roi y offset", 0)
-        && cdmReadRoiValue(&p->wSrc, "&wSrc", v[8], "Roi width", 1)
-        && cdmReadRoiValue(&p->hSrc, "&hSrc", v[9], "Roi height", 1)
+        && tstReadRoiValue(&p->xOffSrc, "&xOffSrc", v[6], "Roi x offset", 0)
+        && tstReadRoiValue(&p->yOffSrc, "&yOffSrc", v[7], "Roi y offset", 0)
+        && tstReadRoiValue(&p->wSrc, "&wSrc", v[8], "Roi width", 1)
+        && tstReadRoiValue(&p->hSrc, "&hSrc", v[9], "Roi height", 1)
         && tstReadInt(&p->coiSrc, "&coiSrc", v[10], "Number Coi")
-        && cdmReadRoiValue(&p->xOffDst, "&xOffDst", v[11], "Roi x offset", 0)
-        && cdmReadRoiValue(&p->yOffDst, "&yOffDst", v[12], "Roi y offset", 0)
-        && cdmReadRoiValue(&p->wDst, "&wDst", v[13], "Roi width", 1)
-        && cdmReadRoiValue(&p->hDst, "&hDst", v[14], "Roi height", 1)
+        && tstReadRoiValue(&p->xOffDst, "&xOffDst", v[11], "Roi x offset", 0)
+        && tstReadRoiValue(&p->yOffDst, "&yOffDst", v[12], "Roi y offset", 0)
+        && tstReadRoiValue(&p->wDst, "&wDst", v[13], "Roi width", 1)
+        && tstReadRoiValue(&p->hDst, "&hDst", v[14], "Roi height", 1)
         && tstReadInt(&p->bm, "&bm", v[15], "BorderMode")
         && tstReadInt(&p->val, "&val", v[16], "BorderValue")
         && tstReadInt(&p->align, "&align", v[17], "VEK_ALIGN_QWORD");

@@ -233,23 +233,6 @@ static void momReport(int variant, int m, int n, double ref, double xGet, double
     }
 }
 
-/* A ROI offset below 0 or side below 1 is one the library refuses, so
-   the moments could not be judged: such a value is refused at its
-   question and asked again (given up as with "!e" when an unattended
-   source keeps giving it). 0 when the read gave none. */
-static int momReadRoiValue(int* value, const char* name, const char* def, const char* help,
-                           int low)
-{
-    int tries = 0;
-    for (;;) {
-        if (!tstReadInt(value, name, def, help)) return 0;
-        if (*value >= low) return 1;
-        tstPrintf("?-w-TST-Read: %s=%d is refused: a ROI %s is %d or more\n", name + 1, *value,
-                  low ? "side" : "offset", low);
-        if (!tstReadRetry(&tries, name)) return 0;
-    }
-}
-
 /* 1 when the parameters were read or drawn, 0 when the question was
    abandoned. */
 static int momParameters(void)
@@ -274,10 +257,10 @@ static int momParameters(void)
     }
     tstReadInt(&momW, "&Width", "16", "Width of image");
     tstReadInt(&momH, "&Height", "16", "Height of image");
-    if (!momReadRoiValue(&momWRoi, "&wRoi", "5", "Width of ROI for image", 1)
-        || !momReadRoiValue(&momHRoi, "&hRoi", "5", "Height of ROI for image", 1)
-        || !momReadRoiValue(&momXOff, "&xOff", "4", "xOffset for image", 0)
-        || !momReadRoiValue(&momYOff, "&yOff", "4", "yOffset for image", 0))
+    if (!tstReadRoiValue(&momWRoi, "&wRoi", "5", "Width of ROI for image", 1)
+        || !tstReadRoiValue(&momHRoi, "&hRoi", "5", "Height of ROI for image", 1)
+        || !tstReadRoiValue(&momXOff, "&xOff", "4", "xOffset for image", 0)
+        || !tstReadRoiValue(&momYOff, "&yOff", "4", "yOffset for image", 0))
         return 0;
     tstReadInt(&momWMask, "&WMask", "16", "Width of mask");
     tstReadInt(&momHMask, "&HMask", "16", "Height of mask");
