@@ -604,31 +604,51 @@ void filterSpans(vk::Walk& walk, const VekImage* src, const VekImage* dst, const
 }
 
 /* 1u: a piece of a run row (piece columns from a multiple of piece) is
- * filtered when the walk enters it, then its bits are stored pixel by
- * pixel.  rows was reserved for windows of piece pixels. */
+ * filtered when the walk first reaches it, then its results are stored
+ * bit by bit.  rows was reserved for windows of piece pixels. */
 template <int K>
 void filterBits(vk::Walk& walk, const VekImage* src, const vk::Rect& rs, Rows<uint8_t>& rows,
                 int width, int piece, int nCols, int nRows, int anchorX, int anchorY)
 {
     vk::RowReader reader(walk.tiles(), src);
     const int c = walk.op(0).channels[0];
-    const int dc = walk.op(1).channels[0];
     std::vector<uint8_t> out((size_t)piece);
-    int cachedY = -1, cachedX = 0;
-    walk.pixels([&](vk::Pix& p) {
-        if (reader.failed()) return;
-        if (p.y != cachedY || p.x < cachedX || p.x - cachedX >= piece) {
-            const int x = p.x - p.x % piece;
-            const int n = std::min(piece, width - x);
-            const int x0 = rs.x + x - anchorX, y0 = rs.y + p.y - anchorY;
-            cachedY = -1;
-            for (int r = 0; r < nRows; r++)
-                if (!reader.read((int64_t)y0 + r, x0, n + nCols - 1, c, rows.row(r))) return;
-            rankRun<K>(rows, nCols, nRows, 1, n, out.data());
-            cachedY = p.y;
-            cachedX = x;
+    int cachedY = -1, cachedX = 0, cachedN = 0;
+    walk.bitSpans([&](const vk::BitSpan& s) {
+        for (int i = 0; i < s.n && !reader.failed();) {
+            const int x = s.x + i;
+            if (s.y != cachedY || x < cachedX || x - cachedX >= cachedN) {
+                const int x1 = x - x % piece;
+                const int n = std::min(piece, width - x1);
+                const int x0 = rs.x + x1 - anchorX, y0 = rs.y + s.y - anchorY;
+                cachedY = -1;
+                for (int r = 0; r < nRows; r++)
+                    if (!reader.read((int64_t)y0 + r, x0, n + nCols - 1, c, rows.row(r))) return;
+                rankRun<K>(rows, nCols, nRows, 1, n, out.data());
+                cachedY = s.y;
+                cachedX = x1;
+                cachedN = n;
+            }
+            const int m = std::min(s.n - i, cachedX + cachedN - x);
+            const uint8_t* o = out.data() + (x - cachedX);
+            uint8_t* d = s.p[1];
+            const int64_t b0 = (int64_t)s.bit[1] + i;
+            auto one = [&](int t) {
+                const int64_t b = b0 + t;
+                const uint8_t bit = (uint8_t)(0x80 >> (b & 7));
+                d[b >> 3] = o[t] ? (uint8_t)(d[b >> 3] | bit) : (uint8_t)(d[b >> 3] & ~bit);
+            };
+            /* The results are 0 or 1: whole bytes take eight at once. */
+            int t = 0;
+            for (; t < m && ((b0 + t) & 7) != 0; t++) one(t);
+            for (; t + 8 <= m; t += 8) {
+                const uint8_t* q = o + t;
+                d[(b0 + t) >> 3] = (uint8_t)(q[0] << 7 | q[1] << 6 | q[2] << 5 | q[3] << 4
+                                             | q[4] << 3 | q[5] << 2 | q[6] << 1 | q[7]);
+            }
+            for (; t < m; t++) one(t);
+            i += m;
         }
-        p.setBits(1, dc, out[p.x - cachedX]);
     });
 }
 
