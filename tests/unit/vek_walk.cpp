@@ -936,6 +936,8 @@ struct LongRowCase {
     int side;         // nCols = nRows
 };
 
+void PrintTo(const LongRowCase& k, std::ostream* os) { *os << k.name; }
+
 class LongRow : public VekQuietTest, public ::testing::WithParamInterface<LongRowCase> {};
 
 // The filter's value at ROI column x, row y, channel c, from the source's

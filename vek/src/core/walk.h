@@ -253,6 +253,10 @@ public:
      * (a mirror reads its source apart from the walk). */
     void limit(int w, int h) { limitW_ = w; limitH_ = h; }
 
+    /* Whether spans() with kSpanMerge gives spans of whole interleaved
+     * pixels (q == -1) rather than one per channel position. */
+    bool mergeable() const;
+
     Operand& op(int k) { return ops_[k]; }
     int count() const { return nOps_; }
     Tiles& tiles() { return tiles_; }
@@ -337,7 +341,6 @@ private:
         return v.row + ch * v.plane + col * e;
     }
 
-    bool mergeable() const;
     bool bitsApart(int w, int h) const;
 
     /* The channels every paired operand walks (the fewest of them);

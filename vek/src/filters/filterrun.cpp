@@ -348,9 +348,9 @@ public:
          * window too wide for that needs rows no allocation holds. */
         const int64_t piece = std::min<int64_t>(
             {walk_.op(0).region.w, walk_.op(1).region.w, vk::kWindowSpanPixels});
+        const int64_t cs = walk_.mergeable() ? walk_.op(0).img->nChannels : 1;
         for (const Window& win : wins_)
-            if ((piece + win.nCols - 1) * walk_.op(0).img->nChannels > INT32_MAX)
-                throw std::bad_alloc();
+            if ((piece + win.nCols - 1) * cs > INT32_MAX) throw std::bad_alloc();
         /* fn(T, R, Acc): the element type, the rows' type and the sums'. */
         auto typed = [&](auto fn) {
             vk::byDepth(depth, [&](auto zero) {
@@ -381,23 +381,30 @@ private:
     template <class R, class Acc> void prepare(int64_t piece, bool box)
     {
         const int64_t nch = walk_.op(0).img->nChannels;
+        /* Elements a span's pixel carries: every channel where spans merge. */
+        const int64_t cs = walk_.mergeable() ? nch : 1;
         const size_t nw = wins_.size();
         int64_t most = 0, taps = 0;
         for (const Window& win : wins_) {
-            most = std::max(most, (piece + win.nCols - 1) * nch);
+            most = std::max(most, (piece + win.nCols - 1) * cs);
             taps = std::max(taps, std::max<int64_t>((int64_t)win.nCols * win.nRows,
                                                     std::max(win.nCols, win.nRows)));
         }
-        accOf<Acc>().reserve((size_t)(piece * nch) * nw);
+        accOf<Acc>().reserve((size_t)(piece * cs) * nw);
         if (box) {
             if constexpr (std::is_same<R, Acc>::value && !std::is_same<Acc, int16_t>::value) {
+                /* The column sums of each channel a span carries, or of
+                 * whole pixels (kept past the channels'). */
                 std::vector<BoxColumns<Acc>>& all = boxOf<Acc>();
                 all.resize((size_t)nch + 1);
-                for (BoxColumns<Acc>& k : all) k.col.reserve((size_t)most);
+                if (cs > 1)
+                    all[(size_t)nch].col.reserve((size_t)most);
+                else
+                    for (int c : walk_.op(0).channels) all[(size_t)c].col.reserve((size_t)most);
                 rowsOf<Acc>().reserve((size_t)most);
                 if constexpr (std::is_same<Acc, int32_t>::value) boxIn32_.reserve((size_t)most);
-                fresh_.reserve((size_t)nch);
-                sliding_.reserve((size_t)nch);
+                fresh_.reserve((size_t)cs);
+                sliding_.reserve((size_t)cs);
             }
             return;
         }
@@ -405,7 +412,7 @@ private:
         rings.resize(nw);
         for (size_t w = 0; w < nw; w++) {
             const int64_t nr = wins_[w].nRows;
-            rings[w].data.reserve((size_t)(((piece + wins_[w].nCols - 1) * nch) * nr));
+            rings[w].data.reserve((size_t)(((piece + wins_[w].nCols - 1) * cs) * nr));
             rings[w].rows.reserve((size_t)nr);
         }
         if constexpr (std::is_same<R, int16_t>::value) {

@@ -1359,15 +1359,19 @@ void run(vk::Walk& walk, const VekImage* src, const VekImage* dst, const Plan& p
     int maxRows = 0;
     for (int c : p.ay.cnt) maxRows = std::max(maxRows, c);
     std::vector<std::vector<double>> rows(std::max(maxRows, 1));
-    /* Room for the source columns of any span, had before the destination
-     * is written: no span reads outside those of the whole row. */
+    /* Room for the source columns that any span reads (a span no more than
+     * those of the whole row, a 1u pixel its own), had before the
+     * destination is written. */
     {
         int lo = INT32_MAX, hi = INT32_MIN;
+        int64_t most = 1;
         for (int x = 0; x < (int)p.ax.first.size(); x++) {
+            if (p.ax.lo(x) > p.ax.hi(x)) continue;
             lo = std::min(lo, p.ax.lo(x));
             hi = std::max(hi, p.ax.hi(x));
+            most = std::max(most, (int64_t)p.ax.hi(x) - p.ax.lo(x) + 1);
         }
-        const int64_t most = lo > hi ? 1 : (int64_t)hi - lo + 1;
+        if (dst->depth != VEK_DEPTH_1U && lo <= hi) most = (int64_t)hi - lo + 1;
         for (std::vector<double>& r : rows) r.reserve((size_t)most);
     }
     const std::vector<int>& dch = walk.op(0).channels;
