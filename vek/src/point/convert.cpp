@@ -104,13 +104,14 @@ VEK_ENTRY {
      * is written. */
     std::vector<int64_t> row(
         (size_t)std::min({srcImage->width, dstImage->width, vk::kWindowSpanPixels}));
+    int64_t* r = row.data();
     walk.spans([&](const vk::Span& s) {
-        rows.read(last - s.y, s.x, s.n, walk.op(0).channels[s.q], row.data());
+        rows.read(last - s.y, s.x, s.n, walk.op(0).channels[s.q], r);
         vk::byDepth<false>(depth, [&](auto zero) {
             using TD = decltype(zero);
             vk::Ptr<TD> d = vk::at<TD>(s, 1);
             const int64_t step = s.step[1];
-            for (int i = 0; i < s.n; i++) d[i * step] = vk::sat<TD>(row[i]);
+            for (int i = 0; i < s.n; i++) d[i * step] = vk::sat<TD>(r[i]);
         });
     }, vk::kSpanChannels, vk::kWindowSpanPixels);
 } VEK_EXIT
