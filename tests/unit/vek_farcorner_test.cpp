@@ -334,6 +334,59 @@ void rowBlurFirstColumns(int)
     release({twin, d[0], d[1]});
 }
 
+// The whole 1u row through a rank filter of 3 x 1 (arg 0 the maximum, 1
+// the median) into a 1u row INT_MAX wide: the windows of a run INT_MAX
+// long reach a column past the row at each end.  With masked, the
+// destination's mask cuts the run to its first 64 columns, so only they
+// are visited; else every column is, and the first and last 63 are checked
+// against twins of the row's first and last 64 columns.
+void rankWholeRow(int arg, bool masked)
+{
+    auto filter = [&](const VekImage* s, VekImage* d) {
+        if (arg == 0) vekMaxFilter(s, d, 3, 1, 1, 0);
+        else vekMedianFilter(s, d, 3, 1, 1, 0);
+    };
+    VekImage* head = image(1, 0, U1, P, TL, 4, 64, 1, "GRAY");
+    for (int x = 0; x < 64; x++) put(head, x, 0, 0, get(bigRow(), x, 0));
+    VekImage* tail = rowTwin(64);
+    VekImage* want[2] = {filled(1, U1, 64, 1, 0), filled(1, U1, 64, 1, 0)};
+    filter(head, want[0]);
+    filter(tail, want[1]);
+    ASSERT_EQ(0, vekGetErrStatus());
+    VekImage* d = image(1, 0, U1, P, TL, 4, kMax, 1, "GRAY");
+    ASSERT_NE(nullptr, d);
+    ASSERT_NE(nullptr, d->imageData);
+    // The destination starts as the complement of the twins' results.
+    for (int x = 0; x < 64; x++) {
+        put(d, x, 0, 0, 1 - get(want[0], x, 0));
+        put(d, kMax - 64 + x, 0, 0, 1 - get(want[1], x, 0));
+    }
+    VekImage* mask = masked ? filled(1, U1, 64, 1, 1) : nullptr;
+    d->maskROI = mask;
+    filter(bigRow(), d);
+    EXPECT_EQ(0, vekGetErrStatus());
+    d->maskROI = nullptr;
+    for (int x = 0; x < 63; x++)
+        EXPECT_EQ(get(want[0], x, 0), get(d, x, 0)) << "column " << x;
+    for (int x = 1; x < 64; x++)
+        EXPECT_EQ(masked ? 1 - get(want[1], x, 0) : get(want[1], x, 0),
+                  get(d, kMax - 64 + x, 0)) << "column " << kMax - 64 + x;
+    release({head, tail, want[0], want[1], d, mask});
+}
+
+bool underAddressSanitizer();
+
+void rankWholeRowFirstColumns(int arg) { rankWholeRow(arg, true); }
+
+void rankWholeRowEveryColumn(int arg)
+{
+    // Every one of the row's 2^31 - 1 pixels is visited one at a time,
+    // which under the sanitizers takes longer than a row's alarm; the
+    // masked rows take the same windows there.
+    if (underAddressSanitizer()) return;
+    rankWholeRow(arg, false);
+}
+
 // A tiled 8u source INT_MAX x INT_MAX with tiles of 8 x 8 (its last tile
 // column ends at 2^31), its ROI the last 10 x 10 pixels, and its twin: the
 // last 24 x 24 pixels with the ROI at the same place.
@@ -594,6 +647,9 @@ const Row kRows[] = {
     {"RowRemap", rowRemap, 0, true},
     {"RowDecimateBlur", rowDecimateBlur, 0, true},
     {"RowBlurFirstColumns", rowBlurFirstColumns, 0, true},
+    {"RowMaxWholeFirstColumns", rankWholeRowFirstColumns, 0, true},
+    {"RowMedianWholeFirstColumns", rankWholeRowFirstColumns, 1, true},
+    {"RowMaxWholeEveryColumn", rankWholeRowEveryColumn, 0, true},
     {"DecimateNearest", decimateTiled, VEK_INTER_NN, false},
     {"DecimateLinear", decimateTiled, VEK_INTER_LINEAR, false},
     {"DecimateCubic", decimateTiled, VEK_INTER_CUBIC, false},

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <map>
 #include <set>
+#include <string>
 #include <tuple>
 #include <vector>
 
@@ -920,6 +921,104 @@ TEST_F(Walker, AMissingTileStopsTheCallWithAnErrorAndReleasesEverything)
         vekDeallocate(dst, VEK_IMAGE_ALL);
     }
 }
+
+
+// ---- Neighbourhood filters over a row longer than one span ------------------
+
+// The filters take a long row in pieces of 2^20 pixels: each piece's
+// windows must read the columns beside it, and results land at the piece's
+// own columns, as though the row were taken whole.
+struct LongRowCase {
+    const char* name;
+    int filter;       // 0 maximum, 1 median, 2 convolution, 3 blur
+    int nChannels;
+    int coi;
+    int side;         // nCols = nRows
+};
+
+void PrintTo(const LongRowCase& k, std::ostream* os) { *os << k.name; }
+
+class LongRow : public VekQuietTest, public ::testing::WithParamInterface<LongRowCase> {};
+
+// The filter's value at ROI column x, row y, channel c, from the source's
+// pixels inside the image (the ROI keeps every window inside it).
+int64_t longRowExpected(const LongRowCase& k, const VekImage* src, int rx, int ry, int x, int y,
+                        int c)
+{
+    const int n = k.side, a = n / 2;
+    std::vector<int64_t> v;
+    v.reserve((size_t)n * n);
+    for (int i = 0; i < n; i++)
+        for (int j = 0; j < n; j++) v.push_back(get(src, rx + x + j - a, ry + y + i - a, c));
+    switch (k.filter) {
+    case 0: return *std::max_element(v.begin(), v.end());
+    case 1:
+        std::nth_element(v.begin(), v.begin() + (int64_t)v.size() / 2, v.end());
+        return v[v.size() / 2];
+    case 2: {
+        int64_t sum = 0;
+        for (size_t t = 0; t < v.size(); t++) sum += v[t] * (int64_t)(t + 1);
+        return std::min<int64_t>(255, sum >> 4);
+    }
+    default: {
+        int64_t sum = 0;
+        for (int64_t t : v) sum += t;
+        return sum / (int64_t)v.size();
+    }
+    }
+}
+
+TEST_P(LongRow, FilterTakesTheRowInPiecesAsIfWhole)
+{
+    const LongRowCase& k = GetParam();
+    const int w = (1 << 20) + 300, rows = 2, margin = 3;
+    VekImage* src = makeImage(k.nChannels, 0, VEK_DEPTH_8U, VEKWALK_PIX, 4, w + 2 * margin,
+                              rows + 2 * margin);
+    VekImage* dst = makeImage(k.nChannels, 0, VEK_DEPTH_8U, VEKWALK_PIX, 4, w, rows);
+    ASSERT_TRUE(src && dst);
+    scramble(src, 7);
+    std::memset(dst->imageData, 0, (size_t)dst->imageSize);
+    src->roi = vekCreateROI(k.coi, margin, margin, w, rows);
+    if (k.coi) dst->roi = vekCreateROI(k.coi, 0, 0, w, rows);
+    const int n = k.side, a = n / 2;
+    vekSetErrStatus(0);
+    if (k.filter == 0) vekMaxFilter(src, dst, n, n, a, a);
+    else if (k.filter == 1) vekMedianFilter(src, dst, n, n, a, a);
+    else if (k.filter == 3) vekBlur(src, dst, n, n, a, a);
+    else {
+        std::vector<int> values((size_t)n * n);
+        for (size_t t = 0; t < values.size(); t++) values[t] = (int)t + 1;
+        VekConvKernel* kernel = vekCreateConvKernel(n, n, a, a, values.data(), 4);
+        vekConvolve2D(src, dst, &kernel, 1, VEK_SUM);
+        vekDeleteConvKernel(kernel);
+    }
+    ASSERT_EQ(0, vekGetErrStatus());
+    int wrong = 0;
+    for (int c = 0; c < k.nChannels; c++) {
+        if (k.coi && c != k.coi - 1) continue;
+        for (int y = 0; y < rows; y++)
+            for (int x = 0; x < w; x++) {
+                // Both ends of each piece, and columns spread between them.
+                if (x >= 300 && (x < (1 << 20) - 300 || x >= (1 << 20) + 300) && x % 97 != 0)
+                    continue;
+                const int64_t want = longRowExpected(k, src, margin, margin, x, y, c);
+                if ((int64_t)get(dst, x, y, c) != want && wrong++ < 5)
+                    ADD_FAILURE() << "(" << x << ", " << y << ", " << c << "): "
+                                  << get(dst, x, y, c) << ", not " << want;
+            }
+    }
+    EXPECT_EQ(0, wrong);
+    vekDeallocate(src, VEK_IMAGE_ALL);
+    vekDeallocate(dst, VEK_IMAGE_ALL);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pieces, LongRow, ::testing::Values(
+    LongRowCase{"MaxWholePixels", 0, 3, 0, 3},
+    LongRowCase{"MaxChannelOfInterest", 0, 3, 2, 3},
+    LongRowCase{"MedianColumnCounts", 1, 1, 0, 7},
+    LongRowCase{"Convolution", 2, 3, 0, 3},
+    LongRowCase{"Blur", 3, 1, 0, 3}),
+    [](const ::testing::TestParamInfo<LongRowCase>& i) { return std::string(i.param.name); });
 
 } // namespace
 

@@ -198,6 +198,13 @@ struct BitSpan {
  *    as compositing). */
 enum SpanMode { kSpanMerge, kSpanChannels, kSpanPixels };
 
+/* The most pixels a neighbourhood function takes in one span.  Its window
+ * rows reach past the span by the window's width, so a span as long as a
+ * row INT_MAX wide would give window lengths past INT_MAX; a row is cut
+ * into pieces of this many pixels (as tiles cut it) and the buffers sized
+ * for one piece, which costs nothing against a piece's work. */
+constexpr int kWindowSpanPixels = 1 << 20;
+
 /* A selected element, for elements() rules: channel position q of the
  * pixel; in(k) reads operand k's q-th walked channel; set() writes the
  * walk's destination (the first operand added with dest()). */
@@ -246,6 +253,10 @@ public:
      * (a mirror reads its source apart from the walk). */
     void limit(int w, int h) { limitW_ = w; limitH_ = h; }
 
+    /* Whether spans() with kSpanMerge gives spans of whole interleaved
+     * pixels (q == -1) rather than one per channel position. */
+    bool mergeable() const;
+
     Operand& op(int k) { return ops_[k]; }
     int count() const { return nOps_; }
     Tiles& tiles() { return tiles_; }
@@ -256,9 +267,11 @@ public:
 
     /* Visits the run in spans (see Span and SpanMode): row by row, piece by
      * piece, a row's selected runs of pixels in order and, within one, the
-     * channel positions in order.  Not for 1u operands: functions take 1u
-     * through bitSpans() or elements(). */
-    template <class Rule> void spans(Rule rule, SpanMode mode = kSpanMerge);
+     * channel positions in order.  A run of more than maxPixels pixels is
+     * cut into spans of at most maxPixels pixels each.  Not for 1u
+     * operands: functions take 1u through bitSpans() or elements(). */
+    template <class Rule>
+    void spans(Rule rule, SpanMode mode = kSpanMerge, int maxPixels = INT32_MAX);
 
     /* Visits a run of 1u operands in bit spans (see BitSpan), in the order
      * of elements(): row by row, piece by piece, a row's selected runs in
@@ -328,7 +341,6 @@ private:
         return v.row + ch * v.plane + col * e;
     }
 
-    bool mergeable() const;
     bool bitsApart(int w, int h) const;
 
     /* The channels every paired operand walks (the fewest of them);
@@ -435,7 +447,7 @@ void Walk::elements(Rule rule)
 }
 
 template <class Rule>
-void Walk::spans(Rule rule, SpanMode mode)
+void Walk::spans(Rule rule, SpanMode mode, int maxPixels)
 {
     if (call_.failed) return;
     for (int k = 0; k < nOps_; k++)
@@ -455,7 +467,7 @@ void Walk::spans(Rule rule, SpanMode mode)
             s.y = y;
             for (int j = 0; j < w;) {
                 if (!selected(j)) { j++; continue; }
-                int e = selectedRun(j, w);
+                int e = selectedRun(j, w - j > maxPixels ? j + maxPixels : w);
                 s.x = x0 + j;
                 if (mode == kSpanPixels || whole) {
                     s.q = mode == kSpanPixels ? -2 : -1;

@@ -196,6 +196,9 @@ void filterSpans(vk::Call& call, vk::Walk& walk, const VekImage* src, const VekI
 {
     using W = typename Wide<T>::type;
     using Sum = typename Wide<T>::Sum;
+    /* The buffers hold a span's windows, and no span is longer than a piece
+     * of kWindowSpanPixels pixels. */
+    width = std::min(width, vk::kWindowSpanPixels);
     const int64_t len = (int64_t)width + nCols - 1;
     const int64_t cells = (int64_t)nCols * nRows;
     const bool alpha = src->nChannels == 4;
@@ -374,7 +377,7 @@ void filterSpans(vk::Call& call, vk::Walk& walk, const VekImage* src, const VekI
             for (int c = 0; c < 3; c++) d[i * step + c * cstep] = (T)pick[c];
             if (alpha) d[i * step + 3 * cstep] = (T)centre[i];
         }
-    }, vk::kSpanPixels);
+    }, vk::kSpanPixels, vk::kWindowSpanPixels);
 }
 
 } // namespace

@@ -49,6 +49,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <new>
 #include <cstdint>
 #include <string>
 #include <type_traits>
@@ -298,6 +299,8 @@ public:
     void run(int depth)
     {
         if (depth == VEK_DEPTH_1U) {
+            /* Window by window, each of one pixel, through the general sums. */
+            prepare<int64_t, int64_t>(1, false);
             runBits();
             return;
         }
@@ -340,25 +343,92 @@ public:
          * quarter of 1 / divisor of the true one, so it crosses no
          * integer). */
         floatDivide_ = narrow && fin_.divisor > 1 && bound + fin_.divisor < ((int64_t)1 << 22);
-        walk_.spans([&](const vk::Span& s) {
+        /* A span's window rows, its pixels (at most a piece of
+         * kWindowSpanPixels) and nCols - 1 more, are counted in int: a
+         * window too wide for that needs rows no allocation holds. */
+        const int64_t piece = std::min<int64_t>(
+            {walk_.op(0).region.w, walk_.op(1).region.w, vk::kWindowSpanPixels});
+        const int64_t cs = walk_.mergeable() ? walk_.op(0).img->nChannels : 1;
+        for (const Window& win : wins_)
+            if ((piece + win.nCols - 1) * cs > INT32_MAX) throw std::bad_alloc();
+        /* fn(T, R, Acc): the element type, the rows' type and the sums'. */
+        auto typed = [&](auto fn) {
             vk::byDepth(depth, [&](auto zero) {
                 using T = decltype(zero);
                 if constexpr (std::is_floating_point<T>::value) {
-                    span<T, double, double>(s);
+                    fn(zero, double(), double());
                 } else if constexpr (sizeof(T) <= 2 && !std::is_same<T, uint16_t>::value) {
-                    if (sums16) span<T, int16_t, int16_t>(s);
-                    else if (rows16) span<T, int16_t, int32_t>(s);
-                    else if (narrow) span<T, int32_t, int32_t>(s);
-                    else span<T, int64_t, int64_t>(s);
+                    if (sums16) fn(zero, int16_t(), int16_t());
+                    else if (rows16) fn(zero, int16_t(), int32_t());
+                    else if (narrow) fn(zero, int32_t(), int32_t());
+                    else fn(zero, int64_t(), int64_t());
                 } else {
-                    if (narrow) span<T, int32_t, int32_t>(s);
-                    else span<T, int64_t, int64_t>(s);
+                    if (narrow) fn(zero, int32_t(), int32_t());
+                    else fn(zero, int64_t(), int64_t());
                 }
             });
-        }, vk::kSpanMerge);
+        };
+        typed([&](auto, auto r, auto a) { prepare<decltype(r), decltype(a)>(piece, fin_.box); });
+        walk_.spans([&](const vk::Span& s) {
+            typed([&](auto t, auto r, auto a) { span<decltype(t), decltype(r), decltype(a)>(s); });
+        }, vk::kSpanMerge, vk::kWindowSpanPixels);
     }
 
 private:
+    /* Has every buffer the spans use, for spans of up to piece pixels,
+     * before the destination is first written: a span then only resizes
+     * them within what they hold. */
+    template <class R, class Acc> void prepare(int64_t piece, bool box)
+    {
+        const int64_t nch = walk_.op(0).img->nChannels;
+        /* Elements a span's pixel carries: every channel where spans merge. */
+        const int64_t cs = walk_.mergeable() ? nch : 1;
+        const size_t nw = wins_.size();
+        int64_t most = 0, taps = 0;
+        for (const Window& win : wins_) {
+            most = std::max(most, (piece + win.nCols - 1) * cs);
+            taps = std::max(taps, std::max<int64_t>((int64_t)win.nCols * win.nRows,
+                                                    std::max(win.nCols, win.nRows)));
+        }
+        accOf<Acc>().reserve((size_t)(piece * cs) * nw);
+        if (box) {
+            if constexpr (std::is_same<R, Acc>::value && !std::is_same<Acc, int16_t>::value) {
+                /* The column sums of each channel a span carries, or of
+                 * whole pixels (kept past the channels'). */
+                std::vector<BoxColumns<Acc>>& all = boxOf<Acc>();
+                all.resize((size_t)nch + 1);
+                if (cs > 1)
+                    all[(size_t)nch].col.reserve((size_t)most);
+                else
+                    for (int c : walk_.op(0).channels) all[(size_t)c].col.reserve((size_t)most);
+                rowsOf<Acc>().reserve((size_t)most);
+                if constexpr (std::is_same<Acc, int32_t>::value) boxIn32_.reserve((size_t)most);
+                fresh_.reserve((size_t)cs);
+                sliding_.reserve((size_t)cs);
+            }
+            return;
+        }
+        std::vector<RowRing<R>>& rings = ringsOf<R>();
+        rings.resize(nw);
+        for (size_t w = 0; w < nw; w++) {
+            const int64_t nr = wins_[w].nRows;
+            rings[w].data.reserve((size_t)(((piece + wins_[w].nCols - 1) * cs) * nr));
+            rings[w].rows.reserve((size_t)nr);
+        }
+        if constexpr (std::is_same<R, int16_t>::value) {
+            col16_.reserve((size_t)most);
+            tapRows16_.reserve((size_t)taps);
+            tapW16_.reserve((size_t)taps);
+        }
+        if constexpr (std::is_same<R, double>::value) {
+            colF_.reserve((size_t)most);
+            tapRowsF_.reserve((size_t)taps);
+            tapWF_.reserve((size_t)taps);
+        } else {
+            colOf<Acc>().reserve((size_t)most);
+        }
+    }
+
     template <class Acc> Acc weight(const Window& win, size_t i) const
     {
         if constexpr (std::is_floating_point<Acc>::value)

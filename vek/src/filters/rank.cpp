@@ -486,6 +486,16 @@ void filterSpans(vk::Walk& walk, const VekImage* src, const VekImage* dst, const
     bool banded = false;
     if constexpr (!std::is_same<Columns, NoColumns>::value)
         banded = columns.ready() && apart && !src->maskROI && !dst->maskROI;
+    if (banded) {
+        /* Room for every span before the destination is first written: at
+         * most a span per channel position and piece of each run row (no
+         * masks, no tiles here). */
+        const vk::Rect rd = vk::regionOf(dst);
+        const int64_t width = std::min(rs.w, rd.w);
+        const int64_t pieces = (width + vk::kWindowSpanPixels - 1) / vk::kWindowSpanPixels;
+        band.reserve((size_t)std::min(rs.h, rd.h) * (size_t)pieces
+                     * std::max<size_t>(1, channels.size()));
+    }
     walk.spans([&](const vk::Span& s) {
         if (banded) {
             band.push_back(s);
@@ -538,7 +548,7 @@ void filterSpans(vk::Walk& walk, const VekImage* src, const VekImage* dst, const
             rankRun<K>(rows, nCols, nRows, cs, s.n, out);
         }
         store(s, 0, s.n, out);
-    }, vk::kSpanMerge);
+    }, vk::kSpanMerge, vk::kWindowSpanPixels);
     if constexpr (!std::is_same<Columns, NoColumns>::value) {
         if (!banded || band.empty()) return;
         /* Spans of one channel position and the same columns, row after row. */
@@ -593,27 +603,52 @@ void filterSpans(vk::Walk& walk, const VekImage* src, const VekImage* dst, const
     }
 }
 
-/* 1u: a whole run row is filtered when the walk enters it, then its bits
- * are stored pixel by pixel. */
+/* 1u: a piece of a run row (piece columns from a multiple of piece) is
+ * filtered when the walk first reaches it, then its results are stored
+ * bit by bit.  rows was reserved for windows of piece pixels. */
 template <int K>
 void filterBits(vk::Walk& walk, const VekImage* src, const vk::Rect& rs, Rows<uint8_t>& rows,
-                int width, int nCols, int nRows, int anchorX, int anchorY)
+                int width, int piece, int nCols, int nRows, int anchorX, int anchorY)
 {
     vk::RowReader reader(walk.tiles(), src);
     const int c = walk.op(0).channels[0];
-    const int dc = walk.op(1).channels[0];
-    std::vector<uint8_t> out((size_t)width);
-    int cached = -1;
-    walk.pixels([&](vk::Pix& p) {
-        if (reader.failed()) return;
-        if (p.y != cached) {
-            const int x0 = rs.x - anchorX, y0 = rs.y + p.y - anchorY;
-            for (int r = 0; r < nRows; r++)
-                if (!reader.read((int64_t)y0 + r, x0, width + nCols - 1, c, rows.row(r))) return;
-            rankRun<K>(rows, nCols, nRows, 1, width, out.data());
-            cached = p.y;
+    std::vector<uint8_t> out((size_t)piece);
+    int cachedY = -1, cachedX = 0, cachedN = 0;
+    walk.bitSpans([&](const vk::BitSpan& s) {
+        for (int i = 0; i < s.n && !reader.failed();) {
+            const int x = s.x + i;
+            if (s.y != cachedY || x < cachedX || x - cachedX >= cachedN) {
+                const int x1 = x - x % piece;
+                const int n = std::min(piece, width - x1);
+                const int x0 = rs.x + x1 - anchorX, y0 = rs.y + s.y - anchorY;
+                cachedY = -1;
+                for (int r = 0; r < nRows; r++)
+                    if (!reader.read((int64_t)y0 + r, x0, n + nCols - 1, c, rows.row(r))) return;
+                rankRun<K>(rows, nCols, nRows, 1, n, out.data());
+                cachedY = s.y;
+                cachedX = x1;
+                cachedN = n;
+            }
+            const int m = std::min(s.n - i, cachedX + cachedN - x);
+            const uint8_t* o = out.data() + (x - cachedX);
+            uint8_t* d = s.p[1];
+            const int64_t b0 = (int64_t)s.bit[1] + i;
+            auto one = [&](int t) {
+                const int64_t b = b0 + t;
+                const uint8_t bit = (uint8_t)(0x80 >> (b & 7));
+                d[b >> 3] = o[t] ? (uint8_t)(d[b >> 3] | bit) : (uint8_t)(d[b >> 3] & ~bit);
+            };
+            /* The results are 0 or 1: whole bytes take eight at once. */
+            int t = 0;
+            for (; t < m && ((b0 + t) & 7) != 0; t++) one(t);
+            for (; t + 8 <= m; t += 8) {
+                const uint8_t* q = o + t;
+                d[(b0 + t) >> 3] = (uint8_t)(q[0] << 7 | q[1] << 6 | q[2] << 5 | q[3] << 4
+                                             | q[4] << 3 | q[5] << 2 | q[6] << 1 | q[7]);
+            }
+            for (; t < m; t++) one(t);
+            i += m;
         }
-        p.setBits(1, dc, out[p.x]);
     });
 }
 
@@ -625,16 +660,19 @@ void rankRunWalk(vk::Call& call, vk::Walk& walk, const VekImage* srcImage,
     const int width = std::min(rs.w, rd.w);
     if (width <= 0 || std::min(rs.h, rd.h) <= 0) return;
 
+    /* No span is longer than a piece of kWindowSpanPixels pixels, so the
+     * window lengths stay within the rows reserved for one. */
+    const int piece = std::min(width, vk::kWindowSpanPixels);
     if (srcImage->depth == VEK_DEPTH_1U) {
         Rows<uint8_t> rows;
-        if (!reserve(call, rows, K, width, 1, nCols, nRows)) return;
-        filterBits<K>(walk, srcImage, rs, rows, width, nCols, nRows, anchorX, anchorY);
+        if (!reserve(call, rows, K, piece, 1, nCols, nRows)) return;
+        filterBits<K>(walk, srcImage, rs, rows, width, piece, nCols, nRows, anchorX, anchorY);
         return;
     }
     vk::byDepth<false>(srcImage->depth, [&](auto zero) {
         using T = decltype(zero);
         Rows<T> rows;
-        if (!reserve(call, rows, K, width, srcImage->nChannels, nCols, nRows)) return;
+        if (!reserve(call, rows, K, piece, srcImage->nChannels, nCols, nRows)) return;
         filterSpans<K>(walk, srcImage, dstImage, rs, rows, nCols, nRows, anchorX, anchorY);
     });
 }

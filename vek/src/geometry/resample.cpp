@@ -467,6 +467,9 @@ bool runRowsOnce(vk::Walk& walk, const VekImage* src, const VekImage* dst, const
             c.used[k] = 0;
         }
     std::vector<double> line(n);
+    /* Every cached row is had before the destination is written. */
+    for (RowCache& c : caches)
+        for (int k = 0; k < RowCache::kRows; k++) c.data[k].resize(m);
     uint64_t clock = 0;
     byMode(p.ax.mode, [&](auto mode) {
         constexpr int M = decltype(mode)::value;
@@ -482,7 +485,6 @@ bool runRowsOnce(vk::Walk& walk, const VekImage* src, const VekImage* dst, const
                 if (c.used[k] < c.used[give]) give = k;
             }
             if (!reader.read(r, lo, n, p.srcChannels[q], line.data())) return nullptr;
-            c.data[give].resize(m);
             acrossRow<M>(p.ax, m, line.data(), lo, c.data[give].data());
             c.row[give] = r;
             c.used[give] = ++clock;
@@ -1357,6 +1359,21 @@ void run(vk::Walk& walk, const VekImage* src, const VekImage* dst, const Plan& p
     int maxRows = 0;
     for (int c : p.ay.cnt) maxRows = std::max(maxRows, c);
     std::vector<std::vector<double>> rows(std::max(maxRows, 1));
+    /* Room for the source columns that any span reads (a span no more than
+     * those of the whole row, a 1u pixel its own), had before the
+     * destination is written. */
+    {
+        int lo = INT32_MAX, hi = INT32_MIN;
+        int64_t most = 1;
+        for (int x = 0; x < (int)p.ax.first.size(); x++) {
+            if (p.ax.lo(x) > p.ax.hi(x)) continue;
+            lo = std::min(lo, p.ax.lo(x));
+            hi = std::max(hi, p.ax.hi(x));
+            most = std::max(most, (int64_t)p.ax.hi(x) - p.ax.lo(x) + 1);
+        }
+        if (dst->depth != VEK_DEPTH_1U && lo <= hi) most = (int64_t)hi - lo + 1;
+        for (std::vector<double>& r : rows) r.reserve((size_t)most);
+    }
     const std::vector<int>& dch = walk.op(0).channels;
     int x0 = 0;
     if (dst->depth == VEK_DEPTH_1U) {

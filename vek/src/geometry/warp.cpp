@@ -479,7 +479,11 @@ void runFast(vk::Walk& walk, const VekImage* src, const VekImage* dst, const Map
                     walk.spans([&](const vk::Span& s) { part(s, 0, s.n); }, vk::kSpanPixels);
                     return;
                 }
+                /* Room for the band is had before the destination is first
+                 * written; a band of more spans (a mask cuts rows into many)
+                 * is written at once, which the blocks' order allows. */
                 std::vector<vk::Span> band;
+                band.reserve(8 * kBlockRows);
                 /* The last block of a region near INT_MAX wide ends past it. */
                 auto flush = [&] {
                     for (int64_t x0 = 0; x0 < rd.w; x0 += kBlockColumns)
@@ -491,7 +495,9 @@ void runFast(vk::Walk& walk, const VekImage* src, const VekImage* dst, const Map
                     band.clear();
                 };
                 walk.spans([&](const vk::Span& s) {
-                    if (!band.empty() && s.y >= band.front().y + kBlockRows) flush();
+                    if (!band.empty()
+                        && (s.y >= band.front().y + kBlockRows || band.size() == band.capacity()))
+                        flush();
                     band.push_back(s);
                 }, vk::kSpanPixels);
                 flush();

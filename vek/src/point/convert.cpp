@@ -8,7 +8,9 @@
 #include "core/rows.h"
 #include "core/walk.h"
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -98,17 +100,20 @@ VEK_ENTRY {
         });
         return;
     }
-    std::vector<int64_t> row;
+    /* One piece of a row at a time, its buffer had before the destination
+     * is written. */
+    std::vector<int64_t> row(
+        (size_t)std::min({srcImage->width, dstImage->width, vk::kWindowSpanPixels}));
+    int64_t* r = row.data();
     walk.spans([&](const vk::Span& s) {
-        row.resize(s.n);
-        rows.read(last - s.y, s.x, s.n, walk.op(0).channels[s.q], row.data());
+        rows.read(last - s.y, s.x, s.n, walk.op(0).channels[s.q], r);
         vk::byDepth<false>(depth, [&](auto zero) {
             using TD = decltype(zero);
             vk::Ptr<TD> d = vk::at<TD>(s, 1);
             const int64_t step = s.step[1];
-            for (int i = 0; i < s.n; i++) d[i * step] = vk::sat<TD>(row[i]);
+            for (int i = 0; i < s.n; i++) d[i * step] = vk::sat<TD>(r[i]);
         });
-    }, vk::kSpanChannels);
+    }, vk::kSpanChannels, vk::kWindowSpanPixels);
 } VEK_EXIT
 
 VEK_API void vekBitonalToGray(const VekImage* srcImage, VekImage* dstImage,

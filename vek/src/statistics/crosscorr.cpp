@@ -50,8 +50,10 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <climits>
 #include <cmath>
 #include <limits>
+#include <new>
 #include <vector>
 
 namespace {
@@ -419,18 +421,26 @@ void nccExactSpans(vk::Walk& walk, const VekImage* srcImage, const VekImage* dst
     const double scale = scaleOf<T>();
     const bool roll = !vk::sharesPixels(srcImage, dstImage);
     const bool masked = srcMask.m || dstMask.m;
+    /* Every buffer is had for the longest span (a piece of
+     * kWindowSpanPixels pixels at most) before the destination is written;
+     * the rings then take each span's rows within what they hold. */
+    const int64_t most = std::min<int64_t>(vk::regionOf(dstImage).w, vk::kWindowSpanPixels);
+    const int64_t mostLen = most + tw - 1;
+    if (mostLen + kNccPad > INT_MAX) throw std::bad_alloc();
     std::vector<NccRing<W>> rings((size_t)nc);
-    for (NccRing<W>& w : rings) w.withBytes = bytes;
+    for (NccRing<W>& w : rings) {
+        w.withBytes = bytes;
+        w.ring.reserve((size_t)th * (size_t)(mostLen + kNccPad));
+        w.colSq.reserve((size_t)mostLen);
+        if (bytes) w.bytes.reserve((size_t)th * (size_t)(mostLen + kNccPad));
+    }
     std::vector<const W*> rowp((size_t)th);
     std::vector<const int8_t*> bytep(bytes ? (size_t)th * twp / 32 : 0);
-    std::vector<int64_t> sts;
-    std::vector<double> q2v, value;
+    std::vector<int64_t> sts((size_t)most);
+    std::vector<double> q2v((size_t)most), value((size_t)most);
     vk::RowReader src(walk.tiles(), srcImage);
     walk.spans([&](const vk::Span& s) {
         const int len = s.n + tw - 1;
-        sts.resize((size_t)s.n);
-        q2v.resize((size_t)s.n);
-        value.resize((size_t)s.n);
         for (int q = 0; q < nc; q++) {
             const int c = channels[q];
             NccRing<W>& w = rings[(size_t)q];
@@ -478,7 +488,7 @@ void nccExactSpans(vk::Walk& walk, const VekImage* srcImage, const VekImage* dst
                 d[k * s.step[0]] = storeOf<T>(v);
             }
         }
-    }, vk::kSpanPixels);
+    }, vk::kSpanPixels, vk::kWindowSpanPixels);
 }
 
 
@@ -883,13 +893,18 @@ VEK_ENTRY {
     }
 
     vk::RowReader src(walk.tiles(), srcImage);
-    std::vector<char> rowBuf;
+    /* The rows of the longest span (a piece of kWindowSpanPixels pixels at
+     * most), had before the destination is written. */
+    const int64_t mostLen =
+        std::min<int64_t>(vk::regionOf(dstImage).w, vk::kWindowSpanPixels) + tw - 1;
+    if (mostLen > INT_MAX) throw std::bad_alloc();
+    std::vector<char> rowBuf((size_t)th * (size_t)std::max<int64_t>(mostLen, 1)
+                             * (size_t)vk::depthBytes(depth));
     walk.spans([&](const vk::Span& s) {
         const int len = s.n + tw - 1;
         vk::byDepth(depth, [&](auto zero) {
             using T = decltype(zero);
             using A = typename Acc<T>::type;
-            rowBuf.resize((size_t)th * std::max(len, 1) * sizeof(T));
             T* rows = (T*)rowBuf.data();
             const double scale = scaleOf<T>();
             for (int q = 0; q < nc; q++) {
@@ -927,7 +942,7 @@ VEK_ENTRY {
                 }
             }
         });
-    }, vk::kSpanPixels);
+    }, vk::kSpanPixels, vk::kWindowSpanPixels);
 } VEK_EXIT
 
 } // extern "C"
