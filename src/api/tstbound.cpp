@@ -12,6 +12,7 @@
 #include "tstcore.h"
 #include "tstread.h"
 
+#include <algorithm>
 #include <limits.h>
 #include <stdint.h>
 #include <string.h>
@@ -64,7 +65,7 @@ int tstReachHigh(const TstReach* reach, int kind)
     const int w = tstboundAtLeastOne(reach->width);
     const int h = tstboundAtLeastOne(reach->height);
     const int n = tstboundAtLeastOne(reach->channels);
-    const int pixel = reach->sampleBytes * n;
+    const int pixel = (int)std::min<int64_t>((int64_t)reach->sampleBytes * n, INT_MAX);
     switch (kind) {
     case TST_REACH_WIDTH:
         return tstboundMin(loopHigh, tstSideHigh(pixel, h));
@@ -75,9 +76,11 @@ int tstReachHigh(const TstReach* reach, int kind)
         return tstboundMin(loopHigh, (int)rows);
     }
     case TST_REACH_CHANNELS: {
-        /* (w x bytes x channels + padding) x h within an int */
-        int64_t row = INT_MAX / h - TSTBOUND_ROW_SLACK;
-        int64_t channels = row > 0 ? row / ((int64_t)w * reach->sampleBytes) : 0;
+        /* In plane order every channel is a plane of h rows, each padded
+           by up to 32 bytes: channels x h x (w x bytes + 32) within an int
+           holds for either order. */
+        int64_t planeRow = (int64_t)w * reach->sampleBytes + 32;
+        int64_t channels = INT_MAX / h / planeRow;
         return tstboundMin(loopHigh, (int)(channels < INT_MAX ? channels : INT_MAX));
     }
     }

@@ -143,6 +143,9 @@ int getRoiGeometry(const VekImage* image, int* rowBytes, int* rows, int* channel
         *rowBytes = lastCol - firstCol + 1;
         *rows = lastRow - firstRow + 1;
         *channels = firstCol % 8;
+        /* A ROI that starts past the image covers nothing of it, and its
+           start, which may lie far past the data, is no offset into it. */
+        if (*rowBytes < 1 || *rows < 1) return 0;
         return (int)(firstCol / 8 + (int64_t)image->widthStep * firstRow);
     }
     if (bits == 0 || image->align < 1) return -1;
@@ -167,6 +170,7 @@ int getRoiGeometry(const VekImage* image, int* rowBytes, int* rows, int* channel
         offset = length * firstRow + (int64_t)elem * firstCol * image->nChannels +
                  (int64_t)elem * (firstChannel - 1);
     }
+    if (*rowBytes < 1 || *rows < 1) return 0;
     return (int)offset;
 }
 

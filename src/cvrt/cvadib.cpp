@@ -35,7 +35,8 @@ static BITMAPINFOHEADER* cvCreateDib(int bits, int compression, int width, int h
 {
     int colours = bits <= 8 ? 4 << bits : (compression == VEK_BI_BITFIELDS ? 12 : 0);
     /* The reads keep the block within an int (cvDibFits); it is counted
-       wide all the same, so that no other caller can wrap it. */
+       wide all the same, row size included, so that no other caller can
+       wrap it. */
     const int64_t rows = height < 0 ? -(int64_t)height : height;
     const int64_t block = 40 + colours + (int64_t)cvDibRowSize(bits, width) * rows;
     if (block > INT_MAX) return NULL;
@@ -152,11 +153,12 @@ static void cvDecodeSet(int n, const CvValue* set[DIMS])
    size is an int: the header, the largest table (1064 bytes together) and
    the rows of the widest elements (32 bits). The header and table take no
    more room than one row more with its padding, except for blocks of a
-   few kilobytes. */
+   few kilobytes. The images the tests make of its pixels are wider still:
+   up to four channels of 16 bits, 64 bits a pixel. */
 static int cvDibFits(int width, int height)
 {
     const int64_t rows = height < 0 ? -(int64_t)height : height;
-    return tstImageFits(width, rows + 1, 32);
+    return tstImageFits(width, rows + 1, 64);
 }
 
 /* Reads "&DataNo" (a number above `sets`, or below 1, runs every set),
@@ -186,7 +188,8 @@ static int cvReadParms(int sets, const char* help, int* chosen, int* width, int*
         } else if (!cvDibFits(*width, *height)) {
             widthNamed = !cvDibFits(*width, 1) || (widthDefined && !heightDefined);
             tstPrintf("?-w-TST-Read: %s=%d is refused: a DIB of Width %d and Height %d"
-                      " does not fit in 2 GB\n", widthNamed ? "Width" : "Height",
+                      " does not fit in 2 GB with the images made of it\n",
+                      widthNamed ? "Width" : "Height",
                       widthNamed ? *width : *height, *width, *height);
         } else {
             break;
@@ -492,7 +495,7 @@ int CvTstConvertToDIB(void)
         uint32_t mask = 0xFFFFFFFFu;
         if (nChannels == 3) mask = bits == 16 ? 0x7FFF : bits == 32 ? 0x00FFFFFF : mask;
         if (ok) {
-            int rowSize = cvDibRowSize(bits, width);
+            int rowSize = (int)cvDibRowSize(bits, width);
             const unsigned char* e = cvDibPixelData(expected);
             const unsigned char* a = cvDibPixelData(actual);
             for (int r = 0; ok && r < expected->biHeight; r++)

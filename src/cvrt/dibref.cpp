@@ -44,9 +44,9 @@ static uint32_t dibRead32(const unsigned char* p)
     return p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16 | (uint32_t)p[3] << 24;
 }
 
-int cvDibRowSize(int bitCount, int width)
+int64_t cvDibRowSize(int bitCount, int width)
 {
-    return (int)(((int64_t)bitCount * width + 31) / 32 * 4);
+    return ((int64_t)bitCount * width + 31) / 32 * 4;
 }
 
 static int dibEntries(const BITMAPINFOHEADER* dib)

@@ -45,8 +45,9 @@ enum {
    12 for the masks). */
 int cvDibStandardTable(int which, unsigned char* to);
 
-/* Bytes of one stored row: ((bitCount x width + 31) / 32) x 4. */
-int cvDibRowSize(int bitCount, int width);
+/* Bytes of one stored row: ((bitCount x width + 31) / 32) x 4, counted
+   wide (a 32-bit row of 2^29 pixels passes an int). */
+int64_t cvDibRowSize(int bitCount, int width);
 
 /* Where the pixel rows of a packed DIB begin: behind the biClrUsed entries
    (2 to the power biBitCount when 0, for 8 bits or fewer), behind the three

@@ -139,7 +139,8 @@ TEST(RoiGeometryFarRoi, NoRowBytesInsideTheImage)
         ASSERT_TRUE(image);
         setRoi(image.get(), 0, INT_MAX, 0, 5, 2);
         int rowBytes = -7, rows = -7, channels = -7;
-        getRoiGeometry(image.get(), &rowBytes, &rows, &channels);
+        // Nothing of the image is inside: no offset far past the data.
+        EXPECT_EQ(0, getRoiGeometry(image.get(), &rowBytes, &rows, &channels));
         EXPECT_LE(rowBytes, 0) << "order " << order;
         EXPECT_EQ(2, rows);
     }

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "vek.h"
 #include "tstcore.h"
 #include "tstini.h"
 #include "tstread.h"
@@ -646,6 +647,42 @@ INSTANTIATE_TEST_SUITE_P(
                       FitCase{(2147483647 - 128) / 16, 1, 128, true},
                       FitCase{(2147483647 - 128) / 16 + 1, 1, 128, false},
                       FitCase{-5, 0, 32, true}));
+
+struct ChannelsCase {
+    int sampleBytes, width, height;
+};
+
+class ChannelsHigh : public ::testing::TestWithParam<ChannelsCase> {};
+
+// The largest channel count a test may take leaves an image that libvek
+// can describe in either order at the widest alignment: in plane order
+// every channel's rows are padded on their own.
+TEST_P(ChannelsHigh, ImageOfTheHighIsDescribable)
+{
+    const ChannelsCase& k = GetParam();
+    TstReach reach = {k.sampleBytes, k.width, k.height, 0, 0, 0};
+    const int high = tstReachHigh(&reach, TST_REACH_CHANNELS);
+    ASSERT_GE(high, 1);
+    const int depth = k.sampleBytes == 1 ? VEK_DEPTH_8U
+                      : k.sampleBytes == 2 ? VEK_DEPTH_16U : VEK_DEPTH_32F;
+    const int mode = vekGetErrMode();
+    vekSetErrMode(VEK_ERRMODE_SILENT);
+    for (int order : {VEK_DATA_ORDER_PIXEL, VEK_DATA_ORDER_PLANE}) {
+        vekSetErrStatus(0);
+        VekImage* image = vekCreateImageHeader(high, 0, depth, (char*)"GRAY", (char*)"GRAY",
+                                               order, VEK_ORIGIN_TL, VEK_ALIGN_32BYTES,
+                                               k.width, k.height, NULL, NULL, NULL, NULL);
+        EXPECT_TRUE(image != NULL) << "order " << order << ", " << high << " channels";
+        if (image) vekDeallocateHeader(image);
+    }
+    vekSetErrStatus(0);
+    vekSetErrMode(mode);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sides, ChannelsHigh,
+    ::testing::Values(ChannelsCase{1, 2, 1000}, ChannelsCase{1, 1, 1}, ChannelsCase{2, 3, 7},
+                      ChannelsCase{4, 1000, 1000}, ChannelsCase{1, 65535, 1}));
 
 TEST_F(ReadTest, ArrayReadsEachElement)
 {

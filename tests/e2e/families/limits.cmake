@@ -163,3 +163,14 @@ vektest_says(NAME limits_moments_roi_side
              TEXT "wRoi=0 is refused: a ROI side is 1 or more"
              ARGS ${LIMITS_BATCH} -s says_limits_moments.sum -S ceamomen -T t_Moments
                   -D "Random_Param=N$<SEMICOLON>wRoi=0")
+
+# A DIB that fits in 2 GB whose pixels the conversion tests take into
+# images of four 16-bit channels that do not: refused at the question (the
+# images could not be made and the test failed "Out of memory").
+foreach(test ConvertFromDIB ConvertToDIB)
+  vektest_says(NAME limits_dib_images_${test}
+               TEXT "Height=30000 is refused: a DIB of Width 10000 and Height 30000 does not fit in 2 GB with the images made of it"
+               ARGS ${LIMITS_BATCH} -s says_limits_dib_images_${test}.sum -f vek${test}
+                    -T CvTst${test} -D "Width=10000$<SEMICOLON>Height=30000")
+  set_tests_properties(says_limits_dib_images_${test} PROPERTIES FAIL_REGULAR_EXPRESSION "Out of memory")
+endforeach()
