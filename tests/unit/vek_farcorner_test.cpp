@@ -564,7 +564,7 @@ struct HugeDib {
 
 void dibHuge(const HugeDib& r)
 {
-    FarTiles img(3, U8, kMax, kMax, 8, 8);
+    FarTiles img(3, U8, kMax, kMax, 65536, 16);
     img.serve = [](int tx, int ty) { return tx == 0 && ty == 0; };
     BITMAPINFOHEADER h = {};
     h.biSize = 40;
