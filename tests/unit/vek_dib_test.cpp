@@ -224,6 +224,8 @@ TEST_F(Dib, IndexedTableEndsAtTheBitCountsReach)
 
 // A DIB whose pixels an int cannot count is refused, and so is one whose
 // copy, at 3 bytes a pixel, an int cannot count; neither reads a pixel.
+// One whose pixels are more bytes than a pointer difference counts (past
+// 2^63 - 1) is refused as a header no call can take.
 TEST_F(Dib, TranslatePastWhatAnIntCountsIsRefused)
 {
     struct {
@@ -232,7 +234,12 @@ TEST_F(Dib, TranslatePastWhatAnIntCountsIsRefused)
         const char* text;
     } rows[] = {
         // Rows of near 2^33 bytes times 2^31 rows passed 64 bits.
-        {"32 bits, INT_MAX square", 32, 2147483647, 2147483647, "the DIB is larger than 2 GB"},
+        {"32 bits, INT_MAX square", 32, 2147483647, 2147483647,
+         "the DIB's pixels are more bytes than memory addresses"},
+        // 2^63 + 2^32 - 4 bytes, and 2^63 - 2^32.
+        {"32 bits, 2^30 + 1 by INT_MAX", 32, (1 << 30) + 1, 2147483647,
+         "the DIB's pixels are more bytes than memory addresses"},
+        {"32 bits, 2^30 by INT_MAX", 32, 1 << 30, 2147483647, "the DIB is larger than 2 GB"},
         {"1 bit, copied at 3 bytes a pixel", 1, 1 << 16, 1 << 14, "the image is larger than 2 GB"},
     };
     for (const auto& k : rows) {

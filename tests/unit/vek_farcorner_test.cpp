@@ -604,26 +604,34 @@ void crossCorrTall(int)
     release({tpl, twin, d});
 }
 
-// A 24-bit or 32-bit DIB of INT32_MAX x INT32_MAX pixels (top-down) from a
-// tiled source that serves no tile: its row size times its height passes
-// 64 bits.  The call ends at the first tile with the callback's error and
-// writes nothing into the DIB's pixels.
-void toDibHuge(int bits)
+// DIBs of 24 or 32 bits over a tiled image INT32_MAX x INT32_MAX whose
+// pixels are more bytes than a pointer difference counts (row size times
+// height past 2^63 - 1): the header is refused before any tile is asked
+// for or any pixel of the block touched.  Bottom-up, the first row walked
+// is stored at the block's far end.  The image serves its first tile, so
+// a header taken reads or writes pixels of the block.
+struct HugeDib {
+    int bits, width, height;   // height < 0: top-down
+    bool fromDib;              // vekConvertFromDIBSep, else vekConvertToDIBSep
+};
+
+void dibHuge(const HugeDib& r)
 {
-    FarTiles src(3, U8, kMax, kMax, 16384, 16384);
-    src.serve = [](int, int) { return false; };
+    FarTiles img(3, U8, kMax, kMax, 65536, 16);
+    img.serve = [](int tx, int ty) { return tx == 0 && ty == 0; };
     BITMAPINFOHEADER h = {};
     h.biSize = 40;
-    h.biWidth = kMax;
-    h.biHeight = -kMax;
+    h.biWidth = r.width;
+    h.biHeight = r.height;
     h.biPlanes = 1;
-    h.biBitCount = (uint16_t)bits;
+    h.biBitCount = (uint16_t)r.bits;
     h.biCompression = VEK_BI_RGB;
     std::vector<char> pixels(64, 5);
-    vekConvertToDIBSep(src.img(), &h, pixels.data(), 0, VEK_PALCONV_NONE);
-    EXPECT_EQ(-7, vekGetErrStatus());
+    if (r.fromDib) vekConvertFromDIBSep(&h, pixels.data(), img.img());
+    else vekConvertToDIBSep(img.img(), &h, pixels.data(), 0, VEK_PALCONV_NONE);
+    EXPECT_EQ(-5, vekGetErrStatus());
     EXPECT_EQ(std::vector<char>(64, 5), pixels);
-    EXPECT_EQ(1u, src.asked.size());
+    EXPECT_EQ(0u, img.asked.size());
 }
 
 // ---- The table ------------------------------------------------------------------------
@@ -683,8 +691,13 @@ const Row kRows[] = {
     {"CrossCorr32fTransform", crossCorrTiled, 1, false},
     {"CrossCorr32fDirect", crossCorrTiled, 2, false},
     {"CrossCorrTall", crossCorrTall, 0, false},
-    {"ToDib24", toDibHuge, 24, false},
-    {"ToDib32", toDibHuge, 32, false},
+    {"ToDib24", [](int) { dibHuge({24, kMax, -kMax, false}); }, 0, false},
+    {"ToDib32", [](int) { dibHuge({32, kMax, -kMax, false}); }, 0, false},
+    {"ToDib24BottomUp", [](int) { dibHuge({24, kMax, kMax, false}); }, 0, false},
+    {"ToDib32BottomUp", [](int) { dibHuge({32, kMax, kMax, false}); }, 0, false},
+    {"ToDib32JustPast", [](int) { dibHuge({32, (1 << 30) + 1, -kMax, false}); }, 0, false},
+    {"FromDib24BottomUp", [](int) { dibHuge({24, kMax, kMax, true}); }, 0, false},
+    {"FromDib32BottomUp", [](int) { dibHuge({32, kMax, kMax, true}); }, 0, false},
 };
 
 // Seconds a row may take: each takes a small part of one, sanitizers

@@ -29,6 +29,7 @@
 #include "core/walk.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <new>
 #include <string>
@@ -108,6 +109,12 @@ bool parseHeader(vk::Call& call, const BITMAPINFOHEADER* h, Dib& d)
     d.height = h->biHeight < 0 ? -h->biHeight : h->biHeight;
     d.topDown = h->biHeight < 0;
     d.rowBytes = ((int64_t)d.bits * d.width + 31) / 32 * 4;
+    /* Rows are found at their offset in the block: a block of more bytes
+     * than a pointer difference counts (24 or 32 bits by INT32_MAX x
+     * INT32_MAX pixels pass 2^63) cannot lie in memory, and its offsets
+     * would pass 64 bits. */
+    if (d.rowBytes > PTRDIFF_MAX / d.height)
+        return VEK_REFUSE_AS(call, vk::kStsBadArg, "the DIB's pixels are more bytes than memory addresses");
     d.table = (const uint8_t*)h + 40;
     d.tableGiven = h->biClrUsed;
     d.compression = h->biCompression;
@@ -485,9 +492,7 @@ void toDib(const char* func, const VekImage* image, BITMAPINFOHEADER* header, bo
     }
     if (packed) pixels = (char*)packedPixels(header);
     /* A run-length DIB's block holds the uncompressed rows, or biSizeImage
-     * bytes when the caller set more.  Only a run-length DIB needs it: its
-     * rows of 4 or 8 bits keep rowBytes * height within 64 bits, which 24
-     * and 32 bits by INT32_MAX x INT32_MAX pixels pass. */
+     * bytes when the caller set more.  Only a run-length DIB needs it. */
     const int64_t capacity =
         runLength(d) ? std::max<int64_t>(d.rowBytes * d.height, d.sizeImage) : 0;
     pictureRegion(walk, 0, d);

@@ -245,7 +245,7 @@ struct RbFsRow {
  * value is the level times c.scale (times 1, plus 0, elsewhere). */
 template <class Ops, bool kScale>
 inline void rbFsColumn(const RbFsConst& c, RbFsRow& s, const float* r, float* below, int32_t* out,
-                       int x, int nq)
+                       int64_t x, int nq)
 {
     /* A value plus 0 is the value, so column 0 takes no carry. */
     const RbLanes val = rbRound<Ops>(rbLoad<Ops>(r + 4 * x) + s.carry);
@@ -281,10 +281,10 @@ inline void rbFsPass(const RbFsConst& c, float* const* ring, int32_t* const* out
     }
     /* Where a row starts or ends, rows ahead of it or behind it rest; in
      * between every row takes a column and none ends. */
-    auto edge = [&](int k) {
+    auto edge = [&](int64_t k) {
 #pragma GCC unroll 8
         for (int i = 0; i < N; i++) {
-            const int x = k - 2 * i;
+            const int64_t x = k - 2 * i;
             if (x < 0 || x >= w) continue;
             rbFsColumn<Ops, kScale>(c, row[i], ring[i], ring[i + 1], out[i], x, nq);
             /* The row below starts on its last value two columns on. */
@@ -292,14 +292,15 @@ inline void rbFsPass(const RbFsConst& c, float* const* ring, int32_t* const* out
         }
     };
     const int lead = std::min(2 * (N - 1), w - 1), trail = std::max(lead, w - 1);
-    int k = 0;
+    /* The last rows' columns run on past a row INT_MAX wide. */
+    int64_t k = 0;
     for (; k < lead; k++) edge(k);
     for (; k < trail; k++) {
 #pragma GCC unroll 8
         for (int i = 0; i < N; i++)
             rbFsColumn<Ops, kScale>(c, row[i], ring[i], ring[i + 1], out[i], k - 2 * i, nq);
     }
-    for (; k < w + 2 * (N - 1); k++) edge(k);
+    for (; k < (int64_t)w + 2 * (N - 1); k++) edge(k);
 }
 
 /* Without AVX the rows of a pass run one after the other, each a pass of
@@ -379,7 +380,7 @@ public:
         inverse_ = 1.0 / divisor_;
         const int w = region_.w;
         nq_ = (int)dch_.size();
-        pitch_ = 4 * (w + 2 * half_);
+        pitch_ = 4 * ((size_t)w + 2 * half_);
         ring_.assign((size_t)(half_ + kPass) * pitch_, 0.0f);
         /* A lane pass writes four stored values a pixel, the last past the
          * row's end. */
@@ -438,14 +439,14 @@ private:
             for (int q = 0; q < nq_; q++) {
                 if (dch_[q] == 3) continue;
                 const uint8_t* b = bytes_.data() + sch_[q];
-                for (int x = 0; x < w; x++) v[4 * x + q] = unit8_[b[(size_t)pixelChannels_ * x]];
+                for (int64_t x = 0; x < w; x++) v[4 * x + q] = unit8_[b[(size_t)pixelChannels_ * x]];
             }
             return true;
         }
         for (int q = 0; q < nq_; q++) {
             if (dch_[q] == 3) continue;
             if (!reader_.read(sy, region_.x, w, sch_[q], row_.data())) return false;
-            for (int x = 0; x < w; x++) v[4 * x + q] = (float)unit(p_, row_[x]);
+            for (int64_t x = 0; x < w; x++) v[4 * x + q] = (float)unit(p_, row_[x]);
         }
         return true;
     }
@@ -454,7 +455,9 @@ private:
     void step()
     {
         const int y = next_, n = std::min(kPass, region_.h - y);
-        while (loaded_ < std::min(region_.h, y + n + half_))
+        /* The rows below the last pass end past INT_MAX in an image INT_MAX
+         * high. */
+        while (loaded_ < std::min<int64_t>(region_.h, (int64_t)y + n + half_))
             if (!load(loaded_++)) { failed_ = true; return; }
         const bool bits = p_.dst == VEK_DEPTH_1U;
         if (lanes_)
@@ -510,7 +513,7 @@ private:
             else
                 e = plain;
             float* const* row = rows[i];
-            float* const at = row[0] + 4 * x + q;
+            float* const at = row[0] + 4 * (int64_t)x + q;
             double val = *at, lev;
             if (val < kTiny) {
                 val = lev = 0;
@@ -530,21 +533,22 @@ private:
             if (err == 0) return;
             if (pow2_)
                 for (int t = 0; t < nt; t++) {
-                    float& v = row[taps_[t].r][4 * taps_[t].j + 4 * x + q];
+                    float& v = row[taps_[t].r][4 * (taps_[t].j + (int64_t)x) + q];
                     v = (float)(v + taps_[t].w * err * inverse_);
                 }
             else
                 for (int t = 0; t < nt; t++) {
-                    float& v = row[taps_[t].r][4 * taps_[t].j + 4 * x + q];
+                    float& v = row[taps_[t].r][4 * (taps_[t].j + (int64_t)x) + q];
                     v = (float)(v + taps_[t].w * err / divisor_);
                 }
         };
-        for (int k = 0; k < w + lag * (n - 1); k++)
+        /* The last rows' columns run on past a row INT_MAX wide. */
+        for (int64_t k = 0; k < (int64_t)w + lag * (n - 1); k++)
             for (int i = 0; i < n; i++) {
-                const int x = k - i * lag;
+                const int64_t x = k - i * lag;
                 if (x < 0 || x >= w) continue;
                 for (int q = 0; q < nq; q++)
-                    if (dch_[q] != 3) one(i, q, x);
+                    if (dch_[q] != 3) one(i, q, (int)x);
             }
     }
 
@@ -556,8 +560,10 @@ private:
     std::vector<int> dch_;
     bool whole_;
     const Store store_;
-    int divisor_ = 0, half_ = 0, pitch_ = 0, nq_ = 0;
-    size_t outPitch_ = 0;
+    int divisor_ = 0, half_ = 0, nq_ = 0;
+    /* Four lanes a pixel: a ring row of a region 2^29 pixels wide passes
+     * what an int counts. */
+    size_t pitch_ = 0, outPitch_ = 0;
     bool pow2_ = false, lanes_ = false, avx_ = false;
     double inverse_ = 0;
     RbFsConst fs_{};

@@ -149,7 +149,8 @@ int coiOf(const VekImage* img) { return img->roi ? img->roi->coi : 0; }
  * padded with zeros past len, for whole vectors at the span's end. */
 template <class W>
 struct NccRing {
-    int x0 = 0, len = -1, top = 0, pitch = 0, head = 0;
+    int x0 = 0, len = -1, top = 0, head = 0;
+    size_t pitch = 0;
     std::vector<W> ring;
     std::vector<int64_t> colSq;
     bool withBytes = false;      /* 8u rows also as v - 128, signed bytes */
@@ -193,7 +194,7 @@ void nccRows(vk::RowReader& src, const VekImage* img, int c, int th, int x0, int
     w.len = len;
     w.top = top;
     w.head = 0;
-    w.pitch = len + kNccPad;
+    w.pitch = (size_t)len + kNccPad;
     w.ring.assign((size_t)th * w.pitch, W(0));
     w.colSq.assign(len, 0);
     if (w.withBytes) w.bytes.assign((size_t)th * w.pitch, 0);
@@ -440,7 +441,7 @@ void nccExactSpans(vk::Walk& walk, const VekImage* srcImage, const VekImage* dst
     std::vector<double> q2v((size_t)most), value((size_t)most);
     vk::RowReader src(walk.tiles(), srcImage);
     walk.spans([&](const vk::Span& s) {
-        const int len = s.n + tw - 1;
+        const int len = (int)((int64_t)s.n + tw - 1);
         for (int q = 0; q < nc; q++) {
             const int c = channels[q];
             NccRing<W>& w = rings[(size_t)q];
@@ -611,7 +612,7 @@ bool nccTransformSpans(vk::Walk& walk, const VekImage* srcImage, const std::vect
     /* The call has bounded w + tw - 1; a window of more rows than an int
      * counts is left to the direct sums, which read it span by span. */
     if ((int64_t)h + th - 1 > INT32_MAX) return false;
-    const int ex = w + tw - 1, ey = h + th - 1;
+    const int ex = (int)((int64_t)w + tw - 1), ey = (int)((int64_t)h + th - 1);
     const size_t ep = (size_t)ex;
 
     /* one channel's window rows at a time, zeros outside the source;
@@ -901,7 +902,7 @@ VEK_ENTRY {
     std::vector<char> rowBuf((size_t)th * (size_t)std::max<int64_t>(mostLen, 1)
                              * (size_t)vk::depthBytes(depth));
     walk.spans([&](const vk::Span& s) {
-        const int len = s.n + tw - 1;
+        const int len = (int)((int64_t)s.n + tw - 1);
         vk::byDepth(depth, [&](auto zero) {
             using T = decltype(zero);
             using A = typename Acc<T>::type;
