@@ -209,8 +209,11 @@ void filterSpans(vk::Call& call, vk::Walk& walk, const VekImage* src, const VekI
     std::vector<Sum> factor;
     std::vector<int32_t> pairs;   /* per window pixel, the block's sums */
     const int64_t range = sizeof(T) == 1 ? 255 : 65535;
-    const bool byPairs = !std::is_floating_point<T>::value && 3 * range * cells < INT32_MAX;
-    const bool byBytes = std::is_same<T, uint8_t>::value && 3 * range * (cells - 1) <= INT16_MAX;
+    /* cells is below 2^62: compared by division, neither product can wrap. */
+    const bool byPairs =
+        !std::is_floating_point<T>::value && cells <= (INT32_MAX - 1) / (3 * range);
+    const bool byBytes =
+        std::is_same<T, uint8_t>::value && cells - 1 <= INT16_MAX / (3 * range);
     std::vector<uint8_t> bytes;     /* rows as bytes, laid out as rows */
     std::vector<int16_t> pairs16;
     std::vector<int16_t> cols16;    /* the block's column sums */
@@ -222,7 +225,7 @@ void filterSpans(vk::Call& call, vk::Walk& walk, const VekImage* src, const VekI
     const bool byPixels = by3x3 && src->dataOrder == VEK_DATA_ORDER_PIXEL;
     std::vector<uint8_t> pixels;
     try {
-        if (len > INT_MAX || len * nRows * 3 > ((int64_t)1 << 40) || cells > ((int64_t)1 << 30))
+        if (len > INT_MAX || cells > ((int64_t)1 << 30) || len * nRows * 3 > ((int64_t)1 << 40))
             throw std::bad_alloc();
         rows.resize((size_t)(len * nRows * 3));
         centre.resize((size_t)width);

@@ -591,7 +591,7 @@ private:
     {
         const Window& win = wins_[w];
         const vk::Operand& so = walk_.op(0);
-        const int pixels = (int)(n / cs) + win.nCols - 1;
+        const int pixels = (int)(n / cs) + (win.nCols - 1);
         const int64_t len = (int64_t)pixels * cs;
         const int x0 = so.region.x + x - win.left;
         const int y0 = so.region.y + y - win.top;
@@ -639,7 +639,7 @@ private:
     {
         const Window& win = wins_[0];
         const vk::Operand& so = walk_.op(0);
-        const int pixels = (int)(n / cs) + win.nCols - 1;
+        const int pixels = (int)(n / cs) + (win.nCols - 1);
         const int len = (int)(pixels * cs);
         const int x0 = so.region.x + x - win.left;
         const int y0 = so.region.y + y - win.top;

@@ -623,7 +623,7 @@ void filterBits(vk::Walk& walk, const VekImage* src, const vk::Rect& rs, Rows<ui
                 const int x0 = rs.x + x1 - anchorX, y0 = rs.y + s.y - anchorY;
                 cachedY = -1;
                 for (int r = 0; r < nRows; r++)
-                    if (!reader.read((int64_t)y0 + r, x0, n + nCols - 1, c, rows.row(r))) return;
+                    if (!reader.read((int64_t)y0 + r, x0, n + (nCols - 1), c, rows.row(r))) return;
                 rankRun<K>(rows, nCols, nRows, 1, n, out.data());
                 cachedY = s.y;
                 cachedX = x1;

@@ -407,7 +407,13 @@ void nccExactSpans(vk::Walk& walk, const VekImage* srcImage, const VekImage* dst
     const bool dot = vk::cpuHas(vk::CpuUnit::AvxVnni);
     const bool avx = vk::cpuHas(vk::CpuUnit::Avx);
     const bool bytes = std::is_same<T, uint8_t>::value && dot;
-    const int twp = bytes ? (tw + 31) / 32 * 32 : sizeof(T) == 1 ? (tw + 7) / 8 * 8 : tw;
+    /* The padded template rows are counted in 64 bits: a template of more
+     * padded elements than an int counts (its doubles alone pass 16 GB)
+     * is more than the work can hold. */
+    const int64_t padded = bytes ? ((int64_t)tw + 31) / 32 * 32
+                           : sizeof(T) == 1 ? ((int64_t)tw + 7) / 8 * 8 : tw;
+    if ((int64_t)th * padded > INT32_MAX) throw std::bad_alloc();
+    const int twp = (int)padded;
     std::vector<W> tpw((size_t)nc * th * twp, W(0));
     std::vector<uint8_t> tpb(bytes ? tpw.size() : 0, 0);
     std::vector<int64_t> tsum((size_t)nc, 0);
