@@ -641,6 +641,10 @@ struct Row {
     std::function<void(int)> run;
     int arg;
     bool usesRow;   // reads the 1u row INT_MAX wide
+    // Seconds the row may take before it counts as hung: a small part of
+    // one for most; a row that visits all 2^31 - 1 pixels takes seconds
+    // alone and several times that on a loaded machine.
+    unsigned seconds = 10;
 };
 
 void PrintTo(const Row& r, std::ostream* os) { *os << r.name; }
@@ -657,7 +661,7 @@ const Row kRows[] = {
     {"RowBlurFirstColumns", rowBlurFirstColumns, 0, true},
     {"RowMaxWholeFirstColumns", rankWholeRowFirstColumns, 0, true},
     {"RowMedianWholeFirstColumns", rankWholeRowFirstColumns, 1, true},
-    {"RowMaxWholeEveryColumn", rankWholeRowEveryColumn, 0, true},
+    {"RowMaxWholeEveryColumn", rankWholeRowEveryColumn, 0, true, 120},
     {"DecimateNearest", decimateTiled, VEK_INTER_NN, false},
     {"DecimateLinear", decimateTiled, VEK_INTER_LINEAR, false},
     {"DecimateCubic", decimateTiled, VEK_INTER_CUBIC, false},
@@ -700,17 +704,13 @@ const Row kRows[] = {
     {"FromDib32BottomUp", [](int) { dibHuge({32, kMax, kMax, true}); }, 0, false},
 };
 
-// Seconds a row may take: each takes a small part of one, sanitizers
-// included.
-const unsigned kRowSeconds = 10;
-
 bool underAddressSanitizer() { return dlsym(RTLD_DEFAULT, "__asan_init") != nullptr; }
 
 // In the child: the alarm, the address-space limit (where no sanitizer
 // needs room for its shadow), the row, and the exit code of its checks.
 void runChild(const Row& row)
 {
-    alarm(kRowSeconds);
+    alarm(row.seconds);
     if (!underAddressSanitizer()) {
         long pages = 0;
         if (FILE* f = std::fopen("/proc/self/statm", "r")) {
