@@ -635,8 +635,7 @@ void filterBits(vk::Walk& walk, const VekImage* src, const vk::Rect& rs, Rows<ui
             const int64_t b0 = (int64_t)s.bit[1] + i;
             auto one = [&](int t) {
                 const int64_t b = b0 + t;
-                const uint8_t bit = (uint8_t)(0x80 >> (b & 7));
-                d[b >> 3] = o[t] ? (uint8_t)(d[b >> 3] | bit) : (uint8_t)(d[b >> 3] & ~bit);
+                vk::putBits(d + (b >> 3), (int)(b & 7), 1, o[t]);
             };
             /* The results are 0 or 1: whole bytes take eight at once. */
             int t = 0;

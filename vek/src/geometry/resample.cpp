@@ -100,8 +100,9 @@ Axis axisFor(int mode, int m)
     return a;
 }
 
-int clampTo(int v, int lo, int hi) { return v < lo ? lo : v > hi ? hi : v; }
-int clampTo64(int64_t v, int lo, int hi) { return v < lo ? lo : v > hi ? hi : (int)v; }
+/* v is 64-bit: a tap beside the last column of a ROI INT_MAX wide lies
+ * past INT_MAX. */
+int clampTo(int64_t v, int lo, int hi) { return v < lo ? lo : v > hi ? hi : (int)v; }
 
 void beginOutput(Axis& a, double t)
 {
@@ -200,7 +201,7 @@ Axis resizeAxis(int mode, int o, int w, int64_t n, int m)
             /* i + 2 passes INT_MAX at the last column of a ROI INT_MAX
              * wide. */
             beginOutput(a, f);
-            for (int d = -1; d <= 2; d++) addTap(a, o + clampTo64((int64_t)i + d, 0, w - 1));
+            for (int d = -1; d <= 2; d++) addTap(a, o + clampTo((int64_t)i + d, 0, w - 1));
             break;
         default: {
             /* The output's footprint: the span between the midpoints to
@@ -258,7 +259,7 @@ Axis zoomAxis(int mode, int o, int w, int n, int m)
                 while (i >= w - 2 && i - 1 > 0) { i--; f += 1; }
             }
             beginOutput(a, f);
-            for (int d = -1; d <= 2; d++) addTap(a, o + clampTo64((int64_t)i + d, 0, w - 1));
+            for (int d = -1; d <= 2; d++) addTap(a, o + clampTo((int64_t)i + d, 0, w - 1));
             break;
         }
     }
