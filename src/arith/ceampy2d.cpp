@@ -187,6 +187,7 @@ static int mpyWidestPixel(void)
    operator quits or the same unusable answer keeps coming. */
 static int mpyReadSizes(void)
 {
+    const int widest = mpyWidestPixel();
     int tries = 0;
     for (;;) {
         if (!tstReadInt(&mpyWidth, "&width", "64", "Width of images") ||
@@ -202,9 +203,9 @@ static int mpyReadSizes(void)
         const char* bad = NULL;
         if (mpyWidth < 1) bad = "&width";
         else if (mpyHeight < 1) bad = "&height";
-        else if (!tstImageFits(mpyWidth, mpyHeight, mpyWidestPixel())) {
+        else if (!tstImageFits(mpyWidth, mpyHeight, widest)) {
             /* the width when it alone is too wide, else the height */
-            const int wide = !tstImageFits(mpyWidth, 1, mpyWidestPixel());
+            const int wide = !tstImageFits(mpyWidth, 1, widest);
             bad = wide ? "&width" : "&height";
             tstPrintf("?-w-TST-Read: %s=%d is refused: images of %dx%d do not fit in 2 GB\n",
                       bad + 1, wide ? mpyWidth : mpyHeight, mpyWidth, mpyHeight);
