@@ -44,11 +44,6 @@ VekImage* patterned()
     return d;
 }
 
-std::vector<char> bytesOf(const VekImage* img)
-{
-    return std::vector<char>(img->imageData, img->imageData + img->imageSize);
-}
-
 // Calls that copy their whole tiled source before they write: one channel
 // of 8u over 2^30 x 2^30 is a copy of 2^60 bytes, past any address space,
 // so the request fails at once without touching memory.

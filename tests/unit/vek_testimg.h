@@ -152,6 +152,12 @@ inline void fill(VekImage* img)
             for (int x = 0; x < img->width; x++) put(img, x, y, c, pattern(img->depth, x, y, c));
 }
 
+// The image's data block as it stands, to compare with after a call.
+inline std::vector<char> bytesOf(const VekImage* img)
+{
+    return std::vector<char>(img->imageData, img->imageData + img->imageSize);
+}
+
 // Pseudo-random elements, the same for the same seed: 1u, 8u and 16u over
 // their whole range, 32f values with fractions of both signs (whole
 // multiples of 1 / perUnit, at most halfSteps of them from 0).
