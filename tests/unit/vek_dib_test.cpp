@@ -870,6 +870,75 @@ TEST_F(Dib, RunLengthStreamLargerThanTheRowsIsRefused)
     release({img});
 }
 
+// A table built for a run-length DIB (the popularity table where biClrUsed
+// is 0, the median cut) is kept only when the stream fits: the 64 x 16
+// image's noise codes into more than the rows' bytes, the call is refused
+// and leaves the whole DIB as it was, byte for byte (header, table, and
+// the pixels, which in a packed DIB would have moved behind a shorter
+// table).  With room for the stream, the same call writes the table.
+struct RefusedRle {
+    const char* name;
+    bool packed;
+    int bits, conversion;
+    uint32_t clrUsed;
+};
+
+void PrintTo(const RefusedRle& k, std::ostream* os) { *os << k.name; }
+
+class DibRefusedRunLength : public VekTest, public ::testing::WithParamInterface<RefusedRle> {};
+
+TEST_P(DibRefusedRunLength, LeavesTheWholeDib)
+{
+    const RefusedRle& k = GetParam();
+    const int width = 64, height = 16;
+    VekImage* img = image(1, U8, width, height);
+    unsigned seed = 12345;
+    for (int y = 0; y < height; y++)
+        for (int x = 0; x < width; x++) {
+            seed = seed * 1103515245u + 12345u;
+            put(img, x, y, 0, (seed >> 16) & 255);
+        }
+    // Header, a table of 256 entries and the pixels, all set to bytes the
+    // call would not write; the run-length bound of vek.h sizes the pixels.
+    const size_t pixelBytes = (size_t)height * (width + 3 * 1 + 2) + 2;
+    std::vector<uint32_t> words((40 + 4 * 256 + pixelBytes) / 4 + 1);
+    uint8_t* block = (uint8_t*)words.data();
+    for (size_t i = 0; i < words.size() * 4; i++) block[i] = (uint8_t)(i * 37 + 11);
+    std::vector<char> sep(pixelBytes, (char)0x6B);
+    BITMAPINFOHEADER* h = (BITMAPINFOHEADER*)block;
+    *h = BITMAPINFOHEADER{40, width, height, 1, (uint16_t)k.bits,
+                          (uint32_t)(k.bits == 8 ? VEK_BI_RLE8 : VEK_BI_RLE4), 8, 0, 0, k.clrUsed, 0};
+    const std::vector<uint8_t> before(block, block + words.size() * 4);
+    const std::vector<char> sepBefore = sep;
+    auto convert = [&] {
+        if (k.packed) vekConvertToDIB(img, h, VEK_DITHER_NONE, k.conversion);
+        else vekConvertToDIBSep(img, h, sep.data(), VEK_DITHER_NONE, k.conversion);
+    };
+    convert();
+    EXPECT_EQ(-5, vekGetErrStatus());
+    EXPECT_EQ(before, std::vector<uint8_t>(block, block + words.size() * 4));
+    EXPECT_EQ(sepBefore, sep);
+
+    vekSetErrStatus(0);
+    h->biSizeImage = (uint32_t)pixelBytes;
+    convert();
+    EXPECT_EQ(0, vekGetErrStatus());
+    EXPECT_NE(k.clrUsed, h->biClrUsed);
+    EXPECT_NE(0, std::memcmp(block + 40, before.data() + 40, 4 * h->biClrUsed));
+    release({img});
+}
+
+const RefusedRle refusedRleCases[] = {
+    {"packed_rle8_populate", true, 8, VEK_PALCONV_POPULATE, 0},
+    {"packed_rle4_populate", true, 4, VEK_PALCONV_POPULATE, 0},
+    {"packed_rle8_medcut", true, 8, VEK_PALCONV_MEDCUT, 0},
+    {"sep_rle8_populate", false, 8, VEK_PALCONV_POPULATE, 0},
+    {"sep_rle4_medcut", false, 4, VEK_PALCONV_MEDCUT, 5},
+};
+
+INSTANTIATE_TEST_SUITE_P(Tables, DibRefusedRunLength, ::testing::ValuesIn(refusedRleCases),
+                         [](const ::testing::TestParamInfo<RefusedRle>& i) { return i.param.name; });
+
 // Every dither code writes the DIB that no dithering writes.
 TEST_F(Dib, DitherCodesGiveTheUnditheredDib)
 {

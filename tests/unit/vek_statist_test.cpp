@@ -392,6 +392,39 @@ TEST_F(CrossCorr, TiledSourceAndDestinationGiveThePlainResult)
     release({src, tpl, dst, dst2});
 }
 
+// A tiled source whose tiles are never given: the call fails with the
+// callback's status and leaves the destination as it was, on every path
+// (the exact sums of 8u and 16s, the direct double sums of a small 32f
+// template, the transform of 32f and 32s), plain or tiled.
+TEST_F(CrossCorr, SourceWithoutDataLeavesTheDestination)
+{
+    struct Case {
+        int depth, tw, th;
+    } cases[] = {{U8, 3, 3}, {S16, 5, 4}, {F32, 3, 3}, {F32, 5, 5}, {S32, 7, 5}};
+    for (const Case& k : cases) {
+        VekImage* src = unboundedTiled(1, k.depth, P, 40, 24);
+        VekImage* tpl = image(1, k.depth, k.tw, k.th);
+        VekImage* dst = image(1, k.depth, 40, 24);
+        fill(tpl);
+        fill(dst);
+        const std::vector<char> before = bytesOf(dst);
+        vekSetErrStatus(0);
+        vekNormCrossCorr(tpl, src, dst);
+        EXPECT_EQ(-7, vekGetErrStatus()) << "depth " << k.depth << ", " << k.tw << " x " << k.th;
+        EXPECT_EQ(before, bytesOf(dst)) << "depth " << k.depth << ", " << k.tw << " x " << k.th;
+        // The same through a tiled destination: no tile of it is changed.
+        TileStore td(dst, 16, 8);
+        vekSetErrStatus(0);
+        vekNormCrossCorr(tpl, src, td.tiled());
+        td.flush();
+        EXPECT_EQ(-7, vekGetErrStatus());
+        EXPECT_EQ(before, bytesOf(dst)) << "tiled, depth " << k.depth;
+        EXPECT_EQ(0, td.open());
+        vekDeallocate(src, VEK_IMAGE_HEADER | VEK_IMAGE_TILE);
+        release({tpl, dst});
+    }
+}
+
 TEST_F(CrossCorr, RefusesBadCalls)
 {
     VekImage* a = image(1, U8, 8, 8);

@@ -479,6 +479,37 @@ TEST_F(VekWavelet, ARefusedScalingLeavesTheOutputs)
     release({alpha, b[0], b[1], b[2], b[3]});
 }
 
+// A handler of the caller's that makes every refusal a callback's status
+// (-7): the status a refused step leaves is what the call returns.
+int asCallBack(int status, const char*, const char*, const char*, int)
+{
+    return status < 0 && status != -1 && status != -8 ? -7 : status;
+}
+
+// The scaling step of either transform refused (the alpha channel of
+// ARefusedScalingLeavesTheOutputs), its status made -7 by the handler:
+// the transform returns -7, the status it left, not a -5 of its own.
+TEST_F(VekWavelet, ARefusedStepsStatusIsReturned)
+{
+    VekWtKernel k = fresh();
+    ASSERT_EQ(vekWtInit(1, 2, 0, &k), 0);
+    VekImage* alpha = vekCreateImageHeader(1, 1, VEK_DEPTH_8U, "GRAY", "A", 1, 0, 32, 8, 8,
+                                           nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(nullptr, alpha);
+    vekAllocateImage(alpha, 1, 7);
+    VekImage* b[4];
+    for (auto& i : b) i = gray(VEK_DEPTH_32F, 4, 4);
+    vekRedirectError(asCallBack);
+    EXPECT_EQ(-7, vekWtDecompose(&k, alpha, b[0], b[1], b[2], b[3]));
+    EXPECT_EQ(-7, vekGetErrStatus());
+    vekSetErrStatus(0);
+    EXPECT_EQ(-7, vekWtReconstruct(&k, b[0], b[1], b[2], b[3], alpha));
+    EXPECT_EQ(-7, vekGetErrStatus());
+    vekRedirectError(vekNulDevReport);
+    vekWtFree(&k);
+    release({alpha, b[0], b[1], b[2], b[3]});
+}
+
 // The sub-bands are the regions of their images: a ROI layout (full-size
 // 128 x 64 with a 64 x 64 ROI, half-size 96 x 32 with 32 x 32 ROIs, one
 // of them placed at an offset) gives the bands and the reconstruction of

@@ -19,6 +19,7 @@
 #include "core/entry.h"
 #include "core/error.h"
 #include "core/image.h"
+#include "core/memory.h"
 #include "filters/convolve.h"
 #include "filters/coiflets.h"
 
@@ -375,20 +376,30 @@ const VekWtFilter* filterOf(const VekWtKernel* k, int i)
     return filterOf(const_cast<VekWtKernel*>(k), i);
 }
 
-/* Copies of the four tap arrays, or false with nothing kept. */
+/* Copies of the four tap arrays, or false with nothing kept.  A length
+ * may reach INT_MAX, whose taps pass what vekMalloc's int counts: the
+ * blocks are had by their 64-bit size (vekFree releases them alike). */
 bool copyTaps(vk::Call& call, const float* const src[4], const int len[4], float* out[4])
 {
     for (int i = 0; i < 4; i++) out[i] = nullptr;
     for (int i = 0; i < 4; i++) {
-        out[i] = (float*)vekMalloc((size_t)len[i] * sizeof(float));
+        out[i] = (float*)vk::allocate(call, (int64_t)len[i] * (int64_t)sizeof(float));
         if (!out[i]) {
             for (int j = 0; j < i; j++) vekFree(out[j]);
-            VEK_RAISE(call, vk::kStsNoMem, "no memory for the taps");
             return false;
         }
         std::memcpy(out[i], src[i], (size_t)len[i] * sizeof(float));
     }
     return true;
+}
+
+/* What a call returns once a step of it refused: the status the step's
+ * error left (-4 for memory, -7 for a callback, or what the caller's
+ * handler made of it), or fallback where the handler left none. */
+int stepStatus(int fallback)
+{
+    const int status = vekGetErrStatus();
+    return status < 0 ? status : fallback;
 }
 
 int userKernel(vk::Call& call, const float* const taps[4], const int len[4], const int ofs[4],
@@ -402,7 +413,7 @@ int userKernel(vk::Call& call, const float* const taps[4], const int len[4], con
             return VEK_RAISE(call, vk::kStsBadArg, "a filter's offset is outside its taps");
     }
     float* copies[4];
-    if (!copyTaps(call, taps, len, copies)) return vk::kStsNoMem;
+    if (!copyTaps(call, taps, len, copies)) return stepStatus(vk::kStsNoMem);
     kernel->type = 9;
     kernel->par1 = 0;
     kernel->par2 = 0;
@@ -560,7 +571,7 @@ VEK_ENTRY {
         len[i] = (int)b.f[i].size();
     }
     float* copies[4];
-    if (!copyTaps(call, taps, len, copies)) return vk::kStsNoMem;
+    if (!copyTaps(call, taps, len, copies)) return stepStatus(vk::kStsNoMem);
     kernel->type = type;
     kernel->par1 = par1;
     kernel->par2 = type <= 4 ? 0 : par2;
@@ -633,7 +644,7 @@ VEK_ENTRY {
     /* What the scaling refuses (an alpha channel, say) leaves the sub-bands. */
     const unsigned long raised = vk::raisedCount();
     vekScaleFP(srcImage, A.img, 0.0f, 255.0f);
-    if (vk::raisedCount() != raised) return vk::kStsBadArg;
+    if (vk::raisedCount() != raised) return stepStatus(vk::kStsBadArg);
     if (w & 1)
         for (int y = 0; y < h; y++) A.row(y)[we - 1] = A.row(y)[we - 2];
 
@@ -662,7 +673,7 @@ VEK_ENTRY {
     evenRows(dDetail);
     colPass(call, C, D, low);
     evenRows(yDetail);
-    return call.failed ? vk::kStsError : 0;
+    return call.failed ? stepStatus(vk::kStsError) : 0;
 } VEK_EXIT_STATUS
 
 VEK_API int vekWtReconstruct(const VekWtKernel* kernel, const VekImage* approx,
@@ -713,8 +724,8 @@ VEK_ENTRY {
     addInto(T2, T3, W);
     alongX(T3, T6, high);
     addInto(T5, T6, 2 * W);
-    if (call.failed) return vk::kStsError;
+    if (call.failed) return stepStatus(vk::kStsError);
     const unsigned long raised = vk::raisedCount();
     vekScaleFP(T6.img, dstImage, 0.0f, 255.0f);
-    return vk::raisedCount() != raised ? vk::kStsBadArg : 0;
+    return vk::raisedCount() != raised ? stepStatus(vk::kStsBadArg) : 0;
 } VEK_EXIT_STATUS

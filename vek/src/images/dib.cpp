@@ -477,20 +477,34 @@ void toDib(const char* func, const VekImage* image, BITMAPINFOHEADER* header, bo
     if (walk.source(image, "srcImage") < 0 || !checkImageForDib(call, image, "srcImage", d)
         || !checkDitherAndPalette(call, d, dither, paletteConversion))
         return;
-    /* The rows to encode are had before the colour table is written. */
+    /* The rows to encode are had before anything of the DIB is written. */
     std::vector<uint8_t> rows;
     if (runLength(d)) rows.assign((size_t)(d.rowBytes * d.height), 0);
     Sequence seq = sequenceOf(image);
     bool popular = paletteConversion == VEK_PALCONV_POPULATE && d.tableGiven == 0;
+    /* A table built here is kept apart until the pixels are done: a call
+     * refused on the way (a run-length stream that does not fit, say)
+     * leaves the DIB's table and biClrUsed as they were. */
+    uint8_t built[4 * 256];
+    int builtEntries = -1;
     if ((paletteConversion == VEK_PALCONV_MEDCUT || popular) && d.bits <= 8) {
-        uint8_t* table = (uint8_t*)header + 40;
-        int n = popular ? vk::popularityTable(call, image, seq == kRedFirst, d.bits, table)
-                        : vk::medianCutTable(call, image, seq == kRedFirst, d.bits, table);
-        if (n < 0) return;
-        header->biClrUsed = (uint32_t)n;
-        d.entries = n;
+        builtEntries = popular ? vk::popularityTable(call, image, seq == kRedFirst, d.bits, built)
+                               : vk::medianCutTable(call, image, seq == kRedFirst, d.bits, built);
+        if (builtEntries < 0) return;
+        d.table = built;
+        d.entries = builtEntries;
     }
-    if (packed) pixels = (char*)packedPixels(header);
+    /* A packed DIB's pixels follow the table it will hold. */
+    if (packed) {
+        BITMAPINFOHEADER after = *header;
+        if (builtEntries >= 0) after.biClrUsed = (uint32_t)builtEntries;
+        pixels = (char*)header + (packedPixels(&after) - (const char*)&after);
+    }
+    auto keepTable = [&]() {
+        if (builtEntries < 0) return;
+        std::memcpy((uint8_t*)header + 40, built, (size_t)4 * builtEntries);
+        header->biClrUsed = (uint32_t)builtEntries;
+    };
     /* A run-length DIB's block holds the uncompressed rows, or biSizeImage
      * bytes when the caller set more.  Only a run-length DIB needs it. */
     const int64_t capacity =
@@ -512,12 +526,17 @@ void toDib(const char* func, const VekImage* image, BITMAPINFOHEADER* header, bo
         else if (seq == kRedFirst) c.b = v[2], c.r = v[0];
         setDibPixel(d, row, p.x, c);
     });
-    if (call.failed || !runLength(d)) return;
+    if (call.failed) return;
+    if (!runLength(d)) {
+        keepTable();
+        return;
+    }
     std::vector<uint8_t> stream = encodeRunLength(d, rows.data());
     if ((int64_t)stream.size() > capacity) {
         VEK_REFUSE_AS(call, vk::kStsBadArg, "the run-length stream is larger than the pixel block");
         return;
     }
+    keepTable();
     std::memcpy(pixels, stream.data(), stream.size());
     header->biSizeImage = (uint32_t)stream.size();
 }

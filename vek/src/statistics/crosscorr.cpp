@@ -173,22 +173,24 @@ constexpr int kNccTransformMin = 25;
 
 /* Fills ring with the th rows from top of columns x0 .. x0 + len - 1 of
  * channel c of img: one row read when the previous span had the same
- * columns and the row above (and roll allows it), else all th rows. */
+ * columns and the row above (and roll allows it), else all th rows.
+ * False once a row could not be read (its error raised); the ring is then
+ * of no further use. */
 template <class W>
-void nccRows(vk::RowReader& src, const VekImage* img, int c, int th, int x0, int len, int top,
+bool nccRows(vk::RowReader& src, const VekImage* img, int c, int th, int x0, int len, int top,
              bool roll, NccRing<W>& w)
 {
     const bool same = roll && w.len == len && w.x0 == x0;
-    if (same && w.top == top) return;
+    if (same && w.top == top) return true;
     if (same && w.top + 1 == top) {
         W* r = w.row(w.head);
         for (int j = 0; j < len; j++) w.colSq[j] -= (int64_t)r[j] * r[j];
-        readZero<W>(src, img, (int64_t)top + th - 1, x0, len, c, r);
+        if (!readZero<W>(src, img, (int64_t)top + th - 1, x0, len, c, r)) return false;
         for (int j = 0; j < len; j++) w.colSq[j] += (int64_t)r[j] * r[j];
         w.keepBytes(w.head);
         w.head = w.head + 1 == th ? 0 : w.head + 1;
         w.top = top;
-        return;
+        return true;
     }
     w.x0 = x0;
     w.len = len;
@@ -200,10 +202,11 @@ void nccRows(vk::RowReader& src, const VekImage* img, int c, int th, int x0, int
     if (w.withBytes) w.bytes.assign((size_t)th * w.pitch, 0);
     for (int i = 0; i < th; i++) {
         W* r = w.row(i);
-        readZero<W>(src, img, (int64_t)top + i, x0, len, c, r);
+        if (!readZero<W>(src, img, (int64_t)top + i, x0, len, c, r)) return false;
         for (int j = 0; j < len; j++) w.colSq[j] += (int64_t)r[j] * r[j];
         w.keepBytes(i);
     }
+    return true;
 }
 
 int32_t nccLaneSum(__m128i v)
@@ -446,12 +449,16 @@ void nccExactSpans(vk::Walk& walk, const VekImage* srcImage, const VekImage* dst
     std::vector<int64_t> sts((size_t)most);
     std::vector<double> q2v((size_t)most), value((size_t)most);
     vk::RowReader src(walk.tiles(), srcImage);
+    /* A source row that cannot be had ends the call: nothing of its
+     * channel's span, nor of any span after it, is written. */
     walk.spans([&](const vk::Span& s) {
+        if (src.failed()) return;
         const int len = (int)((int64_t)s.n + tw - 1);
         for (int q = 0; q < nc; q++) {
             const int c = channels[q];
             NccRing<W>& w = rings[(size_t)q];
-            nccRows<W>(src, srcImage, c, th, sr.x + s.x - hx, len, sr.y + s.y - hy, roll, w);
+            if (!nccRows<W>(src, srcImage, c, th, sr.x + s.x - hx, len, sr.y + s.y - hy, roll, w))
+                return;
             for (int i = 0; i < th; i++) {
                 rowp[(size_t)i] = w.row((w.head + i) % th);
                 if (bytes)
@@ -604,8 +611,8 @@ void nccWindowSums(double* sq, const double* e, size_t ep, int ey, int ex, int t
 }
 
 /* 32s and 32f from transformed products; false (nothing written) where the
- * 32s values are too large for exact direct sums, or the window's rows too
- * many for an int, which then stay. */
+ * 32s values are too large for exact direct sums, or the region's window
+ * rows or columns too many for an int, which then stay. */
 template <class T>
 bool nccTransformSpans(vk::Walk& walk, const VekImage* srcImage, const std::vector<int>& channels,
                        const std::vector<double>& tpl, const std::vector<double>& ttt, int tw,
@@ -615,9 +622,9 @@ bool nccTransformSpans(vk::Walk& walk, const VekImage* srcImage, const std::vect
     using vk::fftcore::Cx;
     constexpr bool exact = std::is_same<T, int32_t>::value;
     const int nc = (int)channels.size(), hx = tw / 2, hy = th / 2;
-    /* The call has bounded w + tw - 1; a window of more rows than an int
-     * counts is left to the direct sums, which read it span by span. */
-    if ((int64_t)h + th - 1 > INT32_MAX) return false;
+    /* A window row or column of more elements than an int counts is left
+     * to the direct sums, which read it span by span. */
+    if ((int64_t)w + tw - 1 > INT32_MAX || (int64_t)h + th - 1 > INT32_MAX) return false;
     const int ex = (int)((int64_t)w + tw - 1), ey = (int)((int64_t)h + th - 1);
     const size_t ep = (size_t)ex;
 
@@ -844,8 +851,10 @@ VEK_ENTRY {
     const int tw = tr.w, th = tr.h, hx = tw / 2, hy = th / 2;
     const int nc = (int)channels.size();
     /* A tiled template has no data to bound its region, and the sums below
-     * count its elements and a source row with it in ints. */
-    if ((int64_t)tw * th > INT32_MAX / std::max(nc, 1) || (int64_t)w + tw - 1 > INT32_MAX) {
+     * count its elements in ints.  (A source row under a whole region's
+     * windows counts in an int only on the transform path, which checks
+     * it; the others read a piece at a time.) */
+    if ((int64_t)tw * th > INT32_MAX / std::max(nc, 1)) {
         VEK_RAISE(call, vk::kStsNoMem, "no memory for the template");
         return;
     }
@@ -907,7 +916,10 @@ VEK_ENTRY {
     if (mostLen > INT_MAX) throw std::bad_alloc();
     std::vector<char> rowBuf((size_t)th * (size_t)std::max<int64_t>(mostLen, 1)
                              * (size_t)vk::depthBytes(depth));
+    /* A source row that cannot be had ends the call: nothing of its
+     * channel's span, nor of any span after it, is written. */
     walk.spans([&](const vk::Span& s) {
+        if (src.failed()) return;
         const int len = (int)((int64_t)s.n + tw - 1);
         vk::byDepth(depth, [&](auto zero) {
             using T = decltype(zero);
@@ -917,8 +929,9 @@ VEK_ENTRY {
             for (int q = 0; q < nc; q++) {
                 const int c = channels[q];
                 for (int i = 0; i < th; i++)
-                    readZero<T>(src, srcImage, (int64_t)sr.y + s.y - hy + i, sr.x + s.x - hx, len, c,
-                                rows + (size_t)i * len);
+                    if (!readZero<T>(src, srcImage, (int64_t)sr.y + s.y - hy + i, sr.x + s.x - hx,
+                                     len, c, rows + (size_t)i * len))
+                        return;
                 const double* t = &tpl[(size_t)q * th * tw];
                 vk::Ptr<T> d = vk::at<T>(s, 0) + c * s.cstep[0];
                 for (int k = 0; k < s.n; k++) {

@@ -34,6 +34,7 @@
 #include <memory>
 #include <mutex>
 #include <new>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,17 @@ struct Plan {
     std::vector<Cx> filter;    /* Bluestein: the transformed conjugate chirp */
 };
 
+/* The longest work length of the integer path: the largest power of two
+ * an int holds. */
+const int kMaxWork = 1 << 30;
+
+/* Whether the integer path can plan length n: a power of two runs at its
+ * own length, any other length at the power of two at or above 2n - 1. */
+bool plannable(int n)
+{
+    return n >= 1 && ((n & (n - 1)) == 0 || 2 * (int64_t)n - 1 <= kMaxWork);
+}
+
 /* In-place radix-2 transform of length p.m with the kernel e^(-...). */
 void radix2(const Plan& p, Cx* a)
 {
@@ -61,8 +73,9 @@ void radix2(const Plan& p, Cx* a)
         int j = p.reverse[i];
         if (i < j) std::swap(a[i], a[j]);
     }
-    for (int len = 2; len <= m; len <<= 1) {
-        int half = len >> 1, stride = m / len;
+    /* half, not len, is doubled: len = m = 2^30 is the last pass. */
+    for (int half = 1; half < m; half *= 2) {
+        const int len = 2 * half, stride = m / len;
         for (int i = 0; i < m; i += len)
             for (int j = 0; j < half; j++) {
                 Cx t = a[i + j + half] * p.twiddle[j * stride];
@@ -72,13 +85,16 @@ void radix2(const Plan& p, Cx* a)
     }
 }
 
+/* The plan of a length that plannable() takes (the call checks first). */
 std::shared_ptr<Plan> makePlan(int n)
 {
+    if (!plannable(n)) throw std::length_error("no plan for this length");
     auto p = std::make_shared<Plan>();
     p->n = n;
     int m = 1;
     bool pow2 = (n & (n - 1)) == 0;
-    while (m < (pow2 ? n : 2 * n - 1)) m <<= 1;
+    const int64_t need = pow2 ? n : 2 * (int64_t)n - 1;
+    while (m < need) m *= 2;
     p->m = m;
     p->twiddle.resize(m / 2 > 0 ? m / 2 : 1);
     for (int t = 0; t < m / 2; t++)
@@ -442,6 +458,14 @@ void transform(const char* name, const VekImage* src, VekImage* dst, int flags, 
     }
     int nq = (int)std::min(walk.op(0).channels.size(), walk.op(1).channels.size());
     if (W <= 0 || H <= 0 || nq == 0) return;
+    /* A side past what a plan counts is refused before any work is had or
+     * any pixel read or written (a 32f result plans by the fast engine). */
+    const bool fast = dst->depth == VEK_DEPTH_32F;
+    for (int side : {W, H})
+        if (fast ? !vk::fftcore::plannable(side) : !plannable(side)) {
+            VEK_RAISE(call, vk::kStsNoMem, "a side of the region is longer than the transform can plan");
+            return;
+        }
 
     /* The work arrays are had before the destination is written. */
     run(walk, src, dst, flags, fromImage, W, H, nq);

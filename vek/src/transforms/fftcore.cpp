@@ -15,6 +15,7 @@
 
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -22,6 +23,7 @@
 #include <cstring>
 #include <mutex>
 #include <new>
+#include <stdexcept>
 #include <utility>
 #include <vector>
 
@@ -274,10 +276,40 @@ template <bool Inv> void fcBluestein(const Plan& p, Cx* x, Cx* work)
     }
 }
 
+/* Whether n has no prime factor but 2, 3 and 5. */
+bool smooth(int64_t n)
+{
+    for (int f : {2, 3, 5})
+        while (n % f == 0) n /= f;
+    return n == 1;
+}
+
+/* The least 2^a 3^b 5^c >= t (t >= 1), in 64 bits. */
+int64_t smoothAtLeast(int64_t t)
+{
+    int64_t best = INT64_MAX;
+    for (int64_t p5 = 1; p5 < 2 * t; p5 *= 5)
+        for (int64_t p35 = p5; p35 < 2 * t; p35 *= 3) {
+            int64_t v = p35;
+            while (v < t) v *= 2;
+            best = std::min(best, v);
+        }
+    return best;
+}
+
+/* Bluestein's convolution length for n: the least such length >= 2n - 1. */
+int64_t convolutionLength(int n) { return smoothAtLeast(2 * (int64_t)n - 1); }
+
 } // namespace
+
+bool plannable(int n)
+{
+    return n >= 1 && (smooth(n) || convolutionLength(n) <= INT32_MAX);
+}
 
 std::shared_ptr<const Plan> makePlan(int n)
 {
+    if (!plannable(n)) throw std::length_error("no plan for this length");
     auto p = std::make_shared<Plan>();
     p->n = n;
     int rest = n;
@@ -303,15 +335,10 @@ std::shared_ptr<const Plan> makePlan(int n)
         p->workSize = (size_t)n;
         return p;
     }
-    /* The convolution's length: the least 2^a 3^b 5^c >= 2n - 1. */
-    int64_t M = 2 * (int64_t)n - 1;
-    for (;; M++) {
-        int64_t r = M;
-        for (int f : {2, 3, 5})
-            while (r % f == 0) r /= f;
-        if (r == 1) break;
-    }
-    p->conv = makePlan((int)M);
+    /* The convolution's length: the least 2^a 3^b 5^c >= 2n - 1, which
+     * plannable() has found within an int. */
+    const int M = (int)convolutionLength(n);
+    p->conv = makePlan(M);
     /* j^2 is reduced modulo 2n so that the angle stays small and exact. */
     p->chirp.resize(n);
     for (int64_t j = 0; j < n; j++) p->chirp[j] = fcRoot((j * j) % (2 * (int64_t)n), 2 * (int64_t)n);

@@ -48,7 +48,12 @@ struct Plan {
     size_t workSize = 0;
 };
 
-/* The plan of length n >= 1. */
+/* Whether a plan of length n can be made: n >= 1 whose Bluestein
+ * convolution (for a length with another prime factor than 2, 3 and 5)
+ * counts in an int. */
+bool plannable(int n);
+
+/* The plan of length n, which plannable() takes (else std::length_error). */
 std::shared_ptr<const Plan> makePlan(int n);
 
 /* The transform of x (p.n values) in place with the kernel e^(-2 pi i jk/n)
