@@ -641,7 +641,10 @@ VEK_API void vekMpyRCPack2D(const VekImage* srcImageA, const VekImage* srcImageB
  * is transformed (the alpha channel too), else every channel but the alpha
  * channel, and the two counts must agree.  Any depth but 1u on either side;
  * integer results are rounded to the nearest and saturated.  Masks are
- * refused.  VEK_FFT_Free releases the tables the library keeps between
+ * refused, and so is a side no transform can plan (for integer results a
+ * side past 2^29 that is not a power of two; for 32f results a side past
+ * 1062882000 with a prime factor above 5), with status -4 before anything
+ * is read or written.  VEK_FFT_Free releases the tables the library keeps between
  * calls and does nothing else: the other arguments are not looked at and
  * the error status stays as it was. */
 #define VEK_FFT_Forw     1
