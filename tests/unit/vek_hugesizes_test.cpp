@@ -1,10 +1,12 @@
 // Lengths and sides at the far end of an int that a caller may hand libvek
 // without the memory behind them: wavelet taps longer than 2^30 (read from
 // a mapping that reserves nothing), Fourier transforms of a side no plan
-// can count, and a cross-correlation over a region INT_MAX wide.  Their
-// sizes must not wrap on the way: a wrapped byte count writes past its
-// block, a wrapped doubling loop never ends, a bound on the whole region
-// refuses a call that needs only a piece of it.
+// can count, a cross-correlation over a region INT_MAX wide, and a
+// run-length DIB whose coding cannot have its memory.  Their sizes must
+// not wrap on the way: a wrapped byte count writes past its block, a
+// wrapped doubling loop never ends, a bound on the whole region refuses a
+// call that needs only a piece of it; and a call refused late writes
+// nothing.
 //
 // Each row runs in a child process with an alarm, so a loop that never
 // ends fails the row in seconds; without AddressSanitizer the child's
@@ -240,6 +242,33 @@ void crossCorrWide(const WideRow& r)
     release({twinSrc, twinDst, tpl});
 }
 
+// ---- A run-length DIB whose coding runs out of memory ---------------------------
+
+// A 4-bit run-length DIB of one row 2^25 pixels wide with the popularity
+// table: the call builds the table and sets the pixels in the rows (16 MB,
+// had at its start), then the coding's own work (an int a pixel, 128 MB)
+// cannot be had in the child.  The call is refused -4 and writes nothing:
+// the header and the table stay as they were, byte for byte.
+void dibCodingWithoutMemory()
+{
+    const int width = 1 << 25;
+    VekImage* img = image(1, U8, width, 1);
+    ASSERT_NE(nullptr, img);
+    ASSERT_NE(nullptr, img->imageData);
+    for (int x = 0; x < width; x++) img->imageData[x] = (char)(x * 7 % 61);
+    std::vector<uint32_t> words((40 + 4 * 16) / 4, 0x5A5A5A5A);
+    BITMAPINFOHEADER* h = (BITMAPINFOHEADER*)words.data();
+    *h = BITMAPINFOHEADER{40, width, 1, 1, 4, VEK_BI_RLE4, 0, 0, 0, 0, 0};
+    const std::vector<uint32_t> before = words;
+    std::vector<char> pixels(64, 0x33);
+    limitAddressSpace((rlim_t)64 << 20);
+    vekConvertToDIBSep(img, h, pixels.data(), VEK_DITHER_NONE, VEK_PALCONV_POPULATE);
+    EXPECT_EQ(-4, vekGetErrStatus());
+    EXPECT_EQ(before, words) << "the header or the table was written";
+    EXPECT_EQ(std::vector<char>(64, 0x33), pixels);
+    release({img});
+}
+
 // ---- The table ----------------------------------------------------------------------
 
 struct Row {
@@ -264,6 +293,7 @@ const Row kRows[] = {
     {"RealFftIntegerWidest", [] { fftUnplannable({true, U8, S32, INT_MAX, 1}); }, false},
     {"RealFftFloatPast2To30", [] { fftUnplannable({true, U8, F32, kPast30, 1}); }, false},
     {"CcsFftFloatWidest", [] { fftUnplannable({false, F32, F32, INT_MAX, 1}); }, false},
+    {"RunLengthDibCodingWithoutMemory", dibCodingWithoutMemory, true},
     {"CrossCorrWide8u", [] { crossCorrWide({U8, 2, 1}); }, false},
     {"CrossCorrWide32fDirect", [] { crossCorrWide({F32, 2, 1}); }, false},
     {"CrossCorrWide32fPastTheTransform", [] { crossCorrWide({F32, 5, 5}); }, false},
