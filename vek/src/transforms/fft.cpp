@@ -73,7 +73,8 @@ void radix2(const Plan& p, Cx* a)
         int j = p.reverse[i];
         if (i < j) std::swap(a[i], a[j]);
     }
-    /* half, not len, is doubled: len = m = 2^30 is the last pass. */
+    /* half, not len, is doubled: len = m = 2^30 is the last pass.
+     * j * stride stays below m / 2. */
     for (int half = 1; half < m; half *= 2) {
         const int len = 2 * half, stride = m / len;
         for (int i = 0; i < m; i += len)
