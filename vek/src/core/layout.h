@@ -53,7 +53,7 @@ inline double depthMin(int depth)
     case VEK_DEPTH_16S: return -32768;
     case VEK_DEPTH_32S: return -2147483648.0;
     }
-    return -INFINITY;
+    return -(double)INFINITY;
 }
 
 inline double depthMax(int depth)

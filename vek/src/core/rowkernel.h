@@ -135,12 +135,14 @@ void elementsOrSpans(Walk& walk, int depth, ElemRule elemRule, SpanRule spanRule
 
 /* The loops of map1 and map2 for a step K known to the compiler (1 for
  * contiguous runs; 2 to 4 for one channel of interleaved pixels, which
- * the compiler can still turn into vector code), or for any step (K 0). */
+ * the compiler can still turn into vector code), or for any step (K 0).
+ * A span of one channel may be a row of INT_MAX pixels: i * K counts in
+ * 64 bits. */
 template <int K, class T, class TD, class F>
 inline void loop1(CPtr<T> pa, Ptr<TD> pd, int64_t sa, int64_t sd, int n, F f)
 {
     if constexpr (K > 0)
-        for (int i = 0; i < n; i++) pd[i * K] = f(pa[i * K]);
+        for (int64_t i = 0; i < n; i++) pd[i * K] = f(pa[i * K]);
     else
         for (int i = 0; i < n; i++) pd[i * sd] = f(pa[i * sa]);
 }
@@ -150,7 +152,7 @@ inline void loop2(CPtr<T> pa, CPtr<T> pb, Ptr<T> pd, int64_t sa, int64_t sb, int
                   int n, F f)
 {
     if constexpr (K > 0)
-        for (int i = 0; i < n; i++) pd[i * K] = f(pa[i * K], pb[i * K]);
+        for (int64_t i = 0; i < n; i++) pd[i * K] = f(pa[i * K], pb[i * K]);
     else
         for (int i = 0; i < n; i++) pd[i * sd] = f(pa[i * sa], pb[i * sb]);
 }
@@ -176,14 +178,16 @@ inline void blendInto(Ptr<T> pd, const T* r, int m)
     for (int t = 0; t < m; t++) pd[t] = (T)((r[t] & sel.v[t]) | (pd[t] & ~sel.v[t]));
 }
 
+/* The elements' count L and the chunk starts are 64-bit: a row of almost
+ * 2^31 elements would take the last chunk's start past an int. */
 template <int K, class T, class F>
 inline void blend1(CPtr<T> pa, Ptr<T> pd, int n, F f)
 {
     constexpr int B = kBlendPixels * K;
     T r[B];
-    const int L = (n - 1) * K + 1;
-    for (int base = 0; base < L; base += B) {
-        const int m = L - base < B ? L - base : B;
+    const int64_t L = (int64_t)(n - 1) * K + 1;
+    for (int64_t base = 0; base < L; base += B) {
+        const int m = L - base < B ? (int)(L - base) : B;
         for (int t = 0; t < m; t++) r[t] = f(pa[base + t]);
         blendInto<K, T>(pd + base, r, m);
     }
@@ -194,9 +198,9 @@ inline void blend2(CPtr<T> pa, CPtr<T> pb, Ptr<T> pd, int n, F f)
 {
     constexpr int B = kBlendPixels * K;
     T r[B];
-    const int L = (n - 1) * K + 1;
-    for (int base = 0; base < L; base += B) {
-        const int m = L - base < B ? L - base : B;
+    const int64_t L = (int64_t)(n - 1) * K + 1;
+    for (int64_t base = 0; base < L; base += B) {
+        const int m = L - base < B ? (int)(L - base) : B;
         for (int t = 0; t < m; t++) r[t] = f(pa[base + t], pb[base + t]);
         blendInto<K, T>(pd + base, r, m);
     }

@@ -236,7 +236,7 @@ template <int N>
 VEK_CM3_INLINE void cm3Split(const uint8_t* __restrict px, int n, uint8_t* __restrict a,
                              uint8_t* __restrict b, uint8_t* __restrict c)
 {
-    for (int i = 0; i < n; i++) {
+    for (int64_t i = 0; i < n; i++) {
         a[i] = px[N * i];
         b[i] = px[N * i + 1];
         c[i] = px[N * i + 2];
@@ -247,7 +247,7 @@ template <int N>
 VEK_CM3_INLINE void cm3Join(uint8_t* __restrict px, int n, const uint8_t* __restrict a,
                             const uint8_t* __restrict b, const uint8_t* __restrict c)
 {
-    for (int i = 0; i < n; i++) {
+    for (int64_t i = 0; i < n; i++) {
         px[N * i] = a[i];
         px[N * i + 1] = b[i];
         px[N * i + 2] = c[i];

@@ -148,8 +148,10 @@ void slideSums8(const uint8_t* rows, int64_t len, const int64_t* cellAt, int nCo
                  * at o > 0, r2 == 0 is the first to reach cols[r][o] and
                  * r == 0 the first to reach cols[r2][-o]. */
                 const bool storeA = o > 0 && r2 == 0, storeB = o > 0 && r == 0;
+                // NOLINTBEGIN(bugprone-implicit-widening-of-multiplication-result): byBytes holds cells below 44
                 const uint8_t* pa = rows + cellAt[r * nCols] + i0;
                 const uint8_t* pb = rows + cellAt[r2 * nCols] + i0 + o;
+                // NOLINTEND(bugprone-implicit-widening-of-multiplication-result)
                 int16_t* fa = cols + ((size_t)r * offsets + nCols - 1 + o) * stride;
                 int16_t* fb = cols + ((size_t)r2 * offsets + nCols - 1 - o) * stride + o;
                 const int m = span - o;
@@ -346,7 +348,7 @@ void filterSpans(vk::Call& call, vk::Walk& walk, const VekImage* src, const VekI
                     }
                     if (alpha)
                         for (int t = 0; t < n; t++)
-                            d[(i0 + t) * step + 3 * cstep] = (T)centre[(size_t)(i0 + t)];
+                            d[(i0 + t) * step + 3 * cstep] = (T)centre[(size_t)i0 + t];
                 }
                 return;
             }

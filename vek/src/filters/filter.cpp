@@ -336,6 +336,7 @@ VEK_ENTRY {
     Window& win = wins[0];
     win.nCols = win.nRows = k.n;
     win.left = win.top = k.n / 2;
+    // NOLINTNEXTLINE(bugprone-implicit-widening-of-multiplication-result): the fixed kernels are 5 x 5 at most
     win.w.assign(k.values, k.values + k.n * k.n);
     Finish fin;
     fin.divisor = k.divisor;

@@ -866,6 +866,7 @@ private:
     {
         if (fin_.divisor <= 1) return _mm_sra_epi32(v, _mm_cvtsi32_si128(std::min(wins_[0].shift, 31)));
         if (pow2Shift_ >= 0) {
+            // NOLINTNEXTLINE(bugprone-narrowing-conversions): a power-of-two divisor is below 2^15
             const __m128i bias = _mm_and_si128(_mm_srai_epi32(v, 31), _mm_set1_epi32(fin_.divisor - 1));
             return _mm_sra_epi32(_mm_add_epi32(v, bias), _mm_cvtsi32_si128(pow2Shift_));
         }

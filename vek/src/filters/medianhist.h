@@ -205,12 +205,14 @@ public:
                 } else {
                     bringMiddle(b, (int)p, c, cs, nCols);
                 }
+                // NOLINTBEGIN(bugprone-implicit-widening-of-multiplication-result): bins below 16, 256 and 4096
                 const int m = b * 16 + medianBin16(winMiddle_.data() + b * 16, k);
                 int v = m;
                 if constexpr (kWide) {
                     const int t = m * 16 + medianBin16(win12_.data() + m * 16, k);
                     v = t * 16 + medianBin16(win16_.data() + t * 16, k);
                 }
+                // NOLINTEND(bugprone-implicit-widening-of-multiplication-result)
                 out[c + p * cs] = (T)(v - kBias);
             }
         }
@@ -232,6 +234,7 @@ private:
 
     /* The window's 16 middle counts of coarse bin b at position p: moved
      * column by column from where they were last, or summed afresh. */
+    // NOLINTBEGIN(bugprone-implicit-widening-of-multiplication-result): coarse bins below 16
     void bringMiddle(int b, int p, int64_t c, int64_t cs, int nCols)
     {
         const int last = markMiddle_[b];
@@ -263,6 +266,7 @@ private:
         _mm_storeu_si128((__m128i*)(winMiddle_.data() + b * 16 + 8), w1);
         markMiddle_[b] = p;
     }
+    // NOLINTEND(bugprone-implicit-widening-of-multiplication-result)
 
     /* 16 bits: at most this many neighbouring coarse bins keep the
      * window's finer counts as it moves along the row. */
@@ -277,11 +281,13 @@ private:
         int from = b, to = b;
         if (lo <= hi && b < lo && lo - b < kKeptBins) to = lo - 1;
         if (lo <= hi && b > hi && b - hi < kKeptBins) from = hi + 1;
+        // NOLINTBEGIN(bugprone-implicit-widening-of-multiplication-result): coarse bins below 16
         for (int d = from; d <= to; d++) {
             std::memset(winMiddle_.data() + d * 16, 0, 16 * sizeof(uint16_t));
             std::memset(win12_.data() + d * 256, 0, 256 * sizeof(uint16_t));
             std::memset(win16_.data() + d * 4096, 0, 4096 * sizeof(uint16_t));
         }
+        // NOLINTEND(bugprone-implicit-widening-of-multiplication-result)
         for (int k = 0; k < nCols; k++) binColumn<1>(c + (int64_t)(p + k) * cs, from, to);
         if (lo > hi || to + 1 < lo || from > hi + 1) {
             lo = from;

@@ -148,7 +148,7 @@ Poly daubechies(int n, bool symm)
         for (int i = 1; i < m; i++) {
             double w = M_PI * i / m;
             cd v = 0;
-            for (size_t k = 0; k < h.size(); k++) v += h[k] * std::polar(1.0, -w * k);
+            for (size_t k = 0; k < h.size(); k++) v += h[k] * std::polar(1.0, -w * (double)k);
             double a = std::arg(v);
             if (i > 1) {
                 while (a + off - prev > M_PI) off -= 2 * M_PI;
@@ -182,6 +182,7 @@ Poly daubechies(int n, bool symm)
 Poly coiflet(int K)
 {
     const double* h = vkcoif::taps(K);
+    // NOLINTNEXTLINE(bugprone-implicit-widening-of-multiplication-result): orders 1 to 5
     return Poly(h, h + 6 * K);
 }
 
@@ -706,6 +707,7 @@ VEK_ENTRY {
     auto alongX = [&](const Temp& in, const Temp& out, const VekWtFilter* f) {
         for (int y = 0; y < 2 * H; y++)
             for (int x = 0; x < W; x++) {
+                // NOLINTNEXTLINE(bugprone-implicit-widening-of-multiplication-result): x < W, at most 2^30
                 T4.row(y)[2 * x] = in.row(y)[x];
                 T4.row(y)[2 * x + 1] = 0.0f;
             }

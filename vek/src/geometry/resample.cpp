@@ -179,7 +179,7 @@ Axis resizeAxis(int mode, int o, int w, int64_t n, int m)
     Axis a = axisFor(mode == kLinear ? kRatio : mode, m);
     const int64_t den = n > 1 ? n - 1 : 1;
     a.den = (double)den;
-    const double r = n > 1 ? (double)(w - 1) / den : 0.0;
+    const double r = n > 1 ? (double)(w - 1) / a.den : 0.0;
     for (int k = 0; k < m; k++) {
         double s = k * r;
         int i = (int)s;
@@ -606,7 +606,7 @@ void wholeTapsGroups(WholeTaps* w)
         int at[4] = {0, 0, 0, 0};
         bool fits = true;
         for (int k = 0; k < 4; k++) {
-            const int* o = w->off[k].data() + 4 * g;
+            const int* o = w->off[k].data() + 4 * (size_t)g;
             const int lo = std::min(std::min(o[0], o[1]), std::min(o[2], o[3]));
             w->base[k][g] = lo;
             for (int j = 0; j < 4; j++) {
@@ -618,8 +618,8 @@ void wholeTapsGroups(WholeTaps* w)
         if (!fits) continue;
         w->fits[g] = 1;
         for (int j = 0; j < 4; j++) {
-            w->perm[(size_t)g * 8 + 2 * j] = 2 * at[j];
-            w->perm[(size_t)g * 8 + 2 * j + 1] = 2 * at[j] + 1;
+            w->perm[(size_t)g * 8 + 2 * (size_t)j] = 2 * at[j];
+            w->perm[(size_t)g * 8 + 2 * (size_t)j + 1] = 2 * at[j] + 1;
         }
     }
 }
@@ -641,7 +641,7 @@ template <class T> void wholeWiden(const char* s, int n, double* d)
     } else if constexpr (std::is_same<T, uint16_t>::value) {
         const __m128i z = _mm_setzero_si128();
         for (; i + 8 <= n; i += 8) {
-            const __m128i b = _mm_loadu_si128((const __m128i*)(s + 2 * i));
+            const __m128i b = _mm_loadu_si128((const __m128i*)(s + 2 * (ptrdiff_t)i));
             const __m128i lo = _mm_unpacklo_epi16(b, z), hi = _mm_unpackhi_epi16(b, z);
             _mm_storeu_pd(d + i, _mm_cvtepi32_pd(lo));
             _mm_storeu_pd(d + i + 2, _mm_cvtepi32_pd(_mm_srli_si128(lo, 8)));
@@ -650,7 +650,7 @@ template <class T> void wholeWiden(const char* s, int n, double* d)
         }
     } else {
         for (; i + 4 <= n; i += 4) {
-            const __m128 f = _mm_loadu_ps((const float*)(s + 4 * i));
+            const __m128 f = _mm_loadu_ps((const float*)(s + 4 * (ptrdiff_t)i));
             _mm_storeu_pd(d + i, _mm_cvtps_pd(f));
             _mm_storeu_pd(d + i + 2, _mm_cvtps_pd(_mm_movehl_ps(f, f)));
         }
@@ -909,7 +909,7 @@ template <class T, class Lanes, class One> void wholePack(int n, char* d, Lanes 
         const __m128i flip = _mm_set1_epi16((short)0x8000);
         for (; i + 8 <= n; i += 8) {
             const __m128i a = _mm_sub_epi32(lanes(i), bias), b = _mm_sub_epi32(lanes(i + 4), bias);
-            _mm_storeu_si128((__m128i*)(d + 2 * i), _mm_xor_si128(_mm_packs_epi32(a, b), flip));
+            _mm_storeu_si128((__m128i*)(d + 2 * (ptrdiff_t)i), _mm_xor_si128(_mm_packs_epi32(a, b), flip));
         }
     }
     for (; i < n; i++) {
@@ -926,7 +926,7 @@ template <class T> void wholeStore(const double* v, int n, char* d)
         int i = 0;
         for (; i + 4 <= n; i += 4) {
             const __m128 a = _mm_cvtpd_ps(_mm_loadu_pd(v + i)), b = _mm_cvtpd_ps(_mm_loadu_pd(v + i + 2));
-            _mm_storeu_ps((float*)(d + 4 * i), _mm_movelh_ps(a, b));
+            _mm_storeu_ps((float*)(d + 4 * (ptrdiff_t)i), _mm_movelh_ps(a, b));
         }
         for (; i < n; i++) {
             const float r = (float)v[i];
@@ -1035,8 +1035,8 @@ void wholeColumnsCombine(const char* a, const char* b, int qy, int py, int n, in
     } else {
         const __m128i flip = _mm_set1_epi16((short)0x8000);
         for (; j + 8 <= n; j += 8) {
-            const __m128i x = _mm_xor_si128(_mm_loadu_si128((const __m128i*)(a + 2 * j)), flip);
-            const __m128i y = _mm_xor_si128(_mm_loadu_si128((const __m128i*)(b + 2 * j)), flip);
+            const __m128i x = _mm_xor_si128(_mm_loadu_si128((const __m128i*)(a + 2 * (ptrdiff_t)j)), flip);
+            const __m128i y = _mm_xor_si128(_mm_loadu_si128((const __m128i*)(b + 2 * (ptrdiff_t)j)), flip);
             _mm_storeu_si128((__m128i*)(c + j), _mm_add_epi32(_mm_madd_epi16(_mm_unpacklo_epi16(x, y), w), back));
             _mm_storeu_si128((__m128i*)(c + j + 4), _mm_add_epi32(_mm_madd_epi16(_mm_unpackhi_epi16(x, y), w), back));
         }
@@ -1059,8 +1059,8 @@ __attribute__((target("avx2"))) void wholeColumnsCombineAvx2(const char* a, cons
             x = _mm256_cvtepu8_epi16(_mm_loadu_si128((const __m128i*)(a + j)));
             y = _mm256_cvtepu8_epi16(_mm_loadu_si128((const __m128i*)(b + j)));
         } else {
-            x = _mm256_xor_si256(_mm256_loadu_si256((const __m256i*)(a + 2 * j)), flip);
-            y = _mm256_xor_si256(_mm256_loadu_si256((const __m256i*)(b + 2 * j)), flip);
+            x = _mm256_xor_si256(_mm256_loadu_si256((const __m256i*)(a + 2 * (ptrdiff_t)j)), flip);
+            y = _mm256_xor_si256(_mm256_loadu_si256((const __m256i*)(b + 2 * (ptrdiff_t)j)), flip);
         }
         /* Elements 0-3 and 8-11, then 4-7 and 12-15. */
         const __m256i lo = _mm256_add_epi32(_mm256_madd_epi16(_mm256_unpacklo_epi16(x, y), w), back);
@@ -1097,7 +1097,7 @@ void wholeColumnsAcross(const WholeColumnTaps& k, double den, int m, int channel
             const __m128d n = _mm_add_pd(_mm_mul_pd(qx, a), _mm_mul_pd(px, b));
             return _mm_cvttpd_epi32(_mm_add_pd(_mm_mul_pd(n, iv), lift));
         };
-        _mm_storeu_si128((__m128i*)(out + x * channels), _mm_unpacklo_epi64(two(0), two(2)));
+        _mm_storeu_si128((__m128i*)(out + (ptrdiff_t)x * channels), _mm_unpacklo_epi64(two(0), two(2)));
     }
 }
 
@@ -1111,7 +1111,7 @@ __attribute__((target("avx"))) void wholeColumnsAcrossAvx(const WholeColumnTaps&
         const __m256d a = _mm256_cvtepi32_pd(_mm_loadu_si128((const __m128i*)(c + k.at0[x])));
         const __m256d b = _mm256_cvtepi32_pd(_mm_loadu_si128((const __m128i*)(c + k.at1[x])));
         const __m256d n = _mm256_add_pd(_mm256_mul_pd(qx, a), _mm256_mul_pd(px, b));
-        _mm_storeu_si128((__m128i*)(out + x * channels),
+        _mm_storeu_si128((__m128i*)(out + (ptrdiff_t)x * channels),
                          _mm256_cvttpd_epi32(_mm256_add_pd(_mm256_mul_pd(n, iv), lift)));
     }
 }
@@ -1133,8 +1133,8 @@ bool wholeColumnsPay(const Axis& ax, const Axis& ay, int depth, int channels, in
     std::sort(rows.begin(), rows.end());
     const int64_t distinct = std::unique(rows.begin(), rows.end()) - rows.begin();
     const double rowsOut = (double)ay.first.size(), pixels = (double)ax.first.size();
-    const double columns = rowsOut * (0.1 * srcElems + 1.7 * pixels);
-    const double ring = distinct * 0.9 * elems + rowsOut * 0.27 * elems;
+    const double columns = rowsOut * (0.1 * (double)srcElems + 1.7 * pixels);
+    const double ring = (double)distinct * 0.9 * (double)elems + rowsOut * 0.27 * (double)elems;
     return columns < ring;
 }
 
@@ -1338,7 +1338,7 @@ bool runWholeRows(const VekImage* src, const VekImage* dst, const Plan& p,
                     wholeStore<T>(v, elems, d);
                 } else {
                     for (int x = 0; x < tapped; x++)
-                        wholeStore<T>(v + x * channels, channels, d + (int64_t)x * dst->nChannels * bytes);
+                        wholeStore<T>(v + (ptrdiff_t)x * channels, channels, d + (int64_t)x * dst->nChannels * bytes);
                 }
                 /* Columns without a tap read 0. */
                 for (int x = tapped; x < m; x++) {

@@ -91,7 +91,7 @@ template <int kPairs> inline void sampleWiden(const uint8_t* p, __m128d* out)
 {
     const __m128i z = _mm_setzero_si128();
     int32_t w = 0;
-    std::memcpy(&w, p, kPairs * 2);
+    std::memcpy(&w, p, sizeof(int16_t) * kPairs);
     const __m128i v = _mm_cvtsi32_si128(w);
     sampleWidenLanes<kPairs>(_mm_unpacklo_epi16(_mm_unpacklo_epi8(v, z), z), out);
 }
@@ -129,6 +129,7 @@ inline void sampleStore(const __m128d* v, T* out)
         for (int k = 0; k < (kC + 1) / 2; k++) {
             float f[4];
             _mm_storeu_ps(f, _mm_cvtpd_ps(v[k]));
+            // NOLINTNEXTLINE(bugprone-implicit-widening-of-multiplication-result): k < 2, one pixel's channels
             out[2 * k] = f[0];
             if (2 * k + 1 < kC) out[2 * k + 1] = f[1];
         }
@@ -143,6 +144,7 @@ inline void sampleStore(const __m128d* v, T* out)
             r = _mm_min_pd(_mm_max_pd(r, lo), hi);
             int32_t e[4];
             _mm_storeu_si128((__m128i*)e, _mm_cvttpd_epi32(r));
+            // NOLINTNEXTLINE(bugprone-implicit-widening-of-multiplication-result): k < 2, one pixel's channels
             out[2 * k] = (T)e[0];
             if (2 * k + 1 < kC) out[2 * k + 1] = (T)e[1];
         }

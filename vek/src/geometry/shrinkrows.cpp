@@ -67,8 +67,8 @@ __attribute__((target("avx2"))) inline __m256i shrinkPair(const ShrinkGroups& g,
     const __m256i bytes = _mm256_inserti128_si256(
         _mm256_castsi128_si256(_mm_loadu_si128((const __m128i*)(row + g.base[k]))),
         _mm_loadu_si128((const __m128i*)(row + g.base[k + 1])), 1);
-    const __m256i pairs = _mm256_shuffle_epi8(bytes, _mm256_loadu_si256((const __m256i*)(g.shuffle.data() + 16 * k)));
-    return _mm256_madd_epi16(pairs, _mm256_loadu_si256((const __m256i*)(g.weight.data() + 8 * k)));
+    const __m256i pairs = _mm256_shuffle_epi8(bytes, _mm256_loadu_si256((const __m256i*)(g.shuffle.data() + 16 * (ptrdiff_t)k)));
+    return _mm256_madd_epi16(pairs, _mm256_loadu_si256((const __m256i*)(g.weight.data() + 8 * (ptrdiff_t)k)));
 }
 
 __attribute__((target("avx2"))) inline __m128i shrinkFourLanes(__m128i h0, __m128i h1, __m256d a, __m256d b,
@@ -97,11 +97,11 @@ __attribute__((target("avx2"))) void shrinkBoth(const ShrinkGroups& g, CPtr<uint
         const __m128i hi = _mm_packs_epi32(
             shrinkFourLanes(_mm256_castsi256_si128(q0), _mm256_castsi256_si128(q1), a, b, up),
             shrinkFourLanes(_mm256_extracti128_si256(q0, 1), _mm256_extracti128_si256(q1, 1), a, b, up));
-        _mm_storeu_si128((__m128i*)(d + 4 * k), _mm_packus_epi16(lo, hi));
+        _mm_storeu_si128((__m128i*)(d + 4 * (ptrdiff_t)k), _mm_packus_epi16(lo, hi));
     }
     for (int t = 4 * k; t < n; t++) {
-        const uint8_t* s = g.shuffle.data() + 4 * t;
-        const int16_t* w = g.weight.data() + 2 * t;
+        const uint8_t* s = g.shuffle.data() + 4 * (ptrdiff_t)t;
+        const int16_t* w = g.weight.data() + 2 * (ptrdiff_t)t;
         CPtr<uint8_t> b0 = r0 + g.base[t / 4];
         CPtr<uint8_t> b1 = r1 + g.base[t / 4];
         const int32_t h0 = w[0] * b0[s[0]] + w[1] * b0[s[2]], h1 = w[0] * b1[s[0]] + w[1] * b1[s[2]];

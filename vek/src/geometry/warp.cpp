@@ -483,7 +483,7 @@ void runFast(vk::Walk& walk, const VekImage* src, const VekImage* dst, const Map
                  * written; a band of more spans (a mask cuts rows into many)
                  * is written at once, which the blocks' order allows. */
                 std::vector<vk::Span> band;
-                band.reserve(8 * kBlockRows);
+                band.reserve((size_t)8 * kBlockRows);
                 /* The last block of a region near INT_MAX wide ends past it. */
                 auto flush = [&] {
                     for (int64_t x0 = 0; x0 < rd.w; x0 += kBlockColumns)

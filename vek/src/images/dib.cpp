@@ -290,6 +290,7 @@ uint32_t toField(int v, const Field& f)
 Colour entry(const Dib& d, int index)
 {
     if (index >= d.entries) return Colour{0, 0, 0, 0};
+    // NOLINTNEXTLINE(bugprone-implicit-widening-of-multiplication-result): tables of 8 bits or fewer: 256 entries
     const uint8_t* e = d.table + 4 * index;
     return Colour{e[0], e[1], e[2], e[3]};
 }
@@ -318,6 +319,7 @@ int nearestEntry(const Dib& d, const Colour& c)
     int best = 0;
     long bestDistance = -1;
     for (int i = 0; i < d.entries; i++) {
+        // NOLINTNEXTLINE(bugprone-implicit-widening-of-multiplication-result): tables of 8 bits or fewer: 256 entries
         const uint8_t* e = d.table + 4 * i;
         long db = e[0] - c.b, dg = e[1] - c.g, dr = e[2] - c.r;
         long distance = db * db + dg * dg + dr * dr;
@@ -556,6 +558,7 @@ bool sharable(const BITMAPINFOHEADER* h, const Dib& d)
     if (d.bits == 8) {
         if (d.entries != 256) return false;
         for (int i = 0; i < 256; i++)
+            // NOLINTNEXTLINE(bugprone-implicit-widening-of-multiplication-result): i < 256
             if (d.table[4 * i] != i || d.table[4 * i + 1] != i || d.table[4 * i + 2] != i)
                 return false;
         return true;

@@ -162,6 +162,7 @@ struct NarrowBlocks {
     {
         for (int j = 0; j < 8; j++) {
             uint64_t v = seeds.word(g * 8 + j);
+            // NOLINTNEXTLINE(bugprone-implicit-widening-of-multiplication-result): j < 8
             st[2 * j] = (uint32_t)v;
             st[2 * j + 1] = (uint32_t)(v >> 32);
         }
@@ -317,9 +318,11 @@ struct NarrowBlocks {
         seed(g, st[0]);
         seed(g + 1, st[1]);
         __m256i v[4];
+        // NOLINTBEGIN(bugprone-implicit-widening-of-multiplication-result): j < 4
         for (int j = 0; j < 4; j++)
             v[j] = _mm256_set_m128i(_mm_loadu_si128((const __m128i*)(st[1] + 4 * j)),
                                     _mm_loadu_si128((const __m128i*)(st[0] + 4 * j)));
+        // NOLINTEND(bugprone-implicit-widening-of-multiplication-result)
         return Pair2{v[0], v[1], v[2], v[3]};
     }
 
@@ -371,7 +374,7 @@ struct NarrowBlocks {
     __attribute__((target("avx2"))) void fillGroupAvx2(uint64_t g, int16_t* out) const
     {
         Pair2 p = seed2(g), r = seed2(g + 2);
-        int16_t* const outR = out + 2 * kBlock;
+        int16_t* const outR = out + (ptrdiff_t)2 * kBlock;
         const unsigned threshold = 65536u % count;
         const Consts2 k{_mm256_set1_epi16((short)count), _mm256_set1_epi16(low),
                         _mm256_set1_epi16((short)(low + 1)), _mm256_set1_epi16((short)threshold),
@@ -404,7 +407,7 @@ struct NarrowBlocks {
     {
         static const bool avx2 = vk::cpuHas(vk::CpuUnit::Avx2);
         if (avx2) return fillGroupAvx2(g, out);
-        for (int j = 0; j < kGroup; j++) fill(g + j, out + j * kBlock);
+        for (int j = 0; j < kGroup; j++) fill(g + j, out + (ptrdiff_t)j * kBlock);
     }
 };
 
@@ -446,7 +449,7 @@ template <bool kSigned> int addWords(char* p, const int16_t* noise, int n)
     const __m128i zero = _mm_setzero_si128();
     int t = 0;
     for (; t + 8 <= n; t += 8) {
-        const __m128i v = _mm_loadu_si128((const __m128i*)(p + 2 * t));
+        const __m128i v = _mm_loadu_si128((const __m128i*)(p + 2 * (ptrdiff_t)t));
         const __m128i e = _mm_loadu_si128((const __m128i*)(noise + t));
         __m128i r;
         if constexpr (kSigned)
@@ -454,7 +457,7 @@ template <bool kSigned> int addWords(char* p, const int16_t* noise, int n)
         else
             r = _mm_subs_epu16(_mm_adds_epu16(v, _mm_max_epi16(e, zero)),
                                _mm_max_epi16(_mm_sub_epi16(zero, e), zero));
-        _mm_storeu_si128((__m128i*)(p + 2 * t), r);
+        _mm_storeu_si128((__m128i*)(p + 2 * (ptrdiff_t)t), r);
     }
     return t;
 }
@@ -486,7 +489,7 @@ __attribute__((target("avx2"))) int addWordsAvx2(char* p, const int16_t* noise, 
     const __m256i zero = _mm256_setzero_si256();
     int t = 0;
     for (; t + 16 <= n; t += 16) {
-        const __m256i v = _mm256_loadu_si256((const __m256i*)(p + 2 * t));
+        const __m256i v = _mm256_loadu_si256((const __m256i*)(p + 2 * (ptrdiff_t)t));
         const __m256i e = _mm256_loadu_si256((const __m256i*)(noise + t));
         __m256i r;
         if constexpr (kSigned)
@@ -494,7 +497,7 @@ __attribute__((target("avx2"))) int addWordsAvx2(char* p, const int16_t* noise, 
         else
             r = _mm256_subs_epu16(_mm256_adds_epu16(v, _mm256_max_epi16(e, zero)),
                                   _mm256_max_epi16(_mm256_sub_epi16(zero, e), zero));
-        _mm256_storeu_si256((__m256i*)(p + 2 * t), r);
+        _mm256_storeu_si256((__m256i*)(p + 2 * (ptrdiff_t)t), r);
     }
     return t;
 }
@@ -511,7 +514,7 @@ template <class T> int addNarrow(char* p, const int16_t* noise, int n)
         return t + addBytes<kSigned>(p + t, noise + t, n - t);
     } else {
         if (avx2) t = addWordsAvx2<kSigned>(p, noise, n);
-        return t + addWords<kSigned>(p + 2 * t, noise + t, n - t);
+        return t + addWords<kSigned>(p + 2 * (ptrdiff_t)t, noise + t, n - t);
     }
 }
 
@@ -670,6 +673,7 @@ struct UniformFloats {
     {
         static const bool avx2 = vk::cpuHas(vk::CpuUnit::Avx2);
         if (avx2) return addAvx2(p, k, n);
+        // NOLINTNEXTLINE(bugprone-misplaced-widening-cast): the counters step modulo 2^64
         const __m128i g2 = _mm_set1_epi64x((long long)(2 * kGamma));
         __m128i x0 = counters(s.base + (k + 1) * kGamma, s.base + (k + 2) * kGamma);
         __m128i x1 = _mm_add_epi64(x0, g2);
@@ -709,12 +713,14 @@ struct UniformFloats {
 
     __attribute__((target("avx2"))) int addAvx2(vk::Ptr<float> p, uint64_t k, int n) const
     {
+        // NOLINTBEGIN(bugprone-misplaced-widening-cast): the counters step modulo 2^64
         const __m256i g4 = _mm256_set1_epi64x((long long)(4 * kGamma));
         const __m256i g8 = _mm256_add_epi64(g4, g4);
         __m256i x0 = _mm256_set_epi64x((long long)(s.base + (k + 4) * kGamma),
                                        (long long)(s.base + (k + 3) * kGamma),
                                        (long long)(s.base + (k + 2) * kGamma),
                                        (long long)(s.base + (k + 1) * kGamma));
+        // NOLINTEND(bugprone-misplaced-widening-cast)
         __m256i x1 = _mm256_add_epi64(x0, g4);
         int i = 0;
         for (; i + 8 <= n; i += 8) {

@@ -120,6 +120,7 @@ void cut(const Bins& bins, std::vector<Box>& boxes, int j, int next)
 
 void writeEntry(uint8_t* table, int i, int blue, int green, int red)
 {
+    // NOLINTNEXTLINE(bugprone-implicit-widening-of-multiplication-result): a palette has 256 entries at most
     uint8_t* e = table + 4 * i;
     e[0] = (uint8_t)blue, e[1] = (uint8_t)green, e[2] = (uint8_t)red, e[3] = 0;
 }

@@ -93,6 +93,7 @@ VEK_ENTRY {
     }
     int e = vk::depthBytes(image->depth);
     for (int c = 0; c < image->nChannels; c++)
+        // NOLINTNEXTLINE(bugprone-implicit-widening-of-multiplication-result): 4 channels of 8 bytes at most
         std::memcpy((char*)pixel + c * e, p + c * cstep, e);
 } VEK_EXIT
 
@@ -111,6 +112,7 @@ VEK_ENTRY {
     }
     int e = vk::depthBytes(image->depth);
     for (int c = 0; c < image->nChannels; c++)
+        // NOLINTNEXTLINE(bugprone-implicit-widening-of-multiplication-result): 4 channels of 8 bytes at most
         std::memcpy(p + c * cstep, (const char*)pixel + c * e, e);
 } VEK_EXIT
 

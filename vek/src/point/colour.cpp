@@ -671,9 +671,9 @@ __attribute__((target("avx2"))) void colourGather3x8u(vk::CPtr<uint8_t> p,
     const uint8_t* b = (const uint8_t*)p;
     int i = 0;
     for (; i + 16 <= m; i += 16) {
-        const __m128i v0 = _mm_loadu_si128((const __m128i*)(b + 3 * i)),
-                      v1 = _mm_loadu_si128((const __m128i*)(b + 3 * i + 16)),
-                      v2 = _mm_loadu_si128((const __m128i*)(b + 3 * i + 32));
+        const __m128i v0 = _mm_loadu_si128((const __m128i*)(b + 3 * (ptrdiff_t)i)),
+                      v1 = _mm_loadu_si128((const __m128i*)(b + 3 * (ptrdiff_t)i + 16)),
+                      v2 = _mm_loadu_si128((const __m128i*)(b + 3 * (ptrdiff_t)i + 32));
         for (int q = 0; q < 3; q++) {
             const uint8_t (*g)[16] = kColourShuffles.gather[in[q]];
             const __m128i c = _mm_or_si128(
@@ -708,7 +708,7 @@ __attribute__((target("avx2"))) void colourScatter3x8u(
             for (int ch = 0; ch < 3; ch++)
                 x = _mm_or_si128(x, _mm_shuffle_epi8(
                                         c[ch], _mm_load_si128((const __m128i*)kColourShuffles.scatter[ch][u])));
-            _mm_storeu_si128((__m128i*)(b + 3 * i + 16 * u), x);
+            _mm_storeu_si128((__m128i*)(b + 3 * (ptrdiff_t)i + 16 * (ptrdiff_t)u), x);
         }
     }
     for (; i < m; i++)
@@ -1175,7 +1175,7 @@ __attribute__((target("avx2"))) int colourAffine32fAs(const vk::Span& s, const A
     int i = 0;
     for (; i + 8 <= s.n; i += 8) {
         __m256 ch[3];
-        colourSplit3x32f(src + 3 * i, ch);
+        colourSplit3x32f(src + 3 * (ptrdiff_t)i, ch);
         F8 t[3];
 #pragma GCC unroll 3
         for (int q = 0; q < 3; q++) t[q] = ((F8)ch[revIn ? 2 - q : q] - sub[q]) * pre[q];
@@ -1194,7 +1194,7 @@ __attribute__((target("avx2"))) int colourAffine32fAs(const vk::Span& s, const A
             if (floorZero) x = x > 0 ? x : F8{};
             out[revOut ? 2 - j : j] = (__m256)x;
         }
-        colourJoin3x32f(out, dst + 3 * i);
+        colourJoin3x32f(out, dst + 3 * (ptrdiff_t)i);
     }
     return i;
 }

@@ -284,6 +284,7 @@ inline void rbFsPass(const RbFsConst& c, float* const* ring, int32_t* const* out
     auto edge = [&](int64_t k) {
 #pragma GCC unroll 8
         for (int i = 0; i < N; i++) {
+            // NOLINTNEXTLINE(bugprone-implicit-widening-of-multiplication-result): i < N, rows of one pass
             const int64_t x = k - 2 * i;
             if (x < 0 || x >= w) continue;
             rbFsColumn<Ops, kScale>(c, row[i], ring[i], ring[i + 1], out[i], x, nq);
@@ -298,8 +299,10 @@ inline void rbFsPass(const RbFsConst& c, float* const* ring, int32_t* const* out
     for (; k < trail; k++) {
 #pragma GCC unroll 8
         for (int i = 0; i < N; i++)
+            // NOLINTNEXTLINE(bugprone-implicit-widening-of-multiplication-result): i < N, rows of one pass
             rbFsColumn<Ops, kScale>(c, row[i], ring[i], ring[i + 1], out[i], k - 2 * i, nq);
     }
+    // NOLINTNEXTLINE(bugprone-implicit-widening-of-multiplication-result): N rows of one pass
     for (; k < (int64_t)w + 2 * (N - 1); k++) edge(k);
 }
 
@@ -380,7 +383,7 @@ public:
         inverse_ = 1.0 / divisor_;
         const int w = region_.w;
         nq_ = (int)dch_.size();
-        pitch_ = 4 * ((size_t)w + 2 * half_);
+        pitch_ = 4 * ((size_t)w + 2 * (size_t)half_);
         ring_.assign((size_t)(half_ + kPass) * pitch_, 0.0f);
         /* A lane pass writes four stored values a pixel, the last past the
          * row's end. */
@@ -424,7 +427,7 @@ public:
 private:
     /* The rows below a region's last one count past INT_MAX at the end of
      * an image INT_MAX high. */
-    float* ringRow(int64_t y) { return ring_.data() + (size_t)(y % (half_ + kPass)) * pitch_ + 4 * half_; }
+    float* ringRow(int64_t y) { return ring_.data() + (size_t)(y % (half_ + kPass)) * pitch_ + 4 * (size_t)half_; }
 
     int32_t* outRow(int y) { return out_.data() + (size_t)(whole_ ? y : y % kPass) * outPitch_; }
 
@@ -543,8 +546,10 @@ private:
                 }
         };
         /* The last rows' columns run on past a row INT_MAX wide. */
+        // NOLINTNEXTLINE(bugprone-implicit-widening-of-multiplication-result): lag from a 5 x 5 kernel at most, n rows of one pass
         for (int64_t k = 0; k < (int64_t)w + lag * (n - 1); k++)
             for (int i = 0; i < n; i++) {
+                // NOLINTNEXTLINE(bugprone-implicit-widening-of-multiplication-result): lag from a 5 x 5 kernel at most, n rows of one pass
                 const int64_t x = k - i * lag;
                 if (x < 0 || x >= w) continue;
                 for (int q = 0; q < nq; q++)

@@ -204,6 +204,7 @@ __attribute__((target("avx2,fma"))) int scaleLanesFma(vk::CPtr<float> src, vk::P
     for (; i + 32 <= n; i += 32) {
         __m256i t[4];
         for (int j = 0; j < 4; j++)
+            // NOLINTNEXTLINE(bugprone-implicit-widening-of-multiplication-result): j < 4
             if (!scaleEightFma<kNoOffset>(src + i + 8 * j, k, &t[j])) t[j] = scaleEightAvx2(src + i + 8 * j, d);
         const __m256i b = _mm256_packus_epi16(_mm256_packs_epi32(t[0], t[1]), _mm256_packs_epi32(t[2], t[3]));
         _mm256_storeu_si256((__m256i*)(dst + i), _mm256_permutevar8x32_epi32(b, order));

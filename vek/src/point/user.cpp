@@ -80,6 +80,7 @@ void gather(const vk::Pix& p, int k, const VekImage* img, unsigned char* buf)
     }
     int e = vk::depthBytes(img->depth);
     const vk::Slot& s = p.slot[k];
+    // NOLINTNEXTLINE(bugprone-implicit-widening-of-multiplication-result): 4 channels of 8 bytes at most
     for (int c = 0; c < img->nChannels; c++) std::memcpy(buf + c * e, s.p + c * s.cstep, e);
 }
 
@@ -91,6 +92,7 @@ void scatter(const vk::Pix& p, int k, const VekImage* img, const unsigned char* 
     }
     int e = vk::depthBytes(img->depth);
     const vk::Slot& s = p.slot[k];
+    // NOLINTNEXTLINE(bugprone-implicit-widening-of-multiplication-result): 4 channels of 8 bytes at most
     for (int c = 0; c < img->nChannels; c++) std::memcpy(s.p + c * s.cstep, buf + c * e, e);
 }
 

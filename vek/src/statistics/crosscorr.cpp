@@ -530,15 +530,17 @@ inline void nccDirect(const double* win, size_t pitch, const double* t, int tw, 
 
 /* Transform length of the blocks along a side: a power of two of at least
  * 64 and four times the template's side (few wasted outputs), 512 at most,
- * and no longer than the whole extent needs. */
+ * and no longer than the whole extent needs.  Sides of at most 2^30 (the
+ * caller's bound) give a length that fits an int; the doubling counts in
+ * 64 bits, as an extent past 2^30 passes what an int holds. */
 int nccBlockLength(int t, int extent)
 {
-    int n = 64, need = 16;
-    while (n < 4 * t && n < 512) n *= 2;
+    int64_t n = 64, need = 16;
+    while (n < 4 * (int64_t)t && n < 512) n *= 2;
     while (need < extent) need *= 2;
     n = std::min(n, need);
     while (n < t) n *= 2;
-    return n;
+    return (int)n;
 }
 
 /* The 2-D transform of the ny x nx block a (rows of nx) into b, transposed
@@ -558,17 +560,18 @@ void nccForward(const vk::fftcore::Plan& px, const vk::fftcore::Plan& py, vk::ff
 /* out[i] := x[i] + ... + x[i + k - 1] for i <= n - k, without differences
  * (so windows of zeros sum to 0 exactly and no error is carried along):
  * in blocks of k, a window is a block's suffix from i plus the next
- * block's prefix up to i + k - 1.  pre and suf hold n values. */
+ * block's prefix up to i + k - 1.  pre and suf hold n values; n may come
+ * near INT_MAX, so the blocks count in 64 bits. */
 void nccSlidingSums(const double* x, int n, int k, double* out, double* pre, double* suf)
 {
-    for (int b = 0; b < n; b += k) {
-        const int e = std::min(n, b + k);
+    for (int64_t b = 0; b < n; b += k) {
+        const int e = (int)std::min<int64_t>(n, b + k);
         double a = 0;
-        for (int i = b; i < e; i++) pre[i] = a += x[i];
+        for (int i = (int)b; i < e; i++) pre[i] = a += x[i];
         a = 0;
         for (int i = e - 1; i >= b; i--) suf[i] = a += x[i];
     }
-    for (int i = 0; i + k <= n; i++) out[i] = i % k == 0 ? pre[i + k - 1] : suf[i] + pre[i + k - 1];
+    for (int i = 0; i <= n - k; i++) out[i] = i % k == 0 ? pre[i + k - 1] : suf[i] + pre[i + k - 1];
 }
 
 /* energy (h rows of w) := the sums of squares of e (ey rows of ex, pitch
@@ -582,9 +585,9 @@ void nccWindowSums(double* sq, const double* e, size_t ep, int ey, int ex, int t
     /* down the columns: prefix and suffix rows within blocks of th rows */
     pre.resize((size_t)ey * ep);
     suf.resize((size_t)ey * ep);
-    for (int b = 0; b < ey; b += th) {
-        const int end = std::min(ey, b + th);
-        for (int y = b; y < end; y++) {
+    for (int64_t b = 0; b < ey; b += th) {
+        const int end = (int)std::min<int64_t>(ey, b + th);
+        for (int y = (int)b; y < end; y++) {
             double* p = &pre[(size_t)y * ep];
             const double* q = sq + (size_t)y * ep;
             if (y == b) std::copy(q, q + ex, p);
@@ -622,9 +625,12 @@ bool nccTransformSpans(vk::Walk& walk, const VekImage* srcImage, const std::vect
     using vk::fftcore::Cx;
     constexpr bool exact = std::is_same<T, int32_t>::value;
     const int nc = (int)channels.size(), hx = tw / 2, hy = th / 2;
-    /* A window row or column of more elements than an int counts is left
-     * to the direct sums, which read it span by span. */
-    if ((int64_t)w + tw - 1 > INT32_MAX || (int64_t)h + th - 1 > INT32_MAX) return false;
+    /* A window row or column of more elements than an int counts, or a
+     * template side whose block length would pass an int, is left to the
+     * direct sums, which read it span by span. */
+    if ((int64_t)w + tw - 1 > INT32_MAX || (int64_t)h + th - 1 > INT32_MAX ||
+        tw > (1 << 30) || th > (1 << 30))
+        return false;
     const int ex = (int)((int64_t)w + tw - 1), ey = (int)((int64_t)h + th - 1);
     const size_t ep = (size_t)ex;
 
@@ -898,7 +904,7 @@ VEK_ENTRY {
         }
         if (done) return;
         /* small templates: the direct sums take less than a transform */
-        if ((depth == VEK_DEPTH_32S || depth == VEK_DEPTH_32F) && tw * th >= kNccTransformMin
+        if ((depth == VEK_DEPTH_32S || depth == VEK_DEPTH_32F) && (int64_t)tw * th >= kNccTransformMin
             && !vk::sharesPixels(srcImage, dstImage)) {
             if (depth == VEK_DEPTH_32F) done = nccTransformSpans<float>(
                 walk, srcImage, channels, tpl, ttt, tw, th, w, h, sr, srcMask, dstMask);

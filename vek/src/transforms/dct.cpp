@@ -192,7 +192,7 @@ void fastRowsForward(const double* in, double* out, int rows, size_t ld, const F
     const int n = t.fft->n;
     eachRowPair(in, out, rows, ld, [&](const double* a, const double* b, double bk, double* xa,
                                       double* xb) {
-        for (int k = 0; 2 * k < n; k++) z[k] = DctCx{a[2 * k], bk * b[2 * k]};
+        for (int64_t k = 0; 2 * k < n; k++) z[k] = DctCx{a[2 * k], bk * b[2 * k]};
         for (int k = 0; 2 * k + 1 < n; k++) z[n - 1 - k] = DctCx{a[2 * k + 1], bk * b[2 * k + 1]};
         vk::fftcore::run(*t.fft, z, work, false);
         /* z = Va + i Vb for the transforms Va, Vb of the two reordered
@@ -226,10 +226,10 @@ void fastRowsBack(const double* in, double* out, int rows, size_t ld, const Fast
             z[u] = DctCx{va.re - vb.im, va.im + vb.re};
         }
         vk::fftcore::run(*t.fft, z, work, true);
-        for (int k = 0; 2 * k < n; k++) xa[2 * k] = z[k].re;
+        for (int64_t k = 0; 2 * k < n; k++) xa[2 * k] = z[k].re;
         for (int k = 0; 2 * k + 1 < n; k++) xa[2 * k + 1] = z[n - 1 - k].re;
         if (!xb) return;
-        for (int k = 0; 2 * k < n; k++) xb[2 * k] = z[k].im;
+        for (int64_t k = 0; 2 * k < n; k++) xb[2 * k] = z[k].im;
         for (int k = 0; 2 * k + 1 < n; k++) xb[2 * k + 1] = z[n - 1 - k].im;
     });
 }

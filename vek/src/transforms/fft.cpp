@@ -79,7 +79,7 @@ void radix2(const Plan& p, Cx* a)
         const int len = 2 * half, stride = m / len;
         for (int i = 0; i < m; i += len)
             for (int j = 0; j < half; j++) {
-                Cx t = a[i + j + half] * p.twiddle[j * stride];
+                Cx t = a[i + j + half] * p.twiddle[(size_t)j * stride];
                 a[i + j + half] = a[i + j] - t;
                 a[i + j] += t;
             }
@@ -353,11 +353,13 @@ void FastPlane::forward(double* img, bool plusKernel, double scale)
             vk::fftcore::run(*ph, &cols[c * ld], work.data(), plusKernel);
         const int c0 = k0 == 0 ? 1 : 0, c1 = std::min(nk, (W + 1) / 2 - k0);
         for (int m = 0; m < H; m++) {
+            // NOLINTNEXTLINE(bugprone-implicit-widening-of-multiplication-result): k0 < K, 2 k0 at most W
             double* out = img + (size_t)m * W + 2 * k0;
             fastPrefetchRow(out + (size_t)std::min(kFastAhead, H - 1 - m) * W, nk, true);
             for (int c = c0; c < c1; c++) {
                 const Fc v = cols[c * ld + m];
                 out[2 * c - 1] = v.re * scale;
+                // NOLINTNEXTLINE(bugprone-implicit-widening-of-multiplication-result): c < 8, a column block
                 out[2 * c] = v.im * scale;
             }
         }
@@ -377,8 +379,10 @@ void FastPlane::inverse(double* plane, bool plusKernel, double scale)
         const int nk = std::min(kFastColumnBlock, K - k0);
         const int c0 = k0 == 0 ? 1 : 0, c1 = std::min(nk, (W + 1) / 2 - k0);
         for (int m = 0; m < H; m++) {
+            // NOLINTNEXTLINE(bugprone-implicit-widening-of-multiplication-result): k0 < K, 2 k0 at most W
             const double* in = plane + (size_t)m * W + 2 * k0;
             fastPrefetchRow(in + (size_t)std::min(kFastAhead, H - 1 - m) * W, nk, false);
+            // NOLINTNEXTLINE(bugprone-implicit-widening-of-multiplication-result): c < 8, a column block
             for (int c = c0; c < c1; c++) cols[c * ld + m] = Fc{in[2 * c - 1], in[2 * c]};
         }
         if (k0 == 0) unpackColumn(plane, 0, W, H, &cols[0]);
