@@ -5,6 +5,7 @@
 // down each piece, not start afresh where a row passes into its next piece.
 #include <cstdint>
 #include <cstdio>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -57,13 +58,22 @@ void benchWide(benchmark::State& state, const WideCase* c, int width)
 {
     VekImage *s = grey(width, c->height), *d = grey(width, c->height);
     const int a = c->side / 2;
-    double best = fastest(state, [&] {
+    // The thread's processor time, not the clock's: the rule compares two
+    // calls of one run, and on a busy machine the clock counts other work.
+    double best = 1e9;
+    for (auto _ : state) {
+        timespec t0, t1;
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t0);
         switch (c->kind) {
         case kWideBlur: vekBlur(s, d, c->side, c->side, a, a); break;
         case kWideMax: vekMaxFilter(s, d, c->side, c->side, a, a); break;
         case kWideMedian: vekMedianFilter(s, d, c->side, c->side, a, a); break;
         }
-    });
+        benchmark::ClobberMemory();
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t1);
+        const double sec = (double)(t1.tv_sec - t0.tv_sec) + (double)(t1.tv_nsec - t0.tv_nsec) * 1e-9;
+        if (sec < best) best = sec;
+    }
     const double ns = best * 1e9 / ((double)width * c->height);
     state.counters["ns_per_pixel"] = ns;
     gWide.push_back({c->name, width, ns});
