@@ -82,9 +82,10 @@ bool Walk::sameChannels()
     return true;
 }
 
-/* The run, its selecting masks and the borders of its pieces; false when
- * nothing is to be visited (or an error was raised). */
-bool Walk::plan()
+/* The run, its selecting masks and the borders of its pieces (where tiles
+ * change, and every pieceWidth columns); false when nothing is to be
+ * visited (or an error was raised). */
+bool Walk::plan(int pieceWidth)
 {
     nViews_ = 0;
     if (nOps_ == 0) return false;
@@ -123,6 +124,7 @@ bool Walk::plan()
         VEK_RAISE(call_, kStsInternal, "more than 9 tiled operands and masks");
         return false;
     }
+    if (pieceWidth > 0 && pieceWidth < width_) addBorders(xs_, 0, pieceWidth, width_);
     sortBorders(xs_);
     sortBorders(ys_);
     return true;

@@ -265,10 +265,13 @@ public:
     template <class Rule> void pixels(Rule rule);
     template <class Rule> void elements(Rule rule);
 
-    /* Visits the run in spans (see Span and SpanMode): row by row, piece by
-     * piece, a row's selected runs of pixels in order and, within one, the
-     * channel positions in order.  A run of more than maxPixels pixels is
-     * cut into spans of at most maxPixels pixels each.  Not for 1u
+    /* Visits the run in spans (see Span and SpanMode): piece by piece,
+     * row by row within a piece, a row's selected runs of pixels in order
+     * and, within one, the channel positions in order.  A run wider than
+     * maxPixels is cut into pieces of at most maxPixels columns from its
+     * first, as tiles cut it, so the spans of one piece follow each other
+     * down the rows and a function that carries rows or sums from a span
+     * to the one below keeps them across the whole piece.  Not for 1u
      * operands: functions take 1u through bitSpans() or elements(). */
     template <class Rule>
     void spans(Rule rule, SpanMode mode = kSpanMerge, int maxPixels = INT32_MAX);
@@ -295,7 +298,7 @@ private:
     };
 
     int add(const VekImage* img, const char* name, bool write);
-    bool plan();
+    bool plan(int pieceWidth);
     bool openPiece(int x0, int y0);
     bool openView(View& v, int x0, int y0, int mode);
 
@@ -354,8 +357,9 @@ private:
     }
 
     /* Plans the run, then opens its pieces in turn, a row of pieces at a
-     * time: piece(x0, x1, y0, y1) for each, its tiles unpinned after it. */
-    template <class Piece> void eachPiece(Piece piece);
+     * time: piece(x0, x1, y0, y1) for each, its tiles unpinned after it.
+     * No piece is wider than pieceWidth. */
+    template <class Piece> void eachPiece(Piece piece, int pieceWidth = INT32_MAX);
 
     void locate(Pix& p, int j) const
     {
@@ -396,9 +400,9 @@ private:
 };
 
 template <class Piece>
-void Walk::eachPiece(Piece piece)
+void Walk::eachPiece(Piece piece, int pieceWidth)
 {
-    if (!plan()) return;
+    if (!plan(pieceWidth)) return;
     for (size_t by = 0; by + 1 < ys_.size(); by++) {
         for (size_t bx = 0; bx + 1 < xs_.size(); bx++) {
             int x0 = xs_[bx], x1 = xs_[bx + 1], y0 = ys_[by], y1 = ys_[by + 1];
@@ -491,7 +495,7 @@ void Walk::spans(Rule rule, SpanMode mode, int maxPixels)
                 j = e;
             }
         }
-    });
+    }, maxPixels);
 }
 
 template <class Rule>
