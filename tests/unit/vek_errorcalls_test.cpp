@@ -82,7 +82,7 @@ int countingHandler(int status, const char*, const char*, const char*, int)
     return status;
 }
 
-TEST_F(ErrorThreads, TheStatusIsTheThreadsOwnTheModeAndHandlerTheProcesss)
+TEST_F(ErrorThreads, TheStatusIsEachThreadsOwnWhileModeAndHandlerAreShared)
 {
     vekRedirectError(countingHandler);
     gHandled = 0;
