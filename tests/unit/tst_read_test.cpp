@@ -2,6 +2,8 @@
 // source, navigation, and the give-up of an unattended prompt.
 #include <gtest/gtest.h>
 
+#include <limits.h>
+#include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -656,7 +658,10 @@ class ChannelsHigh : public ::testing::TestWithParam<ChannelsCase> {};
 
 // The largest channel count a test may take leaves an image that libvek
 // can describe in either order at the widest alignment: in plane order
-// every channel's rows are padded on their own.
+// every channel's rows are padded on their own.  It gives up no more than
+// that padding: the bound counts each plane row as its pixels and 32
+// bytes, so one channel more, counted so, would pass what the largest
+// count libvek describes in plane order takes with its own rows.
 TEST_P(ChannelsHigh, ImageOfTheHighIsDescribable)
 {
     const ChannelsCase& k = GetParam();
@@ -667,14 +672,30 @@ TEST_P(ChannelsHigh, ImageOfTheHighIsDescribable)
                       : k.sampleBytes == 2 ? VEK_DEPTH_16U : VEK_DEPTH_32F;
     const int mode = vekGetErrMode();
     vekSetErrMode(VEK_ERRMODE_SILENT);
-    for (int order : {VEK_DATA_ORDER_PIXEL, VEK_DATA_ORDER_PLANE}) {
+    // The row size libvek gives an image of n channels in the order, or 0
+    // where it describes none.
+    auto rowOf = [&](int n, int order) {
         vekSetErrStatus(0);
-        VekImage* image = vekCreateImageHeader(high, 0, depth, (char*)"GRAY", (char*)"GRAY",
+        VekImage* image = vekCreateImageHeader(n, 0, depth, (char*)"GRAY", (char*)"GRAY",
                                                order, VEK_ORIGIN_TL, VEK_ALIGN_32BYTES,
                                                k.width, k.height, NULL, NULL, NULL, NULL);
-        EXPECT_TRUE(image != NULL) << "order " << order << ", " << high << " channels";
+        const int row = image ? image->widthStep : 0;
         if (image) vekDeallocateHeader(image);
+        return row;
+    };
+    for (int order : {VEK_DATA_ORDER_PIXEL, VEK_DATA_ORDER_PLANE})
+        EXPECT_NE(0, rowOf(high, order)) << "order " << order << ", " << high << " channels";
+    int64_t most = high, past = (int64_t)INT_MAX + 1;
+    while (past - most > 1) {
+        const int64_t mid = most + (past - most) / 2;
+        if (rowOf((int)mid, VEK_DATA_ORDER_PLANE)) most = mid;
+        else past = mid;
     }
+    const int64_t row = rowOf((int)most, VEK_DATA_ORDER_PLANE);
+    const int64_t counted = (int64_t)k.width * k.sampleBytes + 32;
+    EXPECT_GT((int64_t)(high + 1) * counted, most * row)
+        << high << " channels where libvek describes " << most << " of rows of " << row
+        << " bytes";
     vekSetErrStatus(0);
     vekSetErrMode(mode);
 }

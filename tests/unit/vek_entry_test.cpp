@@ -4,8 +4,6 @@
 // callback failing (-7).  A C caller could not catch either: it would end.
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
-
 #include <cstdint>
 #include <cstring>
 #include <stdexcept>
@@ -21,17 +19,12 @@ using namespace testimg;
 
 class EntryPoints : public VekTest {};
 
-// AddressSanitizer's operator new never throws: a request it cannot meet
-// ends the program with its report, whatever ASAN_OPTIONS say.  Where it
-// runs (the sanitized libvek's runs preload it), rows that make such a
-// request have nothing to show; the plain runs hold them.
-bool newCannotFail()
-{
-    return dlsym(RTLD_DEFAULT, "__asan_init") != nullptr;
-}
-
+// AddressSanitizer's operator new never throws, whatever ASAN_OPTIONS
+// say.  Where it runs (the sanitized libvek's runs preload it), rows that
+// make a request it cannot meet have nothing to show; the plain runs hold
+// them.
 #define SKIP_WHERE_NEW_CANNOT_FAIL()                                                   \
-    if (newCannotFail())                                                               \
+    if (underAddressSanitizer())                                                       \
     GTEST_SKIP() << "AddressSanitizer ends the program where operator new cannot meet " \
                     "a request"
 

@@ -22,7 +22,6 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -74,11 +73,11 @@ VekImage* bigRow()
     return row;
 }
 
-// A plain 1u copy of the big row's last w columns.
-VekImage* rowTwin(int w)
+// A plain 1u copy of the big row's w columns from x0.
+VekImage* rowTwin(int64_t x0, int w)
 {
     VekImage* t = image(1, 0, U1, P, TL, 4, w, 1, "GRAY");
-    for (int x = 0; x < w; x++) put(t, x, 0, 0, get(bigRow(), kMax - w + x, 0));
+    for (int x = 0; x < w; x++) put(t, x, 0, 0, get(bigRow(), (int)(x0 + x), 0));
     return t;
 }
 
@@ -240,27 +239,39 @@ void walkWholeWidth(int copy)
     vekDeallocate(header, VEK_IMAGE_HEADER | VEK_IMAGE_TILE);
 }
 
-// The 1u row's ROI at its last columns, decimated into a 1u destination:
-// the far call against its twin.
+// A call on the 1u row's ROI of roiWidth columns from column x0 + roiX
+// into a 1u row n wide, against the same call on its twin: a copy of the
+// 64 columns from x0 with its ROI at roiX.  The far call's destination
+// starts as the complement of the twin's result, so every column it leaves
+// unwritten differs.
+using RowCall = std::function<void(const VekImage* src, VekImage* dst)>;
+
+void rowAgainstTwin(int64_t x0, int roiX, int roiWidth, int n, const RowCall& call)
+{
+    RowView far((int)(x0 + roiX), roiWidth);
+    VekImage* twin = rowTwin(x0, 64);
+    twin->roi = vekCreateROI(0, roiX, 0, roiWidth, 1);
+    VekImage* d[2] = {filled(1, U1, n, 1, 0), filled(1, U1, n, 1, 0)};
+    call(twin, d[1]);
+    ASSERT_EQ(0, vekGetErrStatus()) << "the twin's call";
+    for (int x = 0; x < n; x++) put(d[0], x, 0, 0, 1 - get(d[1], x, 0));
+    call(&far.header, d[0]);
+    EXPECT_EQ(0, vekGetErrStatus());
+    for (int x = 0; x < n; x++) EXPECT_EQ(get(d[1], x, 0), get(d[0], x, 0)) << "column " << x;
+    release({twin, d[0], d[1]});
+}
+
+// The 1u row's ROI at its last columns, decimated into a 1u destination.
 struct RowDecimate {
     int interp, xDst, xSrc, roiWidth;
 };
 
 void rowDecimate(const RowDecimate& r, int)
 {
-    RowView far(kMax - r.roiWidth, r.roiWidth);
-    VekImage* twin = rowTwin(64);
-    twin->roi = vekCreateROI(0, 64 - r.roiWidth, 0, r.roiWidth, 1);
-    const int n = r.roiWidth * r.xDst / r.xSrc;
-    VekImage* d[2] = {filled(1, U1, n, 1, 0), filled(1, U1, n, 1, 0)};
-    // The destination starts as the complement of the twin's result.
-    vekDecimate(twin, d[1], r.xDst, r.xSrc, 1, 1, r.interp);
-    ASSERT_EQ(0, vekGetErrStatus());
-    for (int x = 0; x < n; x++) put(d[0], x, 0, 0, 1 - get(d[1], x, 0));
-    vekDecimate(&far.header, d[0], r.xDst, r.xSrc, 1, 1, r.interp);
-    EXPECT_EQ(0, vekGetErrStatus());
-    for (int x = 0; x < n; x++) EXPECT_EQ(get(d[1], x, 0), get(d[0], x, 0)) << "column " << x;
-    release({twin, d[0], d[1]});
+    rowAgainstTwin(kMax - 64, 64 - r.roiWidth, r.roiWidth, r.roiWidth * r.xDst / r.xSrc,
+                   [&](const VekImage* s, VekImage* d) {
+                       vekDecimate(s, d, r.xDst, r.xSrc, 1, 1, r.interp);
+                   });
 }
 
 // The whole 1u row resized to 2 columns by cubic: the first and the last
@@ -302,17 +313,9 @@ void rowRemap(int)
 // image (and past INT_MAX), then decimated.
 void rowDecimateBlur(int)
 {
-    RowView far(kMax - 12, 12);
-    VekImage* twin = rowTwin(64);
-    twin->roi = vekCreateROI(0, 64 - 12, 0, 12, 1);
-    VekImage* d[2] = {filled(1, U1, 6, 1, 0), filled(1, U1, 6, 1, 0)};
-    vekDecimateBlur(twin, d[1], 1, 2, 1, 1, VEK_INTER_LINEAR, 5, 1);
-    ASSERT_EQ(0, vekGetErrStatus());
-    for (int x = 0; x < 6; x++) put(d[0], x, 0, 0, 1 - get(d[1], x, 0));
-    vekDecimateBlur(&far.header, d[0], 1, 2, 1, 1, VEK_INTER_LINEAR, 5, 1);
-    EXPECT_EQ(0, vekGetErrStatus());
-    for (int x = 0; x < 6; x++) EXPECT_EQ(get(d[1], x, 0), get(d[0], x, 0)) << "column " << x;
-    release({twin, d[0], d[1]});
+    rowAgainstTwin(kMax - 64, 64 - 12, 12, 6, [](const VekImage* s, VekImage* d) {
+        vekDecimateBlur(s, d, 1, 2, 1, 1, VEK_INTER_LINEAR, 5, 1);
+    });
 }
 
 // The 1u row's first columns blurred by a window that starts left of the
@@ -320,18 +323,9 @@ void rowDecimateBlur(int)
 // that ends at INT_MAX - 1, so the run's end lies INT_MAX columns ahead.
 void rowBlurFirstColumns(int)
 {
-    RowView far(0, 8);
-    VekImage* twin = image(1, 0, U1, P, TL, 4, 64, 1, "GRAY");
-    for (int x = 0; x < 64; x++) put(twin, x, 0, 0, get(bigRow(), x, 0));
-    twin->roi = vekCreateROI(0, 0, 0, 8, 1);
-    VekImage* d[2] = {filled(1, U1, 8, 1, 0), filled(1, U1, 8, 1, 0)};
-    vekBlur(twin, d[1], 5, 1, 2, 0);
-    ASSERT_EQ(0, vekGetErrStatus());
-    for (int x = 0; x < 8; x++) put(d[0], x, 0, 0, 1 - get(d[1], x, 0));
-    vekBlur(&far.header, d[0], 5, 1, 2, 0);
-    EXPECT_EQ(0, vekGetErrStatus());
-    for (int x = 0; x < 8; x++) EXPECT_EQ(get(d[1], x, 0), get(d[0], x, 0)) << "column " << x;
-    release({twin, d[0], d[1]});
+    rowAgainstTwin(0, 0, 8, 8, [](const VekImage* s, VekImage* d) {
+        vekBlur(s, d, 5, 1, 2, 0);
+    });
 }
 
 // The whole 1u row through a rank filter of 3 x 1 (arg 0 the maximum, 1
@@ -346,9 +340,8 @@ void rankWholeRow(int arg, bool masked)
         if (arg == 0) vekMaxFilter(s, d, 3, 1, 1, 0);
         else vekMedianFilter(s, d, 3, 1, 1, 0);
     };
-    VekImage* head = image(1, 0, U1, P, TL, 4, 64, 1, "GRAY");
-    for (int x = 0; x < 64; x++) put(head, x, 0, 0, get(bigRow(), x, 0));
-    VekImage* tail = rowTwin(64);
+    VekImage* head = rowTwin(0, 64);
+    VekImage* tail = rowTwin(kMax - 64, 64);
     VekImage* want[2] = {filled(1, U1, 64, 1, 0), filled(1, U1, 64, 1, 0)};
     filter(head, want[0]);
     filter(tail, want[1]);
@@ -374,18 +367,9 @@ void rankWholeRow(int arg, bool masked)
     release({head, tail, want[0], want[1], d, mask});
 }
 
-bool underAddressSanitizer();
-
 void rankWholeRowFirstColumns(int arg) { rankWholeRow(arg, true); }
 
-void rankWholeRowEveryColumn(int arg)
-{
-    // Every one of the row's 2^31 - 1 pixels is visited one at a time,
-    // which under the sanitizers takes longer than a row's alarm; the
-    // masked rows take the same windows there.
-    if (underAddressSanitizer()) return;
-    rankWholeRow(arg, false);
-}
+void rankWholeRowEveryColumn(int arg) { rankWholeRow(arg, false); }
 
 // A tiled 8u source INT_MAX x INT_MAX with tiles of 8 x 8 (its last tile
 // column ends at 2^31), its ROI the last 10 x 10 pixels, and its twin: the
@@ -645,6 +629,8 @@ struct Row {
     // one for most; a row that visits all 2^31 - 1 pixels takes seconds
     // alone and several times that on a loaded machine.
     unsigned seconds = 10;
+    // Why the row does not run under AddressSanitizer, where it does not.
+    const char* notUnderSanitizer = nullptr;
 };
 
 void PrintTo(const Row& r, std::ostream* os) { *os << r.name; }
@@ -661,7 +647,9 @@ const Row kRows[] = {
     {"RowBlurFirstColumns", rowBlurFirstColumns, 0, true},
     {"RowMaxWholeFirstColumns", rankWholeRowFirstColumns, 0, true},
     {"RowMedianWholeFirstColumns", rankWholeRowFirstColumns, 1, true},
-    {"RowMaxWholeEveryColumn", rankWholeRowEveryColumn, 0, true, 120},
+    {"RowMaxWholeEveryColumn", rankWholeRowEveryColumn, 0, true, 120,
+     "it visits each of the row's 2^31 - 1 pixels one at a time, longer than its alarm "
+     "under the sanitizers; the masked rows take the same windows there"},
     {"DecimateNearest", decimateTiled, VEK_INTER_NN, false},
     {"DecimateLinear", decimateTiled, VEK_INTER_LINEAR, false},
     {"DecimateCubic", decimateTiled, VEK_INTER_CUBIC, false},
@@ -704,8 +692,6 @@ const Row kRows[] = {
     {"FromDib32BottomUp", [](int) { dibHuge({32, kMax, kMax, true}); }, 0, false},
 };
 
-bool underAddressSanitizer() { return dlsym(RTLD_DEFAULT, "__asan_init") != nullptr; }
-
 // In the child: the alarm, the address-space limit (where no sanitizer
 // needs room for its shadow), the row, and the exit code of its checks.
 void runChild(const Row& row)
@@ -745,6 +731,8 @@ class FarCorner : public VekTest, public ::testing::WithParamInterface<Row> {};
 TEST_P(FarCorner, WritesTheValuesAtTheEnd)
 {
     const Row& row = GetParam();
+    if (row.notUnderSanitizer && underAddressSanitizer())
+        GTEST_SKIP() << "not under AddressSanitizer: " << row.notUnderSanitizer;
     // Made here, before the child starts, so every row's child shares it.
     if (row.usesRow) {
         ASSERT_NE(nullptr, bigRow());

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
@@ -26,6 +28,16 @@ const int U1 = VEK_DEPTH_1U, U8 = VEK_DEPTH_8U, S8 = VEK_DEPTH_8S, U16 = VEK_DEP
 
 // Silences the library's reports and starts every test with status 0.
 class VekTest : public VekQuietTest {};
+
+// Whether AddressSanitizer's runtime is in the process (a sanitizer build,
+// or a run that preloads it in front of the sanitized libvek).  Under it
+// operator new never throws: a request it cannot meet ends the program
+// with its report.  Its shadow memory needs an address space no limit
+// bounds, and instrumented code is several times slower.
+inline bool underAddressSanitizer()
+{
+    return dlsym(RTLD_DEFAULT, "__asan_init") != nullptr;
+}
 
 // A tiled header whose sides no data bounds, as large as an int allows;
 // its tiles are never served (a call that asks gets none).

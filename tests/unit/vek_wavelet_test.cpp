@@ -2,10 +2,8 @@
 // definitions, the filter-bank rules of every fixed kernel, perfect
 // reconstruction through vekWtDecompose and vekWtReconstruct, user kernels,
 // vekWtFree, and refused calls that leave the kernel record as it was.
-#include "vek_quiet.h"
+#include "vek_testimg.h"
 #include "../../vek/src/filters/coiflets.h"
-
-#include <dlfcn.h>
 
 #include <cmath>
 #include <ctime>
@@ -256,11 +254,7 @@ TEST_F(VekWavelet, EveryInitIsFast)
     // Under a sanitizer (a sanitizer build, or CI's run of these tests
     // against the sanitized libvek) the times measure unoptimised,
     // instrumented code, not the library's speed.
-#ifdef VEKTEST_SANITIZED
-    const bool timed = false;
-#else
-    const bool timed = dlsym(RTLD_DEFAULT, "__asan_init") == nullptr;
-#endif
+    const bool timed = !testimg::underAddressSanitizer();
     for (const Kind& kind : allKinds()) {
         VekWtKernel k = fresh();
         const double start = waveletThreadMs();

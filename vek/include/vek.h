@@ -125,7 +125,10 @@ typedef struct _VekImage {
 /* ---- Error protocol ------------------------------------------------------
  * Every refused call sets a negative status and passes it to the handler,
  * whose result becomes the status.  -1 and -8 are backtrace entries;
- * -5 and everything from -9 down mean a bad argument. */
+ * -5 and everything from -9 down mean a bad argument.  The status is the
+ * calling thread's own (a new thread starts at 0); the error mode and the
+ * handler are the process's.  A handler that throws has the raised status
+ * stand: its exception ends inside the library and leaves no call. */
 
 typedef int (*VekErrorCallBack)(int status, const char* funcName,
                                 const char* context, const char* file,

@@ -5,19 +5,24 @@
 #include "core/entry.h"
 #include "core/error.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <cxxabi.h>
 #include <exception>
 #include <new>
 #include <stdexcept>
 
 namespace {
 
-int gStatus = 0;
-int gMode = VEK_ERRMODE_REPORT;
-VekErrorCallBack gHandler = vekStdErrReport;
-unsigned long gRaised = 0;
+/* What a call reads back of its own errors belongs to the thread that made
+ * it: another thread's refusals neither change it nor count in it.  The
+ * mode and the handler are the process's. */
+thread_local int gStatus = 0;
+thread_local unsigned long gRaised = 0;
+std::atomic<int> gMode{VEK_ERRMODE_REPORT};
+std::atomic<VekErrorCallBack> gHandler{vekStdErrReport};
 
 bool isTrace(int status)
 {
@@ -55,10 +60,27 @@ namespace vk {
 int raiseError(int status, const char* funcName, const char* context,
                const char* file, int line)
 {
-    VekErrorCallBack handler = gHandler ? gHandler : vekStdErrReport;
-    if (!isTrace(status)) gRaised++;
-    int result = handler(status, funcName, context, file, line);
-    if (isTrace(status)) return result;
+    VekErrorCallBack handler = gHandler.load();
+    if (!handler) handler = vekStdErrReport;
+    const bool trace = isTrace(status);
+    if (!trace) {
+        gRaised++;
+        /* Set before the handler runs, so that it stands where the handler
+         * jumps away or throws. */
+        gStatus = status;
+    }
+    /* The handler is the caller's code: an exception from it ends here with
+     * the raised status standing.  It never unwinds through the library
+     * (which releases tiles from destructors) or out of the C interface,
+     * and the handler is not asked again about its own exception. */
+    int result = status;
+    try {
+        result = handler(status, funcName, context, file, line);
+    } catch (abi::__forced_unwind&) {
+        throw;
+    } catch (...) {
+    }
+    if (trace) return result;
     gStatus = result;
     /* A handler of the caller's may return even in mode 0; the mode holds. */
     if (gMode == VEK_ERRMODE_LEAF && status < 0) {
@@ -150,9 +172,7 @@ VEK_ENTRY {
 
 VEK_API VekErrorCallBack vekRedirectError(VekErrorCallBack handler)
 VEK_ENTRY {
-    VekErrorCallBack previous = gHandler;
-    gHandler = handler ? handler : vekStdErrReport;
-    return previous;
+    return gHandler.exchange(handler ? handler : vekStdErrReport);
 } VEK_EXIT_RETURN(nullptr)
 
 VEK_API int vekNulDevReport(int status, const char*, const char*, const char*, int)

@@ -2,9 +2,10 @@
  * error.h - how library functions refuse a call.
  *
  * A library function makes one Call record on entry and raises every error
- * through it.  Raising sets the library's error status to what the handler
- * returns, and in error mode 0 ends the program.  A call that raises
- * nothing leaves the status as it found it.
+ * through it.  Raising sets the calling thread's error status to what the
+ * handler returns (to the raised status where the handler throws or jumps
+ * away), and in error mode 0 ends the program.  A call that raises nothing
+ * leaves the status as it found it.
  */
 #ifndef VEK_SRC_ERROR_H
 #define VEK_SRC_ERROR_H
@@ -33,10 +34,10 @@ enum {
 int raiseError(int status, const char* funcName, const char* context,
                const char* file, int line);
 
-/* How many errors (backtrace entries aside) have been raised so far.  A
- * function that runs other library functions as its steps compares it
- * around a step to learn whether the step refused, whatever status the
- * handler left. */
+/* How many errors (backtrace entries aside) the calling thread has raised
+ * so far.  A function that runs other library functions as its steps
+ * compares it around a step to learn whether the step refused, whatever
+ * status the handler left; other threads' refusals do not count. */
 unsigned long raisedCount();
 
 struct Call {

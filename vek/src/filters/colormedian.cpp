@@ -226,9 +226,11 @@ void filterSpans(vk::Call& call, vk::Walk& walk, const VekImage* src, const VekI
     /* 3 x 3 over interleaved 8u pixels: whole source rows read at once. */
     const bool byPixels = by3x3 && src->dataOrder == VEK_DATA_ORDER_PIXEL;
     std::vector<uint8_t> pixels;
-    try {
-        if (len > INT_MAX || cells > ((int64_t)1 << 30) || len * nRows * 3 > ((int64_t)1 << 40))
-            throw std::bad_alloc();
+    bool had =
+        len <= INT_MAX && cells <= ((int64_t)1 << 30) && len * nRows * 3 <= ((int64_t)1 << 40);
+    /* Raised once the exception is done with: a handler that jumps away
+     * leaves none behind. */
+    if (had) try {
         rows.resize((size_t)(len * nRows * 3));
         centre.resize((size_t)width);
         win.resize((size_t)(cells * 3));
@@ -246,6 +248,9 @@ void filterSpans(vk::Call& call, vk::Walk& walk, const VekImage* src, const VekI
             pairs.resize((size_t)(cells * kColourBlock));
         }
     } catch (const std::bad_alloc&) {
+        had = false;
+    }
+    if (!had) {
         VEK_RAISE(call, vk::kStsNoMem, "no memory for the filter's window");
         return;
     }

@@ -350,7 +350,10 @@ public:
             {walk_.op(0).region.w, walk_.op(1).region.w, vk::kWindowSpanPixels});
         const int64_t cs = walk_.mergeable() ? walk_.op(0).img->nChannels : 1;
         for (const Window& win : wins_)
-            if ((piece + win.nCols - 1) * cs > INT32_MAX) throw std::bad_alloc();
+            if ((piece + win.nCols - 1) * cs > INT32_MAX) {
+                VEK_RAISE(walk_.call(), vk::kStsNoMem, "no memory for the rows of the windows");
+                return;
+            }
         /* fn(T, R, Acc): the element type, the rows' type and the sums'. */
         auto typed = [&](auto fn) {
             vk::byDepth(depth, [&](auto zero) {

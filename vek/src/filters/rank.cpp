@@ -405,9 +405,11 @@ bool reserve(vk::Call& call, Rows<T>& rows, int kind, int width, int nch, int nC
     rows.len = ((int64_t)width + nCols - 1) * nch;
     const int64_t n = (int64_t)width * nch;
     const int64_t cells = (int64_t)nCols * nRows;
-    try {
-        if (rows.len > INT_MAX || rows.len * nRows > (int64_t)1 << 40 || cells > (int64_t)1 << 40)
-            throw std::bad_alloc();
+    bool had = rows.len <= INT_MAX && rows.len * nRows <= (int64_t)1 << 40
+               && cells <= (int64_t)1 << 40;
+    /* Raised once the exception is done with: a handler that jumps away
+     * leaves none behind. */
+    if (had) try {
         rows.data.resize((size_t)(rows.len * nRows));
         rows.slot.resize((size_t)nRows);
         for (int r = 0; r < nRows; r++) rows.slot[(size_t)r] = r;
@@ -417,10 +419,10 @@ bool reserve(vk::Call& call, Rows<T>& rows, int kind, int width, int nch, int nC
         if (kind == kMedian && sizeof(T) == 2 && rankHistogram16(cells))
             rows.hist.resize(65536 + 4096 + 256);
     } catch (const std::bad_alloc&) {
-        VEK_RAISE(call, vk::kStsNoMem, "no memory for the filter's window");
-        return false;
+        had = false;
     }
-    return true;
+    if (!had) VEK_RAISE(call, vk::kStsNoMem, "no memory for the filter's window");
+    return had;
 }
 
 /* Spans of one channel read that channel's rows; a span of whole

@@ -51,8 +51,9 @@ bool readSourceMask(vk::Tiles& tiles, const VekImage* src, int w, int h,
 }
 
 /* The block of channel positions 0..n-1 of the source region, plane
- * after plane, row after row; std::bad_alloc, before any tile is asked
- * for, when memory cannot hold it. */
+ * after plane, row after row; before any tile is asked for, -4 raised
+ * (false) where no allocation holds it, or std::bad_alloc where memory
+ * cannot be had. */
 template <class T>
 bool readBlock(vk::Tiles& tiles, const VekImage* src, const vk::Rect& r,
                const std::vector<int>& channels, int n, int w, int h, std::vector<T>& block)
@@ -61,7 +62,10 @@ bool readBlock(vk::Tiles& tiles, const VekImage* src, const vk::Rect& r,
      * all ints, can give a count past 64 bits, which no allocation holds;
      * a smaller one fails, if at all, when the vector is sized (a count
      * past what a vector holds, or memory that cannot be had). */
-    if (n > 0 && (uint64_t)w * h > SIZE_MAX / n) throw std::bad_alloc();
+    if (n > 0 && (uint64_t)w * h > SIZE_MAX / n) {
+        VEK_RAISE(tiles.call(), vk::kStsNoMem, "no memory for the copy of the source region");
+        return false;
+    }
     block.resize((size_t)n * w * h);
     vk::RowReader reader(tiles, src);
     for (int q = 0; q < n; q++)

@@ -277,7 +277,8 @@ struct SampleBlock {
 
 /* Fills b from src through the operation's tiles; false when a tile could
  * not be had (the error is raised).  The copy is had before any tile is
- * asked for: std::bad_alloc when memory cannot hold it. */
+ * asked for: -4 raised (false) where no allocation holds it, std::bad_alloc
+ * where memory cannot be had. */
 template <class T>
 bool readSampleBlock(Tiles& tiles, const VekImage* src, const std::vector<int>& sch,
                      SampleBlock& b)
@@ -296,8 +297,10 @@ bool readSampleBlock(Tiles& tiles, const VekImage* src, const std::vector<int>& 
      * count, all ints, can give a size past 64 bits, which no allocation
      * holds; a smaller one fails, if at all, when the vectors are sized
      * (a count past what a vector holds, or memory that cannot be had). */
-    if (!sch.empty() && (uint64_t)plane > SIZE_MAX / sizeof(T) / sch.size())
-        throw std::bad_alloc();
+    if (!sch.empty() && (uint64_t)plane > SIZE_MAX / sizeof(T) / sch.size()) {
+        VEK_RAISE(tiles.call(), kStsNoMem, "no memory for the copy of the source region");
+        return false;
+    }
     b.data.resize(sch.size() * plane * sizeof(T));
     T* data = (T*)b.data.data();
     RowReader reader(tiles, src);

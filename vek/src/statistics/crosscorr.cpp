@@ -415,7 +415,10 @@ void nccExactSpans(vk::Walk& walk, const VekImage* srcImage, const VekImage* dst
      * is more than the work can hold. */
     const int64_t padded = bytes ? ((int64_t)tw + 31) / 32 * 32
                            : sizeof(T) == 1 ? ((int64_t)tw + 7) / 8 * 8 : tw;
-    if ((int64_t)th * padded > INT32_MAX) throw std::bad_alloc();
+    if ((int64_t)th * padded > INT32_MAX) {
+        VEK_RAISE(walk.call(), vk::kStsNoMem, "no memory for the template");
+        return;
+    }
     const int twp = (int)padded;
     std::vector<W> tpw((size_t)nc * th * twp, W(0));
     std::vector<uint8_t> tpb(bytes ? tpw.size() : 0, 0);
@@ -436,7 +439,10 @@ void nccExactSpans(vk::Walk& walk, const VekImage* srcImage, const VekImage* dst
      * the rings then take each span's rows within what they hold. */
     const int64_t most = std::min<int64_t>(vk::regionOf(dstImage).w, vk::kWindowSpanPixels);
     const int64_t mostLen = most + tw - 1;
-    if (mostLen + kNccPad > INT_MAX) throw std::bad_alloc();
+    if (mostLen + kNccPad > INT_MAX) {
+        VEK_RAISE(walk.call(), vk::kStsNoMem, "no memory for the rows of the windows");
+        return;
+    }
     std::vector<NccRing<W>> rings((size_t)nc);
     for (NccRing<W>& w : rings) {
         w.withBytes = bytes;
@@ -919,7 +925,10 @@ VEK_ENTRY {
      * most), had before the destination is written. */
     const int64_t mostLen =
         std::min<int64_t>(vk::regionOf(dstImage).w, vk::kWindowSpanPixels) + tw - 1;
-    if (mostLen > INT_MAX) throw std::bad_alloc();
+    if (mostLen > INT_MAX) {
+        VEK_RAISE(call, vk::kStsNoMem, "no memory for the rows of the windows");
+        return;
+    }
     std::vector<char> rowBuf((size_t)th * (size_t)std::max<int64_t>(mostLen, 1)
                              * (size_t)vk::depthBytes(depth));
     /* A source row that cannot be had ends the call: nothing of its
