@@ -626,8 +626,9 @@ struct Row {
     int arg;
     bool usesRow;   // reads the 1u row INT_MAX wide
     // Seconds the row may take before it counts as hung: a small part of
-    // one for most; a row that visits all 2^31 - 1 pixels takes seconds
-    // alone and several times that on a loaded machine.
+    // one for most; a row that visits all 2^31 - 1 pixels, or that blurs or
+    // ranks a window across the row INT_MAX wide under the sanitizers, takes
+    // seconds alone and several times that on a loaded machine.
     unsigned seconds = 10;
     // Why the row does not run under AddressSanitizer, where it does not.
     const char* notUnderSanitizer = nullptr;
@@ -643,10 +644,10 @@ const Row kRows[] = {
     {"RowDecimateCubicWhole", [](int a) { rowDecimate({VEK_INTER_CUBIC, 1, 1, 4}, a); }, 0, true},
     {"RowResizeCubic", rowResizeCubic, 0, true},
     {"RowRemap", rowRemap, 0, true},
-    {"RowDecimateBlur", rowDecimateBlur, 0, true},
+    {"RowDecimateBlur", rowDecimateBlur, 0, true, 60},
     {"RowBlurFirstColumns", rowBlurFirstColumns, 0, true},
-    {"RowMaxWholeFirstColumns", rankWholeRowFirstColumns, 0, true},
-    {"RowMedianWholeFirstColumns", rankWholeRowFirstColumns, 1, true},
+    {"RowMaxWholeFirstColumns", rankWholeRowFirstColumns, 0, true, 60},
+    {"RowMedianWholeFirstColumns", rankWholeRowFirstColumns, 1, true, 60},
     {"RowMaxWholeEveryColumn", rankWholeRowEveryColumn, 0, true, 120,
      "it visits each of the row's 2^31 - 1 pixels one at a time, longer than its alarm "
      "under the sanitizers; the masked rows take the same windows there"},
