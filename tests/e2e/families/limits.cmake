@@ -197,9 +197,11 @@ endforeach()
 # A value the library is certain to refuse, passed on as typed, is refused
 # at its question (the test failed, "No memory to perform test" for the
 # wavelet images, "not enought memory for test" for a kernel side, or
-# reached arithmetic past an int first): wavelet image sides and ROIs,
+# reached arithmetic past an int first; the noise tests ended without a
+# result and no line named the setting): wavelet image sides and ROIs,
 # tap lengths and offsets, types and orders; convolution kernel sides and
-# ROI offset bounds; a geometry factor's denominator below 1.
+# ROI offset bounds; a noise data set past the table; a geometry
+# factor's denominator below 1.
 foreach(row "wt_width|width=0 is refused: an image side is 1 or more|-f|vekWtDecompose|-T|algWtDecompose_pro_fix|-D|fixed_filters_enumerator_mode=M$<SEMICOLON>image_enumerator_mode=M$<SEMICOLON>width=0"
             "wt_sides|width=2147483647 is refused: the source of 2147483647x2147483647 pixels of 8u or its sub-bands of 32f would be larger than 2 GB|-f|vekWtReconstruct|-T|algWtReconstruct_pro_fix|-D|fixed_filters_enumerator_mode=M$<SEMICOLON>image_enumerator_mode=M$<SEMICOLON>width=2147483647$<SEMICOLON>height=2147483647"
             "wt_roi_side|\\(ROI.width\\)=0 is refused: a ROI side is 1 or more|-f|vekWtDecompose|-T|algWtDecompose_pro_fix|-D|fixed_filters_enumerator_mode=M$<SEMICOLON>image_enumerator_mode=M$<SEMICOLON>(ROI.width)=0$<SEMICOLON>(ROI.xOffset)=-2147483648"
@@ -211,6 +213,7 @@ foreach(row "wt_width|width=0 is refused: an image side is 1 or more|-f|vekWtDec
             "wt_order2|par2=1 is refused: the wavelet of type 5 and order 2 has the additional orders 2 to 8 in steps of 2|-f|algWtInit|-D|fixed_filters_enumerator_mode=M$<SEMICOLON>type=5$<SEMICOLON>par1=2$<SEMICOLON>par2=1"
             "conv_side|Size_Kern_L=0 is refused: a kernel side is 1 or more|-T|tConv2D|-S|cqacnv2d|-f|vekCreateConvKernel,vekGetConvKernel|-D|Y_Param=Y$<SEMICOLON>Size_Kern_L=0$<SEMICOLON>Size_Kern_H=-2147483648"
             "conv_roi|Roi_Off=-2147483648 is refused: a ROI offset is 0 or more|-f|vekConvolveFP|-T|tConvFP|-D|Y_Param=Y$<SEMICOLON>N_Kernel=1$<SEMICOLON>Width_H=0$<SEMICOLON>Roi_Off=-2147483648"
+            "noise_set|setNumber=2147483647 is refused: the data sets are 1 to 48, or 0 for all|-c|Algorithm|-T|cvRandUniFirstMatch|-D|setNumber=2147483647"
             "demogeom_denominator|xDst/xSrc \"2/-1\" is not two numbers with a denominator above 0|-f|vekZoom|-T|t_DemoGeom|-D|StandardDemo=n$<SEMICOLON>FuncParms=y$<SEMICOLON>Expert=n$<SEMICOLON>xDst/xSrc=2/-1")
   string(REPLACE "|" ";" row "${row}")
   list(POP_FRONT row name text)
@@ -219,3 +222,12 @@ foreach(row "wt_width|width=0 is refused: an image side is 1 or more|-f|vekWtDec
   set_tests_properties(says_limits_refused_${name} PROPERTIES
                        FAIL_REGULAR_EXPRESSION "runtime error|FAIL|memory")
 endforeach()
+
+# A ROI that does not fit the 2D multiply's images is blamed on the value
+# the user changed, the width, not on the ROI side that kept its default
+# ("wRoi keeps getting a value it cannot use").
+vektest_says(NAME limits_mpy_roi_blame
+             TEXT "width=1 is refused: the ROI does not lie inside the images.*width keeps getting"
+             ARGS ${LIMITS_BATCH} -s says_limits_mpy_roi_blame.sum -f vekMpyRCPack2D
+                  -D "Random_Param=N$<SEMICOLON>width=1e3")
+set_tests_properties(says_limits_mpy_roi_blame PROPERTIES FAIL_REGULAR_EXPRESSION "wRoi keeps")
