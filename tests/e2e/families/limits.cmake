@@ -231,3 +231,17 @@ vektest_says(NAME limits_mpy_roi_blame
              ARGS ${LIMITS_BATCH} -s says_limits_mpy_roi_blame.sum -f vekMpyRCPack2D
                   -D "Random_Param=N$<SEMICOLON>width=1e3")
 set_tests_properties(says_limits_mpy_roi_blame PROPERTIES FAIL_REGULAR_EXPRESSION "wRoi keeps")
+
+# The moments' tile side of 0 (which the library refuses) or one whose
+# tile cannot be held is refused at its question (the test ended after
+# "Not enough memory for tile-image header...").
+foreach(tile "0|a tile side is 1 or more" "2147483647|this test keeps a tile of 2147483647x8 pixels of three 32-bit channels within 2 GB")
+  string(REPLACE "|" ";" tile "${tile}")
+  list(GET tile 0 value)
+  list(GET tile 1 text)
+  vektest_says(NAME limits_moments_tile_${value} TEXT "tw=${value} is refused: ${text}"
+               ARGS ${LIMITS_BATCH} -s says_limits_moments_tile_${value}.sum -S ceamomen
+                    -T t_Moments -D "Random_Param=N$<SEMICOLON>tw=${value}")
+  set_tests_properties(says_limits_moments_tile_${value} PROPERTIES
+                       FAIL_REGULAR_EXPRESSION "Not enough memory")
+endforeach()
