@@ -245,3 +245,14 @@ foreach(tile "0|a tile side is 1 or more" "2147483647|this test keeps a tile of 
   set_tests_properties(says_limits_moments_tile_${value} PROPERTIES
                        FAIL_REGULAR_EXPRESSION "Not enough memory")
 endforeach()
+
+# The mirror test's ROI offset below 0, which the library refuses, is
+# refused at its question whatever the ROI's width (-1 with a width of
+# INT_MAX failed the test, INT_MIN with the same width passed it).
+foreach(offset -1 -2147483648)
+  vektest_says(NAME limits_mirror_offset_${offset}
+               TEXT "xOffSrc=${offset} is refused: a ROI offset is 0 or more"
+               ARGS ${LIMITS_BATCH} -s says_limits_mirror_${offset}.sum -f vekMirror -c Algorithm
+                    -D "Random_Param=N$<SEMICOLON>xOffSrc=${offset}$<SEMICOLON>wSrc=2147483647")
+  set_tests_properties(says_limits_mirror_offset_${offset} PROPERTIES FAIL_REGULAR_EXPRESSION "FAIL")
+endforeach()
