@@ -180,3 +180,26 @@ int tstReadBoundText(char* buffer, int size, const char* name, const char* def,
         if (!tstReadRetry(&tries, name)) return 0;
     }
 }
+
+int tstLayoutFits(int64_t width, int64_t height, int pixelBits, int planes, int align)
+{
+    if (width < 1 || height < 1 || width > INT_MAX || height > INT_MAX) return 0;
+    if (align < 1) align = 1;
+    int64_t row = (width * pixelBits + 7) / 8;
+    row = (row + align - 1) / align * align;
+    return row <= INT_MAX && height <= INT_MAX / row
+           && row * height <= INT_MAX / (planes > 0 ? planes : 1);
+}
+
+int tstReadWithin(int* value, const char* name, const char* def, const char* help, int low,
+                  int high, const char* rule)
+{
+    const char* key = name && (name[0] == '&' || name[0] == ' ') ? name + 1 : name;
+    int tries = 0;
+    for (;;) {
+        if (!tstReadInt(value, name, def, help)) return 0;
+        if (*value >= low && *value <= high) return 1;
+        tstPrintf("?-w-TST-Read: %s=%d is refused: %s\n", key ? key : "", *value, rule);
+        if (!tstReadRetry(&tries, name)) return 0;
+    }
+}

@@ -220,6 +220,16 @@ int tstReadBoundTable(int* values, const TstBoundParam* table, int n,
    below 1 count as 1). */
 int tstImageFits(int64_t width, int64_t height, int pixelBits);
 
+/* 1 when an image of width by height pixels of pixelBits bits each, in
+   planes planes, has rows of the library's layout (the row's bytes rounded
+   up to align) and a size that fit an int: what the library makes. */
+int tstLayoutFits(int64_t width, int64_t height, int pixelBits, int planes, int align);
+/* A value the library is certain to refuse outside low..high, as the test
+   passes it on: refused at its question in a line "NAME=V is refused:
+   RULE", asked again and given up as with "!e" when an unattended source
+   keeps giving it. 1 when a value was stored, 0 when the body is to end. */
+int tstReadWithin(int* value, const char* name, const char* def, const char* help, int low,
+                  int high, const char* rule);
 /* Texts that hold sizes (lists, definitions) are bounded as a whole. A
    check returns 1 when every value of text is usable; otherwise 0, with
    the refused value as the text writes it in item and why in reason

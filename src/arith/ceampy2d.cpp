@@ -15,6 +15,7 @@
 #include "mpyref.h"
 
 #include <stdint.h>
+#include <string.h>
 
 #define MPY_OUT (TW_RUN | TW_CON | TW_SUM)
 #define MPY_NORM_BOUND 2.0
@@ -197,6 +198,10 @@ static int mpyReadSizes(void)
             !tstReadInt(&mpyXOffset, "&xOff", "5", "xOffset for imageA") ||
             !tstReadInt(&mpyYOffset, "&yOff", "16", "yOffset for imageA"))
             return 0;
+        /* A ROI that does not fit is blamed on a value changed from its
+           default where the one it meets kept its own. */
+        const int given[6] = {mpyWidth != 64, mpyHeight != 64, mpyRoiWidth != 30,
+                              mpyRoiHeight != 25, mpyXOffset != 5, mpyYOffset != 16};
         /* The reference does not clip: the ROI must lie inside. */
         /* Blame the size when it alone is too large, else the offset that
            puts the ROI outside. */
@@ -212,14 +217,28 @@ static int mpyReadSizes(void)
             if (!tstReadRetry(&tries, bad)) return 0;
             continue;
         }
-        else if (mpyRoiWidth < 1 || mpyRoiWidth > mpyWidth) bad = "&wRoi";
-        else if (mpyRoiHeight < 1 || mpyRoiHeight > mpyHeight) bad = "&hRoi";
-        else if (mpyXOffset < 0 || (int64_t)mpyXOffset + mpyRoiWidth > mpyWidth) bad = "&xOff";
-        else if (mpyYOffset < 0 || (int64_t)mpyYOffset + mpyRoiHeight > mpyHeight) bad = "&yOff";
+        else if (mpyRoiWidth < 1) bad = "&wRoi";
+        else if (mpyRoiHeight < 1) bad = "&hRoi";
+        else if (mpyRoiWidth > mpyWidth) bad = !given[2] && given[0] ? "&width" : "&wRoi";
+        else if (mpyRoiHeight > mpyHeight) bad = !given[3] && given[1] ? "&height" : "&hRoi";
+        else if (mpyXOffset < 0 || (int64_t)mpyXOffset + mpyRoiWidth > mpyWidth)
+            bad = given[4] || mpyXOffset < 0 ? "&xOff"
+                  : given[2] ? "&wRoi" : given[0] ? "&width" : "&xOff";
+        else if (mpyYOffset < 0 || (int64_t)mpyYOffset + mpyRoiHeight > mpyHeight)
+            bad = given[5] || mpyYOffset < 0 ? "&yOff"
+                  : given[3] ? "&hRoi" : given[1] ? "&height" : "&yOff";
         if (!bad) return 1;
+        const int values[6] = {mpyWidth, mpyHeight, mpyRoiWidth, mpyRoiHeight, mpyXOffset,
+                               mpyYOffset};
+        static const char* const keys[6] = {"&width", "&height", "&wRoi",
+                                            "&hRoi",  "&xOff",   "&yOff"};
+        int which = 0;
+        while (strcmp(keys[which], bad) != 0) which++;
         tstWrite(MPY_OUT,
                  "\n  The ROI %dx%d at (%d,%d) does not lie inside images of %dx%d\n",
                  mpyRoiWidth, mpyRoiHeight, mpyXOffset, mpyYOffset, mpyWidth, mpyHeight);
+        tstPrintf("?-w-TST-Read: %s=%d is refused: the ROI does not lie inside the images\n",
+                  bad + 1, values[which]);
         if (!tstReadRetry(&tries, bad)) return 0;
     }
 }

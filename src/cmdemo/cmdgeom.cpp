@@ -7,6 +7,7 @@
 #include "cmdemo.h"
 #include "cmdshow.h"
 
+#include <limits.h>
 #include <stdio.h>
 #include <string.h>
 
@@ -172,7 +173,7 @@ void geomMakeRemapMaps(VekImage* src, VekImage* dst, VekImage* xMap, VekImage* y
 }
 
 /* A fraction text into its two terms: 1, or 0 (with a warning naming the
-   parameter) when it holds fewer than two numbers or a zero denominator. */
+   parameter) when it holds fewer than two numbers or a denominator below 1. */
 static int cmdgeomReadFraction(const char* name, const char* def, const char* help, int* num,
                                int* den)
 {
@@ -180,7 +181,7 @@ static int cmdgeomReadFraction(const char* name, const char* def, const char* he
     if (!tvekReadText(text, sizeof text, name, def, help)) return -1;
     int values[2] = {*num, *den};
     int n = tvekReadNumbers(text, values, 2);
-    if (n < 2 || values[1] == 0) {
+    if (n < 2 || values[1] <= 0) {
         tstWrite(TW_RUN | TW_CON | TW_LST,
                  "Warning: %s \"%s\" is not two numbers with a denominator above 0; the data "
                  "set is skipped\n",
@@ -197,20 +198,30 @@ static int cmdgeomSizeDst(void)
 {
     int sw = cmdgeomSrc->roi ? cmdgeomSrc->roi->width : cmdgeomSrc->width;
     int sh = cmdgeomSrc->roi ? cmdgeomSrc->roi->height : cmdgeomSrc->height;
-    int w = sw * cmdgeomXDst / cmdgeomXSrc;
-    int h = sh * cmdgeomYDst / cmdgeomYSrc;
+    /* A fraction of large terms, 20000000/10000000, is as valid as 2/1: the
+       product is taken in 64 bits. */
+    long long w = (long long)sw * cmdgeomXDst / cmdgeomXSrc;
+    long long h = (long long)sh * cmdgeomYDst / cmdgeomYSrc;
     if (cmdgeomDst->maskROI) {
         if (w > cmdgeomDst->maskROI->width) w = cmdgeomDst->maskROI->width;
         if (h > cmdgeomDst->maskROI->height) h = cmdgeomDst->maskROI->height;
     }
-    char def[DEMO_DEF_SIZE + 1];
-    if (cmdgeomDst->roi) {
-        int rx = cmdgeomDst->roi->xOffset, ry = cmdgeomDst->roi->yOffset;
-        snprintf(def, sizeof def, "w=%d,h=%d,rx=%d,ry=%d,rw=%d,rh=%d,pict=mono_0", rx + w + 8,
-                 ry + h + 8, rx, ry, w, h);
-    } else {
-        snprintf(def, sizeof def, "w=%d,h=%d,pict=mono_0", w, h);
+    const long long rx = cmdgeomDst->roi ? cmdgeomDst->roi->xOffset : 0;
+    const long long ry = cmdgeomDst->roi ? cmdgeomDst->roi->yOffset : 0;
+    const long long extra = cmdgeomDst->roi ? 8 : 0;
+    if (w < INT_MIN || h < INT_MIN || rx + w + extra > INT_MAX || ry + h + extra > INT_MAX) {
+        tstWrite(TW_RUN | TW_CON | TW_LST,
+                 "Warning: the factors %d/%d and %d/%d make a destination of %lld x %lld "
+                 "pixels, past what an int can hold; the data set is skipped\n",
+                 cmdgeomXDst, cmdgeomXSrc, cmdgeomYDst, cmdgeomYSrc, w, h);
+        return 0;
     }
+    char def[DEMO_DEF_SIZE + 1];
+    if (cmdgeomDst->roi)
+        snprintf(def, sizeof def, "w=%d,h=%d,rx=%d,ry=%d,rw=%d,rh=%d,pict=mono_0",
+                 (int)(rx + w + 8), (int)(ry + h + 8), (int)rx, (int)ry, (int)w, (int)h);
+    else
+        snprintf(def, sizeof def, "w=%d,h=%d,pict=mono_0", (int)w, (int)h);
     VekImage* sized = tvekCreateImageLike(cmdgeomDst, def);
     if (!sized) return 0;
     tvekDeleteImage(cmdgeomDst);

@@ -29,7 +29,9 @@ static T* elementAddr(const VekImage* image, int row, int col, int channel)
 
 void fltRoiSize(const VekImage* image, int* width, int* height)
 {
-    int w = image->width, h = image->height;
+    /* A ROI's offsets may be anything a header holds: the room right of and
+       below them is taken in 64 bits. */
+    int64_t w = image->width, h = image->height;
     if (image->roi) {
         const VekROI* roi = image->roi;
         if (roi->width < w - roi->xOffset) w = roi->width;
@@ -37,8 +39,8 @@ void fltRoiSize(const VekImage* image, int* width, int* height)
         if (roi->height < h - roi->yOffset) h = roi->height;
         else h -= roi->yOffset;
     }
-    *width = w < 0 ? 0 : w;
-    *height = h < 0 ? 0 : h;
+    *width = w < 0 ? 0 : (int)w;
+    *height = h < 0 ? 0 : (int)h;
 }
 
 int fltBorderRegion(int row, int col, int height, int width)

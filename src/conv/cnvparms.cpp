@@ -5,8 +5,10 @@
 #include "cnvparms.h"
 #include "fltrandom.h"
 #include "tst.h"
+#include "tstread.h"
 #include "tstrand.h"
 
+#include <limits.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <time.h>
@@ -38,6 +40,18 @@ const IntParm kSizes[] = {
     {"&Dst_Height_H", &CnvSettings::dstHeightH, NULL, "16"},
 };
 
+/* A kernel side below 1 is one the library refuses whatever is drawn
+   between the two sides, and a negative ROI offset bound is drawn as the
+   ROI's offset, which it refuses as well: both are refused here. */
+int cnvReadSize(const IntParm* p, int* value, const char* def)
+{
+    if (p->field == &CnvSettings::sizeKernL || p->field == &CnvSettings::sizeKernH)
+        return tstReadWithin(value, p->name, def, "", 1, INT_MAX, "a kernel side is 1 or more");
+    if (p->field == &CnvSettings::roiOff)
+        return tstReadRoiValue(value, p->name, def, "", 0);
+    return tstReadInt(value, p->name, def, "");
+}
+
 }  // namespace
 
 int cnvReadParams(CnvSettings* s, int depthTest, int fp, int tableSize)
@@ -55,7 +69,7 @@ int cnvReadParams(CnvSettings* s, int depthTest, int fp, int tableSize)
         const char* def = big ? p.big : p.normal;
         if (!def) continue;
         if (ask == 1) {
-            if (!tstReadInt(&(s->*p.field), p.name, def, "")) return 0;
+            if (!cnvReadSize(&p, &(s->*p.field), def)) return 0;
         } else {
             s->*p.field = atoi(def);
         }
@@ -109,8 +123,11 @@ void cnvDrawKernel(const CnvSettings* s, CnvDrawn* k)
     k->sum = 0;
     int n = k->nCols * k->nRows;
     if (n > 32 * 32) n = 32 * 32;
+    /* -INT_MIN is past an int, and so past any upper bound: the draw then
+       returns that bound, as it does for INT_MAX. */
+    const int low = s->ampL == INT_MIN ? INT_MAX : -s->ampL;
     for (int i = n - 1; i >= 0; i--) {
-        k->values[i] = fltRandomInRange(-s->ampL, s->ampH);
+        k->values[i] = fltRandomInRange(low, s->ampH);
         k->sum += k->values[i];
     }
 }
@@ -124,8 +141,6 @@ int cnvDrawGeometry(const CnvSettings* s, FltGeometry* g)
     g->dstHeight = fltRandomInRange(g->srcHeight, big ? s->dstHeightH : s->heightH);
     g->roiX = fltRandomInRange(0, s->roiOff);
     g->roiY = fltRandomInRange(0, s->roiOff);
-    g->roiWidth = g->dstWidth - g->roiX - 1;
-    g->roiHeight = g->dstHeight - g->roiY - 1;
     if (g->srcWidth < 1 || g->srcHeight < 1 || g->dstWidth < 1 || g->dstHeight < 1) {
         tstWrite(CNV_OUT,
                  "The size parameters give a source of %d x %d and a destination of %d x %d:\n"
@@ -133,6 +148,10 @@ int cnvDrawGeometry(const CnvSettings* s, FltGeometry* g)
                  g->srcWidth, g->srcHeight, g->dstWidth, g->dstHeight);
         return 0;
     }
+    /* Sides of 1 or more and offsets of 0 or more: no difference leaves
+       the int range. */
+    g->roiWidth = g->dstWidth - g->roiX - 1;
+    g->roiHeight = g->dstHeight - g->roiY - 1;
     return 1;
 }
 

@@ -6,6 +6,8 @@
 #ifndef CNVPARMS_H
 #define CNVPARMS_H
 
+#include <stdint.h>
+
 #include "cnvdrive.h"
 
 typedef struct {
@@ -23,7 +25,7 @@ typedef struct {
 typedef struct {
     int nCols, nRows, anchorX, anchorY;
     int values[32 * 32];
-    int sum;
+    int64_t sum;   /* up to 1024 values of any int */
 } CnvDrawn;
 
 /* Reads the parameters in their order (the depth-test ones only with

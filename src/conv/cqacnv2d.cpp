@@ -71,7 +71,7 @@ static int cnvCreateGet(const CnvDrawn* k)
     if (k->sum >= 1024)
         shift = 10;
     else
-        for (int s = k->sum; s >= 2; s >>= 1) shift++;
+        for (int64_t s = k->sum; s >= 2; s >>= 1) shift++;
     VekConvKernel* kernel =
         vekCreateConvKernel(k->nCols, k->nRows, k->anchorX, k->anchorY, k->values, shift);
     if (!kernel) return -1;

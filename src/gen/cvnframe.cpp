@@ -199,12 +199,14 @@ int cvnReadParameters(int kind, CvnRun* run, int* seed)
 {
     int setNumber = 0;
     *seed = 0;
-    if (!tstReadInt(&setNumber, "&setNumber", "0", "Number of input data set (0 - All)"))
+    const int count = cvnSetCount(kind);
+    char rule[64];
+    snprintf(rule, sizeof rule, "the data sets are 1 to %d, or 0 for all", count);
+    if (!tstReadWithin(&setNumber, "&setNumber", "0", "Number of input data set (0 - All)", 0,
+                       count, rule))
         return 0;
     if (!tstReadInt(seed, "&seed", "0", "Number for installation a random starting point"))
         return 0;
-    int count = cvnSetCount(kind);
-    if ((unsigned)setNumber > (unsigned)count) return 0;
     run->single = setNumber != 0;
     run->first = setNumber ? setNumber - 1 : 0;
     run->last = setNumber ? setNumber - 1 : count - 1;

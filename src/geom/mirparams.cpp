@@ -19,6 +19,16 @@ static int mirReadNamed(int* value, const char* base, const char* suffix, const 
     return tstReadInt(value, name, def, help);
 }
 
+/* A ROI read of the test's suffix: an offset below 0 or a side below 1 is
+   one the library refuses, refused at its question. */
+static int mirReadRoi(int* value, const char* base, const char* suffix, const char* def,
+                      const char* help, int low)
+{
+    char name[32];
+    snprintf(name, sizeof name, "%s%s", base, suffix);
+    return tstReadRoiValue(value, name, def, help, low);
+}
+
 int mirReadParams(MirParams* p, const MirDrawRules* rules)
 {
     int random;
@@ -47,15 +57,15 @@ int mirReadParams(MirParams* p, const MirDrawRules* rules)
         && mirReadNamed(&p->height[0], "&heightSrc", s, "493", "source Image height")
         && mirReadNamed(&p->width[1], "&widthDst", s, "486", "destination image width")
         && mirReadNamed(&p->height[1], "&heightDst", s, "532", "destination Image height")
-        && mirReadNamed(&p->xOff[0], "&xOffSrc", s, "13", "Roi x offset")
-        && mirReadNamed(&p->yOff[0], "&yOffSrc", s, "13", "Roi y offset")
-        && mirReadNamed(&p->w[0], "&wSrc", s, "666", "Roi width")
-        && mirReadNamed(&p->h[0], "&hSrc", s, "666", "Roi height")
+        && mirReadRoi(&p->xOff[0], "&xOffSrc", s, "13", "Roi x offset", 0)
+        && mirReadRoi(&p->yOff[0], "&yOffSrc", s, "13", "Roi y offset", 0)
+        && mirReadRoi(&p->w[0], "&wSrc", s, "666", "Roi width", 1)
+        && mirReadRoi(&p->h[0], "&hSrc", s, "666", "Roi height", 1)
         && mirReadNamed(&p->coi, "&coiSrc", s, "1", "Number Coi")
-        && mirReadNamed(&p->xOff[1], "&xOffDst", s, "13", "Roi x offset")
-        && mirReadNamed(&p->yOff[1], "&yOffDst", s, "13", "Roi y offset")
-        && mirReadNamed(&p->w[1], "&wDst", s, "666", "Roi width")
-        && mirReadNamed(&p->h[1], "&hDst", s, "666", "Roi height")
+        && mirReadRoi(&p->xOff[1], "&xOffDst", s, "13", "Roi x offset", 0)
+        && mirReadRoi(&p->yOff[1], "&yOffDst", s, "13", "Roi y offset", 0)
+        && mirReadRoi(&p->w[1], "&wDst", s, "666", "Roi width", 1)
+        && mirReadRoi(&p->h[1], "&hDst", s, "666", "Roi height", 1)
         && tstReadInt(&p->alignFlag, "&align", "0", "VEK_ALIGN_QWORD");
     if (!read || !rules->tiles) return read;
     return tstReadInt(&p->tileW[0], "&twSrc", "16", "SrcImage tile-width")

@@ -564,6 +564,8 @@ static int ceaMapRecord(const histTestRecord* r, int rec, VekImage* src)
    of 8. 0, after a line naming the first value that does not, otherwise. */
 static int ceaCheckParams(const CeaParams* p)
 {
+    /* Every row is computed before any is looked at, so a room left for an
+       offset is taken in 64 bits: the sides may be anything typed. */
     const struct {
         const char* name;
         int ok;
@@ -576,10 +578,10 @@ static int ceaCheckParams(const CeaParams* p)
         {"&hRoisrc", p->hRoisrc > 0 && p->hRoisrc <= p->Hsrc},
         {"&wRoidst", p->wRoidst > 0 && p->wRoidst <= p->Wdst},
         {"&hRoidst", p->hRoidst > 0 && p->hRoidst <= p->Hdst},
-        {"&xOffsrc", p->xOffsrc >= 0 && p->xOffsrc <= p->Wsrc - p->wRoisrc},
-        {"&yOffsrc", p->yOffsrc >= 0 && p->yOffsrc <= p->Hsrc - p->hRoisrc},
-        {"&xOffdst", p->xOffdst >= 0 && p->xOffdst <= p->Wdst - p->wRoidst},
-        {"&yOffdst", p->yOffdst >= 0 && p->yOffdst <= p->Hdst - p->hRoidst},
+        {"&xOffsrc", p->xOffsrc >= 0 && p->xOffsrc <= (int64_t)p->Wsrc - p->wRoisrc},
+        {"&yOffsrc", p->yOffsrc >= 0 && p->yOffsrc <= (int64_t)p->Hsrc - p->hRoisrc},
+        {"&xOffdst", p->xOffdst >= 0 && p->xOffdst <= (int64_t)p->Wdst - p->wRoidst},
+        {"&yOffdst", p->yOffdst >= 0 && p->yOffdst <= (int64_t)p->Hdst - p->hRoidst},
         {"&tileWidth", p->tileWidth > 0 && p->tileWidth % 8 == 0},
         {"&tileHeight", p->tileHeight > 0 && p->tileHeight % 8 == 0},
     };

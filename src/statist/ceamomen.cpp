@@ -14,6 +14,7 @@
 #include "statrand.h"
 #include "momref.h"
 
+#include <limits.h>
 #include <string.h>
 
 #define MOM_OUT (TW_RUN | TW_CON | TW_SUM)
@@ -268,9 +269,20 @@ static int momParameters(void)
     tstReadInt(&momHRoiMask, "&hRoiMask", "5", "Height of mask for image");
     tstReadInt(&momXOffMask, "&xOffMask", "4", "xOffset for mask");
     tstReadInt(&momYOffMask, "&yOffMask", "4", "yOffset for mask");
-    tstReadInt(&momTw, "&tw", "8", "Width of tile");
-    tstReadInt(&momTh, "&th", "8", "Height of tile");
-    return 1;
+    /* The library refuses a tile side below 1; the test keeps a tile of
+       its widest pixels, three channels of 32 bits, within 2 GB. */
+    static const char side[] = "a tile side is 1 or more";
+    for (int tries = 0;;) {
+        if (!tstReadWithin(&momTw, "&tw", "8", "Width of tile", 1, INT_MAX, side)
+            || !tstReadWithin(&momTh, "&th", "8", "Height of tile", 1, INT_MAX, side))
+            return 0;
+        if (tstLayoutFits(momTw, momTh, 96, 1, 32)) return 1;
+        const int wide = !tstLayoutFits(momTw, 1, 96, 1, 32);
+        tstPrintf("?-w-TST-Read: %s=%d is refused: this test keeps a tile of %dx%d pixels of "
+                  "three 32-bit channels within 2 GB\n", wide ? "tw" : "th",
+                  wide ? momTw : momTh, momTw, momTh);
+        if (!tstReadRetry(&tries, wide ? "&tw" : "&th")) return 0;
+    }
 }
 
 /* The body: variant 0 spatial, 1 normalized spatial, 2 central, 3

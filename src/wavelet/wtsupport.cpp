@@ -6,7 +6,9 @@
 #include "wtsupport.h"
 #include "rndvalue.h"
 
+#include <limits.h>
 #include <math.h>
+#include <stdint.h>
 #include <stdio.h>
 #include <string.h>
 
@@ -75,6 +77,12 @@ static int hasOrder(int type) { return !(type == 0 || type == 4 || type == 7 || 
 
 /* ---- Dialogues --------------------------------------------------------------- */
 
+static int wtsImagesFit(int width, int height)
+{
+    return tstLayoutFits(width, height, 8, 1, 32)
+           && tstLayoutFits(width / 2 + width % 2, height / 2 + height % 2, 32, 1, 32);
+}
+
 static int readMode(int* mode, const char* question, const char* name)
 {
     tstWrite(WTS_ALL_FLAGS, "%s", question);
@@ -107,12 +115,22 @@ int wtsReadUserFilterMode(void)
     static const char* const ofsHelp[4] = {
         "decomposition low-pass filter offset", "decomposition high-pass filter offset",
         "reconstruction low-pass filter offset", "reconstruction high-pass filter offset"};
+    /* The library refuses a filter of fewer than 2 taps, and keeps a copy
+       of the taps in one block whose bytes an int counts. */
+    static const int lenHigh = INT_MAX / (int)sizeof(float);
+    char rule[96];
+    snprintf(rule, sizeof rule, "a filter has 2 to %d taps (the library copies them into one "
+             "block of at most 2 GB)", lenHigh);
     for (int i = 0; i < 4; i++)
-        if (!tstReadInt(&len_filt[i], lenNames[i], "4", lenHelp[i])) return 0;
+        if (!tstReadWithin(&len_filt[i], lenNames[i], "4", lenHelp[i], 2, lenHigh, rule))
+            return 0;
     for (int i = 0; i < 4; i++) {
         char def[32];
         snprintf(def, sizeof def, "%d", len_filt[i] - 1);
-        if (!tstReadInt(&ofs_filt[i], ofsNames[i], def, ofsHelp[i])) return 0;
+        snprintf(rule, sizeof rule, "the offset of a filter of %d taps is 0 to %d", len_filt[i],
+                 len_filt[i] - 1);
+        if (!tstReadWithin(&ofs_filt[i], ofsNames[i], def, ofsHelp[i], 0, len_filt[i] - 1, rule))
+            return 0;
     }
     return 1;
 }
@@ -126,14 +144,38 @@ int wtsReadFixedFilterMode(void)
     if (fixedMode != 1) return 1;
     char def[32];
     snprintf(def, sizeof def, "%d", 0);
-    if (!tstReadInt(&wtType, "&type", def, "wavelet type")) return 0;
+    /* The library makes only the wavelets of the enumerator's table: a
+       type, order or additional order outside it is refused here. */
+    if (!tstReadWithin(&wtType, "&type", def, "wavelet type", 0, 8, "the wavelet types are 0 to 8"))
+        return 0;
     wtClass = classOf(wtType);
     if (hasOrder(wtType)) {
-        if (!tstReadInt(&wtPar1, "&par1", "1", "order of wavelet")) return 0;
+        int low = INT_MAX, high = INT_MIN;
+        for (const int* r : fixedTable)
+            if (r[0] == wtType) {
+                if (r[1] < low) low = r[1];
+                if (r[2] > high) high = r[2];
+            }
+        char rule[96];
+        snprintf(rule, sizeof rule, "the wavelet of type %d has the orders %d to %d", wtType, low,
+                 high);
+        if (!tstReadWithin(&wtPar1, "&par1", "1", "order of wavelet", low, high, rule)) return 0;
         if (wtClass == 1) {
-            if (!tstReadInt(&wtPar2, "&par2", wtPar1 % 2 == 0 ? "2" : "1",
-                            "additional order for biorthogonal wavelets"))
-                return 0;
+            const int* row = NULL;
+            for (const int* r : fixedTable)
+                if (r[0] == wtType && r[1] <= wtPar1 && wtPar1 <= r[2]) row = r;
+            snprintf(rule, sizeof rule,
+                     "the wavelet of type %d and order %d has the additional orders %d to %d in "
+                     "steps of %d", wtType, wtPar1, row[3], row[4], row[5]);
+            for (int tries = 0;;) {
+                if (!tstReadInt(&wtPar2, "&par2", wtPar1 % 2 == 0 ? "2" : "1",
+                                "additional order for biorthogonal wavelets"))
+                    return 0;
+                if (wtPar2 >= row[3] && wtPar2 <= row[4] && (wtPar2 - row[3]) % row[5] == 0)
+                    break;
+                tstPrintf("?-w-TST-Read: par2=%d is refused: %s\n", wtPar2, rule);
+                if (!tstReadRetry(&tries, "&par2")) return 0;
+            }
         } else {
             wtPar2 = 0;
         }
@@ -149,8 +191,21 @@ int wtsReadImageMode(void)
                   "&image_enumerator_mode"))
         return 0;
     if (imageMode != 1) return 1;
-    if (!tstReadInt(&imgWidth, "&width", "32", "image width")) return 0;
-    if (!tstReadInt(&imgHeight, "&height", "32", "image height")) return 0;
+    /* The library refuses an image of no pixels or one past 2 GB: the
+       source, 8u in rows of 32 bytes, and the 32f sub-bands of half its
+       sides rounded up. */
+    for (int tries = 0;;) {
+        static const char side[] = "an image side is 1 or more";
+        if (!tstReadWithin(&imgWidth, "&width", "32", "image width", 1, INT_MAX, side)) return 0;
+        if (!tstReadWithin(&imgHeight, "&height", "32", "image height", 1, INT_MAX, side))
+            return 0;
+        if (wtsImagesFit(imgWidth, imgHeight)) break;
+        const int wide = !wtsImagesFit(imgWidth, 1);
+        tstPrintf("?-w-TST-Read: %s=%d is refused: the source of %dx%d pixels of 8u or its "
+                  "sub-bands of 32f would be larger than 2 GB\n", wide ? "width" : "height",
+                  wide ? imgWidth : imgHeight, imgWidth, imgHeight);
+        if (!tstReadRetry(&tries, wide ? "&width" : "&height")) return 0;
+    }
     tstWrite(WTS_ALL_FLAGS, "Does this image contain ROI?\n");
     int present = 0;
     if (!tstReadSelect(&present, "&ROI_present", "/Y/N", "Y",
@@ -162,10 +217,19 @@ int wtsReadImageMode(void)
         return 1;
     }
     tstWrite(WTS_ALL_FLAGS, "User selected: Y.\n");
-    if (!tstReadInt(&wtRoi.width, "&(ROI.width)", "32", "ROI width")) return 0;
-    if (!tstReadInt(&wtRoi.height, "&(ROI.height)", "32", "ROI height")) return 0;
-    if (!tstReadInt(&wtRoi.xOffset, "&(ROI.xOffset)", "0", "ROI x offset")) return 0;
-    if (!tstReadInt(&wtRoi.yOffset, "&(ROI.yOffset)", "0", "ROI y offset")) return 0;
+    if (!tstReadRoiValue(&wtRoi.width, "&(ROI.width)", "32", "ROI width", 1)) return 0;
+    if (!tstReadRoiValue(&wtRoi.height, "&(ROI.height)", "32", "ROI height", 1)) return 0;
+    /* A ROI that starts past the image has no pixels, which the library
+       refuses. */
+    char rule[96];
+    snprintf(rule, sizeof rule, "the ROI starts within the image, 0 to %d", imgWidth - 1);
+    if (!tstReadWithin(&wtRoi.xOffset, "&(ROI.xOffset)", "0", "ROI x offset", 0, imgWidth - 1,
+                       rule))
+        return 0;
+    snprintf(rule, sizeof rule, "the ROI starts within the image, 0 to %d", imgHeight - 1);
+    if (!tstReadWithin(&wtRoi.yOffset, "&(ROI.yOffset)", "0", "ROI y offset", 0, imgHeight - 1,
+                       rule))
+        return 0;
     wtRoi.coi = 0;
     imgRoi = &wtRoi;
     return 1;
@@ -457,10 +521,12 @@ void wtsRegionSize(const VekImage* img, int* w, int* h)
     *h = img->height;
     if (img->roi) {
         const VekROI* r = img->roi;
-        *w = r->xOffset >= img->width ? 0
-             : r->width < img->width - r->xOffset ? r->width : img->width - r->xOffset;
-        *h = r->yOffset >= img->height ? 0
-             : r->height < img->height - r->yOffset ? r->height : img->height - r->yOffset;
+        /* Offsets may be anything a header holds: the room is taken in 64
+           bits. */
+        const int64_t roomW = (int64_t)img->width - r->xOffset;
+        const int64_t roomH = (int64_t)img->height - r->yOffset;
+        *w = roomW <= 0 ? 0 : r->width < roomW ? r->width : (int)roomW;
+        *h = roomH <= 0 ? 0 : r->height < roomH ? r->height : (int)roomH;
     }
 }
 

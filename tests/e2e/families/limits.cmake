@@ -174,3 +174,85 @@ foreach(test ConvertFromDIB ConvertToDIB)
                     -T CvTst${test} -D "Width=10000$<SEMICOLON>Height=30000")
   set_tests_properties(says_limits_dib_images_${test} PROPERTIES FAIL_REGULAR_EXPRESSION "Out of memory")
 endforeach()
+
+# Typed values whose arithmetic left the int range (a sanitized build
+# reported it): the histogram's room for an offset after a side has failed,
+# the convolution's kernel amplitudes (the negation of INT_MIN, the sum of
+# values near INT_MAX) and the geometry demonstration's factors of large
+# terms (20000000/10000000 wrapped the destination's width and the test
+# failed the library's refusal of it).
+foreach(row "hist|Wsrc does not fit: ROIs must lie inside their images|-f|vekComputeHisto|-T|t_Hist|-D|Random_Param=N$<SEMICOLON>Wsrc=-2147483648$<SEMICOLON>wRoisrc=2147483647"
+            "hist_dst|Wdst does not fit: ROIs must lie inside their images|-f|vekComputeHisto|-T|t_Hist|-D|Random_Param=N$<SEMICOLON>xOffdst=0$<SEMICOLON>Wdst=-2147483648"
+            "conv_amp_min|Test was successful|-T|tConv2D|-S|cqacnv2d|-f|vekCreateConvKernel,vekGetConvKernel|-D|Y_Param=Y$<SEMICOLON>Kern_Amp_L=-2147483648$<SEMICOLON>Kern_Amp_H=0"
+            "conv_amp_sum|Test was successful|-T|tConv2D|-S|cqacnv2d|-f|vekCreateConvKernel,vekGetConvKernel|-D|Y_Param=Y$<SEMICOLON>Kern_Amp_L=2147483647$<SEMICOLON>Kern_Amp_H=0"
+            "demogeom_fraction|<R>esult    : +OK|-f|vekZoom|-T|t_DemoGeom|-D|StandardDemo=n$<SEMICOLON>FuncParms=y$<SEMICOLON>Expert=n$<SEMICOLON>xDst/xSrc=20000000/10000000")
+  string(REPLACE "|" ";" row "${row}")
+  list(POP_FRONT row name text)
+  vektest_says(NAME limits_arith_${name} TEXT "${text}"
+               ARGS ${LIMITS_BATCH} -s says_limits_arith_${name}.sum ${row})
+  set_tests_properties(says_limits_arith_${name} PROPERTIES
+                       FAIL_REGULAR_EXPRESSION "runtime error|FAIL")
+endforeach()
+
+# A value the library is certain to refuse, passed on as typed, is refused
+# at its question (the test failed, "No memory to perform test" for the
+# wavelet images, "not enought memory for test" for a kernel side, or
+# reached arithmetic past an int first; the noise tests ended without a
+# result and no line named the setting): wavelet image sides and ROIs,
+# tap lengths and offsets, types and orders; convolution kernel sides and
+# ROI offset bounds; a noise data set past the table; a geometry
+# factor's denominator below 1.
+foreach(row "wt_width|width=0 is refused: an image side is 1 or more|-f|vekWtDecompose|-T|algWtDecompose_pro_fix|-D|fixed_filters_enumerator_mode=M$<SEMICOLON>image_enumerator_mode=M$<SEMICOLON>width=0"
+            "wt_sides|width=2147483647 is refused: the source of 2147483647x2147483647 pixels of 8u or its sub-bands of 32f would be larger than 2 GB|-f|vekWtReconstruct|-T|algWtReconstruct_pro_fix|-D|fixed_filters_enumerator_mode=M$<SEMICOLON>image_enumerator_mode=M$<SEMICOLON>width=2147483647$<SEMICOLON>height=2147483647"
+            "wt_roi_side|\\(ROI.width\\)=0 is refused: a ROI side is 1 or more|-f|vekWtDecompose|-T|algWtDecompose_pro_fix|-D|fixed_filters_enumerator_mode=M$<SEMICOLON>image_enumerator_mode=M$<SEMICOLON>(ROI.width)=0$<SEMICOLON>(ROI.xOffset)=-2147483648"
+            "wt_roi_offset|\\(ROI.xOffset\\)=-2147483648 is refused: the ROI starts within the image, 0 to 31|-f|vekWtDecompose|-T|algWtDecompose_pro_fix|-D|fixed_filters_enumerator_mode=M$<SEMICOLON>image_enumerator_mode=M$<SEMICOLON>(ROI.xOffset)=-2147483648"
+            "wt_len_min|len_filt\\[0\\]=-2147483648 is refused: a filter has 2 to 536870911 taps|-f|vekWtInitUserTaps|-T|algWtInitUserTaps|-D|user_filters_enumerator_mode=M$<SEMICOLON>len_filt[0]=-2147483648$<SEMICOLON>ofs_filt[0]=0"
+            "wt_len_max|len_filt\\[2\\]=2147483647 is refused: a filter has 2 to 536870911 taps|-f|vekWtInitUserTaps|-T|algWtInitUserTaps|-D|user_filters_enumerator_mode=M$<SEMICOLON>len_filt[2]=2147483647"
+            "wt_offset|ofs_filt\\[1\\]=9 is refused: the offset of a filter of 4 taps is 0 to 3|-f|vekWtDecompose|-T|algWtDecompose_pro_user|-D|user_filters_enumerator_mode=M$<SEMICOLON>image_enumerator_mode=M$<SEMICOLON>ofs_filt[1]=9"
+            "wt_order|par1=11 is refused: the wavelet of type 1 has the orders 1 to 10|-f|algWtInit|-D|fixed_filters_enumerator_mode=M$<SEMICOLON>type=1$<SEMICOLON>par1=11"
+            "wt_order2|par2=1 is refused: the wavelet of type 5 and order 2 has the additional orders 2 to 8 in steps of 2|-f|algWtInit|-D|fixed_filters_enumerator_mode=M$<SEMICOLON>type=5$<SEMICOLON>par1=2$<SEMICOLON>par2=1"
+            "conv_side|Size_Kern_L=0 is refused: a kernel side is 1 or more|-T|tConv2D|-S|cqacnv2d|-f|vekCreateConvKernel,vekGetConvKernel|-D|Y_Param=Y$<SEMICOLON>Size_Kern_L=0$<SEMICOLON>Size_Kern_H=-2147483648"
+            "conv_roi|Roi_Off=-2147483648 is refused: a ROI offset is 0 or more|-f|vekConvolveFP|-T|tConvFP|-D|Y_Param=Y$<SEMICOLON>N_Kernel=1$<SEMICOLON>Width_H=0$<SEMICOLON>Roi_Off=-2147483648"
+            "noise_set|setNumber=2147483647 is refused: the data sets are 1 to 48, or 0 for all|-c|Algorithm|-T|cvRandUniFirstMatch|-D|setNumber=2147483647"
+            "demogeom_denominator|xDst/xSrc \"2/-1\" is not two numbers with a denominator above 0|-f|vekZoom|-T|t_DemoGeom|-D|StandardDemo=n$<SEMICOLON>FuncParms=y$<SEMICOLON>Expert=n$<SEMICOLON>xDst/xSrc=2/-1")
+  string(REPLACE "|" ";" row "${row}")
+  list(POP_FRONT row name text)
+  vektest_says(NAME limits_refused_${name} TEXT "${text}"
+               ARGS ${LIMITS_BATCH} -s says_limits_refused_${name}.sum ${row})
+  set_tests_properties(says_limits_refused_${name} PROPERTIES
+                       FAIL_REGULAR_EXPRESSION "runtime error|FAIL|memory")
+endforeach()
+
+# A ROI that does not fit the 2D multiply's images is blamed on the value
+# the user changed, the width, not on the ROI side that kept its default
+# ("wRoi keeps getting a value it cannot use").
+vektest_says(NAME limits_mpy_roi_blame
+             TEXT "width=1 is refused: the ROI does not lie inside the images.*width keeps getting"
+             ARGS ${LIMITS_BATCH} -s says_limits_mpy_roi_blame.sum -f vekMpyRCPack2D
+                  -D "Random_Param=N$<SEMICOLON>width=1e3")
+set_tests_properties(says_limits_mpy_roi_blame PROPERTIES FAIL_REGULAR_EXPRESSION "wRoi keeps")
+
+# The moments' tile side of 0 (which the library refuses) or one whose
+# tile cannot be held is refused at its question (the test ended after
+# "Not enough memory for tile-image header...").
+foreach(tile "0|a tile side is 1 or more" "2147483647|this test keeps a tile of 2147483647x8 pixels of three 32-bit channels within 2 GB")
+  string(REPLACE "|" ";" tile "${tile}")
+  list(GET tile 0 value)
+  list(GET tile 1 text)
+  vektest_says(NAME limits_moments_tile_${value} TEXT "tw=${value} is refused: ${text}"
+               ARGS ${LIMITS_BATCH} -s says_limits_moments_tile_${value}.sum -S ceamomen
+                    -T t_Moments -D "Random_Param=N$<SEMICOLON>tw=${value}")
+  set_tests_properties(says_limits_moments_tile_${value} PROPERTIES
+                       FAIL_REGULAR_EXPRESSION "Not enough memory")
+endforeach()
+
+# The mirror test's ROI offset below 0, which the library refuses, is
+# refused at its question whatever the ROI's width (-1 with a width of
+# INT_MAX failed the test, INT_MIN with the same width passed it).
+foreach(offset -1 -2147483648)
+  vektest_says(NAME limits_mirror_offset_${offset}
+               TEXT "xOffSrc=${offset} is refused: a ROI offset is 0 or more"
+               ARGS ${LIMITS_BATCH} -s says_limits_mirror_${offset}.sum -T Algorithm_Mirror
+                    -D "Random_Param=N$<SEMICOLON>xOffSrc=${offset}$<SEMICOLON>wSrc=2147483647")
+  set_tests_properties(says_limits_mirror_offset_${offset} PROPERTIES FAIL_REGULAR_EXPRESSION "FAIL")
+endforeach()
