@@ -95,7 +95,7 @@ if(VEKTEST_CLANGXX)
   add_test(NAME vekapi_fuzz
            COMMAND ${VEKTEST_ENV_PROGRAM} ASAN_OPTIONS=detect_leaks=0:allocator_may_return_null=1
                    ${bin} -max_total_time=${VEKAPI_FUZZ_SECONDS} -timeout=30
-                   -rss_limit_mb=4096 -malloc_limit_mb=4096 -seed=1 -print_final_stats=1
+                   -rss_limit_mb=4096 -malloc_limit_mb=4096 -max_len=1024 -seed=1 -print_final_stats=1
                    ${work} ${vekapi_corpus})
   set_tests_properties(vekapi_fuzz_build PROPERTIES FIXTURES_SETUP vekapi_fuzz_bin
                        LABELS "fuzz;full" TIMEOUT 1800)

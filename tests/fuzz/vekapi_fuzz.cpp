@@ -57,7 +57,7 @@ namespace {
 const char* gEntryName = "";
 // While seeds are made, a broken promise drops the candidate instead.
 bool gMaking = false;
-jmp_buf gMakeJump;
+sigjmp_buf gMakeJump;
 // The input being run, for the loop's report of a failure.
 const uint8_t* gInput = nullptr;
 size_t gInputSize = 0;
@@ -92,7 +92,7 @@ void dumpInput()
     vsnprintf(text, sizeof text, fmt, ap);
     va_end(ap);
     fprintf(stderr, "vekapi_fuzz: %s: %s\n", gEntryName, text);
-    if (gMaking) longjmp(gMakeJump, 1);
+    if (gMaking) siglongjmp(gMakeJump, 1);
     dumpInput();
     fflush(stderr);
     abort();
@@ -154,6 +154,30 @@ struct Reader {
             return (unsigned)hint % k;
         }
         return byte() % k;
+    }
+    // A fixed share of the input for one argument: a choice within it that
+    // changes how many bytes it reads moves none of the later arguments.
+    Reader share(size_t k, std::vector<uint8_t>* tmp)
+    {
+        Reader r = *this;
+        if (record) {
+            tmp->clear();
+            r.record = tmp;
+        } else {
+            r.p = p + (i < n ? i : n);
+            r.n = i < n ? std::min(k, n - i) : 0;
+            r.i = 0;
+            i += r.n;
+        }
+        return r;
+    }
+    void endShare(const Reader& r, size_t k)
+    {
+        if (!record) return;
+        rng = r.rng;
+        std::vector<uint8_t> t = *r.record;
+        t.resize(k);
+        record->insert(record->end(), t.begin(), t.end());
     }
     uint32_t u32()
     {
@@ -403,6 +427,7 @@ struct Ctx {
         }
     }
     VekImage* image(bool allowNull = true);
+    VekImage* imageOf(bool allowNull);
     VekImage* mask(int w, int h);
 };
 
@@ -476,7 +501,21 @@ VekImage* Ctx::mask(int w, int h)
 
 // An image, its header made by the harness as a caller would lay it out
 // (or, now and then, lying in one field).
+// Bytes of the input one image takes, whatever it reads of them.
+const size_t kImageBytes = 80;
+
 VekImage* Ctx::image(bool allowNull)
+{
+    std::vector<uint8_t> tmp;
+    Reader whole = in;
+    in = whole.share(kImageBytes, &tmp);
+    VekImage* m = imageOf(allowNull);
+    whole.endShare(in, kImageBytes);
+    in = whole;
+    return m;
+}
+
+VekImage* Ctx::imageOf(bool allowNull)
 {
     Reader& r = in;
     // Reuse an image already made (the source as the destination).
@@ -588,9 +627,7 @@ VekImage* Ctx::image(bool allowNull)
     // A walk plans its row's tile borders before it asks for a tile: a
     // region whose row crosses millions of tiles is work no call finishes
     // in a fuzzer's time (the tile budget bounds the rows, not this).
-    // Calls that walk the whole image whatever its ROI (conversions, DIBs,
-    // palettes) plan the whole row: the row's tiles are bounded.
-    if (rec.store && rec.store->tilesX > 65536) skip = true;
+
     if (r.pick(6) == 5) m->maskROI = mask(w, h);
     for (int k = 0; k < 4; k++) {
         m->BorderMode[k] = (int)r.pick(5);
@@ -701,6 +738,12 @@ template <class T> T* kernelValues(Ctx& c, int cols, int rows, bool fp)
 {
     if (cols <= 0 || rows <= 0) return c.in.pick(2) ? nullptr : (T*)c.blocks.get(16 * sizeof(T));
     uint64_t n = (uint64_t)cols * (uint64_t)rows;
+    // A kernel of more than 2^24 values is one whose every use reads
+    // gigabytes: declined.
+    if (n > (1u << 24)) {
+        c.skip = true;
+        return nullptr;
+    }
     T* v = (T*)c.blocks.get(n * sizeof(T));
     if (!v) return nullptr;
     if (n <= (1u << 20)) {
@@ -940,10 +983,10 @@ struct Entry {
             double* m = (double*)c.blocks.get(R * C * sizeof(double)); \
             c.fillBytes(m, R * C * 8); c.out(m, R * C * 8, "the coefficients"); \
             (c.begin(), fn)(r, (double(*)[C])m, q); })
-// No block past 2 GB: the sanitizer's allocator takes seconds over one, and
-// the fuzzer's memory limit is 4 GB.
+// No block past 256 MB: the sanitizers' allocators take a second or more to
+// free a larger one.
 #define MALLOC(fn, T) \
-    E(fn, { int n = c.i(); if ((int64_t)n * (int64_t)sizeof(T) > (2ll << 30)) return; T* p = (T*)(c.begin(), fn)(n); \
+    E(fn, { int n = c.i(); if ((int64_t)n * (int64_t)sizeof(T) > (256ll << 20)) return; T* p = (T*)(c.begin(), fn)(n); \
             if (p && n > 0) { memset(p, 1, sizeof(T)); ((volatile char*)p)[(size_t)n * sizeof(T) - 1] = 2; } \
             vekFree(p); })
 
@@ -1492,6 +1535,9 @@ void afterJump()
 
 void onAlarm(int)
 {
+    // A candidate seed that runs long is dropped (the generator's own
+    // process; what the jump leaves behind does not matter there).
+    if (gMaking) siglongjmp(gMakeJump, 2);
     static const char text[] = "vekapi_fuzz: a call ran past the time limit\n";
     if (write(2, text, sizeof text - 1) < 0) {}
     fprintf(stderr, "vekapi_fuzz: the call was %s\n", gEntryName);
@@ -1524,8 +1570,32 @@ unsigned gTimeout = 0;
 // Thrown by begin() when the arguments built are ones the harness declines.
 struct Declined {};
 
+// A walk lists the tile borders its region crosses before it asks for a
+// tile: a region that crosses millions of tiles is work no call finishes in
+// a fuzzer's time (the tile budget bounds what is served, not this). The
+// calls that take the whole image whatever its ROI are bounded by the
+// whole image's tiles.
+bool tooManyTiles(const VekImage* m)
+{
+    if (!m->tileInfo || m->tileInfo->width <= 0 || m->tileInfo->height <= 0) return false;
+    static const std::set<std::string> whole = {
+        "vekConvert", "vekConvertToDIB", "vekConvertToDIBSep", "vekConvertFromDIB",
+        "vekConvertFromDIBSep", "vekCloneImage", "vekRealFft2D", "vekCcsFft2D", "vekDCT2D",
+        "vekMpyRCPack2D", "vekReduceBits"};
+    int64_t x0 = 0, x1 = m->width, y0 = 0, y1 = m->height;
+    if (m->roi && !whole.count(gEntryName)) {
+        x0 = std::max<int64_t>(0, m->roi->xOffset);
+        x1 = std::min<int64_t>(x1, (int64_t)m->roi->xOffset + m->roi->width);
+        y0 = std::max<int64_t>(0, m->roi->yOffset);
+        y1 = std::min<int64_t>(y1, (int64_t)m->roi->yOffset + m->roi->height);
+    }
+    return (x1 - x0) / m->tileInfo->width > 65536 || (y1 - y0) / m->tileInfo->height > 65536;
+}
+
 void Ctx::begin()
 {
+    for (auto& i : imgs)
+        if (i.store && tooManyTiles(i.img)) skip = true;
     if (skip) throw Declined();
     began = true;
     for (auto& i : imgs)
@@ -1655,6 +1725,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
 #ifdef VEKAPI_STANDALONE
 #include <dirent.h>
+#include <sys/wait.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -1720,6 +1791,15 @@ int makeSeeds(const char* dir)
     mkdir(dir, 0755);
     int written = 0;
     for (unsigned e = 0; e < kEntryCount; e++) {
+        // Each entry's seeds in a process of their own: a candidate that
+        // ends in a sanitizer's report ends only that entry's search.
+        fflush(nullptr);
+        pid_t child = fork();
+        if (child > 0) {
+            int st = 0;
+            waitpid(child, &st, 0);
+            continue;
+        }
         std::set<std::string> families;
         int refusals = 0, far = 0;
         for (int attempt = 0; attempt < 400; attempt++) {
@@ -1733,7 +1813,10 @@ int makeSeeds(const char* dir)
             gMaking = true;
             static int r;
             r = -1;
-            if (setjmp(gMakeJump) == 0) r = runOne(c, (int)e);
+            gTimeout = 3;
+            if (sigsetjmp(gMakeJump, 1) == 0) r = runOne(c, (int)e);
+            alarm(0);
+            gTimeout = 0;
             gMaking = false;
             std::string family;
             bool ok = r >= 0 && gCalls == 0;
@@ -1770,8 +1853,9 @@ int makeSeeds(const char* dir)
             fclose(f);
             written++;
         }
+        _exit(0);
     }
-    printf("vekapi_fuzz: %d seeds written to %s\n", written, dir);
+    printf("vekapi_fuzz: seeds written to %s\n", dir);
     return 0;
 }
 
@@ -1786,7 +1870,10 @@ int main(int argc, char** argv)
         if (strncmp(a, "-runs=", 6) == 0) runs = atol(a + 6);
         else if (strncmp(a, "-seed=", 6) == 0) gRng = (uint32_t)atol(a + 6);
         else if (strncmp(a, "-timeout=", 9) == 0) gTimeout = (unsigned)atol(a + 9);
-        else if (strcmp(a, "-make-seeds") == 0 && i + 1 < argc) return makeSeeds(argv[++i]);
+        else if (strcmp(a, "-make-seeds") == 0 && i + 1 < argc) {
+            signal(SIGALRM, onAlarm);
+            return makeSeeds(argv[++i]);
+        }
         else if (a[0] == '-') {
             fprintf(stderr, "usage: vekapi_fuzz_loop [-runs=N] [-seed=S] [-timeout=SECONDS] "
                             "CORPUS_DIR|FILE... | -make-seeds DIR\n");
