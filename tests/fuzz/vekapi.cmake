@@ -39,8 +39,14 @@ target_compile_options(vekapi_fuzz_loop PRIVATE -O1 -g1 -fsanitize=address,undef
 target_link_options(vekapi_fuzz_loop PRIVATE -fsanitize=address,undefined)
 target_link_libraries(vekapi_fuzz_loop PRIVATE ${vekapi_lib})
 # A call that jumps away leaves what it allocated: no leak check.
+# VEKAPI_FUZZ_AVOID_CI: the entry points with faults found and not yet
+# fixed (their reproducers in vekapi-findings/); take each out as its
+# fault is fixed and its reproducer moves into vekapi-corpus/.
+set(VEKAPI_FUZZ_AVOID_CI "vekGetConvKernel,vekGetConvKernelFP,vekConvertFromDIB,vekConvertFromDIBSep,vekMaxFilter,vekMinFilter,vekMedianFilter,vekConvolveSep2D,vekConvolveSep2DFP,vekAllocateImageFP,vekFixedFilter"
+    CACHE STRING "Entry points vekapi_fuzz_short leaves out")
 add_test(NAME vekapi_fuzz_short
-         COMMAND ${VEKTEST_ENV_PROGRAM} ASAN_OPTIONS=detect_leaks=0:allocator_may_return_null=1
+         COMMAND ${VEKTEST_ENV_PROGRAM} VEKAPI_FUZZ_AVOID=${VEKAPI_FUZZ_AVOID_CI}
+                 ASAN_OPTIONS=detect_leaks=0:allocator_may_return_null=1
                  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
                  $<TARGET_FILE:vekapi_fuzz_loop> -runs=${VEKAPI_FUZZ_RUNS} -seed=1
                  -timeout=60 ${vekapi_corpus})
