@@ -64,3 +64,6 @@ add_custom_command(
 set_tests_properties(bmpfile_fuzz bmpfile_fuzz_short PROPERTIES
   TIMEOUT 600 WORKING_DIRECTORY ${VEKTEST_RUN_DIR} LABELS fuzz)
 set_tests_properties(bmpfile_fuzz PROPERTIES LABELS "fuzz;full")
+
+# The fuzzer over libvek's C interface.
+include(${CMAKE_CURRENT_LIST_DIR}/vekapi.cmake)

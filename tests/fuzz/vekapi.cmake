@@ -1,0 +1,112 @@
+# The fuzzer over libvek's C interface (vekapi_fuzz.cpp): one source, two
+# builds.
+#  - vekapi_fuzz_loop: the deterministic mutation loop, compiled by the
+#    project's compiler under the sanitizers and linked to the sanitized
+#    libvek CI builds anyway (bin/sanitized/libvek.so), so that CI pays for
+#    one small program only. vekapi_fuzz_short runs the checked-in corpus and
+#    VEKAPI_FUZZ_RUNS inputs mutated from it with a fixed seed.
+#  - vekapi_fuzz (label full, where clang++ is installed): libFuzzer, with
+#    libvek's sources compiled into it by clang++ under the address and
+#    undefined-behaviour sanitizers and the fuzzer's coverage, so that what a
+#    call reaches inside libvek guides the search. Building it compiles
+#    libvek once more (minutes): the ctest vekapi_fuzz_build does it, before
+#    vekapi_fuzz runs for VEKAPI_FUZZ_SECONDS.
+# vekapi_fuzz_table checks that every VEK_API function of vek.h is in the
+# fuzzer's table of entry points or named there as left out, with a reason.
+set(VEKAPI_FUZZ_SECONDS 600 CACHE STRING "Seconds the ctest vekapi_fuzz runs")
+set(VEKAPI_FUZZ_RUNS 4000 CACHE STRING "New inputs the ctest vekapi_fuzz_short takes")
+
+set(vekapi_src ${CMAKE_CURRENT_LIST_DIR}/vekapi_fuzz.cpp)
+set(vekapi_corpus ${CMAKE_CURRENT_LIST_DIR}/vekapi-corpus)
+set(vekapi_header ${CMAKE_SOURCE_DIR}/vek/include/vek.h)
+
+add_test(NAME vekapi_fuzz_table
+         COMMAND ${CMAKE_COMMAND} -DHEADER=${vekapi_header} -DFUZZER=${vekapi_src}
+                 -P ${CMAKE_CURRENT_LIST_DIR}/vekapi_table.cmake)
+set_tests_properties(vekapi_fuzz_table PROPERTIES LABELS fuzz)
+
+if(TARGET vek_sanitized)
+  set(vekapi_lib vek_sanitized)
+else()
+  # A sanitizer build: libvek itself is the sanitized one.
+  set(vekapi_lib vek)
+endif()
+add_executable(vekapi_fuzz_loop ${vekapi_src})
+target_compile_definitions(vekapi_fuzz_loop PRIVATE VEKAPI_STANDALONE)
+target_include_directories(vekapi_fuzz_loop PRIVATE ${CMAKE_SOURCE_DIR}/vek/include)
+target_compile_options(vekapi_fuzz_loop PRIVATE -O1 -g1 -fsanitize=address,undefined
+                       -fno-omit-frame-pointer)
+target_link_options(vekapi_fuzz_loop PRIVATE -fsanitize=address,undefined)
+target_link_libraries(vekapi_fuzz_loop PRIVATE ${vekapi_lib})
+# A call that jumps away leaves what it allocated: no leak check.
+# VEKAPI_FUZZ_AVOID_CI: the entry points with faults found and not yet
+# fixed (their reproducers in vekapi-findings/); take each out as its
+# fault is fixed and its reproducer moves into vekapi-corpus/.
+set(VEKAPI_FUZZ_AVOID_CI "vekGetConvKernel,vekGetConvKernelFP,vekConvertFromDIB,vekConvertFromDIBSep,vekMaxFilter,vekMinFilter,vekMedianFilter,vekConvolveSep2D,vekConvolveSep2DFP,vekAllocateImageFP,vekFixedFilter"
+    CACHE STRING "Entry points vekapi_fuzz_short leaves out")
+add_test(NAME vekapi_fuzz_short
+         COMMAND ${VEKTEST_ENV_PROGRAM} VEKAPI_FUZZ_AVOID=${VEKAPI_FUZZ_AVOID_CI}
+                 ASAN_OPTIONS=detect_leaks=0:allocator_may_return_null=1
+                 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+                 $<TARGET_FILE:vekapi_fuzz_loop> -runs=${VEKAPI_FUZZ_RUNS} -seed=1
+                 -timeout=60 ${vekapi_corpus})
+set_tests_properties(vekapi_fuzz_short PROPERTIES TIMEOUT 600 LABELS fuzz
+                     WORKING_DIRECTORY ${VEKTEST_RUN_DIR})
+
+if(VEKTEST_CLANGXX)
+  set(dir ${CMAKE_CURRENT_BINARY_DIR}/vekapi_fuzz_objs)
+  file(MAKE_DIRECTORY ${dir})
+  set(flags -std=c++17 -g -O1 -Wno-psabi -fsanitize=fuzzer-no-link,address,undefined
+            -fno-sanitize-recover=undefined -fno-omit-frame-pointer
+            -I${CMAKE_SOURCE_DIR}/vek/include -I${CMAKE_SOURCE_DIR}/vek/src)
+  file(GLOB_RECURSE vekapi_lib_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/vek/src/*.cpp)
+  file(GLOB_RECURSE vekapi_lib_headers CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/vek/src/*.h)
+  set(vekapi_gcc_only core/cpu.cpp point/colour.cpp transforms/fftcore.cpp)
+  set(objs "")
+  foreach(src ${vekapi_lib_sources})
+    file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR}/vek/src ${src})
+    string(REPLACE "/" "_" obj ${rel})
+    set(obj ${dir}/${obj}.o)
+    # clang 14 takes neither every processor feature libvek's detection asks
+    # about nor the vector shuffles of the colour models' and the FFT's
+    # kernels: those files compile with the project's compiler,
+    # uninstrumented (no coverage, no sanitizer checks inside them).
+    if(rel IN_LIST vekapi_gcc_only)
+      set(cc ${CMAKE_CXX_COMPILER} -std=c++17 -g -O1 -Wno-psabi
+             -I${CMAKE_SOURCE_DIR}/vek/include -I${CMAKE_SOURCE_DIR}/vek/src)
+    else()
+      set(cc ${VEKTEST_CLANGXX} ${flags})
+    endif()
+    add_custom_command(OUTPUT ${obj}
+                       COMMAND ${cc} -c ${src} -o ${obj}
+                       DEPENDS ${src} ${vekapi_lib_headers} ${vekapi_header}
+                       VERBATIM)
+    list(APPEND objs ${obj})
+  endforeach()
+  set(bin ${VEKTEST_RUN_DIR}/vekapi_fuzz)
+  add_custom_command(OUTPUT ${bin}
+                     COMMAND ${VEKTEST_CLANGXX} ${flags} -fsanitize=fuzzer ${vekapi_src} ${objs}
+                             -lm -lpthread -o ${bin}
+                     DEPENDS ${vekapi_src} ${objs}
+                     COMMENT "Building libvek's libFuzzer target"
+                     VERBATIM)
+  # Not built by default: only the full runs use it.
+  add_custom_target(vekapi_fuzz_bin DEPENDS ${bin})
+  add_test(NAME vekapi_fuzz_build
+           COMMAND ${CMAKE_COMMAND} --build ${CMAKE_BINARY_DIR} --target vekapi_fuzz_bin)
+  # What it finds and adds goes to a directory of the build tree; the
+  # checked-in corpus is read, not written.
+  set(work ${CMAKE_CURRENT_BINARY_DIR}/vekapi-work)
+  file(MAKE_DIRECTORY ${work})
+  add_test(NAME vekapi_fuzz
+           COMMAND ${VEKTEST_ENV_PROGRAM} ASAN_OPTIONS=detect_leaks=0:allocator_may_return_null=1
+                   ${bin} -max_total_time=${VEKAPI_FUZZ_SECONDS} -timeout=30
+                   -rss_limit_mb=4096 -malloc_limit_mb=4096 -max_len=1024 -seed=1 -print_final_stats=1
+                   ${work} ${vekapi_corpus})
+  set_tests_properties(vekapi_fuzz_build PROPERTIES FIXTURES_SETUP vekapi_fuzz_bin
+                       LABELS "fuzz;full" TIMEOUT 1800)
+  set_tests_properties(vekapi_fuzz PROPERTIES FIXTURES_REQUIRED vekapi_fuzz_bin
+                       LABELS "fuzz;full" WORKING_DIRECTORY ${VEKTEST_RUN_DIR})
+  math(EXPR limit "${VEKAPI_FUZZ_SECONDS} + 600")
+  set_tests_properties(vekapi_fuzz PROPERTIES TIMEOUT ${limit})
+endif()
