@@ -16,6 +16,12 @@
 set(VEKAPI_FUZZ_SECONDS 600 CACHE STRING "Seconds the ctest vekapi_fuzz runs")
 set(VEKAPI_FUZZ_RUNS 4000 CACHE STRING "New inputs the ctest vekapi_fuzz_short takes")
 
+# A block past 2 GB is refused by the allocator, as a caller's machine
+# without that memory would refuse it: a valid call that asks for one (user
+# taps of 2^30 values, a huge work buffer) is then a refusal the oracle can
+# check, in seconds, rather than gigabytes copied. A call that sizes its block
+# wrongly still writes past what it got, which the sanitizer reports.
+set(vekapi_asan detect_leaks=0:allocator_may_return_null=1:max_allocation_size_mb=2048)
 set(vekapi_src ${CMAKE_CURRENT_LIST_DIR}/vekapi_fuzz.cpp)
 set(vekapi_corpus ${CMAKE_CURRENT_LIST_DIR}/vekapi-corpus)
 set(vekapi_header ${CMAKE_SOURCE_DIR}/vek/include/vek.h)
@@ -46,7 +52,7 @@ set(VEKAPI_FUZZ_AVOID_CI "vekGetConvKernel,vekGetConvKernelFP,vekConvertFromDIB,
     CACHE STRING "Entry points vekapi_fuzz_short leaves out")
 add_test(NAME vekapi_fuzz_short
          COMMAND ${VEKTEST_ENV_PROGRAM} VEKAPI_FUZZ_AVOID=${VEKAPI_FUZZ_AVOID_CI}
-                 ASAN_OPTIONS=detect_leaks=0:allocator_may_return_null=1
+                 ASAN_OPTIONS=${vekapi_asan}
                  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
                  $<TARGET_FILE:vekapi_fuzz_loop> -runs=${VEKAPI_FUZZ_RUNS} -seed=1
                  -timeout=60 ${vekapi_corpus})
@@ -99,7 +105,7 @@ if(VEKTEST_CLANGXX)
   set(work ${CMAKE_CURRENT_BINARY_DIR}/vekapi-work)
   file(MAKE_DIRECTORY ${work})
   add_test(NAME vekapi_fuzz
-           COMMAND ${VEKTEST_ENV_PROGRAM} ASAN_OPTIONS=detect_leaks=0:allocator_may_return_null=1
+           COMMAND ${VEKTEST_ENV_PROGRAM} ASAN_OPTIONS=${vekapi_asan}
                    ${bin} -max_total_time=${VEKAPI_FUZZ_SECONDS} -timeout=30
                    -rss_limit_mb=4096 -malloc_limit_mb=4096 -max_len=1024 -seed=1 -print_final_stats=1
                    ${work} ${vekapi_corpus})
