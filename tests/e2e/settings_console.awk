@@ -17,10 +17,13 @@
 #   named       no result after a line that names a key the run set
 #   long        killed at the time limit in a test where a key set is a count
 #   BAD-sanitizer, BAD-crash, BAD-hang, BAD-fail-after-refusal,
-#   BAD-memory-blamed, BAD-unnamed-end: never allowed.
+#   BAD-memory-blamed, BAD-unnamed-end, BAD-gave-up-on-other-key (a key
+#   the run did not set refused its own default and gave up: the value
+#   typed to another key made it unusable, and the wrong key is named):
+#   never allowed.
 # A sanitizer report after the last test (a leak at exit) is row NUMBER 0.
 BEGIN { FS = "\t"; last = 0; cur = 0 }
-FNR == NR { n_reg++; reg[$1] = $2 "\t" $3 "\t" $4 "\t" $5 "\t" $6; next }
+FNR == NR { n_reg++; num[n_reg] = $1; reg[n_reg] = $2 "\t" $3 "\t" $4 "\t" $5 "\t" $6; next }
 
 function field(line,   v) {
     v = substr(line, index(line, ": ") + 2)
@@ -29,8 +32,8 @@ function field(line,   v) {
     return v
 }
 function match_test(key,   i) {
-    for (i = last + 1; i <= n_reg; i++) if (reg[i] == key) return i
-    for (i = 1; i <= last; i++) if (reg[i] == key) return i
+    for (i = last + 1; i <= n_reg; i++) if (reg[i] == key) { last = i; return num[i] }
+    for (i = 1; i <= last; i++) if (reg[i] == key) { last = i; return num[i] }
     return 0
 }
 # Whether text holds word w with no letter, digit or '_' on either side.
@@ -46,7 +49,6 @@ function names(text, w,   p, rest, before, after) {
 }
 function start_test() {
     cur = match_test(hS "\t" hc "\t" hf "\t" ht "\t" hT)
-    if (cur) last = cur
     open = 1; refusal = 0; gaveup = 0; named = 0; memory = 0; sanitizer = 0; secs = -1
     ended = 0
 }
@@ -54,7 +56,7 @@ function verdict(outcome, detail) {
     if (mode == "classify") printf "%s\t%d\t%s\t%s\n", run, cur, outcome, detail
     open = 0; ended = 1
 }
-function end_test(result,   o) {
+function end_test(result,   o, g, nk, kk, i, k) {
     if (mode == "harvest") { printf "%d\t\t\t\t%s\t%d\n", cur, opening, secs; open = 0; return }
     if (sanitizer) return verdict("BAD-sanitizer", sanline)
     if (memory) return verdict("BAD-memory-blamed", memline)
@@ -63,7 +65,19 @@ function end_test(result,   o) {
         if (refusal) return verdict("BAD-fail-after-refusal", refline " / " resline)
         return verdict("fail", resline)
     }
-    if (gaveup) return verdict("refused", gaveline)
+    if (gaveup) {
+        # the refusal must be of a key the run set: a key that gives up on
+        # its own default, because of a value typed to another, blames the
+        # wrong setting
+        g = gaveline
+        if (g ~ /keeps getting a value/) { sub(/^.*Read: /, "", g); sub(/ keeps getting.*$/, "", g) }
+        else if (g ~ /gives .* no value/) { sub(/^.* gives /, "", g); sub(/ no value.*$/, "", g) }
+        else if (g ~ /end of input and /) { sub(/^.*end of input and /, "", g); sub(/ has no value.*$/, "", g) }
+        sub(/^&/, "", g)
+        nk = split(keys, kk, ";")
+        for (i = 1; i <= nk; i++) { k = kk[i]; sub(/^&/, "", k); if (k == g) return verdict("refused", gaveline) }
+        return verdict("BAD-gave-up-on-other-key", gaveline)
+    }
     if (named) return verdict("named", namedline)
     return verdict("BAD-unnamed-end", resline)
 }
