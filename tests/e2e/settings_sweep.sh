@@ -95,6 +95,8 @@ awk -F '\t' -v seed="$seed" -v randpairs="$randpairs" -v slice="$slice" \
   $1 == "test" { src[$2] = $5; cls[$2] = $6; bod[$2] = $9; prof[$2] = $4; secs[$2] = $3 + 0; next }
   $1 == "key" {
     t = $2; k = $3
+    # a choice the profile makes is the frame of its runs, not swept
+    if ($4 ~ /\// && index(";" prof[t], ";" k "=")) next
     nk[t]++; kk[t, nk[t]] = k; kt[t, nk[t]] = $4; ko[t, nk[t]] = $6
     for (i = 1; i <= nwords; i++) want(t, $6, k "=" words[i], k, "single")
     if ($4 == "text" && $5 ~ /[0-9]/)
