@@ -47,6 +47,10 @@ else
   randpairs=${4:-0}
 fi
 limit=${VEKTEST_SWEEP_LIMIT:-60}
+# VEKTEST_SWEEP_BUDGET: seconds after which no further run starts (the runs
+# go singles first, then the table's pairs, then the random pairs); the
+# runs left are counted.
+budget=${VEKTEST_SWEEP_BUDGET:-}
 jobs=${VEKTEST_SWEEP_JOBS:-3}
 here=$(cd "$(dirname "$0")" && pwd)
 known=${VEKTEST_SWEEP_KNOWN:-$here/settings_known.txt}
@@ -160,6 +164,10 @@ run_list() {
   local list=$1 n src classes bodies defs keys count tests kind
   local -a pids=()
   while IFS=$'\037' read -r n src classes bodies defs keys count tests kind; do
+    if [ -n "$budget" ] && [ $(( $(date +%s) - started )) -ge "$budget" ]; then
+      echo "$n" >>"$dir/unrun"
+      continue
+    fi
     # (stderr: the shell's word on a run the limit killed; the verdict says it)
     one_run "$n" "$src" "$classes" "$bodies" "$defs" "$keys" "$count" "$tests" 2>/dev/null &
     pids+=($!)
@@ -199,7 +207,14 @@ awk -F '\037' -v dir="$dir" '
 elapsed=$(( $(date +%s) - started ))
 
 # The table and the bad outcomes.
-cat "$dir/runs" "$dir/reruns" >"$dir/all_runs"
+if [ -s "$dir/unrun" ]; then
+  awk -F '\037' -v u="$dir/unrun" 'BEGIN { while ((getline l < u) > 0) skip[l] = 1 } !($1 in skip)' \
+    "$dir/runs" >"$dir/runs.ran"
+  echo "settings sweep: the budget of $budget s left $(wc -l <"$dir/unrun") runs unrun"
+else
+  cp "$dir/runs" "$dir/runs.ran"
+fi
+cat "$dir/runs.ran" "$dir/reruns" >"$dir/all_runs"
 cat "$dir"/*.v 2>/dev/null >"$dir/verdicts"
 awk -F '\t' -v dir="$dir" -v elapsed="$elapsed" -v limit="$limit" -v table="$table" \
     -v known_file="$known" '
