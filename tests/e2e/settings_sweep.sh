@@ -221,12 +221,13 @@ awk -F '\t' -v dir="$dir" -v elapsed="$elapsed" -v limit="$limit" -v table="$tab
   BEGIN { US = "\037"
     while ((getline l < known_file) > 0) {
       if (l ~ /^#/ || l == "") continue
-      split(l, x, "\t"); nkn++; kn_out[nkn] = x[1]; kn_body[nkn] = x[2]; kn_keys[nkn] = x[3]; kn_what[nkn] = x[4]
+      split(l, x, "\t"); nkn++; kn_out[nkn] = x[1]; kn_body[nkn] = x[2]; kn_keys[nkn] = x[3]
+      kn_line[nkn] = x[4]; kn_what[nkn] = x[5]
     }
   }
-  function known(outcome, t, r,   i) {
+  function known(outcome, t, r, line,   i) {
     for (i = 1; i <= nkn; i++)
-      if (outcome == kn_out[i] && body[t] ~ kn_body[i] && rkeys[r] ~ kn_keys[i]) return i
+      if (outcome == kn_out[i] && body[t] ~ kn_body[i] && rkeys[r] ~ kn_keys[i] && line ~ kn_line[i]) return i
     return 0
   }
   FILENAME == table {
@@ -250,7 +251,7 @@ awk -F '\t' -v dir="$dir" -v elapsed="$elapsed" -v limit="$limit" -v table="$tab
       # the cause: outcome, test, the keys set and the line, numbers dropped
       detail = $4; gsub(/-?[0-9]+/, "N", detail)
       cause = $3 "  " (t ? name[t] : "after the tests") "  [" rkeys[r] "]  " detail
-      k = known($3, t, r)
+      k = known($3, t, r, $4)
       if (k) { nknown++; cause = "known (" kn_what[k] "): " cause }
       else bad++
       if (!(cause in ncause)) { causes[++nc] = cause; firstcmd[cause] = cmd[r] }
