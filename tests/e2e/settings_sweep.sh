@@ -51,6 +51,9 @@ limit=${VEKTEST_SWEEP_LIMIT:-60}
 # go singles first, then the table's pairs, then the random pairs); the
 # runs left are counted.
 budget=${VEKTEST_SWEEP_BUDGET:-}
+# VEKTEST_SWEEP_SOURCES: an extended regular expression that keeps the sweep
+# to the tests of the sources it matches.
+sources=${VEKTEST_SWEEP_SOURCES:-}
 jobs=${VEKTEST_SWEEP_JOBS:-3}
 here=$(cd "$(dirname "$0")" && pwd)
 known=${VEKTEST_SWEEP_KNOWN:-$here/settings_known.txt}
@@ -68,7 +71,7 @@ awk -F '\t' -v OFS='\t' '$1 == "test" { print $2, $5, $6, $7, $8, $9 }' "$table"
 # The runs: "NUMBER<US>SOURCE<US>CLASSES<US>BODIES<US>DEFS<US>KEYS<US>COUNT<US>TESTS"
 # (US the unit separator), KEYS the keys set, COUNT 1 when one is a count,
 # TESTS the test numbers that ask them, KIND single, pair or random.
-awk -F '\t' -v seed="$seed" -v randpairs="$randpairs" -v slice="$slice" \
+awk -F '\t' -v seed="$seed" -v randpairs="$randpairs" -v slice="$slice" -v sources="$sources" \
     -v count_keys="$count_keys" -v pairs_awk="$here/settings_pairs.awk" '
   BEGIN { US = "\037"; srand(seed)
           ints[1] = "2147483647"; ints[2] = "-2147483648"; ints[3] = "0"; ints[4] = "-1"
@@ -96,6 +99,8 @@ awk -F '\t' -v seed="$seed" -v randpairs="$randpairs" -v slice="$slice" \
   }
   # a text key: its default with every number replaced by v
   function numbers_to(def, v,   out) { out = def; gsub(/-?[0-9]+/, v, out); return out }
+  $1 == "test" && sources != "" && $5 !~ sources { skip[$2] = 1; next }
+  ($2 in skip) { next }
   $1 == "test" { src[$2] = $5; cls[$2] = $6; bod[$2] = $9; prof[$2] = $4; secs[$2] = $3 + 0; next }
   $1 == "key" {
     t = $2; k = $3
@@ -129,6 +134,16 @@ awk -F '\t' -v seed="$seed" -v randpairs="$randpairs" -v slice="$slice" \
       want(t, op, kk[t, i] "=" ints[1 + int(rand() * 4)] ";" kk[t, j] "=" ints[1 + int(rand() * 4)],
            kk[t, i] ";" kk[t, j], "random")
     }
+    # the order the runs start in, which a time budget cuts: the singles at
+    # the int limits (a text at its limits too), the table pairs, the
+    # singles at the words, the random pairs
+    for (g = 1; g <= ng; g++) {
+      x = order[g]; split(x, p, US); d = p[2]; sub(/^.*;/, "", d); sub(/^[^=]*=/, "", d)
+      rank = (gkind[x] == "single") ? ((d == "" || d == "abc" || d == "1e308") ? 3 : 1) : (gkind[x] == "pair" ? 2 : 4)
+      byrank[rank, ++nr[rank]] = x
+    }
+    ng = 0
+    for (rank = 1; rank <= 4; rank++) for (i = 1; i <= nr[rank]; i++) order[++ng] = byrank[rank, i]
     n = 0
     for (g = 1; g <= ng; g++) {
       x = order[g]
