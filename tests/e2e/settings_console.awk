@@ -23,7 +23,12 @@
 #   never allowed.
 # A sanitizer report after the last test (a leak at exit) is row NUMBER 0.
 BEGIN { FS = "\t"; last = 0; cur = 0 }
-FNR == NR { n_reg++; num[n_reg] = $1; reg[n_reg] = $2 "\t" $3 "\t" $4 "\t" $5 "\t" $6; next }
+# (the registry's listing keeps a name's trailing blanks, a box drops them)
+FNR == NR {
+    n_reg++; num[n_reg] = $1
+    for (i = 2; i <= 6; i++) sub(/[ ]+$/, "", $i)
+    reg[n_reg] = $2 "\t" $3 "\t" $4 "\t" $5 "\t" $6; next
+}
 
 function field(line,   v) {
     v = substr(line, index(line, ": ") + 2)

@@ -101,7 +101,7 @@ awk -F '\t' -v seed="$seed" -v randpairs="$randpairs" -v slice="$slice" -v sourc
   function numbers_to(def, v,   out) { out = def; gsub(/-?[0-9]+/, v, out); return out }
   $1 == "test" && sources != "" && $5 !~ sources { skip[$2] = 1; next }
   ($2 in skip) { next }
-  $1 == "test" { src[$2] = $5; cls[$2] = $6; bod[$2] = $9; prof[$2] = $4; secs[$2] = $3 + 0; next }
+  $1 == "test" { if ($2 + 0 > maxtest) maxtest = $2 + 0; src[$2] = $5; cls[$2] = $6; bod[$2] = $9; prof[$2] = $4; secs[$2] = $3 + 0; next }
   $1 == "key" {
     t = $2; k = $3
     # a choice the profile makes is the frame of its runs, not swept
@@ -121,11 +121,10 @@ awk -F '\t' -v seed="$seed" -v randpairs="$randpairs" -v slice="$slice" -v sourc
   END {
     # random pairs of numeric keys of one test that the table does not pair
     nc = 0
-    for (t in nk) for (i = 1; i <= nk[t]; i++) for (j = i + 1; j <= nk[t]; j++)
+    # (in the order of the registry, so that the seed alone fixes the draw)
+    if (randpairs > 0) for (t = 1; t <= maxtest; t++) for (i = 1; i <= nk[t]; i++) for (j = i + 1; j <= nk[t]; j++)
       if (numeric(kt[t, i]) && numeric(kt[t, j]) && !((t, kk[t, i], kk[t, j]) in paired))
         { cand[++nc] = t SUBSEP i SUBSEP j }
-    # a fixed order before the draw: "for in" order is the awk'"'"'s own
-    for (a = 2; a <= nc; a++) { v = cand[a]; for (b = a - 1; b >= 1 && cand[b] > v; b--) cand[b + 1] = cand[b]; cand[b + 1] = v }
     for (r = 1; r <= randpairs && nc > 0; r++) {
       x = 1 + int(rand() * nc); split(cand[x], p, SUBSEP); cand[x] = cand[nc--]
       t = p[1]; i = p[2]; j = p[3]
