@@ -52,8 +52,10 @@ limit=${VEKTEST_SWEEP_LIMIT:-60}
 # runs left are counted.
 budget=${VEKTEST_SWEEP_BUDGET:-}
 # VEKTEST_SWEEP_SOURCES: an extended regular expression that keeps the sweep
-# to the tests of the sources it matches.
+# to the tests of the sources it matches (a fault's family first).
 sources=${VEKTEST_SWEEP_SOURCES:-}
+# VEKTEST_SWEEP_SKIP_SOURCES: one that leaves out the sources it matches.
+skipsources=${VEKTEST_SWEEP_SKIP_SOURCES:-}
 jobs=${VEKTEST_SWEEP_JOBS:-3}
 here=$(cd "$(dirname "$0")" && pwd)
 known=${VEKTEST_SWEEP_KNOWN:-$here/settings_known.txt}
@@ -71,7 +73,7 @@ awk -F '\t' -v OFS='\t' '$1 == "test" { print $2, $5, $6, $7, $8, $9 }' "$table"
 # The runs: "NUMBER<US>SOURCE<US>CLASSES<US>BODIES<US>DEFS<US>KEYS<US>COUNT<US>TESTS"
 # (US the unit separator), KEYS the keys set, COUNT 1 when one is a count,
 # TESTS the test numbers that ask them, KIND single, pair or random.
-awk -F '\t' -v seed="$seed" -v randpairs="$randpairs" -v slice="$slice" -v sources="$sources" \
+awk -F '\t' -v seed="$seed" -v randpairs="$randpairs" -v slice="$slice" -v sources="$sources" -v skipsources="$skipsources" \
     -v count_keys="$count_keys" -v pairs_awk="$here/settings_pairs.awk" '
   BEGIN { US = "\037"; srand(seed)
           ints[1] = "2147483647"; ints[2] = "-2147483648"; ints[3] = "0"; ints[4] = "-1"
@@ -99,7 +101,7 @@ awk -F '\t' -v seed="$seed" -v randpairs="$randpairs" -v slice="$slice" -v sourc
   }
   # a text key: its default with every number replaced by v
   function numbers_to(def, v,   out) { out = def; gsub(/-?[0-9]+/, v, out); return out }
-  $1 == "test" && sources != "" && $5 !~ sources { skip[$2] = 1; next }
+  $1 == "test" && ((sources != "" && $5 !~ sources) || (skipsources != "" && $5 ~ skipsources)) { skip[$2] = 1; next }
   ($2 in skip) { next }
   $1 == "test" { if ($2 + 0 > maxtest) maxtest = $2 + 0; src[$2] = $5; cls[$2] = $6; bod[$2] = $9; prof[$2] = $4; secs[$2] = $3 + 0; next }
   $1 == "key" {
