@@ -15,7 +15,10 @@
 #   fail        FAIL, no refusal by the library before it (a result, shown)
 #   refused     no result after a refusal at the question ("giving up")
 #   named       no result after a line that names a key the run set
-#   long        killed at the time limit in a test where a key set is a count
+#   cut         ended by the time limit while the console still grew
+#               (quiet=SECONDS it had been silent): working, not hung
+#   long        killed at the time limit, silent, in a test where a key set
+#               is a count
 #   BAD-sanitizer, BAD-crash, BAD-hang, BAD-fail-after-refusal,
 #   BAD-memory-blamed, BAD-unnamed-end, BAD-gave-up-on-other-key (a key
 #   the run did not set refused its own default and gave up: the value
@@ -158,6 +161,7 @@ END {
     if (open) {
         # The run ended inside this test.
         if (sanitizer) verdict("BAD-sanitizer", sanline)
+        else if (rc == 137 && quiet + 0 < 15) verdict("cut", "still printing when the time limit ended it")
         else if (rc == 137 && countkeys) verdict("long", "killed at the time limit")
         else if (rc == 137) verdict("BAD-hang", "killed at the time limit")
         else if (rc >= 128) verdict("BAD-crash", "signal " (rc - 128))

@@ -25,7 +25,7 @@
 # SECONDS: how long its harvest run took (the sweep's CI slice keeps to
 # short tests), PROFILE the definitions every run of it starts with. Then
 # the pairs of keys a test combines into one bound (settings_pairs.awk):
-#   pair  NUMBER  KEY1  KEY2  OPENING  WHY
+#   pair  NUMBER  KEY1  KEY2  WHY
 set -u
 table=${1:?usage: settings_harvest.sh TABLE [JOBS]}
 jobs=${2:-3}

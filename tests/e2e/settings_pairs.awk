@@ -2,7 +2,8 @@
 # product, offset or loop bound, for the table of settings_harvest.sh:
 #   awk -f settings_pairs.awk TABLE   prints the table's key and test rows
 # and then one row a pair:
-#   pair  NUMBER  KEY1  KEY2  OPENING  WHY
+#   pair  NUMBER  KEY1  KEY2  WHY
+# (the answers that open the two keys are those of their key rows)
 # Derived by a rule from the keys' names, read against the tests' sources:
 # the tests build their images from sides (width, height, Wsrc, wRoi,
 # len, size, max_len, ...), place ROIs by offsets (xOff, ofs_filt,
@@ -53,19 +54,11 @@ function other_side(k,   o) {
 }
 function index_of(k) { return match(k, /\[[0-9]+\]$/) ? substr(k, RSTART + 1, RLENGTH - 2) : "" }
 function numeric(t) { return t == "int" || t == "long" || t == "short" }
-function join(a, b,   out, n, i, parts, seen) {
-    out = a
-    n = split(b, parts, ";")
-    for (i = 1; i <= n; i++)
-        if (parts[i] != "" && index(";" out ";", ";" parts[i] ";") == 0)
-            out = out (out == "" ? "" : ";") parts[i]
-    return out
-}
 $1 == "pair" { next }
 { print }
 $1 == "key" && numeric($4) {
     t = $2; n = ++count[t]
-    key[t, n] = $3; open[t, n] = $6; kd[t, n] = kind($3)
+    key[t, n] = $3; kd[t, n] = kind($3)
 }
 END {
     combine["side", "side"] = combine["side", "offset"] = combine["side", "tile"] = 1
@@ -90,7 +83,7 @@ END {
                 if ((xi != "" && yi == "" && xi != "0") || (yi != "" && xi == "" && yi != "0")) continue
                 x = axis(key[t, i]); y = axis(key[t, j])
                 if (x != "" && y != "" && x != y && other_side(key[t, i]) != key[t, j]) continue
-                print "pair", t, key[t, i], key[t, j], join(open[t, i], open[t, j]), a " x " b
+                print "pair", t, key[t, i], key[t, j], a " x " b
             }
     }
 }

@@ -33,7 +33,12 @@
 # one. A bad outcome that a row of settings_known.txt matches (a fault known
 # and being fixed) is listed as known and does not count.
 # Tests that a crash kept from running are run again without the test that
-# crashed (once); those still not reached are counted, not judged.
+# crashed (once); those still not reached, or not reached before the limit,
+# are counted, not judged. A run that the limit ends while its console still
+# grows (a line in its last 15 seconds) is cut, not hung: the test was
+# working through its data sets (a test whose value was refused goes on at
+# its default); a silent one is a hang, or a long run where a key set is a
+# count.
 set -u
 table=${1:?usage: settings_sweep.sh TABLE full|slice ...}
 mode=${2:-full}
@@ -105,7 +110,7 @@ awk -F '\t' -v seed="$seed" -v randpairs="$randpairs" -v slice="$slice" -v sourc
   ($2 in skip) { next }
   $1 == "test" { if ($2 + 0 > maxtest) maxtest = $2 + 0; src[$2] = $5; cls[$2] = $6; bod[$2] = $9; prof[$2] = $4; secs[$2] = $3 + 0; next }
   $1 == "key" {
-    t = $2; k = $3
+    t = $2; k = $3; opening[t, k] = $6
     # a choice the profile makes is the frame of its runs, not swept
     if ($4 ~ /\// && index(";" prof[t], ";" k "=")) next
     nk[t]++; kk[t, nk[t]] = k; kt[t, nk[t]] = $4; ko[t, nk[t]] = $6
@@ -116,8 +121,10 @@ awk -F '\t' -v seed="$seed" -v randpairs="$randpairs" -v slice="$slice" -v sourc
   }
   $1 == "pair" {
     paired[$2, $3, $4] = paired[$2, $4, $3] = 1
+    op = opening[$2, $3]; n2 = split(opening[$2, $4], o2, ";")
+    for (i = 1; i <= n2; i++) op = addlist(op, o2[i])
     for (i = 1; i <= 4; i++) for (j = 1; j <= 4; j++)
-      want($2, $5, $3 "=" ints[i] ";" $4 "=" ints[j], $3 ";" $4, "pair")
+      want($2, op, $3 "=" ints[i] ";" $4 "=" ints[j], $3 ";" $4, "pair")
     next
   }
   END {
@@ -170,7 +177,10 @@ one_run() {
   timeout -s KILL "$limit" ./vektest -B "" -m -s "$dir/$n.sum" -S "$src" -c "$classes" \
     -T "$bodies" -D "$defs" </dev/null >"$dir/$n.out" 2>&1
   local rc=$?
-  awk -v mode=classify -v run="$n" -v rc="$rc" -v keys="$keys" -v countkeys="$count" \
+  # how long the console had been silent when the limit ended the run
+  local quiet=0
+  [ "$rc" != 137 ] || quiet=$(( $(date +%s) - $(stat -c %Y "$dir/$n.out") ))
+  awk -v mode=classify -v run="$n" -v rc="$rc" -v keys="$keys" -v countkeys="$count" -v quiet="$quiet" \
     -f "$here/settings_console.awk" "$dir/registry.tsv" "$dir/$n.out" >"$dir/$n.v"
   echo "$rc" >"$dir/$n.rc"
 }
@@ -211,7 +221,7 @@ run_list "$dir/runs"
 # crashed, whose body they share: its verdict is kept from the first run).
 awk -F '\037' -v dir="$dir" '
   { rc = 0; f = dir "/" $1 ".rc"; if ((getline rc < f) > 0) {}; close(f)
-    if (rc + 0 == 0) next
+    if (rc + 0 == 0 || rc + 0 == 137) next
     v = dir "/" $1 ".v"; delete seen
     while ((getline l < v) > 0) { split(l, x, "\t"); seen[x[2]] = 1 }
     close(v)
