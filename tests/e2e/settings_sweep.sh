@@ -52,6 +52,7 @@ else
   randpairs=${4:-0}
 fi
 limit=${VEKTEST_SWEEP_LIMIT:-60}
+slowdown=${VEKTEST_SWEEP_SLOWDOWN:-1}
 # VEKTEST_SWEEP_BUDGET: seconds after which no further run starts (the runs
 # go singles first, then the table's pairs, then the random pairs); the
 # runs left are counted.
@@ -102,6 +103,7 @@ awk -F '\t' -v seed="$seed" -v randpairs="$randpairs" -v slice="$slice" -v sourc
                         gkeys[g] = ks; gkind[g] = kind; gshort[g] = 1 }
     gcls[g] = addlist(gcls[g], cls[t]); gbod[g] = addlist(gbod[g], body(bod[t]))
     gnum[g] = gnum[g] (gnum[g] == "" ? "" : ",") t
+    gsecs[g] += (secs[t] > 0 ? secs[t] : 1)
     if (secs[t] < 0 || secs[t] > 1) gshort[g] = 0
   }
   # a text key: its default with every number replaced by v
@@ -159,7 +161,7 @@ awk -F '\t' -v seed="$seed" -v randpairs="$randpairs" -v slice="$slice" -v sourc
       split(x, p, US)
       ks = gkeys[x]; c = 0; m = split(ks, kp, ";")
       for (i = 1; i <= m; i++) if (kp[i] ~ count_keys) c = 1
-      line[++n] = p[1] US gcls[x] US gbod[x] US p[2] US ks US c US gnum[x] US gkind[x]
+      line[++n] = p[1] US gcls[x] US gbod[x] US p[2] US ks US c US gnum[x] US gkind[x] US gsecs[x]
     }
     if (slice > 0) {
       for (r = 1; r <= slice && n > 0; r++) {
@@ -173,8 +175,12 @@ awk -F '\t' -v seed="$seed" -v randpairs="$randpairs" -v slice="$slice" -v sourc
 # One run and its verdicts: "RUN NUMBER OUTCOME DETAIL" rows in $dir/N.v,
 # the runs tests in $dir/N.want.
 one_run() {
-  local n=$1 src=$2 classes=$3 bodies=$4 defs=$5 keys=$6 count=$7 tests=$8
-  timeout -s KILL "$limit" ./vektest -B "" -m -s "$dir/$n.sum" -S "$src" -c "$classes" \
+  local n=$1 src=$2 classes=$3 bodies=$4 defs=$5 keys=$6 count=$7 tests=$8 secs=${9:-1}
+  # the limit: the run's own, or its tests' harvest seconds times the
+  # build's slowdown (VEKTEST_SWEEP_SLOWDOWN: 1, a sanitized build 10 or
+  # more) and the limit again, where that is longer
+  local own=$(( limit + slowdown * secs ))
+  timeout -s KILL "$own" ./vektest -B "" -m -s "$dir/$n.sum" -S "$src" -c "$classes" \
     -T "$bodies" -D "$defs" </dev/null >"$dir/$n.out" 2>&1
   local rc=$?
   # how long the console had been silent when the limit ended the run
@@ -189,13 +195,13 @@ one_run() {
 run_list() {
   local list=$1 n src classes bodies defs keys count tests kind
   local -a pids=()
-  while IFS=$'\037' read -r n src classes bodies defs keys count tests kind; do
+  while IFS=$'\037' read -r n src classes bodies defs keys count tests kind secs; do
     if [ -n "$budget" ] && [ $(( $(date +%s) - started )) -ge "$budget" ]; then
       echo "$n" >>"$dir/unrun"
       continue
     fi
     # (stderr: the shell's word on a run the limit killed; the verdict says it)
-    one_run "$n" "$src" "$classes" "$bodies" "$defs" "$keys" "$count" "$tests" 2>/dev/null &
+    one_run "$n" "$src" "$classes" "$bodies" "$defs" "$keys" "$count" "$tests" "$secs" 2>/dev/null &
     pids+=($!)
     while [ ${#pids[@]} -ge "$jobs" ]; do
       wait -n 2>/dev/null || true
@@ -227,7 +233,7 @@ awk -F '\037' -v dir="$dir" '
     close(v)
     m = split($8, t, ","); rest = ""
     for (i = 1; i <= m; i++) if (!(t[i] in seen)) rest = rest (rest == "" ? "" : ",") t[i]
-    if (rest != "") print $1 "r" "\037" $2 "\037" $3 "\037" $4 "\037" $5 "\037" $6 "\037" $7 "\037" rest "\037" $9 }
+    if (rest != "") print $1 "r" "\037" $2 "\037" $3 "\037" $4 "\037" $5 "\037" $6 "\037" $7 "\037" rest "\037" $9 "\037" $10 }
 ' "$dir/runs" >"$dir/reruns"
 [ -s "$dir/reruns" ] && run_list "$dir/reruns"
 elapsed=$(( $(date +%s) - started ))

@@ -17,10 +17,11 @@ set_tests_properties(settings_sweep_slice PROPERTIES TIMEOUT 300)
 
 # The whole sweep: every key alone, every pair of the table, 2000 random
 # pairs (seed 1), on the sanitized build (-DVEKTEST_SANITIZE=ON), where a
-# run gets five minutes; on 3 cores about an hour.
+# run gets a minute and fifteen times its tests' harvest seconds. About
+# 42 000 runs: many hours on 3 cores (VEKTEST_SWEEP_BUDGET cuts it).
 if(VEKTEST_SANITIZE)
   add_test(NAME settings_sweep_full
-           COMMAND env VEKTEST_SWEEP_JOBS=6 VEKTEST_SWEEP_LIMIT=300 VEKTEST_SWEEP_DIR=sweep_full
+           COMMAND env VEKTEST_SWEEP_JOBS=6 VEKTEST_SWEEP_LIMIT=60 VEKTEST_SWEEP_SLOWDOWN=15 VEKTEST_SWEEP_DIR=sweep_full
                    bash ${VEKTEST_SETTINGS_DIR}/settings_sweep.sh ${VEKTEST_SETTINGS_TABLE} full 1 2000
            WORKING_DIRECTORY ${VEKTEST_RUN_DIR})
   set_tests_properties(settings_sweep_full PROPERTIES TIMEOUT 10800 LABELS full)
