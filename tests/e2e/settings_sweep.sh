@@ -62,6 +62,9 @@ budget=${VEKTEST_SWEEP_BUDGET:-}
 sources=${VEKTEST_SWEEP_SOURCES:-}
 # VEKTEST_SWEEP_SKIP_SOURCES: one that leaves out the sources it matches.
 skipsources=${VEKTEST_SWEEP_SKIP_SOURCES:-}
+# VEKTEST_SWEEP_KINDS: a regular expression of the kinds of run to make
+# (single, pair, random).
+kinds=${VEKTEST_SWEEP_KINDS:-}
 jobs=${VEKTEST_SWEEP_JOBS:-3}
 here=$(cd "$(dirname "$0")" && pwd)
 known=${VEKTEST_SWEEP_KNOWN:-$here/settings_known.txt}
@@ -79,7 +82,7 @@ awk -F '\t' -v OFS='\t' '$1 == "test" { print $2, $5, $6, $7, $8, $9 }' "$table"
 # The runs: "NUMBER<US>SOURCE<US>CLASSES<US>BODIES<US>DEFS<US>KEYS<US>COUNT<US>TESTS"
 # (US the unit separator), KEYS the keys set, COUNT 1 when one is a count,
 # TESTS the test numbers that ask them, KIND single, pair or random.
-awk -F '\t' -v seed="$seed" -v randpairs="$randpairs" -v slice="$slice" -v sources="$sources" -v skipsources="$skipsources" \
+awk -F '\t' -v seed="$seed" -v randpairs="$randpairs" -v slice="$slice" -v sources="$sources" -v skipsources="$skipsources" -v kinds="$kinds" \
     -v count_keys="$count_keys" -v pairs_awk="$here/settings_pairs.awk" '
   BEGIN { US = "\037"; srand(seed)
           ints[1] = "2147483647"; ints[2] = "-2147483648"; ints[3] = "0"; ints[4] = "-1"
@@ -158,6 +161,7 @@ awk -F '\t' -v seed="$seed" -v randpairs="$randpairs" -v slice="$slice" -v sourc
     for (g = 1; g <= ng; g++) {
       x = order[g]
       if (slice > 0 && !gshort[x]) continue
+      if (kinds != "" && gkind[x] !~ kinds) continue
       split(x, p, US)
       ks = gkeys[x]; c = 0; m = split(ks, kp, ";")
       for (i = 1; i <= m; i++) if (kp[i] ~ count_keys) c = 1
