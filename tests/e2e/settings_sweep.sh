@@ -53,6 +53,9 @@ else
 fi
 limit=${VEKTEST_SWEEP_LIMIT:-60}
 slowdown=${VEKTEST_SWEEP_SLOWDOWN:-1}
+# VEKTEST_SWEEP_MAX_LIMIT: no run longer than this, whatever its tests'
+# seconds (a run the limit ends while it still prints is cut, not hung).
+maxlimit=${VEKTEST_SWEEP_MAX_LIMIT:-}
 # VEKTEST_SWEEP_BUDGET: seconds after which no further run starts (the runs
 # go singles first, then the table's pairs, then the random pairs); the
 # runs left are counted.
@@ -184,6 +187,7 @@ one_run() {
   # build's slowdown (VEKTEST_SWEEP_SLOWDOWN: 1, a sanitized build 10 or
   # more) and the limit again, where that is longer
   local own=$(( limit + slowdown * secs ))
+  [ -z "$maxlimit" ] || [ "$own" -le "$maxlimit" ] || own=$maxlimit
   timeout -s KILL "$own" ./vektest -B "" -m -s "$dir/$n.sum" -S "$src" -c "$classes" \
     -T "$bodies" -D "$defs" </dev/null >"$dir/$n.out" 2>&1
   local rc=$?
