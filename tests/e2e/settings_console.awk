@@ -16,7 +16,9 @@
 #   refused     no result after a refusal at the question ("giving up")
 #   named       no result after a line that names a key the run set
 #   cut         ended by the time limit while the console still grew
-#               (quiet=SECONDS it had been silent): working, not hung
+#               (quiet=SECONDS it had been silent): working, not hung; or
+#               ended by a ceiling (capped=1) set below the time its tests
+#               took in the harvest times the build's slowdown
 #   long        killed at the time limit, silent, in a test where a key set
 #               is a count
 #   BAD-sanitizer, BAD-crash, BAD-hang, BAD-fail-after-refusal,
@@ -162,12 +164,15 @@ END {
         # The run ended inside this test.
         if (sanitizer) verdict("BAD-sanitizer", sanline)
         else if (rc == 137 && quiet + 0 < 15) verdict("cut", "still printing when the time limit ended it")
+        else if (rc == 137 && capped) verdict("cut", "ended by the ceiling on the limit, short of its tests' own time")
         else if (rc == 137 && countkeys) verdict("long", "killed at the time limit")
         else if (rc == 137) verdict("BAD-hang", "killed at the time limit")
         else if (rc >= 128) verdict("BAD-crash", "signal " (rc - 128))
         else verdict("BAD-crash", "exit status " rc " inside the test")
     } else if (aftersan) {
         cur = 0; verdict("BAD-sanitizer", aftersan)
+    } else if (rc == 137 && capped) {
+        cur = 0; verdict("cut", "ended by the ceiling on the limit after its tests")
     } else if (rc != 0 && rc != "") {
         cur = 0; verdict("BAD-crash", "exit status " rc " after the tests")
     }

@@ -186,15 +186,15 @@ one_run() {
   # the limit: the run's own, or its tests' harvest seconds times the
   # build's slowdown (VEKTEST_SWEEP_SLOWDOWN: 1, a sanitized build 10 or
   # more) and the limit again, where that is longer
-  local own=$(( limit + slowdown * secs ))
-  [ -z "$maxlimit" ] || [ "$own" -le "$maxlimit" ] || own=$maxlimit
+  local own=$(( limit + slowdown * secs )) capped=0
+  if [ -n "$maxlimit" ] && [ "$own" -gt "$maxlimit" ]; then own=$maxlimit; capped=1; fi
   timeout -s KILL "$own" ./vektest -B "" -m -s "$dir/$n.sum" -S "$src" -c "$classes" \
     -T "$bodies" -D "$defs" </dev/null >"$dir/$n.out" 2>&1
   local rc=$?
   # how long the console had been silent when the limit ended the run
   local quiet=0
   [ "$rc" != 137 ] || quiet=$(( $(date +%s) - $(stat -c %Y "$dir/$n.out") ))
-  awk -v mode=classify -v run="$n" -v rc="$rc" -v keys="$keys" -v countkeys="$count" -v quiet="$quiet" \
+  awk -v mode=classify -v run="$n" -v rc="$rc" -v keys="$keys" -v countkeys="$count" -v quiet="$quiet" -v capped="$capped" \
     -f "$here/settings_console.awk" "$dir/registry.tsv" "$dir/$n.out" >"$dir/$n.v"
   echo "$rc" >"$dir/$n.rc"
 }
