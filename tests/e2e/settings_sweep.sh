@@ -72,6 +72,10 @@ jobs=${VEKTEST_SWEEP_JOBS:-3}
 here=$(cd "$(dirname "$0")" && pwd)
 known=${VEKTEST_SWEEP_KNOWN:-$here/settings_known.txt}
 dir=${VEKTEST_SWEEP_DIR:-sweep_runs}
+# VEKTEST_SWEEP_RESUMMARY=1: no runs; the table and the bad outcomes again
+# from the runs in $dir that have ended (a sweep stopped before its end).
+resummary=${VEKTEST_SWEEP_RESUMMARY:-}
+if [ -z "$resummary" ]; then
 rm -rf "$dir"
 mkdir -p "$dir"
 
@@ -245,12 +249,19 @@ awk -F '\037' -v dir="$dir" '
 ' "$dir/runs" >"$dir/reruns"
 [ -s "$dir/reruns" ] && run_list "$dir/reruns"
 elapsed=$(( $(date +%s) - started ))
+else
+  elapsed=0
+  : >"$dir/unrun"
+  awk -F '\037' -v dir="$dir" '{ f = dir "/" $1 ".v"; if ((getline l < f) < 0) print $1; close(f) }' \
+    "$dir/runs" >"$dir/unrun"
+  [ -e "$dir/reruns" ] || : >"$dir/reruns"
+fi
 
 # The table and the bad outcomes.
 if [ -s "$dir/unrun" ]; then
   awk -F '\037' -v u="$dir/unrun" 'BEGIN { while ((getline l < u) > 0) skip[l] = 1 } !($1 in skip)' \
     "$dir/runs" >"$dir/runs.ran"
-  echo "settings sweep: the budget of $budget s left $(wc -l <"$dir/unrun") runs unrun"
+  echo "settings sweep: $(wc -l <"$dir/unrun") runs were not run (the time budget, or a sweep stopped early)"
 else
   cp "$dir/runs" "$dir/runs.ran"
 fi
@@ -283,7 +294,8 @@ awk -F '\t' -v dir="$dir" -v elapsed="$elapsed" -v limit="$limit" -v table="$tab
     next }
   {
     r = $1; t = $2
-    if (t != 0 && !((r, t) in want)) next     # a test the selection held besides
+    # a test the selection held besides: judged only where it went wrong
+    if (t != 0 && !((r, t) in want) && $3 !~ /^BAD-/) next
     if ((r, t) in judged) next
     judged[r, t] = 1
     outcomes[$3]++; total++
