@@ -146,7 +146,7 @@ function end_test(result,   o, g, nk, kk, i, k) {
     if (line ~ /(Enter|Select|Set bits of) [^ ].*, .*\??> ?$/) next
     if (line ~ /VEK Error/ && !refusal) { refusal = 1; refline = line }
     if (line ~ /giving up as with "!e"/ && !gaveup) { gaveup = 1; gaveline = line }
-    if (line ~ /[Nn]o memory|[Nn]ot enough memory|[Oo]ut of memory|[Mm]emory allocation/ && !memory) {
+    if (line ~ /[Nn]o memory|[Nn]ot enought? memory|[Oo]ut of memory|[Mm]emory allocation/ && !memory) {
         memory = 1; memline = line
     }
     if (!named) {
