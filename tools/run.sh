@@ -19,8 +19,10 @@
 # are.
 #
 # The last line says which file holds the result boxes. Arguments whose
-# first word is not an option, or is '-' or '--', are refused, and nothing
-# runs.
+# first word is not an option, or is '-' or begins with '--', are refused,
+# and nothing runs. Arguments that ask for the help (-h, -?, or -H with
+# examples) get vektest's help and nothing else: no test runs and no file
+# is opened, so none is emptied.
 #
 # VEKTEST_RUN_PRINT=1 prints the vektest command lines instead of building
 # and running them.
@@ -90,6 +92,9 @@ if [ $# -gt 0 ]; then
         --)
             echo "run.sh: '--' does not end the options: vektest takes it as an option of its own, with the words after it as its value, and would run the whole suite; start with an option (-f vekAddS runs one function's tests); nothing was run" >&2
             exit 2 ;;
+        --*)
+            echo "run.sh: '$1' is not an option of vektest's: it takes '--' as an option of its own with the rest as its value, and would run the whole suite; -h lists the options; nothing was run" >&2
+            exit 2 ;;
         -*) ;;
         *)
             echo "run.sh: '$1' is not an option: options start with '-' (-f vekAddS runs one function's tests); nothing was run" >&2
@@ -97,10 +102,39 @@ if [ $# -gt 0 ]; then
     esac
 fi
 
+# The help that the arguments ask for ('h' or 'H', nothing when they ask
+# for none), read as vektest reads its keys: the letters of a word up to the
+# first one that takes a value, which takes the rest. -? is the short help.
+help_asked() {
+    local asked='' word j key
+    for word in "$@"; do
+        [[ $word == -?* ]] || continue
+        for ((j = 1; j < ${#word}; j++)); do
+            key=${word:j:1}
+            [ "$key" = - ] && key=Z
+            [[ $value_keys == *"$key"* ]] || continue
+            case $key in
+                '?' | h) printf 'h\n'; return ;;
+                H) asked=H ;;
+            esac
+            break
+        done
+    done
+    [ -z "$asked" ] || printf '%s\n' "$asked"
+}
+help=$(help_asked "$@")
+
 if [ "${VEKTEST_RUN_PRINT:-}" != 1 ]; then
     cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVEKTEST_BUILD_TESTS=OFF >/dev/null
     cmake --build build -j"$(nproc)" --target vektest
     cd build/bin
+fi
+
+# vektest would open (and empty) the files the other options name before
+# it prints the help: the help key alone opens none.
+if [ -n "$help" ]; then
+    run_vektest -m "-$help"
+    exit 0
 fi
 
 if [ $# -gt 0 ]; then

@@ -7,8 +7,11 @@
 #    boxes in selection.sum unless the arguments name a summary file, so
 #    that it leaves the whole run's vektest.sum and vektest.csv alone;
 #  - the last line names the file that holds the boxes;
-#  - a first word that is not an option, or is '-' or '--', is refused,
-#    and nothing runs.
+#  - a first word that is not an option, or is '-' or begins with '--', is
+#    refused, and nothing runs;
+#  - a call that asks for the help (-h, -H, -?) gets vektest's help alone:
+#    no summary file is named, so none is emptied, and no file is said to
+#    hold result boxes.
 #   run_default_check.sh <path of tools/run.sh>
 set -u
 script=$1
@@ -103,5 +106,33 @@ for first in - --; do
     [ -z "$(ls -A "$tree" | grep -v '^tools$')" ] || fail "the refused '$first' made files: $(ls -A "$tree")"
     run "$first" vekAddS 2>/dev/null
     [ ${#calls[@]} -eq 0 ] || fail "a refused '$first' still runs vektest: ${calls[*]}"
+done
+# A first word that begins with '--' (a long option of other programs) is
+# no option of vektest's: it reads '--help' as -Z with the value 'help' and
+# would run the whole suite. Refused in one line, nothing made.
+for first in --help --version --f=vekAddS; do
+    said=$(bash "$tree/tools/run.sh" "$first" 2>&1)
+    status=$?
+    [ $status -eq 2 ] || fail "'$first' is not refused (exit $status)"
+    [ "$(printf '%s\n' "$said" | wc -l)" -eq 1 ] || fail "the refusal of '$first' is not one line: $said"
+    case $said in
+        "run.sh: '$first' "*"-h"*"nothing was run") ;;
+        *) fail "the refusal of '$first' does not point to -h and say that nothing ran: $said" ;;
+    esac
+    [ -z "$(ls -A "$tree" | grep -v '^tools$')" ] || fail "the refused '$first' made files: $(ls -A "$tree")"
+    run "$first" 2>/dev/null
+    [ ${#calls[@]} -eq 0 ] || fail "a refused '$first' still runs vektest: ${calls[*]}"
+done
+# Help, asked for alone or among other options: vektest's own help, short
+# (-h, -?) or with examples (-H), and no other option, so that no summary,
+# listing or performance file is opened (and emptied) and no test runs; the
+# last line does not send the user to a .sum.
+for row in "-h|-h" "-H|-H" "-?|-h" "-hx|-h" "-m -h|-h" "-f vekAddS -H|-H" "-s mine.sum -h|-h" \
+           "-C t.csv -l t.lst -H|-H"; do
+    args=${row%|*} want=${row#*|}
+    run $args
+    [ ${#calls[@]} -eq 1 ] || fail "'$args' makes ${#calls[@]} calls, not 1: ${calls[*]}"
+    [ "${calls[0]}" = "./vektest -m $want " ] || fail "'$args' does not call vektest's help alone: ${calls[0]}"
+    case $last in *"result boxes"*) fail "'$args' says a file holds result boxes: $last" ;; esac
 done
 echo "run_default_check: OK"

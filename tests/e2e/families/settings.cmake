@@ -1,0 +1,28 @@
+# Every key every registered test asks, driven at the limits
+# (tests/e2e/settings_sweep.sh) from one harvested table,
+# tests/e2e/settings_keys.tsv, that tests/e2e/settings_harvest.sh writes:
+#   cd build-tests/bin && bash ../../tests/e2e/settings_harvest.sh \
+#     ../../tests/e2e/settings_keys.tsv 3
+# (about 20 minutes on 3 cores; the pair rows come from settings_pairs.awk).
+set(VEKTEST_SETTINGS_DIR ${CMAKE_CURRENT_LIST_DIR}/..)
+set(VEKTEST_SETTINGS_TABLE ${VEKTEST_SETTINGS_DIR}/settings_keys.tsv)
+
+# CI: a fixed slice of 40 runs (seed 7) of tests that take at most a second,
+# six at a time (each run spends its first second asleep on the clock).
+add_test(NAME settings_sweep_slice
+         COMMAND env VEKTEST_SWEEP_JOBS=6 VEKTEST_SWEEP_LIMIT=30 VEKTEST_SWEEP_DIR=sweep_slice
+                 bash ${VEKTEST_SETTINGS_DIR}/settings_sweep.sh ${VEKTEST_SETTINGS_TABLE} slice 40 7
+         WORKING_DIRECTORY ${VEKTEST_RUN_DIR})
+set_tests_properties(settings_sweep_slice PROPERTIES TIMEOUT 300)
+
+# The whole sweep: every key alone, every pair of the table, 2000 random
+# pairs (seed 1), on the sanitized build (-DVEKTEST_SANITIZE=ON), where a
+# run gets a minute and fifteen times its tests' harvest seconds. About
+# 42 000 runs: many hours on 3 cores (VEKTEST_SWEEP_BUDGET cuts it).
+if(VEKTEST_SANITIZE)
+  add_test(NAME settings_sweep_full
+           COMMAND env VEKTEST_SWEEP_JOBS=6 VEKTEST_SWEEP_LIMIT=60 VEKTEST_SWEEP_SLOWDOWN=15 VEKTEST_SWEEP_DIR=sweep_full
+                   bash ${VEKTEST_SETTINGS_DIR}/settings_sweep.sh ${VEKTEST_SETTINGS_TABLE} full 1 2000
+           WORKING_DIRECTORY ${VEKTEST_RUN_DIR})
+  set_tests_properties(settings_sweep_full PROPERTIES TIMEOUT 10800 LABELS full)
+endif()

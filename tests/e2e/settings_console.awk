@@ -1,0 +1,179 @@
+# Reads one vektest console (batch mode) test by test, for
+# settings_harvest.sh (mode=harvest) and settings_sweep.sh (mode=classify).
+# The first file is the registry (NUMBER SOURCE CLASS FUNCTION NAME BODY,
+# tab-separated); each test's opening box is matched to the first registry
+# entry after the last one matched with the same five fields, so that two
+# tests with one name keep their numbers.
+#
+# mode=harvest, opening=DEFS: one row "NUMBER KEY TYPE DEFAULT DEFS" a
+# prompt, and "NUMBER '' '' '' DEFS SECONDS" a test that ended.
+#
+# mode=classify, run=N, rc=STATUS, keys=K1;K2 (the keys the run set),
+# countkeys=1 when one of them is a count of iterations: one row
+# "RUN NUMBER OUTCOME DETAIL" a test the console started. The outcomes:
+#   result      a result box (OK, WARNING; FAIL without a refusal before it)
+#   fail        FAIL, no refusal by the library before it (a result, shown)
+#   refused     no result after a refusal at the question ("giving up")
+#   named       no result after a line that names a key the run set
+#   cut         ended by the time limit while the console still grew
+#               (quiet=SECONDS it had been silent): working, not hung; or
+#               ended by a ceiling (capped=1) set below the time its tests
+#               took in the harvest times the build's slowdown
+#   long        killed at the time limit, silent, in a test where a key set
+#               is a count
+#   BAD-sanitizer, BAD-crash, BAD-hang, BAD-fail-after-refusal,
+#   BAD-memory-blamed, BAD-unnamed-end, BAD-gave-up-on-other-key (a key
+#   the run did not set refused its own default and gave up: the value
+#   typed to another key made it unusable, and the wrong key is named):
+#   never allowed.
+# A sanitizer report after the last test (a leak at exit) is row NUMBER 0.
+BEGIN { FS = "\t"; last = 0; cur = 0 }
+# (the registry's listing keeps a name's trailing blanks, a box drops them)
+FNR == NR {
+    n_reg++; num[n_reg] = $1
+    for (i = 2; i <= 6; i++) sub(/[ ]+$/, "", $i)
+    reg[n_reg] = $2 "\t" $3 "\t" $4 "\t" $5 "\t" $6; next
+}
+
+function field(line,   v) {
+    v = substr(line, index(line, ": ") + 2)
+    sub(/(│|║)[ \t]*$/, "", v)
+    sub(/[ \t]+$/, "", v)
+    return v
+}
+function match_test(key,   i) {
+    for (i = last + 1; i <= n_reg; i++) if (reg[i] == key) { last = i; return num[i] }
+    for (i = 1; i <= last; i++) if (reg[i] == key) { last = i; return num[i] }
+    return 0
+}
+# Whether text holds word w with no letter, digit or '_' on either side.
+function names(text, w,   p, rest, before, after) {
+    rest = text
+    while ((p = index(rest, w)) > 0) {
+        before = (p > 1) ? substr(rest, p - 1, 1) : ""
+        after = substr(rest, p + length(w), 1)
+        if (before !~ /[A-Za-z0-9_]/ && after !~ /[A-Za-z0-9_]/) return 1
+        rest = substr(rest, p + 1)
+    }
+    return 0
+}
+function start_test() {
+    cur = match_test(hS "\t" hc "\t" hf "\t" ht "\t" hT)
+    open = 1; refusal = 0; gaveup = 0; named = 0; memory = 0; sanitizer = 0; secs = -1
+    ended = 0
+}
+function verdict(outcome, detail) {
+    if (mode == "classify") printf "%s\t%d\t%s\t%s\n", run, cur, outcome, detail
+    open = 0; ended = 1
+}
+function end_test(result,   o, g, nk, kk, i, k) {
+    if (mode == "harvest") { printf "%d\t\t\t\t%s\t%d\n", cur, opening, secs; open = 0; return }
+    if (sanitizer) return verdict("BAD-sanitizer", sanline)
+    if (memory) return verdict("BAD-memory-blamed", memline)
+    if (result == "OK" || result == "WARNING") return verdict("result", result)
+    if (result == "FAIL") {
+        if (refusal) return verdict("BAD-fail-after-refusal", refline " / " resline)
+        return verdict("fail", resline)
+    }
+    if (gaveup) {
+        # the refusal must be of a key the run set: a key that gives up on
+        # its own default, because of a value typed to another, blames the
+        # wrong setting
+        g = gaveline
+        if (g ~ /keeps getting a value/) { sub(/^.*Read: /, "", g); sub(/ keeps getting.*$/, "", g) }
+        else if (g ~ /gives .* no value/) { sub(/^.* gives /, "", g); sub(/ no value.*$/, "", g) }
+        else if (g ~ /end of input and /) { sub(/^.*end of input and /, "", g); sub(/ has no value.*$/, "", g) }
+        sub(/^&/, "", g)
+        nk = split(keys, kk, ";")
+        for (i = 1; i <= nk; i++) { k = kk[i]; sub(/^&/, "", k); if (k == g) return verdict("refused", gaveline) }
+        return verdict("BAD-gave-up-on-other-key", gaveline)
+    }
+    if (named) return verdict("named", namedline)
+    return verdict("BAD-unnamed-end", resline)
+}
+
+# The opening box (single-line sides) names the test.
+/^│<f>unction  : / { hf = field($0); next }
+/^│<t>est      : / { ht = field($0); next }
+/^│<c>lass     : / { hc = field($0); next }
+/^│<T>est body : / { hT = field($0); sub(/[ ]+line: [0-9]+$/, "", hT); next }
+/^│<S>ource    : / { hS = field($0); start_test(); next }
+
+# The closing box: the test's time and result.
+/^║<c>lass     : / {
+    if (match($0, /[0-9][0-9]:[0-9][0-9]:[0-9][0-9]\//)) {
+        t = substr($0, RSTART, 8)
+        secs = substr(t, 1, 2) * 3600 + substr(t, 4, 2) * 60 + substr(t, 7, 2)
+    }
+    next
+}
+/^║<R>esult    : / {
+    if (!open) next
+    resline = field($0)
+    r = resline; sub(/.*[ ]/, "", r)
+    if (r != "OK" && r != "FAIL" && r != "WARNING") r = "UNDEF"
+    end_test(r)
+    next
+}
+/^-Test .* ended without a result\.$/ { if (open) { resline = $0; end_test("NONE") } ; next }
+
+{
+    line = $0
+    if (mode == "harvest" && open &&
+        match(line, /(Enter|Select|Set bits of) [^ ].*, .*\??> ?$/)) {
+        p = substr(line, RSTART)
+        sub(/^(Enter|Select|Set bits of) /, "", p)
+        k = index(p, ", ")
+        key = substr(p, 1, k - 1)
+        rest = substr(p, k + 2)
+        sub(/ ?\??> ?$/, "", rest)
+        def = ""; type = rest
+        if (match(rest, /, \[.*\]$/)) {
+            type = substr(rest, 1, RSTART - 1)
+            def = substr(rest, RSTART + 3, RLENGTH - 4)
+        }
+        printf "%d\t%s\t%s\t%s\t%s\n", cur, key, type, def, opening
+        next
+    }
+    if (mode != "classify") next
+    if (line ~ /runtime error:|ERROR: AddressSanitizer|ERROR: LeakSanitizer|SUMMARY: (Address|Undefined|Leak)Sanitizer/) {
+        if (!sanitizer) sanline = line
+        sanitizer = 1
+        if (!open) { aftersan = aftersan ? aftersan : line }
+        next
+    }
+    if (!open) next
+    if (line ~ /(Enter|Select|Set bits of) [^ ].*, .*\??> ?$/) next
+    if (line ~ /VEK Error/ && !refusal) { refusal = 1; refline = line }
+    if (line ~ /giving up as with "!e"/ && !gaveup) { gaveup = 1; gaveline = line }
+    if (line ~ /[Nn]o memory|[Nn]ot enought? memory|[Oo]ut of memory|[Mm]emory allocation/ && !memory) {
+        memory = 1; memline = line
+    }
+    if (!named) {
+        nk = split(keys, kk, ";")
+        for (i = 1; i <= nk; i++) if (kk[i] != "" && names(line, kk[i])) { named = 1; namedline = line; break }
+    }
+}
+
+END {
+    if (mode != "classify") {
+        if (open) printf "%d\t\t\t\t%s\t%d\n", cur, opening, -1
+        exit
+    }
+    if (open) {
+        # The run ended inside this test.
+        if (sanitizer) verdict("BAD-sanitizer", sanline)
+        else if (rc == 137 && quiet + 0 < 15) verdict("cut", "still printing when the time limit ended it")
+        else if (rc == 137 && capped) verdict("cut", "ended by the ceiling on the limit, short of its tests' own time")
+        else if (rc == 137 && countkeys) verdict("long", "killed at the time limit")
+        else if (rc == 137) verdict("BAD-hang", "killed at the time limit")
+        else if (rc >= 128) verdict("BAD-crash", "signal " (rc - 128))
+        else verdict("BAD-crash", "exit status " rc " inside the test")
+    } else if (aftersan) {
+        cur = 0; verdict("BAD-sanitizer", aftersan)
+    } else if (rc == 137 && capped) {
+        cur = 0; verdict("cut", "ended by the ceiling on the limit after its tests")
+    } else if (rc != 0 && rc != "") {
+        cur = 0; verdict("BAD-crash", "exit status " rc " after the tests")
+    }
+}

@@ -1,0 +1,242 @@
+#!/usr/bin/env bash
+# Harvests every key that every registered test asks: the table that
+# tests/e2e/settings_sweep.sh drives at the limits.
+#
+#   settings_harvest.sh TABLE [JOBS [--table-only]]   (from <build>/bin)
+#
+# Every registered test runs once in batch (-B "" -m: every question takes
+# its default) under its short profile: the timing tests under the main
+# command's profile (tools/run.sh, README), every other test at its
+# defaults. The console's prompts ("Enter KEY, type, [default] > ",
+# "Select KEY, A/B, [default] > ", "Set bits of KEY, ...") are read between
+# a test's opening box and its end, so each key belongs to the test that
+# asked it. A key whose answer is a choice (a Select, or a text whose
+# default is a yes or a no) is a switch: the tests that ask it run again
+# with each other answer defined, and the keys that only such an answer
+# opens are kept with the answers that open them; up to three rounds, so a
+# switch behind a switch is followed too.
+#
+# TABLE, tab-separated, one row a key a test asks (test number in the
+# registry's order, as `vektest -S ? -c ? -f ? -t ? -T ?` lists it):
+#   key  NUMBER  KEY  TYPE  DEFAULT  OPENING
+# OPENING: the definitions that open the key ("" where the defaults ask
+# it), written as -D takes them (a;b). And one row a registered test:
+#   test  NUMBER  SECONDS  PROFILE  SOURCE  CLASS  FUNCTION  NAME  BODY
+# SECONDS: how long its harvest run took (the sweep's CI slice keeps to
+# short tests), PROFILE the definitions every run of it starts with. Then
+# the pairs of keys a test combines into one bound (settings_pairs.awk):
+#   pair  NUMBER  KEY1  KEY2  WHY
+set -u
+table=${1:?usage: settings_harvest.sh TABLE [JOBS]}
+jobs=${2:-3}
+limit=${VEKTEST_HARVEST_LIMIT:-900}
+# The timing tests' short profile (tools/run.sh): the harvest leaves out the
+# two settings that every timing test, or the cross-correlation's, asks so
+# that their prompts show; the switches autoData, customLoops and nLoops keep
+# each run short and are the frame of every timing run, not swept.
+timing_profile="autoData=n;customLoops=yes;nLoops=1"
+run_profile="$timing_profile;cacheLineOffset=3;templateSize=16x16"
+here=$(cd "$(dirname "$0")" && pwd)
+dir=harvest_runs
+
+# The sweep's short profile of the families whose default run is long: the
+# definitions CI's short runs give them (tests/e2e/families), read by the
+# source's name. The harvest itself runs every test at its defaults, so that
+# every key shows its prompt; the sweep starts each run of such a test with
+# its profile, and does not sweep the choices the profile makes (Y_Param:
+# the convolution tests' typed sizes in place of their random data sets).
+profiles=(
+  "cqacnv2d|WasTime=12345;Y_Param=Y;Width_L=8;Width_H=12;Height_L=8;Height_H=12;Roi_Off=4"
+  "cqacnvfp|WasTime=12345;Y_Param=Y;Width_L=8;Width_H=12;Height_L=8;Height_H=12;Roi_Off=4"
+  "cqafxfil|WasTime=12345;nFix=6"
+  "cqablur|WasTime=12345"
+  "cqacsep2|WasTime=12345"
+  "cnanlfm|wmax=6;hmax=6"
+  "cmadecim|_roi=n,y;nChannels=1,3,a4;srcWidth_MinMaxStep=16,80,16;dstWidth_MinMaxStep=16,80,16;tileWidth_MinMaxStep=16,48,16"
+  "cxacmdfl|__TestMode=Custom;__Depth=8U;width=33;height=33;min_xOffsetROI=7;max_xOffsetROI=16;step_xOffsetROI=9;yOffsetROI=7;min_widthROI=5;max_widthROI=5;step_widthROI=1;min_heightROI=5;max_heightROI=5;step_heightROI=1;min_maskCols=3;max_maskCols=7;step_maskCols=4;min_maskRows=3;max_maskRows=7;step_maskRows=4"
+  "cmd[a-z]*|ExpertTile=nn,tt"
+  "cvanoise|seed=12345;setNumber=1"
+)
+
+# TABLE --table-only: writes the table again from the runs of the last
+# harvest (harvest_runs/), after a change to the profiles or the pair rule.
+table_only=0 from_round=0
+[ "${3:-}" = --table-only ] && table_only=1
+# TABLE JOBS --from-round1: keeps round 0 of the last harvest and harvests
+# the answers behind its switches again.
+[ "${3:-}" = --from-round1 ] && from_round=1
+if [ $table_only = 0 ]; then
+if [ $from_round = 0 ]; then
+rm -rf "$dir"
+mkdir -p "$dir"
+
+# The registry, one test a line: NUMBER SOURCE CLASS FUNCTION NAME BODY.
+./vektest -B "" -m -S ? -c ? -f ? -t ? -T ? </dev/null 2>&1 |
+  awk '/^ \[.*\]$/ {
+         line = substr($0, 3, length($0) - 3)
+         n = split(line, f, /\] \[/)
+         if (n != 5) next
+         printf "%d\t%s\t%s\t%s\t%s\t%s\n", ++i, f[1], f[2], f[3], f[4], f[5]
+       }' >"$dir/registry.tsv"
+fi
+# VEKTEST_HARVEST_SOURCES (an extended regular expression) keeps the
+# harvest to the sources it matches, to try the harvest on a few.
+only=${VEKTEST_HARVEST_SOURCES:-}
+registered=$(wc -l <"$dir/registry.tsv")
+[ "$registered" -gt 0 ] || { echo "settings_harvest: no test is registered"; exit 1; }
+
+# The runs of a round: one line "SOURCE CLASSES BODIES DEFS OPENING NUMBERS"
+# each (separated by the unit separator \037: a field may be empty), in
+# $dir/round.R. The selection is the source, its classes and the bodies
+# (a body with an argument by its name and '*': -T selects a body by its
+# name without the argument); it may hold a test more than the numbers
+# name, which is harmless: the console says which test asked what.
+run_round() {
+  local round=$1 n=0 src classes bodies defs opening numbers
+  : >"$dir/ran.$round"
+  local -a pids=()
+  while IFS=$'\037' read -r src classes bodies defs opening numbers; do
+    n=$((n + 1))
+    local -a args=(-B "" -m -s "$dir/r$round.$n.sum" -S "$src" -c "$classes" -T "$bodies")
+    [ -z "$defs" ] || args+=(-D "$defs")
+    (
+      timeout -s KILL "$limit" ./vektest "${args[@]}" </dev/null >"$dir/r$round.$n.out" 2>&1
+      printf '%s\037%s\037%s\n' "$n" "$?" "$opening" >>"$dir/ran.$round.$n"
+    ) &
+    pids+=($!)
+    if [ ${#pids[@]} -ge "$jobs" ]; then
+      wait -n 2>/dev/null || true
+      local -a alive=()
+      local p
+      for p in "${pids[@]}"; do kill -0 "$p" 2>/dev/null && alive+=("$p"); done
+      pids=("${alive[@]+"${alive[@]}"}")
+    fi
+  done <"$dir/round.$round"
+  wait
+  cat "$dir"/ran.$round.* >"$dir/ran.$round" 2>/dev/null
+  rm -f "$dir"/ran.$round.*
+}
+
+# Reads the consoles of a round into "NUMBER KEY TYPE DEFAULT OPENING
+# SECONDS" rows ($dir/found.R): the prompts each test showed, and one row
+# with the key "" a test that ran (its seconds).
+read_round() {
+  local round=$1 n rc opening
+  : >"$dir/found.$round"
+  while IFS=$'\037' read -r n rc opening; do
+    [ "$rc" = 0 ] || echo "settings_harvest: round $round run $n ended with status $rc" >&2
+    awk -v opening="$opening" -v mode=harvest -f "$here/settings_console.awk" \
+      "$dir/registry.tsv" "$dir/r$round.$n.out" >>"$dir/found.$round"
+  done <"$dir/ran.$round"
+}
+
+# Round 0: every test at its profile, one run a source and class kind.
+awk -F '\t' -v tp="$timing_profile" -v only="$only" '
+  only != "" && $2 !~ only { next }
+  { kind = ($3 == "Timing") ? "T" : "O"; k = $2 "\t" kind
+    if (!(k in cls)) { order[++n] = k; cls[k] = ""; bod[k] = ""; num[k] = "" }
+    if (index(";" cls[k] ";", ";" $3 ";") == 0) cls[k] = cls[k] (cls[k] == "" ? "" : ";") $3
+    b = $6
+    if (b ~ /\(/) { sub(/\(.*/, "", b); b = b "*" }
+    if (index(";" bod[k] ";", ";" b ";") == 0) bod[k] = bod[k] (bod[k] == "" ? "" : ";") b
+    num[k] = num[k] (num[k] == "" ? "" : ",") $1 }
+  END { for (i = 1; i <= n; i++) { k = order[i]; split(k, p, "\t")
+          printf "%s\037%s\037%s\037%s\037\037%s\n", p[1], cls[k], bod[k], (p[2] == "T" ? tp : ""), num[k] } }
+' "$dir/registry.tsv" >"$dir/round.0"
+if [ $from_round = 0 ]; then
+  run_round 0
+  read_round 0
+else
+  rm -f "$dir"/found.[1-9]* "$dir"/ran.[1-9]* "$dir"/r[1-9].*
+fi
+
+# Rounds 1-3: the switches found in the last round, each other answer. The
+# switches of one source (under one opening) change together: run j gives
+# every switch its j-th other answer, so that a source takes as many runs
+# as its switch with the most answers has, not one a switch and answer; a
+# key found is kept with the whole set of answers that opened it; a choice
+# of many answers (a depth, a tiling) is followed by its first three other
+# answers, which keeps a source to three runs a round. These
+# runs are cut after VEKTEST_HARVEST_LATER_LIMIT seconds (default 120): a
+# test asks its keys as it starts.
+later_limit=${VEKTEST_HARVEST_LATER_LIMIT:-120}
+for round in 1 2 3; do
+  prev=$((round - 1))
+  # Keys a test asked before the last round: not switches to follow again.
+  earlier=$dir/earlier.$round
+  : >"$earlier"
+  for ((r = 0; r < prev; r++)); do cat "$dir/found.$r" >>"$earlier"; done
+  awk -F '\t' -v tp="$timing_profile" '
+    FILENAME == ARGV[1] { src[$1] = $2; cls[$1] = $3; bod[$1] = $6; timing[$1] = ($3 == "Timing")
+                          if (bod[$1] ~ /\(/) { sub(/\(.*/, "", bod[$1]); bod[$1] = bod[$1] "*" }
+                          next }
+    FILENAME == ARGV[2] { if ($2 != "") seen[$1 SUBSEP $2] = 1; next }
+    $2 == "" || (($1 SUBSEP $2) in seen) { next }
+    {
+      alts = ""
+      if ($3 ~ /\//) {
+        m = split($3, ch, "/")
+        for (i = 1; i <= m; i++) if (ch[i] != $4 && ch[i] != "") alts = alts (alts == "" ? "" : "\t") ch[i]
+      } else if ($3 == "text" && $4 ~ /^([YyNn]|[Yy]es|[Nn]o)$/) {
+        alts = ($4 ~ /^[Yy]/) ? "n" : "y"
+      }
+      if (alts == "") next
+      g = src[$1] SUBSEP $5
+      if (!(g in gn)) { order[++n] = g; gn[g] = 0; c[g] = ""; b[g] = ""; nums[g] = ""; tim[g] = timing[$1] }
+      if (!((g, $2) in gk)) {
+        gk[g, $2] = 1
+        m = split(alts, a, "\t")
+        if (m > 3) m = 3
+        for (i = 1; i <= m; i++) set[g, i] = set[g, i] (set[g, i] == "" ? "" : ";") $2 "=" a[i]
+        if (m > gn[g]) gn[g] = m
+      }
+      if (index(";" c[g] ";", ";" cls[$1] ";") == 0) c[g] = c[g] (c[g] == "" ? "" : ";") cls[$1]
+      if (index(";" b[g] ";", ";" bod[$1] ";") == 0) b[g] = b[g] (b[g] == "" ? "" : ";") bod[$1]
+      if (index("," nums[g] ",", "," $1 ",") == 0) nums[g] = nums[g] (nums[g] == "" ? "" : ",") $1
+    }
+    END { for (i = 1; i <= n; i++) { g = order[i]; split(g, p, SUBSEP)
+            for (j = 1; j <= gn[g]; j++) {
+              open = p[2] (p[2] == "" ? "" : ";") set[g, j]
+              printf "%s\037%s\037%s\037%s\037%s\037%s\n", p[1], c[g], b[g], (tim[g] ? tp ";" : "") open, open, nums[g]
+            } } }
+  ' "$dir/registry.tsv" "$earlier" "$dir/found.$prev" >"$dir/round.$round"
+  [ -s "$dir/round.$round" ] || break
+  limit=$later_limit
+  run_round "$round"
+  read_round "$round"
+done
+
+fi
+
+# The table: the first opening under which a test asked a key, and one row
+# a registered test.
+{
+  echo "# Every key every registered test asks, harvested by"
+  echo "# tests/e2e/settings_harvest.sh; regenerate it with that script (see its"
+  echo "# head), do not edit it by hand."
+  printf '%s\n' "${profiles[@]}" >"$dir/profiles"
+  cat "$dir"/found.[0-9]* | awk -F '\t' -v tp="$run_profile" -v pf="$dir/profiles" '
+    BEGIN { while ((getline l < pf) > 0) { np++; pn[np] = substr(l, 1, index(l, "|") - 1); pd[np] = substr(l, index(l, "|") + 1) } }
+    function profile(i,   f, j, base) {
+      if (timing[i]) return tp
+      split(reg[i], f, "\t"); base = f[2]; sub(/^.*\//, "", base); sub(/\.[^.]*$/, "", base)
+      for (j = 1; j <= np; j++) if (base ~ ("^(" pn[j] ")$")) return pd[j]
+      return ""
+    }
+    FILENAME == ARGV[1] { reg[$1] = $0; timing[$1] = ($3 == "Timing"); next }
+    $2 == "" { if (!($1 in secs)) secs[$1] = $6; next }
+    !(($1 SUBSEP $2) in have) { have[$1 SUBSEP $2] = 1
+      rows[++n] = "key\t" $1 "\t" $2 "\t" $3 "\t" $4 "\t" $5 }
+    END {
+      for (i = 1; i in reg; i++) {
+        split(reg[i], f, "\t")
+        printf "test\t%d\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n", i, (i in secs ? secs[i] : -1),
+               profile(i), f[2], f[3], f[4], f[5], f[6]
+      }
+      for (i = 1; i <= n; i++) print rows[i]
+    }
+  ' "$dir/registry.tsv" -
+} | awk -f "$here/settings_pairs.awk" >"$table.new"
+mv "$table.new" "$table"
+awk -F "\t" '$1 == "key" { k++; if (!($2 in t)) { t[$2] = 1; nt++ } } $1 == "test" { r++ }
+  END { printf "settings_harvest: %d registered tests, %d ask something, %d keys asked\n", r, nt, k }' "$table"

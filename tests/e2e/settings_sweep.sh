@@ -1,0 +1,329 @@
+#!/usr/bin/env bash
+# Drives every key of the harvested table (settings_harvest.sh) at the
+# limits and judges each test of each run.
+#
+#   settings_sweep.sh TABLE full [SEED] [RANDOM_PAIRS]
+#   settings_sweep.sh TABLE slice RUNS [SEED]
+#
+# From <build>/bin. The runs:
+#  - every key alone at 2147483647, -2147483648, 0, -1, an empty word, a
+#    word and 1e308; a key read as a text also with its default's numbers
+#    all replaced by each of the four int limits (a size "64x64", a
+#    fraction "7/3", a demonstration's "w=265,h=215");
+#  - every pair of the table (keys a test combines into one bound) at the
+#    four int limits each, 16 runs a pair;
+#  - RANDOM_PAIRS pairs (default 0) of other numeric keys of one test,
+#    drawn with SEED, at the four int limits.
+# A run holds every test of one source that asks the key (or pair) under
+# the same profile and opening answers: vektest -B "" -m -S SOURCE -c
+# CLASSES -T BODIES -D "PROFILE;OPENING;KEY=VALUE", killed after
+# VEKTEST_SWEEP_LIMIT seconds (default 60), VEKTEST_SWEEP_JOBS at a time
+# (default 3; a run spends its first second asleep on the clock). "slice"
+# keeps RUNS of these runs, drawn with SEED from those whose tests took at
+# most a second in the harvest: CI's short fixed slice.
+#
+# Each test a run started gets one outcome (settings_console.awk): its
+# result, a refusal at the question, an end after a line that names the
+# key, a long run of a count killed at the limit; or a bad one: a sanitizer
+# report, a crash, a hang, a FAIL after the library refused what the test
+# passed on, a line that blames memory, an end that names nothing. The
+# sweep prints the table (tests, keys, pairs, runs, outcomes) and the bad
+# outcomes grouped by cause, each with a command line that shows it (all of
+# them, each with its command line, in $dir/bad); status 1 when there is
+# one. A bad outcome that a row of settings_known.txt matches (a fault known
+# and being fixed) is listed as known and does not count.
+# Tests that a crash kept from running are run again without the test that
+# crashed (once); those still not reached, or not reached before the limit,
+# are counted, not judged. A run that the limit ends while its console still
+# grows (a line in its last 15 seconds) is cut, not hung: the test was
+# working through its data sets (a test whose value was refused goes on at
+# its default); a silent one is a hang, or a long run where a key set is a
+# count.
+set -u
+table=${1:?usage: settings_sweep.sh TABLE full|slice ...}
+mode=${2:-full}
+if [ "$mode" = slice ]; then
+  slice=${3:-40}
+  seed=${4:-1}
+  randpairs=0
+else
+  slice=0
+  seed=${3:-1}
+  randpairs=${4:-0}
+fi
+limit=${VEKTEST_SWEEP_LIMIT:-60}
+slowdown=${VEKTEST_SWEEP_SLOWDOWN:-1}
+# VEKTEST_SWEEP_MAX_LIMIT: no run longer than this, whatever its tests'
+# seconds (a run the limit ends while it still prints is cut, not hung).
+maxlimit=${VEKTEST_SWEEP_MAX_LIMIT:-}
+# VEKTEST_SWEEP_BUDGET: seconds after which no further run starts (the runs
+# go singles first, then the table's pairs, then the random pairs); the
+# runs left are counted.
+budget=${VEKTEST_SWEEP_BUDGET:-}
+# VEKTEST_SWEEP_SOURCES: an extended regular expression that keeps the sweep
+# to the tests of the sources it matches (a fault's family first).
+sources=${VEKTEST_SWEEP_SOURCES:-}
+# VEKTEST_SWEEP_SKIP_SOURCES: one that leaves out the sources it matches.
+skipsources=${VEKTEST_SWEEP_SKIP_SOURCES:-}
+# VEKTEST_SWEEP_KINDS: a regular expression of the kinds of run to make
+# (single, pair, random).
+kinds=${VEKTEST_SWEEP_KINDS:-}
+jobs=${VEKTEST_SWEEP_JOBS:-3}
+here=$(cd "$(dirname "$0")" && pwd)
+known=${VEKTEST_SWEEP_KNOWN:-$here/settings_known.txt}
+dir=${VEKTEST_SWEEP_DIR:-sweep_runs}
+# VEKTEST_SWEEP_RESUMMARY=1: no runs; the table and the bad outcomes again
+# from the runs in $dir that have ended (a sweep stopped before its end).
+resummary=${VEKTEST_SWEEP_RESUMMARY:-}
+if [ -z "$resummary" ]; then
+rm -rf "$dir"
+mkdir -p "$dir"
+
+# Keys that count iterations: a run killed at the limit while such a key
+# was set is a long run that the value asked for.
+count_keys='^n[A-Z]|^N_|[Ll]oops?|[Rr]ep(eat)?s?$|^nrep|[Ii]ter|[Cc]ount|[Nn]umber|[Pp]ass|[Tt]imes|[Ss]ets?$|^nFix'
+
+# The registry in the console reader's form, from the table's test rows.
+awk -F '\t' -v OFS='\t' '$1 == "test" { print $2, $5, $6, $7, $8, $9 }' "$table" >"$dir/registry.tsv"
+
+# The runs: "NUMBER<US>SOURCE<US>CLASSES<US>BODIES<US>DEFS<US>KEYS<US>COUNT<US>TESTS"
+# (US the unit separator), KEYS the keys set, COUNT 1 when one is a count,
+# TESTS the test numbers that ask them, KIND single, pair or random.
+awk -F '\t' -v seed="$seed" -v randpairs="$randpairs" -v slice="$slice" -v sources="$sources" -v skipsources="$skipsources" -v kinds="$kinds" \
+    -v count_keys="$count_keys" -v pairs_awk="$here/settings_pairs.awk" '
+  BEGIN { US = "\037"; srand(seed)
+          ints[1] = "2147483647"; ints[2] = "-2147483648"; ints[3] = "0"; ints[4] = "-1"
+          nwords = split("2147483647|-2147483648|0|-1||abc|1e308", words, "|") }
+  function numeric(t) { return t == "int" || t == "long" || t == "short" }
+  function body(b) { if (b ~ /\(/) { sub(/\(.*/, "", b); b = b "*" } return b }
+  function addlist(list, item) {
+    return index(";" list ";", ";" item ";") ? list : list (list == "" ? "" : ";") item }
+  # one run for test t with the assignments defs (keys ks, kind k)
+  function want(t, opening, defs, ks, kind,   g, d, base) {
+    d = prof[t]
+    if (opening != "") d = d (d == "" ? "" : ";") opening
+    d = d (d == "" ? "" : ";") defs
+    # vektest refuses a command line past 1023 characters: a group that
+    # would grow past 900 goes on in a run of its own
+    base = src[t] US d; g = base US (chunk[base] + 0)
+    if ((g in gcls) && index(";" gbod[g] ";", ";" body(bod[t]) ";") == 0 &&
+        length(base) + length(gcls[g]) + length(gbod[g]) + length(bod[t]) > 900)
+      g = base US (++chunk[base])
+    if (!(g in gcls)) { order[++ng] = g; gcls[g] = ""; gbod[g] = ""; gnum[g] = ""
+                        gkeys[g] = ks; gkind[g] = kind; gshort[g] = 1 }
+    gcls[g] = addlist(gcls[g], cls[t]); gbod[g] = addlist(gbod[g], body(bod[t]))
+    gnum[g] = gnum[g] (gnum[g] == "" ? "" : ",") t
+    gsecs[g] += (secs[t] > 0 ? secs[t] : 1)
+    if (secs[t] < 0 || secs[t] > 1) gshort[g] = 0
+  }
+  # a text key: its default with every number replaced by v
+  function numbers_to(def, v,   out) { out = def; gsub(/-?[0-9]+/, v, out); return out }
+  $1 == "test" && ((sources != "" && $5 !~ sources) || (skipsources != "" && $5 ~ skipsources)) { skip[$2] = 1; next }
+  ($2 in skip) { next }
+  $1 == "test" { if ($2 + 0 > maxtest) maxtest = $2 + 0; src[$2] = $5; cls[$2] = $6; bod[$2] = $9; prof[$2] = $4; secs[$2] = $3 + 0; next }
+  $1 == "key" {
+    t = $2; k = $3; opening[t, k] = $6
+    # a choice the profile makes is the frame of its runs, not swept
+    if ($4 ~ /\// && index(";" prof[t], ";" k "=")) next
+    nk[t]++; kk[t, nk[t]] = k; kt[t, nk[t]] = $4; ko[t, nk[t]] = $6
+    for (i = 1; i <= nwords; i++) want(t, $6, k "=" words[i], k, "single")
+    if ($4 == "text" && $5 ~ /[0-9]/)
+      for (i = 1; i <= 4; i++) want(t, $6, k "=" numbers_to($5, ints[i]), k, "single")
+    next
+  }
+  $1 == "pair" {
+    paired[$2, $3, $4] = paired[$2, $4, $3] = 1
+    op = opening[$2, $3]; n2 = split(opening[$2, $4], o2, ";")
+    for (i = 1; i <= n2; i++) op = addlist(op, o2[i])
+    for (i = 1; i <= 4; i++) for (j = 1; j <= 4; j++)
+      want($2, op, $3 "=" ints[i] ";" $4 "=" ints[j], $3 ";" $4, "pair")
+    next
+  }
+  END {
+    # random pairs of numeric keys of one test that the table does not pair
+    nc = 0
+    # (in the order of the registry, so that the seed alone fixes the draw)
+    if (randpairs > 0) for (t = 1; t <= maxtest; t++) for (i = 1; i <= nk[t]; i++) for (j = i + 1; j <= nk[t]; j++)
+      if (numeric(kt[t, i]) && numeric(kt[t, j]) && !((t, kk[t, i], kk[t, j]) in paired))
+        { cand[++nc] = t SUBSEP i SUBSEP j }
+    for (r = 1; r <= randpairs && nc > 0; r++) {
+      x = 1 + int(rand() * nc); split(cand[x], p, SUBSEP); cand[x] = cand[nc--]
+      t = p[1]; i = p[2]; j = p[3]
+      op = ko[t, i]
+      if (ko[t, j] != "" && index(";" op ";", ";" ko[t, j] ";") == 0) op = op (op == "" ? "" : ";") ko[t, j]
+      want(t, op, kk[t, i] "=" ints[1 + int(rand() * 4)] ";" kk[t, j] "=" ints[1 + int(rand() * 4)],
+           kk[t, i] ";" kk[t, j], "random")
+    }
+    # the order the runs start in, which a time budget cuts: the singles at
+    # the int limits (a text at its limits too), the table pairs, the
+    # singles at the words, the random pairs
+    for (g = 1; g <= ng; g++) {
+      x = order[g]; split(x, p, US); d = p[2]; sub(/^.*;/, "", d); sub(/^[^=]*=/, "", d)
+      rank = (gkind[x] == "single") ? ((d == "" || d == "abc" || d == "1e308") ? 3 : 1) : (gkind[x] == "pair" ? 2 : 4)
+      byrank[rank, ++nr[rank]] = x
+    }
+    ng = 0
+    for (rank = 1; rank <= 4; rank++) for (i = 1; i <= nr[rank]; i++) order[++ng] = byrank[rank, i]
+    n = 0
+    for (g = 1; g <= ng; g++) {
+      x = order[g]
+      if (slice > 0 && !gshort[x]) continue
+      if (kinds != "" && gkind[x] !~ kinds) continue
+      split(x, p, US)
+      ks = gkeys[x]; c = 0; m = split(ks, kp, ";")
+      for (i = 1; i <= m; i++) if (kp[i] ~ count_keys) c = 1
+      line[++n] = p[1] US gcls[x] US gbod[x] US p[2] US ks US c US gnum[x] US gkind[x] US gsecs[x]
+    }
+    if (slice > 0) {
+      for (r = 1; r <= slice && n > 0; r++) {
+        x = 1 + int(rand() * n); keep[r] = line[x]; line[x] = line[n--]
+      }
+      for (i = 1; i < r; i++) print i US keep[i]
+    } else for (i = 1; i <= n; i++) print i US line[i]
+  }
+' "$table" >"$dir/runs"
+
+# One run and its verdicts: "RUN NUMBER OUTCOME DETAIL" rows in $dir/N.v,
+# the runs tests in $dir/N.want.
+one_run() {
+  local n=$1 src=$2 classes=$3 bodies=$4 defs=$5 keys=$6 count=$7 tests=$8 secs=${9:-1}
+  # the limit: the run's own, or its tests' harvest seconds times the
+  # build's slowdown (VEKTEST_SWEEP_SLOWDOWN: 1, a sanitized build 10 or
+  # more) and the limit again, where that is longer
+  local own=$(( limit + slowdown * secs )) capped=0
+  if [ -n "$maxlimit" ] && [ "$own" -gt "$maxlimit" ]; then own=$maxlimit; capped=1; fi
+  timeout -s KILL "$own" ./vektest -B "" -m -s "$dir/$n.sum" -S "$src" -c "$classes" \
+    -T "$bodies" -D "$defs" </dev/null >"$dir/$n.out" 2>&1
+  local rc=$?
+  # how long the console had been silent when the limit ended the run
+  local quiet=0
+  [ "$rc" != 137 ] || quiet=$(( $(date +%s) - $(stat -c %Y "$dir/$n.out") ))
+  awk -v mode=classify -v run="$n" -v rc="$rc" -v keys="$keys" -v countkeys="$count" -v quiet="$quiet" -v capped="$capped" \
+    -f "$here/settings_console.awk" "$dir/registry.tsv" "$dir/$n.out" >"$dir/$n.v"
+  echo "$rc" >"$dir/$n.rc"
+}
+
+# The runs of a list, JOBS at a time.
+run_list() {
+  local list=$1 n src classes bodies defs keys count tests kind
+  local -a pids=()
+  while IFS=$'\037' read -r n src classes bodies defs keys count tests kind secs; do
+    if [ -n "$budget" ] && [ $(( $(date +%s) - started )) -ge "$budget" ]; then
+      echo "$n" >>"$dir/unrun"
+      continue
+    fi
+    # (stderr: the shell's word on a run the limit killed; the verdict says it)
+    one_run "$n" "$src" "$classes" "$bodies" "$defs" "$keys" "$count" "$tests" "$secs" 2>/dev/null &
+    pids+=($!)
+    while [ ${#pids[@]} -ge "$jobs" ]; do
+      wait -n 2>/dev/null || true
+      local -a alive=()
+      local p
+      for p in "${pids[@]}"; do kill -0 "$p" 2>/dev/null && alive+=("$p"); done
+      pids=("${alive[@]+"${alive[@]}"}")
+    done
+  done <"$list"
+  wait
+}
+
+# VEKTEST_SWEEP_DRY=1: list the runs' count and stop.
+if [ "${VEKTEST_SWEEP_DRY:-}" = 1 ]; then
+  awk -F '\037' '{ n[$9]++ } END { for (k in n) print k, n[k] }' "$dir/runs"
+  exit 0
+fi
+started=$(date +%s)
+run_list "$dir/runs"
+
+# Runs that ended inside a test: the tests they did not reach, again, in
+# runs of their own numbers (the selection may still hold the test that
+# crashed, whose body they share: its verdict is kept from the first run).
+awk -F '\037' -v dir="$dir" '
+  { rc = 0; f = dir "/" $1 ".rc"; if ((getline rc < f) > 0) {}; close(f)
+    if (rc + 0 == 0 || rc + 0 == 137) next
+    v = dir "/" $1 ".v"; delete seen
+    while ((getline l < v) > 0) { split(l, x, "\t"); seen[x[2]] = 1 }
+    close(v)
+    m = split($8, t, ","); rest = ""
+    for (i = 1; i <= m; i++) if (!(t[i] in seen)) rest = rest (rest == "" ? "" : ",") t[i]
+    if (rest != "") print $1 "r" "\037" $2 "\037" $3 "\037" $4 "\037" $5 "\037" $6 "\037" $7 "\037" rest "\037" $9 "\037" $10 }
+' "$dir/runs" >"$dir/reruns"
+[ -s "$dir/reruns" ] && run_list "$dir/reruns"
+elapsed=$(( $(date +%s) - started ))
+else
+  elapsed=0
+  : >"$dir/unrun"
+  awk -F '\037' -v dir="$dir" '{ f = dir "/" $1 ".v"; if ((getline l < f) < 0) print $1; close(f) }' \
+    "$dir/runs" >"$dir/unrun"
+  [ -e "$dir/reruns" ] || : >"$dir/reruns"
+fi
+
+# The table and the bad outcomes.
+if [ -s "$dir/unrun" ]; then
+  awk -F '\037' -v u="$dir/unrun" 'BEGIN { while ((getline l < u) > 0) skip[l] = 1 } !($1 in skip)' \
+    "$dir/runs" >"$dir/runs.ran"
+  echo "settings sweep: $(wc -l <"$dir/unrun") runs were not run (the time budget, or a sweep stopped early)"
+else
+  cp "$dir/runs" "$dir/runs.ran"
+fi
+cat "$dir/runs.ran" "$dir/reruns" >"$dir/all_runs"
+cat "$dir"/*.v 2>/dev/null >"$dir/verdicts"
+awk -F '\t' -v dir="$dir" -v elapsed="$elapsed" -v limit="$limit" -v table="$table" \
+    -v known_file="$known" '
+  BEGIN { US = "\037"
+    while ((getline l < known_file) > 0) {
+      if (l ~ /^#/ || l == "") continue
+      split(l, x, "\t"); nkn++; kn_out[nkn] = x[1]; kn_body[nkn] = x[2]; kn_keys[nkn] = x[3]
+      kn_line[nkn] = x[4]; kn_what[nkn] = x[5]
+    }
+  }
+  function known(outcome, t, r, line,   i) {
+    for (i = 1; i <= nkn; i++)
+      if (outcome == kn_out[i] && body[t] ~ kn_body[i] && rkeys[r] ~ kn_keys[i] && line ~ kn_line[i]) return i
+    return 0
+  }
+  FILENAME == table {
+    if ($1 == "test") { ntest++; name[$2] = $7 " / " $9; body[$2] = $9 }
+    if ($1 == "key") { if (!($2 in asks)) { asks[$2] = 1; nasks++ } nkey++ }
+    if ($1 == "pair") npair++
+    next }
+  FILENAME ~ /all_runs$/ {
+    split($0, f, US); r = f[1]; runs++; kind[r] = f[9]; kinds[f[9]]++; rkeys[r] = f[6]
+    cmd[r] = "./vektest -B \"\" -m -s x.sum -S " f[2] " -c \"" f[3] "\" -T \"" f[4] "\" -D \"" f[5] "\""
+    m = split(f[8], tl, ","); for (i = 1; i <= m; i++) want[r, tl[i]] = 1
+    wanted[r] = f[8]
+    next }
+  {
+    r = $1; t = $2
+    # a test the selection held besides: judged only where it went wrong
+    if (t != 0 && !((r, t) in want) && $3 !~ /^BAD-/) next
+    if ((r, t) in judged) next
+    judged[r, t] = 1
+    outcomes[$3]++; total++
+    if ($3 ~ /^BAD-/) {
+      # the cause: outcome, test, the keys set and the line, numbers dropped
+      detail = $4; gsub(/-?[0-9]+/, "N", detail)
+      cause = $3 "  " (t ? name[t] : "after the tests") "  [" rkeys[r] "]  " detail
+      k = known($3, t, r, $4)
+      if (k) { nknown++; cause = "known (" kn_what[k] "): " cause }
+      else bad++
+      if (!(cause in ncause)) { causes[++nc] = cause; firstcmd[cause] = cmd[r] }
+      ncause[cause]++
+      printf "%s%s run %s, test %d (%s): %s\n  %s\n", (k ? "known " : ""), $3, r, t, name[t], $4, cmd[r] >(dir "/bad")
+    }
+  }
+  END {
+    for (k in want) { split(k, x, SUBSEP); if (x[1] ~ /r$/) continue
+      nwant++; if (!((x[1], x[2]) in judged) && !((x[1] "r", x[2]) in judged)) notreached++ }
+    printf "settings sweep: %d tests registered, %d ask a key; %d keys, %d pairs in the table\n", ntest, nasks, nkey, npair
+    printf "runs: %d (%d single, %d pair, %d random pair), %d test verdicts, %d s\n", runs, kinds["single"], kinds["pair"], kinds["random"], total, elapsed
+    for (o in outcomes) printf "  %-26s %d\n", o, outcomes[o] | "sort"
+    close("sort")
+    printf "  %-26s %d\n", "not reached", notreached + 0
+    printf "bad: %d (and %d known)\n", bad + 0, nknown + 0
+    for (i = 1; i <= nc; i++) printf "%5d x %s\n        %s\n", ncause[causes[i]], causes[i], firstcmd[causes[i]]
+    exit (bad > 0)
+  }
+' "$table" "$dir/all_runs" "$dir/verdicts"
+status=$?
+[ ! -s "$dir/bad" ] || echo "every bad run, with its command line: $dir/bad"
+exit "$status"
