@@ -252,7 +252,7 @@ endforeach()
 foreach(offset -1 -2147483648)
   vektest_says(NAME limits_mirror_offset_${offset}
                TEXT "xOffSrc=${offset} is refused: a ROI offset is 0 or more"
-               ARGS ${LIMITS_BATCH} -s says_limits_mirror_${offset}.sum -T Algorithm_Mirror
+               ARGS ${LIMITS_BATCH} -s says_limits_mirror_${offset}.sum -S cdamirro -T Algorithm_Mirror
                     -D "Random_Param=N$<SEMICOLON>xOffSrc=${offset}$<SEMICOLON>wSrc=2147483647")
   set_tests_properties(says_limits_mirror_offset_${offset} PROPERTIES FAIL_REGULAR_EXPRESSION "FAIL")
 endforeach()
