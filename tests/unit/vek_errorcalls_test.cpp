@@ -161,6 +161,24 @@ void hugeColorMedian()
     release({s, d});
 }
 
+// A wavelet step whose source header is itself refused: the header's
+// refusal is the one the handler hears.
+void waveletBadSource()
+{
+    VekWtKernel k;
+    std::memset(&k, 0, sizeof k);
+    vekWtInit(1, 2, 0, &k);
+    VekImage* s = image(1, U8, 8, 8);
+    const int step = s->widthStep;
+    s->widthStep = 1;
+    VekImage* b[4];
+    for (VekImage*& x : b) x = image(1, F32, 4, 4);
+    vekWtDecompose(&k, s, b[0], b[1], b[2], b[3]);
+    s->widthStep = step;
+    release({s, b[0], b[1], b[2], b[3]});
+    vekWtFree(&k);
+}
+
 struct Refusal {
     const char* name;
     void (*call)();
@@ -174,6 +192,7 @@ const Refusal kRefusals[] = {
     {"TileThrowsOnRelease", setThrowingTile, -7},
     {"MaxFilterWindowTooWide", hugeMaxFilter, -4},
     {"ColorMedianWindowTooWide", hugeColorMedian, -4},
+    {"WaveletSourceHeaderRefused", waveletBadSource, -5},
 };
 
 // After a refusal: a valid call still works and raises nothing.

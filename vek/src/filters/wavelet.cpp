@@ -500,7 +500,10 @@ bool sized32f(vk::Call& call, const VekImage* img, const char* name, int w, int 
         VEK_RAISE(call, vk::kStsBadArg, (std::string(name) + " == NULL").c_str());
         return false;
     }
-    if (vekCheckImageHeader(img) < 0 || img->depth != VEK_DEPTH_32F || img->nChannels != 1
+    /* The header's own refusal is the call's one raise: the caller's handler
+       hears of it once. */
+    if (!vk::checkImage(call, img, name)) return false;
+    if (img->depth != VEK_DEPTH_32F || img->nChannels != 1
         || !img->imageData || img->tileInfo) {
         VEK_RAISE(call, vk::kStsBadArg,
                   (std::string(name) + " is not a one-channel 32f image").c_str());
@@ -539,7 +542,10 @@ bool region8u(vk::Call& call, const VekImage* img, const char* name, int* w, int
         VEK_RAISE(call, vk::kStsBadArg, (std::string(name) + " == NULL").c_str());
         return false;
     }
-    if (vekCheckImageHeader(img) < 0 || img->depth != VEK_DEPTH_8U || img->nChannels != 1
+    /* The header's own refusal is the call's one raise: the caller's handler
+       hears of it once. */
+    if (!vk::checkImage(call, img, name)) return false;
+    if (img->depth != VEK_DEPTH_8U || img->nChannels != 1
         || !img->imageData || img->tileInfo) {
         VEK_RAISE(call, vk::kStsBadArg,
                   (std::string(name) + " is not a one-channel 8u image").c_str());
