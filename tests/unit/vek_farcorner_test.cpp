@@ -693,38 +693,11 @@ const Row kRows[] = {
     {"FromDib32BottomUp", [](int) { dibHuge({32, kMax, kMax, true}); }, 0, false},
 };
 
-// In the child: the alarm, the address-space limit (where no sanitizer
-// needs room for its shadow), the row, and the exit code of its checks.
+// In the child: the address-space limit, then the row under its alarm.
 void runChild(const Row& row)
 {
-    alarm(row.seconds);
-    if (!underAddressSanitizer()) {
-        long pages = 0;
-        if (FILE* f = std::fopen("/proc/self/statm", "r")) {
-            if (std::fscanf(f, "%ld", &pages) != 1) pages = 0;
-            std::fclose(f);
-        }
-        const rlim_t limit = (rlim_t)pages * sysconf(_SC_PAGESIZE) + ((rlim_t)2 << 30);
-        const struct rlimit r = {limit, limit};
-        setrlimit(RLIMIT_AS, &r);
-    }
-    vekRedirectError(vekNulDevReport);
-    vekSetErrStatus(0);
-    // The child's failures go to its standard error, which the parent
-    // shows (a death test's child reports nothing of its own).
-    ::testing::TestPartResultArray failures;
-    {
-        ::testing::ScopedFakeTestPartResultReporter record(
-            ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
-        row.run(row.arg);
-    }
-    for (int i = 0; i < failures.size(); i++) {
-        const ::testing::TestPartResult& r = failures.GetTestPartResult(i);
-        std::fprintf(stderr, "%s:%d: %s\n", r.file_name() ? r.file_name() : "?", r.line_number(),
-                     r.message());
-    }
-    std::fflush(stderr);
-    _exit(failures.size() ? 1 : 0);
+    limitAddressSpace((rlim_t)2 << 30);
+    runChecksInChild(row.seconds, [&] { row.run(row.arg); });
 }
 
 class FarCorner : public VekTest, public ::testing::WithParamInterface<Row> {};

@@ -39,23 +39,6 @@ namespace {
 
 using namespace testimg;
 
-bool underAddressSanitizer() { return dlsym(RTLD_DEFAULT, "__asan_init") != nullptr; }
-
-// Holds the child's address space to what it has now and `extra` bytes
-// more (not under AddressSanitizer, whose shadow needs its own room).
-void limitAddressSpace(rlim_t extra = (rlim_t)1 << 30)
-{
-    if (underAddressSanitizer()) return;
-    long pages = 0;
-    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(f, "%ld", &pages) != 1) pages = 0;
-        std::fclose(f);
-    }
-    const rlim_t limit = (rlim_t)pages * sysconf(_SC_PAGESIZE) + extra;
-    const struct rlimit r = {limit, limit};
-    setrlimit(RLIMIT_AS, &r);
-}
-
 // The errors the library raised in the child: their statuses and contexts.
 std::vector<int> gRaised;
 std::string gContext;
@@ -299,28 +282,7 @@ const Row kRows[] = {
     {"CrossCorrWide32fPastTheTransform", [] { crossCorrWide({F32, 5, 5}); }, false},
 };
 
-// In the child: the alarm, the row, and the exit code of its checks.
-void runChild(const Row& row)
-{
-    alarm(row.seconds);
-    vekRedirectError(vekNulDevReport);
-    vekSetErrStatus(0);
-    // The child's failures go to its standard error, which the parent
-    // shows (a death test's child reports nothing of its own).
-    ::testing::TestPartResultArray failures;
-    {
-        ::testing::ScopedFakeTestPartResultReporter record(
-            ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
-        row.run();
-    }
-    for (int i = 0; i < failures.size(); i++) {
-        const ::testing::TestPartResult& r = failures.GetTestPartResult(i);
-        std::fprintf(stderr, "%s:%d: %s\n", r.file_name() ? r.file_name() : "?", r.line_number(),
-                     r.message());
-    }
-    std::fflush(stderr);
-    _exit(failures.size() ? 1 : 0);
-}
+void runChild(const Row& row) { runChecksInChild(row.seconds, row.run); }
 
 class HugeSizes : public VekTest, public ::testing::WithParamInterface<Row> {};
 

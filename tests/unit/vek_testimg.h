@@ -4,12 +4,17 @@
 #ifndef VEK_TESTIMG_H
 #define VEK_TESTIMG_H
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <functional>
 #include <initializer_list>
 #include <map>
 #include <memory>
@@ -37,6 +42,46 @@ class VekTest : public VekQuietTest {};
 inline bool underAddressSanitizer()
 {
     return dlsym(RTLD_DEFAULT, "__asan_init") != nullptr;
+}
+
+// Holds the process's address space to what it has now and `extra` bytes
+// more (not under AddressSanitizer, whose shadow needs its own room).
+inline void limitAddressSpace(rlim_t extra = (rlim_t)1 << 30)
+{
+    if (underAddressSanitizer()) return;
+    long pages = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld", &pages) != 1) pages = 0;
+        std::fclose(f);
+    }
+    const rlim_t limit = (rlim_t)pages * sysconf(_SC_PAGESIZE) + extra;
+    const struct rlimit r = {limit, limit};
+    setrlimit(RLIMIT_AS, &r);
+}
+
+// The body of a death test's child: an alarm of `seconds` (a wrapped loop
+// fails the row instead of holding the run), a quiet library with status 0,
+// then `run`; its failures go to standard error, which the parent shows (a
+// death test's child reports nothing of its own), and the exit code is 0
+// when none failed.
+inline void runChecksInChild(unsigned seconds, const std::function<void()>& run)
+{
+    alarm(seconds);
+    vekRedirectError(vekNulDevReport);
+    vekSetErrStatus(0);
+    ::testing::TestPartResultArray failures;
+    {
+        ::testing::ScopedFakeTestPartResultReporter record(
+            ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
+        run();
+    }
+    for (int i = 0; i < failures.size(); i++) {
+        const ::testing::TestPartResult& r = failures.GetTestPartResult(i);
+        std::fprintf(stderr, "%s:%d: %s\n", r.file_name() ? r.file_name() : "?", r.line_number(),
+                     r.message());
+    }
+    std::fflush(stderr);
+    _exit(failures.size() ? 1 : 0);
 }
 
 // A tiled header whose sides no data bounds, as large as an int allows;

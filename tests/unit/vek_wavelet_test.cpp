@@ -441,6 +441,15 @@ TEST_F(VekWavelet, TransformsRefuseWrongImages)
     release({s8, s32, small, b});
 }
 
+// An 8 x 8 8u image of one channel, its alpha channel, filled with 7.
+VekImage* alphaOnly()
+{
+    VekImage* alpha = vekCreateImageHeader(1, 1, VEK_DEPTH_8U, "GRAY", "A", 1, 0, 32, 8, 8,
+                                           nullptr, nullptr, nullptr, nullptr);
+    if (alpha) vekAllocateImage(alpha, 1, 7);
+    return alpha;
+}
+
 // A one-channel 8u image whose one channel is its alpha channel passes the
 // transforms' own checks, and the scaling between 8u and the 32f work
 // refuses it: the call fails with that status, and neither the sub-bands
@@ -449,10 +458,8 @@ TEST_F(VekWavelet, ARefusedScalingLeavesTheOutputs)
 {
     VekWtKernel k = fresh();
     ASSERT_EQ(vekWtInit(1, 2, 0, &k), 0);
-    VekImage* alpha = vekCreateImageHeader(1, 1, VEK_DEPTH_8U, "GRAY", "A", 1, 0, 32, 8, 8,
-                                           nullptr, nullptr, nullptr, nullptr);
+    VekImage* alpha = alphaOnly();
     ASSERT_NE(nullptr, alpha);
-    vekAllocateImage(alpha, 1, 7);
     VekImage* b[4];
     for (auto& i : b) {
         i = gray(VEK_DEPTH_32F, 4, 4);
@@ -487,10 +494,8 @@ TEST_F(VekWavelet, ARefusedStepsStatusIsReturned)
 {
     VekWtKernel k = fresh();
     ASSERT_EQ(vekWtInit(1, 2, 0, &k), 0);
-    VekImage* alpha = vekCreateImageHeader(1, 1, VEK_DEPTH_8U, "GRAY", "A", 1, 0, 32, 8, 8,
-                                           nullptr, nullptr, nullptr, nullptr);
+    VekImage* alpha = alphaOnly();
     ASSERT_NE(nullptr, alpha);
-    vekAllocateImage(alpha, 1, 7);
     VekImage* b[4];
     for (auto& i : b) i = gray(VEK_DEPTH_32F, 4, 4);
     vekRedirectError(asCallBack);
