@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -167,6 +168,31 @@ TEST_F(MorphTest, IterationsAndOpenEqualTheirComposition)
         vekDilate(e, f, 1);
         EXPECT_EQ(vekNorm(d, f, VEK_NORM_C), 0.0);
         EXPECT_EQ(vekGetErrStatus(), 0);
+    }
+}
+
+// Once the passes have spread every value the region can reach (its longer
+// side), more change nothing: INT_MAX iterations give the result of that
+// many and return at once, for every operation, ROI and border mode.
+TEST_F(MorphTest, IterationsPastTheRegionEndAtOnce)
+{
+    using Fn = void (*)(const VekImage*, VekImage*, int);
+    const Fn fns[] = {vekErode, vekDilate, vekOpen, vekClose};
+    for (int mode : {VEK_BORDER_REPLICATE, VEK_BORDER_WRAP, VEK_BORDER_CONSTANT}) {
+        VekImage* src = make(VEK_DEPTH_8U, 1, 9, 7);
+        for (int y = 0; y < 7; y++)
+            for (int x = 0; x < 9; x++) put(src, x, y, 0, (x * 37 + y * 91 + x * y * 13) % 251);
+        src->roi = vekCreateROI(0, 1, 2, 6, 4);
+        vekSetBorderMode(src, mode, VEK_SIDE_ALL, 200);
+        for (Fn fn : fns) {
+            VekImage* enough = vekCloneImage(src);
+            VekImage* most = vekCloneImage(src);
+            made.insert(made.end(), {enough, most});
+            fn(src, enough, 6);
+            fn(src, most, INT_MAX);
+            EXPECT_EQ(vekGetErrStatus(), 0);
+            EXPECT_EQ(vekNorm(enough, most, VEK_NORM_C), 0.0) << "border mode " << mode;
+        }
     }
 }
 

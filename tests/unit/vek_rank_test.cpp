@@ -720,7 +720,13 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"destination COI, source all", U8, U8, 3, 3, L, L, -1, 2, 2, 3, 1, 1},
         RefusedCase{"COI above the channels", S32, S32, 3, 3, P, P, 4, 2, 2, 3, 1, 1},
         RefusedCase{"data orders differ", U8, U8, 3, 3, P, L, -1, -1, 2, 3, 1, 1},
-        RefusedCase{"32f", F32, F32, 1, 1, P, P, -1, -1, 2, 3, 1, 1}));
+        RefusedCase{"32f", F32, F32, 1, 1, P, P, -1, -1, 2, 3, 1, 1},
+        // Windows whose rows alone pass the filter's work bound (-4, before
+        // anything is written), not gigabytes asked of the allocator.
+        RefusedCase{"window rows of 64 GiB", U8, U8, 1, 1, P, P, -1, -1, 1 << 30, 64, 0, 0},
+        RefusedCase{"window rows of 1 TiB", S32, S32, 4, 4, P, P, -1, -1, INT_MAX, 32, 7, 31},
+        RefusedCase{"1u window rows of 16 GiB", U1, U1, 1, 1, P, P, -1, -1, 1 << 24, 1024, 0,
+                    5}));
 
 } // namespace
 

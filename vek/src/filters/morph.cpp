@@ -29,7 +29,7 @@
 #include "core/walk.h"
 
 #include <algorithm>
-#include <vector>
+#include <cstdint>
 
 namespace {
 
@@ -82,16 +82,21 @@ void morph(const char* name, const VekImage* src, VekImage* dst, int nIterations
         VEK_RAISE(call, vk::kStsBadArg, "nIterations < 1");
         return;
     }
-    std::vector<bool> passes((size_t)nIterations, firstMax);
-    if (twoPhases) passes.insert(passes.end(), (size_t)nIterations, !firstMax);
-
     const vk::Rect rs = vk::regionOf(src), rd = vk::regionOf(dst);
     const int w = std::min(rs.w, rd.w), h = std::min(rs.h, rd.h);
     if (w <= 0 || h <= 0) return;
 
+    /* A pass moves a value at most one pixel: after as many passes of one
+     * kind as the region's longer side, every value a region pixel can
+     * reach (the region's, and what the border around it reads) has reached
+     * it, and further passes leave the region as it is. */
+    const int64_t phase = std::min<int64_t>(nIterations, std::max(w, h));
+    const int64_t count = twoPhases ? 2 * phase : phase;
+    auto dilates = [&](int64_t k) { return k < phase ? firstMax : !firstMax; };
+
     const VekImage* cur = src;
     VekImage* held = nullptr;
-    for (size_t k = 0; k + 1 < passes.size(); k++) {
+    for (int64_t k = 0; k + 1 < count; k++) {
         VekImage* next = vekCloneImage(src);
         if (!next) {
             VEK_RAISE(call, vk::kStsNoMem, "no memory for the intermediate image");
@@ -108,7 +113,7 @@ void morph(const char* name, const VekImage* src, VekImage* dst, int nIterations
                 break;
             }
         }
-        const bool ok = pass(call, cur, next, passes[k]);
+        const bool ok = pass(call, cur, next, dilates(k));
         if (held) vekDeallocate(held, VEK_IMAGE_ALL);
         held = next;
         cur = next;
@@ -119,7 +124,7 @@ void morph(const char* name, const VekImage* src, VekImage* dst, int nIterations
         if (!held) VEK_RAISE(call, vk::kStsNoMem, "no memory for the copy of the source");
         cur = held;
     }
-    if (!call.failed) pass(call, cur, dst, passes.back());
+    if (!call.failed) pass(call, cur, dst, dilates(count - 1));
     if (held) vekDeallocate(held, VEK_IMAGE_ALL);
 }
 

@@ -397,19 +397,49 @@ void rankRun(Rows<T>& rows, int nCols, int nRows, int64_t cs, int64_t n, T* out)
 /* Stands for the column histograms where a filter takes none. */
 struct NoColumns {};
 
+/* The most bytes of window rows and results a rank filter takes.  Below it
+ * the pieces of a row shrink (a piece's rows reach nCols - 1 pixels past
+ * it); a window whose rows alone pass it is refused. */
+const int64_t kRankWorkBytes = (int64_t)1 << 30;
+
+/* Elements of the buffers for runs of up to width windows of nch
+ * interleaved channels. */
+int64_t workElements(int kind, int64_t width, int nch, int nCols, int nRows)
+{
+    const int64_t len = (width + nCols - 1) * nch;
+    if (len > kRankWorkBytes) return INT64_MAX;
+    return len * nRows + width * nch + (kind == kMedian ? 5 : 1) * len
+           + (kind == kMedian ? (int64_t)nCols * nRows : 0);
+}
+
+/* The widest piece, up to width pixels, whose buffers stay within
+ * kRankWorkBytes; 0 when not even one window's do. */
+int rankPiece(int kind, int width, int nch, int size, int nCols, int nRows)
+{
+    const int64_t most = kRankWorkBytes / size;
+    if (workElements(kind, 1, nch, nCols, nRows) > most) return 0;
+    int64_t lo = 1, hi = width;
+    while (lo < hi) {
+        const int64_t mid = lo + (hi - lo + 1) / 2;
+        if (workElements(kind, mid, nch, nCols, nRows) <= most) lo = mid;
+        else hi = mid - 1;
+    }
+    return (int)lo;
+}
+
 /* Makes room for runs of up to width windows of up to nch interleaved
- * channels; false (-4 raised) when the buffers cannot be had. */
+ * channels (rankPiece keeps them within kRankWorkBytes); false (-4 raised)
+ * when the buffers cannot be had. */
 template <class T>
 bool reserve(vk::Call& call, Rows<T>& rows, int kind, int width, int nch, int nCols, int nRows)
 {
     rows.len = ((int64_t)width + nCols - 1) * nch;
     const int64_t n = (int64_t)width * nch;
     const int64_t cells = (int64_t)nCols * nRows;
-    bool had = rows.len <= INT_MAX && rows.len * nRows <= (int64_t)1 << 40
-               && cells <= (int64_t)1 << 40;
+    bool had = true;
     /* Raised once the exception is done with: a handler that jumps away
      * leaves none behind. */
-    if (had) try {
+    try {
         rows.data.resize((size_t)(rows.len * nRows));
         rows.slot.resize((size_t)nRows);
         for (int r = 0; r < nRows; r++) rows.slot[(size_t)r] = r;
@@ -431,7 +461,7 @@ bool reserve(vk::Call& call, Rows<T>& rows, int kind, int width, int nch, int nC
  * columns one pixel (nch elements) apart. */
 template <int K, class T>
 void filterSpans(vk::Walk& walk, const VekImage* src, const VekImage* dst, const vk::Rect& rs,
-                 Rows<T>& rows, int nCols, int nRows, int anchorX, int anchorY)
+                 Rows<T>& rows, int piece, int nCols, int nRows, int anchorX, int anchorY)
 {
     vk::RowReader reader(walk.tiles(), src);
     const std::vector<int> channels = walk.op(0).channels;
@@ -494,7 +524,7 @@ void filterSpans(vk::Walk& walk, const VekImage* src, const VekImage* dst, const
          * masks, no tiles here). */
         const vk::Rect rd = vk::regionOf(dst);
         const int64_t width = std::min(rs.w, rd.w);
-        const int64_t pieces = (width + vk::kWindowSpanPixels - 1) / vk::kWindowSpanPixels;
+        const int64_t pieces = (width + piece - 1) / piece;
         band.reserve((size_t)std::min(rs.h, rd.h) * (size_t)pieces
                      * std::max<size_t>(1, channels.size()));
     }
@@ -550,7 +580,7 @@ void filterSpans(vk::Walk& walk, const VekImage* src, const VekImage* dst, const
             rankRun<K>(rows, nCols, nRows, cs, s.n, out);
         }
         store(s, 0, s.n, out);
-    }, vk::kSpanMerge, vk::kWindowSpanPixels);
+    }, vk::kSpanMerge, piece);
     if constexpr (!std::is_same<Columns, NoColumns>::value) {
         if (!banded || band.empty()) return;
         /* Spans of one channel position and the same columns, row after row. */
@@ -661,9 +691,16 @@ void rankRunWalk(vk::Call& call, vk::Walk& walk, const VekImage* srcImage,
     const int width = std::min(rs.w, rd.w);
     if (width <= 0 || std::min(rs.h, rd.h) <= 0) return;
 
-    /* No span is longer than a piece of kWindowSpanPixels pixels, so the
-     * window lengths stay within the rows reserved for one. */
-    const int piece = std::min(width, vk::kWindowSpanPixels);
+    /* No span is longer than a piece of at most kWindowSpanPixels pixels,
+     * so the window lengths stay within the rows reserved for one. */
+    const int nch = srcImage->depth == VEK_DEPTH_1U ? 1 : srcImage->nChannels;
+    const int size = srcImage->depth == VEK_DEPTH_1U ? 1 : (srcImage->depth & 0xff) / 8;
+    const int piece =
+        rankPiece(K, std::min(width, vk::kWindowSpanPixels), nch, size, nCols, nRows);
+    if (piece == 0) {
+        VEK_RAISE(call, vk::kStsNoMem, "no memory for the filter's window");
+        return;
+    }
     if (srcImage->depth == VEK_DEPTH_1U) {
         Rows<uint8_t> rows;
         if (!reserve(call, rows, K, piece, 1, nCols, nRows)) return;
@@ -673,8 +710,8 @@ void rankRunWalk(vk::Call& call, vk::Walk& walk, const VekImage* srcImage,
     vk::byDepth<false>(srcImage->depth, [&](auto zero) {
         using T = decltype(zero);
         Rows<T> rows;
-        if (!reserve(call, rows, K, piece, srcImage->nChannels, nCols, nRows)) return;
-        filterSpans<K>(walk, srcImage, dstImage, rs, rows, nCols, nRows, anchorX, anchorY);
+        if (!reserve(call, rows, K, piece, nch, nCols, nRows)) return;
+        filterSpans<K>(walk, srcImage, dstImage, rs, rows, piece, nCols, nRows, anchorX, anchorY);
     });
 }
 
