@@ -239,8 +239,9 @@ static int demoCheckDefinition(const char* answer, const void* context, char* it
         const char* k = image ? "w=%d,h=%d" : tile ? "tw=%d,th=%d" : "mw=%d,mh=%d";
         snprintf(item, (size_t)itemSize, k, w, h);
         snprintf(reason, (size_t)reasonSize,
-                 "%s of that size, of %d bit%s a pixel, has a row or size past what an int"
-                 " holds", tile ? "a tile" : image ? "an image" : "a mask", bits,
+                 "%s of that size, of %d bit%s a pixel, passes the 2 GB this test allows"
+                 ", counting 128 bytes of padding a row",
+                 tile ? "a tile" : image ? "an image" : "a mask", bits,
                  bits == 1 ? "" : "s");
         return 0;
     }

@@ -352,7 +352,8 @@ static int rbManual(int view)
         else if (height < 11) bad = "&height";
         else if (!tstImageFits(width, height, 32 * ch)) {
             bad = tstImageFits(width, 1, 32 * ch) ? "&height" : "&width";
-            why = "the images do not fit in 2 GB";
+            why = "the images pass the 2 GB this test allows, counting 128 bytes of"
+                  " padding a row";
         }
         if (!bad) break;
         tstPrintf("?-w-TST-Read: %s=%d is refused: %s (width %d, height %d)\n", bad + 1,

@@ -210,8 +210,8 @@ int tvekCheckSizeList(const char* text, const void* context, char* item, int ite
         fits = 0;
         snprintf(item, (size_t)itemSize, "%dx%d", widths[i], heights[i]);
         snprintf(reason, (size_t)reasonSize,
-                 "an image of that size, of %d bits a pixel, has a row or size past what an"
-                 " int holds", bound->pixelBits);
+                 "an image of that size, of %d bits a pixel, passes the 2 GB this test"
+                 " allows, counting 128 bytes of padding a row", bound->pixelBits);
     }
     tvekFreeIntPairs(widths, heights);
     return fits;

@@ -49,7 +49,7 @@ vektest_says(NAME limits_twist_picture
 # that makes it so (its size overflowed, or -INT_MIN did).
 foreach(height 2147483647 -2147483648)
   vektest_says(NAME limits_dib_height_${height}
-               TEXT "Height=${height} is refused: a DIB of Width 10 and Height ${height} does not fit in 2 GB"
+               TEXT "Height=${height} is refused: a DIB of Width 10 and Height ${height} and the images made of it pass the 2 GB this test allows"
                ARGS ${LIMITS_BATCH} -s says_limits_dib_${height}.sum -f vekTranslateDIB -T CvTstTranslate
                     -D Height=${height})
 endforeach()
@@ -73,8 +73,8 @@ vektest_says(NAME limits_decimate_tile0_roi TEXT "MaxError = [0-9.]+% +OK"
 # when the height is its default (row x rows wrapped and the test failed
 # "Out of memory", or the default height was blamed); a DIB of no pixels is
 # refused as well (the library's refusal failed the test).
-foreach(dib "max|Width=2147483647$<SEMICOLON>Height=2147483647|Width=2147483647 is refused: a DIB of Width 2147483647 and Height 2147483647 does not fit in 2 GB"
-            "width|Width=100000000|Width=100000000 is refused: a DIB of Width 100000000 and Height 10 does not fit in 2 GB"
+foreach(dib "max|Width=2147483647$<SEMICOLON>Height=2147483647|Width=2147483647 is refused: a DIB of Width 2147483647 and Height 2147483647 and the images made of it pass the 2 GB this test allows"
+            "width|Width=100000000|Width=100000000 is refused: a DIB of Width 100000000 and Height 10 and the images made of it pass the 2 GB this test allows"
             "width0|Width=0|Width=0 is refused: a DIB has a Width of 1 or more")
   string(REPLACE "|" ";" dib "${dib}")
   list(GET dib 0 name)
@@ -88,7 +88,7 @@ endforeach()
 # Decimation sides that make no image are skipped before the library is
 # asked (its refusal failed the test with its status).
 vektest_says(NAME limits_decimate_sides_below_1
-             TEXT "Sides 0 and 0 make no image \\(below 1, or past what an int can hold\\)"
+             TEXT "Sides 0 and 0 make no image \\(below 1, or past the 2 GB this test allows, counting 128 bytes of padding a row\\)"
              ARGS ${LIMITS_BATCH} -s says_limits_decimate_sides.sum -f vekDecimate -T t_AlgoGeom
                   -D interpolate=nn -D depth=8u -D _roi=n -D srcWidth_MinMaxStep=0,0,1
                   -D dstWidth_MinMaxStep=0,0,1 -D tileWidth_MinMaxStep=16,16,16)
@@ -118,7 +118,7 @@ endforeach()
 # The 2D multiply's images past 2 GB are refused at the question of the
 # size that makes them so (the library refused them and the test failed).
 vektest_says(NAME limits_mpy_images
-             TEXT "height=100000 is refused: images of 100000x100000 do not fit in 2 GB"
+             TEXT "height=100000 is refused: images of 100000x100000 pass the 2 GB this test allows"
              ARGS ${LIMITS_BATCH} -s says_limits_mpy.sum -f vekMpyRCPack2D
                   -D "Random_Param=N$<SEMICOLON>width=100000$<SEMICOLON>height=100000")
 
@@ -169,7 +169,7 @@ vektest_says(NAME limits_moments_roi_side
 # images could not be made and the test failed "Out of memory").
 foreach(test ConvertFromDIB ConvertToDIB)
   vektest_says(NAME limits_dib_images_${test}
-               TEXT "Height=30000 is refused: a DIB of Width 10000 and Height 30000 does not fit in 2 GB with the images made of it"
+               TEXT "Height=30000 is refused: a DIB of Width 10000 and Height 30000 and the images made of it pass the 2 GB this test allows"
                ARGS ${LIMITS_BATCH} -s says_limits_dib_images_${test}.sum -f vek${test}
                     -T CvTst${test} -D "Width=10000$<SEMICOLON>Height=30000")
   set_tests_properties(says_limits_dib_images_${test} PROPERTIES FAIL_REGULAR_EXPRESSION "Out of memory")
@@ -256,3 +256,21 @@ foreach(offset -1 -2147483648)
                     -D "Random_Param=N$<SEMICOLON>xOffSrc=${offset}$<SEMICOLON>wSrc=2147483647")
   set_tests_properties(says_limits_mirror_offset_${offset} PROPERTIES FAIL_REGULAR_EXPRESSION "FAIL")
 endforeach()
+
+# The colour twist bounds its picture by the layouts libvek makes: a tall
+# one-pixel-wide picture of about 200 MB is timed (it was called "larger
+# than 2 GB", counting 128 bytes of padding a row), and a picture one of
+# the layouts cannot hold ends the test without a result after a line that
+# names the settings (it ended OK with no layout run).
+vektest_says(NAME limits_twist_tall TEXT "height = 16777216"
+             ARGS ${LIMITS_BATCH} -s says_limits_twist_tall.sum -f vekApplyColorTwist
+                  -T Tst_View_ColorTwist
+                  -D "himg=16777216$<SEMICOLON>wimg=1$<SEMICOLON>wline=0$<SEMICOLON>test=perf$<SEMICOLON>nrep=1")
+# About 15 s: four layouts of 16777216 rows are filled.
+set_tests_properties(says_limits_twist_tall PROPERTIES FAIL_REGULAR_EXPRESSION "larger than 2 GB"
+                     LABELS full)
+vektest_says(NAME limits_twist_past_2gb
+             TEXT "himg=300000000, wimg=1 and wline=0 make a picture of 2 x 300000000 pixels whose 8U PIXEL layout of 3 channels is larger than 2 GB: libvek cannot make it\n.*Tst_View_ColorTwist[^\n]* ended without a result"
+             ARGS ${LIMITS_BATCH} -s says_limits_twist_past_2gb.sum -f vekApplyColorTwist
+                  -T Tst_View_ColorTwist
+                  -D "himg=300000000$<SEMICOLON>wimg=1$<SEMICOLON>wline=0$<SEMICOLON>test=perf$<SEMICOLON>nrep=1")
