@@ -274,3 +274,20 @@ vektest_says(NAME limits_twist_past_2gb
              ARGS ${LIMITS_BATCH} -s says_limits_twist_past_2gb.sum -f vekApplyColorTwist
                   -T Tst_View_ColorTwist
                   -D "himg=300000000$<SEMICOLON>wimg=1$<SEMICOLON>wline=0$<SEMICOLON>test=perf$<SEMICOLON>nrep=1")
+
+# The floating-point scaling test names the entered value it cannot use
+# before "Input parameters error" and ends without a result (the line
+# stood alone).
+foreach(row "side|sW=0|sW=0 cannot be used: an image side is 1 or more"
+            "offset|roi=Y$<SEMICOLON>sOx=-2147483648|sOx=-2147483648 cannot be used: a ROI starts inside its image"
+            "order|Order=7|Order=7 cannot be used: the data order is 0 \\(pixel\\) or 1 \\(plane\\)"
+            "range|mi=1$<SEMICOLON>ma=0|mi=1 and ma=0 cannot be used: the range needs mi below ma")
+  string(REPLACE "|" ";" row "${row}")
+  list(GET row 0 name)
+  list(GET row 1 settings)
+  list(GET row 2 text)
+  vektest_says(NAME limits_scalefp_${name}
+               TEXT "${text}[^\n]*\nInput parameters error\n.*-Test t_ScaleFP ended without a result"
+               ARGS ${LIMITS_BATCH} -s says_limits_scalefp_${name}.sum -f vekScaleFP -T t_ScaleFP
+                    -D "IniRand=0$<SEMICOLON>${settings}")
+endforeach()
