@@ -248,11 +248,15 @@ endforeach()
 
 # The mirror test's ROI offset below 0, which the library refuses, is
 # refused at its question whatever the ROI's width (-1 with a width of
-# INT_MAX failed the test, INT_MIN with the same width passed it).
+# INT_MAX failed the test, INT_MIN with the same width passed it). -S
+# keeps out the tiled mirror test of the same name, which reads its keys
+# with a suffix and would run its whole entered layout (minutes when
+# sanitized).
 foreach(offset -1 -2147483648)
   vektest_says(NAME limits_mirror_offset_${offset}
                TEXT "xOffSrc=${offset} is refused: a ROI offset is 0 or more"
-               ARGS ${LIMITS_BATCH} -s says_limits_mirror_${offset}.sum -T Algorithm_Mirror
+               ARGS ${LIMITS_BATCH} -s says_limits_mirror_${offset}.sum -S cdamirro
+                    -T Algorithm_Mirror
                     -D "Random_Param=N$<SEMICOLON>xOffSrc=${offset}$<SEMICOLON>wSrc=2147483647")
   set_tests_properties(says_limits_mirror_offset_${offset} PROPERTIES FAIL_REGULAR_EXPRESSION "FAIL")
 endforeach()
@@ -290,4 +294,21 @@ foreach(row "side|sW=0|sW=0 cannot be used: an image side is 1 or more"
                TEXT "${text}[^\n]*\nInput parameters error\n.*-Test t_ScaleFP ended without a result"
                ARGS ${LIMITS_BATCH} -s says_limits_scalefp_${name}.sum -f vekScaleFP -T t_ScaleFP
                     -D "IniRand=0$<SEMICOLON>${settings}")
+endforeach()
+
+# Mirror images that libvek cannot lay out in 2 GB end the test without a
+# result after a line that names the sides (it blamed memory: "Not enough
+# memory for image header..." after libvek's own refusal).
+foreach(row "cdamirro|widthSrc=2147483647|widthSrc=2147483647 and heightSrc=493"
+            "ceamirro|widthSrcB=2147483647|widthSrcB=2147483647 and heightSrcB=493")
+  string(REPLACE "|" ";" row "${row}")
+  list(GET row 0 source)
+  list(GET row 1 setting)
+  list(GET row 2 text)
+  vektest_says(NAME limits_mirror_2gb_${source}
+               TEXT "${text} make an image of [^\n]* larger than 2 GB: libvek cannot make it\n.*-Test Algorithm_Mirror ended without a result"
+               ARGS ${LIMITS_BATCH} -s says_limits_mirror_2gb_${source}.sum -S ${source}
+                    -T Algorithm_Mirror -D "Random_Param=N$<SEMICOLON>${setting}")
+  set_tests_properties(says_limits_mirror_2gb_${source} PROPERTIES
+                       FAIL_REGULAR_EXPRESSION "Not enough memory")
 endforeach()
