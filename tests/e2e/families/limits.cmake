@@ -312,3 +312,10 @@ foreach(row "cdamirro|widthSrc=2147483647|widthSrc=2147483647 and heightSrc=493"
   set_tests_properties(says_limits_mirror_2gb_${source} PROPERTIES
                        FAIL_REGULAR_EXPRESSION "Not enough memory")
 endforeach()
+
+# Bit reduction's noise outside 0 to 100 percent, which libvek refuses, is
+# refused at its question with the rule (it was asked again silently).
+vektest_says(NAME limits_reducebits_noise
+             TEXT "noise=-1 is refused: the noise is 0 to 100 percent"
+             ARGS ${LIMITS_BATCH} -s says_limits_reducebits_noise.sum -f vekReduceBits
+                  -T Algo_ReduceBits -D "whichData=M$<SEMICOLON>noise=-1")
