@@ -204,6 +204,13 @@ int tvekCheckSizeList(const char* text, const void* context, char* item, int ite
     int n = tvekParseIntPairs(text ? text : "", &widths, &heights);
     int fits = 1;
     for (int i = 0; i < n && fits; i++) {
+        /* A side of no pixels makes no image (nor ROI): libvek refuses it. */
+        if (widths[i] < 1 || heights[i] < 1) {
+            fits = 0;
+            snprintf(item, (size_t)itemSize, "%dx%d", widths[i], heights[i]);
+            snprintf(reason, (size_t)reasonSize, "an image side is 1 or more");
+            continue;
+        }
         if (tstImageFits((int64_t)widths[i] + bound->widen, (int64_t)heights[i] + bound->extraRows,
                          bound->pixelBits))
             continue;

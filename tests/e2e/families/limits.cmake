@@ -319,3 +319,18 @@ vektest_says(NAME limits_reducebits_noise
              TEXT "noise=-1 is refused: the noise is 0 to 100 percent"
              ARGS ${LIMITS_BATCH} -s says_limits_reducebits_noise.sum -f vekReduceBits
                   -T Algo_ReduceBits -D "whichData=M$<SEMICOLON>noise=-1")
+
+# A timing size of no pixels, which libvek refuses, is refused at its
+# question (the test failed on libvek's status).
+foreach(row "size|-f$<SEMICOLON>vekContrastStretch|size=0x64"
+            "dib_size|-f$<SEMICOLON>vekTranslateDIB|DIB_size=0x64")
+  string(REPLACE "|" ";" row "${row}")
+  list(GET row 0 name)
+  list(GET row 1 select)
+  list(GET row 2 setting)
+  vektest_says(NAME limits_timing_${name}
+               TEXT "${setting} is refused: an image side is 1 or more"
+               ARGS ${LIMITS_BATCH} -s says_limits_timing_${name}.sum ${select} -T perfTest
+                    ${LIMITS_TIMING} -D ${setting})
+  set_tests_properties(says_limits_timing_${name} PROPERTIES FAIL_REGULAR_EXPRESSION "FAIL")
+endforeach()
