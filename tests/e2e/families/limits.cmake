@@ -334,3 +334,16 @@ foreach(row "size|-f$<SEMICOLON>vekContrastStretch|size=0x64"
                     ${LIMITS_TIMING} -D ${setting})
   set_tests_properties(says_limits_timing_${name} PROPERTIES FAIL_REGULAR_EXPRESSION "FAIL")
 endforeach()
+
+# The threshold test's ROI offset below 0 or side below 1, which libvek
+# refuses, is refused at its question (the test failed on the refusal).
+foreach(row "xoffsSrc=-1|a ROI offset is 0 or more" "wDst=0|a ROI side is 1 or more")
+  string(REPLACE "|" ";" row "${row}")
+  list(GET row 0 setting)
+  list(GET row 1 text)
+  string(REGEX REPLACE "=.*" "" key "${setting}")
+  vektest_says(NAME limits_threshold_${key} TEXT "${setting} is refused: ${text}"
+               ARGS ${LIMITS_BATCH} -s says_limits_threshold_${key}.sum -f vekThreshold
+                    -c Algorithm -D "Random_Param=N$<SEMICOLON>${setting}")
+  set_tests_properties(says_limits_threshold_${key} PROPERTIES FAIL_REGULAR_EXPRESSION "FAIL")
+endforeach()
