@@ -347,3 +347,10 @@ foreach(row "xoffsSrc=-1|a ROI offset is 0 or more" "wDst=0|a ROI side is 1 or m
                     -c Algorithm -D "Random_Param=N$<SEMICOLON>${setting}")
   set_tests_properties(says_limits_threshold_${key} PROPERTIES FAIL_REGULAR_EXPRESSION "FAIL")
 endforeach()
+
+# A demonstration's image side below 1 is refused at its question (the
+# test failed on libvek's refusal of the image).
+vektest_says(NAME limits_demo_side TEXT "SrcSize=w=-3,h=215 is refused: an image side is 1 or more"
+             ARGS ${LIMITS_BATCH} -s says_limits_demo_side.sum -f vekBitonalToGray -c Demo
+                  -D FuncParms=y -D "SrcSize=w=-3,h=215")
+set_tests_properties(says_limits_demo_side PROPERTIES FAIL_REGULAR_EXPRESSION "FAIL")
