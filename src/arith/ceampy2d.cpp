@@ -212,7 +212,8 @@ static int mpyReadSizes(void)
             /* the width when it alone is too wide, else the height */
             const int wide = !tstImageFits(mpyWidth, 1, widest);
             bad = wide ? "&width" : "&height";
-            tstPrintf("?-w-TST-Read: %s=%d is refused: images of %dx%d do not fit in 2 GB\n",
+            tstPrintf("?-w-TST-Read: %s=%d is refused: images of %dx%d pass the 2 GB this test"
+                      " allows, counting 128 bytes of padding a row\n",
                       bad + 1, wide ? mpyWidth : mpyHeight, mpyWidth, mpyHeight);
             if (!tstReadRetry(&tries, bad)) return 0;
             continue;

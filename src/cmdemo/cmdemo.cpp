@@ -235,12 +235,20 @@ static int demoCheckDefinition(const char* answer, const void* context, char* it
                 : tile ? (open.tileHeight ? 1 : d.tileHeight)
                        : (open.maskHeight ? 1 : d.mask.height);
         int bits = bound->kind == DEMO_BOUND_MASK ? DEMO_MASK_BITS : DEMO_PIXEL_BITS;
-        if (tstImageFits(w, (int64_t)h + (image ? DEMO_EXTRA_ROWS : 0), bits)) return 1;
         const char* k = image ? "w=%d,h=%d" : tile ? "tw=%d,th=%d" : "mw=%d,mh=%d";
+        /* An image side below 1 makes no image, which libvek refuses (a
+           tile's or a mask's is used only in some layouts). */
+        if (image && (w < 1 || h < 1)) {
+            snprintf(item, (size_t)itemSize, k, w, h);
+            snprintf(reason, (size_t)reasonSize, "an image side is 1 or more");
+            return 0;
+        }
+        if (tstImageFits(w, (int64_t)h + (image ? DEMO_EXTRA_ROWS : 0), bits)) return 1;
         snprintf(item, (size_t)itemSize, k, w, h);
         snprintf(reason, (size_t)reasonSize,
-                 "%s of that size, of %d bit%s a pixel, has a row or size past what an int"
-                 " holds", tile ? "a tile" : image ? "an image" : "a mask", bits,
+                 "%s of that size, of %d bit%s a pixel, passes the 2 GB this test allows"
+                 ", counting 128 bytes of padding a row",
+                 tile ? "a tile" : image ? "an image" : "a mask", bits,
                  bits == 1 ? "" : "s");
         return 0;
     }

@@ -19,6 +19,7 @@
 #include "tstrand.h"
 #include "sclfpref.h"
 
+#include <limits.h>
 #include <time.h>
 
 #define SCALE_FP_TOLERANCE 0.001
@@ -79,12 +80,20 @@ static int scaleFpReadBranch(void)
     return 1;
 }
 
+/* The line that names an entered value the test cannot use, written
+   before "Input parameters error". */
+static void scaleFpSayUnusable(const char* key, int value, const char* rule)
+{
+    tstWrite(SCALE_FP_LOG, "%s=%d cannot be used: %s\n", key, value, rule);
+}
+
 /* Reads the entered layout; -1 when a read fails (the rest unread). */
 static int scaleFpReadLayout(int* st)
 {
     if (!tstReadInt(&Order, "&Order", "1", "DATA_ORDER_PLANE = 1, DATA_ORDER_PIXEL = 0"))
         return -1;
     if (Order != 0 && Order != 1) {
+        scaleFpSayUnusable("Order", Order, "the data order is 0 (pixel) or 1 (plane)");
         *st = -1;
         return -1;
     }
@@ -130,15 +139,41 @@ static int scaleFpReadLayout(int* st)
 
 /* Entered values that would put a reference outside its images: a size
    or ROI of no pixels, a ROI that does not start inside its image, or a
-   channel of interest that names no channel. */
+   channel of interest that names no channel. 0 after a line that names
+   the first such value. */
 static int scaleFpLayoutUsable(void)
 {
-    if (sW <= 0 || sH <= 0 || dW <= 0 || dH <= 0) return 0;
+    const struct {
+        const char* key;
+        int value;
+    } sides[4] = {{"sW", sW}, {"sH", sH}, {"dW", dW}, {"dH", dH}};
+    for (int i = 0; i < 4; i++)
+        if (sides[i].value <= 0) {
+            scaleFpSayUnusable(sides[i].key, sides[i].value, "an image side is 1 or more");
+            return 0;
+        }
     if (roi == 1) {
-        if (srW <= 0 || srH <= 0 || drW <= 0 || drH <= 0) return 0;
-        if (sOx < 0 || sOy < 0 || sOx >= sW || sOy >= sH) return 0;
-        if (dOx < 0 || dOy < 0 || dOx >= dW || dOy >= dH) return 0;
-        if (scoi < 0 || scoi > sChan || dcoi < 0 || dcoi > dChan) return 0;
+        const struct {
+            const char* key;
+            int value, low, high;
+            const char* rule;
+        } checks[10] = {
+            {"srW", srW, 1, INT_MAX, "a ROI side is 1 or more"},
+            {"srH", srH, 1, INT_MAX, "a ROI side is 1 or more"},
+            {"drW", drW, 1, INT_MAX, "a ROI side is 1 or more"},
+            {"drH", drH, 1, INT_MAX, "a ROI side is 1 or more"},
+            {"sOx", sOx, 0, sW - 1, "a ROI starts inside its image (0 to sW - 1)"},
+            {"sOy", sOy, 0, sH - 1, "a ROI starts inside its image (0 to sH - 1)"},
+            {"dOx", dOx, 0, dW - 1, "a ROI starts inside its image (0 to dW - 1)"},
+            {"dOy", dOy, 0, dH - 1, "a ROI starts inside its image (0 to dH - 1)"},
+            {"scoi", scoi, 0, sChan, "a channel of interest is 0 to sChan"},
+            {"dcoi", dcoi, 0, dChan, "a channel of interest is 0 to dChan"},
+        };
+        for (int i = 0; i < 10; i++)
+            if (checks[i].value < checks[i].low || checks[i].value > checks[i].high) {
+                scaleFpSayUnusable(checks[i].key, checks[i].value, checks[i].rule);
+                return 0;
+            }
     }
     return 1;
 }
@@ -255,6 +290,9 @@ static int scaleFpCase(int br, float min, float max)
     }
     int w, h, channels;
     if (!statCommonArea(img[SRC], img[RES], &w, &h, &channels)) {
+        tstWrite(SCALE_FP_LOG, "sChan=%d, dChan=%d, scoi=%d and dcoi=%d cannot be used: the"
+                 " source and destination work on different numbers of channels\n",
+                 sChan, dChan, roi == 1 ? scoi : 0, roi == 1 ? dcoi : 0);
         tstWrite(SCALE_FP_LOG, "Input parameters error\n");
         scaleFpFree(img);
         return -2;
@@ -314,6 +352,8 @@ static int scaleFpRunBranch(int br)
         }
         /* The 32f-to-integer references divide by the range. */
         if (!(min < max)) {
+            tstWrite(SCALE_FP_LOG, "mi=%g and ma=%g cannot be used: the range needs mi below"
+                     " ma\n", min, max);
             tstWrite(SCALE_FP_LOG, "Input parameters error\n");
             status = -1;
             return 1;

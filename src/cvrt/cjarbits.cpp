@@ -352,7 +352,8 @@ static int rbManual(int view)
         else if (height < 11) bad = "&height";
         else if (!tstImageFits(width, height, 32 * ch)) {
             bad = tstImageFits(width, 1, 32 * ch) ? "&height" : "&width";
-            why = "the images do not fit in 2 GB";
+            why = "the images pass the 2 GB this test allows, counting 128 bytes of"
+                  " padding a row";
         }
         if (!bad) break;
         tstPrintf("?-w-TST-Read: %s=%d is refused: %s (width %d, height %d)\n", bad + 1,
@@ -368,8 +369,8 @@ static int rbManual(int view)
     if (!rbReadIntUntil(&levels, "&levels", "2", "Number of levels",
                         [&](int v) { return v >= 2 && (uint64_t)(uint32_t)v <= top; }))
         return -1;
-    if (!rbReadIntUntil(&noise, "&noise", "0", "Noise in percent",
-                        [](int v) { return v >= 0 && v <= 100; }))
+    if (!tstReadWithin(&noise, "&noise", "0", "Noise in percent", 0, 100,
+                       "the noise is 0 to 100 percent"))
         return -1;
 
     RbLayout l = {sd, dd, ch, ch == 4 ? 4 : 0, oIdx == 0 ? VEK_DATA_ORDER_PIXEL : VEK_DATA_ORDER_PLANE,

@@ -188,7 +188,8 @@ static int cvReadParms(int sets, const char* help, int* chosen, int* width, int*
         } else if (!cvDibFits(*width, *height)) {
             widthNamed = !cvDibFits(*width, 1) || (widthDefined && !heightDefined);
             tstPrintf("?-w-TST-Read: %s=%d is refused: a DIB of Width %d and Height %d"
-                      " does not fit in 2 GB with the images made of it\n",
+                      " and the images made of it pass the 2 GB this test allows,"
+                      " counting 128 bytes of padding a row\n",
                       widthNamed ? "Width" : "Height",
                       widthNamed ? *width : *height, *width, *height);
         } else {

@@ -251,6 +251,10 @@ static const char* ceaMakeImages(CeaImages* im, const CeaLayout* l, int s)
     int both = s == 13 || s == 14;
     int usesS2 = s == 7 || s == 9 || s == 11 || both;
     int usesD2 = s == 8 || s == 10 || s == 12;
+    for (int k = 0; k < (both ? 1 : 2); ++k)
+        if (!mirImageFits(ceaTiledRules.suffix, k, l->width[k], l->height[k], l->channels,
+                          l->depth, l->order, l->align))
+            return "";
     im->S = ceaCreate(l, 0);
     im->D = ceaCreate(l, both ? 0 : 1);
     im->R = ceaCreate(l, both || s == 5 || s == 6 ? 0 : 1);

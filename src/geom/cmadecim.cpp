@@ -161,8 +161,9 @@ static void decimSayUnusable(const char* what, int a, int b)
 {
     if (!decimUnusableSaid)
         tstWrite(TW_RUN | TW_CON | TW_LST,
-                 "\n    %s %d and %d make no image (below 1, or past what an int can hold):"
-                 " such data sets are skipped\n", what, a, b);
+                 "\n    %s %d and %d make no image (below 1, or past the 2 GB this test"
+                 " allows, counting 128 bytes of padding a row): such data sets are"
+                 " skipped\n", what, a, b);
     decimUnusableSaid = 1;
 }
 

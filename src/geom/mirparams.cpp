@@ -3,7 +3,9 @@
  */
 #include "tst.h"
 #include "mirparams.h"
+#include "tstread.h"
 
+#include <stdint.h>
 #include <stdio.h>
 
 const int mirAxes[3] = {1, 0, -1};
@@ -86,4 +88,23 @@ void mirWriteParams(const MirParams* p, int withCoi)
     tstWrite(MIR_OUT, "nChannels          %3d      %3d\n", p->nChan, p->nChan);
     if (withCoi) tstWrite(MIR_OUT, "coi                %3d      %3d\n", p->coi, p->coi);
     tstWrite(MIR_OUT, p->alignFlag ? "align      VEK_ALIGN_DWORD\n" : "align      VEK_ALIGN_QWORD\n");
+}
+
+int mirImageFits(const char* suffix, int k, int width, int height, int channels, int depth,
+                 int order, int align)
+{
+    /* Sides or channels below 1 are refused by libvek for what they are. */
+    if (width < 1 || height < 1 || channels < 1) return 1;
+    const int bits = depth & 0xFF;
+    const int fits = order == VEK_DATA_ORDER_PIXEL
+                         ? tstLayoutFits((int64_t)width * channels, height, bits, 1, align)
+                         : tstLayoutFits(width, height, bits, channels, align);
+    if (fits) return 1;
+    const char* side = k ? "Dst" : "Src";
+    tstWrite(MIR_OUT,
+             "\nwidth%s%s=%d and height%s%s=%d make an image of %d channel%s of %d bit%s in %s"
+             " order larger than 2 GB: libvek cannot make it\n",
+             side, suffix, width, side, suffix, height, channels, channels == 1 ? "" : "s", bits,
+             bits == 1 ? "" : "s", order == VEK_DATA_ORDER_PIXEL ? "pixel" : "plane");
+    return 0;
 }

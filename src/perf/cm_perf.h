@@ -175,7 +175,8 @@ typedef struct {
     int extraRows;
 } tvekSizeBound;
 /* A TstTextCheck (tstread.h) with a tvekSizeBound as its context: every
-   size's image has a row and a size within the int range. */
+   size has sides of 1 or more, and its image a row and a size within
+   the int range. */
 int tvekCheckSizeList(const char* text, const void* context, char* item, int itemSize,
                       char* reason, int reasonSize);
 

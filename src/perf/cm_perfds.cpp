@@ -204,14 +204,21 @@ int tvekCheckSizeList(const char* text, const void* context, char* item, int ite
     int n = tvekParseIntPairs(text ? text : "", &widths, &heights);
     int fits = 1;
     for (int i = 0; i < n && fits; i++) {
+        /* A side of no pixels makes no image (nor ROI): libvek refuses it. */
+        if (widths[i] < 1 || heights[i] < 1) {
+            fits = 0;
+            snprintf(item, (size_t)itemSize, "%dx%d", widths[i], heights[i]);
+            snprintf(reason, (size_t)reasonSize, "an image side is 1 or more");
+            continue;
+        }
         if (tstImageFits((int64_t)widths[i] + bound->widen, (int64_t)heights[i] + bound->extraRows,
                          bound->pixelBits))
             continue;
         fits = 0;
         snprintf(item, (size_t)itemSize, "%dx%d", widths[i], heights[i]);
         snprintf(reason, (size_t)reasonSize,
-                 "an image of that size, of %d bits a pixel, has a row or size past what an"
-                 " int holds", bound->pixelBits);
+                 "an image of that size, of %d bits a pixel, passes the 2 GB this test"
+                 " allows, counting 128 bytes of padding a row", bound->pixelBits);
     }
     tvekFreeIntPairs(widths, heights);
     return fits;

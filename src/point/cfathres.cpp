@@ -12,6 +12,7 @@
 #include "tstreg.h"
 #include "imgbasic.h"
 #include "thresref.h"
+#include "tstread.h"
 
 #include <string.h>
 
@@ -73,20 +74,20 @@ static int thrReadParams(ThrParams* p)
         return 0;
     if (p->useRoiSrc) {
         if (!tstReadInt(&p->coiSrc, "&coiSrc", "0", "channel of interest")) return 0;
-        if (!tstReadInt(&p->xoffsSrc, "&xoffsSrc", "23", "x offset of ROI")) return 0;
-        if (!tstReadInt(&p->yoffsSrc, "&yoffsSrc", "4", "y offset of ROI")) return 0;
-        if (!tstReadInt(&p->hSrc, "&hSrc", "43", "height of ROI")) return 0;
-        if (!tstReadInt(&p->wSrc, "&wSrc", "56", "width of ROI")) return 0;
+        if (!tstReadRoiValue(&p->xoffsSrc, "&xoffsSrc", "23", "x offset of ROI", 0)) return 0;
+        if (!tstReadRoiValue(&p->yoffsSrc, "&yoffsSrc", "4", "y offset of ROI", 0)) return 0;
+        if (!tstReadRoiValue(&p->hSrc, "&hSrc", "43", "height of ROI", 1)) return 0;
+        if (!tstReadRoiValue(&p->wSrc, "&wSrc", "56", "width of ROI", 1)) return 0;
     }
     if (!tstReadSelect(&p->useRoiDst, "&UseRoiDst", "/N/Y", "Y",
                        "Y - use roi in destination image"))
         return 0;
     if (p->useRoiDst) {
         if (!tstReadInt(&p->coiDst, "&coiDst", "0", "channel of interest")) return 0;
-        if (!tstReadInt(&p->xoffsDst, "&xoffsDst", "12", "x offset of ROI")) return 0;
-        if (!tstReadInt(&p->yoffsDst, "&yoffsDst", "23", "y offset of ROI")) return 0;
-        if (!tstReadInt(&p->hDst, "&hDst", "27", "height of ROI")) return 0;
-        if (!tstReadInt(&p->wDst, "&wDst", "87", "width of ROI")) return 0;
+        if (!tstReadRoiValue(&p->xoffsDst, "&xoffsDst", "12", "x offset of ROI", 0)) return 0;
+        if (!tstReadRoiValue(&p->yoffsDst, "&yoffsDst", "23", "y offset of ROI", 0)) return 0;
+        if (!tstReadRoiValue(&p->hDst, "&hDst", "27", "height of ROI", 1)) return 0;
+        if (!tstReadRoiValue(&p->wDst, "&wDst", "87", "width of ROI", 1)) return 0;
     }
     return 1;
 }

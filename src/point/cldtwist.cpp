@@ -88,19 +88,21 @@ static void cldClose(CldPicture* p)
 
 /* Steps 1 to 4 of a layout: the layout line, the picture, its squares and
    their colours. 1, or 0 after a line when the picture cannot be made. */
+/* 1 when libvek can lay out the pw x ph picture of the layout: its rows
+   rounded up to the DWORD alignment, one plane per channel in plane order. */
+static int cldLayoutFits(const CldLayout* layout, int pw, int ph)
+{
+    const int bits = layout->depth & 0xFF;
+    return layout->order == VEK_DATA_ORDER_PIXEL ? tstLayoutFits(pw, ph, 3 * bits, 1, 4)
+                                                 : tstLayoutFits(pw, ph, bits, 3, 4);
+}
+
 static int cldOpen(CldPicture* p, const CldLayout* layout, int h, int w, int l)
 {
     memset(p, 0, sizeof *p);
     printf("depth=%s  nCh=%1i  order=%s  origin=%s  align=%s\n", layout->depthName, 3,
            layout->orderName, "TL", "DWORD");
     const int pw = 2 * w + 3 * l, ph = h + 2 * l;
-    /* Sides that fit an int can still make a picture past what an image
-       can hold: that is said as it is, not as memory running short. */
-    if (!tstImageFits(pw, ph, 3 * (layout->depth & 0xFF))) {
-        printf("\nthe picture of %i x %i pixels, 3 channels of %s, is larger than 2 GB:"
-               " it cannot be made\n", pw, ph, layout->depthName + (layout->depthName[0] == ' '));
-        return 0;
-    }
     p->picture = pxCreateImage(3, 0, layout->depth, "RGB", "BGR", layout->order, VEK_ORIGIN_TL,
                                VEK_ALIGN_DWORD, pw, ph, NULL);
     if (!p->picture) {
@@ -215,6 +217,18 @@ static int Tst_View_ColorTwist(void)
                " an int can hold\n");
         return TST_UNDEF;
     }
+
+    /* Every layout is shown or timed: a picture that one of them cannot
+       hold ends the test before any runs, not part way through. */
+    for (int i = 0; i < 4; i++)
+        if (!cldLayoutFits(&cldLayouts[i], pictureW, pictureH)) {
+            printf("\nhimg=%i, wimg=%i and wline=%i make a picture of %i x %i pixels whose"
+                   " %s %s layout of 3 channels is larger than 2 GB: libvek cannot make it\n",
+                   h, w, l, pictureW, pictureH,
+                   cldLayouts[i].depthName + (cldLayouts[i].depthName[0] == ' '),
+                   cldLayouts[i].orderName);
+            return TST_UNDEF;
+        }
 
     VekColorTwist* made = NULL;
     if (mode == 0) {

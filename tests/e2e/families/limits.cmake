@@ -49,7 +49,7 @@ vektest_says(NAME limits_twist_picture
 # that makes it so (its size overflowed, or -INT_MIN did).
 foreach(height 2147483647 -2147483648)
   vektest_says(NAME limits_dib_height_${height}
-               TEXT "Height=${height} is refused: a DIB of Width 10 and Height ${height} does not fit in 2 GB"
+               TEXT "Height=${height} is refused: a DIB of Width 10 and Height ${height} and the images made of it pass the 2 GB this test allows"
                ARGS ${LIMITS_BATCH} -s says_limits_dib_${height}.sum -f vekTranslateDIB -T CvTstTranslate
                     -D Height=${height})
 endforeach()
@@ -73,8 +73,8 @@ vektest_says(NAME limits_decimate_tile0_roi TEXT "MaxError = [0-9.]+% +OK"
 # when the height is its default (row x rows wrapped and the test failed
 # "Out of memory", or the default height was blamed); a DIB of no pixels is
 # refused as well (the library's refusal failed the test).
-foreach(dib "max|Width=2147483647$<SEMICOLON>Height=2147483647|Width=2147483647 is refused: a DIB of Width 2147483647 and Height 2147483647 does not fit in 2 GB"
-            "width|Width=100000000|Width=100000000 is refused: a DIB of Width 100000000 and Height 10 does not fit in 2 GB"
+foreach(dib "max|Width=2147483647$<SEMICOLON>Height=2147483647|Width=2147483647 is refused: a DIB of Width 2147483647 and Height 2147483647 and the images made of it pass the 2 GB this test allows"
+            "width|Width=100000000|Width=100000000 is refused: a DIB of Width 100000000 and Height 10 and the images made of it pass the 2 GB this test allows"
             "width0|Width=0|Width=0 is refused: a DIB has a Width of 1 or more")
   string(REPLACE "|" ";" dib "${dib}")
   list(GET dib 0 name)
@@ -88,7 +88,7 @@ endforeach()
 # Decimation sides that make no image are skipped before the library is
 # asked (its refusal failed the test with its status).
 vektest_says(NAME limits_decimate_sides_below_1
-             TEXT "Sides 0 and 0 make no image \\(below 1, or past what an int can hold\\)"
+             TEXT "Sides 0 and 0 make no image \\(below 1, or past the 2 GB this test allows, counting 128 bytes of padding a row\\)"
              ARGS ${LIMITS_BATCH} -s says_limits_decimate_sides.sum -f vekDecimate -T t_AlgoGeom
                   -D interpolate=nn -D depth=8u -D _roi=n -D srcWidth_MinMaxStep=0,0,1
                   -D dstWidth_MinMaxStep=0,0,1 -D tileWidth_MinMaxStep=16,16,16)
@@ -118,7 +118,7 @@ endforeach()
 # The 2D multiply's images past 2 GB are refused at the question of the
 # size that makes them so (the library refused them and the test failed).
 vektest_says(NAME limits_mpy_images
-             TEXT "height=100000 is refused: images of 100000x100000 do not fit in 2 GB"
+             TEXT "height=100000 is refused: images of 100000x100000 pass the 2 GB this test allows"
              ARGS ${LIMITS_BATCH} -s says_limits_mpy.sum -f vekMpyRCPack2D
                   -D "Random_Param=N$<SEMICOLON>width=100000$<SEMICOLON>height=100000")
 
@@ -169,7 +169,7 @@ vektest_says(NAME limits_moments_roi_side
 # images could not be made and the test failed "Out of memory").
 foreach(test ConvertFromDIB ConvertToDIB)
   vektest_says(NAME limits_dib_images_${test}
-               TEXT "Height=30000 is refused: a DIB of Width 10000 and Height 30000 does not fit in 2 GB with the images made of it"
+               TEXT "Height=30000 is refused: a DIB of Width 10000 and Height 30000 and the images made of it pass the 2 GB this test allows"
                ARGS ${LIMITS_BATCH} -s says_limits_dib_images_${test}.sum -f vek${test}
                     -T CvTst${test} -D "Width=10000$<SEMICOLON>Height=30000")
   set_tests_properties(says_limits_dib_images_${test} PROPERTIES FAIL_REGULAR_EXPRESSION "Out of memory")
@@ -248,11 +248,109 @@ endforeach()
 
 # The mirror test's ROI offset below 0, which the library refuses, is
 # refused at its question whatever the ROI's width (-1 with a width of
-# INT_MAX failed the test, INT_MIN with the same width passed it).
+# INT_MAX failed the test, INT_MIN with the same width passed it). -S
+# keeps out the tiled mirror test of the same name, which reads its keys
+# with a suffix and would run its whole entered layout (minutes when
+# sanitized).
 foreach(offset -1 -2147483648)
   vektest_says(NAME limits_mirror_offset_${offset}
                TEXT "xOffSrc=${offset} is refused: a ROI offset is 0 or more"
-               ARGS ${LIMITS_BATCH} -s says_limits_mirror_${offset}.sum -S cdamirro -T Algorithm_Mirror
+               ARGS ${LIMITS_BATCH} -s says_limits_mirror_${offset}.sum -S cdamirro
+                    -T Algorithm_Mirror
                     -D "Random_Param=N$<SEMICOLON>xOffSrc=${offset}$<SEMICOLON>wSrc=2147483647")
   set_tests_properties(says_limits_mirror_offset_${offset} PROPERTIES FAIL_REGULAR_EXPRESSION "FAIL")
 endforeach()
+
+# The colour twist bounds its picture by the layouts libvek makes: a tall
+# one-pixel-wide picture of about 200 MB is timed (it was called "larger
+# than 2 GB", counting 128 bytes of padding a row), and a picture one of
+# the layouts cannot hold ends the test without a result after a line that
+# names the settings (it ended OK with no layout run).
+vektest_says(NAME limits_twist_tall TEXT "height = 16777216"
+             ARGS ${LIMITS_BATCH} -s says_limits_twist_tall.sum -f vekApplyColorTwist
+                  -T Tst_View_ColorTwist
+                  -D "himg=16777216$<SEMICOLON>wimg=1$<SEMICOLON>wline=0$<SEMICOLON>test=perf$<SEMICOLON>nrep=1")
+# About 15 s: four layouts of 16777216 rows are filled.
+set_tests_properties(says_limits_twist_tall PROPERTIES FAIL_REGULAR_EXPRESSION "larger than 2 GB"
+                     LABELS full)
+vektest_says(NAME limits_twist_past_2gb
+             TEXT "himg=300000000, wimg=1 and wline=0 make a picture of 2 x 300000000 pixels whose 8U PIXEL layout of 3 channels is larger than 2 GB: libvek cannot make it\n.*Tst_View_ColorTwist[^\n]* ended without a result"
+             ARGS ${LIMITS_BATCH} -s says_limits_twist_past_2gb.sum -f vekApplyColorTwist
+                  -T Tst_View_ColorTwist
+                  -D "himg=300000000$<SEMICOLON>wimg=1$<SEMICOLON>wline=0$<SEMICOLON>test=perf$<SEMICOLON>nrep=1")
+
+# The floating-point scaling test names the entered value it cannot use
+# before "Input parameters error" and ends without a result (the line
+# stood alone).
+foreach(row "side|sW=0|sW=0 cannot be used: an image side is 1 or more"
+            "offset|roi=Y$<SEMICOLON>sOx=-2147483648|sOx=-2147483648 cannot be used: a ROI starts inside its image"
+            "order|Order=7|Order=7 cannot be used: the data order is 0 \\(pixel\\) or 1 \\(plane\\)"
+            "range|mi=1$<SEMICOLON>ma=0|mi=1 and ma=0 cannot be used: the range needs mi below ma")
+  string(REPLACE "|" ";" row "${row}")
+  list(GET row 0 name)
+  list(GET row 1 settings)
+  list(GET row 2 text)
+  vektest_says(NAME limits_scalefp_${name}
+               TEXT "${text}[^\n]*\nInput parameters error\n.*-Test t_ScaleFP ended without a result"
+               ARGS ${LIMITS_BATCH} -s says_limits_scalefp_${name}.sum -f vekScaleFP -T t_ScaleFP
+                    -D "IniRand=0$<SEMICOLON>${settings}")
+endforeach()
+
+# Mirror images that libvek cannot lay out in 2 GB end the test without a
+# result after a line that names the sides (it blamed memory: "Not enough
+# memory for image header..." after libvek's own refusal).
+foreach(row "cdamirro|widthSrc=2147483647|widthSrc=2147483647 and heightSrc=493"
+            "ceamirro|widthSrcB=2147483647|widthSrcB=2147483647 and heightSrcB=493")
+  string(REPLACE "|" ";" row "${row}")
+  list(GET row 0 source)
+  list(GET row 1 setting)
+  list(GET row 2 text)
+  vektest_says(NAME limits_mirror_2gb_${source}
+               TEXT "${text} make an image of [^\n]* larger than 2 GB: libvek cannot make it\n.*-Test Algorithm_Mirror ended without a result"
+               ARGS ${LIMITS_BATCH} -s says_limits_mirror_2gb_${source}.sum -S ${source}
+                    -T Algorithm_Mirror -D "Random_Param=N$<SEMICOLON>${setting}")
+  set_tests_properties(says_limits_mirror_2gb_${source} PROPERTIES
+                       FAIL_REGULAR_EXPRESSION "Not enough memory")
+endforeach()
+
+# Bit reduction's noise outside 0 to 100 percent, which libvek refuses, is
+# refused at its question with the rule (it was asked again silently).
+vektest_says(NAME limits_reducebits_noise
+             TEXT "noise=-1 is refused: the noise is 0 to 100 percent"
+             ARGS ${LIMITS_BATCH} -s says_limits_reducebits_noise.sum -f vekReduceBits
+                  -T Algo_ReduceBits -D "whichData=M$<SEMICOLON>noise=-1")
+
+# A timing size of no pixels, which libvek refuses, is refused at its
+# question (the test failed on libvek's status).
+foreach(row "size|-f$<SEMICOLON>vekContrastStretch|size=0x64"
+            "dib_size|-f$<SEMICOLON>vekTranslateDIB|DIB_size=0x64")
+  string(REPLACE "|" ";" row "${row}")
+  list(GET row 0 name)
+  list(GET row 1 select)
+  list(GET row 2 setting)
+  vektest_says(NAME limits_timing_${name}
+               TEXT "${setting} is refused: an image side is 1 or more"
+               ARGS ${LIMITS_BATCH} -s says_limits_timing_${name}.sum ${select} -T perfTest
+                    ${LIMITS_TIMING} -D ${setting})
+  set_tests_properties(says_limits_timing_${name} PROPERTIES FAIL_REGULAR_EXPRESSION "FAIL")
+endforeach()
+
+# The threshold test's ROI offset below 0 or side below 1, which libvek
+# refuses, is refused at its question (the test failed on the refusal).
+foreach(row "xoffsSrc=-1|a ROI offset is 0 or more" "wDst=0|a ROI side is 1 or more")
+  string(REPLACE "|" ";" row "${row}")
+  list(GET row 0 setting)
+  list(GET row 1 text)
+  string(REGEX REPLACE "=.*" "" key "${setting}")
+  vektest_says(NAME limits_threshold_${key} TEXT "${setting} is refused: ${text}"
+               ARGS ${LIMITS_BATCH} -s says_limits_threshold_${key}.sum -f vekThreshold
+                    -c Algorithm -D "Random_Param=N$<SEMICOLON>${setting}")
+  set_tests_properties(says_limits_threshold_${key} PROPERTIES FAIL_REGULAR_EXPRESSION "FAIL")
+endforeach()
+
+# A demonstration's image side below 1 is refused at its question (the
+# test failed on libvek's refusal of the image).
+vektest_says(NAME limits_demo_side TEXT "SrcSize=w=-3,h=215 is refused: an image side is 1 or more"
+             ARGS ${LIMITS_BATCH} -s says_limits_demo_side.sum -f vekBitonalToGray -c Demo
+                  -D FuncParms=y -D "SrcSize=w=-3,h=215")
+set_tests_properties(says_limits_demo_side PROPERTIES FAIL_REGULAR_EXPRESSION "FAIL")
