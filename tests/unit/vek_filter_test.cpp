@@ -7,6 +7,7 @@
 // convolution against the 2-D one.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -305,6 +306,25 @@ TEST_F(VekTest, BlurInPlace)
     EXPECT_EQ(values(b), values(d));
     EXPECT_EQ(values(t), values(d));
     release({a, b, t, d});
+}
+
+// Shifts whose sum passes an int: a shift of 63 or more leaves every sum
+// of non-negative terms 0, whatever the two add up to.
+TEST_F(VekTest, SepShiftsThatSumPastAnIntShiftEverythingOut)
+{
+    const int row[] = {1, 2, 1}, col[] = {3, 1};
+    VekConvKernel* x = vekCreateConvKernel(3, 1, 1, 0, row, INT_MAX);
+    VekConvKernel* y = vekCreateConvKernel(1, 2, 0, 0, col, 1);
+    VekImage* s = square(U8, 1, 1, {});
+    VekImage* d = image(1, U8, 5, 5);
+    vekSet(d, 9);
+    vekConvolveSep2D(s, d, x, y);
+    EXPECT_EQ(vekGetErrStatus(), 0);
+    for (int yy = 0; yy < 5; yy++)
+        for (int xx = 0; xx < 5; xx++) EXPECT_EQ(get(d, xx, yy), 0) << xx << "," << yy;
+    release({s, d});
+    vekDeleteConvKernel(x);
+    vekDeleteConvKernel(y);
 }
 
 // A 5 x 5 filter from a source in 16 x 8 tiles into a destination in 8 x 16
