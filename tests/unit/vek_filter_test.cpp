@@ -327,6 +327,23 @@ TEST_F(VekTest, SepShiftsThatSumPastAnIntShiftEverythingOut)
     vekDeleteConvKernel(y);
 }
 
+// In place on a tiled image the source is read from a clone; a clone the
+// library cannot make (a layout past 2 GB) is the call's refusal: the
+// status vekFixedFilter returns is the one raised, and a void filter leaves
+// it too.
+TEST_F(VekTest, FilterInPlaceOnTilesWithoutRoomForTheCopyReturnsWhatWasRaised)
+{
+    VekImage* img = unboundedTiled(1, U8, P, 65536, 65536);
+    ASSERT_NE(img, nullptr);
+    const int status = vekFixedFilter(img, img, VEK_PREWITT_3x3_V);
+    EXPECT_EQ(status, vekGetErrStatus());
+    EXPECT_EQ(status, -4);
+    vekSetErrStatus(0);
+    vekBlur(img, img, 3, 3, 1, 1);
+    EXPECT_EQ(vekGetErrStatus(), -4);
+    vekDeallocate(img, VEK_IMAGE_HEADER | VEK_IMAGE_TILE);
+}
+
 // A 5 x 5 filter from a source in 16 x 8 tiles into a destination in 8 x 16
 // tiles, neither dividing the 37 x 29 images, with ROIs and border modes:
 // the plain call's result, and every tile given back.
