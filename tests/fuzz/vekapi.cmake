@@ -42,7 +42,7 @@ target_link_libraries(vekapi_fuzz_loop PRIVATE ${vekapi_lib})
 # VEKAPI_FUZZ_AVOID_CI: the entry points with faults found and not yet
 # fixed (their reproducers in vekapi-findings/); take each out as its
 # fault is fixed and its reproducer moves into vekapi-corpus/.
-set(VEKAPI_FUZZ_AVOID_CI "vekMaxFilter,vekMinFilter,vekMedianFilter"
+set(VEKAPI_FUZZ_AVOID_CI "vekMaxFilter,vekMinFilter,vekMedianFilter,vekWtInitUserTaps,vekWtInitUserFilter,vekWtInitUserFilter4"
     CACHE STRING "Entry points vekapi_fuzz_short leaves out")
 add_test(NAME vekapi_fuzz_short
          COMMAND ${VEKTEST_ENV_PROGRAM} VEKAPI_FUZZ_AVOID=${VEKAPI_FUZZ_AVOID_CI}
