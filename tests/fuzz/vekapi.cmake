@@ -48,7 +48,7 @@ target_link_libraries(vekapi_fuzz_loop PRIVATE ${vekapi_lib})
 # VEKAPI_FUZZ_AVOID_CI: the entry points with faults found and not yet
 # fixed (their reproducers in vekapi-findings/); take each out as its
 # fault is fixed and its reproducer moves into vekapi-corpus/.
-set(VEKAPI_FUZZ_AVOID_CI "vekGetConvKernel,vekGetConvKernelFP,vekConvertFromDIB,vekConvertFromDIBSep,vekConvolveSep2D,vekConvolveSep2DFP,vekAllocateImageFP,vekFixedFilter"
+set(VEKAPI_FUZZ_AVOID_CI ""
     CACHE STRING "Entry points vekapi_fuzz_short leaves out")
 add_test(NAME vekapi_fuzz_short
          COMMAND ${VEKTEST_ENV_PROGRAM} VEKAPI_FUZZ_AVOID=${VEKAPI_FUZZ_AVOID_CI}

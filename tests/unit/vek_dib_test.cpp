@@ -330,6 +330,31 @@ TEST_F(Dib, ThirtyTwoBitFieldsAlphaIsAboveTheColours)
     }
 }
 
+// A mask whose bits are not one run takes the run from its lowest bit, and
+// the bits above it come along: values far past 255.  The grey mix of
+// such values is computed exactly (18 b + 183 g + 54 r) / 256, its low
+// bits kept as those of any value a field gives; 16u takes them 8 bits up.
+TEST_F(Dib, GreyMixOfFieldsPastEightBitsIsExact)
+{
+    const uint32_t masks[3] = {0xFF000000, 0x0000FF00, 0x00FF0001};   // red, green, blue
+    const uint32_t word = 0x20u << 24 | 0x10u << 8 | 0x00FF0001u;
+    const int64_t b = (int64_t)(0x00FF0001u << 7), g = 0x10, r = 0x20;
+    const int64_t mix = (18 * b + 183 * g + 54 * r) >> 8;
+    PackedDib dib(32, 1, 1, 3, VEK_BI_BITFIELDS);
+    dib.header()->biClrUsed = 0;
+    std::memcpy(dib.table(), masks, 12);
+    std::memcpy(dib.row(0), &word, 4);
+    VekImage* grey = image(1, 0, U8, P, TL, 4, 1, 1, "G");
+    vekConvertFromDIB(dib.header(), grey);
+    EXPECT_EQ(0, vekGetErrStatus());
+    EXPECT_EQ(mix & 0xFF, get(grey, 0, 0, 0));
+    VekImage* grey16 = image(1, 0, U16, P, TL, 4, 1, 1, "G");
+    vekConvertFromDIB(dib.header(), grey16);
+    EXPECT_EQ(0, vekGetErrStatus());
+    EXPECT_EQ((mix << 8) & 0xFFFF, get(grey16, 0, 0, 0));
+    release({grey, grey16});
+}
+
 // The split form gives the packed form's image; a larger image keeps the
 // rest of its pixels.
 TEST_F(Dib, SplitFormEqualsPackedForm)

@@ -7,6 +7,7 @@
 // convolution against the 2-D one.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -305,6 +306,42 @@ TEST_F(VekTest, BlurInPlace)
     EXPECT_EQ(values(b), values(d));
     EXPECT_EQ(values(t), values(d));
     release({a, b, t, d});
+}
+
+// Shifts whose sum passes an int: a shift of 63 or more leaves every sum
+// of non-negative terms 0, whatever the two add up to.
+TEST_F(VekTest, SepShiftsThatSumPastAnIntShiftEverythingOut)
+{
+    const int row[] = {1, 2, 1}, col[] = {3, 1};
+    VekConvKernel* x = vekCreateConvKernel(3, 1, 1, 0, row, INT_MAX);
+    VekConvKernel* y = vekCreateConvKernel(1, 2, 0, 0, col, 1);
+    VekImage* s = square(U8, 1, 1, {});
+    VekImage* d = image(1, U8, 5, 5);
+    vekSet(d, 9);
+    vekConvolveSep2D(s, d, x, y);
+    EXPECT_EQ(vekGetErrStatus(), 0);
+    for (int yy = 0; yy < 5; yy++)
+        for (int xx = 0; xx < 5; xx++) EXPECT_EQ(get(d, xx, yy), 0) << xx << "," << yy;
+    release({s, d});
+    vekDeleteConvKernel(x);
+    vekDeleteConvKernel(y);
+}
+
+// In place on a tiled image the source is read from a clone; a clone the
+// library cannot make (a layout past 2 GB) is the call's refusal: the
+// status vekFixedFilter returns is the one raised, and a void filter leaves
+// it too.
+TEST_F(VekTest, FilterInPlaceOnTilesWithoutRoomForTheCopyReturnsWhatWasRaised)
+{
+    VekImage* img = unboundedTiled(1, U8, P, 65536, 65536);
+    ASSERT_NE(img, nullptr);
+    const int status = vekFixedFilter(img, img, VEK_PREWITT_3x3_V);
+    EXPECT_EQ(status, vekGetErrStatus());
+    EXPECT_EQ(status, -4);
+    vekSetErrStatus(0);
+    vekBlur(img, img, 3, 3, 1, 1);
+    EXPECT_EQ(vekGetErrStatus(), -4);
+    vekDeallocate(img, VEK_IMAGE_HEADER | VEK_IMAGE_TILE);
 }
 
 // A 5 x 5 filter from a source in 16 x 8 tiles into a destination in 8 x 16

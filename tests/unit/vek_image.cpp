@@ -1,6 +1,7 @@
 // Image headers, layout, fills, header checks, deallocation and memory.
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -136,7 +137,15 @@ INSTANTIATE_TEST_SUITE_P(Depths, Fill, ::testing::Values(
     FillCase{VEK_DEPTH_16S, false, -2, 0xFFFE},
     FillCase{VEK_DEPTH_32S, false, 123456789, 123456789},
     FillCase{VEK_DEPTH_32F, true, 0.33, 0x3EA8F5C3},  // 0.33f
-    FillCase{VEK_DEPTH_32F, true, 1.0, 0x3F800000}));
+    FillCase{VEK_DEPTH_32F, true, 1.0, 0x3F800000},
+    FillCase{VEK_DEPTH_32F, true, FLT_MAX, 0x7F7FFFFF},
+    // Past 2^63 a float is a multiple of 2^40: its low bits, all an integer
+    // element takes, are 0.
+    FillCase{VEK_DEPTH_32S, true, FLT_MAX, 0},
+    FillCase{VEK_DEPTH_16S, true, -FLT_MAX, 0},
+    FillCase{VEK_DEPTH_8U, true, 0x1p63, 0},
+    FillCase{VEK_DEPTH_32S, true, 0x1p62 + 0x1p40, 0},
+    FillCase{VEK_DEPTH_8U, true, 300.5, 44}));
 
 TEST_F(Silent, ImagesWithoutFillStartAtZero)
 {

@@ -179,6 +179,46 @@ TEST_F(VekTest, RefusesKernelsOfNoShapeAndReadBacksWithNowhereToWrite)
     EXPECT_EQ(vekGetErrStatus(), 0) << "deleting no kernel is no error";
 }
 
+// Records a caller made up, not the library: a read-back whose copy has no
+// sound size (no columns or rows, a negative count) or nothing to copy
+// from is refused, and writes none of the fields nor the caller's block.
+TEST_F(VekTest, ReadBacksOfRecordsWithNoSoundShapeWriteNothing)
+{
+    int stored[6] = {1, 2, 3, 4, 5, 6};
+    float storedFP[6] = {1, 2, 3, 4, 5, 6};
+    struct Case {
+        const char* what;
+        int nCols, nRows;
+        bool noValues;
+    } cases[] = {
+        {"nCols -1", -1, 3, false},   {"nRows -1", 3, -1, false},
+        {"both -1", -1, -1, false},   {"no columns", 0, 3, false},
+        {"no rows", 2, 0, false},     {"values NULL", 2, 3, true},
+        {"0 x 0, values NULL", 0, 0, true},
+    };
+    for (const Case& c : cases) {
+        VekConvKernel k{c.nCols, c.nRows, 0, 0, c.noValues ? nullptr : stored, 0};
+        VekConvKernelFP kf{c.nCols, c.nRows, 0, 0, c.noValues ? nullptr : storedFP};
+        int fields[5] = {-7, -7, -7, -7, -7};
+        std::vector<int> block(8, 777);
+        std::vector<float> blockFP(8, 0.5f);
+        int* into = block.data();
+        float* intoFP = blockFP.data();
+        vekSetErrStatus(0);
+        vekGetConvKernel(&k, &fields[0], &fields[1], &fields[2], &fields[3], &into, &fields[4]);
+        EXPECT_EQ(vekGetErrStatus(), -5) << c.what;
+        vekSetErrStatus(0);
+        vekGetConvKernelFP(&kf, &fields[0], &fields[1], &fields[2], &fields[3], &intoFP);
+        EXPECT_EQ(vekGetErrStatus(), -5) << c.what << " (FP)";
+        for (int f : fields) EXPECT_EQ(f, -7) << c.what;
+        EXPECT_EQ(block, std::vector<int>(8, 777)) << c.what;
+        EXPECT_EQ(blockFP, std::vector<float>(8, 0.5f)) << c.what;
+        EXPECT_EQ(into, block.data()) << c.what;
+        EXPECT_EQ(intoFP, blockFP.data()) << c.what;
+    }
+    vekSetErrStatus(0);
+}
+
 // ---- Colour twists ----------------------------------------------------------------
 
 TEST_F(VekTest, TwistRecordsHoldTheDataAndTheScalingValue)

@@ -297,7 +297,10 @@ VEK_ENTRY {
 
 VEK_API void vekAllocateImageFP(VekImage* image, int doFill, float fillValue)
 VEK_ENTRY {
-    int64_t bits = std::isfinite(fillValue) ? (int64_t)std::trunc((double)fillValue) : 0;
+    /* An integer element takes the value's low bits.  A float of 2^63 or
+     * more is a multiple of 2^40, so those are 0 (as for NaN and the
+     * infinities), and it has no int64 to convert to. */
+    int64_t bits = std::fabs(fillValue) < 0x1p63f ? (int64_t)std::trunc((double)fillValue) : 0;
     allocateData("vekAllocateImageFP", image, doFill, bits, fillValue);
 } VEK_EXIT
 

@@ -9,6 +9,8 @@
 #include "core/error.h"
 #include "filters/convolve.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <string>
 #include <type_traits>
@@ -197,7 +199,9 @@ bool separableWindow(vk::Call& call, const K* xKernel, const K* yKernel, Window&
     }
     win.left = a->anchorX + b->anchorX;
     win.top = a->anchorY + b->anchorY;
-    win.shift = shiftOf(a) + shiftOf(b);
+    /* Every shift of 63 or more leaves a sum only its sign: two that add up
+     * past an int stop at INT_MAX. */
+    win.shift = (int)std::min<int64_t>((int64_t)shiftOf(a) + shiftOf(b), INT_MAX);
     const size_t n = (size_t)win.nCols * win.nRows;
     std::vector<typename std::conditional<std::is_same<V, float>::value, double, int64_t>::type>
         w(n, 0);

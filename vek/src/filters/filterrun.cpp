@@ -1151,7 +1151,11 @@ void vk::filterWindows(vk::Call& call, const VekImage* srcImage, VekImage* dstIm
     }
     Source copy;
     const VekImage* src = readableSource(srcImage, dstImage, copy);
-    if (!src) return;
+    if (!src) {
+        /* The copy's own call raised why: this call is refused with it. */
+        call.failed = true;
+        return;
+    }
     vk::Walk walk(call);
     if (walk.source(src, "srcImage") < 0 || walk.dest(dstImage, "dstImage") < 0) return;
     std::vector<Window> factored;

@@ -92,6 +92,20 @@ bool checkOut(vk::Call& call, const void* kernel, const int* nCols, const int* n
     return !bad;
 }
 
+/* The record a read-back copies from: one the library made always holds;
+ * one a caller made up may give no count to copy or nothing to copy from.
+ * Checked before any field is written. */
+template <class Record>
+bool checkRecord(vk::Call& call, const Record* kernel)
+{
+    const char* bad = nullptr;
+    if (kernel->nCols <= 0) bad = "kernel->nCols <= 0";
+    else if (kernel->nRows <= 0) bad = "kernel->nRows <= 0";
+    else if (!kernel->values) bad = "kernel->values == NULL";
+    if (bad) VEK_RAISE(call, vk::kStsBadArg, bad);
+    return !bad;
+}
+
 } // namespace
 
 extern "C" {
@@ -129,6 +143,7 @@ VEK_ENTRY {
         VEK_RAISE(call, vk::kStsBadArg, "nShiftR == NULL");
         return;
     }
+    if (!checkRecord(call, kernel)) return;
     *nCols = kernel->nCols;
     *nRows = kernel->nRows;
     *anchorX = kernel->anchorX;
@@ -141,7 +156,9 @@ VEK_API void vekGetConvKernelFP(const VekConvKernelFP* kernel, int* nCols, int* 
                                 int* anchorX, int* anchorY, float** values)
 VEK_ENTRY {
     vk::Call call("vekGetConvKernelFP");
-    if (!checkOut(call, kernel, nCols, nRows, anchorX, anchorY, (void* const*)values)) return;
+    if (!checkOut(call, kernel, nCols, nRows, anchorX, anchorY, (void* const*)values)
+        || !checkRecord(call, kernel))
+        return;
     *nCols = kernel->nCols;
     *nRows = kernel->nRows;
     *anchorX = kernel->anchorX;

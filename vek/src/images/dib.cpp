@@ -433,13 +433,16 @@ void fromDib(vk::Call& call, const BITMAPINFOHEADER* header, const char* pixels,
     walk.pixels([&](vk::Pix& p) {
         const uint8_t* row = bits + storedRow(d, pictureRow(image, d, p.y)) * d.rowBytes;
         Colour c = dibPixel(d, row, p.x);
-        int v[4] = {c.b, c.g, c.r, c.a};
-        if (seq == kGrey) v[0] = (18 * c.b + 183 * c.g + 54 * c.r) >> 8;
+        /* A mask that is not one run of bits gives values far past 8 bits
+         * (of either sign): the mix is exact in 64 bits, and an element
+         * keeps the low bits, as of any value. */
+        int64_t v[4] = {c.b, c.g, c.r, c.a};
+        if (seq == kGrey) v[0] = (18 * v[0] + 183 * v[1] + 54 * v[2]) >> 8;
         else if (seq == kRedFirst) v[0] = c.r, v[2] = c.b;
         for (int k = 0; k < nChannels; k++) {
             int64_t value = v[k];
             if (depth == VEK_DEPTH_1U) value = value >= 128;
-            else if (depth == VEK_DEPTH_16U) value <<= 8;
+            else if (depth == VEK_DEPTH_16U) value *= 256;
             p.setBits(0, k, value);
         }
     });
