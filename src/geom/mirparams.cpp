@@ -93,14 +93,20 @@ void mirWriteParams(const MirParams* p, int withCoi)
 int mirImageFits(const char* suffix, int k, int width, int height, int channels, int depth,
                  int order, int align)
 {
-    /* Sides or channels below 1 are refused by libvek for what they are. */
-    if (width < 1 || height < 1 || channels < 1) return 1;
+    const char* side = k ? "Dst" : "Src";
+    if (width < 1 || height < 1) {
+        tstWrite(MIR_OUT,
+                 "\nwidth%s%s=%d and height%s%s=%d make no image: libvek takes sides of 1 or more\n",
+                 side, suffix, width, side, suffix, height);
+        return 0;
+    }
+    /* Channels below 1 are refused by libvek for what they are. */
+    if (channels < 1) return 1;
     const int bits = depth & 0xFF;
     const int fits = order == VEK_DATA_ORDER_PIXEL
                          ? tstLayoutFits((int64_t)width * channels, height, bits, 1, align)
                          : tstLayoutFits(width, height, bits, channels, align);
     if (fits) return 1;
-    const char* side = k ? "Dst" : "Src";
     tstWrite(MIR_OUT,
              "\nwidth%s%s=%d and height%s%s=%d make an image of %d channel%s of %d bit%s in %s"
              " order larger than 2 GB: libvek cannot make it\n",

@@ -354,3 +354,13 @@ vektest_says(NAME limits_demo_side TEXT "SrcSize=w=-3,h=215 is refused: an image
              ARGS ${LIMITS_BATCH} -s says_limits_demo_side.sum -f vekBitonalToGray -c Demo
                   -D FuncParms=y -D "SrcSize=w=-3,h=215")
 set_tests_properties(says_limits_demo_side PROPERTIES FAIL_REGULAR_EXPRESSION "FAIL")
+
+# A side below 1 of the tiled mirror test's images ends the test after a
+# line that names the sides, not with "Not enough memory".
+vektest_says(NAME limits_mirror_side_below_1
+             TEXT "heightSrcB=-2147483648 make no image: libvek takes sides of 1 or more"
+             ARGS ${LIMITS_BATCH} -s says_limits_mirror_side.sum -S ceamirro -c Algorithm
+                  -T Algorithm_Mirror
+                  -D "Random_Param=N$<SEMICOLON>heightSrcB=-2147483648$<SEMICOLON>heightDstB=0")
+set_tests_properties(says_limits_mirror_side_below_1 PROPERTIES
+                     FAIL_REGULAR_EXPRESSION "FAIL;Not enough memory")
