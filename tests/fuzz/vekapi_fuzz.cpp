@@ -23,6 +23,7 @@
 // program that runs the corpus files, then mutates them deterministically:
 //     vekapi_fuzz_loop -runs=N [-seed=S] [-timeout=SECONDS] CORPUS_DIR|FILE...
 //     vekapi_fuzz_loop -make-seeds DIR     (writes the generated seeds)
+//     vekapi_fuzz_loop -make-rle-seeds DIR (only the run-length DIB ones)
 // VEKAPI_FUZZ_AVOID (comma-separated entry names, or the handler or callback
 // kinds "throw", "jump", "throwread", "throwrelease", "nodata") leaves those
 // out: a known fault that every run would find first hides no other.
@@ -179,6 +180,15 @@ struct Reader {
         t.resize(k);
         record->insert(record->end(), t.begin(), t.end());
     }
+    // While seeds are made, the choice v of k (recorded); else a choice read.
+    unsigned forced(unsigned k, unsigned v)
+    {
+        if (record) {
+            record->push_back((uint8_t)v);
+            return v % k;
+        }
+        return byte() % k;
+    }
     uint32_t u32()
     {
         uint32_t v = 0;
@@ -232,6 +242,14 @@ struct Blocks {
         maps.clear();
     }
 };
+
+// While seeds are made: build the run-length DIB conversion that fits its
+// block, so that a smaller block is one changed byte away.
+bool gWantRunLength = false;
+// While seeds are made: plain images laid out as 8 x 8 tiles, served; the
+// index in kDepths every image takes (-1: any).
+bool gWantTiles = false;
+int gWantDepth = -1;
 
 // ---- Tiled images ------------------------------------------------------------
 
@@ -359,6 +377,8 @@ struct Img {
     VekImage* img;
     TileStore* store;   // tiled
     uint64_t hash0;     // plain pixels before the call
+    bool lied;          // a header field the pixels do not follow
+    std::vector<uint8_t> before;   // plain pixels before the call, for the guard
 };
 
 struct Out {
@@ -494,7 +514,7 @@ VekImage* Ctx::mask(int w, int h)
             v = v * 1103515245u + 12345u;
             m->imageData[k] = (v >> 28) < 3 ? 0 : (char)0xFF;
         }
-        imgs.push_back({m, nullptr, 0});
+        imgs.push_back({m, nullptr, 0, true, {}});
     }
     return m;
 }
@@ -522,7 +542,8 @@ VekImage* Ctx::imageOf(bool allowNull)
     unsigned how = r.pick(16);
     if (how == 15 && allowNull) return nullptr;
     if (how == 14 && !imgs.empty()) return imgs[r.pick((unsigned)imgs.size())].img;
-    int depth = kDepths[r.pick(count(kDepths))];
+    int depth = kDepths[gWantDepth >= 0 ? r.forced(count(kDepths), (unsigned)gWantDepth)
+                                        : r.pick(count(kDepths))];
     int nch = kChannels[r.pick(count(kChannels))];
     if (depth == VEK_DEPTH_1U && r.pick(4) != 0) nch = 1;
     int alpha = 0;
@@ -539,7 +560,25 @@ VekImage* Ctx::imageOf(bool allowNull)
     if (r.pick(16) == 15) origin = -1;
     int align = kAligns[r.pick(count(kAligns))];
     int w = side(kSideFar), h = side(kSideFar);
-    bool tiled = r.pick(3, 1) == 1;
+    // The plain-or-tiled byte: 1 (and what is 1 modulo 3) lays out tiles of
+    // the image's own choosing; 3 turns the plain image the rest of the
+    // bytes describe into one of 8 x 8 tiles, served, and a bit away from
+    // it 2, 11 and 35 into one whose callback gives no data, throws on a read
+    // or throws on a release: one changed byte takes a call that goes
+    // through to each.
+    unsigned tileByte = gWantTiles ? r.forced(256, 3) : r.pick(256, 1);
+    bool tiled = tileByte % 3 == 1;
+    int asTiles = -1;
+    switch (tileByte) {
+    case 3: asTiles = kServe; break;
+    case 2: asTiles = kNoData; break;
+    case 11: asTiles = kThrowRead; break;
+    case 35: asTiles = kThrowRelease; break;
+    default: break;
+    }
+    if ((asTiles == kNoData && avoided("nodata")) || (asTiles == kThrowRead && avoided("throwread")) ||
+        (asTiles == kThrowRelease && avoided("throwrelease")))
+        asTiles = kServe;
     VekImage* m = (VekImage*)calloc(1, sizeof(VekImage));
     headers.push_back(m);
     m->nSize = sizeof(VekImage);
@@ -568,8 +607,26 @@ VekImage* Ctx::imageOf(bool allowNull)
     }
     m->widthStep = (int)step;
     m->imageSize = (int)size;
-    Img rec{m, nullptr, 0};
-    if (tiled) {
+    Img rec{m, nullptr, 0, false};
+    if (asTiles >= 0) {
+        // The bytes read as for a plain image; its pixels come in tiles.
+        TileStore* s = new TileStore;
+        stores.push_back(s);
+        s->kind = asTiles;
+        s->fill = r.u32();
+        VekTileInfo* ti = (VekTileInfo*)calloc(1, sizeof(VekTileInfo));
+        tileInfos.push_back(ti);
+        ti->callBack = tileCallBack;
+        ti->id = s;
+        ti->width = ti->height = 8;
+        if (w > 0 && h > 0) {
+            s->tilesX = ((int64_t)w + 7) / 8;
+            s->tilesY = ((int64_t)h + 7) / 8;
+        }
+        m->tileInfo = ti;
+        m->imageSize = 0;
+        rec.store = s;
+    } else if (tiled) {
         int tw = kTileSides[r.pick(count(kTileSides), 10)];
         int th = kTileSides[r.pick(count(kTileSides))];
         TileStore* s = new TileStore;
@@ -602,7 +659,9 @@ VekImage* Ctx::imageOf(bool allowNull)
         fillBytes(m->imageData, (size_t)size);
     }
     // A field that lies, now and then.
-    switch (r.pick(24)) {
+    unsigned lie = r.pick(24);
+    rec.lied = lie >= 1 && lie <= 8;
+    switch (lie) {
     case 1: m->widthStep = m->widthStep / 2; break;
     case 2: m->imageSize = m->imageSize / 2; break;
     case 3: m->width = (int)((unsigned)m->width + 1); break;
@@ -658,11 +717,13 @@ Dib dib(Ctx& c, bool sep)
     h.biWidth = widths[r.pick(count(widths))];
     h.biHeight = widths[r.pick(count(widths))];
     if (r.pick(3) == 2) h.biHeight = (int32_t)(0u - (uint32_t)h.biHeight);
-    h.biBitCount = bitCounts[r.pick(count(bitCounts))];
-    h.biCompression = comps[r.pick(count(comps))];
-    if (r.pick(2) && (h.biBitCount == 8 || h.biBitCount == 4) && h.biCompression == 0)
+    const bool rle = gWantRunLength;
+    h.biBitCount = bitCounts[rle ? r.forced(count(bitCounts), r.gen() % 2 ? 0 : 2) : r.pick(count(bitCounts))];
+    h.biCompression = comps[rle ? r.forced(count(comps), 0) : r.pick(count(comps))];
+    if ((rle ? r.forced(2, 1) : r.pick(2)) && (h.biBitCount == 8 || h.biBitCount == 4) &&
+        h.biCompression == 0)
         h.biCompression = h.biBitCount == 8 ? VEK_BI_RLE8 : VEK_BI_RLE4;
-    h.biClrUsed = clrs[r.pick(count(clrs))];
+    h.biClrUsed = clrs[rle ? r.forced(count(clrs), 0) : r.pick(count(clrs))];
     h.biSize = r.pick(6) == 5 ? sizes[r.pick(count(sizes))] : 40;
     h.biPlanes = r.pick(8) == 7 ? 0 : 1;
     int64_t aw = h.biWidth < 0 ? -(int64_t)h.biWidth : h.biWidth;
@@ -670,7 +731,8 @@ Dib dib(Ctx& c, bool sep)
     int64_t row = (aw * h.biBitCount + 31) / 32 * 4;
     int64_t pixels = mulSat(row, ah);
     static const int kinds = 8;
-    switch (r.pick(kinds)) {
+    // A valid stream's block (kind 5) is a bit away from a small one (4, 1).
+    switch (rle ? r.forced(kinds, 5) : r.pick(kinds)) {
     case 0: h.biSizeImage = 0; break;
     case 1: h.biSizeImage = (uint32_t)pixels; break;
     case 2: h.biSizeImage = 8; break;
@@ -1043,7 +1105,7 @@ void toDib(Ctx& c, bool sep)
     static const int dithers[] = {VEK_DITHER_NONE, 0, VEK_DITHER_FS, VEK_DITHER_JJH,
                                   VEK_DITHER_STUCKEY, VEK_DITHER_BAYER, -1, 3};
     int dither = dithers[c.in.pick(count(dithers))];
-    int pal = (int)c.in.pick(4);
+    int pal = (int)(gWantRunLength ? c.in.forced(4, 1 + c.in.gen() % 2) : c.in.pick(4));
     if (pal == 3) pal = c.i();
     c.begin();
     if (sep) vekConvertToDIBSep(s, d.h, d.bits, dither, pal);
@@ -1546,6 +1608,7 @@ void onAlarm(int)
 }
 
 bool gReady = false;
+bool gJumped = false;   // the last input's handler jumped away
 
 void setUp()
 {
@@ -1592,6 +1655,56 @@ bool tooManyTiles(const VekImage* m)
     return (x1 - x0) / m->tileInfo->width > 65536 || (y1 - y0) / m->tileInfo->height > 65536;
 }
 
+// The entries that may write a plain image outside its ROI: those that take
+// the whole image whatever its ROI.
+const std::set<std::string> kWholeWriters = {
+    "vekConvert", "vekConvertFromDIB", "vekConvertFromDIBSep", "vekRealFft2D", "vekCcsFft2D",
+    "vekDCT2D", "vekMpyRCPack2D", "vekReduceBits"};
+
+// The guard: whatever a call does, the bytes of a plain image outside its
+// ROI's rows and columns (row padding among them) keep their values, for
+// every channel and plane. AddressSanitizer sees a step past the block, not
+// a step into the next pixel or into a row's padding.
+void checkGuard(const Img& i)
+{
+    const VekImage* m = i.img;
+    if (i.before.empty() || kWholeWriters.count(gEntryName)) return;
+    const int bits = m->depth & 0xFF, nch = m->nChannels, w = m->width, h = m->height;
+    if ((bits != 1 && bits != 8 && bits != 16 && bits != 32) || nch < 1 || nch > 4 || w < 1 ||
+        h < 1 || (m->dataOrder != VEK_DATA_ORDER_PIXEL && m->dataOrder != VEK_DATA_ORDER_PLANE) ||
+        m->widthStep <= 0)
+        return;
+    const int64_t step = m->widthStep;
+    const int planes = m->dataOrder == VEK_DATA_ORDER_PLANE ? nch : 1;
+    const int64_t bpp = (int64_t)bits * (m->dataOrder == VEK_DATA_ORDER_PIXEL ? nch : 1);
+    if (mulSat(mulSat(step, h), planes) != (int64_t)i.before.size()) return;
+    int64_t x0 = 0, x1 = w, y0 = 0, y1 = h;
+    if (m->roi) {
+        x0 = std::min<int64_t>(std::max<int64_t>(0, m->roi->xOffset), w);
+        x1 = std::max<int64_t>(x0, std::min<int64_t>(w, (int64_t)m->roi->xOffset + m->roi->width));
+        y0 = std::min<int64_t>(std::max<int64_t>(0, m->roi->yOffset), h);
+        y1 = std::max<int64_t>(y0, std::min<int64_t>(h, (int64_t)m->roi->yOffset + m->roi->height));
+    }
+    const int64_t b0 = x0 * bpp / 8, b1 = (x1 * bpp + 7) / 8;
+    const uint8_t* now = (const uint8_t*)m->imageData;
+    for (int p = 0; p < planes; p++)
+        for (int64_t y = 0; y < h; y++) {
+            // A bottom-left image's rows may be counted from either end.
+            const bool inRows = (y >= y0 && y < y1) || (m->origin == VEK_ORIGIN_BL &&
+                                                        h - 1 - y >= y0 && h - 1 - y < y1);
+            const int64_t row = ((int64_t)p * h + y) * step;
+            for (int64_t b = 0; b < step; b++) {
+                if (inRows && b >= b0 && b < b1) continue;
+                if (now[row + b] != i.before[(size_t)(row + b)])
+                    fail("wrote byte %lld of row %lld (plane %d) of a %d x %d image (depth %d, %d "
+                         "channels, step %lld), outside its ROI (%lld,%lld)-(%lld,%lld) or in its "
+                         "padding", (long long)b, (long long)y, p, w, h, m->depth, nch,
+                         (long long)step, (long long)x0, (long long)y0, (long long)x1,
+                         (long long)y1);
+            }
+        }
+}
+
 void Ctx::begin()
 {
     for (auto& i : imgs)
@@ -1599,8 +1712,12 @@ void Ctx::begin()
     if (skip) throw Declined();
     began = true;
     for (auto& i : imgs)
-        if (i.img->imageData && !i.store && i.img->imageSize > 0)
+        if (i.img->imageData && !i.store && i.img->imageSize > 0) {
             i.hash0 = hashBytes(i.img->imageData, (size_t)i.img->imageSize);
+            if (!i.lied)
+                i.before.assign((uint8_t*)i.img->imageData,
+                                (uint8_t*)i.img->imageData + i.img->imageSize);
+        }
     for (auto& o : outs) o.before.assign((uint8_t*)o.p, (uint8_t*)o.p + o.n);
     gCalls = 0;
     gLastStatus = 0;
@@ -1631,6 +1748,7 @@ int runOne(Ctx& c, int forceIndex = -1)
         (c.handler == kJumping && avoided("jump")))
         return -1;
     gHandler = kSilent;
+    gJumped = false;
     gTileBytes = 0;
     gTileCount = 0;
     static volatile bool jumped, crossed;
@@ -1692,6 +1810,9 @@ int runOne(Ctx& c, int forceIndex = -1)
                      gLastContext, o.what, at, o.n);
             }
     }
+    if (!refused)
+        for (auto& i : c.imgs) checkGuard(i);
+    gJumped = jumped;
     if (jumped) afterJump();
     return (int)index;
 }
@@ -1786,11 +1907,27 @@ void mutate(std::vector<uint8_t>& b, const std::vector<std::vector<uint8_t>>& co
 // takes (kept where the call went through, one per family), a refusal or
 // two, and inputs biased to the far-corner shapes (sides of INT_MAX, tiled,
 // a ROI at the far end).
-int makeSeeds(const char* dir)
+// With runLength, only the DIB conversions' run-length seeds ("rle-"): valid
+// conversions into a run-length DIB that builds its table, whose block is a
+// changed byte away from too small.
+int makeSeeds(const char* dir, bool runLength)
 {
     mkdir(dir, 0755);
     int written = 0;
+    // VEKAPI_SEED_PART=i/n: only the entries e with e % n == i.
+    unsigned part = 0, parts = 1;
+    if (const char* p = getenv("VEKAPI_SEED_PART")) sscanf(p, "%u/%u", &part, &parts);
     for (unsigned e = 0; e < kEntryCount; e++) {
+        if (parts > 1 && e % parts != part) continue;
+        // VEKAPI_SEED_ONLY=name,...: only those entries.
+        if (const char* only = getenv("VEKAPI_SEED_ONLY"))
+            if (!strstr((std::string(",") + only + ",").c_str(),
+                        (std::string(",") + kEntries[e].name + ",").c_str()))
+                continue;
+        if (runLength && strcmp(kEntries[e].name, "vekConvertToDIB") != 0 &&
+            strcmp(kEntries[e].name, "vekConvertToDIBSep") != 0)
+            continue;
+        gWantRunLength = runLength;
         // Each entry's seeds in a process of their own: a candidate that
         // ends in a sanitizer's report ends only that entry's search.
         fflush(nullptr);
@@ -1808,7 +1945,12 @@ int makeSeeds(const char* dir)
             c.in.record = &bytes;
             c.in.rng = e * 7919u + (unsigned)attempt * 104729u + 1;
             c.in.friendly = attempt < 300 ? 85 : 60;
-            c.in.far = attempt >= 300;
+            // A quarter of the small seeds with their images in tiles.
+            gWantTiles = attempt >= 200 && attempt < 300 && !runLength;
+            // Every depth in turn, so that the calls that take one depth
+            // only have small valid seeds too.
+            gWantDepth = attempt < 300 && !runLength ? (attempt / 5) % 7 : -1;
+            c.in.far = attempt >= 300 && !runLength;
             gInput = nullptr;
             gMaking = true;
             static int r;
@@ -1819,7 +1961,9 @@ int makeSeeds(const char* dir)
             gTimeout = 0;
             gMaking = false;
             std::string family;
-            bool ok = r >= 0 && gCalls == 0;
+            // A call the handler jumped out of was refused, whatever the
+            // valid call after it left in gCalls.
+            bool ok = r >= 0 && gCalls == 0 && !gJumped;
             if (!c.imgs.empty() && c.imgs[0].img) {
                 const VekImage* m = c.imgs[0].img;
                 char f[64];
@@ -1829,7 +1973,10 @@ int makeSeeds(const char* dir)
             cleanUp(c);
             if (r < 0) continue;
             const char* kind = nullptr;
-            if (c.in.far) {
+            if (runLength) {
+                if (!ok || written >= 3) continue;
+                kind = "rle";
+            } else if (c.in.far) {
                 if (far < 2 && !ok) continue;
                 if (far >= 3) continue;
                 far++;
@@ -1872,7 +2019,11 @@ int main(int argc, char** argv)
         else if (strncmp(a, "-timeout=", 9) == 0) gTimeout = (unsigned)atol(a + 9);
         else if (strcmp(a, "-make-seeds") == 0 && i + 1 < argc) {
             signal(SIGALRM, onAlarm);
-            return makeSeeds(argv[++i]);
+            return makeSeeds(argv[++i], false);
+        }
+        else if (strcmp(a, "-make-rle-seeds") == 0 && i + 1 < argc) {
+            signal(SIGALRM, onAlarm);
+            return makeSeeds(argv[++i], true);
         }
         else if (a[0] == '-') {
             fprintf(stderr, "usage: vekapi_fuzz_loop [-runs=N] [-seed=S] [-timeout=SECONDS] "
