@@ -1659,7 +1659,9 @@ bool tooManyTiles(const VekImage* m)
 // the whole image whatever its ROI.
 const std::set<std::string> kWholeWriters = {
     "vekConvert", "vekConvertFromDIB", "vekConvertFromDIBSep", "vekRealFft2D", "vekCcsFft2D",
-    "vekDCT2D", "vekMpyRCPack2D", "vekReduceBits"};
+    "vekDCT2D", "vekMpyRCPack2D", "vekReduceBits",
+    // a pixel of the whole image: the ROI plays no part
+    "vekPutPixel"};
 
 // The guard: whatever a call does, the bytes of a plain image outside its
 // ROI's rows and columns (row padding among them) keep their values, for
