@@ -411,6 +411,10 @@ void Walk::eachPiece(Piece piece, int pieceWidth)
             tiles_.unpinAll();
         }
     }
+    /* Every tile goes back before the call reads its own outcome: a
+     * callback that fails on the release fails the call, not a destructor
+     * after the call has chosen its return value. */
+    tiles_.releaseAll();
 }
 
 template <class Rule>

@@ -947,7 +947,7 @@ VEK_ENTRY {
                     if (!readZero<T>(src, srcImage, (int64_t)sr.y + s.y - hy + i, sr.x + s.x - hx,
                                      len, c, rows + (size_t)i * len))
                         return;
-                const double* t = &tpl[(size_t)q * th * tw];
+                const double* t = tpl.data() + (size_t)q * th * tw;
                 vk::Ptr<T> d = vk::at<T>(s, 0) + c * s.cstep[0];
                 for (int k = 0; k < s.n; k++) {
                     double value = 0;
