@@ -16,7 +16,7 @@ vektest_e2e(NAME twist_goes_on COUNT 1 ARGS -S coatwist -D Continuation=Y
 # A picture whose sides fit an int but whose size passes 2 GB is said as
 # too large, not as memory running short, and libvek is not asked for it.
 vektest_says(NAME twist_picture_past_2gb
-             TEXT "the picture of 200015 x 100010 pixels, 3 channels of 8U, is larger than 2 GB: it cannot be made"
+             TEXT "make a picture of 200015 x 100010 pixels whose 8U PIXEL layout of 3 channels is larger than 2 GB: libvek cannot make it"
              ARGS -B "" -m -s says_twist_2gb.sum -S cldtwist -D "himg=100000$<SEMICOLON>wimg=100000")
 set_tests_properties(says_twist_picture_past_2gb PROPERTIES
                      FAIL_REGULAR_EXPRESSION "Not enough memory|VEK Error")
