@@ -75,8 +75,18 @@ dir=${VEKTEST_SWEEP_DIR:-sweep_runs}
 # VEKTEST_SWEEP_RESUMMARY=1: no runs; the table and the bad outcomes again
 # from the runs in $dir that have ended (a sweep stopped before its end).
 resummary=${VEKTEST_SWEEP_RESUMMARY:-}
+# VEKTEST_SWEEP_RESUME=1: go on with a sweep that was stopped (or cut by its
+# budget) in $dir: the runs that ended there keep their verdicts and are not
+# run again. Only the same table, mode and settings can be resumed.
+resume=${VEKTEST_SWEEP_RESUME:-}
 if [ -z "$resummary" ]; then
-rm -rf "$dir"
+if [ -n "$resume" ] && [ -s "$dir/runs" ]; then
+  mv "$dir/runs" "$dir/runs.before"
+  rm -f "$dir/unrun" "$dir/reruns"
+else
+  rm -rf "$dir"
+  resume=
+fi
 mkdir -p "$dir"
 
 # Keys that count iterations: a run killed at the limit while such a key
@@ -183,6 +193,15 @@ awk -F '\t' -v seed="$seed" -v randpairs="$randpairs" -v slice="$slice" -v sourc
   }
 ' "$table" >"$dir/runs"
 
+if [ -n "$resume" ]; then
+  if ! cmp -s "$dir/runs" "$dir/runs.before"; then
+    echo "settings sweep: $dir holds the runs of another table, mode or settings; it cannot be resumed" >&2
+    mv "$dir/runs.before" "$dir/runs"
+    exit 2
+  fi
+  rm -f "$dir/runs.before"
+fi
+
 # One run and its verdicts: "RUN NUMBER OUTCOME DETAIL" rows in $dir/N.v,
 # the runs tests in $dir/N.want.
 one_run() {
@@ -208,6 +227,8 @@ run_list() {
   local list=$1 n src classes bodies defs keys count tests kind
   local -a pids=()
   while IFS=$'\037' read -r n src classes bodies defs keys count tests kind secs; do
+    # (resumed: a run that ended keeps its verdict)
+    [ -z "$resume" ] || [ ! -e "$dir/$n.rc" ] || continue
     if [ -n "$budget" ] && [ $(( $(date +%s) - started )) -ge "$budget" ]; then
       echo "$n" >>"$dir/unrun"
       continue
@@ -248,7 +269,9 @@ awk -F '\037' -v dir="$dir" '
     if (rest != "") print $1 "r" "\037" $2 "\037" $3 "\037" $4 "\037" $5 "\037" $6 "\037" $7 "\037" rest "\037" $9 "\037" $10 }
 ' "$dir/runs" >"$dir/reruns"
 [ -s "$dir/reruns" ] && run_list "$dir/reruns"
-elapsed=$(( $(date +%s) - started ))
+# (the seconds of every part of a resumed sweep)
+elapsed=$(( $(date +%s) - started + $(cat "$dir/elapsed" 2>/dev/null || echo 0) ))
+echo "$elapsed" >"$dir/elapsed"
 else
   elapsed=0
   : >"$dir/unrun"
