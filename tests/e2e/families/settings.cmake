@@ -15,10 +15,17 @@ add_test(NAME settings_sweep_slice
          WORKING_DIRECTORY ${VEKTEST_RUN_DIR})
 set_tests_properties(settings_sweep_slice PROPERTIES TIMEOUT 300)
 
+# A sweep cut by its budget resumes where it ended, and only its own.
+add_test(NAME settings_sweep_resumes
+         COMMAND bash ${VEKTEST_SETTINGS_DIR}/settings_resume_check.sh ${VEKTEST_SETTINGS_TABLE}
+         WORKING_DIRECTORY ${VEKTEST_RUN_DIR})
+set_tests_properties(settings_sweep_resumes PROPERTIES TIMEOUT 300)
+
 # The whole sweep: every key alone, every pair of the table, 2000 random
 # pairs (seed 1), on the sanitized build (-DVEKTEST_SANITIZE=ON), where a
 # run gets a minute and fifteen times its tests' harvest seconds. About
-# 42 000 runs: many hours on 3 cores (VEKTEST_SWEEP_BUDGET cuts it).
+# 42 000 runs of about 5 processor-seconds each: days on 3 cores
+# (VEKTEST_SWEEP_BUDGET cuts it; VEKTEST_SWEEP_RESUME=1 goes on with it).
 if(VEKTEST_SANITIZE)
   add_test(NAME settings_sweep_full
            COMMAND env VEKTEST_SWEEP_JOBS=6 VEKTEST_SWEEP_LIMIT=60 VEKTEST_SWEEP_SLOWDOWN=15 VEKTEST_SWEEP_DIR=sweep_full
