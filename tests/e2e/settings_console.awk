@@ -173,6 +173,11 @@ END {
         cur = 0; verdict("BAD-sanitizer", aftersan)
     } else if (rc == 137 && capped) {
         cur = 0; verdict("cut", "ended by the ceiling on the limit after its tests")
+    } else if (rc == 137 && quiet + 0 < 15) {
+        # (a sanitized build's leak check at exit takes seconds)
+        cur = 0; verdict("cut", "still ending when the time limit ended it, after its tests")
+    } else if (rc == 137) {
+        cur = 0; verdict("BAD-hang", "killed at the time limit after its tests")
     } else if (rc != 0 && rc != "") {
         cur = 0; verdict("BAD-crash", "exit status " rc " after the tests")
     }

@@ -126,11 +126,22 @@ awk -F '\t' -v seed="$seed" -v randpairs="$randpairs" -v slice="$slice" -v sourc
     gsecs[g] += (secs[t] > 0 ? secs[t] : 1)
     if (secs[t] < 0 || secs[t] > 1) gshort[g] = 0
   }
+  # the harvest seconds of every test a run selects: a body name with
+  # arguments selects each test of its source by that name, those that do
+  # not ask the key too
+  function selsecs(g, source,   m, tl, i, t, sum) {
+    m = split(intests[source], tl, " "); sum = 0
+    for (i = 1; i <= m; i++) { t = tl[i]
+      if (index(";" gcls[g] ";", ";" cls[t] ";") && index(";" gbod[g] ";", ";" body(bod[t]) ";"))
+        sum += (secs[t] > 0 ? secs[t] : 1) }
+    return sum > gsecs[g] ? sum : gsecs[g]
+  }
   # a text key: its default with every number replaced by v
   function numbers_to(def, v,   out) { out = def; gsub(/-?[0-9]+/, v, out); return out }
   $1 == "test" && ((sources != "" && $5 !~ sources) || (skipsources != "" && $5 ~ skipsources)) { skip[$2] = 1; next }
   ($2 in skip) { next }
-  $1 == "test" { if ($2 + 0 > maxtest) maxtest = $2 + 0; src[$2] = $5; cls[$2] = $6; bod[$2] = $9; prof[$2] = $4; secs[$2] = $3 + 0; next }
+  $1 == "test" { if ($2 + 0 > maxtest) maxtest = $2 + 0; src[$2] = $5; cls[$2] = $6; bod[$2] = $9; prof[$2] = $4; secs[$2] = $3 + 0
+                 intests[$5] = intests[$5] " " $2; next }
   $1 == "key" {
     t = $2; k = $3; opening[t, k] = $6
     # a choice the profile makes is the frame of its runs, not swept
@@ -182,7 +193,7 @@ awk -F '\t' -v seed="$seed" -v randpairs="$randpairs" -v slice="$slice" -v sourc
       split(x, p, US)
       ks = gkeys[x]; c = 0; m = split(ks, kp, ";")
       for (i = 1; i <= m; i++) if (kp[i] ~ count_keys) c = 1
-      line[++n] = p[1] US gcls[x] US gbod[x] US p[2] US ks US c US gnum[x] US gkind[x] US gsecs[x]
+      line[++n] = p[1] US gcls[x] US gbod[x] US p[2] US ks US c US gnum[x] US gkind[x] US selsecs(x, p[1])
     }
     if (slice > 0) {
       for (r = 1; r <= slice && n > 0; r++) {
