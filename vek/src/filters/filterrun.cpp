@@ -7,7 +7,8 @@
  * sum finished on its own, then the sums combined); one kernel loop serves
  * them all; the blur, whose weights are all 1, keeps running sums instead,
  * so its cost does not grow with its window.  Integer sums are kept in
- * 32-bit lanes where the weights bound them (else 64 bits); 8-bit and 16s
+ * 32-bit lanes where the weights bound them (else 64 bits, or 128 where
+ * the weights' sizes times the largest value pass 2^63); 8-bit and 16s
  * sources under weights of 16 bits keep 16-bit sums where the bound
  * allows, else multiply two 16-bit products at a time into 32-bit sums,
  * each output in a register over all the taps.  Integer weights of rank
@@ -320,7 +321,8 @@ public:
     /* Integer sums go in 32-bit lanes where the depth's largest value in
      * size times each window's sum of weight sizes stays below 2^31 (no
      * partial sum of either pass can then overflow; a rank-one window's
-     * factors multiply out to the same bound), else in 64 bits.  8-bit and
+     * factors multiply out to the same bound), else in 64 bits where that
+     * bound stays below 2^63, else in 128.  8-bit and
      * 16s sources whose weights (and factors) fit 16 bits are read as 16-bit
      * rows, so products take the 16-bit multiplies every vector unit has;
      * their sums stay in 16 bits too where the bound is below 2^15.  The
