@@ -599,6 +599,45 @@ INSTANTIATE_TEST_SUITE_P(
         ConvCase{"32f min", F32, 1, {}, {one(3), one(-4)}, VEK_MIN, -4},
         ConvCase{"32f not saturated", F32, 3e9, {}, {one(2)}, VEK_SUM, 6e9}));
 
+// A row and a column kernel of the largest ints: each weight is their
+// product (past 2^61), so four of them over the largest values pass 64
+// bits; the result is the whole sum's, saturated (1u: the bit set).
+struct SepWideCase {
+    const char* what;
+    int depth;
+    double value;      // every source pixel
+    double expected;   // at the centre
+};
+
+void PrintTo(const SepWideCase& c, std::ostream* os) { *os << c.what; }
+
+class SepProductsPast64Bits : public VekTest,
+                              public ::testing::WithParamInterface<SepWideCase> {};
+
+TEST_P(SepProductsPast64Bits, GiveTheWholeSumSaturated)
+{
+    const SepWideCase& c = GetParam();
+    VekImage* s = square(c.depth, c.value, c.value, {});
+    VekImage* d = image(1, c.depth, 5, 5);
+    s->roi = vekCreateROI(0, 2, 2, 1, 1);
+    d->roi = vekCreateROI(0, 2, 2, 1, 1);
+    const int v[] = {INT_MAX, INT_MAX};
+    VekConvKernel* x = vekCreateConvKernel(2, 1, 0, 0, v, 0);
+    VekConvKernel* y = vekCreateConvKernel(1, 2, 0, 0, v, 0);
+    vekConvolveSep2D(s, d, x, y);
+    EXPECT_EQ(vekGetErrStatus(), 0);
+    EXPECT_EQ(get(d, 2, 2), c.expected);
+    release({s, d});
+    vekDeleteConvKernel(x);
+    vekDeleteConvKernel(y);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    vekFilter, SepProductsPast64Bits,
+    ::testing::Values(SepWideCase{"1u sets the bit", U1, 1, 1},
+                      SepWideCase{"32s saturates above", S32, kI32Max, kI32Max},
+                      SepWideCase{"32s saturates below", S32, kI32Min, kI32Min}));
+
 // The shift is read from the kernel record at each call.
 TEST_F(VekTest, Conv2DReadsTheShiftAtTheCall)
 {
