@@ -233,30 +233,52 @@ TEST_P(ColorMedianReference, PicksAsADirectSum)
     }
     d->maskROI = nullptr;
     EXPECT_EQ(0, vekGetErrStatus());
-    auto at = [&](int x, int y, int c) {
-        if (k.mode == VEK_BORDER_CONSTANT && (x < 0 || y < 0 || x >= k.w || y >= k.h)) return 3.0;
-        return testimg::get(s, testimg::foldBorder(x, k.w, k.mode), testimg::foldBorder(y, k.h, k.mode), c);
+    // A window position's source pixel, as an index from 1 (0: the
+    // constant outside the image).
+    auto from = [&](int v, int n) {
+        if (k.mode == VEK_BORDER_CONSTANT && (v < 0 || v >= n)) return 0;
+        return testimg::foldBorder(v, n, k.mode) + 1;
     };
+    auto colour = [&](int fx, int fy, int c) {
+        return fx == 0 || fy == 0 ? 3.0 : testimg::get(s, fx - 1, fy - 1, c);
+    };
+    // The window's pixels counted by their source pixel: a window of
+    // millions of cells over a few source pixels sums over those few.
+    std::vector<double> rowsN((size_t)k.h + 1), colsN((size_t)k.w + 1);
+    std::vector<double> sums((size_t)(k.h + 1) * (k.w + 1));
     for (int y = 0; y < k.h; y++)
         for (int x = 0; x < k.w; x++) {
-            std::vector<double> win;   // the window's colours, row by row
-            for (int r = 0; r < k.nRows; r++)
-                for (int q = 0; q < k.nCols; q++)
-                    for (int c = 0; c < 3; c++) win.push_back(at(x - ax + q, y - ay + r, c));
-            const size_t cells = win.size() / 3;
-            size_t best = 0;
-            double least = 0;
-            for (size_t a = 0; a < cells; a++) {
-                double sum = 0;
-                for (size_t b = 0; b < cells; b++)
-                    for (int c = 0; c < 3; c++) sum += std::fabs(win[a * 3 + c] - win[b * 3 + c]);
-                if (a == 0 || sum < least) {
-                    least = sum;
-                    best = a;
+            std::fill(rowsN.begin(), rowsN.end(), 0.0);
+            std::fill(colsN.begin(), colsN.end(), 0.0);
+            for (int r = 0; r < k.nRows; r++) rowsN[(size_t)from(y - ay + r, k.h)] += 1;
+            for (int q = 0; q < k.nCols; q++) colsN[(size_t)from(x - ax + q, k.w)] += 1;
+            double least = -1;
+            for (int fy = 0; fy <= k.h; fy++)
+                for (int fx = 0; fx <= k.w; fx++) {
+                    if (!rowsN[(size_t)fy] || !colsN[(size_t)fx]) continue;
+                    double sum = 0;
+                    for (int gy = 0; gy <= k.h; gy++)
+                        for (int gx = 0; gx <= k.w; gx++) {
+                            const double n = rowsN[(size_t)gy] * colsN[(size_t)gx];
+                            if (!n) continue;
+                            for (int c = 0; c < 3; c++)
+                                sum += n * std::fabs(colour(fx, fy, c) - colour(gx, gy, c));
+                        }
+                    sums[(size_t)fy * (k.w + 1) + fx] = sum;
+                    if (least < 0 || sum < least) least = sum;
                 }
-            }
+            // The first window pixel, row by row, of the least sum.
+            int bx = -1, by = -1;
+            for (int r = 0; r < k.nRows && bx < 0; r++)
+                for (int q = 0; q < k.nCols && bx < 0; q++) {
+                    const int fy = from(y - ay + r, k.h), fx = from(x - ax + q, k.w);
+                    if (sums[(size_t)fy * (k.w + 1) + fx] == least) {
+                        bx = fx;
+                        by = fy;
+                    }
+                }
             for (int c = 0; c < k.nCh; c++) {
-                double want = c < 3 ? win[best * 3 + c] : testimg::get(s, x, y, c);
+                double want = c < 3 ? colour(bx, by, c) : testimg::get(s, x, y, c);
                 if (!selected(x, y)) want = 7;
                 ASSERT_EQ(want, testimg::get(d, x, y, c))
                     << "at (" << x << "," << y << ") channel " << c;
@@ -307,6 +329,25 @@ std::vector<ColormedianRefCase> colormedianRefCases()
         c.mode = modes[c.corner];
         c.w = 150;
         c.h = 5;
+        cases.push_back(c);
+    }
+    // Windows of thousands to millions of cells over a small image (each
+    // border mode, tiles, a mask): the filter's work grows with the
+    // window's cells, not with their square.
+    const int tall[][5] = {{VEK_DEPTH_8U, 3, 1000000, 3, 0}, {VEK_DEPTH_16U, 5, 4001, 4, 2},
+                           {VEK_DEPTH_8S, 61, 61, 3, 1}, {VEK_DEPTH_16S, 1, 300001, 4, 0}};
+    for (const auto& v : tall) {
+        ColormedianRefCase c{};
+        c.depth = v[0];
+        c.nCols = v[1];
+        c.nRows = v[2];
+        c.nCh = v[3];
+        c.corner = (int)cases.size() % 4;
+        c.mode = modes[(int)cases.size() % 4];
+        c.order = testimg::P;
+        c.layout = v[4];
+        c.w = 4;
+        c.h = 3;
         cases.push_back(c);
     }
     return cases;

@@ -126,7 +126,7 @@ int jumpingHandler(int status, const char*, const char*, const char*, int)
 
 // A tiled 8 x 8 8u image of one tile, whose callback throws when the tile
 // is handed back.
-uint8_t gTile[64];
+uint8_t gTile[128];   // one 8 x 8 tile of up to 16 bits
 
 void throwOnRelease(const VekImage* img, int, int, int mode)
 {
@@ -140,6 +140,18 @@ void setThrowingTile()
                                          nullptr, nullptr, nullptr);
     img->tileInfo = vekCreateTileInfo(throwOnRelease, nullptr, 8, 8);
     vekSet(img, 5);
+    vekDeallocate(img, VEK_IMAGE_HEADER | VEK_IMAGE_TILE);
+}
+
+// The same callback over a 16 x 16 16s image of four tiles, all open at
+// once when the moments' walk hands them back: every release throws, and
+// the call still refuses once.
+void momentsOfThrowingTiles()
+{
+    VekImage* img = vekCreateImageHeader(1, 0, S16, "GRAY", "GRAY", P, TL, 8, 16, 16, nullptr,
+                                         nullptr, nullptr, nullptr);
+    img->tileInfo = vekCreateTileInfo(throwOnRelease, nullptr, 8, 8);
+    vekNormalizedCentralMoment(img, 1, 1);
     vekDeallocate(img, VEK_IMAGE_HEADER | VEK_IMAGE_TILE);
 }
 
@@ -190,6 +202,7 @@ void PrintTo(const Refusal& r, std::ostream* os) { *os << r.name; }
 const Refusal kRefusals[] = {
     {"BadMode", [] { vekSetErrMode(7); }, -5},
     {"TileThrowsOnRelease", setThrowingTile, -7},
+    {"MomentsTilesThrowOnRelease", momentsOfThrowingTiles, -7},
     {"MaxFilterWindowTooWide", hugeMaxFilter, -4},
     {"ColorMedianWindowTooWide", hugeColorMedian, -4},
     {"WaveletSourceHeaderRefused", waveletBadSource, -5},

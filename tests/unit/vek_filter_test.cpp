@@ -530,6 +530,18 @@ TEST_P(Conv2DCombine, CentreValue)
 
 KSpec one(double v, int shift = 0) { return KSpec{1, 1, 0, 0, {v}, shift}; }
 
+const double kI32Max = 2147483647.0, kI32Min = -2147483648.0;
+
+// The centre's eight neighbours, each v.
+std::vector<Cell> ringOf(double v)
+{
+    std::vector<Cell> r;
+    for (int dy = -1; dy <= 1; dy++)
+        for (int dx = -1; dx <= 1; dx++)
+            if (dx || dy) r.push_back({dx, dy, v});
+    return r;
+}
+
 // With centre 10: kernel 3 gives a = 30, kernel -5 gives b = -50, kernel 4
 // gives 40; the two results differ in sign and size, so a swapped MAX and
 // MIN, a second kernel left out or a combine on |a| each show.
@@ -566,6 +578,15 @@ INSTANTIATE_TEST_SUITE_P(
         ConvCase{"32s saturates", S32, 2000000000, {}, {one(2)}, VEK_SUM, 2147483647},
         ConvCase{"32s sumsq saturates", S32, 50000, {}, {one(1), one(0)}, VEK_SUMSQ,
                  2147483647},
+        // Sums whose products or partial sums pass 64 bits, the whole
+        // window of the largest values under the largest weights.
+        ConvCase{"32s sum past 64 bits saturates", S32, kI32Max, ringOf(kI32Max),
+                 {KSpec{2, 2, 0, 0, std::vector<double>(4, kI32Max), 0}}, VEK_SUM, kI32Max},
+        ConvCase{"32s sums past 64 bits cancel", S32, kI32Max, ringOf(kI32Max),
+                 {KSpec{3, 3, 1, 1, std::vector<double>(9, kI32Max), 0},
+                  KSpec{3, 3, 1, 1, std::vector<double>(9, -kI32Max), 0}}, VEK_SUM, 0},
+        ConvCase{"32s partial sum past 64 bits", S32, kI32Min, {{-1, 0, kI32Min}, {1, 0, kI32Min}},
+                 {KSpec{3, 1, 1, 0, {kI32Min, kI32Min, kI32Max}, 32}}, VEK_SUM, 1073741824},
         ConvCase{"1u sets the bit at 1", U1, 1, {{1, 0, 1}},
                  {KSpec{3, 3, 1, 1, {1, 1, 1, 1, 1, 1, 1, 1, 1}, 1}}, VEK_SUM, 1},
         ConvCase{"1u leaves it below 1", U1, 1, {},
@@ -577,6 +598,45 @@ INSTANTIATE_TEST_SUITE_P(
         ConvCase{"32f max", F32, 1, {}, {one(-4), one(3)}, VEK_MAX, 3},
         ConvCase{"32f min", F32, 1, {}, {one(3), one(-4)}, VEK_MIN, -4},
         ConvCase{"32f not saturated", F32, 3e9, {}, {one(2)}, VEK_SUM, 6e9}));
+
+// A row and a column kernel of the largest ints: each weight is their
+// product (past 2^61), so four of them over the largest values pass 64
+// bits; the result is the whole sum's, saturated (1u: the bit set).
+struct SepWideCase {
+    const char* what;
+    int depth;
+    double value;      // every source pixel
+    double expected;   // at the centre
+};
+
+void PrintTo(const SepWideCase& c, std::ostream* os) { *os << c.what; }
+
+class SepProductsPast64Bits : public VekTest,
+                              public ::testing::WithParamInterface<SepWideCase> {};
+
+TEST_P(SepProductsPast64Bits, GiveTheWholeSumSaturated)
+{
+    const SepWideCase& c = GetParam();
+    VekImage* s = square(c.depth, c.value, c.value, {});
+    VekImage* d = image(1, c.depth, 5, 5);
+    s->roi = vekCreateROI(0, 2, 2, 1, 1);
+    d->roi = vekCreateROI(0, 2, 2, 1, 1);
+    const int v[] = {INT_MAX, INT_MAX};
+    VekConvKernel* x = vekCreateConvKernel(2, 1, 0, 0, v, 0);
+    VekConvKernel* y = vekCreateConvKernel(1, 2, 0, 0, v, 0);
+    vekConvolveSep2D(s, d, x, y);
+    EXPECT_EQ(vekGetErrStatus(), 0);
+    EXPECT_EQ(get(d, 2, 2), c.expected);
+    release({s, d});
+    vekDeleteConvKernel(x);
+    vekDeleteConvKernel(y);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    vekFilter, SepProductsPast64Bits,
+    ::testing::Values(SepWideCase{"1u sets the bit", U1, 1, 1},
+                      SepWideCase{"32s saturates above", S32, kI32Max, kI32Max},
+                      SepWideCase{"32s saturates below", S32, kI32Min, kI32Min}));
 
 // The shift is read from the kernel record at each call.
 TEST_F(VekTest, Conv2DReadsTheShiftAtTheCall)

@@ -94,6 +94,11 @@ unsigned long raisedCount() { return gRaised; }
 
 int Call::raise(int status, const char* context, const char* file, int line)
 {
+    /* One refusal, one handler call: what fails after the call has refused
+     * (every tile a walk hands back to a callback that keeps failing, a
+     * second walk's release) follows from it, and the first error's status
+     * and words stand. */
+    if (failed && !isTrace(status)) return gStatus;
     failed = true;
     return raiseError(status, func, context, baseName(file), line);
 }

@@ -107,6 +107,18 @@ bool RowReader::readAs(int64_t row, int x0, int n, int c, T* out)
     return true;
 }
 
+int64_t RowReader::rowKey(int64_t y) const
+{
+    const int h = img_->height;
+    if (y >= 0 && y < h) return y;
+    /* Above and below the image: that side's modes take the columns too,
+     * so its rows are keyed apart from the image's own. */
+    const int side = y < 0 ? VEK_SIDE_TOP_INDEX : VEK_SIDE_BOTTOM_INDEX;
+    const int mode = img_->BorderMode[side];
+    const int64_t at = mode == VEK_BORDER_CONSTANT ? INT32_MAX : foldCoordinate(y, h, mode);
+    return ((int64_t)(y < 0 ? 1 : 2) << 32) + at;
+}
+
 template <class T> bool RowReader::read(int64_t y, int x0, int n, int c, T* out)
 {
     bool ok = false;

@@ -67,6 +67,11 @@ public:
 
     bool failed() const { return failed_; }
 
+    /* Which stored row read() takes row y from: rows of one key give the
+     * same elements for the same x0, n and c (a constant side's rows, that
+     * side's constant). */
+    int64_t rowKey(int64_t y) const;
+
 private:
     /* storedRow() through this reader's tiles; a failure sticks. */
     const char* rowOf(int x, int y, int c, int* lx, int* end);

@@ -20,7 +20,11 @@
  * distance to both sums in 32 bits (the same sums, so the same choice);
  * 8u windows whose sums stay below 2^15 keep bytes and 16-bit sums (SSE2)
  * and build each window's sums from column sums that the windows beside it
- * share, as the window slides along the row.
+ * share, as the window slides along the row.  Integer windows of many
+ * cells count each channel's values instead: from the counts, a table of
+ * every value's distance sum to the window, and a window pixel's sum is the
+ * three tables' entries for its colour (the same sums), so a pixel costs
+ * its window's cells and the depth's values rather than the cells squared.
  */
 #include "vek.h"
 #include "core/entry.h"
@@ -191,6 +195,73 @@ void slideSums8(const uint8_t* rows, int64_t len, const int64_t* cellAt, int nCo
     leastSums(sums, (int64_t)nCols * nRows, n, best);
 }
 
+/* Counting, per pixel: the values of 8-bit depths, of 16-bit ones. */
+template <class T> constexpr int64_t colourBins() { return sizeof(T) == 1 ? 256 : 65536; }
+
+/* Whether counting costs less than taking the window's pixels in pairs,
+ * whose cost grows with the cells squared; counting's with the cells and
+ * the depth's values.  Measured on 3-channel rows of random values, a
+ * pixel: 8-bit pairs 15 us at 121 cells, counts 11 us at 256; 16-bit pairs
+ * 1.4 ms at 900 cells, counts 0.6 ms at 4096. */
+template <class T> bool countsPay(int64_t cells)
+{
+    return cells >= (sizeof(T) == 1 ? 128 : 640);
+}
+
+/* table[u] := the sum over the n counted values v of |u - v|, u and v
+ * counted from the depth's least value, for every u below bins. */
+void distanceTable(const int32_t* counts, int64_t bins, int64_t* table)
+{
+    int64_t total = 0, n = 0;
+    for (int64_t u = 0; u < bins; u++) {
+        n += counts[u];
+        total += u * counts[u];
+    }
+    int64_t below = 0, belowSum = 0;   /* values at most u: count, sum */
+    for (int64_t u = 0; u < bins; u++) {
+        below += counts[u];
+        belowSum += u * counts[u];
+        table[u] = u * below - belowSum + (total - belowSum) - u * (n - below);
+    }
+}
+
+/* The colour medians of the n pixels of a span by counting, over the
+ * window rows that read distinct source rows (first occurrences, in window
+ * order): kept row k holds mult[k] of the window's rows, its first value at
+ * rows + rowAt[k] (channels len apart), as the other integer paths lay
+ * rows out.  A later window row that reads the same source row has the same
+ * sums as its first, so the first cell of least sum lies in a kept row.  lo
+ * is the depth's least value.  best[i] is the kept cell (row-major) picked
+ * for pixel i. */
+void countedMedians(const int32_t* rows, int64_t len, const int64_t* rowAt, const int32_t* mult,
+                    int nCols, int kept, int n, int32_t lo, int64_t bins, int32_t* counts,
+                    int64_t* table, int64_t* sums, int64_t* best)
+{
+    const int64_t cells = (int64_t)nCols * kept;
+    for (int i = 0; i < n; i++) {
+        std::fill(counts, counts + 3 * bins, 0);
+        for (int r = 0; r < kept; r++)
+            for (int c = 0; c < 3; c++) {
+                const int32_t* v = rows + rowAt[r] + c * len + i;
+                int32_t* count = counts + c * bins;
+                const int32_t m = mult[r];
+                for (int q = 0; q < nCols; q++) count[v[q] - lo] += m;
+            }
+        for (int c = 0; c < 3; c++) distanceTable(counts + c * bins, bins, table + c * bins);
+        const int64_t *t0 = table, *t1 = table + bins, *t2 = table + 2 * bins;
+        for (int r = 0; r < kept; r++) {
+            const int32_t* v = rows + rowAt[r] + i;
+            const int32_t *v1 = v + len, *v2 = v + 2 * len;
+            int64_t* out = sums + (int64_t)r * nCols;
+            for (int q = 0; q < nCols; q++)
+                out[q] = t0[v[q] - lo] + t1[v1[q] - lo] + t2[v2[q] - lo];
+        }
+        /* The least sum, then the first cell that has it. */
+        const int64_t least = *std::min_element(sums, sums + cells);
+        best[i] = std::find(sums, sums + cells, least) - sums;
+    }
+}
+
 template <class T>
 void filterSpans(vk::Call& call, vk::Walk& walk, const VekImage* src, const VekImage* dst,
                  const vk::Rect& rs,
@@ -208,14 +279,23 @@ void filterSpans(vk::Call& call, vk::Walk& walk, const VekImage* src, const VekI
     std::vector<int> slot;    /* the buffer that holds window row r */
     std::vector<W> centre;    /* the fourth sample of the span's own pixels */
     std::vector<W> win;       /* one window's colours, three per slot */
-    std::vector<Sum> factor;
+    std::vector<int64_t> costs;    /* counting: each window pixel's sum */
+    std::vector<int32_t> counts;   /* counting: each channel's values */
+    std::vector<int64_t> table;    /* counting: each value's distance sum */
+    std::vector<int64_t> rowAt;    /* counting: kept row k's place in the rows */
+    std::vector<int32_t> mult;     /* counting: the window rows kept row k stands for */
+    std::vector<int> keptRow;      /* counting: kept row k's window row */
+    std::vector<std::pair<int64_t, int>> keyed;   /* counting: (source row key, window row) */
+    std::vector<int64_t> picks;    /* counting: the cell each span pixel takes */
     std::vector<int32_t> pairs;   /* per window pixel, the block's sums */
     const int64_t range = sizeof(T) == 1 ? 255 : 65535;
     /* cells is below 2^62: compared by division, neither product can wrap. */
-    const bool byPairs =
-        !std::is_floating_point<T>::value && cells <= (INT32_MAX - 1) / (3 * range);
     const bool byBytes =
         std::is_same<T, uint8_t>::value && cells - 1 <= INT16_MAX / (3 * range);
+    const bool byCounts = !std::is_floating_point<T>::value && !byBytes && countsPay<T>(cells);
+    const bool byPairs = !std::is_floating_point<T>::value && !byCounts
+                         && cells <= (INT32_MAX - 1) / (3 * range);
+    const int64_t bins = colourBins<T>();
     std::vector<uint8_t> bytes;     /* rows as bytes, laid out as rows */
     std::vector<int16_t> pairs16;
     std::vector<int16_t> cols16;    /* the block's column sums */
@@ -226,16 +306,17 @@ void filterSpans(vk::Call& call, vk::Walk& walk, const VekImage* src, const VekI
     /* 3 x 3 over interleaved 8u pixels: whole source rows read at once. */
     const bool byPixels = by3x3 && src->dataOrder == VEK_DATA_ORDER_PIXEL;
     std::vector<uint8_t> pixels;
+    /* Counting reads each distinct source row of a window once: at most
+     * the image's rows, and as many above and below it. */
+    const int64_t kept = byCounts ? std::min<int64_t>(nRows, 3 * (int64_t)src->height + 2) : nRows;
     bool had =
         len <= INT_MAX && cells <= ((int64_t)1 << 30) && len * nRows * 3 <= ((int64_t)1 << 40);
     /* Raised once the exception is done with: a handler that jumps away
      * leaves none behind. */
     if (had) try {
-        rows.resize((size_t)(len * nRows * 3));
+        rows.resize((size_t)(len * kept * 3));
         centre.resize((size_t)width);
-        win.resize((size_t)(cells * 3));
-        factor.resize((size_t)cells);
-        cellAt.resize((size_t)cells);
+        if (!byCounts) cellAt.resize((size_t)cells);
         slot.resize((size_t)nRows);
         for (int r = 0; r < nRows; r++) slot[(size_t)r] = r;
         if (byBytes) {
@@ -244,8 +325,19 @@ void filterSpans(vk::Call& call, vk::Walk& walk, const VekImage* src, const VekI
             cols16.resize((size_t)nRows * (2 * nCols - 1) * colourStride(nCols));
             if (by3x3) picked.resize(3 * ((size_t)width + vk::kCmedian3Slack));
             if (byPixels) pixels.resize((size_t)len * src->nChannels);
+        } else if (byCounts) {
+            costs.resize((size_t)(kept * nCols));
+            counts.resize((size_t)(3 * bins));
+            table.resize((size_t)(3 * bins));
+            rowAt.resize((size_t)kept);
+            mult.resize((size_t)kept);
+            keptRow.resize((size_t)kept);
+            keyed.resize((size_t)nRows);
+            picks.resize((size_t)width);
         } else if (byPairs) {
             pairs.resize((size_t)(cells * kColourBlock));
+        } else {
+            win.resize((size_t)(cells * 3));
         }
     } catch (const std::bad_alloc&) {
         had = false;
@@ -268,6 +360,47 @@ void filterSpans(vk::Call& call, vk::Walk& walk, const VekImage* src, const VekI
         if (reader.failed()) return;
         const int x0 = rs.x + s.x - anchorX, y0 = rs.y + s.y - anchorY;
         const int n = s.n + nCols - 1;
+        if constexpr (!std::is_floating_point<T>::value) {
+            if (byCounts) {
+                /* The window rows by the source row each reads; of each
+                 * run of one key the first, and the count. */
+                for (int r = 0; r < nRows; r++)
+                    keyed[(size_t)r] = {reader.rowKey((int64_t)y0 + r), r};
+                std::sort(keyed.begin(), keyed.end());
+                /* Runs of one key become (first window row, count), in
+                 * place, then go in window order. */
+                int k = 0;
+                for (int a = 0; a < nRows;) {
+                    int b = a + 1;
+                    while (b < nRows && keyed[(size_t)b].first == keyed[(size_t)a].first) b++;
+                    keyed[(size_t)k++] = {keyed[(size_t)a].second, b - a};
+                    a = b;
+                }
+                std::sort(keyed.begin(), keyed.begin() + k);
+                for (int j = 0; j < k; j++) {
+                    keptRow[(size_t)j] = (int)keyed[(size_t)j].first;
+                    mult[(size_t)j] = keyed[(size_t)j].second;
+                    rowAt[(size_t)j] = (int64_t)j * 3 * len;
+                    for (int c = 0; c < 3; c++)
+                        if (!reader.read((int64_t)y0 + keptRow[(size_t)j], x0, n, c,
+                                         rows.data() + rowAt[(size_t)j] + c * len))
+                            return;
+                }
+                if (alpha && !reader.read(rs.y + s.y, rs.x + s.x, s.n, 3, centre.data())) return;
+                const int32_t lo = std::is_signed<T>::value ? -(int32_t)(bins / 2) : 0;
+                countedMedians(rows.data(), len, rowAt.data(), mult.data(), nCols, k, s.n, lo,
+                               bins, counts.data(), table.data(), costs.data(), picks.data());
+                vk::Ptr<T> d = vk::at<T>(s, 1);
+                const int64_t step = s.step[1], cstep = s.cstep[1];
+                for (int i = 0; i < s.n; i++) {
+                    const int64_t cell = picks[(size_t)i];
+                    const W* pick = rows.data() + rowAt[(size_t)(cell / nCols)] + cell % nCols + i;
+                    for (int c = 0; c < 3; c++) d[i * step + c * cstep] = (T)pick[c * len];
+                    if (alpha) d[i * step + 3 * cstep] = (T)centre[(size_t)i];
+                }
+                return;
+            }
+        }
         int first = 0;
         if (held && x0 == heldX0 && y0 == heldY0 + 1 && s.n == heldN) {
             std::rotate(slot.begin(), slot.begin() + 1, slot.end());

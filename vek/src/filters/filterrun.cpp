@@ -7,7 +7,8 @@
  * sum finished on its own, then the sums combined); one kernel loop serves
  * them all; the blur, whose weights are all 1, keeps running sums instead,
  * so its cost does not grow with its window.  Integer sums are kept in
- * 32-bit lanes where the weights bound them (else 64 bits); 8-bit and 16s
+ * 32-bit lanes where the weights bound them (else 64 bits, or 128 where
+ * the weights' sizes times the largest value pass 2^63); 8-bit and 16s
  * sources under weights of 16 bits keep 16-bit sums where the bound
  * allows, else multiply two 16-bit products at a time into 32-bit sums,
  * each output in a register over all the taps.  Integer weights of rank
@@ -243,6 +244,21 @@ int64_t shiftRight(int64_t v, int n)
     return v >> n;
 }
 
+/* Sums that can pass 64 bits: the window's weights in size times the
+ * depth's largest value in size reach 2^63 (kernels of the largest ints,
+ * or products of two of them, over 32s values).  The weights' count is
+ * bounded by the memory that holds them (below 2^31), each weight by
+ * 2^62, each value by 2^31: a sum stays below 2^124. */
+typedef __int128 WideSum;
+
+WideSum shiftRight(WideSum v, int n)
+{
+    if (n >= 127) return v < 0 ? -1 : 0;
+    return v >> n;
+}
+
+WideSum clampWide(WideSum v, WideSum limit) { return v > limit ? limit : v < -limit ? -limit : v; }
+
 /* The combined value of n finished sums v[] (integers held exactly). */
 template <class V> long double combined(const V* v, int n, int method)
 {
@@ -269,6 +285,22 @@ template <class V> long double combined(const V* v, int n, int method)
     }
 }
 
+/* combined() of finished sums held in 128 bits, within what decides every
+ * saturated result: the sum exactly (past 2^62 it saturates every depth),
+ * the others of values held at 2^40 in size (past every depth's range,
+ * their squares too). */
+long double combinedWide(const WideSum* v, int n, int method)
+{
+    if (method == VEK_SUM) {
+        WideSum s = 0;
+        for (int k = 0; k < n; k++) s += clampWide(v[k], (WideSum)1 << 124);
+        return (long double)(int64_t)clampWide(s, (WideSum)1 << 62);
+    }
+    int64_t h[3];
+    for (int k = 0; k < n; k++) h[k] = (int64_t)clampWide(v[k], (WideSum)1 << 40);
+    return combined(h, n, method);
+}
+
 template <class T> inline T satLong(long double v)
 {
     typedef std::numeric_limits<T> L;
@@ -289,7 +321,8 @@ public:
     /* Integer sums go in 32-bit lanes where the depth's largest value in
      * size times each window's sum of weight sizes stays below 2^31 (no
      * partial sum of either pass can then overflow; a rank-one window's
-     * factors multiply out to the same bound), else in 64 bits.  8-bit and
+     * factors multiply out to the same bound), else in 64 bits where that
+     * bound stays below 2^63, else in 128.  8-bit and
      * 16s sources whose weights (and factors) fit 16 bits are read as 16-bit
      * rows, so products take the 16-bit multiplies every vector unit has;
      * their sums stay in 16 bits too where the bound is below 2^15.  The
@@ -300,8 +333,19 @@ public:
     {
         if (depth == VEK_DEPTH_1U) {
             /* Window by window, each of one pixel, through the general sums. */
-            prepare<int64_t, int64_t>(1, false);
-            runBits();
+            bool wide = false;
+            for (const Window& win : wins_) {
+                WideSum total = 0;
+                for (int64_t v : win.w) total += v < 0 ? -(WideSum)v : (WideSum)v;
+                if (total > INT64_MAX) wide = true;
+            }
+            if (wide) {
+                prepare<int64_t, WideSum>(1, false);
+                runBits<WideSum>();
+            } else {
+                prepare<int64_t, int64_t>(1, false);
+                runBits<int64_t>();
+            }
             return;
         }
         bool narrow = depth != VEK_DEPTH_32F;
@@ -327,6 +371,15 @@ public:
             rows16 = rows16 && fits16(win.w) && fits16(win.fx) && fits16(win.fy);
         }
         narrow = narrow && fin_.divisor < INT32_MAX;
+        /* Sums past 64 bits are kept in 128 (decided per call: the common
+         * sums keep 32 or 64 bits).  The box's weights are all 1. */
+        bool wide = false;
+        if (!narrow && !fin_.box)
+            for (const Window& win : wins_) {
+                WideSum total = 0;
+                for (int64_t v : win.w) total += v < 0 ? -(WideSum)v : (WideSum)v;
+                if (total * largest > INT64_MAX) wide = true;
+            }
         rows16 = rows16 && narrow;
         const bool sums16 = rows16 && bound <= INT16_MAX;
         largest_ = largest;
@@ -364,9 +417,11 @@ public:
                     if (sums16) fn(zero, int16_t(), int16_t());
                     else if (rows16) fn(zero, int16_t(), int32_t());
                     else if (narrow) fn(zero, int32_t(), int32_t());
+                    else if (wide) fn(zero, int64_t(), WideSum());
                     else fn(zero, int64_t(), int64_t());
                 } else {
                     if (narrow) fn(zero, int32_t(), int32_t());
+                    else if (wide) fn(zero, int64_t(), WideSum());
                     else fn(zero, int64_t(), int64_t());
                 }
             });
@@ -821,11 +876,21 @@ private:
         }
     }
 
-    /* The finished integer sum of window w. */
+    /* The finished integer sum of window w (64 or 128 bits). */
     int64_t finished(size_t w, int64_t sum) const
     {
         if (fin_.divisor > 1) return sum / fin_.divisor;
         return shiftRight(sum, wins_[w].shift);
+    }
+    WideSum finishedWide(size_t w, WideSum sum) const
+    {
+        if (fin_.divisor > 1) return sum / fin_.divisor;
+        return shiftRight(sum, wins_[w].shift);
+    }
+    template <class Acc> auto finishedAny(size_t w, Acc sum) const
+    {
+        if constexpr (std::is_same<Acc, WideSum>::value) return finishedWide(w, sum);
+        else return finished(w, (int64_t)sum);
     }
 
     /* The plain integer results of one window: the sums divided (a float
@@ -860,7 +925,7 @@ private:
             const int shift = std::min(wins_[0].shift, 31);
             for (; k < n; k++) d[k * step] = vk::sat<T>((int32_t)acc[k] >> shift);
         } else {
-            for (int k = 0; k < n; k++) d[k * step] = vk::sat<T>(finished(0, acc[k]));
+            for (int k = 0; k < n; k++) d[k * step] = vk::sat<T>(finishedAny(0, acc[k]));
         }
     }
 
@@ -988,7 +1053,11 @@ private:
                 d[k * step] = (T)combined(v, (int)nw, fin_.combine);
             } else {
                 if (plain) {
-                    d[k * step] = vk::sat<T>(finished(0, acc[k]));
+                    d[k * step] = vk::sat<T>(finishedAny(0, acc[k]));
+                } else if constexpr (std::is_same<Acc, WideSum>::value) {
+                    WideSum v[3];
+                    for (size_t w = 0; w < nw; w++) v[w] = finishedWide(w, acc[w * s.n + k]);
+                    d[k * step] = satLong<T>(combinedWide(v, (int)nw, fin_.combine));
                 } else {
                     int64_t v[3];
                     for (size_t w = 0; w < nw; w++) v[w] = finished(w, acc[w * s.n + k]);
@@ -998,20 +1067,25 @@ private:
         }
     }
 
-    void runBits()
+    template <class Acc> void runBits()
     {
         const size_t nw = wins_.size();
-        int64_t sum[3];
+        Acc sum[3];
         walk_.pixels([&](vk::Pix& p) {
             if (reader_.failed()) return;
             for (size_t w = 0; w < nw; w++)
-                if (!windowSums<int64_t, int64_t>(w, p.x, p.y, 1, 0, 1, &sum[w])) return;
+                if (!windowSums<int64_t, Acc>(w, p.x, p.y, 1, 0, 1, &sum[w])) return;
             int bit;
             if (fin_.divisor > 1) {
-                bit = 2 * sum[0] >= fin_.divisor;
+                bit = 2 * sum[0] >= (Acc)fin_.divisor;
             } else {
-                for (size_t w = 0; w < nw; w++) sum[w] = finished(w, sum[w]);
-                bit = combined(sum, (int)nw, fin_.combine) >= 1;
+                if constexpr (std::is_same<Acc, WideSum>::value) {
+                    for (size_t w = 0; w < nw; w++) sum[w] = finishedWide(w, sum[w]);
+                    bit = combinedWide(sum, (int)nw, fin_.combine) >= 1;
+                } else {
+                    for (size_t w = 0; w < nw; w++) sum[w] = finished(w, sum[w]);
+                    bit = combined(sum, (int)nw, fin_.combine) >= 1;
+                }
             }
             p.setBits(1, 0, bit);
         });
@@ -1029,12 +1103,14 @@ private:
         if constexpr (std::is_floating_point<Acc>::value) return accF_;
         else if constexpr (std::is_same<Acc, int16_t>::value) return acc16_;
         else if constexpr (std::is_same<Acc, int32_t>::value) return acc32_;
+        else if constexpr (std::is_same<Acc, WideSum>::value) return accW_;
         else return accI_;
     }
     template <class Acc> std::vector<Acc>& colOf()
     {
         if constexpr (std::is_same<Acc, int32_t>::value) return col32_;
         else if constexpr (std::is_same<Acc, int16_t>::value) return col16_;
+        else if constexpr (std::is_same<Acc, WideSum>::value) return colW_;
         else return colI_;
     }
 
@@ -1075,6 +1151,7 @@ private:
     const std::vector<Window>& wins_;
     const Finish& fin_;
     std::vector<int64_t> rowsI_, accI_, colI_;
+    std::vector<WideSum> accW_, colW_;
     std::vector<int32_t> rows32_, acc32_, col32_;
     /* The box's incoming row beside the outgoing one in rows32_. */
     std::vector<int32_t> boxIn32_;
