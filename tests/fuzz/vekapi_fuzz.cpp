@@ -551,9 +551,10 @@ VekImage* Ctx::mask(int w, int h)
     m->widthStep = (int)step;
     m->imageSize = (int)size;
     if (w > 0 && h > 0 && size <= (1 << 22)) {
-        m->imageData = (char*)blocks.get((uint64_t)size);
         // Masks mostly set, some clear.
         uint32_t v = r.u32();
+        if (dry) return m;
+        m->imageData = (char*)blocks.get((uint64_t)size);
         for (int64_t k = 0; k < size; k++) {
             v = v * 1103515245u + 12345u;
             m->imageData[k] = (v >> 28) < 3 ? 0 : (char)0xFF;
@@ -691,8 +692,9 @@ VekImage* Ctx::imageOf(bool allowNull)
         m->imageSize = 0;
         rec.store = s;
     } else if (valid && size <= (4 << 20)) {
+        // A dry run reads the bytes, and has no pixels.
         m->imageData = m->imageDataOrigin = nullptr;
-        m->imageData = (char*)blocks.get((uint64_t)size);
+        if (!dry) m->imageData = (char*)blocks.get((uint64_t)size);
         fillBytes(m->imageData, (size_t)size);
     }
     // A field that lies, now and then.
@@ -2003,14 +2005,15 @@ std::vector<uint8_t> readFile(const std::string& path)
 
 void mutate(std::vector<uint8_t>& b, const std::vector<std::vector<uint8_t>>& corpus)
 {
-    switch (next() % 7) {
-    case 6: {
+    // A structured choice now and then (see mutateChoice).
+    if (next() % 16 == 0) {
         const size_t n = b.size();
         b.resize(n + 256);
         const size_t m = mutateChoice(b.data(), n, b.size(), next());
         b.resize(m ? m : n);
-        break;
+        return;
     }
+    switch (next() % 6) {
     case 0:
         if (!b.empty()) b[next() % b.size()] ^= (uint8_t)(1 << (next() % 8));
         break;
