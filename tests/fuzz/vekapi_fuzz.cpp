@@ -1885,6 +1885,7 @@ int runInput(const uint8_t* data, size_t size)
     return r;
 }
 
+#ifndef VEKAPI_STANDALONE
 // The structured mutation: one of the input's choices set to another of its
 // values, the rest of the bytes kept, so that a call that goes through takes
 // the same arguments with a source or destination whose tile callback gives
@@ -1892,7 +1893,8 @@ int runInput(const uint8_t* data, size_t size)
 // that is an earlier one again or none, or as another entry's arguments. A
 // byte-level mutation finds these only where it happens on the one byte
 // that decides. Writes the result to data and returns its size; 0 where no
-// choice lies within maxSize.
+// choice lies within maxSize. libFuzzer's only: the loop's fixed budget
+// stays with the byte mutations its time was set for.
 size_t mutateChoice(uint8_t* data, size_t size, size_t maxSize, uint32_t rnd)
 {
     std::vector<Mark> marks;
@@ -1952,6 +1954,7 @@ size_t mutateChoice(uint8_t* data, size_t size, size_t maxSize, uint32_t rnd)
     data[at] = (uint8_t)value;
     return size;
 }
+#endif
 
 } // namespace
 
@@ -2005,14 +2008,6 @@ std::vector<uint8_t> readFile(const std::string& path)
 
 void mutate(std::vector<uint8_t>& b, const std::vector<std::vector<uint8_t>>& corpus)
 {
-    // A structured choice now and then (see mutateChoice).
-    if (next() % 16 == 0) {
-        const size_t n = b.size();
-        b.resize(n + 256);
-        const size_t m = mutateChoice(b.data(), n, b.size(), next());
-        b.resize(m ? m : n);
-        return;
-    }
     switch (next() % 6) {
     case 0:
         if (!b.empty()) b[next() % b.size()] ^= (uint8_t)(1 << (next() % 8));
