@@ -25,8 +25,9 @@
 //     vekapi_fuzz_loop -make-seeds DIR     (writes the generated seeds)
 //     vekapi_fuzz_loop -make-rle-seeds DIR (only the run-length DIB ones)
 // VEKAPI_FUZZ_AVOID (comma-separated entry names, or the handler or callback
-// kinds "throw", "jump", "throwread", "throwrelease", "nodata") leaves those
-// out: a known fault that every run would find first hides no other.
+// kinds "throw", "jump", "throwread", "throwrelease", "nodata", "nullcallback")
+// leaves those out: a known fault that every run would find first hides no
+// other.
 #include <setjmp.h>
 #include <signal.h>
 #include <stddef.h>
@@ -46,6 +47,7 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -122,6 +124,15 @@ int64_t rowBytes(int64_t w, int depth, int nch, int order)
 
 // ---- The input ---------------------------------------------------------------
 
+// Where a structured choice of the input lies: the byte that lays an image
+// out plain or in tiles (and how its callback behaves), and the byte that
+// makes an argument a new image, an earlier one again, or none.
+enum MarkKind { kMarkTiles, kMarkImageHow };
+struct Mark {
+    size_t at;
+    int kind;
+};
+
 // Reads the input's bytes; past its end every byte is 0, which picks the
 // first (plain, small, valid) choice of every table. In seed-making mode
 // the bytes come from a generator and are recorded instead.
@@ -132,6 +143,11 @@ struct Reader {
     uint32_t rng = 1;
     int friendly = 70;      // per cent of first choices when making seeds
     bool far = false;       // prefer the far-corner shapes when making seeds
+    // Where the next byte lies in the input as if it went on in zeros (as it
+    // reads), and where this reader's share of it ends; the choices found,
+    // when asked for.
+    size_t at = 0, end = SIZE_MAX;
+    std::vector<Mark>* marks = nullptr;
 
     uint32_t gen()
     {
@@ -145,7 +161,13 @@ struct Reader {
             record->push_back((uint8_t)b);
             return b;
         }
+        at++;
         return i < n ? p[i++] : 0;
+    }
+    // The next byte read is a choice of this kind.
+    void mark(int kind)
+    {
+        if (marks && !record && at < end) marks->push_back({at, kind});
     }
     // A choice of k; hint is the choice a far-corner seed prefers.
     unsigned pick(unsigned k, int hint = -1)
@@ -168,7 +190,9 @@ struct Reader {
             r.p = p + (i < n ? i : n);
             r.n = i < n ? std::min(k, n - i) : 0;
             r.i = 0;
+            r.end = at + k;
             i += r.n;
+            at += k;
         }
         return r;
     }
@@ -254,6 +278,15 @@ int gWantDepth = -1;
 // ---- Tiled images ------------------------------------------------------------
 
 enum TileKind { kServe, kNoData, kThrowRead, kThrowRelease, kNullCallBack, kTileKinds };
+
+// The values of an image's plain-or-tiled byte that lay the plain image out
+// in 8 x 8 tiles, and the callback each gives it; 0 leaves it plain.
+struct AsTiles {
+    unsigned byte;
+    int kind;
+};
+const AsTiles kAsTiles[] = {{3, kServe}, {2, kNoData}, {11, kThrowRead}, {35, kThrowRelease},
+                            {66, kNullCallBack}};
 
 struct Tile {
     char* data;
@@ -371,6 +404,14 @@ int fuzzHandler(int status, const char* func, const char* context, const char*, 
 std::set<std::string> gAvoid;
 bool avoided(const char* what) { return gAvoid.count(what) != 0; }
 
+// A tile callback's kind, or a served one where VEKAPI_FUZZ_AVOID names it.
+int unlessAvoided(int kind)
+{
+    static const char* const names[kTileKinds] = {"serve", "nodata", "throwread", "throwrelease",
+                                                  "nullcallback"};
+    return avoided(names[kind]) ? (int)kServe : kind;
+}
+
 // ---- One input's arguments ---------------------------------------------------
 
 struct Img {
@@ -396,10 +437,12 @@ struct Ctx {
     std::vector<TileStore*> stores;
     std::vector<VekROI*> rois;
     std::vector<VekTileInfo*> tileInfos;
+    std::vector<VekWtKernel*> wtOwned;   // filled by the library, freed after the call
     std::vector<Out> outs;
     bool hasRet = false;
     int ret = 0;
     bool skip = false;                   // the harness declined the input
+    bool dry = false;                    // arguments built, no call made
     bool unchecked = false;              // a refusal that may have written
 
     int handler = kSilent;               // installed for the call itself
@@ -441,6 +484,7 @@ struct Ctx {
     void fillBytes(void* p, size_t n)
     {
         uint32_t v = in.u32();
+        if (dry) return;
         for (size_t k = 0; k < n; k++) {
             v = v * 1103515245u + 12345u;
             ((char*)p)[k] = (char)(v >> 24);
@@ -507,9 +551,10 @@ VekImage* Ctx::mask(int w, int h)
     m->widthStep = (int)step;
     m->imageSize = (int)size;
     if (w > 0 && h > 0 && size <= (1 << 22)) {
-        m->imageData = (char*)blocks.get((uint64_t)size);
         // Masks mostly set, some clear.
         uint32_t v = r.u32();
+        if (dry) return m;
+        m->imageData = (char*)blocks.get((uint64_t)size);
         for (int64_t k = 0; k < size; k++) {
             v = v * 1103515245u + 12345u;
             m->imageData[k] = (v >> 28) < 3 ? 0 : (char)0xFF;
@@ -539,6 +584,7 @@ VekImage* Ctx::imageOf(bool allowNull)
 {
     Reader& r = in;
     // Reuse an image already made (the source as the destination).
+    r.mark(kMarkImageHow);
     unsigned how = r.pick(16);
     if (how == 15 && allowNull) return nullptr;
     if (how == 14 && !imgs.empty()) return imgs[r.pick((unsigned)imgs.size())].img;
@@ -563,22 +609,17 @@ VekImage* Ctx::imageOf(bool allowNull)
     // The plain-or-tiled byte: 1 (and what is 1 modulo 3) lays out tiles of
     // the image's own choosing; 3 turns the plain image the rest of the
     // bytes describe into one of 8 x 8 tiles, served, and a bit away from
-    // it 2, 11 and 35 into one whose callback gives no data, throws on a read
-    // or throws on a release: one changed byte takes a call that goes
-    // through to each.
+    // it 2, 11 and 35 into one whose callback gives no data, throws on a
+    // read or throws on a release, and 66 (a bit from 2) into one with no
+    // callback: one changed byte takes a call that goes through to each
+    // (kAsTiles; the structured mutation sets it).
+    r.mark(kMarkTiles);
     unsigned tileByte = gWantTiles ? r.forced(256, 3) : r.pick(256, 1);
     bool tiled = tileByte % 3 == 1;
     int asTiles = -1;
-    switch (tileByte) {
-    case 3: asTiles = kServe; break;
-    case 2: asTiles = kNoData; break;
-    case 11: asTiles = kThrowRead; break;
-    case 35: asTiles = kThrowRelease; break;
-    default: break;
-    }
-    if ((asTiles == kNoData && avoided("nodata")) || (asTiles == kThrowRead && avoided("throwread")) ||
-        (asTiles == kThrowRelease && avoided("throwrelease")))
-        asTiles = kServe;
+    for (const AsTiles& t : kAsTiles)
+        if (t.byte == tileByte) asTiles = t.kind;
+    if (asTiles >= 0) asTiles = unlessAvoided(asTiles);
     VekImage* m = (VekImage*)calloc(1, sizeof(VekImage));
     headers.push_back(m);
     m->nSize = sizeof(VekImage);
@@ -607,7 +648,7 @@ VekImage* Ctx::imageOf(bool allowNull)
     }
     m->widthStep = (int)step;
     m->imageSize = (int)size;
-    Img rec{m, nullptr, 0, false};
+    Img rec{m, nullptr, 0, false, {}};
     if (asTiles >= 0) {
         // The bytes read as for a plain image; its pixels come in tiles.
         TileStore* s = new TileStore;
@@ -616,7 +657,7 @@ VekImage* Ctx::imageOf(bool allowNull)
         s->fill = r.u32();
         VekTileInfo* ti = (VekTileInfo*)calloc(1, sizeof(VekTileInfo));
         tileInfos.push_back(ti);
-        ti->callBack = tileCallBack;
+        ti->callBack = asTiles == kNullCallBack ? nullptr : tileCallBack;
         ti->id = s;
         ti->width = ti->height = 8;
         if (w > 0 && h > 0) {
@@ -635,10 +676,7 @@ VekImage* Ctx::imageOf(bool allowNull)
         if (s->kind > kNullCallBack) s->kind = kServe;
         // Mostly served.
         if (r.pick(3) != 0) s->kind = kServe;
-        if ((s->kind == kNoData && avoided("nodata")) ||
-            (s->kind == kThrowRead && avoided("throwread")) ||
-            (s->kind == kThrowRelease && avoided("throwrelease")))
-            s->kind = kServe;
+        s->kind = unlessAvoided(s->kind);
         s->fill = r.u32();
         if (w > 0 && h > 0 && tw > 0 && th > 0) {
             s->tilesX = ((int64_t)w + tw - 1) / tw;
@@ -654,8 +692,9 @@ VekImage* Ctx::imageOf(bool allowNull)
         m->imageSize = 0;
         rec.store = s;
     } else if (valid && size <= (4 << 20)) {
+        // A dry run reads the bytes, and has no pixels.
         m->imageData = m->imageDataOrigin = nullptr;
-        m->imageData = (char*)blocks.get((uint64_t)size);
+        if (!dry) m->imageData = (char*)blocks.get((uint64_t)size);
         fillBytes(m->imageData, (size_t)size);
     }
     // A field that lies, now and then.
@@ -842,32 +881,25 @@ int anchorOf(Ctx& c, int n)
     }
 }
 
-VekConvKernel* kernel(Ctx& c)
+// A kernel record of int or float values; the int one's shift is read
+// before its values.
+template <class K, class V> K* kernelOf(Ctx& c)
 {
+    constexpr bool fp = std::is_same<V, float>::value;
     if (c.in.pick(16) == 15) return nullptr;
-    VekConvKernel* k = (VekConvKernel*)c.blocks.get(sizeof(VekConvKernel));
+    K* k = (K*)c.blocks.get(sizeof(K));
     k->nCols = kKernelSides[c.in.pick(count(kKernelSides))];
     k->nRows = kKernelSides[c.in.pick(count(kKernelSides))];
     k->anchorX = anchorOf(c, k->nCols);
     k->anchorY = anchorOf(c, k->nRows);
-    k->nShiftR = c.in.pick(3) ? (int)c.in.pick(4) : c.i();
-    k->values = kernelValues<int>(c, k->nCols, k->nRows, false);
+    if constexpr (!fp) k->nShiftR = c.in.pick(3) ? (int)c.in.pick(4) : c.i();
+    k->values = kernelValues<V>(c, k->nCols, k->nRows, fp);
     c.out(k, sizeof *k, "a kernel");
     return k;
 }
 
-VekConvKernelFP* kernelFP(Ctx& c)
-{
-    if (c.in.pick(16) == 15) return nullptr;
-    VekConvKernelFP* k = (VekConvKernelFP*)c.blocks.get(sizeof(VekConvKernelFP));
-    k->nCols = kKernelSides[c.in.pick(count(kKernelSides))];
-    k->nRows = kKernelSides[c.in.pick(count(kKernelSides))];
-    k->anchorX = anchorOf(c, k->nCols);
-    k->anchorY = anchorOf(c, k->nRows);
-    k->values = kernelValues<float>(c, k->nCols, k->nRows, true);
-    c.out(k, sizeof *k, "a kernel");
-    return k;
-}
+VekConvKernel* kernel(Ctx& c) { return kernelOf<VekConvKernel, int>(c); }
+VekConvKernelFP* kernelFP(Ctx& c) { return kernelOf<VekConvKernelFP, float>(c); }
 
 const int kTapLengths[] = {4, 1, 2, 3, 8, 0, -1, INT_MIN, INT_MAX, (1 << 30) + 1, 1610612735,
                            6, 16, 64, 12};
@@ -891,7 +923,7 @@ void wtFilter(Ctx& c, VekWtFilter* f)
 }
 
 // A kernel filled by vekWtInit or by user taps, or one made up.
-VekWtKernel* wtKernel(Ctx& c, std::vector<VekWtKernel*>* owned)
+VekWtKernel* wtKernel(Ctx& c)
 {
     VekWtKernel* k = (VekWtKernel*)c.blocks.get(sizeof(VekWtKernel));
     memset(k, 0, sizeof *k);
@@ -902,7 +934,7 @@ VekWtKernel* wtKernel(Ctx& c, std::vector<VekWtKernel*>* owned)
         int type = types[c.in.pick(count(types))];
         int p1 = c.in.pick(4) ? (int)c.in.pick(8) + 1 : c.i();
         int p2 = c.in.pick(4) ? (int)c.in.pick(8) + 1 : c.i();
-        if (vekWtInit(type, p1, p2, k) == 0) owned->push_back(k);
+        if (vekWtInit(type, p1, p2, k) == 0) c.wtOwned.push_back(k);
         break;
     }
     case 1: {
@@ -913,7 +945,7 @@ VekWtKernel* wtKernel(Ctx& c, std::vector<VekWtKernel*>* owned)
             x.offset = (int)c.in.pick((unsigned)x.length);
             x.symmetry = 3;
         }
-        if (vekWtInitUserFilter4(f, k) == 0) owned->push_back(k);
+        if (vekWtInitUserFilter4(f, k) == 0) c.wtOwned.push_back(k);
         break;
     }
     default:
@@ -1150,8 +1182,10 @@ VekImage* libHeader(Ctx& c)
     return m;
 }
 
+// The library's own header: nothing a dry run looks for.
 void allocate(Ctx& c, bool fp)
 {
+    if (c.dry) return;
     VekImage* m = libHeader(c);
     if (!m) return;
     if (m->imageSize > (64 << 20)) {
@@ -1169,6 +1203,7 @@ void allocate(Ctx& c, bool fp)
 
 void deallocate(Ctx& c, int form)
 {
+    if (c.dry) return;
     VekImage* m = libHeader(c);
     if (!m) return;
     if (m->imageSize > 0 && m->imageSize <= (1 << 20)) vekAllocateImage(m, 0, 0);
@@ -1527,18 +1562,14 @@ const Entry kEntries[] = {
     E(vekWtInitUserFilter, wtUser(c, 1)),
     E(vekWtInitUserFilter4, wtUser(c, 2)),
     E(vekWtDecompose, {
-        std::vector<VekWtKernel*> owned;
-        VekWtKernel* k = wtKernel(c, &owned);
+        VekWtKernel* k = wtKernel(c);
         auto s = c.image(); auto a = c.image(); auto x = c.image(); auto y = c.image(); auto d = c.image();
         c.status((c.begin(), vekWtDecompose)(c.in.pick(16) == 15 ? nullptr : k, s, a, x, y, d));
-        for (auto o : owned) vekWtFree(o);
     }),
     E(vekWtReconstruct, {
-        std::vector<VekWtKernel*> owned;
-        VekWtKernel* k = wtKernel(c, &owned);
+        VekWtKernel* k = wtKernel(c);
         auto a = c.image(); auto x = c.image(); auto y = c.image(); auto d = c.image(); auto s = c.image();
         c.status((c.begin(), vekWtReconstruct)(c.in.pick(16) == 15 ? nullptr : k, a, x, y, d, s));
-        for (auto o : owned) vekWtFree(o);
     }),
 };
 
@@ -1711,7 +1742,7 @@ void Ctx::begin()
 {
     for (auto& i : imgs)
         if (i.store && tooManyTiles(i.img)) skip = true;
-    if (skip) throw Declined();
+    if (skip || dry) throw Declined();
     began = true;
     for (auto& i : imgs)
         if (i.img->imageData && !i.store && i.img->imageSize > 0) {
@@ -1746,6 +1777,14 @@ int runOne(Ctx& c, int forceIndex = -1)
     }
     const Entry& e = kEntries[index];
     gEntryName = e.name;
+    if (c.dry) {
+        gHandler = kSilent;
+        try {
+            e.run(c);
+        } catch (Declined&) {
+        }
+        return (int)index;
+    }
     if (avoided(e.name) || (c.handler == kThrowing && avoided("throw")) ||
         (c.handler == kJumping && avoided("jump")))
         return -1;
@@ -1828,21 +1867,113 @@ void cleanUp(Ctx& c)
     }
     for (auto* r : c.rois) free(r);
     for (auto* t : c.tileInfos) free(t);
+    for (auto* k : c.wtOwned) vekWtFree(k);
     c.blocks.clear();
 }
 
-} // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+// Runs one input: the entry's index, or -1 where the harness declined it.
+int runInput(const uint8_t* data, size_t size)
 {
     Ctx c;
     c.in.p = data;
     c.in.n = size;
     gInput = data;
     gInputSize = size;
-    runOne(c);
+    const int r = runOne(c);
     cleanUp(c);
     gInput = nullptr;
+    return r;
+}
+
+#ifndef VEKAPI_STANDALONE
+// The structured mutation: one of the input's choices set to another of its
+// values, the rest of the bytes kept, so that a call that goes through takes
+// the same arguments with a source or destination whose tile callback gives
+// no data, is NULL or throws, with another error handler, with an argument
+// that is an earlier one again or none, or as another entry's arguments. A
+// byte-level mutation finds these only where it happens on the one byte
+// that decides. Writes the result to data and returns its size; 0 where no
+// choice lies within maxSize. libFuzzer's only: the loop's fixed budget
+// stays with the byte mutations its time was set for.
+size_t mutateChoice(uint8_t* data, size_t size, size_t maxSize, uint32_t rnd)
+{
+    std::vector<Mark> marks;
+    {
+        Ctx c;
+        c.in.p = data;
+        c.in.n = size;
+        c.in.marks = &marks;
+        c.dry = true;
+        runOne(c);
+        cleanUp(c);
+    }
+    // The handler and the entry's bytes come first in every input.
+    const size_t kHandlerAt = 0, kEntryAt = 1;
+    std::vector<Mark> fit;
+    for (const Mark& m : marks)
+        if (m.at < maxSize) fit.push_back(m);
+    size_t at = 0;
+    unsigned value = 0;
+    auto next = [&rnd]() {
+        rnd = rnd * 1103515245u + 12345u;
+        return rnd >> 8;
+    };
+    const unsigned what = next() % 8;
+    if (what < 5 && !fit.empty()) {
+        const Mark& m = fit[next() % fit.size()];
+        at = m.at;
+        if (m.kind == kMarkTiles) {
+            // Plain, or one of the tile callbacks.
+            const unsigned k = next() % (count(kAsTiles) + 1);
+            value = k == count(kAsTiles) ? 0 : kAsTiles[k].byte;
+        } else {
+            // A new image, an earlier one again, or none.
+            static const unsigned hows[] = {0, 14, 15};
+            value = hows[next() % count(hows)];
+        }
+    } else if (what < 7 && maxSize > kHandlerAt) {
+        at = kHandlerAt;
+        value = next() % kHandlerKinds;
+    } else if (maxSize > kEntryAt + 1) {
+        const unsigned e = next() % kEntryCount;
+        if (size < kEntryAt + 2) {
+            memset(data + size, 0, kEntryAt + 2 - size);
+            size = kEntryAt + 2;
+        }
+        data[kEntryAt] = (uint8_t)(e & 0xFF);
+        data[kEntryAt + 1] = (uint8_t)(e >> 8);
+        return size;
+    } else {
+        return 0;
+    }
+    // Past its end an input reads as zeros: it grows by as many.
+    if (at >= size) {
+        memset(data + size, 0, at + 1 - size);
+        size = at + 1;
+    }
+    data[at] = (uint8_t)value;
+    return size;
+}
+#endif
+
+} // namespace
+
+#ifndef VEKAPI_STANDALONE
+extern "C" size_t LLVMFuzzerMutate(uint8_t* data, size_t size, size_t maxSize);
+
+// One mutation in four is structured, the rest libFuzzer's own.
+extern "C" size_t LLVMFuzzerCustomMutator(uint8_t* data, size_t size, size_t maxSize,
+                                          unsigned int seed)
+{
+    if (seed % 4 == 0)
+        if (size_t n = mutateChoice(data, size, maxSize, seed / 4)) return n;
+    return LLVMFuzzerMutate(data, size, maxSize);
+}
+#endif
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    runInput(data, size);
     return 0;
 }
 
@@ -2056,31 +2187,17 @@ int main(int argc, char** argv)
     std::set<int> reached;
     for (auto& f : files) {
         corpus.push_back(readFile(f));
-        std::vector<uint8_t>& b = corpus.back();
-        Ctx c;
-        c.in.p = b.data();
-        c.in.n = b.size();
-        gInput = b.data();
-        gInputSize = b.size();
-        int r = runOne(c);
+        int r = runInput(corpus.back().data(), corpus.back().size());
         if (r >= 0) reached.insert(r);
-        cleanUp(c);
     }
     if (corpus.empty()) corpus.push_back({});
     for (long k = 0; k < runs; k++) {
         std::vector<uint8_t> b = corpus[next() % corpus.size()];
         int rounds = 1 + (int)(next() % 4);
         for (int r = 0; r < rounds; r++) mutate(b, corpus);
-        Ctx c;
-        c.in.p = b.data();
-        c.in.n = b.size();
-        gInput = b.data();
-        gInputSize = b.size();
-        int r = runOne(c);
+        int r = runInput(b.data(), b.size());
         if (r >= 0) reached.insert(r);
-        cleanUp(c);
     }
-    gInput = nullptr;
     printf("vekapi_fuzz: %zu corpus inputs and %ld new ones, %zu of %u entry points called, "
            "no failure\n", files.size(), runs, reached.size(), kEntryCount);
     return 0;
