@@ -155,6 +155,22 @@ void momentsOfThrowingTiles()
     vekDeallocate(img, VEK_IMAGE_HEADER | VEK_IMAGE_TILE);
 }
 
+// In place over a tiled image of 4 GB (no data bounds a tiled image's
+// sides): the filter's copy of its source cannot be laid out, and that one
+// refusal is the call's.
+template <void (*Filter)(VekImage*)>
+void inPlaceCopyPast2GB()
+{
+    VekImage* img = vekCreateImageHeader(1, 0, U8, "GRAY", "GRAY", P, TL, 8, 8, 8, nullptr,
+                                         nullptr, nullptr, nullptr);
+    img->tileInfo = vekCreateTileInfo(throwOnRelease, nullptr, 8, 8);
+    img->width = img->height = 65536;
+    Filter(img);
+    vekDeallocate(img, VEK_IMAGE_HEADER | VEK_IMAGE_TILE);
+}
+void medianInPlace(VekImage* img) { vekMedianFilter(img, img, 3, 3, 1, 1); }
+void closeInPlace(VekImage* img) { vekClose(img, img, 2); }
+
 // Window sizes no buffer holds: refused as -4 once the filter has counted
 // them.
 void hugeMaxFilter()
@@ -203,6 +219,8 @@ const Refusal kRefusals[] = {
     {"BadMode", [] { vekSetErrMode(7); }, -5},
     {"TileThrowsOnRelease", setThrowingTile, -7},
     {"MomentsTilesThrowOnRelease", momentsOfThrowingTiles, -7},
+    {"MedianInPlaceCopyPast2GB", inPlaceCopyPast2GB<medianInPlace>, -4},
+    {"CloseInPlaceCopyPast2GB", inPlaceCopyPast2GB<closeInPlace>, -4},
     {"MaxFilterWindowTooWide", hugeMaxFilter, -4},
     {"ColorMedianWindowTooWide", hugeColorMedian, -4},
     {"WaveletSourceHeaderRefused", waveletBadSource, -5},

@@ -56,6 +56,11 @@ struct Rect {
  * one store): a call of src into dst would read what it has written. */
 bool sharesPixels(const VekImage* src, const VekImage* dst);
 
+/* A copy of image (pixels, ROI, mask) laid out afresh, as vekCloneImage
+ * makes it, whose refusal is raised on the caller's call: a call that
+ * works on a copy raises once for it. */
+VekImage* cloneImage(Call& call, const VekImage* image);
+
 /* The image's ROI clipped to the image, or the whole image. */
 Rect regionOf(const VekImage* img);
 

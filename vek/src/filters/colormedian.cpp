@@ -560,11 +560,8 @@ VEK_ENTRY {
     }
     if (vk::sharesPixels(srcImage, dstImage)) {
         /* In place: the windows read a copy, never a row already written. */
-        VekImage* copy = vekCloneImage(srcImage);
-        if (!copy) {
-            VEK_RAISE(call, vk::kStsNoMem, "no memory for the copy of the source");
-            return;
-        }
+        VekImage* copy = vk::cloneImage(call, srcImage);
+        if (!copy) return;
         vekColorMedianFilter(copy, dstImage, nCols, nRows, anchorX, anchorY);
         vekDeallocate(copy, VEK_IMAGE_ALL);
         return;

@@ -97,11 +97,8 @@ void morph(const char* name, const VekImage* src, VekImage* dst, int nIterations
     const VekImage* cur = src;
     VekImage* held = nullptr;
     for (int64_t k = 0; k + 1 < count; k++) {
-        VekImage* next = vekCloneImage(src);
-        if (!next) {
-            VEK_RAISE(call, vk::kStsNoMem, "no memory for the intermediate image");
-            break;
-        }
+        VekImage* next = vk::cloneImage(call, src);
+        if (!next) break;
         const int coi = src->roi ? src->roi->coi : 0;
         if (next->roi) {
             vekSetROI(next->roi, coi, rs.x, rs.y, w, h);
@@ -120,8 +117,7 @@ void morph(const char* name, const VekImage* src, VekImage* dst, int nIterations
         if (!ok) break;
     }
     if (!call.failed && !held && vk::sharesPixels(src, dst)) {
-        held = vekCloneImage(src);
-        if (!held) VEK_RAISE(call, vk::kStsNoMem, "no memory for the copy of the source");
+        held = vk::cloneImage(call, src);
         cur = held;
     }
     if (!call.failed) pass(call, cur, dst, dilates(count - 1));

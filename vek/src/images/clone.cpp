@@ -3,6 +3,7 @@
  */
 #include "vek.h"
 #include "core/entry.h"
+#include "core/image.h"
 #include "core/layout.h"
 #include "core/memory.h"
 #include "core/walk.h"
@@ -10,8 +11,6 @@
 #include <cstring>
 
 namespace {
-
-VekImage* cloneImage(vk::Call& call, const VekImage* image);
 
 /* Every element of src, all channels, into dst of the same layout. */
 void copyAll(vk::Call& call, const VekImage* src, VekImage* dst)
@@ -26,7 +25,11 @@ void copyAll(vk::Call& call, const VekImage* src, VekImage* dst)
     });
 }
 
-VekImage* cloneImage(vk::Call& call, const VekImage* image)
+} // namespace
+
+namespace vk {
+
+VekImage* cloneImage(Call& call, const VekImage* image)
 {
     VekImage* clone = (VekImage*)vk::allocate(call, sizeof(VekImage));
     if (!clone) return nullptr;
@@ -72,7 +75,7 @@ VekImage* cloneImage(vk::Call& call, const VekImage* image)
     return clone;
 }
 
-} // namespace
+} // namespace vk
 
 extern "C" {
 
@@ -80,7 +83,7 @@ VEK_API VekImage* vekCloneImage(const VekImage* image)
 VEK_ENTRY {
     vk::Call call("vekCloneImage");
     if (!vk::checkImage(call, image, "image")) return nullptr;
-    return cloneImage(call, image);
+    return vk::cloneImage(call, image);
 } VEK_EXIT_RETURN(nullptr)
 
 } // extern "C"
