@@ -332,6 +332,16 @@ void remapTwoChannels()
     release({xMap, yMap, dst});
 }
 
+// A box blur holds the running column sums of every plane at once: 2^21
+// planes of rows 1 024 wide would want 8 GB of them.
+void blurManyPlanes()
+{
+    VekImage* src = unboundedTiled(1 << 21, U8, L, 1024, 8);
+    VekImage* dst = unboundedTiled(1 << 21, U8, L, 1024, 8);
+    vekBlur(src, dst, 3, 3, 1, 1);
+    for (VekImage* i : {src, dst}) vekDeallocate(i, VEK_IMAGE_HEADER | VEK_IMAGE_TILE);
+}
+
 struct SizeCap {
     const char* name;
     void (*call)();
@@ -345,6 +355,7 @@ const SizeCap kSizeCaps[] = {
     {"RemapBlock", remapTwoChannels, "no memory for the copy of the source region"},
     {"MaxFilterWindow", hugeMaxFilter, "no memory for the filter's window"},
     {"ColorMedianWindow", hugeColorMedian, "no memory for the filter's window"},
+    {"BlurColumnSums", blurManyPlanes, "no memory for the column sums"},
 };
 
 class SizeCaps : public VekTest, public ::testing::WithParamInterface<SizeCap> {};

@@ -119,6 +119,9 @@ void factorWindow(Window& win)
  * (where the processor has AVX2); a wider one slides. */
 const int kBoxRegisterCols = 16;
 
+/* The most the box filter's running column sums may take. */
+const int64_t kBoxColumnBytes = (int64_t)1 << 30;
+
 /* The box's window sums of a row of 32-bit column sums: acc[i] = col[i] +
  * col[i + cs] + ... + col[i + (N - 1) cs] for i < n.  Each block of
  * thirty-two outputs adds its columns in registers, four chains side by
@@ -453,6 +456,13 @@ private:
             if constexpr (std::is_same<R, Acc>::value && !std::is_same<Acc, int16_t>::value) {
                 /* The column sums of each channel a span carries, or of
                  * whole pixels (kept past the channels'). */
+                /* Every channel's sums are held at once: a plane image of
+                 * very many channels cannot have them. */
+                const int64_t held = most * (cs > 1 ? 1 : (int64_t)walk_.op(0).channels.size());
+                if (held > kBoxColumnBytes / (int64_t)sizeof(Acc)) {
+                    VEK_RAISE(walk_.call(), vk::kStsNoMem, "no memory for the column sums");
+                    return;
+                }
                 std::vector<BoxColumns<Acc>>& all = boxOf<Acc>();
                 all.resize((size_t)nch + 1);
                 if (cs > 1)
