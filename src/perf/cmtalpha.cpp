@@ -10,7 +10,9 @@
 #include "cm_print.h"
 #include "cm_tile.h"
 #include "tst.h"
+#include "tstread.h"
 
+#include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -78,6 +80,54 @@ static void alphaFreeParms(tvekTimingDataSet* ds)
     alphaPremulList = alphaDivideList = NULL;
 }
 
+/* Channel counts (aN: N channels, the last alpha) the library can lay out:
+   1 or more, and an image of each size read, in the widest depth read, of
+   that many channels within the 2 GB this test allows. */
+static int alphaCheckChannels(const char* text, const void* context, char* item, int itemSize,
+                              char* reason, int reasonSize)
+{
+    const tvekTimingDataSet* ds = (const tvekTimingDataSet*)context;
+    int* codes = NULL;
+    int n = tvekParseChannelList(text ? text : "", &codes);
+    int depthBits = 8;
+    for (int k = 0; k < ds->nDepths; k++)
+        if ((ds->depths[k] & 0xff) > depthBits) depthBits = ds->depths[k] & 0xff;
+    int fits = 1;
+    for (int i = 0; i < n && fits; i++) {
+        const long long channels = codes[i] < 0 ? -(long long)codes[i] : codes[i];
+        snprintf(item, (size_t)itemSize, "%s%lld", codes[i] < 0 ? "a" : "", channels);
+        if (channels < 1) {
+            fits = 0;
+            snprintf(reason, (size_t)reasonSize, "an image has 1 channel or more");
+            break;
+        }
+        for (int k = 0; k < ds->nSizes && fits; k++) {
+            if (channels * depthBits <= INT32_MAX
+                && tstImageFits(ds->widths[k], ds->heights[k], (int)(channels * depthBits)))
+                continue;
+            fits = 0;
+            snprintf(reason, (size_t)reasonSize,
+                     "an image of %dx%d pixels of %lld channels of %d bits passes the 2 GB this"
+                     " test allows, counting 128 bytes of padding a row",
+                     ds->widths[k], ds->heights[k], channels, depthBits);
+        }
+    }
+    tvekFreeParsedList(codes);
+    return fits;
+}
+
+static int alphaReadChannels(int* count, const char* name, const char* def,
+                             const tvekTimingDataSet* ds, int** list)
+{
+    char text[1024];
+    if (!tstReadBoundText(text, (int)sizeof text - 1, name, def, "", tvekReadText,
+                          alphaCheckChannels, ds))
+        return 0;
+    int n = tvekParseChannelList(text, list);
+    if (n < *count) *count = n;
+    return n > 0;
+}
+
 static int alphaReadParms(const char* name, tvekTimingDataSet* ds)
 {
     int multiply = strstr(name, "Multiply") != NULL;
@@ -94,12 +144,12 @@ static int alphaReadParms(const char* name, tvekTimingDataSet* ds)
                           "", perfParseCompositeList, &alphaOpList))
         return 0;
     if (!constant
-        && (!tvekReadParmList(&n, "srcB_nChannels",
-                              "a4, a4, a4, a4, a4, a4,a4, a4, a4, a4, 3,  3, a4, a4,", "",
-                              tvekParseChannelList, &alphaBChannelList)
-            || !tvekReadParmList(&n, "dst_nChannels",
-                                 "a4, a4, a4, a4, a4, a4,a4, a4, a4, a4,a4, a4,  3,  3,", "",
-                                 tvekParseChannelList, &alphaDChannelList)))
+        && (!alphaReadChannels(&n, "srcB_nChannels",
+                               "a4, a4, a4, a4, a4, a4,a4, a4, a4, a4, 3,  3, a4, a4,", ds,
+                               &alphaBChannelList)
+            || !alphaReadChannels(&n, "dst_nChannels",
+                                  "a4, a4, a4, a4, a4, a4,a4, a4, a4, a4,a4, a4,  3,  3,", ds,
+                                  &alphaDChannelList)))
         return 0;
     if (!tvekReadParmList(&n, "premulAlpha",
                           " false, false, false, false, false, false, true, true, false, false, "

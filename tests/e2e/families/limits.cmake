@@ -164,6 +164,22 @@ vektest_says(NAME limits_moments_roi_side
              ARGS ${LIMITS_BATCH} -s says_limits_moments.sum -S ceamomen -T t_Moments
                   -D "Random_Param=N$<SEMICOLON>wRoi=0")
 
+# The alpha timing's channel counts: none, or so many that an image of a
+# size read passes 2 GB, is refused at its question (the library refused
+# the image and the test failed).
+foreach(row "dst_nChannels|0|dst_nChannels=0 is refused: an image has 1 channel or more"
+            "srcB_nChannels|a2147483647|srcB_nChannels=a2147483647 is refused: an image of 64x64 pixels of 2147483647 channels")
+  string(REPLACE "|" ";" row "${row}")
+  list(GET row 0 key)
+  list(GET row 1 value)
+  list(GET row 2 text)
+  vektest_says(NAME limits_alpha_timing_${key} TEXT "${text}"
+               ARGS ${LIMITS_BATCH} -s says_limits_alpha_timing_${key}.sum -S cmtalpha -c Timing
+                    -f vekAlphaComposite
+                    -D "autoData=n$<SEMICOLON>customLoops=yes$<SEMICOLON>nLoops=1$<SEMICOLON>${key}=${value}")
+  set_tests_properties(says_limits_alpha_timing_${key} PROPERTIES FAIL_REGULAR_EXPRESSION "FAIL|VEK Error")
+endforeach()
+
 # A DIB that fits in 2 GB whose pixels the conversion tests take into
 # images of four 16-bit channels that do not: refused at the question (the
 # images could not be made and the test failed "Out of memory").
