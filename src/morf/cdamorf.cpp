@@ -15,6 +15,10 @@
 #include "cd_morf.h"
 #include "cdrandom.h"
 
+#include <limits.h>
+#include <stdint.h>
+#include <stdio.h>
+
 #define CDM_OUT (TW_RUN | TW_CON | TW_SUM)
 
 typedef void (*CdmTested)(const VekImage*, VekImage*, int);
@@ -68,6 +72,15 @@ static const CdmDefaults cdmDilateDefaults = {
     {"1", "3", "16", "20", "58", "85", "112", "196", "83", "105", "2", "68", "67", "61", "167",
      "4", "26", "0"}};
 
+/* The channel of interest of the ROI layouts, which the library refuses
+   outside 0..nChan. */
+static int cdmReadCoi(int* coi, const char* def, int nChan)
+{
+    char rule[64];
+    snprintf(rule, sizeof rule, "the channel of interest is 0 to nChan=%d", nChan);
+    return tstReadWithin(coi, "&coiSrc", def, "Number Coi", 0, nChan, rule);
+}
+
 /* 1 when every value was set, 0 when a read was abandoned. */
 static int cdmReadParams(CdmParams* p, const CdmDefaults* d)
 {
@@ -95,17 +108,26 @@ static int cdmReadParams(CdmParams* p, const CdmDefaults* d)
         return 1;
     }
     const char* const* v = d->value;
-    return tstReadInt(&p->nIteration, "&nIteration", v[0], "number of iteration")
-        && tstReadInt(&p->nChan, "&nChan", v[1], "number of channels")
-        && tstReadInt(&p->widthSrc, "&widthSrc", v[2], "source image width")
-        && tstReadInt(&p->heightSrc, "&heightSrc", v[3], "source Image height")
-        && tstReadInt(&p->widthDst, "&widthDst", v[4], "destination image width")
-        && tstReadInt(&p->heightDst, "&heightDst", v[5], "destination Image height")
+    /* The library refuses images of no channels or of a side below 1. */
+    static const char side[] = "an image side is 1 or more";
+    /* The reference makes one pass and declines more, so the test cannot
+       judge more. */
+    return tstReadWithin(&p->nIteration, "&nIteration", v[0], "number of iteration", INT_MIN, 1,
+                         "this test's reference makes at most one pass")
+        && tstReadWithin(&p->nChan, "&nChan", v[1], "number of channels", 1, INT_MAX,
+                         "an image has 1 channel or more")
+        && tstReadWithin(&p->widthSrc, "&widthSrc", v[2], "source image width", 1, INT_MAX, side)
+        && tstReadWithin(&p->heightSrc, "&heightSrc", v[3], "source Image height", 1, INT_MAX,
+                         side)
+        && tstReadWithin(&p->widthDst, "&widthDst", v[4], "destination image width", 1, INT_MAX,
+                         side)
+        && tstReadWithin(&p->heightDst, "&heightDst", v[5], "destination Image height", 1,
+                         INT_MAX, side)
         && tstReadRoiValue(&p->xOffSrc, "&xOffSrc", v[6], "Roi x offset", 0)
         && tstReadRoiValue(&p->yOffSrc, "&yOffSrc", v[7], "Roi y offset", 0)
         && tstReadRoiValue(&p->wSrc, "&wSrc", v[8], "Roi width", 1)
         && tstReadRoiValue(&p->hSrc, "&hSrc", v[9], "Roi height", 1)
-        && tstReadInt(&p->coiSrc, "&coiSrc", v[10], "Number Coi")
+        && cdmReadCoi(&p->coiSrc, v[10], p->nChan)
         && tstReadRoiValue(&p->xOffDst, "&xOffDst", v[11], "Roi x offset", 0)
         && tstReadRoiValue(&p->yOffDst, "&yOffDst", v[12], "Roi y offset", 0)
         && tstReadRoiValue(&p->wDst, "&wDst", v[13], "Roi width", 1)
@@ -190,6 +212,35 @@ static int cdmLayout(const CdmParams* p, const CdmLayout* l, int mode, int align
     return n == 0;
 }
 
+/* 1 when libvek can lay out the source and destination images of every
+   layout; otherwise 0, after a line that names the settings of the first
+   image it cannot make. */
+static int cdmImagesFit(const CdmParams* p, int align)
+{
+    for (int i = 0; i < 10; ++i) {
+        const CdmLayout* l = &cdmLayouts[i];
+        const int channels = l->oneChannel ? 1 : p->nChan;
+        const int bits = l->depth & 0xFF;
+        for (int k = 0; k < 2; ++k) {
+            const int width = k ? p->widthDst : p->widthSrc;
+            const int height = k ? p->heightDst : p->heightSrc;
+            const int fits = l->order == VEK_DATA_ORDER_PIXEL
+                                 ? tstLayoutFits((int64_t)width * channels, height, bits, 1, align)
+                                 : tstLayoutFits(width, height, bits, channels, align);
+            if (fits) continue;
+            const char* side = k ? "Dst" : "Src";
+            tstWrite(CDM_OUT,
+                     "\nwidth%s=%d, height%s=%d and nChan=%d make an image of %d channel%s of %d"
+                     " bit%s in %s order larger than 2 GB: libvek cannot make it\n",
+                     side, width, side, height, p->nChan, channels, channels == 1 ? "" : "s",
+                     bits, bits == 1 ? "" : "s",
+                     l->order == VEK_DATA_ORDER_PIXEL ? "pixel" : "plane");
+            return 0;
+        }
+    }
+    return 1;
+}
+
 static int cdmRun(const CdmDefaults* defaults, CdmTested tested, CdmReference reference)
 {
     CdmParams p;
@@ -203,6 +254,7 @@ static int cdmRun(const CdmDefaults* defaults, CdmTested tested, CdmReference re
     } else {
         tstWrite(CDM_OUT, "align      VEK_ALIGN_QWORD\n");
     }
+    if (!cdmImagesFit(&p, align)) return TST_UNDEF;
     tstWrite(CDM_OUT, "\ndataOrder   depth    ROI  nChannels     Result\n");
     cdmResult = 1;
     for (int i = 0; i < 10; ++i) {
