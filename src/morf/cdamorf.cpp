@@ -17,7 +17,6 @@
 
 #include <limits.h>
 #include <stdint.h>
-#include <stdio.h>
 
 #define CDM_OUT (TW_RUN | TW_CON | TW_SUM)
 
@@ -72,15 +71,6 @@ static const CdmDefaults cdmDilateDefaults = {
     {"1", "3", "16", "20", "58", "85", "112", "196", "83", "105", "2", "68", "67", "61", "167",
      "4", "26", "0"}};
 
-/* The channel of interest of the ROI layouts, which the library refuses
-   outside 0..nChan. */
-static int cdmReadCoi(int* coi, const char* def, int nChan)
-{
-    char rule[64];
-    snprintf(rule, sizeof rule, "the channel of interest is 0 to nChan=%d", nChan);
-    return tstReadWithin(coi, "&coiSrc", def, "Number Coi", 0, nChan, rule);
-}
-
 /* 1 when every value was set, 0 when a read was abandoned. */
 static int cdmReadParams(CdmParams* p, const CdmDefaults* d)
 {
@@ -127,7 +117,7 @@ static int cdmReadParams(CdmParams* p, const CdmDefaults* d)
         && tstReadRoiValue(&p->yOffSrc, "&yOffSrc", v[7], "Roi y offset", 0)
         && tstReadRoiValue(&p->wSrc, "&wSrc", v[8], "Roi width", 1)
         && tstReadRoiValue(&p->hSrc, "&hSrc", v[9], "Roi height", 1)
-        && cdmReadCoi(&p->coiSrc, v[10], p->nChan)
+        && tstReadInt(&p->coiSrc, "&coiSrc", v[10], "Number Coi")
         && tstReadRoiValue(&p->xOffDst, "&xOffDst", v[11], "Roi x offset", 0)
         && tstReadRoiValue(&p->yOffDst, "&yOffDst", v[12], "Roi y offset", 0)
         && tstReadRoiValue(&p->wDst, "&wDst", v[13], "Roi width", 1)
@@ -213,10 +203,17 @@ static int cdmLayout(const CdmParams* p, const CdmLayout* l, int mode, int align
 }
 
 /* 1 when libvek can lay out the source and destination images of every
-   layout; otherwise 0, after a line that names the settings of the first
-   image it cannot make. */
+   layout and take the channel of interest of its ROI layouts; otherwise 0,
+   after a line that names the settings it cannot take (the channel of
+   interest is checked here, not at its question, because its default need
+   not suit the channels typed before it). */
 static int cdmImagesFit(const CdmParams* p, int align)
 {
+    if (p->coiSrc < 0 || p->coiSrc > p->nChan) {
+        tstWrite(CDM_OUT, "\ncoiSrc=%d and nChan=%d cannot be used: libvek takes a channel of"
+                          " interest of 0 to nChan\n", p->coiSrc, p->nChan);
+        return 0;
+    }
     for (int i = 0; i < 10; ++i) {
         const CdmLayout* l = &cdmLayouts[i];
         const int channels = l->oneChannel ? 1 : p->nChan;

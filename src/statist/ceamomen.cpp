@@ -243,6 +243,7 @@ typedef struct {
     const char* what;       /* "a tile" */
     const char* pixels;     /* "three 32-bit channels" */
     int (*fits)(int w, int h);
+    int multiple;           /* every side a multiple of it */
 } MomSides;
 
 /* How far v lies from its default d, both 1 or more, as a ratio. */
@@ -262,22 +263,32 @@ static int momBlameWidth(int w, int h, const MomSides* s)
     return momFromDefault(w, s->wDef) >= momFromDefault(h, s->hDef);
 }
 
-/* Reads the two sides, each 1 or more, and refuses the larger of them at
-   its question while the image of both cannot be made (the test's message
-   would otherwise blame memory for the library's refusal). 1 when both
-   were stored, 0 when the question was abandoned. */
+/* Reads the two sides, each 1 or more, and refuses one of them at its
+   question while the image of both cannot be made (momBlameWidth) or while
+   it is not a multiple of s->multiple (the test's message would otherwise
+   blame memory for the refusal). 1 when both were stored, 0 when the
+   question was abandoned. */
 static int momReadSides(int* w, int* h, const MomSides* s)
 {
     for (int tries = 0;;) {
         if (!tstReadWithin(w, s->wKey, s->wDef, s->wHelp, 1, INT_MAX, s->sideRule)
             || !tstReadWithin(h, s->hKey, s->hDef, s->hHelp, 1, INT_MAX, s->sideRule))
             return 0;
-        if (s->fits(*w, *h)) return 1;
-        const int wide = momBlameWidth(*w, *h, s);
-        tstPrintf("?-w-TST-Read: %s=%d is refused: this test keeps %s of %dx%d pixels of %s "
-                  "within 2 GB\n", (wide ? s->wKey : s->hKey) + 1, wide ? *w : *h, s->what, *w,
-                  *h, s->pixels);
-        if (!tstReadRetry(&tries, wide ? s->wKey : s->hKey)) return 0;
+        const char* key;
+        if (!s->fits(*w, *h)) {
+            const int wide = momBlameWidth(*w, *h, s);
+            key = wide ? s->wKey : s->hKey;
+            tstPrintf("?-w-TST-Read: %s=%d is refused: this test keeps %s of %dx%d pixels of %s "
+                      "within 2 GB\n", key + 1, wide ? *w : *h, s->what, *w, *h, s->pixels);
+        } else if (*w % s->multiple || *h % s->multiple) {
+            const int wide = *w % s->multiple != 0;
+            key = wide ? s->wKey : s->hKey;
+            tstPrintf("?-w-TST-Read: %s=%d is refused: %s side is a multiple of %d\n", key + 1,
+                      wide ? *w : *h, s->what, s->multiple);
+        } else {
+            return 1;
+        }
+        if (!tstReadRetry(&tries, key)) return 0;
     }
 }
 
@@ -318,14 +329,14 @@ static int momParameters(void)
     }
     static const MomSides image = {"&Width", "16", "Width of image", "&Height", "16",
                                    "Height of image", "an image side is 1 or more",
-                                   "an image", "three 32-bit channels", momImageFits};
+                                   "an image", "three 32-bit channels", momImageFits, 1};
     static const MomSides mask = {"&WMask", "16", "Width of mask", "&HMask", "16",
                                   "Height of mask", "a mask side is 1 or more", "a mask",
-                                  "one bit", momMaskFits};
-    /* The library refuses a tile side below 1. */
+                                  "one bit", momMaskFits, 1};
+    /* The library and the test's tile kit take tile sides of 8, 16, ... */
     static const MomSides tile = {"&tw", "8", "Width of tile", "&th", "8", "Height of tile",
                                   "a tile side is 1 or more", "a tile",
-                                  "three 32-bit channels", momTileFits};
+                                  "three 32-bit channels", momTileFits, 8};
     /* The library refuses a mask's ROI as it refuses the image's. */
     return momReadSides(&momW, &momH, &image)
         && tstReadRoiValue(&momWRoi, "&wRoi", "5", "Width of ROI for image", 1)

@@ -189,13 +189,13 @@ endforeach()
 # Erosion's and dilation's image sides below 1 and channels below 1, which
 # libvek refuses, are refused at their question, and images that libvek
 # cannot lay out in 2 GB end the test after a line that names their
-# settings (both ended after "Not enough memory for image header..."). So
-# is a channel of interest past the channels (the test failed on libvek's
-# refusal of the ROI), and more than one pass, which the test's reference
-# declines (the test failed).
+# settings (both ended after "Not enough memory for image header..."), as
+# does a channel of interest past the channels (the test failed on libvek's
+# refusal of the ROI). More than one pass, which the test's reference
+# declines, is refused at its question (the test failed).
 foreach(row "Erode|widthSrc=0|widthSrc=0 is refused: an image side is 1 or more"
             "Dilate|nIteration=2|nIteration=2 is refused: this test's reference makes at most one pass"
-            "Dilate|coiSrc=2147483647|coiSrc=2147483647 is refused: the channel of interest is 0 to nChan=3"
+            "Dilate|coiSrc=2147483647|coiSrc=2147483647 and nChan=3 cannot be used: libvek takes a channel of interest of 0 to nChan\n.*-Test Algorithm_Dilate ended without a result"
             "Dilate|nChan=-1|nChan=-1 is refused: an image has 1 channel or more"
             "Erode|widthDst=2147483647|widthDst=2147483647, heightDst=82 and nChan=1 make an image of 1 channel of 1 bit in plane order larger than 2 GB: libvek cannot make it\n.*-Test Algorithm_Erode ended without a result"
             "Erode|nChan=2147483647|widthSrc=136, heightSrc=104 and nChan=2147483647 make an image of 2147483647 channels of 8 bits in plane order larger than 2 GB: libvek cannot make it\n.*-Test Algorithm_Erode ended without a result")
@@ -320,6 +320,15 @@ vektest_says(NAME limits_moments_mask_past TEXT "Test was successful +OK"
              ARGS ${LIMITS_BATCH} -s says_limits_moments_mask_past.sum -S ceamomen
                   -T "t_Moments(0)" -D "Random_Param=N$<SEMICOLON>xOffMask=2147483647")
 set_tests_properties(says_limits_moments_mask_past PROPERTIES FAIL_REGULAR_EXPRESSION "FAIL")
+
+# The moments' tile side that is not a multiple of 8 (which the library
+# and the test's tile kit refuse) is refused at its question (the test
+# ended after "Not enough memory for tile-image header...").
+vektest_says(NAME limits_moments_tile_multiple TEXT "th=12 is refused: a tile side is a multiple of 8"
+             ARGS ${LIMITS_BATCH} -s says_limits_moments_tile_multiple.sum -S ceamomen
+                  -T "t_Moments(0)" -D "Random_Param=N$<SEMICOLON>th=12")
+set_tests_properties(says_limits_moments_tile_multiple PROPERTIES
+                     FAIL_REGULAR_EXPRESSION "Not enough memory")
 
 # The moments' image and mask sides below 1, or of an image or mask that
 # libvek cannot lay out in 2 GB, are refused at their question (the test
