@@ -15,6 +15,7 @@
 #include "tstrand.h"
 #include "fftref.h"
 
+#include <limits.h>
 #include <math.h>
 #include <stdint.h>
 
@@ -92,7 +93,14 @@ static char* ceaAt(const VekImage* image, int row, int col, int ch)
     return p + ((int64_t)col * image->nChannels + ch) * e;
 }
 
-static int ceaChannelOf(int k) { return ceaCoi ? ceaCoi - 1 + k : k; }
+/* The k-th compared channel: the channel of interest, or the k-th channel
+   that is not the alpha channel (the library leaves the alpha channel out
+   wherever it stands). */
+static int ceaChannelOf(int k)
+{
+    if (ceaCoi) return ceaCoi - 1 + k;
+    return ceaAlpha > 0 && k >= ceaAlpha - 1 ? k + 1 : k;
+}
 
 /* The compared channels of the working region into values, channel by
    channel. */
@@ -336,8 +344,9 @@ static void ceaDump(void)
 static int ceaSweep(void)
 {
     int p;
-    if (!tstReadInt(&p, "&Power_2", "6", "Power of 2")) return TST_UNDEF;
-    int n = p <= 0 ? 1 : p >= 30 ? 1 << 30 : 1 << p;
+    /* A case's arrays hold its n x n floats within 2 GB: n = 2^14 at most. */
+    if (!tstReadBound(&p, "&Power_2", "6", "Power of 2", INT_MIN, 14)) return TST_UNDEF;
+    int n = p <= 0 ? 1 : 1 << p;
     /* Sizes of 0 or less, which small powers put into the list, are left
        out. */
     int list[7] = {n, n - 1, n - 2, 4, 3, 2, 1};
@@ -400,16 +409,59 @@ static void ceaRoiPass(void)
 }
 
 /* 1 when the typed image and ROI can be worked on: positive sizes, a ROI
-   inside the image, channel numbers within the channels. */
+   inside the image, channel numbers within the channels. Otherwise 0,
+   after a line that names the settings whose values cannot be. */
 static int ceaTypedLayoutOk(void)
 {
-    if (ceaFullWidth < 1 || ceaFullHeight < 1 || ceaChannels < 1) return 0;
+    const int w = ceaFullWidth, h = ceaFullHeight, n = ceaChannels;
+    if (w < 1 || h < 1) {
+        tstWrite(CEA_BOX, "\n Width=%d and Height=%d cannot be worked on: an image side is 1 or"
+                          " more\n", w, h);
+        return 0;
+    }
+    if (n < 1) {
+        tstWrite(CEA_BOX, "\n nChannels=%d cannot be worked on: an image has 1 channel or more\n",
+                 n);
+        return 0;
+    }
     if (!ceaUseRoi) return 1;
-    if (ceaOrder != VEK_DATA_ORDER_PIXEL && ceaOrder != VEK_DATA_ORDER_PLANE) return 0;
-    if (ceaAlpha < 0 || ceaAlpha > ceaChannels || ceaCoi < 0 || ceaCoi > ceaChannels) return 0;
-    if (ceaRoiWidth < 1 || ceaRoiHeight < 1 || ceaXOffset < 0 || ceaYOffset < 0) return 0;
-    return (int64_t)ceaXOffset + ceaRoiWidth <= ceaFullWidth &&
-           (int64_t)ceaYOffset + ceaRoiHeight <= ceaFullHeight;
+    if (ceaOrder != VEK_DATA_ORDER_PIXEL && ceaOrder != VEK_DATA_ORDER_PLANE) {
+        tstWrite(CEA_BOX, "\n dataOrder=%d cannot be worked on: the data order is 0 (pixel) or 1"
+                          " (plane)\n", ceaOrder);
+        return 0;
+    }
+    if (ceaAlpha < 0 || ceaAlpha > n) {
+        tstWrite(CEA_BOX, "\n alphaChan=%d cannot be worked on: the alpha channel is 0 to"
+                          " nChannels=%d\n", ceaAlpha, n);
+        return 0;
+    }
+    if (ceaCoi < 0 || ceaCoi > n) {
+        tstWrite(CEA_BOX, "\n coi=%d cannot be worked on: the channel of interest is 0 to"
+                          " nChannels=%d\n", ceaCoi, n);
+        return 0;
+    }
+    if (ceaRoiWidth < 1 || ceaRoiHeight < 1) {
+        tstWrite(CEA_BOX, "\n wSrc=%d and hSrc=%d cannot be worked on: a ROI side is 1 or more\n",
+                 ceaRoiWidth, ceaRoiHeight);
+        return 0;
+    }
+    if (ceaXOffset < 0 || ceaYOffset < 0) {
+        tstWrite(CEA_BOX, "\n xOffSrc=%d and yOffSrc=%d cannot be worked on: a ROI offset is 0 or"
+                          " more\n", ceaXOffset, ceaYOffset);
+        return 0;
+    }
+    /* The readers address the region directly, uncut. */
+    if ((int64_t)ceaXOffset + ceaRoiWidth > w) {
+        tstWrite(CEA_BOX, "\n xOffSrc=%d and wSrc=%d cannot be worked on: the ROI reaches past"
+                          " Width=%d\n", ceaXOffset, ceaRoiWidth, w);
+        return 0;
+    }
+    if ((int64_t)ceaYOffset + ceaRoiHeight > h) {
+        tstWrite(CEA_BOX, "\n yOffSrc=%d and hSrc=%d cannot be worked on: the ROI reaches past"
+                          " Height=%d\n", ceaYOffset, ceaRoiHeight, h);
+        return 0;
+    }
+    return 1;
 }
 
 static int ceaDetailed(void)
@@ -459,12 +511,7 @@ static int ceaDetailed(void)
         ceaWidth = ceaRoiWidth;
         ceaHeight = ceaRoiHeight;
     }
-    /* The readers address the typed region directly: one outside the
-       image, or channels that are not there, cannot be worked on. */
-    if (!ceaTypedLayoutOk()) {
-        tstWrite(CEA_BOX, "\n The typed image, ROI or channels cannot be worked on\n");
-        return TST_UNDEF;
-    }
+    if (!ceaTypedLayoutOk()) return TST_UNDEF;
     int first = check == 1 ? 0 : check == 2 ? 6 : 12;
     int last = check == 1 ? 5 : check == 2 ? 11 : 15;
     for (int row = first; row <= last; ++row) {

@@ -15,6 +15,9 @@
 #include "cd_morf.h"
 #include "cdrandom.h"
 
+#include <limits.h>
+#include <stdint.h>
+
 #define CDM_OUT (TW_RUN | TW_CON | TW_SUM)
 
 typedef void (*CdmTested)(const VekImage*, VekImage*, int);
@@ -95,12 +98,21 @@ static int cdmReadParams(CdmParams* p, const CdmDefaults* d)
         return 1;
     }
     const char* const* v = d->value;
-    return tstReadInt(&p->nIteration, "&nIteration", v[0], "number of iteration")
-        && tstReadInt(&p->nChan, "&nChan", v[1], "number of channels")
-        && tstReadInt(&p->widthSrc, "&widthSrc", v[2], "source image width")
-        && tstReadInt(&p->heightSrc, "&heightSrc", v[3], "source Image height")
-        && tstReadInt(&p->widthDst, "&widthDst", v[4], "destination image width")
-        && tstReadInt(&p->heightDst, "&heightDst", v[5], "destination Image height")
+    /* The library refuses images of no channels or of a side below 1. */
+    static const char side[] = "an image side is 1 or more";
+    /* The reference makes one pass and declines more, so the test cannot
+       judge more. */
+    return tstReadWithin(&p->nIteration, "&nIteration", v[0], "number of iteration", INT_MIN, 1,
+                         "this test's reference makes at most one pass")
+        && tstReadWithin(&p->nChan, "&nChan", v[1], "number of channels", 1, INT_MAX,
+                         "an image has 1 channel or more")
+        && tstReadWithin(&p->widthSrc, "&widthSrc", v[2], "source image width", 1, INT_MAX, side)
+        && tstReadWithin(&p->heightSrc, "&heightSrc", v[3], "source Image height", 1, INT_MAX,
+                         side)
+        && tstReadWithin(&p->widthDst, "&widthDst", v[4], "destination image width", 1, INT_MAX,
+                         side)
+        && tstReadWithin(&p->heightDst, "&heightDst", v[5], "destination Image height", 1,
+                         INT_MAX, side)
         && tstReadRoiValue(&p->xOffSrc, "&xOffSrc", v[6], "Roi x offset", 0)
         && tstReadRoiValue(&p->yOffSrc, "&yOffSrc", v[7], "Roi y offset", 0)
         && tstReadRoiValue(&p->wSrc, "&wSrc", v[8], "Roi width", 1)
@@ -190,6 +202,42 @@ static int cdmLayout(const CdmParams* p, const CdmLayout* l, int mode, int align
     return n == 0;
 }
 
+/* 1 when libvek can lay out the source and destination images of every
+   layout and take the channel of interest of its ROI layouts; otherwise 0,
+   after a line that names the settings it cannot take (the channel of
+   interest is checked here, not at its question, because its default need
+   not suit the channels typed before it). */
+static int cdmImagesFit(const CdmParams* p, int align)
+{
+    if (p->coiSrc < 0 || p->coiSrc > p->nChan) {
+        tstWrite(CDM_OUT, "\ncoiSrc=%d and nChan=%d cannot be used: libvek takes a channel of"
+                          " interest of 0 to nChan\n", p->coiSrc, p->nChan);
+        return 0;
+    }
+    for (int i = 0; i < 10; ++i) {
+        const CdmLayout* l = &cdmLayouts[i];
+        const int channels = l->oneChannel ? 1 : p->nChan;
+        const int bits = l->depth & 0xFF;
+        for (int k = 0; k < 2; ++k) {
+            const int width = k ? p->widthDst : p->widthSrc;
+            const int height = k ? p->heightDst : p->heightSrc;
+            const int fits = l->order == VEK_DATA_ORDER_PIXEL
+                                 ? tstLayoutFits((int64_t)width * channels, height, bits, 1, align)
+                                 : tstLayoutFits(width, height, bits, channels, align);
+            if (fits) continue;
+            const char* side = k ? "Dst" : "Src";
+            tstWrite(CDM_OUT,
+                     "\nwidth%s=%d, height%s=%d and nChan=%d make an image of %d channel%s of %d"
+                     " bit%s in %s order larger than 2 GB: libvek cannot make it\n",
+                     side, width, side, height, p->nChan, channels, channels == 1 ? "" : "s",
+                     bits, bits == 1 ? "" : "s",
+                     l->order == VEK_DATA_ORDER_PIXEL ? "pixel" : "plane");
+            return 0;
+        }
+    }
+    return 1;
+}
+
 static int cdmRun(const CdmDefaults* defaults, CdmTested tested, CdmReference reference)
 {
     CdmParams p;
@@ -203,6 +251,7 @@ static int cdmRun(const CdmDefaults* defaults, CdmTested tested, CdmReference re
     } else {
         tstWrite(CDM_OUT, "align      VEK_ALIGN_QWORD\n");
     }
+    if (!cdmImagesFit(&p, align)) return TST_UNDEF;
     tstWrite(CDM_OUT, "\ndataOrder   depth    ROI  nChannels     Result\n");
     cdmResult = 1;
     for (int i = 0; i < 10; ++i) {

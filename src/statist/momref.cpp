@@ -2,8 +2,9 @@
  * momref.cpp - the moments test's own moment sums, read straight from the
  * image header and data.
  *
- * A ROI whose offset lies at or past the image's edge leaves a region of
- * no pixels: its sums are 0, and nothing outside the image is read.
+ * A ROI whose offset lies at or past the image's (or the mask's) edge
+ * leaves a region of no pixels: its sums are 0, and nothing outside the
+ * image is read.
  */
 #include "momref.h"
 
@@ -39,8 +40,17 @@ static int momRegion(int* x0, int* y0, int* W, int* H)
         if ((int64_t)img->height - y < h) h = img->height - y;
     }
     if (momMask) {
-        int mw = momMask->roi ? momMask->roi->width : momMask->width;
-        int mh = momMask->roi ? momMask->roi->height : momMask->height;
+        int mw = momMask->width, mh = momMask->height;
+        if (momMask->roi) {
+            /* The mask's ROI is cut at the mask's edges too: one that
+               starts at or past them selects nothing. */
+            const VekROI* r = momMask->roi;
+            if (r->xOffset >= mw || r->yOffset >= mh) return 0;
+            if (r->width < mw - r->xOffset) mw = r->width;
+            else mw -= r->xOffset;
+            if (r->height < mh - r->yOffset) mh = r->height;
+            else mh -= r->yOffset;
+        }
         if (mw < w) w = mw;
         if (mh < h) h = mh;
     }

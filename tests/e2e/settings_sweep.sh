@@ -92,6 +92,10 @@ mkdir -p "$dir"
 # Keys that count iterations: a run killed at the limit while such a key
 # was set is a long run that the value asked for.
 count_keys='^n[A-Z]|^N_|[Ll]oops?|[Rr]ep(eat)?s?$|^nrep|[Ii]ter|[Cc]ount|[Nn]umber|[Pp]ass|[Tt]imes|[Ss]ets?$|^nFix'
+# Counts whose names do not say so, as SOURCE:KEY (the same name is a
+# border value elsewhere): the morphology filter test's "val" is its
+# number of tests.
+count_source_keys='/cdamorfn[.]cpp:val$'
 
 # The registry in the console reader's form, from the table's test rows.
 awk -F '\t' -v OFS='\t' '$1 == "test" { print $2, $5, $6, $7, $8, $9 }' "$table" >"$dir/registry.tsv"
@@ -100,7 +104,7 @@ awk -F '\t' -v OFS='\t' '$1 == "test" { print $2, $5, $6, $7, $8, $9 }' "$table"
 # (US the unit separator), KEYS the keys set, COUNT 1 when one is a count,
 # TESTS the test numbers that ask them, KIND single, pair or random.
 awk -F '\t' -v seed="$seed" -v randpairs="$randpairs" -v slice="$slice" -v sources="$sources" -v skipsources="$skipsources" -v kinds="$kinds" \
-    -v count_keys="$count_keys" -v pairs_awk="$here/settings_pairs.awk" '
+    -v count_keys="$count_keys" -v count_source_keys="$count_source_keys" -v pairs_awk="$here/settings_pairs.awk" '
   BEGIN { US = "\037"; srand(seed)
           ints[1] = "2147483647"; ints[2] = "-2147483648"; ints[3] = "0"; ints[4] = "-1"
           nwords = split("2147483647|-2147483648|0|-1||abc|1e308", words, "|") }
@@ -192,7 +196,7 @@ awk -F '\t' -v seed="$seed" -v randpairs="$randpairs" -v slice="$slice" -v sourc
       if (kinds != "" && gkind[x] !~ kinds) continue
       split(x, p, US)
       ks = gkeys[x]; c = 0; m = split(ks, kp, ";")
-      for (i = 1; i <= m; i++) if (kp[i] ~ count_keys) c = 1
+      for (i = 1; i <= m; i++) if (kp[i] ~ count_keys || (p[1] ":" kp[i]) ~ count_source_keys) c = 1
       line[++n] = p[1] US gcls[x] US gbod[x] US p[2] US ks US c US gnum[x] US gkind[x] US selsecs(x, p[1])
     }
     if (slice > 0) {

@@ -23,6 +23,35 @@ vektest_says(NAME limits_fft_amplitude TEXT " 8U 16S 2147483647 plane"
                   -D Width=-2147483648 -D Height=-2147483648 -D AverEps=-1e308
                   -D Amplitude=-2147483648)
 
+# The 2D FFT's detailed run names the typed setting it cannot work on
+# before it ends without a result (it said "The typed image, ROI or
+# channels cannot be worked on", naming none); a power of two whose n x n
+# case cannot be held is refused at its question (its cases were left
+# undefined, naming nothing).
+foreach(row "side|Y_Silence=Y$<SEMICOLON>Width=0|Width=0 and Height=15 cannot be worked on: an image side is 1 or more"
+            "power|Power_2=2147483647|Power_2=2147483647 is refused: at most 14 keeps this test's loops and images within the int range"
+            "alpha|Y_Silence=Y$<SEMICOLON>use_roi=Y$<SEMICOLON>alphaChan=-1|alphaChan=-1 cannot be worked on: the alpha channel is 0 to nChannels=3"
+            "roi_side|Y_Silence=Y$<SEMICOLON>use_roi=Y$<SEMICOLON>wSrc=0|wSrc=0 and hSrc=1 cannot be worked on: a ROI side is 1 or more"
+            "roi_past|Y_Silence=Y$<SEMICOLON>use_roi=Y$<SEMICOLON>xOffSrc=2147483647|xOffSrc=2147483647 and wSrc=1 cannot be worked on: the ROI reaches past Width=16")
+  string(REPLACE "|" ";" row "${row}")
+  list(GET row 0 name)
+  list(GET row 1 settings)
+  list(GET row 2 text)
+  vektest_says(NAME limits_fft2d_${name}
+               TEXT "${text}\n.*-Test Algorithm_FFT2D ended without a result"
+               ARGS ${LIMITS_BATCH} -s says_limits_fft2d_${name}.sum -S ceafft2d
+                    -T Algorithm_FFT2D -D "${settings}")
+endforeach()
+
+# The 2D FFT's detailed run compares the channels that are not the alpha
+# channel wherever it stands, as libvek leaves it out (it compared the
+# first channels and failed when the alpha channel was not the last).
+vektest_says(NAME limits_fft2d_alpha_first TEXT "<R>esult +: +OK"
+             ARGS ${LIMITS_BATCH} -s says_limits_fft2d_alpha_first.sum -S ceafft2d
+                  -T Algorithm_FFT2D
+                  -D "Y_Silence=Y$<SEMICOLON>use_roi=Y$<SEMICOLON>alphaChan=1$<SEMICOLON>wSrc=8$<SEMICOLON>hSrc=8")
+set_tests_properties(says_limits_fft2d_alpha_first PROPERTIES FAIL_REGULAR_EXPRESSION "FAIL")
+
 # A 16u LUT count past INT_MAX / 256 asks for as many entries as the depth
 # has values, as any larger count does (the product wrapped to 2 entries).
 vektest_says(NAME limits_stretch_lut_num
@@ -157,6 +186,31 @@ foreach(roi "wSrc|0|side is 1" "xOffDst|-2147483648|offset is 0")
                     -D "Random_Param=N$<SEMICOLON>${key}=${value}")
 endforeach()
 
+# Erosion's and dilation's image sides below 1 and channels below 1, which
+# libvek refuses, are refused at their question, and images that libvek
+# cannot lay out in 2 GB end the test after a line that names their
+# settings (both ended after "Not enough memory for image header..."), as
+# does a channel of interest past the channels (the test failed on libvek's
+# refusal of the ROI). More than one pass, which the test's reference
+# declines, is refused at its question (the test failed).
+foreach(row "Erode|widthSrc=0|widthSrc=0 is refused: an image side is 1 or more"
+            "Dilate|nIteration=2|nIteration=2 is refused: this test's reference makes at most one pass"
+            "Dilate|coiSrc=2147483647|coiSrc=2147483647 and nChan=3 cannot be used: libvek takes a channel of interest of 0 to nChan\n.*-Test Algorithm_Dilate ended without a result"
+            "Dilate|nChan=-1|nChan=-1 is refused: an image has 1 channel or more"
+            "Erode|widthDst=2147483647|widthDst=2147483647, heightDst=82 and nChan=1 make an image of 1 channel of 1 bit in plane order larger than 2 GB: libvek cannot make it\n.*-Test Algorithm_Erode ended without a result"
+            "Erode|nChan=2147483647|widthSrc=136, heightSrc=104 and nChan=2147483647 make an image of 2147483647 channels of 8 bits in plane order larger than 2 GB: libvek cannot make it\n.*-Test Algorithm_Erode ended without a result")
+  string(REPLACE "|" ";" row "${row}")
+  list(GET row 0 test)
+  list(GET row 1 setting)
+  list(GET row 2 text)
+  string(REGEX REPLACE "=.*" "" key "${setting}")
+  vektest_says(NAME limits_morf_${test}_${key} TEXT "${text}"
+               ARGS ${LIMITS_BATCH} -s says_limits_morf_${test}_${key}.sum -S cdamorf
+                    -T Algorithm_${test} -D "Random_Param=N$<SEMICOLON>${setting}")
+  set_tests_properties(says_limits_morf_${test}_${key} PROPERTIES
+                       FAIL_REGULAR_EXPRESSION "FAIL;Not enough memory")
+endforeach()
+
 # The moments' typed ROI side below 1 is refused at its question (the
 # library refused the ROI and the test failed).
 vektest_says(NAME limits_moments_roi_side
@@ -259,6 +313,54 @@ foreach(tile "0|a tile side is 1 or more" "2147483647|this test keeps a tile of 
                ARGS ${LIMITS_BATCH} -s says_limits_moments_tile_${value}.sum -S ceamomen
                     -T t_Moments -D "Random_Param=N$<SEMICOLON>tw=${value}")
   set_tests_properties(says_limits_moments_tile_${value} PROPERTIES
+                       FAIL_REGULAR_EXPRESSION "Not enough memory")
+endforeach()
+
+# The moments' mask ROI side below 1 or offset below 0, which libvek
+# refuses, is refused at its question (the library refused the mask and
+# the test failed).
+foreach(row "wRoiMask=0|a ROI side is 1 or more" "yOffMask=-2147483648|a ROI offset is 0 or more")
+  string(REPLACE "|" ";" row "${row}")
+  list(GET row 0 setting)
+  list(GET row 1 text)
+  string(REGEX REPLACE "=.*" "" key "${setting}")
+  vektest_says(NAME limits_moments_mask_${key} TEXT "${setting} is refused: ${text}"
+               ARGS ${LIMITS_BATCH} -s says_limits_moments_mask_${key}.sum -S ceamomen
+                    -T t_Moments -D "Random_Param=N$<SEMICOLON>${setting}")
+  set_tests_properties(says_limits_moments_mask_${key} PROPERTIES FAIL_REGULAR_EXPRESSION "FAIL")
+endforeach()
+
+# A mask ROI that starts past the mask selects nothing, as libvek cuts it
+# (the test's reference took its whole size and the test failed).
+vektest_says(NAME limits_moments_mask_past TEXT "Test was successful +OK"
+             ARGS ${LIMITS_BATCH} -s says_limits_moments_mask_past.sum -S ceamomen
+                  -T "t_Moments(0)" -D "Random_Param=N$<SEMICOLON>xOffMask=2147483647")
+set_tests_properties(says_limits_moments_mask_past PROPERTIES FAIL_REGULAR_EXPRESSION "FAIL")
+
+# The moments' tile side that is not a multiple of 8 (which the library
+# and the test's tile kit refuse) is refused at its question (the test
+# ended after "Not enough memory for tile-image header...").
+vektest_says(NAME limits_moments_tile_multiple TEXT "th=12 is refused: a tile side is a multiple of 8"
+             ARGS ${LIMITS_BATCH} -s says_limits_moments_tile_multiple.sum -S ceamomen
+                  -T "t_Moments(0)" -D "Random_Param=N$<SEMICOLON>th=12")
+set_tests_properties(says_limits_moments_tile_multiple PROPERTIES
+                     FAIL_REGULAR_EXPRESSION "Not enough memory")
+
+# The moments' image and mask sides below 1, or of an image or mask that
+# libvek cannot lay out in 2 GB, are refused at their question (the test
+# ended after "Not enough memory for image header...").
+foreach(row "Width=0|an image side is 1 or more"
+            "Height=2147483647|this test keeps an image of 16x2147483647 pixels of three 32-bit channels within 2 GB"
+            "HMask=-1|a mask side is 1 or more"
+            "WMask=2147483647|this test keeps a mask of 2147483647x16 pixels of one bit within 2 GB")
+  string(REPLACE "|" ";" row "${row}")
+  list(GET row 0 setting)
+  list(GET row 1 text)
+  string(REGEX REPLACE "=.*" "" key "${setting}")
+  vektest_says(NAME limits_moments_side_${key} TEXT "${setting} is refused: ${text}"
+               ARGS ${LIMITS_BATCH} -s says_limits_moments_side_${key}.sum -S ceamomen
+                    -T t_Moments -D "Random_Param=N$<SEMICOLON>${setting}")
+  set_tests_properties(says_limits_moments_side_${key} PROPERTIES
                        FAIL_REGULAR_EXPRESSION "Not enough memory")
 endforeach()
 
