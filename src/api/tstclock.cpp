@@ -7,6 +7,7 @@
 #include "plexc.h"
 #include "plfpu.h"
 
+#include <limits.h>
 #include <math.h>
 #include <stdlib.h>
 #include <string.h>
@@ -26,10 +27,12 @@ static const int nominalClocks[] = {60,  66,  75,  90,  100, 120, 133,
    it is less than 10 MHz away. */
 int tstNominalClock(int mhz)
 {
+    /* (distances in 64 bits: a measure taken on a loaded machine can be
+       anything an int holds) */
     int best = nominalClocks[0];
     for (int clock : nominalClocks)
-        if (abs(clock - mhz) < abs(best - mhz)) best = clock;
-    return abs(best - mhz) < 10 ? best : mhz;
+        if (llabs((long long)clock - mhz) < llabs((long long)best - mhz)) best = clock;
+    return llabs((long long)best - mhz) < 10 ? best : mhz;
 }
 
 struct CpuMeasure {
@@ -53,7 +56,8 @@ static void measureCpu(void* arg)
     uint64_t last = tstRdtsc();
     tstTimerStop(&timer);
     double seconds = tstTimerSeconds(&timer);
-    m->mhz = seconds > 0 ? (int)((double)(last - first) * 0.000001 / seconds) : 0;
+    const double mhz = seconds > 0 ? (double)(last - first) * 0.000001 / seconds : 0;
+    m->mhz = mhz > 0 && mhz < INT_MAX ? (int)mhz : 0;
     m->mhz = tstNominalClock(m->mhz);
 
     unsigned regs[4];

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 
 namespace tstclock_test {
@@ -30,7 +31,9 @@ INSTANTIATE_TEST_SUITE_P(Clocks, NominalClockTest,
                                            NominalCase{63, 60},
                                            NominalCase{995, 1000},
                                            NominalCase{2400, 2400},
-                                           NominalCase{0, 0}));
+                                           NominalCase{0, 0},
+                                           NominalCase{INT_MIN, INT_MIN},
+                                           NominalCase{INT_MAX, INT_MAX}));
 
 TEST(CpuInfo, ReadsTheSignatureAndMeasuresAboutOneSecond)
 {
