@@ -216,8 +216,18 @@ static int demoCheckDefinition(const char* answer, const void* context, char* it
     char text[3 * DEMO_LINE_SIZE];
     demoStoredText(bound, answer, text, sizeof text);
     TvekImageDef d;
-    /* A text the builder cannot read is refused there, with its own line. */
-    if (!tvekScanImageDef(text, &d)) return 1;
+    if (!tvekScanImageDef(text, &d)) {
+        /* A word the builder cannot read would fail every data set that
+           builds the image; other texts it stops at are its own to judge. */
+        const char* bad = tvekScanBadWord();
+        if (!bad[0]) return 1;
+        StringCopy(item, answer, itemSize);
+        StringTrim(item);
+        snprintf(reason, (size_t)reasonSize,
+                 "an image definition cannot read \"%s\" (no side, tile side or"
+                 " alignment is 0)", bad);
+        return 0;
+    }
     const TvekDefFlags& open = d.notGiven;
     struct {
         const char* key;
@@ -236,11 +246,12 @@ static int demoCheckDefinition(const char* answer, const void* context, char* it
                        : (open.maskHeight ? 1 : d.mask.height);
         int bits = bound->kind == DEMO_BOUND_MASK ? DEMO_MASK_BITS : DEMO_PIXEL_BITS;
         const char* k = image ? "w=%d,h=%d" : tile ? "tw=%d,th=%d" : "mw=%d,mh=%d";
-        /* An image side below 1 makes no image, which libvek refuses (a
-           tile's or a mask's is used only in some layouts). */
-        if (image && (w < 1 || h < 1)) {
+        /* An image or mask side below 1 makes no header, which libvek
+           refuses (a tile's is used only in some layouts). */
+        if (!tile && (w < 1 || h < 1)) {
             snprintf(item, (size_t)itemSize, k, w, h);
-            snprintf(reason, (size_t)reasonSize, "an image side is 1 or more");
+            snprintf(reason, (size_t)reasonSize, "%s side is 1 or more",
+                     image ? "an image" : "a mask");
             return 0;
         }
         if (tstImageFits(w, (int64_t)h + (image ? DEMO_EXTRA_ROWS : 0), bits)) return 1;
@@ -266,6 +277,15 @@ static int demoCheckDefinition(const char* answer, const void* context, char* it
         break;
     }
     for (int i = 0; i < n; i++) {
+        /* libvek refuses a ROI that starts before its image or has no
+           side, whenever the ROI is used. */
+        const int low = i < 2 ? 0 : 1;
+        if (sides[i].given && sides[i].value < low) {
+            snprintf(item, (size_t)itemSize, "%s=%d", sides[i].key, sides[i].value);
+            snprintf(reason, (size_t)reasonSize, "a ROI %s is %d or more",
+                     low ? "side" : "offset", low);
+            return 0;
+        }
         if (!sides[i].given || demoSideFits(sides[i].value, sides[i].bits, sides[i].across))
             continue;
         snprintf(item, (size_t)itemSize, "%s=%d", sides[i].key, sides[i].value);

@@ -198,12 +198,17 @@ static int numberOf(const char* word)
     return (int)v;
 }
 
-/* Set while tvekScanImageDef reads: a bad word is then no error. */
+/* Set while tvekScanImageDef reads: a bad word is then no error, only
+   kept for tvekScanBadWord. */
 static int scanning = 0;
+static char scanBad[TVEK_DEF_FILE_SIZE];
 
 static int badLexem(const char* word)
 {
-    if (scanning) return 0;
+    if (scanning) {
+        if (!scanBad[0]) snprintf(scanBad, sizeof scanBad, "%s", word);
+        return 0;
+    }
     char message[TVEK_DEF_FILE_SIZE + 64];
     snprintf(message, sizeof(message), "Bad lexem in image definition: %s.", word);
     tvekError(-115, "translateImage", message, DEF_SOURCE, 499);
@@ -540,10 +545,16 @@ int translateImage(const char* definition)
 int tvekScanImageDef(const char* definition, TvekImageDef* into)
 {
     TvekImageDef kept = tvekImageDef;
+    scanBad[0] = '\0';
     scanning = 1;
     int read = translateImage(definition);
     scanning = 0;
     *into = tvekImageDef;
     tvekImageDef = kept;
     return read;
+}
+
+const char* tvekScanBadWord(void)
+{
+    return scanBad;
 }

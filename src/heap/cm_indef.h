@@ -73,6 +73,11 @@ int translateImage(const char* definition);
    (into then holds what a build would use). */
 int tvekScanImageDef(const char* definition, TvekImageDef* into);
 
+/* The first word the last tvekScanImageDef could not read (a side,
+   alignment or tile side of 0 among them), or "" when it read every word
+   it met. */
+const char* tvekScanBadWord(void);
+
 /* The help text of definition prompts. */
 const char* tvekImageDefHelp(void);
 

@@ -3,6 +3,8 @@
  */
 #include "cm_lut.h"
 #include "cm_misc.h"
+#include "cm_print.h"
+#include "tst.h"
 #include "tstmem.h"
 
 #include <limits.h>
@@ -102,6 +104,16 @@ VekLUT** tvekCreateLuts(const VekImage* image, int num, int interpolateType, int
     if (num < 2) num = 2;
     double step = (double)top / (num - 1);
     if (step < 1.0) step = 1.0;
+    /* One key per value of 32s asks for INT_MAX entries: no block of the
+       suite's allocator holds their ints, so the set is not made, and the
+       line says why (the caller skips what it was for). */
+    if ((int64_t)num * (int64_t)sizeof(int) > INT_MAX) {
+        tstWrite(TW_RUN | TW_CON | TW_LST,
+                 "Look-up tables of %d entries (%s) pass the 2 GB a block this test allows:"
+                 " none is made\n",
+                 num, tvekTextDepth(image->depth));
+        return NULL;
+    }
 
     VekLUT** luts = tvekAllocLuts(image->nChannels, num);
     if (!luts) return NULL;

@@ -224,46 +224,83 @@ int tvekCheckSizeList(const char* text, const void* context, char* item, int ite
     return fits;
 }
 
-/* The tiles list against the sizes read before it: each tile, and the
-   tile store of each size (ROI-widened), must fit an int. A tile row may
-   take 31 bytes of alignment in each of four planes. */
-typedef struct {
-    const int* widths;
-    const int* heights;
-    int nSizes;
-    int pixelBits;
-} PerfdsTileBound;
+/* A tile row may take 31 bytes of alignment in each of four planes. */
+static int64_t perfdsTileBytes(int64_t tw, int64_t th, int bits)
+{
+    int64_t tileRow = (tw * bits + 7) / 8 + 4 * 31, tileBytes = 0;
+    if (__builtin_mul_overflow(tileRow, th, &tileBytes) || tileBytes > INT32_MAX) return -1;
+    return tileBytes;
+}
 
+/* Whether the tile store of an image of w x h (ROI-widened) fits an int. */
+static int perfdsStoreFits(int64_t tileBytes, int64_t tw, int64_t th, int w, int h)
+{
+    int64_t across = ((int64_t)w + 64 + tw - 1) / tw;
+    int64_t down = ((int64_t)h + th - 1) / th;
+    int64_t store = 0;
+    return !__builtin_mul_overflow(tileBytes, across, &store) &&
+           !__builtin_mul_overflow(store, down, &store) && store <= INT32_MAX;
+}
+
+/* The tiles list, each tile on its own; context: the pixel bits. */
 static int perfdsCheckTiles(const char* text, const void* context, char* item, int itemSize,
                             char* reason, int reasonSize)
 {
-    const PerfdsTileBound* bound = (const PerfdsTileBound*)context;
+    const int bits = *(const int*)context;
     tvekTimingDataSet tiles;
     memset(&tiles, 0, sizeof tiles);
     perfdsParseTiles(&tiles, text ? text : "");
-    const int bits = bound->pixelBits;
+    int fits = 1;
+    for (int t = 0; t < tiles.nTiles && fits; t++) {
+        int64_t tw = tiles.tileWidths[t], th = tiles.tileHeights[t];
+        /* A width of 0 ("no", "0") times the layout untiled; any other
+           tile needs both sides, or no tiled image can be made of it. */
+        if (tw == 0) continue;
+        fits = 0;
+        snprintf(item, (size_t)itemSize, "%s", text ? text : "");
+        if (tw < 0 || th <= 0)
+            snprintf(reason, (size_t)reasonSize,
+                     "the tile %dx%d has a side below 1: a tile is WxH of sides 1 or more,"
+                     " or \"no\"", (int)tw, (int)th);
+        else if (perfdsTileBytes(tw, th, bits) < 0)
+            snprintf(reason, (size_t)reasonSize,
+                     "a tile of %dx%d, of %d bits a pixel, takes more than an int counts",
+                     (int)tw, (int)th, bits);
+        else
+            fits = 1;
+    }
+    tvekFreeIntPairs(tiles.tileWidths, tiles.tileHeights);
+    return fits;
+}
+
+/* The tiles of every size read must fit an int as one store: a pair that
+   does not ends the read after a line that names both settings (either
+   may be the one typed). */
+static int perfdsTileStoresFit(const char* sizes, const char* tileText, int bits)
+{
+    int *widths = NULL, *heights = NULL;
+    int nSizes = tvekParseIntPairs(sizes, &widths, &heights);
+    tvekTimingDataSet tiles;
+    memset(&tiles, 0, sizeof tiles);
+    perfdsParseTiles(&tiles, tileText);
     int fits = 1;
     for (int t = 0; t < tiles.nTiles && fits; t++) {
         int64_t tw = tiles.tileWidths[t], th = tiles.tileHeights[t];
         if (tw <= 0 || th <= 0) continue;
-        int64_t tileBytes = 0;
-        int64_t tileRow = (tw * bits + 7) / 8 + 4 * 31;
-        int ok = !__builtin_mul_overflow(tileRow, th, &tileBytes) && tileBytes <= INT32_MAX;
-        for (int i = 0; i < bound->nSizes && ok; i++) {
-            int64_t across = ((int64_t)bound->widths[i] + 64 + tw - 1) / tw;
-            int64_t down = ((int64_t)bound->heights[i] + th - 1) / th;
-            int64_t store = 0;
-            ok = !__builtin_mul_overflow(tileBytes, across, &store) &&
-                 !__builtin_mul_overflow(store, down, &store) && store <= INT32_MAX;
+        int64_t tileBytes = perfdsTileBytes(tw, th, bits);
+        for (int i = 0; i < nSizes && fits; i++) {
+            if (tileBytes >= 0 && perfdsStoreFits(tileBytes, tw, th, widths[i], heights[i]))
+                continue;
+            fits = 0;
+            tstWrite(TW_RUN | TW_CON | TW_LST,
+                     "size %dx%d and tiles %dx%d: the tiles of an image of that size, of %d"
+                     " bits a pixel, take more than an int counts, so there is no layout"
+                     " to time\n",
+                     widths[i], heights[i], (int)tw, (int)th, bits);
         }
-        if (ok) continue;
-        fits = 0;
-        snprintf(item, (size_t)itemSize, "%dx%d", (int)tw, (int)th);
-        snprintf(reason, (size_t)reasonSize,
-                 "a tile of that size, or the tiles of an image of the sizes read, of %d bits"
-                 " a pixel, take more than an int counts", bits);
     }
     tvekFreeIntPairs(tiles.tileWidths, tiles.tileHeights);
+    tvekFreeIntPairs(widths, heights);
     return fits;
 }
 
@@ -313,13 +350,10 @@ static int perfdsRead(tvekTimingDataSet* ds, int prompt, const char* depths,
     if (strcmp(tiles, "no") == 0 || !prompt) {
         snprintf(tileText.data(), PERFDS_TEXT_SIZE, "%s", tiles);
     } else {
-        int *widths = NULL, *heights = NULL;
-        int nSizes = tvekParseIntPairs(sizeText.data(), &widths, &heights);
-        PerfdsTileBound bound = {widths, heights, nSizes, pixelBits};
-        int read = tstReadBoundText(tileText.data(), PERFDS_TEXT_SIZE, "tiles", tiles, "",
-                                    tvekReadText, perfdsCheckTiles, &bound);
-        tvekFreeIntPairs(widths, heights);
-        if (!read) return 0;
+        if (!tstReadBoundText(tileText.data(), PERFDS_TEXT_SIZE, "tiles", tiles, "",
+                              tvekReadText, perfdsCheckTiles, &pixelBits) ||
+            !perfdsTileStoresFit(sizeText.data(), tileText.data(), pixelBits))
+            return 0;
     }
     int built = tvekBuildDataSet(ds, depthSet, channelSet, colorModels, orderSet, alignSet,
                                  sizeText.data(), roiSet, maskSet, tileText.data());

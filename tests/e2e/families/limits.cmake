@@ -482,3 +482,43 @@ vektest_says(NAME limits_mirror_side_below_1
                   -D "Random_Param=N$<SEMICOLON>heightSrcB=-2147483648$<SEMICOLON>heightDstB=0")
 set_tests_properties(says_limits_mirror_side_below_1 PROPERTIES
                      FAIL_REGULAR_EXPRESSION "FAIL;Not enough memory")
+
+# A demonstration's image, ROI and mask texts that libvek is certain to
+# refuse, or that the image definition cannot read, are refused at their
+# question (the test failed on libvek's refusal, on "Bad lexem in image
+# definition", or on "Bad data or no memory" for a mask side below 1).
+foreach(row "size_0|SrcSize=w=0,h=0|an image definition cannot read \"0\""
+            "roi_offset|SrcRoi=rx=-1|a ROI offset is 0 or more"
+            "roi_side|DstRoi=rh=-2147483648|a ROI side is 1 or more"
+            "mask_side|SrcMask=mw=-1,mh=-1|a mask side is 1 or more")
+  string(REPLACE "|" ";" row "${row}")
+  list(GET row 0 name)
+  list(GET row 1 setting)
+  list(GET row 2 text)
+  string(REGEX REPLACE "=.*" "" key "${setting}")
+  vektest_says(NAME limits_demo_text_${name} TEXT "${key}=[^\n]* is refused: ${text}"
+               ARGS ${LIMITS_BATCH} -s says_limits_demo_text_${name}.sum -f vekAbs -c Demo
+                    -D FuncParms=y -D "${setting}")
+  set_tests_properties(says_limits_demo_text_${name} PROPERTIES
+                       FAIL_REGULAR_EXPRESSION "FAIL;memory")
+endforeach()
+
+# The histogram timing tests: a tile with a side below 1 is refused at its
+# question (the tiled image could not be made and the test ended with no
+# line naming the tiles); a size whose tiles pass an int ends the test
+# after a line that names the size and the tiles (the tiles were refused,
+# though the size was typed); an empty table-size list is named (the test
+# ended with no line); the depth check's 32s look-up tables are said to
+# pass 2 GB (the test said "Out of memory").
+foreach(row "tiles|vekComputeHisto|tiles=-1|tiles=-1 is refused: the tile -1x0 has a side below 1"
+            "tile_store|vekComputeHisto|size=16400x16400|size 16400x16400 and tiles 64x64: the tiles of an image of that size, of 48 bits a pixel, take more than an int counts"
+            "lut_num|vekContrastStretch|lut_num=|lut_num: nothing was chosen, so there is no case to time"
+            "check_32s|vekComputeHisto|accuracy=-1|Look-up tables of 2147483647 entries \\(32s\\) pass the 2 GB a block this test allows: none is made")
+  string(REPLACE "|" ";" row "${row}")
+  list(POP_FRONT row name function setting text)
+  vektest_says(NAME limits_hist_timing_${name} TEXT "${text}"
+               ARGS ${LIMITS_BATCH} -s says_limits_hist_timing_${name}.sum -f ${function}
+                    -T perfTest ${LIMITS_TIMING} -D ${setting})
+  set_tests_properties(says_limits_hist_timing_${name} PROPERTIES
+                       FAIL_REGULAR_EXPRESSION "FAIL;[Mm]emory;tiles=64x64 is refused")
+endforeach()
