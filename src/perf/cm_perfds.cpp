@@ -203,6 +203,12 @@ int tvekCheckSizeList(const char* text, const void* context, char* item, int ite
     int *widths = NULL, *heights = NULL;
     int n = tvekParseIntPairs(text ? text : "", &widths, &heights);
     int fits = 1;
+    /* Words that hold no size are not an empty list (which chooses none). */
+    if (n == 0 && text && text[strspn(text, " \t,")] != '\0') {
+        fits = 0;
+        snprintf(item, (size_t)itemSize, "%s", text);
+        snprintf(reason, (size_t)reasonSize, "a size is written WxH, such as 64x64");
+    }
     for (int i = 0; i < n && fits; i++) {
         /* A side of no pixels makes no image (nor ROI): libvek refuses it. */
         if (widths[i] < 1 || heights[i] < 1) {

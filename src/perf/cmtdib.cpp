@@ -92,6 +92,11 @@ static int dibReadParms(const char* name, tvekTimingDataSet* ds)
         if (!tstReadBoundText(text, (int)sizeof text - 1, "DIB_size", "256x256,64x64", "",
                               tvekReadText, tvekCheckSizeList, &bound))
             return 0;
+        if (text[strspn(text, " \t,")] == '\0') {
+            tstWrite(TW_RUN | TW_CON | TW_LST,
+                     "DIB_size: nothing was chosen, so there is no layout to time\n");
+            return 0;
+        }
         if (!tvekFixedDataSet(ds, "8u", "3", "pixel", "4", text, "no", "no", "no")) return 0;
     } else if (!tvekReadDataSet(ds, "1u,8u,16u", "GRAY,RGB,BGR,RGBA,BGRA", "pixel,plane", "8",
                                 "256x256,64x64", "no", "no", "no")) {

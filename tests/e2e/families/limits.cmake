@@ -234,6 +234,22 @@ foreach(row "dst_nChannels|0|dst_nChannels=0 is refused: an image has 1 channel 
   set_tests_properties(says_limits_alpha_timing_${key} PROPERTIES FAIL_REGULAR_EXPRESSION "FAIL|VEK Error")
 endforeach()
 
+# The DIB translation's timing sizes: words that hold no size are refused
+# at their question, and an empty list is named as DIB_size (both ended
+# after "size: nothing was chosen", a key the test does not ask).
+foreach(row "words|-1|DIB_size=-1 is refused: a size is written WxH"
+            "empty||DIB_size: nothing was chosen, so there is no layout to time")
+  string(REPLACE "|" ";" row "${row}")
+  list(GET row 0 name)
+  list(GET row 1 value)
+  list(GET row 2 text)
+  vektest_says(NAME limits_dib_timing_${name} TEXT "${text}"
+               ARGS ${LIMITS_BATCH} -s says_limits_dib_timing_${name}.sum -S cmtdib -c Timing
+                    -f vekTranslateDIB
+                    -D "autoData=n$<SEMICOLON>customLoops=yes$<SEMICOLON>nLoops=1$<SEMICOLON>DIB_size=${value}")
+  set_tests_properties(says_limits_dib_timing_${name} PROPERTIES FAIL_REGULAR_EXPRESSION "\nsize: nothing")
+endforeach()
+
 # A DIB that fits in 2 GB whose pixels the conversion tests take into
 # images of four 16-bit channels that do not: refused at the question (the
 # images could not be made and the test failed "Out of memory").
