@@ -3,6 +3,20 @@
 set(LIMITS_BATCH -B "" -m)
 set(LIMITS_TIMING -c Timing -D autoData=n -D customLoops=yes -D nLoops=1 -D cacheLineOffset=3)
 
+# Rows "NAME|TEXT|ARG|ARG...": says_limits_PREFIX_NAME runs vektest in
+# batch mode with the ARGS that all rows share and the row's own, and must
+# say TEXT and nothing that FAIL matches.
+function(limits_says prefix fail)
+  cmake_parse_arguments(L "" "" "ARGS;ROWS" ${ARGN})
+  foreach(row ${L_ROWS})
+    string(REPLACE "|" ";" row "${row}")
+    list(POP_FRONT row name text)
+    vektest_says(NAME limits_${prefix}_${name} TEXT "${text}"
+                 ARGS ${LIMITS_BATCH} -s says_limits_${prefix}_${name}.sum ${L_ARGS} ${row})
+    set_tests_properties(says_limits_${prefix}_${name} PROPERTIES FAIL_REGULAR_EXPRESSION "${fail}")
+  endforeach()
+endfunction()
+
 # A size range whose step reaches past INT_MAX visits its min alone, and
 # the test ends OK (adding the step wrapped, and the loop never ended).
 foreach(range srcWidth dstWidth tileWidth)
@@ -221,34 +235,16 @@ vektest_says(NAME limits_moments_roi_side
 # The alpha timing's channel counts: none, or so many that an image of a
 # size read passes 2 GB, is refused at its question (the library refused
 # the image and the test failed).
-foreach(row "dst_nChannels|0|dst_nChannels=0 is refused: an image has 1 channel or more"
-            "srcB_nChannels|a2147483647|srcB_nChannels=a2147483647 is refused: an image of 64x64 pixels of 2147483647 channels")
-  string(REPLACE "|" ";" row "${row}")
-  list(GET row 0 key)
-  list(GET row 1 value)
-  list(GET row 2 text)
-  vektest_says(NAME limits_alpha_timing_${key} TEXT "${text}"
-               ARGS ${LIMITS_BATCH} -s says_limits_alpha_timing_${key}.sum -S cmtalpha -c Timing
-                    -f vekAlphaComposite
-                    -D "autoData=n$<SEMICOLON>customLoops=yes$<SEMICOLON>nLoops=1$<SEMICOLON>${key}=${value}")
-  set_tests_properties(says_limits_alpha_timing_${key} PROPERTIES FAIL_REGULAR_EXPRESSION "FAIL|VEK Error")
-endforeach()
+limits_says(alpha_timing "FAIL|VEK Error" ARGS -S cmtalpha -f vekAlphaComposite ${LIMITS_TIMING} ROWS
+  "dst_nChannels|dst_nChannels=0 is refused: an image has 1 channel or more|-D|dst_nChannels=0"
+  "srcB_nChannels|srcB_nChannels=a2147483647 is refused: an image of 64x64 pixels of 2147483647 channels|-D|srcB_nChannels=a2147483647")
 
 # The DIB translation's timing sizes: words that hold no size are refused
 # at their question, and an empty list is named as DIB_size (both ended
 # after "size: nothing was chosen", a key the test does not ask).
-foreach(row "words|-1|DIB_size=-1 is refused: a size is written WxH"
-            "empty||DIB_size: nothing was chosen, so there is no layout to time")
-  string(REPLACE "|" ";" row "${row}")
-  list(GET row 0 name)
-  list(GET row 1 value)
-  list(GET row 2 text)
-  vektest_says(NAME limits_dib_timing_${name} TEXT "${text}"
-               ARGS ${LIMITS_BATCH} -s says_limits_dib_timing_${name}.sum -S cmtdib -c Timing
-                    -f vekTranslateDIB
-                    -D "autoData=n$<SEMICOLON>customLoops=yes$<SEMICOLON>nLoops=1$<SEMICOLON>DIB_size=${value}")
-  set_tests_properties(says_limits_dib_timing_${name} PROPERTIES FAIL_REGULAR_EXPRESSION "\nsize: nothing")
-endforeach()
+limits_says(dib_timing "\nsize: nothing" ARGS -S cmtdib -f vekTranslateDIB ${LIMITS_TIMING} ROWS
+  "words|DIB_size=-1 is refused: a size is written WxH|-D|DIB_size=-1"
+  "empty|DIB_size: nothing was chosen, so there is no layout to time|-D|DIB_size=")
 
 # A DIB that fits in 2 GB whose pixels the conversion tests take into
 # images of four 16-bit channels that do not: refused at the question (the
@@ -267,18 +263,12 @@ endforeach()
 # values near INT_MAX) and the geometry demonstration's factors of large
 # terms (20000000/10000000 wrapped the destination's width and the test
 # failed the library's refusal of it).
-foreach(row "hist|Wsrc does not fit: ROIs must lie inside their images|-f|vekComputeHisto|-T|t_Hist|-D|Random_Param=N$<SEMICOLON>Wsrc=-2147483648$<SEMICOLON>wRoisrc=2147483647"
-            "hist_dst|Wdst does not fit: ROIs must lie inside their images|-f|vekComputeHisto|-T|t_Hist|-D|Random_Param=N$<SEMICOLON>xOffdst=0$<SEMICOLON>Wdst=-2147483648"
-            "conv_amp_min|Test was successful|-T|tConv2D|-S|cqacnv2d|-f|vekCreateConvKernel,vekGetConvKernel|-D|Y_Param=Y$<SEMICOLON>Kern_Amp_L=-2147483648$<SEMICOLON>Kern_Amp_H=0"
-            "conv_amp_sum|Test was successful|-T|tConv2D|-S|cqacnv2d|-f|vekCreateConvKernel,vekGetConvKernel|-D|Y_Param=Y$<SEMICOLON>Kern_Amp_L=2147483647$<SEMICOLON>Kern_Amp_H=0"
-            "demogeom_fraction|<R>esult    : +OK|-f|vekZoom|-T|t_DemoGeom|-D|StandardDemo=n$<SEMICOLON>FuncParms=y$<SEMICOLON>Expert=n$<SEMICOLON>xDst/xSrc=20000000/10000000")
-  string(REPLACE "|" ";" row "${row}")
-  list(POP_FRONT row name text)
-  vektest_says(NAME limits_arith_${name} TEXT "${text}"
-               ARGS ${LIMITS_BATCH} -s says_limits_arith_${name}.sum ${row})
-  set_tests_properties(says_limits_arith_${name} PROPERTIES
-                       FAIL_REGULAR_EXPRESSION "runtime error|FAIL")
-endforeach()
+limits_says(arith "runtime error|FAIL" ROWS
+  "hist|Wsrc does not fit: ROIs must lie inside their images|-f|vekComputeHisto|-T|t_Hist|-D|Random_Param=N$<SEMICOLON>Wsrc=-2147483648$<SEMICOLON>wRoisrc=2147483647"
+  "hist_dst|Wdst does not fit: ROIs must lie inside their images|-f|vekComputeHisto|-T|t_Hist|-D|Random_Param=N$<SEMICOLON>xOffdst=0$<SEMICOLON>Wdst=-2147483648"
+  "conv_amp_min|Test was successful|-T|tConv2D|-S|cqacnv2d|-f|vekCreateConvKernel,vekGetConvKernel|-D|Y_Param=Y$<SEMICOLON>Kern_Amp_L=-2147483648$<SEMICOLON>Kern_Amp_H=0"
+  "conv_amp_sum|Test was successful|-T|tConv2D|-S|cqacnv2d|-f|vekCreateConvKernel,vekGetConvKernel|-D|Y_Param=Y$<SEMICOLON>Kern_Amp_L=2147483647$<SEMICOLON>Kern_Amp_H=0"
+  "demogeom_fraction|<R>esult    : +OK|-f|vekZoom|-T|t_DemoGeom|-D|StandardDemo=n$<SEMICOLON>FuncParms=y$<SEMICOLON>Expert=n$<SEMICOLON>xDst/xSrc=20000000/10000000")
 
 # A value the library is certain to refuse, passed on as typed, is refused
 # at its question (the test failed, "No memory to perform test" for the
@@ -288,26 +278,20 @@ endforeach()
 # tap lengths and offsets, types and orders; convolution kernel sides and
 # ROI offset bounds; a noise data set past the table; a geometry
 # factor's denominator below 1.
-foreach(row "wt_width|width=0 is refused: an image side is 1 or more|-f|vekWtDecompose|-T|algWtDecompose_pro_fix|-D|fixed_filters_enumerator_mode=M$<SEMICOLON>image_enumerator_mode=M$<SEMICOLON>width=0"
-            "wt_sides|width=2147483647 is refused: the source of 2147483647x2147483647 pixels of 8u or its sub-bands of 32f would be larger than 2 GB|-f|vekWtReconstruct|-T|algWtReconstruct_pro_fix|-D|fixed_filters_enumerator_mode=M$<SEMICOLON>image_enumerator_mode=M$<SEMICOLON>width=2147483647$<SEMICOLON>height=2147483647"
-            "wt_roi_side|\\(ROI.width\\)=0 is refused: a ROI side is 1 or more|-f|vekWtDecompose|-T|algWtDecompose_pro_fix|-D|fixed_filters_enumerator_mode=M$<SEMICOLON>image_enumerator_mode=M$<SEMICOLON>(ROI.width)=0$<SEMICOLON>(ROI.xOffset)=-2147483648"
-            "wt_roi_offset|\\(ROI.xOffset\\)=-2147483648 is refused: the ROI starts within the image, 0 to 31|-f|vekWtDecompose|-T|algWtDecompose_pro_fix|-D|fixed_filters_enumerator_mode=M$<SEMICOLON>image_enumerator_mode=M$<SEMICOLON>(ROI.xOffset)=-2147483648"
-            "wt_len_min|len_filt\\[0\\]=-2147483648 is refused: a filter has 2 to 536870911 taps|-f|vekWtInitUserTaps|-T|algWtInitUserTaps|-D|user_filters_enumerator_mode=M$<SEMICOLON>len_filt[0]=-2147483648$<SEMICOLON>ofs_filt[0]=0"
-            "wt_len_max|len_filt\\[2\\]=2147483647 is refused: a filter has 2 to 536870911 taps|-f|vekWtInitUserTaps|-T|algWtInitUserTaps|-D|user_filters_enumerator_mode=M$<SEMICOLON>len_filt[2]=2147483647"
-            "wt_offset|ofs_filt\\[1\\]=9 is refused: the offset of a filter of 4 taps is 0 to 3|-f|vekWtDecompose|-T|algWtDecompose_pro_user|-D|user_filters_enumerator_mode=M$<SEMICOLON>image_enumerator_mode=M$<SEMICOLON>ofs_filt[1]=9"
-            "wt_order|par1=11 is refused: the wavelet of type 1 has the orders 1 to 10|-f|algWtInit|-D|fixed_filters_enumerator_mode=M$<SEMICOLON>type=1$<SEMICOLON>par1=11"
-            "wt_order2|par2=1 is refused: the wavelet of type 5 and order 2 has the additional orders 2 to 8 in steps of 2|-f|algWtInit|-D|fixed_filters_enumerator_mode=M$<SEMICOLON>type=5$<SEMICOLON>par1=2$<SEMICOLON>par2=1"
-            "conv_side|Size_Kern_L=0 is refused: a kernel side is 1 or more|-T|tConv2D|-S|cqacnv2d|-f|vekCreateConvKernel,vekGetConvKernel|-D|Y_Param=Y$<SEMICOLON>Size_Kern_L=0$<SEMICOLON>Size_Kern_H=-2147483648"
-            "conv_roi|Roi_Off=-2147483648 is refused: a ROI offset is 0 or more|-f|vekConvolveFP|-T|tConvFP|-D|Y_Param=Y$<SEMICOLON>N_Kernel=1$<SEMICOLON>Width_H=0$<SEMICOLON>Roi_Off=-2147483648"
-            "noise_set|setNumber=2147483647 is refused: the data sets are 1 to 48, or 0 for all|-c|Algorithm|-T|cvRandUniFirstMatch|-D|setNumber=2147483647"
-            "demogeom_denominator|xDst/xSrc \"2/-1\" is not two numbers with a denominator above 0|-f|vekZoom|-T|t_DemoGeom|-D|StandardDemo=n$<SEMICOLON>FuncParms=y$<SEMICOLON>Expert=n$<SEMICOLON>xDst/xSrc=2/-1")
-  string(REPLACE "|" ";" row "${row}")
-  list(POP_FRONT row name text)
-  vektest_says(NAME limits_refused_${name} TEXT "${text}"
-               ARGS ${LIMITS_BATCH} -s says_limits_refused_${name}.sum ${row})
-  set_tests_properties(says_limits_refused_${name} PROPERTIES
-                       FAIL_REGULAR_EXPRESSION "runtime error|FAIL|memory")
-endforeach()
+limits_says(refused "runtime error|FAIL|memory" ROWS
+  "wt_width|width=0 is refused: an image side is 1 or more|-f|vekWtDecompose|-T|algWtDecompose_pro_fix|-D|fixed_filters_enumerator_mode=M$<SEMICOLON>image_enumerator_mode=M$<SEMICOLON>width=0"
+  "wt_sides|width=2147483647 is refused: the source of 2147483647x2147483647 pixels of 8u or its sub-bands of 32f would be larger than 2 GB|-f|vekWtReconstruct|-T|algWtReconstruct_pro_fix|-D|fixed_filters_enumerator_mode=M$<SEMICOLON>image_enumerator_mode=M$<SEMICOLON>width=2147483647$<SEMICOLON>height=2147483647"
+  "wt_roi_side|\\(ROI.width\\)=0 is refused: a ROI side is 1 or more|-f|vekWtDecompose|-T|algWtDecompose_pro_fix|-D|fixed_filters_enumerator_mode=M$<SEMICOLON>image_enumerator_mode=M$<SEMICOLON>(ROI.width)=0$<SEMICOLON>(ROI.xOffset)=-2147483648"
+  "wt_roi_offset|\\(ROI.xOffset\\)=-2147483648 is refused: the ROI starts within the image, 0 to 31|-f|vekWtDecompose|-T|algWtDecompose_pro_fix|-D|fixed_filters_enumerator_mode=M$<SEMICOLON>image_enumerator_mode=M$<SEMICOLON>(ROI.xOffset)=-2147483648"
+  "wt_len_min|len_filt\\[0\\]=-2147483648 is refused: a filter has 2 to 536870911 taps|-f|vekWtInitUserTaps|-T|algWtInitUserTaps|-D|user_filters_enumerator_mode=M$<SEMICOLON>len_filt[0]=-2147483648$<SEMICOLON>ofs_filt[0]=0"
+  "wt_len_max|len_filt\\[2\\]=2147483647 is refused: a filter has 2 to 536870911 taps|-f|vekWtInitUserTaps|-T|algWtInitUserTaps|-D|user_filters_enumerator_mode=M$<SEMICOLON>len_filt[2]=2147483647"
+  "wt_offset|ofs_filt\\[1\\]=9 is refused: the offset of a filter of 4 taps is 0 to 3|-f|vekWtDecompose|-T|algWtDecompose_pro_user|-D|user_filters_enumerator_mode=M$<SEMICOLON>image_enumerator_mode=M$<SEMICOLON>ofs_filt[1]=9"
+  "wt_order|par1=11 is refused: the wavelet of type 1 has the orders 1 to 10|-f|algWtInit|-D|fixed_filters_enumerator_mode=M$<SEMICOLON>type=1$<SEMICOLON>par1=11"
+  "wt_order2|par2=1 is refused: the wavelet of type 5 and order 2 has the additional orders 2 to 8 in steps of 2|-f|algWtInit|-D|fixed_filters_enumerator_mode=M$<SEMICOLON>type=5$<SEMICOLON>par1=2$<SEMICOLON>par2=1"
+  "conv_side|Size_Kern_L=0 is refused: a kernel side is 1 or more|-T|tConv2D|-S|cqacnv2d|-f|vekCreateConvKernel,vekGetConvKernel|-D|Y_Param=Y$<SEMICOLON>Size_Kern_L=0$<SEMICOLON>Size_Kern_H=-2147483648"
+  "conv_roi|Roi_Off=-2147483648 is refused: a ROI offset is 0 or more|-f|vekConvolveFP|-T|tConvFP|-D|Y_Param=Y$<SEMICOLON>N_Kernel=1$<SEMICOLON>Width_H=0$<SEMICOLON>Roi_Off=-2147483648"
+  "noise_set|setNumber=2147483647 is refused: the data sets are 1 to 48, or 0 for all|-c|Algorithm|-T|cvRandUniFirstMatch|-D|setNumber=2147483647"
+  "demogeom_denominator|xDst/xSrc \"2/-1\" is not two numbers with a denominator above 0|-f|vekZoom|-T|t_DemoGeom|-D|StandardDemo=n$<SEMICOLON>FuncParms=y$<SEMICOLON>Expert=n$<SEMICOLON>xDst/xSrc=2/-1")
 
 # A ROI that does not fit the 2D multiply's images is blamed on the value
 # the user changed, the width, not on the ROI side that kept its default
@@ -335,16 +319,9 @@ endforeach()
 # The moments' mask ROI side below 1 or offset below 0, which libvek
 # refuses, is refused at its question (the library refused the mask and
 # the test failed).
-foreach(row "wRoiMask=0|a ROI side is 1 or more" "yOffMask=-2147483648|a ROI offset is 0 or more")
-  string(REPLACE "|" ";" row "${row}")
-  list(GET row 0 setting)
-  list(GET row 1 text)
-  string(REGEX REPLACE "=.*" "" key "${setting}")
-  vektest_says(NAME limits_moments_mask_${key} TEXT "${setting} is refused: ${text}"
-               ARGS ${LIMITS_BATCH} -s says_limits_moments_mask_${key}.sum -S ceamomen
-                    -T t_Moments -D "Random_Param=N$<SEMICOLON>${setting}")
-  set_tests_properties(says_limits_moments_mask_${key} PROPERTIES FAIL_REGULAR_EXPRESSION "FAIL")
-endforeach()
+limits_says(moments_mask "FAIL" ARGS -S ceamomen -T t_Moments -D Random_Param=N ROWS
+  "wRoiMask|wRoiMask=0 is refused: a ROI side is 1 or more|-D|wRoiMask=0"
+  "yOffMask|yOffMask=-2147483648 is refused: a ROI offset is 0 or more|-D|yOffMask=-2147483648")
 
 # A mask ROI that starts past the mask selects nothing, as libvek cuts it
 # (the test's reference took its whole size and the test failed).
@@ -365,20 +342,11 @@ set_tests_properties(says_limits_moments_tile_multiple PROPERTIES
 # The moments' image and mask sides below 1, or of an image or mask that
 # libvek cannot lay out in 2 GB, are refused at their question (the test
 # ended after "Not enough memory for image header...").
-foreach(row "Width=0|an image side is 1 or more"
-            "Height=2147483647|this test keeps an image of 16x2147483647 pixels of three 32-bit channels within 2 GB"
-            "HMask=-1|a mask side is 1 or more"
-            "WMask=2147483647|this test keeps a mask of 2147483647x16 pixels of one bit within 2 GB")
-  string(REPLACE "|" ";" row "${row}")
-  list(GET row 0 setting)
-  list(GET row 1 text)
-  string(REGEX REPLACE "=.*" "" key "${setting}")
-  vektest_says(NAME limits_moments_side_${key} TEXT "${setting} is refused: ${text}"
-               ARGS ${LIMITS_BATCH} -s says_limits_moments_side_${key}.sum -S ceamomen
-                    -T t_Moments -D "Random_Param=N$<SEMICOLON>${setting}")
-  set_tests_properties(says_limits_moments_side_${key} PROPERTIES
-                       FAIL_REGULAR_EXPRESSION "Not enough memory")
-endforeach()
+limits_says(moments_side "Not enough memory" ARGS -S ceamomen -T t_Moments -D Random_Param=N ROWS
+  "Width|Width=0 is refused: an image side is 1 or more|-D|Width=0"
+  "Height|Height=2147483647 is refused: this test keeps an image of 16x2147483647 pixels of three 32-bit channels within 2 GB|-D|Height=2147483647"
+  "HMask|HMask=-1 is refused: a mask side is 1 or more|-D|HMask=-1"
+  "WMask|WMask=2147483647 is refused: this test keeps a mask of 2147483647x16 pixels of one bit within 2 GB|-D|WMask=2147483647")
 
 # The mirror test's ROI offset below 0, which the library refuses, is
 # refused at its question whatever the ROI's width (-1 with a width of
@@ -471,16 +439,9 @@ endforeach()
 
 # The threshold test's ROI offset below 0 or side below 1, which libvek
 # refuses, is refused at its question (the test failed on the refusal).
-foreach(row "xoffsSrc=-1|a ROI offset is 0 or more" "wDst=0|a ROI side is 1 or more")
-  string(REPLACE "|" ";" row "${row}")
-  list(GET row 0 setting)
-  list(GET row 1 text)
-  string(REGEX REPLACE "=.*" "" key "${setting}")
-  vektest_says(NAME limits_threshold_${key} TEXT "${setting} is refused: ${text}"
-               ARGS ${LIMITS_BATCH} -s says_limits_threshold_${key}.sum -f vekThreshold
-                    -c Algorithm -D "Random_Param=N$<SEMICOLON>${setting}")
-  set_tests_properties(says_limits_threshold_${key} PROPERTIES FAIL_REGULAR_EXPRESSION "FAIL")
-endforeach()
+limits_says(threshold "FAIL" ARGS -f vekThreshold -c Algorithm -D Random_Param=N ROWS
+  "xoffsSrc|xoffsSrc=-1 is refused: a ROI offset is 0 or more|-D|xoffsSrc=-1"
+  "wDst|wDst=0 is refused: a ROI side is 1 or more|-D|wDst=0")
 
 # A demonstration's image side below 1 is refused at its question (the
 # test failed on libvek's refusal of the image).
