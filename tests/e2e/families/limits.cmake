@@ -5,15 +5,18 @@ set(LIMITS_TIMING -c Timing -D autoData=n -D customLoops=yes -D nLoops=1 -D cach
 
 # Rows "NAME|TEXT|ARG|ARG...": says_limits_PREFIX_NAME runs vektest in
 # batch mode with the ARGS that all rows share and the row's own, and must
-# say TEXT and nothing that FAIL matches.
+# say TEXT (and ENDS after it, where given) and nothing that FAIL matches
+# (where FAIL is not empty).
 function(limits_says prefix fail)
-  cmake_parse_arguments(L "" "" "ARGS;ROWS" ${ARGN})
+  cmake_parse_arguments(L "" "ENDS" "ARGS;ROWS" ${ARGN})
   foreach(row ${L_ROWS})
     string(REPLACE "|" ";" row "${row}")
     list(POP_FRONT row name text)
-    vektest_says(NAME limits_${prefix}_${name} TEXT "${text}"
+    vektest_says(NAME limits_${prefix}_${name} TEXT "${text}${L_ENDS}"
                  ARGS ${LIMITS_BATCH} -s says_limits_${prefix}_${name}.sum ${L_ARGS} ${row})
-    set_tests_properties(says_limits_${prefix}_${name} PROPERTIES FAIL_REGULAR_EXPRESSION "${fail}")
+    if(NOT fail STREQUAL "")
+      set_tests_properties(says_limits_${prefix}_${name} PROPERTIES FAIL_REGULAR_EXPRESSION "${fail}")
+    endif()
   endforeach()
 endfunction()
 
@@ -42,20 +45,13 @@ vektest_says(NAME limits_fft_amplitude TEXT " 8U 16S 2147483647 plane"
 # channels cannot be worked on", naming none); a power of two whose n x n
 # case cannot be held is refused at its question (its cases were left
 # undefined, naming nothing).
-foreach(row "side|Y_Silence=Y$<SEMICOLON>Width=0|Width=0 and Height=15 cannot be worked on: an image side is 1 or more"
-            "power|Power_2=2147483647|Power_2=2147483647 is refused: at most 14 keeps this test's loops and images within the int range"
-            "alpha|Y_Silence=Y$<SEMICOLON>use_roi=Y$<SEMICOLON>alphaChan=-1|alphaChan=-1 cannot be worked on: the alpha channel is 0 to nChannels=3"
-            "roi_side|Y_Silence=Y$<SEMICOLON>use_roi=Y$<SEMICOLON>wSrc=0|wSrc=0 and hSrc=1 cannot be worked on: a ROI side is 1 or more"
-            "roi_past|Y_Silence=Y$<SEMICOLON>use_roi=Y$<SEMICOLON>xOffSrc=2147483647|xOffSrc=2147483647 and wSrc=1 cannot be worked on: the ROI reaches past Width=16")
-  string(REPLACE "|" ";" row "${row}")
-  list(GET row 0 name)
-  list(GET row 1 settings)
-  list(GET row 2 text)
-  vektest_says(NAME limits_fft2d_${name}
-               TEXT "${text}\n.*-Test Algorithm_FFT2D ended without a result"
-               ARGS ${LIMITS_BATCH} -s says_limits_fft2d_${name}.sum -S ceafft2d
-                    -T Algorithm_FFT2D -D "${settings}")
-endforeach()
+limits_says(fft2d "" ARGS -S ceafft2d -T Algorithm_FFT2D
+            ENDS "\n.*-Test Algorithm_FFT2D ended without a result" ROWS
+  "side|Width=0 and Height=15 cannot be worked on: an image side is 1 or more|-D|Y_Silence=Y$<SEMICOLON>Width=0"
+  "power|Power_2=2147483647 is refused: at most 14 keeps this test's loops and images within the int range|-D|Power_2=2147483647"
+  "alpha|alphaChan=-1 cannot be worked on: the alpha channel is 0 to nChannels=3|-D|Y_Silence=Y$<SEMICOLON>use_roi=Y$<SEMICOLON>alphaChan=-1"
+  "roi_side|wSrc=0 and hSrc=1 cannot be worked on: a ROI side is 1 or more|-D|Y_Silence=Y$<SEMICOLON>use_roi=Y$<SEMICOLON>wSrc=0"
+  "roi_past|xOffSrc=2147483647 and wSrc=1 cannot be worked on: the ROI reaches past Width=16|-D|Y_Silence=Y$<SEMICOLON>use_roi=Y$<SEMICOLON>xOffSrc=2147483647")
 
 # The 2D FFT's detailed run compares the channels that are not the alpha
 # channel wherever it stands, as libvek leaves it out (it compared the
@@ -384,19 +380,12 @@ vektest_says(NAME limits_twist_past_2gb
 # The floating-point scaling test names the entered value it cannot use
 # before "Input parameters error" and ends without a result (the line
 # stood alone).
-foreach(row "side|sW=0|sW=0 cannot be used: an image side is 1 or more"
-            "offset|roi=Y$<SEMICOLON>sOx=-2147483648|sOx=-2147483648 cannot be used: a ROI starts inside its image"
-            "order|Order=7|Order=7 cannot be used: the data order is 0 \\(pixel\\) or 1 \\(plane\\)"
-            "range|mi=1$<SEMICOLON>ma=0|mi=1 and ma=0 cannot be used: the range needs mi below ma")
-  string(REPLACE "|" ";" row "${row}")
-  list(GET row 0 name)
-  list(GET row 1 settings)
-  list(GET row 2 text)
-  vektest_says(NAME limits_scalefp_${name}
-               TEXT "${text}[^\n]*\nInput parameters error\n.*-Test t_ScaleFP ended without a result"
-               ARGS ${LIMITS_BATCH} -s says_limits_scalefp_${name}.sum -f vekScaleFP -T t_ScaleFP
-                    -D "IniRand=0$<SEMICOLON>${settings}")
-endforeach()
+limits_says(scalefp "" ARGS -f vekScaleFP -T t_ScaleFP -D IniRand=0
+            ENDS "[^\n]*\nInput parameters error\n.*-Test t_ScaleFP ended without a result" ROWS
+  "side|sW=0 cannot be used: an image side is 1 or more|-D|sW=0"
+  "offset|sOx=-2147483648 cannot be used: a ROI starts inside its image|-D|roi=Y$<SEMICOLON>sOx=-2147483648"
+  "order|Order=7 cannot be used: the data order is 0 \\(pixel\\) or 1 \\(plane\\)|-D|Order=7"
+  "range|mi=1 and ma=0 cannot be used: the range needs mi below ma|-D|mi=1$<SEMICOLON>ma=0")
 
 # Mirror images that libvek cannot lay out in 2 GB end the test without a
 # result after a line that names the sides (it blamed memory: "Not enough
