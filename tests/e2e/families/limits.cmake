@@ -203,23 +203,13 @@ endforeach()
 # does a channel of interest past the channels (the test failed on libvek's
 # refusal of the ROI). More than one pass, which the test's reference
 # declines, is refused at its question (the test failed).
-foreach(row "Erode|widthSrc=0|widthSrc=0 is refused: an image side is 1 or more"
-            "Dilate|nIteration=2|nIteration=2 is refused: this test's reference makes at most one pass"
-            "Dilate|coiSrc=2147483647|coiSrc=2147483647 and nChan=3 cannot be used: libvek takes a channel of interest of 0 to nChan\n.*-Test Algorithm_Dilate ended without a result"
-            "Dilate|nChan=-1|nChan=-1 is refused: an image has 1 channel or more"
-            "Erode|widthDst=2147483647|widthDst=2147483647, heightDst=82 and nChan=1 make an image of 1 channel of 1 bit in plane order larger than 2 GB: libvek cannot make it\n.*-Test Algorithm_Erode ended without a result"
-            "Erode|nChan=2147483647|widthSrc=136, heightSrc=104 and nChan=2147483647 make an image of 2147483647 channels of 8 bits in plane order larger than 2 GB: libvek cannot make it\n.*-Test Algorithm_Erode ended without a result")
-  string(REPLACE "|" ";" row "${row}")
-  list(GET row 0 test)
-  list(GET row 1 setting)
-  list(GET row 2 text)
-  string(REGEX REPLACE "=.*" "" key "${setting}")
-  vektest_says(NAME limits_morf_${test}_${key} TEXT "${text}"
-               ARGS ${LIMITS_BATCH} -s says_limits_morf_${test}_${key}.sum -S cdamorf
-                    -T Algorithm_${test} -D "Random_Param=N$<SEMICOLON>${setting}")
-  set_tests_properties(says_limits_morf_${test}_${key} PROPERTIES
-                       FAIL_REGULAR_EXPRESSION "FAIL;Not enough memory")
-endforeach()
+limits_says(morf "FAIL;Not enough memory" ARGS -S cdamorf -D Random_Param=N ROWS
+  "Erode_widthSrc|widthSrc=0 is refused: an image side is 1 or more|-T|Algorithm_Erode|-D|widthSrc=0"
+  "Dilate_nIteration|nIteration=2 is refused: this test's reference makes at most one pass|-T|Algorithm_Dilate|-D|nIteration=2"
+  "Dilate_coiSrc|coiSrc=2147483647 and nChan=3 cannot be used: libvek takes a channel of interest of 0 to nChan\n.*-Test Algorithm_Dilate ended without a result|-T|Algorithm_Dilate|-D|coiSrc=2147483647"
+  "Dilate_nChan|nChan=-1 is refused: an image has 1 channel or more|-T|Algorithm_Dilate|-D|nChan=-1"
+  "Erode_widthDst|widthDst=2147483647, heightDst=82 and nChan=1 make an image of 1 channel of 1 bit in plane order larger than 2 GB: libvek cannot make it\n.*-Test Algorithm_Erode ended without a result|-T|Algorithm_Erode|-D|widthDst=2147483647"
+  "Erode_nChan|widthSrc=136, heightSrc=104 and nChan=2147483647 make an image of 2147483647 channels of 8 bits in plane order larger than 2 GB: libvek cannot make it\n.*-Test Algorithm_Erode ended without a result|-T|Algorithm_Erode|-D|nChan=2147483647")
 
 # The moments' typed ROI side below 1 is refused at its question (the
 # library refused the ROI and the test failed).
@@ -453,21 +443,11 @@ set_tests_properties(says_limits_mirror_side_below_1 PROPERTIES
 # refuse, or that the image definition cannot read, are refused at their
 # question (the test failed on libvek's refusal, on "Bad lexem in image
 # definition", or on "Bad data or no memory" for a mask side below 1).
-foreach(row "size_0|SrcSize=w=0,h=0|an image definition cannot read \"0\""
-            "roi_offset|SrcRoi=rx=-1|a ROI offset is 0 or more"
-            "roi_side|DstRoi=rh=-2147483648|a ROI side is 1 or more"
-            "mask_side|SrcMask=mw=-1,mh=-1|a mask side is 1 or more")
-  string(REPLACE "|" ";" row "${row}")
-  list(GET row 0 name)
-  list(GET row 1 setting)
-  list(GET row 2 text)
-  string(REGEX REPLACE "=.*" "" key "${setting}")
-  vektest_says(NAME limits_demo_text_${name} TEXT "${key}=[^\n]* is refused: ${text}"
-               ARGS ${LIMITS_BATCH} -s says_limits_demo_text_${name}.sum -f vekAbs -c Demo
-                    -D FuncParms=y -D "${setting}")
-  set_tests_properties(says_limits_demo_text_${name} PROPERTIES
-                       FAIL_REGULAR_EXPRESSION "FAIL;memory")
-endforeach()
+limits_says(demo_text "FAIL;memory" ARGS -f vekAbs -c Demo -D FuncParms=y ROWS
+  "size_0|SrcSize=[^\n]* is refused: an image definition cannot read \"0\"|-D|SrcSize=w=0,h=0"
+  "roi_offset|SrcRoi=[^\n]* is refused: a ROI offset is 0 or more|-D|SrcRoi=rx=-1"
+  "roi_side|DstRoi=[^\n]* is refused: a ROI side is 1 or more|-D|DstRoi=rh=-2147483648"
+  "mask_side|SrcMask=[^\n]* is refused: a mask side is 1 or more|-D|SrcMask=mw=-1,mh=-1")
 
 # The histogram timing tests: a tile with a side below 1 is refused at its
 # question (the tiled image could not be made and the test ended with no
