@@ -285,6 +285,22 @@ void runGeneral(vk::Walk& walk, const VekImage* src, const VekImage* dst, const 
     auto inside = [&](double X, double Y, double* sx, double* sy) {
         return map.point(X, Y, sx, sy) && *sx >= x0 && *sx <= x1 && *sy >= y0 && *sy <= y1;
     };
+    /* A tiled source is read here as it is read lazily below, through
+     * every sample of every pixel the walk selects, before anything is
+     * written: a tile that cannot be had then refuses the call with every
+     * output as it was. */
+    if (src->tileInfo) {
+        vk::PixelReader probe(walk.tiles(), src);
+        walk.pixels([&](vk::Pix& px) {
+            double sx, sy;
+            if (probe.failed() || !inside(rd.x + px.x, rd.y + px.y, &sx, &sy)) return;
+            for (size_t q = 0; q < dch.size() && !probe.failed(); q++) {
+                const int c = sch[q];
+                vk::sample(mode, sx, sy, sw, sh, [&](int x, int y) { return probe.at(x, y, c); });
+            }
+        });
+        if (probe.failed() || walk.call().failed) return;
+    }
     if (dst->depth == VEK_DEPTH_1U) {
         walk.pixels([&](vk::Pix& px) {
             double sx, sy;
