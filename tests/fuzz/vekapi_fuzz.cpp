@@ -901,6 +901,29 @@ template <class K, class V> K* kernelOf(Ctx& c)
 VekConvKernel* kernel(Ctx& c) { return kernelOf<VekConvKernel, int>(c); }
 VekConvKernelFP* kernelFP(Ctx& c) { return kernelOf<VekConvKernelFP, float>(c); }
 
+// A window's cells times the destination's elements: the multiply-adds of a
+// convolution. Past a billion, a valid call runs longer than the fuzzer's
+// time limit, which is then no sign of a fault: such inputs are declined.
+void declineHeavyWindow(Ctx& c, const VekImage* d, double cells)
+{
+    if (!d) return;
+    double w = d->width, h = d->height;
+    if (d->roi) {
+        w = std::min<double>(w, d->roi->width);
+        h = std::min<double>(h, d->roi->height);
+    }
+    if (cells * std::max(w, 0.0) * std::max(h, 0.0) * std::max(d->nChannels, 1) > 1e9)
+        c.skip = true;
+}
+
+// The window of a row kernel and a column kernel together (NULL is 1 x 1).
+template <class K> double separableCells(const K* x, const K* y)
+{
+    auto cols = [](const K* k) { return k ? (double)k->nCols : 1.0; };
+    auto rows = [](const K* k) { return k ? (double)k->nRows : 1.0; };
+    return (cols(x) + cols(y) - 1) * (rows(x) + rows(y) - 1);
+}
+
 const int kTapLengths[] = {4, 1, 2, 3, 8, 0, -1, INT_MIN, INT_MAX, (1 << 30) + 1, 1610612735,
                            6, 16, 64, 12};
 
@@ -1471,10 +1494,10 @@ const Entry kEntries[] = {
     }),
     // Filters.
     RANK(vekBlur),
-    E(vekConvolveSep2D, { auto s = c.image(); auto d = c.image(); auto x = kernel(c); auto y = kernel(c); (c.begin(), vekConvolveSep2D)(s, d, x, y); }),
+    E(vekConvolveSep2D, { auto s = c.image(); auto d = c.image(); auto x = kernel(c); auto y = kernel(c); declineHeavyWindow(c, d, separableCells(x, y)); (c.begin(), vekConvolveSep2D)(s, d, x, y); }),
     E(vekConvolve2D, convolve2D(c, false)),
     E(vekConvolve2DFP, convolve2D(c, true)),
-    E(vekConvolveSep2DFP, { auto s = c.image(); auto d = c.image(); auto x = kernelFP(c); auto y = kernelFP(c); (c.begin(), vekConvolveSep2DFP)(s, d, x, y); }),
+    E(vekConvolveSep2DFP, { auto s = c.image(); auto d = c.image(); auto x = kernelFP(c); auto y = kernelFP(c); declineHeavyWindow(c, d, separableCells(x, y)); (c.begin(), vekConvolveSep2DFP)(s, d, x, y); }),
     E(vekFixedFilter, { auto s = c.image(); auto d = c.image(); c.status((c.begin(), vekFixedFilter)(s, d, c.in.pick(4) ? (int)c.in.pick(12) : c.i())); }),
     // Colour twists.
     E(vekCreateColorTwist, {
