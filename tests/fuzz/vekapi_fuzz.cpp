@@ -53,6 +53,39 @@
 
 #include "vek.h"
 
+#include <new>
+
+// Allocations through operator new come from malloc, so that a block the
+// allocator refuses (past max_allocation_size_mb) is thrown as
+// std::bad_alloc, as an allocator without the sanitizer throws it, and the
+// library's own refusal of it is what the oracle checks: the sanitizer's
+// operator new ends the program instead.
+static void* fuzzNew(size_t n)
+{
+    if (void* p = malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+static void* fuzzNewAligned(size_t n, std::align_val_t a)
+{
+    const size_t al = (size_t)a;
+    if (void* p = aligned_alloc(al, (n + al - 1) / al * al + (n ? 0 : al))) return p;
+    throw std::bad_alloc();
+}
+void* operator new(size_t n) { return fuzzNew(n); }
+void* operator new[](size_t n) { return fuzzNew(n); }
+void* operator new(size_t n, const std::nothrow_t&) noexcept { return malloc(n ? n : 1); }
+void* operator new[](size_t n, const std::nothrow_t&) noexcept { return malloc(n ? n : 1); }
+void* operator new(size_t n, std::align_val_t a) { return fuzzNewAligned(n, a); }
+void* operator new[](size_t n, std::align_val_t a) { return fuzzNewAligned(n, a); }
+void operator delete(void* p) noexcept { free(p); }
+void operator delete[](void* p) noexcept { free(p); }
+void operator delete(void* p, size_t) noexcept { free(p); }
+void operator delete[](void* p, size_t) noexcept { free(p); }
+void operator delete(void* p, std::align_val_t) noexcept { free(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { free(p); }
+void operator delete(void* p, size_t, std::align_val_t) noexcept { free(p); }
+void operator delete[](void* p, size_t, std::align_val_t) noexcept { free(p); }
+
 namespace {
 
 // ---- Failure -----------------------------------------------------------------

@@ -209,11 +209,13 @@ bool nccRows(vk::RowReader& src, const VekImage* img, int c, int th, int x0, int
     return true;
 }
 
-int32_t nccLaneSum(__m128i v)
+/* The lanes' total in 64 bits: each lane holds at most INT32_MAX, their
+ * total may not. */
+int64_t nccLaneSum(__m128i v)
 {
     alignas(16) int32_t l[4];
     _mm_store_si128((__m128i*)l, v);
-    return l[0] + l[1] + l[2] + l[3];
+    return (int64_t)l[0] + l[1] + l[2] + l[3];
 }
 
 /* out[k] := sum over i < th, j < twp of rows[i][k + j] * t[i * twp + j] for
@@ -267,22 +269,13 @@ void nccProduct16(const int16_t* const* rows, const int16_t* t, int th, int twp,
     }
 }
 
-__attribute__((target("avx2"))) int32_t nccLaneSum256(__m256i v)
+__attribute__((target("avx2"))) int64_t nccLaneSum256(__m256i v)
 {
-    return nccLaneSum(_mm_add_epi32(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1)));
-}
-
-/* The lane sums of a0 .. a7 as the eight lanes of one vector, in order. */
-__attribute__((target("avx2"))) __m256i nccLaneSums8(__m256i a0, __m256i a1, __m256i a2,
-                                                    __m256i a3, __m256i a4, __m256i a5,
-                                                    __m256i a6, __m256i a7)
-{
-    /* per 128-bit half: [a0 a1 a2 a3] and [a4 a5 a6 a7] pair sums */
-    const __m256i h0 = _mm256_hadd_epi32(_mm256_hadd_epi32(a0, a1), _mm256_hadd_epi32(a2, a3));
-    const __m256i h1 = _mm256_hadd_epi32(_mm256_hadd_epi32(a4, a5), _mm256_hadd_epi32(a6, a7));
-    /* low halves of h0, h1 plus their high halves */
-    return _mm256_add_epi32(_mm256_permute2x128_si256(h0, h1, 0x20),
-                            _mm256_permute2x128_si256(h0, h1, 0x31));
+    alignas(32) int32_t l[8];
+    _mm256_store_si256((__m256i*)l, v);
+    int64_t sum = 0;
+    for (int32_t x : l) sum += x;
+    return sum;
 }
 
 /* The 8u product with the processor's 8-bit dot products (AVX-VNNI), for
@@ -325,9 +318,8 @@ __attribute__((target("avx2,avxvnni"))) void nccProductU8Dot(const int8_t* const
                 NCC_DOT(a7, _mm256_alignr_epi8(mid, lo, 7));
 #undef NCC_DOT
             }
-            alignas(32) int32_t l[8];
-            _mm256_store_si256((__m256i*)l, nccLaneSums8(a0, a1, a2, a3, a4, a5, a6, a7));
-            for (int u = 0; u < 8; u++) tot[u] += l[u];
+            const __m256i acc[8] = {a0, a1, a2, a3, a4, a5, a6, a7};
+            for (int u = 0; u < 8; u++) tot[u] += nccLaneSum256(acc[u]);
         }
         for (int u = 0; u < 8; u++) out[k + u] = tot[u] + back;
     }
