@@ -80,6 +80,21 @@ static void alphaFreeParms(tvekTimingDataSet* ds)
     alphaPremulList = alphaDivideList = NULL;
 }
 
+/* Token index of a list as the text writes it. */
+static void alphaToken(const char* text, int index, char* item, int itemSize)
+{
+    const char* p = text;
+    for (int k = 0;; k++) {
+        p += strspn(p, ",+ ");
+        const size_t len = strcspn(p, ",+ ");
+        if (k == index || !*p) {
+            snprintf(item, (size_t)itemSize, "%.*s", (int)len, p);
+            return;
+        }
+        p += len;
+    }
+}
+
 /* Channel counts (aN: N channels, the last alpha) the library can lay out:
    1 or more, and an image of each size read, in the widest depth read, of
    that many channels within the 2 GB this test allows. */
@@ -95,7 +110,7 @@ static int alphaCheckChannels(const char* text, const void* context, char* item,
     int fits = 1;
     for (int i = 0; i < n && fits; i++) {
         const long long channels = codes[i] < 0 ? -(long long)codes[i] : codes[i];
-        snprintf(item, (size_t)itemSize, "%s%lld", codes[i] < 0 ? "a" : "", channels);
+        alphaToken(text, i, item, itemSize);
         if (channels < 1) {
             fits = 0;
             snprintf(reason, (size_t)reasonSize, "an image has 1 channel or more");

@@ -70,9 +70,9 @@ vektest_says(NAME limits_stretch_lut_num
                   ${LIMITS_TIMING} -D depth=16u -D lut_num=2147483647)
 
 # A channel code "a" with INT_MIN asks for INT_MAX channels, which the
-# library refuses for its size (the negation overflowed).
+# test refuses at its question for its size (the negation overflowed).
 vektest_says(NAME limits_composite_channels
-             TEXT "vekCreateImageHeader[^\n]*the image is larger than 2 GB"
+             TEXT "srcB_nChannels=a-2147483648 is refused: an image of 64x64 pixels of 2147483647 channels"
              ARGS ${LIMITS_BATCH} -s says_limits_composite.sum -f vekAlphaComposite -T perfTest
                   ${LIMITS_TIMING} -D srcB_nChannels=a-2147483648)
 
