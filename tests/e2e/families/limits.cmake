@@ -59,10 +59,10 @@ vektest_says(NAME limits_stretch_lut_num
              ARGS ${LIMITS_BATCH} -s says_limits_stretch.sum -f vekContrastStretch -T perfTest
                   ${LIMITS_TIMING} -D depth=16u -D lut_num=2147483647)
 
-# A channel code "a" with INT_MIN asks for INT_MAX channels, which the
-# library refuses for its size (the negation overflowed).
+# A channel code "a" with INT_MIN asks for INT_MAX channels, which are
+# refused at their question for their size (the negation overflowed).
 vektest_says(NAME limits_composite_channels
-             TEXT "vekCreateImageHeader[^\n]*the image is larger than 2 GB"
+             TEXT "srcB_nChannels=2147483647 is refused: an image of 64x64 pixels of 2147483647 channels"
              ARGS ${LIMITS_BATCH} -s says_limits_composite.sum -f vekAlphaComposite -T perfTest
                   ${LIMITS_TIMING} -D srcB_nChannels=a-2147483648)
 
@@ -537,4 +537,37 @@ foreach(row "tiles|vekComputeHisto|tiles=-1|tiles=-1 is refused: the tile -1x0 h
                     -T perfTest ${LIMITS_TIMING} -D ${setting})
   set_tests_properties(says_limits_hist_timing_${name} PROPERTIES
                        FAIL_REGULAR_EXPRESSION "FAIL;[Mm]emory;tiles=64x64 is refused")
+endforeach()
+
+# The convolution timing's kernel sizes and counts: a size that is no CxR
+# pair or has a side below 1, sides whose values pass 2 GB, and counts the
+# 2-D convolutions refuse (outside 1 to 3) are refused at their question
+# (the test ended with no line naming kernelSize, crashed on the kernel's
+# byte count, said "Out of memory", or failed on the count's refusal).
+foreach(row "size_word|vekConvolve2D|kernelSize=2147483647|a kernel size is written CxR"
+            "side|vekConvolveSep2D|kernelSize=-2147483648x3|a kernel side is 1 or more"
+            "values|vekConvolve2DFP|kernelSize=2147483647x2147483647|a kernel of that size takes 8 bytes a value"
+            "count_max|vekConvolve2D|nKernels=2147483647|a 2-D convolution takes 1 to 3 kernels"
+            "count_0|vekConvolve2DFP|nKernels=0|a 2-D convolution takes 1 to 3 kernels")
+  string(REPLACE "|" ";" row "${row}")
+  list(POP_FRONT row name function setting text)
+  vektest_says(NAME limits_conv_timing_${name} TEXT "${setting} is refused: ${text}"
+               ARGS ${LIMITS_BATCH} -s says_limits_conv_timing_${name}.sum -S cmtconv2
+                    -f ${function} -T perfTest ${LIMITS_TIMING} -D ${setting})
+  set_tests_properties(says_limits_conv_timing_${name} PROPERTIES
+                       FAIL_REGULAR_EXPRESSION "FAIL;[Mm]emory;Access violation")
+endforeach()
+
+# The alpha timing's channel counts for B and the destination whose
+# channels besides alpha differ from the images' own are refused at their
+# question (the test failed after libvek refused the differing channels).
+foreach(row "srcB_nChannels|a5|srcB_nChannels=a5 is refused: libvek composites images of as many channels besides the alpha channel, and the images of 4 channels with alpha have 3"
+            "dst_nChannels|2|dst_nChannels=2 is refused: libvek composites")
+  string(REPLACE "|" ";" row "${row}")
+  list(POP_FRONT row key value text)
+  vektest_says(NAME limits_alpha_differ_${key} TEXT "${text}"
+               ARGS ${LIMITS_BATCH} -s says_limits_alpha_differ_${key}.sum -S cmtalpha
+                    -f vekAlphaComposite -T perfTest ${LIMITS_TIMING} -D ${key}=${value})
+  set_tests_properties(says_limits_alpha_differ_${key} PROPERTIES
+                       FAIL_REGULAR_EXPRESSION "FAIL|VEK Error")
 endforeach()
