@@ -164,6 +164,23 @@ static int conv2CheckCounts(const char* text, const void* context, char* item, i
     return fits;
 }
 
+/* Right shifts: the kernel definitions this test writes take -32 to 32. */
+static int conv2CheckShifts(const char* text, const void*, char* item, int itemSize,
+                            char* reason, int reasonSize)
+{
+    int* shifts = NULL;
+    int n = tvekParseIntList(text ? text : "", &shifts);
+    int fits = 1;
+    for (int i = 0; i < n && fits; i++) {
+        if (shifts[i] >= -32 && shifts[i] <= 32) continue;
+        fits = 0;
+        snprintf(item, (size_t)itemSize, "%d", shifts[i]);
+        snprintf(reason, (size_t)reasonSize, "a kernel's right shift is -32 to 32");
+    }
+    tvekFreeIntList(shifts);
+    return fits;
+}
+
 static int conv2ReadParms(const char* name, tvekTimingDataSet* ds)
 {
     int k = 0;
@@ -189,7 +206,8 @@ static int conv2ReadParms(const char* name, tvekTimingDataSet* ds)
         return 0;
     }
     if (conv2Defaults[k].shifts) {
-        if (!tvekReadText(text, (int)sizeof text - 1, "nShiftR", conv2Defaults[k].shifts, ""))
+        if (!tstReadBoundText(text, (int)sizeof text - 1, "nShiftR", conv2Defaults[k].shifts,
+                              "", tvekReadText, conv2CheckShifts, NULL))
             return 0;
         n = conv2Min(n, tvekParseIntList(text, &conv2Shifts));
     }
