@@ -89,6 +89,15 @@ static int perfParseCombineList(const char* text, int** list)
 
 static int conv2Min(int a, int b) { return a < b ? a : b; }
 
+/* An empty list is a legal answer that leaves nothing to time: named. */
+static int conv2Chosen(int count, const char* key)
+{
+    if (count > 0) return 1;
+    tstWrite(TW_RUN | TW_CON | TW_LST, "%s: nothing was chosen, so there is no kernel to time\n",
+             key);
+    return 0;
+}
+
 /* What a kernel size costs the test while it makes one set of kernels. */
 typedef struct {
     int separable;   /* a row kernel of the columns and a column kernel of the rows */
@@ -200,16 +209,13 @@ static int conv2ReadParms(const char* name, tvekTimingDataSet* ds)
                           tvekReadText, conv2CheckSizes, &cost))
         return 0;
     int n = tvekParseIntPairs(text, &conv2Cols, &conv2Rows);
-    if (n == 0) {
-        tstWrite(TW_RUN | TW_CON | TW_LST,
-                 "kernelSize: nothing was chosen, so there is no kernel to time\n");
-        return 0;
-    }
+    if (!conv2Chosen(n, "kernelSize")) return 0;
     if (conv2Defaults[k].shifts) {
         if (!tstReadBoundText(text, (int)sizeof text - 1, "nShiftR", conv2Defaults[k].shifts,
                               "", tvekReadText, conv2CheckShifts, NULL))
             return 0;
         n = conv2Min(n, tvekParseIntList(text, &conv2Shifts));
+        if (!conv2Chosen(n, "nShiftR")) return 0;
     }
     if (conv2Defaults[k].counts) {
         cost.cols = conv2Cols;
@@ -219,15 +225,12 @@ static int conv2ReadParms(const char* name, tvekTimingDataSet* ds)
                               "", tvekReadText, conv2CheckCounts, &cost))
             return 0;
         n = conv2Min(n, tvekParseIntList(text, &conv2Counts));
-        if (n == 0) {
-            tstWrite(TW_RUN | TW_CON | TW_LST,
-                     "nKernels: nothing was chosen, so there is no kernel to time\n");
-            return 0;
-        }
+        if (!conv2Chosen(n, "nKernels")) return 0;
         if (!tvekReadText(text, (int)sizeof text - 1, "combineMethod", conv2Defaults[k].methods,
                           ""))
             return 0;
         n = conv2Min(n, perfParseCombineList(text, &conv2Methods));
+        if (!conv2Chosen(n, "combineMethod")) return 0;
     }
     return n;
 }

@@ -545,16 +545,24 @@ endforeach()
 # (the test ended with no line naming kernelSize, crashed on the kernel's
 # byte count, said "Out of memory", or failed on the count's refusal), as
 # are right shifts the kernel definitions do not take (the test ended
-# after "Bad lexem in kernel definition").
+# after "Bad lexem in kernel definition"); an empty list is named (the
+# test ended with no line).
 foreach(row "size_word|vekConvolve2D|kernelSize=2147483647|a kernel size is written CxR"
             "side|vekConvolveSep2D|kernelSize=-2147483648x3|a kernel side is 1 or more"
             "values|vekConvolve2DFP|kernelSize=2147483647x2147483647|a kernel of that size takes 8 bytes a value"
             "count_max|vekConvolve2D|nKernels=2147483647|a 2-D convolution takes 1 to 3 kernels"
             "count_0|vekConvolve2DFP|nKernels=0|a 2-D convolution takes 1 to 3 kernels"
-            "shift|vekConvolveSep2D|nShiftR=2147483647|a kernel's right shift is -32 to 32")
+            "shift|vekConvolveSep2D|nShiftR=2147483647|a kernel's right shift is -32 to 32"
+            "method_empty|vekConvolve2DFP|combineMethod=|")
   string(REPLACE "|" ";" row "${row}")
   list(POP_FRONT row name function setting text)
-  vektest_says(NAME limits_conv_timing_${name} TEXT "${setting} is refused: ${text}"
+  if(text)
+    set(text "${setting} is refused: ${text}")
+  else()
+    string(REGEX REPLACE "=.*" "" key "${setting}")
+    set(text "${key}: nothing was chosen, so there is no kernel to time")
+  endif()
+  vektest_says(NAME limits_conv_timing_${name} TEXT "${text}"
                ARGS ${LIMITS_BATCH} -s says_limits_conv_timing_${name}.sum -S cmtconv2
                     -f ${function} -T perfTest ${LIMITS_TIMING} -D ${setting})
   set_tests_properties(says_limits_conv_timing_${name} PROPERTIES
