@@ -243,8 +243,10 @@ void tvekNamedKernelValues(int filter, int nCols, int nRows, float* values, int*
 
 static float* allocFloats(int64_t count, int line)
 {
-    int64_t bytes = count * (int64_t)sizeof(float);
-    return (float*)tstmAlloc(bytes > INT_MAX ? -1 : (int)bytes, KERNEL_ALLOC_SOURCE, line);
+    /* count may be the product of two sides of up to INT_MAX each. */
+    if (count > INT_MAX / (int64_t)sizeof(float))
+        return (float*)tstmAlloc(-1, KERNEL_ALLOC_SOURCE, line);
+    return (float*)tstmAlloc((int)(count * (int64_t)sizeof(float)), KERNEL_ALLOC_SOURCE, line);
 }
 
 static void badKernelWord(const std::string& word)

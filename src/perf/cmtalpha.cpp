@@ -95,9 +95,15 @@ static void alphaToken(const char* text, int index, char* item, int itemSize)
     }
 }
 
+/* The channels libvek composites in an image: all but the alpha channel
+   (the test's images have no channel of interest). */
+static int alphaColourChannels(int channels, int alpha) { return channels - (alpha ? 1 : 0); }
+
 /* Channel counts (aN: N channels, the last alpha) the library can lay out:
    1 or more, and an image of each size read, in the widest depth read, of
-   that many channels within the 2 GB this test allows. */
+   that many channels within the 2 GB this test allows. Where the data set's
+   images have an alpha channel the test gives B and the destination these
+   counts, and libvek refuses operands of differing colour channels. */
 static int alphaCheckChannels(const char* text, const void* context, char* item, int itemSize,
                               char* reason, int reasonSize)
 {
@@ -125,6 +131,19 @@ static int alphaCheckChannels(const char* text, const void* context, char* item,
                      "an image of %dx%d pixels of %lld channels of %d bits passes the 2 GB this"
                      " test allows, counting 128 bytes of padding a row",
                      ds->widths[k], ds->heights[k], channels, depthBits);
+        }
+        tvekTimingDataSet image;
+        tvekDataSetCopy(ds, &image);
+        tvekSetChannelSet(&image, -1, codes[i]);
+        const int colours = alphaColourChannels(image.nChannels, image.alphaChannel);
+        for (int k = 0; k < ds->nChannelSets && k < 7 && fits; k++) {
+            const int setColours = alphaColourChannels(ds->setChannels[k], ds->setAlpha[k]);
+            if (ds->setAlpha[k] == 0 || setColours == colours) continue;
+            fits = 0;
+            snprintf(reason, (size_t)reasonSize,
+                     "libvek composites images of as many channels besides the alpha channel,"
+                     " and the images of %d channels with alpha have %d",
+                     ds->setChannels[k], setColours);
         }
     }
     tvekFreeParsedList(codes);

@@ -11,6 +11,7 @@
 #include "cm_tile.h"
 #include "tst.h"
 
+#include <stdint.h>
 #include <stdio.h>
 #include <string.h>
 
@@ -88,6 +89,107 @@ static int perfParseCombineList(const char* text, int** list)
 
 static int conv2Min(int a, int b) { return a < b ? a : b; }
 
+/* An empty list is a legal answer that leaves nothing to time: named. */
+static int conv2Chosen(int count, const char* key)
+{
+    if (count > 0) return 1;
+    tstWrite(TW_RUN | TW_CON | TW_LST, "%s: nothing was chosen, so there is no kernel to time\n",
+             key);
+    return 0;
+}
+
+/* What a kernel size costs the test while it makes one set of kernels. */
+typedef struct {
+    int separable;   /* a row kernel of the columns and a column kernel of the rows */
+    int tempBytes;   /* bytes a value of the copies the test holds while it makes a kernel */
+    const int* cols; /* with nKernels: the sizes read, paired by position */
+    const int* rows;
+    int nSizes;
+} conv2Cost;
+
+static int64_t conv2Values(const conv2Cost* cost, int cols, int rows)
+{
+    if (cost->separable) return cols > rows ? cols : rows;
+    return (int64_t)cols * rows;
+}
+
+/* Kernel sizes CxR: sides of 1 or more, and each kernel's values, as the
+   test makes them (its own copies and the library's of 4 bytes a value),
+   within the 2 GB this test allows. */
+static int conv2CheckSizes(const char* text, const void* context, char* item, int itemSize,
+                           char* reason, int reasonSize)
+{
+    const conv2Cost* cost = (const conv2Cost*)context;
+    int *cols = NULL, *rows = NULL;
+    int n = tvekParseIntPairs(text ? text : "", &cols, &rows);
+    int fits = 1;
+    if (n == 0 && text && text[strspn(text, " \t,")] != '\0') {
+        fits = 0;
+        snprintf(item, (size_t)itemSize, "%s", text);
+        snprintf(reason, (size_t)reasonSize, "a kernel size is written CxR, such as 3x3");
+    }
+    for (int i = 0; i < n && fits; i++) {
+        snprintf(item, (size_t)itemSize, "%dx%d", cols[i], rows[i]);
+        if (cols[i] < 1 || rows[i] < 1) {
+            fits = 0;
+            snprintf(reason, (size_t)reasonSize, "a kernel side is 1 or more");
+        } else if (conv2Values(cost, cols[i], rows[i]) > INT32_MAX / (cost->tempBytes + 4)) {
+            fits = 0;
+            snprintf(reason, (size_t)reasonSize,
+                     "a kernel of that size takes %d bytes a value while it is made, more than"
+                     " the 2 GB this test allows",
+                     cost->tempBytes + 4);
+        }
+    }
+    tvekFreeIntPairs(cols, rows);
+    return fits;
+}
+
+/* Kernel counts: the 2-D convolutions take 1 to 3 kernels; the library's
+   copies of the kernels (4 bytes a value) and the copies of one being made
+   within the 2 GB this test allows. */
+static int conv2CheckCounts(const char* text, const void* context, char* item, int itemSize,
+                            char* reason, int reasonSize)
+{
+    const conv2Cost* cost = (const conv2Cost*)context;
+    int* counts = NULL;
+    int n = tvekParseIntList(text ? text : "", &counts);
+    int fits = 1;
+    for (int i = 0; i < n && fits; i++) {
+        snprintf(item, (size_t)itemSize, "%d", counts[i]);
+        if (counts[i] < 1 || counts[i] > 3) {
+            fits = 0;
+            snprintf(reason, (size_t)reasonSize, "a 2-D convolution takes 1 to 3 kernels");
+        } else if (i < cost->nSizes
+                   && conv2Values(cost, cost->cols[i], cost->rows[i])
+                          > INT32_MAX / (4 * counts[i] + cost->tempBytes)) {
+            fits = 0;
+            snprintf(reason, (size_t)reasonSize,
+                     "%d kernels of %dx%d pass the 2 GB this test allows", counts[i],
+                     cost->cols[i], cost->rows[i]);
+        }
+    }
+    tvekFreeIntList(counts);
+    return fits;
+}
+
+/* Right shifts: the kernel definitions this test writes take -32 to 32. */
+static int conv2CheckShifts(const char* text, const void*, char* item, int itemSize,
+                            char* reason, int reasonSize)
+{
+    int* shifts = NULL;
+    int n = tvekParseIntList(text ? text : "", &shifts);
+    int fits = 1;
+    for (int i = 0; i < n && fits; i++) {
+        if (shifts[i] >= -32 && shifts[i] <= 32) continue;
+        fits = 0;
+        snprintf(item, (size_t)itemSize, "%d", shifts[i]);
+        snprintf(reason, (size_t)reasonSize, "a kernel's right shift is -32 to 32");
+    }
+    tvekFreeIntList(shifts);
+    return fits;
+}
+
 static int conv2ReadParms(const char* name, tvekTimingDataSet* ds)
 {
     int k = 0;
@@ -99,22 +201,36 @@ static int conv2ReadParms(const char* name, tvekTimingDataSet* ds)
                          "no,yes", "no,64x64"))
         return 0;
     char text[1024];
-    if (!tvekReadText(text, (int)sizeof text - 1, "kernelSize", conv2Defaults[k].sizes, ""))
+    /* Integer kernels are made from float, int and byte copies of their
+       values; float kernels from one float copy. */
+    conv2Cost cost = {conv2Defaults[k].counts == NULL, conv2Defaults[k].shifts ? 9 : 4, NULL,
+                      NULL, 0};
+    if (!tstReadBoundText(text, (int)sizeof text - 1, "kernelSize", conv2Defaults[k].sizes, "",
+                          tvekReadText, conv2CheckSizes, &cost))
         return 0;
     int n = tvekParseIntPairs(text, &conv2Cols, &conv2Rows);
+    if (!conv2Chosen(n, "kernelSize")) return 0;
     if (conv2Defaults[k].shifts) {
-        if (!tvekReadText(text, (int)sizeof text - 1, "nShiftR", conv2Defaults[k].shifts, ""))
+        if (!tstReadBoundText(text, (int)sizeof text - 1, "nShiftR", conv2Defaults[k].shifts,
+                              "", tvekReadText, conv2CheckShifts, NULL))
             return 0;
         n = conv2Min(n, tvekParseIntList(text, &conv2Shifts));
+        if (!conv2Chosen(n, "nShiftR")) return 0;
     }
     if (conv2Defaults[k].counts) {
-        if (!tvekReadText(text, (int)sizeof text - 1, "nKernels", conv2Defaults[k].counts, ""))
+        cost.cols = conv2Cols;
+        cost.rows = conv2Rows;
+        cost.nSizes = n;
+        if (!tstReadBoundText(text, (int)sizeof text - 1, "nKernels", conv2Defaults[k].counts,
+                              "", tvekReadText, conv2CheckCounts, &cost))
             return 0;
         n = conv2Min(n, tvekParseIntList(text, &conv2Counts));
+        if (!conv2Chosen(n, "nKernels")) return 0;
         if (!tvekReadText(text, (int)sizeof text - 1, "combineMethod", conv2Defaults[k].methods,
                           ""))
             return 0;
         n = conv2Min(n, perfParseCombineList(text, &conv2Methods));
+        if (!conv2Chosen(n, "combineMethod")) return 0;
     }
     return n;
 }

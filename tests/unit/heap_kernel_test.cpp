@@ -126,6 +126,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"r=3,c", -115, "createConvParms: Bad lexem in kernel definition: c."},
         BadCase{"n=3", -115, "createConvParms: Bad lexem in kernel definition: n."},
         BadCase{"ncols nrows 2 -1", -115, "createConvParms: Bad lexem in kernel definition: -1."},
+        // Sides whose values pass what one block may take (their byte count
+        // passes 64 bits).
+        BadCase{"c=2147483647,r=2147483647", -104, ""},
         // The library refuses an anchor outside the kernel.
         BadCase{"c=3,r=3,ax=5,v=1", -103, "createConvKernel: Bad data or no memory"}));
 

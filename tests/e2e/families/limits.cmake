@@ -468,3 +468,27 @@ foreach(row "tiles|vekComputeHisto|tiles=-1|tiles=-1 is refused: the tile -1x0 h
   set_tests_properties(says_limits_hist_timing_${name} PROPERTIES
                        FAIL_REGULAR_EXPRESSION "FAIL;[Mm]emory;tiles=64x64 is refused")
 endforeach()
+
+# The convolution timing's kernel sizes and counts: a size that is no CxR
+# pair or has a side below 1, sides whose values pass 2 GB, and counts the
+# 2-D convolutions refuse (outside 1 to 3) are refused at their question
+# (the test ended with no line naming kernelSize, crashed on the kernel's
+# byte count, said "Out of memory", or failed on the count's refusal), as
+# are right shifts the kernel definitions do not take (the test ended
+# after "Bad lexem in kernel definition"); an empty list is named (the
+# test ended with no line).
+limits_says(conv_timing "FAIL;[Mm]emory;Access violation;Bad lexem" ARGS -S cmtconv2 -T perfTest ${LIMITS_TIMING} ROWS
+  "size_word|kernelSize=2147483647 is refused: a kernel size is written CxR|-f|vekConvolve2D|-D|kernelSize=2147483647"
+  "side|kernelSize=-2147483648x3 is refused: a kernel side is 1 or more|-f|vekConvolveSep2D|-D|kernelSize=-2147483648x3"
+  "values|kernelSize=2147483647x2147483647 is refused: a kernel of that size takes 8 bytes a value|-f|vekConvolve2DFP|-D|kernelSize=2147483647x2147483647"
+  "count_max|nKernels=2147483647 is refused: a 2-D convolution takes 1 to 3 kernels|-f|vekConvolve2D|-D|nKernels=2147483647"
+  "count_0|nKernels=0 is refused: a 2-D convolution takes 1 to 3 kernels|-f|vekConvolve2DFP|-D|nKernels=0"
+  "shift|nShiftR=2147483647 is refused: a kernel's right shift is -32 to 32|-f|vekConvolveSep2D|-D|nShiftR=2147483647"
+  "method_empty|combineMethod: nothing was chosen, so there is no kernel to time|-f|vekConvolve2DFP|-D|combineMethod=")
+
+# The alpha timing's channel counts for B and the destination whose
+# channels besides alpha differ from the images' own are refused at their
+# question (the test failed after libvek refused the differing channels).
+limits_says(alpha_differ "FAIL|VEK Error" ARGS -S cmtalpha -f vekAlphaComposite -T perfTest ${LIMITS_TIMING} ROWS
+  "srcB_nChannels|srcB_nChannels=a5 is refused: libvek composites images of as many channels besides the alpha channel, and the images of 4 channels with alpha have 3|-D|srcB_nChannels=a5"
+  "dst_nChannels|dst_nChannels=2 is refused: libvek composites|-D|dst_nChannels=2")
