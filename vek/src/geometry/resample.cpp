@@ -1352,9 +1352,35 @@ bool runWholeRows(const VekImage* src, const VekImage* dst, const Plan& p,
     return true;
 }
 
+/* A tiled source is read through, every source row the destination rows
+ * take over the columns they take, before anything is written: a tile that
+ * cannot be had then refuses the call (raised) with every output as it was.
+ * Each row is read once, as the row-once path reads it. */
+bool sourceReadable(vk::Walk& walk, const VekImage* src, const Plan& p)
+{
+    if (!src->tileInfo) return true;
+    int lo = INT32_MAX, hi = INT32_MIN;
+    for (int x = 0; x < (int)p.ax.first.size(); x++) {
+        if (p.ax.lo(x) > p.ax.hi(x)) continue;
+        lo = std::min(lo, p.ax.lo(x));
+        hi = std::max(hi, p.ax.hi(x));
+    }
+    if (lo > hi) return true;
+    std::vector<int> rows(p.ay.idx);
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    vk::RowReader reader(walk.tiles(), src);
+    std::vector<double> line((size_t)hi - lo + 1);
+    for (int c : p.srcChannels)
+        for (int r : rows)
+            if (!reader.read(r, lo, hi - lo + 1, c, line.data())) return false;
+    return true;
+}
+
 void run(vk::Walk& walk, const VekImage* src, const VekImage* dst, const Plan& p)
 {
     if (runWholeRows(src, dst, p, walk.op(0).channels)) return;
+    if (!sourceReadable(walk, src, p)) return;
     if (runRowsOnce(walk, src, dst, p)) return;
     vk::RowReader reader(walk.tiles(), src);
     int maxRows = 0;
