@@ -380,19 +380,10 @@ limits_says(scalefp "" ARGS -f vekScaleFP -T t_ScaleFP -D IniRand=0
 # Mirror images that libvek cannot lay out in 2 GB end the test without a
 # result after a line that names the sides (it blamed memory: "Not enough
 # memory for image header..." after libvek's own refusal).
-foreach(row "cdamirro|widthSrc=2147483647|widthSrc=2147483647 and heightSrc=493"
-            "ceamirro|widthSrcB=2147483647|widthSrcB=2147483647 and heightSrcB=493")
-  string(REPLACE "|" ";" row "${row}")
-  list(GET row 0 source)
-  list(GET row 1 setting)
-  list(GET row 2 text)
-  vektest_says(NAME limits_mirror_2gb_${source}
-               TEXT "${text} make an image of [^\n]* larger than 2 GB: libvek cannot make it\n.*-Test Algorithm_Mirror ended without a result"
-               ARGS ${LIMITS_BATCH} -s says_limits_mirror_2gb_${source}.sum -S ${source}
-                    -T Algorithm_Mirror -D "Random_Param=N$<SEMICOLON>${setting}")
-  set_tests_properties(says_limits_mirror_2gb_${source} PROPERTIES
-                       FAIL_REGULAR_EXPRESSION "Not enough memory")
-endforeach()
+limits_says(mirror_2gb "Not enough memory" ARGS -T Algorithm_Mirror -D Random_Param=N
+            ENDS " make an image of [^\n]* larger than 2 GB: libvek cannot make it\n.*-Test Algorithm_Mirror ended without a result" ROWS
+  "cdamirro|widthSrc=2147483647 and heightSrc=493|-S|cdamirro|-D|widthSrc=2147483647"
+  "ceamirro|widthSrcB=2147483647 and heightSrcB=493|-S|ceamirro|-D|widthSrcB=2147483647")
 
 # Bit reduction's noise outside 0 to 100 percent, which libvek refuses, is
 # refused at its question with the rule (it was asked again silently).
@@ -403,18 +394,9 @@ vektest_says(NAME limits_reducebits_noise
 
 # A timing size of no pixels, which libvek refuses, is refused at its
 # question (the test failed on libvek's status).
-foreach(row "size|-f$<SEMICOLON>vekContrastStretch|size=0x64"
-            "dib_size|-f$<SEMICOLON>vekTranslateDIB|DIB_size=0x64")
-  string(REPLACE "|" ";" row "${row}")
-  list(GET row 0 name)
-  list(GET row 1 select)
-  list(GET row 2 setting)
-  vektest_says(NAME limits_timing_${name}
-               TEXT "${setting} is refused: an image side is 1 or more"
-               ARGS ${LIMITS_BATCH} -s says_limits_timing_${name}.sum ${select} -T perfTest
-                    ${LIMITS_TIMING} -D ${setting})
-  set_tests_properties(says_limits_timing_${name} PROPERTIES FAIL_REGULAR_EXPRESSION "FAIL")
-endforeach()
+limits_says(timing "FAIL" ARGS -T perfTest ${LIMITS_TIMING} ROWS
+  "size|size=0x64 is refused: an image side is 1 or more|-f|vekContrastStretch|-D|size=0x64"
+  "dib_size|DIB_size=0x64 is refused: an image side is 1 or more|-f|vekTranslateDIB|-D|DIB_size=0x64")
 
 # The threshold test's ROI offset below 0 or side below 1, which libvek
 # refuses, is refused at its question (the test failed on the refusal).
@@ -456,18 +438,11 @@ limits_says(demo_text "FAIL;memory" ARGS -f vekAbs -c Demo -D FuncParms=y ROWS
 # though the size was typed); an empty table-size list is named (the test
 # ended with no line); the depth check's 32s look-up tables are said to
 # pass 2 GB (the test said "Out of memory").
-foreach(row "tiles|vekComputeHisto|tiles=-1|tiles=-1 is refused: the tile -1x0 has a side below 1"
-            "tile_store|vekComputeHisto|size=16400x16400|size 16400x16400 and tiles 64x64: the tiles of an image of that size, of 48 bits a pixel, take more than an int counts"
-            "lut_num|vekContrastStretch|lut_num=|lut_num: nothing was chosen, so there is no case to time"
-            "check_32s|vekComputeHisto|accuracy=-1|Look-up tables of 2147483647 entries \\(32s\\) pass the 2 GB a block this test allows: none is made")
-  string(REPLACE "|" ";" row "${row}")
-  list(POP_FRONT row name function setting text)
-  vektest_says(NAME limits_hist_timing_${name} TEXT "${text}"
-               ARGS ${LIMITS_BATCH} -s says_limits_hist_timing_${name}.sum -f ${function}
-                    -T perfTest ${LIMITS_TIMING} -D ${setting})
-  set_tests_properties(says_limits_hist_timing_${name} PROPERTIES
-                       FAIL_REGULAR_EXPRESSION "FAIL;[Mm]emory;tiles=64x64 is refused")
-endforeach()
+limits_says(hist_timing "FAIL;[Mm]emory;tiles=64x64 is refused" ARGS -T perfTest ${LIMITS_TIMING} ROWS
+  "tiles|tiles=-1 is refused: the tile -1x0 has a side below 1|-f|vekComputeHisto|-D|tiles=-1"
+  "tile_store|size 16400x16400 and tiles 64x64: the tiles of an image of that size, of 48 bits a pixel, take more than an int counts|-f|vekComputeHisto|-D|size=16400x16400"
+  "lut_num|lut_num: nothing was chosen, so there is no case to time|-f|vekContrastStretch|-D|lut_num="
+  "check_32s|Look-up tables of 2147483647 entries \\(32s\\) pass the 2 GB a block this test allows: none is made|-f|vekComputeHisto|-D|accuracy=-1")
 
 # The convolution timing's kernel sizes and counts: a size that is no CxR
 # pair or has a side below 1, sides whose values pass 2 GB, and counts the
