@@ -627,6 +627,54 @@ INSTANTIATE_TEST_SUITE_P(Layouts, Tiled, ::testing::Values(
     TileCase{VEK_DEPTH_32S, 3, 0, VEKWALK_PIX, 32, 8, 8, 64, 64, true, true},
     TileCase{VEK_DEPTH_32F, 1, 0, VEKWALK_PLANE, 8, 16, 16, 8, 24, true, true}));
 
+// A rank window of many rows over a tiled source: the results of the plain
+// images, and each source row read about once as the window moves down (not
+// once for every window row of every result row).
+struct TallWindowCase { int filter; int tiling; };
+
+class TallWindow : public VekQuietTest, public ::testing::WithParamInterface<TallWindowCase> {};
+
+TEST_P(TallWindow, TiledImagesGiveThePlainResultsReadingEachSourceRowAboutOnce)
+{
+    const TallWindowCase& k = GetParam();
+    const TileCase c{VEK_DEPTH_8U, 3, 0, VEKWALK_PIX, 4, 8, 8, 8, 8, false, false};
+    const int nCols = 3, nRows = 41, ax = 1, ay = 20;
+    auto filter = [&](const VekImage* src, VekImage* dst) {
+        if (k.filter == 0) vekMaxFilter(src, dst, nCols, nRows, ax, ay);
+        else vekMedianFilter(src, dst, nCols, nRows, ax, ay);
+    };
+    Scene plain = makeScene(c);
+    filter(plain.src, plain.dst);
+    ASSERT_EQ(vekGetErrStatus(), 0);
+
+    Scene s = makeScene(c);
+    Store srcStore, dstStore;
+    VekImage* src = (k.tiling & 1) ? tiledTwin(s.src, srcStore, 8, 8) : s.src;
+    VekImage* dst = (k.tiling & 2) ? tiledTwin(s.dst, dstStore, 8, 8) : s.dst;
+    gOpenNow = 0;
+    filter(src, dst);
+    EXPECT_EQ(vekGetErrStatus(), 0);
+    if (k.tiling & 2) untile(dst, s.dst);
+    EXPECT_TRUE(sameElements(s.dst, plain.dst));
+    EXPECT_EQ(gOpenNow, 0);
+    EXPECT_EQ(srcStore.errors + dstStore.errors, 0);
+    if (k.tiling == 1) {
+        // At most a tile across for each row the windows reach (the source's
+        // edge rows stand for those beyond it); a window's every row for each
+        // result row took 794.
+        const int rows = s.dst->height + nRows - 1;
+        EXPECT_LE(srcStore.takes, srcStore.across * rows) << "tile reads";
+    }
+    if (k.tiling & 1) freeTwin(src);
+    if (k.tiling & 2) freeTwin(dst);
+    freeScene(s);
+    freeScene(plain);
+}
+
+INSTANTIATE_TEST_SUITE_P(Filters, TallWindow, ::testing::Values(
+    TallWindowCase{0, 1}, TallWindowCase{0, 2}, TallWindowCase{0, 3},
+    TallWindowCase{1, 1}, TallWindowCase{1, 2}, TallWindowCase{1, 3}));
+
 TEST_F(Walker, TiledMasksSelectLikePlainOnes)
 {
     TileCase c{VEK_DEPTH_8U, 3, 0, VEKWALK_PIX, 4, 8, 8, 8, 8, true, true};

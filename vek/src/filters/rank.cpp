@@ -467,10 +467,10 @@ void filterSpans(vk::Walk& walk, const VekImage* src, const VekImage* dst, const
     const std::vector<int> channels = walk.op(0).channels;
     const int nch = src->nChannels;
     /* A span on the row below the last one's, over the same columns and
-     * channel, keeps the rows they share and reads one; not where the
-     * images' data overlap (an in-place call reaches here with a copy of
-     * its source, but a destination may still share bytes with it) or
-     * either image is tiled. */
+     * channel, keeps the rows they share and reads one, tiled or not: the
+     * rows kept are copies of a source the call does not write (an in-place
+     * call reaches here with a copy of its source).  apart: plain images
+     * whose data do not overlap, which the stripes below need. */
     const bool apart = !src->tileInfo && !dst->tileInfo && src->imageData && dst->imageData
                        && (src->imageData + src->imageSize <= dst->imageData
                            || dst->imageData + dst->imageSize <= src->imageData);
@@ -558,7 +558,7 @@ void filterSpans(vk::Walk& walk, const VekImage* src, const VekImage* dst, const
         counted = false;
         for (int r = first; r < nRows; r++)
             if (!read(r)) return;
-        held = apart;
+        held = true;
         heldX0 = x0;
         heldY0 = y0;
         heldPixels = pixels;
@@ -701,6 +701,8 @@ void rankRunWalk(vk::Call& call, vk::Walk& walk, const VekImage* srcImage,
         VEK_RAISE(call, vk::kStsNoMem, "no memory for the filter's window");
         return;
     }
+    /* An image whose one channel is its alpha channel has none to write. */
+    if (walk.op(0).channels.empty()) return;
     if (srcImage->depth == VEK_DEPTH_1U) {
         Rows<uint8_t> rows;
         if (!reserve(call, rows, K, piece, 1, nCols, nRows)) return;

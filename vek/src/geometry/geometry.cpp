@@ -200,6 +200,8 @@ VEK_ENTRY {
     if (mirrorWholePixels(srcImage, dstImage, rs, rd, f)) return;
     const std::vector<int> channels = vk::walkedChannels(srcImage);
     const int n = (int)channels.size();
+    /* An image whose one channel is its alpha channel has none to write. */
+    if (n == 0) return;
 
     std::vector<uint8_t> sel;
     if (srcImage->maskROI) {

@@ -109,6 +109,8 @@ VEK_ENTRY {
     const std::vector<int> sch = vk::walkedChannels(srcImage);
     const std::vector<int> dch = vk::walkedChannels(dstImage);
     const int nq = (int)sch.size();
+    /* An image whose one channel is its alpha channel has none to write. */
+    if (nq == 0 || dch.empty()) return;
 
     auto inside = [&](double x, double y) {
         return x >= xMin && x <= xMax && y >= yMin && y <= yMax;

@@ -353,6 +353,8 @@ __attribute__((target("avx2"))) void sampleRunAvx2(const SampleGrid& grid, bool 
  * sampling of a packed grid take the AVX form where the processor has it. */
 template <class T, class P, class Fn> void sampleRunFor(int mode, int channels, bool packed, Fn fn)
 {
+    /* An image whose one channel is its alpha channel has none to sample. */
+    if (channels <= 0) return;
     auto byChannels = [&](auto kind) {
         constexpr int kMode = decltype(kind)::value;
         if (kMode != kInterpNearest && cpuHas(CpuUnit::Avx2) && packed) {
