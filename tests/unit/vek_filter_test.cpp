@@ -638,6 +638,30 @@ INSTANTIATE_TEST_SUITE_P(
                       SepWideCase{"32s saturates above", S32, kI32Max, kI32Max},
                       SepWideCase{"32s saturates below", S32, kI32Min, kI32Min}));
 
+// Kernels of several rows and columns add products into one combined
+// weight: four of the largest ints' products pass 64 bits. Such a pair is
+// refused and nothing is written (the sum had wrapped).
+TEST_F(VekTest, SepCombinedWeightsPast64BitsAreRefused)
+{
+    VekImage* s = square(S32, 1, 1, {});
+    VekImage* d = square(S32, 7, 7, {});
+    const int v[] = {INT_MAX, INT_MAX, INT_MAX, INT_MAX};
+    VekConvKernel* x = vekCreateConvKernel(2, 2, 0, 0, v, 0);
+    VekConvKernel* y = vekCreateConvKernel(2, 2, 0, 0, v, 0);
+    const std::vector<char> before = bytesOf(d);
+    vekConvolveSep2D(s, d, x, y);
+    EXPECT_EQ(vekGetErrStatus(), -5);
+    EXPECT_TRUE(before == bytesOf(d));
+    // Two products in a cell stay within 64 bits, and the call runs.
+    const int two[] = {INT_MAX, 0, 0, INT_MAX};
+    VekConvKernel* z = vekCreateConvKernel(2, 2, 0, 0, two, 62);
+    vekSetErrStatus(0);
+    vekConvolveSep2D(s, d, z, y);
+    EXPECT_EQ(vekGetErrStatus(), 0);
+    release({s, d});
+    for (VekConvKernel* k : {x, y, z}) vekDeleteConvKernel(k);
+}
+
 // The shift is read from the kernel record at each call.
 TEST_F(VekTest, Conv2DReadsTheShiftAtTheCall)
 {

@@ -205,15 +205,25 @@ bool separableWindow(vk::Call& call, const K* xKernel, const K* yKernel, Window&
     const size_t n = (size_t)win.nCols * win.nRows;
     std::vector<typename std::conditional<std::is_same<V, float>::value, double, int64_t>::type>
         w(n, 0);
+    /* A product of two int values fits in 64 bits; where kernels of several
+     * rows and columns add products into one cell, the sum may not. */
+    bool wide = false;
     for (int i1 = 0; i1 < a->nRows; i1++)
         for (int j1 = 0; j1 < a->nCols; j1++) {
             const auto va = a->values[i1 * a->nCols + j1];
             if (va == 0) continue;
             for (int i2 = 0; i2 < b->nRows; i2++)
-                for (int j2 = 0; j2 < b->nCols; j2++)
-                    w[(size_t)(i1 + i2) * win.nCols + j1 + j2] +=
-                        (decltype(w[0] + 0))va * b->values[i2 * b->nCols + j2];
+                for (int j2 = 0; j2 < b->nCols; j2++) {
+                    auto& cell = w[(size_t)(i1 + i2) * win.nCols + j1 + j2];
+                    const auto p = (decltype(w[0] + 0))va * b->values[i2 * b->nCols + j2];
+                    if constexpr (std::is_same<V, float>::value) cell += p;
+                    else wide |= __builtin_add_overflow(cell, p, &cell);
+                }
         }
+    if (wide) {
+        VEK_RAISE(call, vk::kStsBadArg, "the kernels' combined values pass 64 bits");
+        return false;
+    }
     if constexpr (std::is_same<V, float>::value) {
         win.wf = std::move(w);
         /* A row and a column kernel (in either order) filter as two
