@@ -56,10 +56,8 @@ const InplaceCase kInplaceCases[] = {
 class InplaceCall : public VekTest,
                 public ::testing::WithParamInterface<std::tuple<InplaceCase, int>> {};
 
-TEST_P(InplaceCall, EqualsASeparateDestinationWithTheSourceContents)
+void expectInPlaceAsSeparate(const InplaceCase& k, int depth)
 {
-    const InplaceCase& k = std::get<0>(GetParam());
-    const int depth = std::get<1>(GetParam());
     const int w = 21, h = 15;
     VekImage* img = image(1, depth, w, h);
     VekImage* sep = image(1, depth, w, h);
@@ -82,6 +80,23 @@ TEST_P(InplaceCall, EqualsASeparateDestinationWithTheSourceContents)
                               << get(sep, x, y);
     EXPECT_EQ(0, differences);
     release({img, sep});
+}
+
+TEST_P(InplaceCall, EqualsASeparateDestinationWithTheSourceContents)
+{
+    expectInPlaceAsSeparate(std::get<0>(GetParam()), std::get<1>(GetParam()));
+}
+
+// The cross-correlation has no 1u; its windows reach rows above and below.
+TEST_F(VekTest, NormCrossCorrInPlaceEqualsASeparateDestination)
+{
+    VekImage* tpl = image(1, U8, 5, 5);
+    for (int y = 0; y < 5; y++)
+        for (int x = 0; x < 5; x++) put(tpl, x, y, 0, inplaceValues[y * 5 + x] * 40 + 7);
+    expectInPlaceAsSeparate(
+        {"normcrosscorr", [tpl](const VekImage* s, VekImage* d) { vekNormCrossCorr(tpl, s, d); }},
+        U8);
+    release({tpl});
 }
 
 INSTANTIATE_TEST_SUITE_P(

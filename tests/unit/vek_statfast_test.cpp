@@ -370,10 +370,8 @@ double statFastScale(int depth)
 }
 
 // The correlation by its definition into want (a copy of dst before the
-// call): exact sums for the integer depths (long double otherwise), a row
-// of outputs computed before it is written (so in place it reads the rows
-// it wrote above).
-void statFastNcc(const VekImage* tpl, VekImage* src, VekImage* want, bool inPlace)
+// call): exact sums for the integer depths (long double otherwise).
+void statFastNcc(const VekImage* tpl, VekImage* src, VekImage* want)
 {
     int sx, sy, sw, sh, dx, dy, dw, dh, tx, ty, tw, th;
     statFastRegion(src, &sx, &sy, &sw, &sh);
@@ -390,7 +388,6 @@ void statFastNcc(const VekImage* tpl, VekImage* src, VekImage* want, bool inPlac
     else
         for (int c = 0; c < src->nChannels; c++)
             if (c != src->alphaChannel - 1) ch.push_back(c);
-    const VekImage* from = inPlace ? want : src;
     const int depth = src->depth;
     std::vector<double> out((size_t)w);
     for (int y = 0; y < h; y++)
@@ -406,7 +403,7 @@ void statFastNcc(const VekImage* tpl, VekImage* src, VekImage* want, bool inPlac
                             int px = sx + x - tw / 2 + j, py = sy + y - th / 2 + i;
                             long double v = px >= 0 && py >= 0 && px < src->width
                                                     && py < src->height
-                                                ? get(from, px, py, c)
+                                                ? get(src, px, py, c)
                                                 : 0;
                             long double t = get(tpl, tx + j, ty + i, c);
                             sts += v * t, sss += v * v, ttt += t * t;
@@ -452,7 +449,7 @@ TEST_P(StatFastNccDepth, MatchesTheDirectSums)
             if (sh.tplRoi) tpl->roi = vekCreateROI(0, 1, 1, sh.tw, sh.th + 5);
             else tpl->roi = vekCreateROI(0, 0, 0, sh.tw, sh.th);
             VekImage* want = vekCloneImage(dst);
-            statFastNcc(tpl, src, want, false);
+            statFastNcc(tpl, src, want);
             if (k.tiled) {
                 TileStore ts(src, 8, 8), td(dst, 16, 8);
                 for (auto p : {std::make_pair(ts.tiled(), src), std::make_pair(td.tiled(), dst)})
@@ -527,7 +524,7 @@ TEST_P(StatFastNccBlocks, MatchTheDirectSums)
         src->maskROI = statFastMask(c.w, c.h, 8);
     }
     VekImage* want = vekCloneImage(dst);
-    statFastNcc(tpl, src, want, false);
+    statFastNcc(tpl, src, want);
     vekNormCrossCorr(tpl, src, dst);
     EXPECT_EQ(0, vekGetErrStatus());
     int bad = 0;
@@ -555,8 +552,9 @@ const StatNccBlockCase kStatNccBlockCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Cases, StatFastNccBlocks, ::testing::ValuesIn(kStatNccBlockCases));
 
-// In place the correlation reads, above each row, the rows it has written.
-TEST_F(StatFast, NccInPlaceReadsTheRowsItWrote)
+// In place the correlation reads the source as it was at the call, never
+// a row it has written (it had read, above each row, the rows it wrote).
+TEST_F(StatFast, NccInPlaceReadsTheSourceAsItWas)
 {
     for (int depth : {U8, S16}) {
         VekImage* img = image(1, depth, 23, 13);
@@ -564,7 +562,7 @@ TEST_F(StatFast, NccInPlaceReadsTheRowsItWrote)
         statFastRandom(img, 41);
         statFastRandom(tpl, 42);
         VekImage* want = vekCloneImage(img);
-        statFastNcc(tpl, want, want, true);
+        statFastNcc(tpl, img, want);
         vekNormCrossCorr(tpl, img, img);
         EXPECT_EQ(0, vekNorm(img, want, VEK_NORM_C)) << depth;
         EXPECT_EQ(0, vekGetErrStatus());

@@ -33,9 +33,10 @@
  * own magnitude (32f), or that might round to another integer (32s), takes
  * the direct sums instead.  32s takes the transform only where its direct
  * double sums are exact integers (the rounded transform then gives the
- * same sums, and so the same results).  In place, and for templates of
- * fewer than kNccTransformMin elements, 32s and 32f keep the direct double
- * sums of each window, in the same order for every layout.
+ * same sums, and so the same results).  For templates of fewer than
+ * kNccTransformMin elements, 32s and 32f keep the direct double sums of
+ * each window, in the same order for every layout.  In place, the windows
+ * read a copy of the source made before anything is written.
  */
 #include <immintrin.h>
 
@@ -173,14 +174,14 @@ constexpr int kNccTransformMin = 25;
 
 /* Fills ring with the th rows from top of columns x0 .. x0 + len - 1 of
  * channel c of img: one row read when the previous span had the same
- * columns and the row above (and roll allows it), else all th rows.
+ * columns and the row above, else all th rows.
  * False once a row could not be read (its error raised); the ring is then
  * of no further use. */
 template <class W>
 bool nccRows(vk::RowReader& src, const VekImage* img, int c, int th, int x0, int len, int top,
-             bool roll, NccRing<W>& w)
+             NccRing<W>& w)
 {
-    const bool same = roll && w.len == len && w.x0 == x0;
+    const bool same = w.len == len && w.x0 == x0;
     if (same && w.top == top) return true;
     if (same && w.top + 1 == top) {
         W* r = w.row(w.head);
@@ -424,7 +425,6 @@ void nccExactSpans(vk::Walk& walk, const VekImage* srcImage, const VekImage* dst
                 tsum[(size_t)q] += tpw[at];
             }
     const double scale = scaleOf<T>();
-    const bool roll = !vk::sharesPixels(srcImage, dstImage);
     const bool masked = srcMask.m || dstMask.m;
     /* Every buffer is had for the longest span (a piece of
      * kWindowSpanPixels pixels at most) before the destination is written;
@@ -455,7 +455,7 @@ void nccExactSpans(vk::Walk& walk, const VekImage* srcImage, const VekImage* dst
         for (int q = 0; q < nc; q++) {
             const int c = channels[q];
             NccRing<W>& w = rings[(size_t)q];
-            if (!nccRows<W>(src, srcImage, c, th, sr.x + s.x - hx, len, sr.y + s.y - hy, roll, w))
+            if (!nccRows<W>(src, srcImage, c, th, sr.x + s.x - hx, len, sr.y + s.y - hy, w))
                 return;
             for (int i = 0; i < th; i++) {
                 rowp[(size_t)i] = w.row((w.head + i) % th);
@@ -780,13 +780,8 @@ bool nccTransformSpans(vk::Walk& walk, const VekImage* srcImage, const std::vect
 }
 
 
-} // namespace
-
-extern "C" {
-
-VEK_API void vekNormCrossCorr(const VekImage* tplImage, const VekImage* srcImage,
-                              VekImage* dstImage)
-VEK_ENTRY {
+void normCrossCorr(const VekImage* tplImage, const VekImage* srcImage, VekImage* dstImage)
+{
     vk::Call call("vekNormCrossCorr");
     if (!tplImage) {
         VEK_RAISE(call, vk::kStsBadArg, "tplImage == NULL");
@@ -848,6 +843,15 @@ VEK_ENTRY {
     srcMask.set(srcImage->maskROI);
     dstMask.set(dstImage->maskROI);
     if (w <= 0 || h <= 0) return;
+    /* In place: the windows read a copy, never a row already written, and a
+     * source tile that cannot be had refuses the call before anything is. */
+    if (vk::sharesPixels(srcImage, dstImage)) {
+        VekImage* copy = vk::cloneImage(call, srcImage);
+        if (!copy) return;
+        normCrossCorr(tplImage, copy, dstImage);
+        vekDeallocate(copy, VEK_IMAGE_ALL);
+        return;
+    }
     walk.masksOf(0);
     walk.limit(w, h);
 
@@ -902,8 +906,7 @@ VEK_ENTRY {
         }
         if (done) return;
         /* small templates: the direct sums take less than a transform */
-        if ((depth == VEK_DEPTH_32S || depth == VEK_DEPTH_32F) && (int64_t)tw * th >= kNccTransformMin
-            && !vk::sharesPixels(srcImage, dstImage)) {
+        if ((depth == VEK_DEPTH_32S || depth == VEK_DEPTH_32F) && (int64_t)tw * th >= kNccTransformMin) {
             if (depth == VEK_DEPTH_32F) done = nccTransformSpans<float>(
                 walk, srcImage, channels, tpl, ttt, tw, th, w, h, sr, srcMask, dstMask);
             else done = nccTransformSpans<int32_t>(
@@ -970,6 +973,16 @@ VEK_ENTRY {
             }
         });
     }, vk::kSpanPixels, vk::kWindowSpanPixels);
+}
+
+} // namespace
+
+extern "C" {
+
+VEK_API void vekNormCrossCorr(const VekImage* tplImage, const VekImage* srcImage,
+                              VekImage* dstImage)
+VEK_ENTRY {
+    normCrossCorr(tplImage, srcImage, dstImage);
 } VEK_EXIT
 
 } // extern "C"
