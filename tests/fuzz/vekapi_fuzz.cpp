@@ -339,7 +339,8 @@ struct TileStore {
 };
 
 // Tiles served over one call, at most: a walk over INT_MAX x INT_MAX gets
-// no data past it instead of running for hours.
+// no data past it instead of running for hours. A 1u tile's byte counts
+// eight, as the elements a walk takes one by one.
 const int64_t kTileBudgetBytes = 64ll << 20;
 const int kTileBudgetCount = 8192;
 int64_t gTileBytes = 0;
@@ -390,12 +391,13 @@ void tileCallBack(const VekImage* img, int x, int y, int mode)
         throw std::runtime_error("tile read refused");
     auto it = s->tiles.find(key);
     if (it == s->tiles.end()) {
-        if (s->tileBytes <= 0 || gTileBytes + s->tileBytes > kTileBudgetBytes ||
+        const int64_t cost = s->tileBytes * ((img->depth & 0xFF) == 1 ? 8 : 1);
+        if (s->tileBytes <= 0 || gTileBytes + cost > kTileBudgetBytes ||
             gTileCount >= kTileBudgetCount) {
             s->overBudget = true;
             return;
         }
-        gTileBytes += s->tileBytes;
+        gTileBytes += cost;
         gTileCount++;
         Tile t;
         t.size = (size_t)s->tileBytes;
@@ -949,6 +951,35 @@ void declineHeavyWindow(Ctx& c, const VekImage* d, double cells)
         c.skip = true;
 }
 
+// The work of a rank window for each destination element: the rows of the
+// window for each step along a row, and its columns for each row. Windows
+// whose rows pass about 2^30 elements the filters refuse at once: kept.
+double rankWork(const VekImage*, const VekImage* d, int w, int h)
+{
+    const double cols = std::max(w, 1), rows = std::max(h, 1);
+    if (d && (cols + std::max(d->width, 0)) * rows * std::max(d->nChannels, 1) > 0x1p30) return 0;
+    return cols + rows;
+}
+
+// The passes of one kind a morphology call makes over d. Each pass but the
+// last writes a copy of the whole image: past 2 GB it is refused at once.
+double morphPasses(const VekImage* d, int n)
+{
+    if (!d) return 0;
+    double w = d->width, h = d->height;
+    if (w * h * std::max(d->nChannels, 1) * std::max(d->depth & 0xFF, 1) / 8 > 0x1p31) return 0;
+    if (d->roi) {
+        w = std::min<double>(w, d->roi->width);
+        h = std::min<double>(h, d->roi->height);
+    }
+    return std::max(0.0, std::min<double>(n, std::max(w, h)));
+}
+
+// Windows whose time this harness does not bound: the box blur's running
+// sums take a few additions an element whatever the window, and the colour
+// median counts a source row once however many of its window rows read it.
+double noDecline(const VekImage*, const VekImage*, int, int) { return 0; }
+
 // The window of a row kernel and a column kernel together (NULL is 1 x 1).
 template <class K> double separableCells(const K* x, const K* y)
 {
@@ -1071,7 +1102,8 @@ VekROI* roiArg(Ctx& c)
 }
 
 // The user processes' functions.
-int userInt(int v) { return v * 3 + 1; }
+// 32s values reach it: the product wraps as unsigned, not past an int.
+int userInt(int v) { return (int)((unsigned)v * 3u + 1u); }
 float userFloat(float v) { return v * 0.5f + 1; }
 void userPixel(VekImage*, void* s, VekImage*, void* d)
 {
@@ -1089,6 +1121,11 @@ struct Entry {
 // The forms that take images only, or images and one scalar.
 #define SD(fn) E(fn, { auto s = c.image(); auto d = c.image(); (c.begin(), fn)(s, d); })
 #define SDI(fn) E(fn, { auto s = c.image(); auto d = c.image(); (c.begin(), fn)(s, d, c.i()); })
+// Morphology: its passes of a 3 x 3 window, one kind after another (at
+// most as many of one kind as the region's longer side: more change nothing).
+#define MORPH(fn, kinds) \
+    E(fn, { auto s = c.image(); auto d = c.image(); int n = c.i(); \
+            declineHeavyWindow(c, d, 9.0 * (kinds) * morphPasses(d, n)); (c.begin(), fn)(s, d, n); })
 #define SDF(fn) E(fn, { auto s = c.image(); auto d = c.image(); (c.begin(), fn)(s, d, c.f()); })
 #define ABD(fn) E(fn, { auto a = c.image(); auto b = c.image(); auto d = c.image(); (c.begin(), fn)(a, b, d); })
 #define ABDS(fn) \
@@ -1097,9 +1134,10 @@ struct Entry {
     E(fn, { auto s = c.image(); int v = c.i(); auto d = c.image(); c.status((c.begin(), fn)(s, v, d)); })
 #define SFD(fn) \
     E(fn, { auto s = c.image(); float v = c.f(); auto d = c.image(); c.status((c.begin(), fn)(s, v, d)); })
-#define RANK(fn) \
+#define RANK(fn, work) \
     E(fn, { auto s = c.image(); auto d = c.image(); int w = c.side(), h = c.side(); \
-            int ax = anchorOf(c, w), ay = anchorOf(c, h); (c.begin(), fn)(s, d, w, h, ax, ay); })
+            int ax = anchorOf(c, w), ay = anchorOf(c, h); \
+            declineHeavyWindow(c, d, work(s, d, w, h)); (c.begin(), fn)(s, d, w, h, ax, ay); })
 #define RESAMPLE(fn) \
     E(fn, { auto s = c.image(); auto d = c.image(); int a = c.i(), b = c.i(), e = c.i(), \
             g = c.i(); (c.begin(), fn)(s, d, a, b, e, g, (int)c.in.pick(5)); })
@@ -1526,7 +1564,7 @@ const Entry kEntries[] = {
         (c.begin(), vekGetConvKernelFP)(k, o, o + 1, o + 2, o + 3, (float**)(o + 4));
     }),
     // Filters.
-    RANK(vekBlur),
+    RANK(vekBlur, noDecline),
     E(vekConvolveSep2D, { auto s = c.image(); auto d = c.image(); auto x = kernel(c); auto y = kernel(c); declineHeavyWindow(c, d, separableCells(x, y)); (c.begin(), vekConvolveSep2D)(s, d, x, y); }),
     E(vekConvolve2D, convolve2D(c, false)),
     E(vekConvolve2DFP, convolve2D(c, true)),
@@ -1585,9 +1623,9 @@ const Entry kEntries[] = {
     E(vekWarpBilinearQ, { auto s = c.image(); auto d = c.image(); double m[4][2]; coeffs(c, m); int f = c.small(); (c.begin(), vekWarpBilinearQ)(s, d, m, f, c.small()); }),
     E(vekWarpPerspectiveQ, { auto s = c.image(); auto d = c.image(); double m[4][2]; coeffs(c, m); int f = c.small(); (c.begin(), vekWarpPerspectiveQ)(s, d, m, f, c.small()); }),
     // Rank filters, morphology, threshold.
-    RANK(vekMaxFilter), RANK(vekMinFilter), RANK(vekMedianFilter),
-    SDI(vekErode), SDI(vekDilate), SDI(vekOpen), SDI(vekClose),
-    RANK(vekColorMedianFilter),
+    RANK(vekMaxFilter, rankWork), RANK(vekMinFilter, rankWork), RANK(vekMedianFilter, rankWork),
+    MORPH(vekErode, 1), MORPH(vekDilate, 1), MORPH(vekOpen, 2), MORPH(vekClose, 2),
+    RANK(vekColorMedianFilter, noDecline),
     SDI(vekThreshold),
     // Histograms.
     E(vekComputeHisto, { auto s = c.image(); auto l = luts(c); (c.begin(), vekComputeHisto)(s, l); }),

@@ -17,7 +17,7 @@ function(names out group pattern text)
 endfunction()
 
 names(declared 1 "VEK_API[^;(]*[ *](vek[A-Za-z0-9_]+)[ ]*\\(" "${header}")
-names(listed 2 "(SD|SDI|SDF|ABD|ABDS|SID|SFD|RANK|RESAMPLE|MOMENT|MOMENTSTATE|QUAD|BOUND|TRANSFORM|QUADROI|BOUNDROI|TRANSFORMROI|MALLOC|E|X)\\((vek[A-Za-z0-9_]+)[,)]"
+names(listed 2 "(SD|SDI|SDF|ABD|ABDS|SID|SFD|RANK|MORPH|RESAMPLE|MOMENT|MOMENTSTATE|QUAD|BOUND|TRANSFORM|QUADROI|BOUNDROI|TRANSFORMROI|MALLOC|E|X)\\((vek[A-Za-z0-9_]+)[,)]"
       "${fuzzer}")
 list(LENGTH declared nd)
 set(missing ${declared})
