@@ -6,6 +6,7 @@
 #include "vek_testimg.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
@@ -568,6 +569,25 @@ TEST_F(StatFast, NccInPlaceReadsTheSourceAsItWas)
         EXPECT_EQ(0, vekGetErrStatus());
         release({img, tpl, want});
     }
+}
+
+// A template as wide as the region: each transform block gives at least as
+// many outputs as the template is long (a block of the template's length
+// gave one: about 20 s plain for this size, where it now takes 0.15 s).
+TEST_F(StatFast, NccWideTemplateTakesBlocksOfManyOutputs)
+{
+    VekImage* src = image(1, F32, 16384, 3);
+    VekImage* tpl = image(1, F32, 16384, 3);
+    VekImage* dst = image(1, F32, 16384, 3);
+    statFastRandom(src, 5);
+    statFastRandom(tpl, 6);
+    const auto start = std::chrono::steady_clock::now();
+    vekNormCrossCorr(tpl, src, dst);
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_EQ(0, vekGetErrStatus());
+    EXPECT_LT(seconds, 5.0);
+    release({src, tpl, dst});
 }
 
 // A window of zeros after large values has energy 0, so its value is 0;

@@ -527,14 +527,19 @@ inline void nccDirect(const double* win, size_t pitch, const double* t, int tw, 
 }
 
 /* Transform length of the blocks along a side: a power of two of at least
- * 64 and four times the template's side (few wasted outputs), 512 at most,
- * and no longer than the whole extent needs.  Sides of at most 2^30 (the
- * caller's bound) give a length that fits an int; the doubling counts in
- * 64 bits, as an extent past 2^30 passes what an int holds. */
+ * 64 and four times the template's side (few wasted outputs), 512 at most
+ * unless the template's side passes 256: then twice it, so that a block
+ * gives at least as many outputs as the template is long (at the template's
+ * length a block gave one, and a wide template cost a transform an output);
+ * no longer than the whole extent needs, and never shorter than the
+ * template.  Sides of at most 2^30 (the caller's bound) give a length that
+ * fits an int; the doubling counts in 64 bits, as an extent past 2^30
+ * passes what an int holds. */
 int nccBlockLength(int t, int extent)
 {
     int64_t n = 64, need = 16;
     while (n < 4 * (int64_t)t && n < 512) n *= 2;
+    while (n < 2 * (int64_t)t) n *= 2;
     while (need < extent) need *= 2;
     n = std::min(n, need);
     while (n < t) n *= 2;
