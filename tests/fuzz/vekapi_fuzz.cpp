@@ -952,13 +952,18 @@ void declineHeavyWindow(Ctx& c, const VekImage* d, double cells)
 }
 
 // The work of a rank window for each destination element: the rows of the
-// window for each step along a row, and its columns for each row. Windows
-// whose rows pass about 2^30 elements the filters refuse at once: kept.
+// window for each step along a run of results, its columns for each result,
+// and for each run the window's columns past it (a tiled destination's runs
+// end at its tiles). Windows whose rows pass about 2^30 elements the filters
+// refuse at once: kept.
 double rankWork(const VekImage*, const VekImage* d, int w, int h)
 {
     const double cols = std::max(w, 1), rows = std::max(h, 1);
-    if (d && (cols + std::max(d->width, 0)) * rows * std::max(d->nChannels, 1) > 0x1p30) return 0;
-    return cols + rows;
+    if (!d) return cols + rows;
+    if ((cols + std::max(d->width, 0)) * rows * std::max(d->nChannels, 1) > 0x1p30) return 0;
+    double run = std::max(d->width, 1);
+    if (d->tileInfo && d->tileInfo->width > 0) run = std::min<double>(run, d->tileInfo->width);
+    return cols + rows * (1 + (cols - 1) / run);
 }
 
 // The passes of one kind a morphology call makes over d. Each pass but the
@@ -1047,10 +1052,17 @@ VekWtKernel* wtKernel(Ctx& c)
     return k;
 }
 
-VekLUT** luts(Ctx& c)
+// A record for each channel of img, as a caller hands them: four drawn from
+// the input, and a channel past the fourth takes channel % 4's record.
+VekLUT** luts(Ctx& c, const VekImage* img)
 {
     if (c.in.pick(16) == 15) return nullptr;
-    VekLUT** l = (VekLUT**)c.blocks.get(4 * sizeof(VekLUT*));
+    const int n = img && img->nChannels > 4 ? img->nChannels : 4;
+    if (n > (1 << 21)) {
+        c.skip = true;
+        return nullptr;
+    }
+    VekLUT** l = (VekLUT**)c.blocks.get((uint64_t)n * sizeof(VekLUT*));
     static const int nums[] = {256, 2, 1, 0, -1, 3, 17, 257, 65537, INT_MAX, 65536};
     for (int ch = 0; ch < 4; ch++) {
         if (c.in.pick(16) == 15) {
@@ -1079,7 +1091,8 @@ VekLUT** luts(Ctx& c)
         }
         c.out(t, sizeof *t, "a table record");
     }
-    c.out(l, 4 * sizeof(VekLUT*), "the table pointers");
+    for (int ch = 4; ch < n; ch++) l[ch] = l[ch % 4];
+    c.out(l, (size_t)n * sizeof(VekLUT*), "the table pointers");
     return l;
 }
 
@@ -1628,9 +1641,9 @@ const Entry kEntries[] = {
     RANK(vekColorMedianFilter, noDecline),
     SDI(vekThreshold),
     // Histograms.
-    E(vekComputeHisto, { auto s = c.image(); auto l = luts(c); (c.begin(), vekComputeHisto)(s, l); }),
-    E(vekContrastStretch, { auto s = c.image(); auto d = c.image(); auto l = luts(c); (c.begin(), vekContrastStretch)(s, d, l); }),
-    E(vekHistoEqualize, { auto s = c.image(); auto d = c.image(); auto l = luts(c); (c.begin(), vekHistoEqualize)(s, d, l); }),
+    E(vekComputeHisto, { auto s = c.image(); auto l = luts(c, s); (c.begin(), vekComputeHisto)(s, l); }),
+    E(vekContrastStretch, { auto s = c.image(); auto d = c.image(); auto l = luts(c, s); (c.begin(), vekContrastStretch)(s, d, l); }),
+    E(vekHistoEqualize, { auto s = c.image(); auto d = c.image(); auto l = luts(c, s); (c.begin(), vekHistoEqualize)(s, d, l); }),
     SDI(vekMirror),
     // Resampling.
     RESAMPLE(vekDecimate), RESAMPLE(vekResize), RESAMPLE(vekZoom),
