@@ -42,6 +42,7 @@
 #include <cfloat>
 #include <climits>
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <map>
 #include <set>
@@ -340,8 +341,9 @@ struct TileStore {
 
 // Tiles served over one call, at most: a walk over INT_MAX x INT_MAX gets
 // no data past it instead of running for hours. A 1u tile's byte counts
-// eight, as the elements a walk takes one by one.
-const int64_t kTileBudgetBytes = 64ll << 20;
+// eight, as the elements a walk takes one by one. Under the sanitizers the
+// noise of 64 MB of 8u elements took over a minute: 16 MB.
+const int64_t kTileBudgetBytes = 16ll << 20;
 const int kTileBudgetCount = 8192;
 int64_t gTileBytes = 0;
 int gTileCount = 0;
@@ -1053,12 +1055,14 @@ VekWtKernel* wtKernel(Ctx& c)
 }
 
 // A record for each channel of img, as a caller hands them: four drawn from
-// the input, and a channel past the fourth takes channel % 4's record.
+// the input, and a channel past the fourth takes channel % 4's record. A
+// table of 256 or 65536 counts for each of more than 4096 channels is valid
+// work past the time limit: declined.
 VekLUT** luts(Ctx& c, const VekImage* img)
 {
     if (c.in.pick(16) == 15) return nullptr;
     const int n = img && img->nChannels > 4 ? img->nChannels : 4;
-    if (n > (1 << 21)) {
+    if (n > 4096) {
         c.skip = true;
         return nullptr;
     }
@@ -2290,12 +2294,18 @@ int main(int argc, char** argv)
             files.push_back(p);
         }
     }
+    // New inputs grow from the corpus inputs that run within a second: the
+    // reproducers of valid heavy work replay, but their mutants would spend
+    // the loop's time on more of it.
     std::vector<std::vector<uint8_t>> corpus;
     std::set<int> reached;
     for (auto& f : files) {
-        corpus.push_back(readFile(f));
-        int r = runInput(corpus.back().data(), corpus.back().size());
+        std::vector<uint8_t> b = readFile(f);
+        const auto start = std::chrono::steady_clock::now();
+        int r = runInput(b.data(), b.size());
         if (r >= 0) reached.insert(r);
+        if (std::chrono::steady_clock::now() - start < std::chrono::seconds(1))
+            corpus.push_back(std::move(b));
     }
     if (corpus.empty()) corpus.push_back({});
     for (long k = 0; k < runs; k++) {
