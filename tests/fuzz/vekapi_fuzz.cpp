@@ -983,9 +983,18 @@ double morphPasses(const VekImage* d, int n)
 }
 
 // Windows whose time this harness does not bound: the box blur's running
-// sums take a few additions an element whatever the window, and the colour
-// median counts a source row once however many of its window rows read it.
+// sums take a few additions an element whatever the window.
 double noDecline(const VekImage*, const VekImage*, int, int) { return 0; }
+
+// The colour median at integer depths counts a source row once however many
+// of its window rows read it; at 32f each window pixel's distance to every
+// other is summed, the window's cells squared for each result.
+double colourMedianWork(const VekImage* s, const VekImage*, int w, int h)
+{
+    if (!s || s->depth != VEK_DEPTH_32F) return 0;
+    const double cells = (double)std::max(w, 1) * std::max(h, 1);
+    return cells * cells;
+}
 
 // The window of a row kernel and a column kernel together (NULL is 1 x 1).
 template <class K> double separableCells(const K* x, const K* y)
@@ -1642,7 +1651,7 @@ const Entry kEntries[] = {
     // Rank filters, morphology, threshold.
     RANK(vekMaxFilter, rankWork), RANK(vekMinFilter, rankWork), RANK(vekMedianFilter, rankWork),
     MORPH(vekErode, 1), MORPH(vekDilate, 1), MORPH(vekOpen, 2), MORPH(vekClose, 2),
-    RANK(vekColorMedianFilter, noDecline),
+    RANK(vekColorMedianFilter, colourMedianWork),
     SDI(vekThreshold),
     // Histograms.
     E(vekComputeHisto, { auto s = c.image(); auto l = luts(c, s); (c.begin(), vekComputeHisto)(s, l); }),
