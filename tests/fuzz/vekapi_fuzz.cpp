@@ -941,6 +941,8 @@ VekConvKernelFP* kernelFP(Ctx& c) { return kernelOf<VekConvKernelFP, float>(c); 
 // A window's cells times the destination's elements: the multiply-adds of a
 // convolution. Past a billion, a valid call runs longer than the fuzzer's
 // time limit, which is then no sign of a fault: such inputs are declined.
+// The elements a call can write: a plain image without data has none (it
+// is refused), a tiled one at most those of the tiles the budget serves.
 void declineHeavyWindow(Ctx& c, const VekImage* d, double cells)
 {
     if (!d) return;
@@ -949,8 +951,10 @@ void declineHeavyWindow(Ctx& c, const VekImage* d, double cells)
         w = std::min<double>(w, d->roi->width);
         h = std::min<double>(h, d->roi->height);
     }
-    if (cells * std::max(w, 0.0) * std::max(h, 0.0) * std::max(d->nChannels, 1) > 1e9)
-        c.skip = true;
+    double elements = std::max(w, 0.0) * std::max(h, 0.0) * std::max(d->nChannels, 1);
+    if (d->tileInfo) elements = std::min<double>(elements, (double)kTileBudgetBytes);
+    else if (!d->imageData) elements = 0;
+    if (cells * elements > 1e9) c.skip = true;
 }
 
 // The work of a rank window for each destination element: the rows of the
@@ -982,9 +986,26 @@ double morphPasses(const VekImage* d, int n)
     return std::max(0.0, std::min<double>(n, std::max(w, h)));
 }
 
-// Windows whose time this harness does not bound: the box blur's running
-// sums take a few additions an element whatever the window.
-double noDecline(const VekImage*, const VekImage*, int, int) { return 0; }
+// The box blur's running sums take a few additions an element whatever the
+// window, once each run's column sums are had: the window's rows over the
+// run and the columns past it, for the first run of each band of rows the
+// walk takes down the image (a tiled destination's tile, else the region);
+// counted for each element of the run and band.
+double boxWork(const VekImage*, const VekImage* d, int w, int h)
+{
+    const double cols = std::max(w, 1), rows = std::max(h, 1);
+    if (!d) return cols;
+    double run = std::max(d->width, 1), band = std::max(d->height, 1);
+    if (d->roi) {
+        run = std::max(std::min<double>(run, d->roi->width), 1.0);
+        band = std::max(std::min<double>(band, d->roi->height), 1.0);
+    }
+    if (d->tileInfo && d->tileInfo->width > 0 && d->tileInfo->height > 0) {
+        run = std::min<double>(run, d->tileInfo->width);
+        band = std::min<double>(band, d->tileInfo->height);
+    }
+    return rows * (run + cols - 1) / (run * band);
+}
 
 // The colour median at integer depths counts a source row once however many
 // of its window rows read it; at 32f each window pixel's distance to every
@@ -1590,7 +1611,7 @@ const Entry kEntries[] = {
         (c.begin(), vekGetConvKernelFP)(k, o, o + 1, o + 2, o + 3, (float**)(o + 4));
     }),
     // Filters.
-    RANK(vekBlur, noDecline),
+    RANK(vekBlur, boxWork),
     E(vekConvolveSep2D, { auto s = c.image(); auto d = c.image(); auto x = kernel(c); auto y = kernel(c); declineHeavyWindow(c, d, separableCells(x, y)); (c.begin(), vekConvolveSep2D)(s, d, x, y); }),
     E(vekConvolve2D, convolve2D(c, false)),
     E(vekConvolve2DFP, convolve2D(c, true)),
