@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -126,6 +127,7 @@ struct Store {
     std::map<std::pair<int, int>, Open> open;
     int errors = 0, takes = 0, releases = 0;
     int failX = -1, failY = -1;     // this tile is never given
+    bool failReadsOnly = false;     // ... to read; to write it is
 
     char* tile(int x, int y) { return data.data() + (size_t)(x + y * across) * tileBytes; }
 };
@@ -141,7 +143,8 @@ void storeCallBack(const VekImage* img, int x, int y, int mode)
             s->errors++;
             return;
         }
-        if (x == s->failX && y == s->failY) return;
+        if (x == s->failX && y == s->failY && (!s->failReadsOnly || mode == VEK_GET_TILE_TO_READ))
+            return;
         Store::Open& o = s->open[key];
         o.mode = mode;
         o.copy.assign(s->tile(x, y), s->tile(x, y) + s->tileBytes);
@@ -970,6 +973,54 @@ TEST_F(Walker, AMissingTileStopsTheCallWithAnErrorAndReleasesEverything)
     }
 }
 
+// In place over a tiled image one of whose tiles cannot be read: a call
+// that reads rows or windows ahead of the tile it writes must not have
+// written anything when it is refused (a conversion into 1u had written the
+// first tile from a row it could not read).
+struct InPlaceTileCase {
+    const char* name;
+    int depth;
+    int failX, failY;
+    std::function<void(VekImage*)> call;
+};
+
+void PrintTo(const InPlaceTileCase& k, std::ostream* os) { *os << k.name; }
+
+class InPlaceTiles : public VekQuietTest,
+                     public ::testing::WithParamInterface<InPlaceTileCase> {};
+
+TEST_P(InPlaceTiles, ATileThatCannotBeReadLeavesTheImageAsItWas)
+{
+    const InPlaceTileCase& k = GetParam();
+    VekImage* plain = makeImage(1, 0, k.depth, VEKWALK_PIX, 4, 37, 29);
+    scramble(plain, 3);
+    Store store;
+    VekImage* img = tiledTwin(plain, store, 8, 8);
+    const std::vector<char> before = store.data;
+    store.failX = k.failX;
+    store.failY = k.failY;
+    store.failReadsOnly = true;
+    gOpenNow = 0;
+    vekSetErrStatus(0);
+    k.call(img);
+    EXPECT_EQ(vekGetErrStatus(), -7);
+    EXPECT_TRUE(store.data == before) << "the image was written";
+    EXPECT_EQ(gOpenNow, 0);
+    EXPECT_EQ(store.errors, 0);
+    freeTwin(img);
+    vekDeallocate(plain, VEK_IMAGE_ALL);
+}
+
+INSTANTIATE_TEST_SUITE_P(Calls, InPlaceTiles, ::testing::Values(
+    InPlaceTileCase{"convert 1u", VEK_DEPTH_1U, 1, 0, [](VekImage* i) { vekConvert(i, i); }},
+    InPlaceTileCase{"blur", VEK_DEPTH_8U, 0, 1, [](VekImage* i) { vekBlur(i, i, 3, 3, 1, 1); }},
+    InPlaceTileCase{"fixed filter", VEK_DEPTH_8U, 0, 1,
+                    [](VekImage* i) { vekFixedFilter(i, i, 0); }},
+    InPlaceTileCase{"median", VEK_DEPTH_8U, 0, 1,
+                    [](VekImage* i) { vekMedianFilter(i, i, 3, 3, 1, 1); }},
+    InPlaceTileCase{"mirror", VEK_DEPTH_8U, 1, 1, [](VekImage* i) { vekMirror(i, i, -1); }},
+    InPlaceTileCase{"rotate", VEK_DEPTH_8U, 1, 1,
+                    [](VekImage* i) { vekRotate(i, i, 30, 2, 3, VEK_INTER_LINEAR); }}));
 
 // ---- Neighbourhood filters over a row longer than one span ------------------
 

@@ -46,17 +46,23 @@ bool convertible(vk::Call& call, const VekImage* src, const VekImage* dst)
     return true;
 }
 
-} // namespace
-
-extern "C" {
-
-VEK_API void vekConvert(const VekImage* srcImage, VekImage* dstImage)
-VEK_ENTRY {
+void convert(const VekImage* srcImage, VekImage* dstImage)
+{
     vk::Call call("vekConvert");
     vk::Walk walk(call);
     if (walk.source(srcImage, "srcImage") < 0 || walk.dest(dstImage, "dstImage") < 0
         || !convertible(call, srcImage, dstImage))
         return;
+    /* In place: rows are read whole ahead of the pixels written, so from a
+     * copy made before anything is written (a tile that cannot be had then
+     * refuses the call with the image as it was). */
+    if (vk::sharesPixels(srcImage, dstImage)) {
+        VekImage* copy = vk::cloneImage(call, srcImage);
+        if (!copy) return;
+        convert(copy, dstImage);
+        vekDeallocate(copy, VEK_IMAGE_ALL);
+        return;
+    }
     wholeImage(walk, 0);
     wholeImage(walk, 1);
     walk.masksOf(0);
@@ -77,7 +83,8 @@ VEK_ENTRY {
         walk.pixels([&](vk::Pix& p) {
             const int y = flip ? last - p.y : p.y;
             if (y != rowY) {
-                rows.read(y, 0, srcImage->width, bitChannel, row.data());
+                if (rows.failed() || !rows.read(y, 0, srcImage->width, bitChannel, row.data()))
+                    return;
                 rowY = y;
             }
             p.setBits(1, 0, row[p.x] > 0 ? 1 : 0);
@@ -106,7 +113,8 @@ VEK_ENTRY {
         (size_t)std::min({srcImage->width, dstImage->width, vk::kWindowSpanPixels}));
     int64_t* r = row.data();
     walk.spans([&](const vk::Span& s) {
-        rows.read(last - s.y, s.x, s.n, walk.op(0).channels[s.q], r);
+        if (rows.failed() || !rows.read(last - s.y, s.x, s.n, walk.op(0).channels[s.q], r))
+            return;
         vk::byDepth<false>(depth, [&](auto zero) {
             using TD = decltype(zero);
             vk::Ptr<TD> d = vk::at<TD>(s, 1);
@@ -114,6 +122,15 @@ VEK_ENTRY {
             for (int i = 0; i < s.n; i++) d[i * step] = vk::sat<TD>(r[i]);
         });
     }, vk::kSpanChannels, vk::kWindowSpanPixels);
+}
+
+} // namespace
+
+extern "C" {
+
+VEK_API void vekConvert(const VekImage* srcImage, VekImage* dstImage)
+VEK_ENTRY {
+    convert(srcImage, dstImage);
 } VEK_EXIT
 
 VEK_API void vekBitonalToGray(const VekImage* srcImage, VekImage* dstImage,
