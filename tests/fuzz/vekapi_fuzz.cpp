@@ -959,17 +959,32 @@ void declineHeavyWindow(Ctx& c, const VekImage* d, double cells)
 
 // The work of a rank window for each destination element: the rows of the
 // window for each step along a run of results, its columns for each result,
-// and for each run the window's columns past it (a tiled destination's runs
-// end at its tiles). Windows whose rows pass about 2^30 elements the filters
-// refuse at once: kept.
+// and for each run the window's columns past it. A run ends at a tiled
+// destination's tile, and at the piece whose window rows stay within about
+// 2^30 elements; one window whose rows pass that is refused at once: kept.
 double rankWork(const VekImage*, const VekImage* d, int w, int h)
 {
     const double cols = std::max(w, 1), rows = std::max(h, 1);
     if (!d) return cols + rows;
-    if ((cols + std::max(d->width, 0)) * rows * std::max(d->nChannels, 1) > 0x1p30) return 0;
+    const double perColumn = rows * std::max(d->nChannels, 1);
+    if (cols * perColumn > 0x1p30) return 0;
     double run = std::max(d->width, 1);
     if (d->tileInfo && d->tileInfo->width > 0) run = std::min<double>(run, d->tileInfo->width);
+    run = std::max(1.0, std::min(run, 0x1p30 / perColumn - (cols - 1)));
     return cols + rows * (1 + (cols - 1) / run);
+}
+
+// The cross-correlation of 8- and 16-bit images sums each window directly:
+// the template's cells for each destination element.
+double directCorrelationCells(const VekImage* t, const VekImage* s)
+{
+    if (!t || !s || (s->depth & 0xFF) > 16 || t->tileInfo || !t->imageData) return 0;
+    double w = t->width, h = t->height;
+    if (t->roi) {
+        w = std::min<double>(w, t->roi->width);
+        h = std::min<double>(h, t->roi->height);
+    }
+    return std::max(w, 0.0) * std::max(h, 0.0);
 }
 
 // The passes of one kind a morphology call makes over d. Each pass but the
@@ -1541,7 +1556,7 @@ const Entry kEntries[] = {
     MOMENTSTATE(vekGetCentralMoment), MOMENTSTATE(vekGetNormalizedCentralMoment),
     MOMENT(vekSpatialMoment), MOMENT(vekNormalizedSpatialMoment), MOMENT(vekCentralMoment),
     MOMENT(vekNormalizedCentralMoment),
-    ABD(vekNormCrossCorr),
+    E(vekNormCrossCorr, { auto t = c.image(); auto s = c.image(); auto d = c.image(); declineHeavyWindow(c, d, directCorrelationCells(t, s)); (c.begin(), vekNormCrossCorr)(t, s, d); }),
     E(vekMinMaxFP, {
         auto m = c.image();
         float* mm = (float*)c.blocks.get(8);
