@@ -942,7 +942,8 @@ VekConvKernelFP* kernelFP(Ctx& c) { return kernelOf<VekConvKernelFP, float>(c); 
 // convolution. Past a billion, a valid call runs longer than the fuzzer's
 // time limit, which is then no sign of a fault: such inputs are declined.
 // The elements a call can write: a plain image without data has none (it
-// is refused), a tiled one at most those of the tiles the budget serves.
+// is refused), a tiled one at most those of the tiles the budget serves. A
+// 1u element counts eight, as the windows of 1u results are read one by one.
 void declineHeavyWindow(Ctx& c, const VekImage* d, double cells)
 {
     if (!d) return;
@@ -954,6 +955,7 @@ void declineHeavyWindow(Ctx& c, const VekImage* d, double cells)
     double elements = std::max(w, 0.0) * std::max(h, 0.0) * std::max(d->nChannels, 1);
     if (d->tileInfo) elements = std::min<double>(elements, (double)kTileBudgetBytes);
     else if (!d->imageData) elements = 0;
+    if ((d->depth & 0xFF) == 1) elements *= 8;
     if (cells * elements > 1e9) c.skip = true;
 }
 
