@@ -939,12 +939,15 @@ VekConvKernel* kernel(Ctx& c) { return kernelOf<VekConvKernel, int>(c); }
 VekConvKernelFP* kernelFP(Ctx& c) { return kernelOf<VekConvKernelFP, float>(c); }
 
 // A window's cells times the destination's elements: the multiply-adds of a
-// convolution. Past a billion, a valid call runs longer than the fuzzer's
-// time limit, which is then no sign of a fault: such inputs are declined.
+// convolution. Past a billion (limit), a valid call runs longer than the
+// fuzzer's time limit, which is then no sign of a fault: such inputs are
+// declined. The rank, box and colour median windows read their rows through
+// the tiles and borders element by element: a fifth of that.
 // The elements a call can write: a plain image without data has none (it
-// is refused), a tiled one at most those of the tiles the budget serves. A
-// 1u element counts eight, as the windows of 1u results are read one by one.
-void declineHeavyWindow(Ctx& c, const VekImage* d, double cells)
+// is refused); a tiled one past the tile budget gets no data there and
+// ends. A 1u element counts eight, as the windows of 1u results are read
+// one by one.
+void declineHeavyWindow(Ctx& c, const VekImage* d, double cells, double limit = 1e9)
 {
     if (!d) return;
     double w = d->width, h = d->height;
@@ -953,10 +956,10 @@ void declineHeavyWindow(Ctx& c, const VekImage* d, double cells)
         h = std::min<double>(h, d->roi->height);
     }
     double elements = std::max(w, 0.0) * std::max(h, 0.0) * std::max(d->nChannels, 1);
-    if (d->tileInfo) elements = std::min<double>(elements, (double)kTileBudgetBytes);
-    else if (!d->imageData) elements = 0;
+    if (d->tileInfo && elements > (double)kTileBudgetBytes) return;   // the budget ends it
+    if (!d->tileInfo && !d->imageData) elements = 0;
     if ((d->depth & 0xFF) == 1) elements *= 8;
-    if (cells * elements > 1e9) c.skip = true;
+    if (cells * elements > limit) c.skip = true;
 }
 
 // The work of a rank window for each destination element: the rows of the
@@ -1024,14 +1027,16 @@ double boxWork(const VekImage*, const VekImage* d, int w, int h)
     return rows * (run + cols - 1) / (run * band);
 }
 
-// The colour median at integer depths counts a source row once however many
-// of its window rows read it; at 32f each window pixel's distance to every
-// other is summed, the window's cells squared for each result.
+// The colour median at integer depths counts the values of a window's
+// columns, a source row once however many of its window rows read it (at
+// most the image's rows and the two borders); at 32f each window pixel's
+// distance to every other is summed, the window's cells squared.
 double colourMedianWork(const VekImage* s, const VekImage*, int w, int h)
 {
-    if (!s || s->depth != VEK_DEPTH_32F) return 0;
-    const double cells = (double)std::max(w, 1) * std::max(h, 1);
-    return cells * cells;
+    if (!s) return 0;
+    const double cols = std::max(w, 1), rows = std::max(h, 1);
+    if (s->depth == VEK_DEPTH_32F) return cols * rows * cols * rows;
+    return cols * std::min(rows, std::max(s->height, 0) + 2.0);
 }
 
 // The window of a row kernel and a column kernel together (NULL is 1 x 1).
@@ -1201,7 +1206,7 @@ struct Entry {
 #define RANK(fn, work) \
     E(fn, { auto s = c.image(); auto d = c.image(); int w = c.side(), h = c.side(); \
             int ax = anchorOf(c, w), ay = anchorOf(c, h); \
-            declineHeavyWindow(c, d, work(s, d, w, h)); (c.begin(), fn)(s, d, w, h, ax, ay); })
+            declineHeavyWindow(c, d, work(s, d, w, h), 2e8); (c.begin(), fn)(s, d, w, h, ax, ay); })
 #define RESAMPLE(fn) \
     E(fn, { auto s = c.image(); auto d = c.image(); int a = c.i(), b = c.i(), e = c.i(), \
             g = c.i(); (c.begin(), fn)(s, d, a, b, e, g, (int)c.in.pick(5)); })
