@@ -678,6 +678,33 @@ INSTANTIATE_TEST_SUITE_P(Filters, TallWindow, ::testing::Values(
     TallWindowCase{0, 1}, TallWindowCase{0, 2}, TallWindowCase{0, 3},
     TallWindowCase{1, 1}, TallWindowCase{1, 2}, TallWindowCase{1, 3}));
 
+// A 1u rank filter into a tiled destination, whose spans end at its tiles:
+// the plain results, each span's own windows read (a whole row of the
+// image had been filtered for each span).
+TEST_F(Walker, BitMedianIntoTilesFiltersEachSpansOwnWindows)
+{
+    VekImage* srcPlain = makeImage(1, 0, VEK_DEPTH_1U, VEKWALK_PIX, 4, 256, 16);
+    VekImage* want = makeImage(1, 0, VEK_DEPTH_1U, VEKWALK_PIX, 4, 256, 16);
+    VekImage* got = makeImage(1, 0, VEK_DEPTH_1U, VEKWALK_PIX, 4, 256, 16);
+    scramble(srcPlain, 4);
+    vekMedianFilter(srcPlain, want, 3, 3, 1, 1);
+    ASSERT_EQ(vekGetErrStatus(), 0);
+    Store srcStore, dstStore;
+    VekImage* src = tiledTwin(srcPlain, srcStore, 8, 8);
+    VekImage* dst = tiledTwin(got, dstStore, 8, 8);
+    vekMedianFilter(src, dst, 3, 3, 1, 1);
+    EXPECT_EQ(vekGetErrStatus(), 0);
+    untile(dst, got);
+    EXPECT_TRUE(sameElements(got, want));
+    // Each destination tile's 8 spans read 3 rows over at most 3 tiles each;
+    // a whole row for each span read 3 rows over all 32 tiles across.
+    EXPECT_LE(srcStore.takes, dstStore.takes * 8 * 3 * 3) << "tile reads";
+    EXPECT_EQ(srcStore.errors + dstStore.errors, 0);
+    freeTwin(src);
+    freeTwin(dst);
+    for (VekImage* img : {srcPlain, want, got}) vekDeallocate(img, VEK_IMAGE_ALL);
+}
+
 TEST_F(Walker, TiledMasksSelectLikePlainOnes)
 {
     TileCase c{VEK_DEPTH_8U, 3, 0, VEKWALK_PIX, 4, 8, 8, 8, 8, true, true};

@@ -635,7 +635,7 @@ void filterSpans(vk::Walk& walk, const VekImage* src, const VekImage* dst, const
     }
 }
 
-/* 1u: a piece of a run row (piece columns from a multiple of piece) is
+/* 1u: the run row from a span's pixel (at most a piece of columns) is
  * filtered when the walk first reaches it, then its results are stored
  * bit by bit.  rows was reserved for windows of piece pixels. */
 template <int K>
@@ -650,8 +650,11 @@ void filterBits(vk::Walk& walk, const VekImage* src, const vk::Rect& rs, Rows<ui
         for (int i = 0; i < s.n && !reader.failed();) {
             const int x = s.x + i;
             if (s.y != cachedY || x < cachedX || x - cachedX >= cachedN) {
-                const int x1 = x - x % piece;
-                const int n = std::min(piece, width - x1);
+                /* From the span's pixel to its end or the piece's: a tiled
+                 * destination's spans end at its tiles, and a whole piece
+                 * filtered for each would be filtered once a tile. */
+                const int x1 = x;
+                const int n = std::min({piece, width - x1, s.n - i});
                 const int x0 = rs.x + x1 - anchorX, y0 = rs.y + s.y - anchorY;
                 cachedY = -1;
                 for (int r = 0; r < nRows; r++)
