@@ -938,6 +938,17 @@ template <class K, class V> K* kernelOf(Ctx& c)
 VekConvKernel* kernel(Ctx& c) { return kernelOf<VekConvKernel, int>(c); }
 VekConvKernelFP* kernelFP(Ctx& c) { return kernelOf<VekConvKernelFP, float>(c); }
 
+// The sides of d's region: the image's, cut to its ROI's.
+void regionSides(const VekImage* d, double* w, double* h)
+{
+    *w = d->width;
+    *h = d->height;
+    if (d->roi) {
+        *w = std::min<double>(*w, d->roi->width);
+        *h = std::min<double>(*h, d->roi->height);
+    }
+}
+
 // A window's cells times the destination's elements: the multiply-adds of a
 // convolution. Past a billion (limit), a valid call runs longer than the
 // fuzzer's time limit, which is then no sign of a fault: such inputs are
@@ -950,11 +961,8 @@ VekConvKernelFP* kernelFP(Ctx& c) { return kernelOf<VekConvKernelFP, float>(c); 
 void declineHeavyWindow(Ctx& c, const VekImage* d, double cells, double limit = 1e9)
 {
     if (!d) return;
-    double w = d->width, h = d->height;
-    if (d->roi) {
-        w = std::min<double>(w, d->roi->width);
-        h = std::min<double>(h, d->roi->height);
-    }
+    double w, h;
+    regionSides(d, &w, &h);
     double elements = std::max(w, 0.0) * std::max(h, 0.0) * std::max(d->nChannels, 1);
     if (d->tileInfo && elements > (double)kTileBudgetBytes) return;   // the budget ends it
     if (!d->tileInfo && !d->imageData) elements = 0;
@@ -997,12 +1005,11 @@ double directCorrelationCells(const VekImage* t, const VekImage* s)
 double morphPasses(const VekImage* d, int n)
 {
     if (!d) return 0;
-    double w = d->width, h = d->height;
-    if (w * h * std::max(d->nChannels, 1) * std::max(d->depth & 0xFF, 1) / 8 > 0x1p31) return 0;
-    if (d->roi) {
-        w = std::min<double>(w, d->roi->width);
-        h = std::min<double>(h, d->roi->height);
-    }
+    if ((double)d->width * d->height * std::max(d->nChannels, 1) * std::max(d->depth & 0xFF, 1) / 8
+        > 0x1p31)
+        return 0;
+    double w, h;
+    regionSides(d, &w, &h);
     return std::max(0.0, std::min<double>(n, std::max(w, h)));
 }
 
@@ -1015,11 +1022,10 @@ double boxWork(const VekImage*, const VekImage* d, int w, int h)
 {
     const double cols = std::max(w, 1), rows = std::max(h, 1);
     if (!d) return cols;
-    double run = std::max(d->width, 1), band = std::max(d->height, 1);
-    if (d->roi) {
-        run = std::max(std::min<double>(run, d->roi->width), 1.0);
-        band = std::max(std::min<double>(band, d->roi->height), 1.0);
-    }
+    double run, band;
+    regionSides(d, &run, &band);
+    run = std::max(run, 1.0);
+    band = std::max(band, 1.0);
     if (d->tileInfo && d->tileInfo->width > 0 && d->tileInfo->height > 0) {
         run = std::min<double>(run, d->tileInfo->width);
         band = std::min<double>(band, d->tileInfo->height);
