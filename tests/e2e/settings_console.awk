@@ -6,7 +6,11 @@
 # tests with one name keep their numbers.
 #
 # mode=harvest, opening=DEFS: one row "NUMBER KEY TYPE DEFAULT DEFS" a
-# prompt, and "NUMBER '' '' '' DEFS SECONDS" a test that ended.
+# prompt, and "NUMBER '' '' '' DEFS SECONDS" a test that ended. Keys read
+# once a process (once=SOURCES, an extended regular expression, and
+# once_last=KEY): a test of those sources that asks KEY read the keys it
+# asked up to KEY for every test after it, and each test of those sources
+# that asks no KEY itself is given them too.
 #
 # mode=classify, run=N, rc=STATUS, keys=K1;K2 (the keys the run set),
 # countkeys=1 when one of them is a count of iterations: one row
@@ -61,13 +65,23 @@ function start_test() {
     cur = match_test(hS "\t" hc "\t" hf "\t" ht "\t" hT)
     open = 1; refusal = 0; gaveup = 0; named = 0; memory = 0; sanitizer = 0; secs = -1
     ended = 0
+    oncetest = (once != "" && hS ~ once); pending = ""; reader = 0
+}
+# The keys read once, as rows of test t.
+function gave_once(t,   out, m, i, r) {
+    out = ""; m = split(oncerows, r, "\n")
+    for (i = 1; i < m; i++) out = out t "\t" r[i] "\n"
+    return out
 }
 function verdict(outcome, detail) {
     if (mode == "classify") printf "%s\t%d\t%s\t%s\n", run, cur, outcome, detail
     open = 0; ended = 1
 }
 function end_test(result,   o, g, nk, kk, i, k) {
-    if (mode == "harvest") { printf "%d\t\t\t\t%s\t%d\n", cur, opening, secs; open = 0; return }
+    if (mode == "harvest") {
+        if (oncetest && !reader) printf "%s", gave_once(cur)
+        printf "%d\t\t\t\t%s\t%d\n", cur, opening, secs; open = 0; return
+    }
     if (sanitizer) return verdict("BAD-sanitizer", sanline)
     if (memory) return verdict("BAD-memory-blamed", memline)
     if (result == "OK" || result == "WARNING") return verdict("result", result)
@@ -133,6 +147,10 @@ function end_test(result,   o, g, nk, kk, i, k) {
             def = substr(rest, RSTART + 3, RLENGTH - 4)
         }
         printf "%d\t%s\t%s\t%s\t%s\n", cur, key, type, def, opening
+        if (oncetest && !reader) {
+            pending = pending key "\t" type "\t" def "\t" opening "\n"
+            if (key == once_last) { oncerows = pending; reader = 1 }
+        }
         next
     }
     if (mode != "classify") next

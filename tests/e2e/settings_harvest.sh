@@ -12,15 +12,24 @@
 # a test's opening box and its end, so each key belongs to the test that
 # asked it. A key whose answer is a choice (a Select, or a text whose
 # default is a yes or a no) is a switch: the tests that ask it run again
-# with each other answer defined, and the keys that only such an answer
-# opens are kept with the answers that open them; up to three rounds, so a
-# switch behind a switch is followed too.
+# with each other answer defined, one answer a run (an answer defined beside
+# another can close what the first opens: a depth the function does not
+# take, with ExitUnsupported=y, ends it before its own keys), and the keys
+# that only such an answer opens are kept with the answers that open them;
+# up to three rounds, so a switch behind a switch is followed too. A few
+# typed numbers open keys as a switch does (the list "openers" below). A
+# class whose name has a blank is selected by itself: an item of a -c list
+# is matched word by word, so such a class is selected only as the whole -c
+# value. The demonstrations read their common keys once a process, in the
+# first test that runs: every test of the run that follows takes them too,
+# and they are kept for each (settings_console.awk).
 #
 # TABLE, tab-separated, one row a key a test asks (test number in the
 # registry's order, as `vektest -S ? -c ? -f ? -t ? -T ?` lists it):
 #   key  NUMBER  KEY  TYPE  DEFAULT  OPENING
 # OPENING: the definitions that open the key ("" where the defaults ask
-# it), written as -D takes them (a;b). And one row a registered test:
+# it), written as -D takes them (a;b); of several, the one of the fewest
+# definitions. And one row a registered test:
 #   test  NUMBER  SECONDS  PROFILE  SOURCE  CLASS  FUNCTION  NAME  BODY
 # SECONDS: how long its harvest run took (the sweep's CI slice keeps to
 # short tests), PROFILE the definitions every run of it starts with. Then
@@ -56,6 +65,25 @@ profiles=(
   "cxacmdfl|__TestMode=Custom;__Depth=8U;width=33;height=33;min_xOffsetROI=7;max_xOffsetROI=16;step_xOffsetROI=9;yOffsetROI=7;min_widthROI=5;max_widthROI=5;step_widthROI=1;min_heightROI=5;max_heightROI=5;step_heightROI=1;min_maskCols=3;max_maskCols=7;step_maskCols=4;min_maskRows=3;max_maskRows=7;step_maskRows=4"
   "cmd[a-z]*|ExpertTile=nn,tt"
   "cvanoise|seed=12345;setNumber=1"
+)
+
+# Typed numbers that open keys, followed as a switch's answers are:
+# SOURCE|KEY|VALUES. The fixed wavelets' type opens the order par1 at 1, 2,
+# 3, 5 and 6, and the additional order par2 at 5 and 6 (wtsupport.cpp).
+openers=(
+  "ckawt[a-z]*|type|1,2,3,5,6"
+)
+
+# The frame of the later rounds' runs of a source: SOURCE|DEFS. A
+# demonstration at its defaults compares every code branch over every data
+# set (half a minute a source, where one branch of one data set takes
+# seconds); its keys are asked before its data sets and found by round 0
+# under the defaults, so the later rounds run one data set without the
+# expert comparison. A definition of the frame is left out where the
+# opening answers its key or a row behind it, whose name begins with it
+# (Expert: ExpertMixAlign).
+frames=(
+  "cmd[a-z]*|Expert=n;TestNo=1"
 )
 
 # TABLE --table-only: writes the table again from the runs of the last
@@ -117,6 +145,11 @@ run_round() {
   rm -f "$dir"/ran.$round.*
 }
 
+# The demonstrations read their common keys once a process, in the first
+# test that calls demoSetup; BadArgIsValid is the last of them.
+once_sources='/cmdemo/'
+once_last=BadArgIsValid
+
 # Reads the consoles of a round into "NUMBER KEY TYPE DEFAULT OPENING
 # SECONDS" rows ($dir/found.R): the prompts each test showed, and one row
 # with the key "" a test that ran (its seconds).
@@ -125,15 +158,17 @@ read_round() {
   : >"$dir/found.$round"
   while IFS=$'\037' read -r n rc opening; do
     [ "$rc" = 0 ] || echo "settings_harvest: round $round run $n ended with status $rc" >&2
-    awk -v opening="$opening" -v mode=harvest -f "$here/settings_console.awk" \
+    awk -v opening="$opening" -v mode=harvest -v once="$once_sources" -v once_last="$once_last" \
+      -f "$here/settings_console.awk" \
       "$dir/registry.tsv" "$dir/r$round.$n.out" >>"$dir/found.$round"
   done <"$dir/ran.$round"
 }
 
-# Round 0: every test at its profile, one run a source and class kind.
+# Round 0: every test at its profile, one run a source and class kind (a
+# class with a blank, one run of its own).
 awk -F '\t' -v tp="$timing_profile" -v only="$only" '
   only != "" && $2 !~ only { next }
-  { kind = ($3 == "Timing") ? "T" : "O"; k = $2 "\t" kind
+  { kind = ($3 == "Timing") ? "T" : "O"; k = $2 "\t" kind "\t" ($3 ~ / / ? $3 : "")
     if (!(k in cls)) { order[++n] = k; cls[k] = ""; bod[k] = ""; num[k] = "" }
     if (index(";" cls[k] ";", ";" $3 ";") == 0) cls[k] = cls[k] (cls[k] == "" ? "" : ";") $3
     b = $6
@@ -150,23 +185,42 @@ else
   rm -f "$dir"/found.[1-9]* "$dir"/ran.[1-9]* "$dir"/r[1-9].*
 fi
 
-# Rounds 1-3: the switches found in the last round, each other answer. The
-# switches of one source (under one opening) change together: run j gives
-# every switch its j-th other answer, so that a source takes as many runs
-# as its switch with the most answers has, not one a switch and answer; a
-# key found is kept with the whole set of answers that opened it; a choice
-# of many answers (a depth, a tiling) is followed by its first three other
-# answers, which keeps a source to three runs a round. These
-# runs are cut after VEKTEST_HARVEST_LATER_LIMIT seconds (default 120): a
-# test asks its keys as it starts.
+# Rounds 1-3: the switches found in the last round, each other answer, one
+# answer a run: two answers defined together can hide what one of them
+# opens (Depth=1u with ExitUnsupported=y ends every demonstration that takes
+# no 1u before its FuncParms=y keys). A run holds the tests of its source
+# (and class, where its name has a blank) that asked the switch under the
+# opening; a choice of many answers (a depth, a tiling) is followed by its
+# first three other answers. These runs are cut after
+# VEKTEST_HARVEST_LATER_LIMIT seconds (default 120): a test asks its keys as
+# it starts.
 later_limit=${VEKTEST_HARVEST_LATER_LIMIT:-120}
+printf '%s\n' "${openers[@]}" >"$dir/openers"
+printf '%s\n' "${frames[@]}" >"$dir/frames"
 for round in 1 2 3; do
   prev=$((round - 1))
   # Keys a test asked before the last round: not switches to follow again.
   earlier=$dir/earlier.$round
   : >"$earlier"
   for ((r = 0; r < prev; r++)); do cat "$dir/found.$r" >>"$earlier"; done
-  awk -F '\t' -v tp="$timing_profile" '
+  awk -F '\t' -v tp="$timing_profile" -v of="$dir/openers" -v ff="$dir/frames" '
+    BEGIN { while ((getline l < of) > 0) { no++; split(l, x, "|"); osrc[no] = x[1]; okey[no] = x[2]; oval[no] = x[3] }
+            while ((getline l < ff) > 0) { nf++; fsrc[nf] = substr(l, 1, index(l, "|") - 1); fdef[nf] = substr(l, index(l, "|") + 1) } }
+    function base(path,   b) { b = path; sub(/^.*\//, "", b); sub(/\.[^.]*$/, "", b); return b }
+    # the frame of a run of source s under opening o
+    function frame(s, o,   i, j, m, n, d, f, k, out, keep) {
+      out = ""
+      for (i = 1; i <= nf; i++) if (base(s) ~ ("^(" fsrc[i] ")$")) {
+        m = split(o, d, ";"); n = split(fdef[i], f, ";")
+        for (j = 1; j <= m; j++) sub(/=.*/, "", d[j])
+        for (k = 1; k <= n; k++) {
+          keep = 1
+          for (j = 1; j <= m; j++) if (index(d[j], substr(f[k], 1, index(f[k], "=") - 1)) == 1) keep = 0
+          if (keep) out = out f[k] ";"
+        }
+      }
+      return out
+    }
     FILENAME == ARGV[1] { src[$1] = $2; cls[$1] = $3; bod[$1] = $6; timing[$1] = ($3 == "Timing")
                           if (bod[$1] ~ /\(/) { sub(/\(.*/, "", bod[$1]); bod[$1] = bod[$1] "*" }
                           next }
@@ -180,24 +234,26 @@ for round in 1 2 3; do
       } else if ($3 == "text" && $4 ~ /^([YyNn]|[Yy]es|[Nn]o)$/) {
         alts = ($4 ~ /^[Yy]/) ? "n" : "y"
       }
+      opener = 0
+      for (i = 1; i <= no; i++)
+        if ($2 == okey[i] && base(src[$1]) ~ ("^(" osrc[i] ")$")) { alts = oval[i]; gsub(/,/, "\t", alts); opener = 1 }
       if (alts == "") next
-      g = src[$1] SUBSEP $5
-      if (!(g in gn)) { order[++n] = g; gn[g] = 0; c[g] = ""; b[g] = ""; nums[g] = ""; tim[g] = timing[$1] }
-      if (!((g, $2) in gk)) {
-        gk[g, $2] = 1
+      g = src[$1] SUBSEP $5 SUBSEP (cls[$1] ~ / / ? cls[$1] : "") SUBSEP $2
+      if (!(g in c)) {
+        order[++n] = g; c[g] = ""; b[g] = ""; nums[g] = ""; tim[g] = timing[$1]
         m = split(alts, a, "\t")
-        if (m > 3) m = 3
-        for (i = 1; i <= m; i++) set[g, i] = set[g, i] (set[g, i] == "" ? "" : ";") $2 "=" a[i]
-        if (m > gn[g]) gn[g] = m
+        if (m > 3 && !opener) m = 3
+        na[g] = m
+        for (i = 1; i <= m; i++) ans[g, i] = $2 "=" a[i]
       }
       if (index(";" c[g] ";", ";" cls[$1] ";") == 0) c[g] = c[g] (c[g] == "" ? "" : ";") cls[$1]
       if (index(";" b[g] ";", ";" bod[$1] ";") == 0) b[g] = b[g] (b[g] == "" ? "" : ";") bod[$1]
       if (index("," nums[g] ",", "," $1 ",") == 0) nums[g] = nums[g] (nums[g] == "" ? "" : ",") $1
     }
     END { for (i = 1; i <= n; i++) { g = order[i]; split(g, p, SUBSEP)
-            for (j = 1; j <= gn[g]; j++) {
-              open = p[2] (p[2] == "" ? "" : ";") set[g, j]
-              printf "%s\037%s\037%s\037%s\037%s\037%s\n", p[1], c[g], b[g], (tim[g] ? tp ";" : "") open, open, nums[g]
+            for (j = 1; j <= na[g]; j++) {
+              open = p[2] (p[2] == "" ? "" : ";") ans[g, j]
+              printf "%s\037%s\037%s\037%s\037%s\037%s\n", p[1], c[g], b[g], (tim[g] ? tp ";" : "") frame(p[1], open) open, open, nums[g]
             } } }
   ' "$dir/registry.tsv" "$earlier" "$dir/found.$prev" >"$dir/round.$round"
   [ -s "$dir/round.$round" ] || break
@@ -208,8 +264,8 @@ done
 
 fi
 
-# The table: the first opening under which a test asked a key, and one row
-# a registered test.
+# The table: the opening under which a test asked a key, and one row a
+# registered test.
 {
   echo "# Every key every registered test asks, harvested by"
   echo "# tests/e2e/settings_harvest.sh; regenerate it with that script (see its"
@@ -225,8 +281,12 @@ fi
     }
     FILENAME == ARGV[1] { reg[$1] = $0; timing[$1] = ($3 == "Timing"); next }
     $2 == "" { if (!($1 in secs)) secs[$1] = $6; next }
-    !(($1 SUBSEP $2) in have) { have[$1 SUBSEP $2] = 1
-      rows[++n] = "key\t" $1 "\t" $2 "\t" $3 "\t" $4 "\t" $5 }
+    # (of the openings under which a test asked a key, the one of the
+    # fewest definitions: the key is swept where the least else changes)
+    { k = $1 SUBSEP $2; d = ($5 == "") ? 0 : split($5, x, ";")
+      if (!(k in have)) { have[k] = ++n; ndef[k] = d }
+      else if (d >= ndef[k]) next
+      ndef[k] = d; rows[have[k]] = "key\t" $1 "\t" $2 "\t" $3 "\t" $4 "\t" $5 }
     END {
       for (i = 1; i in reg; i++) {
         split(reg[i], f, "\t")

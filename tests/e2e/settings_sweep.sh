@@ -119,7 +119,9 @@ awk -F '\t' -v seed="$seed" -v randpairs="$randpairs" -v slice="$slice" -v sourc
     d = d (d == "" ? "" : ";") defs
     # vektest refuses a command line past 1023 characters: a group that
     # would grow past 900 goes on in a run of its own
-    base = src[t] US d; g = base US (chunk[base] + 0)
+    # (a class whose name has a blank is selected only as the whole -c
+    # value: a run of its own)
+    base = src[t] US d US (cls[t] ~ / / ? cls[t] : ""); g = base US (chunk[base] + 0)
     if ((g in gcls) && index(";" gbod[g] ";", ";" body(bod[t]) ";") == 0 &&
         length(base) + length(gcls[g]) + length(gbod[g]) + length(bod[t]) > 900)
       g = base US (++chunk[base])
