@@ -24,30 +24,36 @@
 # as the sweep drives its single keys).
 BEGIN { FS = OFS = "\t" }
 function kind(k) {
-    if (k ~ /[Tt]ile/) return "tile"
-    if (k ~ /[Oo]ff|[Oo]fs|[Aa]nchor|[Ss]tep|[Ss]hift|^[xy]$|^[xy][A-Z_0-9]/) return "offset"
+    if (k ~ /[Tt]ile|^t[wh]([A-Z]|$)/) return "tile"
+    if (k ~ /[Oo]ff|[Oo]fs|[Aa]nchor|[Ss]tep|[Ss]hift|^[xyXY]$|^[xy][A-Z_0-9]|^cen[xy]$/) return "offset"
     if (k ~ /[Kk]ern|[Mm]ask|[Ff]ilt|[Tt]empl|[Aa]mp/) return "kernel"
     if (k ~ /[Cc]han|^nch|^nCh/) return "channels"
-    if (k ~ /[Ww]idth|[Hh]eight|[Ss]ize|[Ll]en|[Ss]ide|[Rr]ows?$|[Cc]ols?$|^n?Row|^n?Col|Roi|^[WwHh]$|^[WwHh](src|dst|img|line|max|min|_)|^[WH][A-Z]|Power|[Dd]im/) return "side"
+    if (k ~ /[Ww]idth|[Hh]eight|[Ss]ize|[Ll]en|[Ss]ide|[Rr]ows?$|[Cc]ols?$|^n?Row|^n?Col|Roi|^[WwHh]$|^[WwHh]([Ss]rc|[Dd]st|img|line|r?max|min|_)|^[WH][A-Z]|Power|[Dd]im/) return "side"
     return ""
 }
 # The axis a key measures along: x (widths, columns, x offsets), y, or "".
 function axis(k) {
-    if (k ~ /[Ww]idth|^[Ww]|^x|[Xx]Off|[Xx]Offset|[Cc]ols?|^n?Col|xOff|Col$/) return "x"
-    if (k ~ /[Hh]eight|^[Hh]|^y|[Yy]Off|[Yy]Offset|[Rr]ows?|^n?Row|yOff|Row$/) return "y"
+    if (k ~ /[Ww]idth|^[Ww]|^x|^X$|^tw|cenx|[Xx]Off|[Xx]Offset|[Cc]ols?|^n?Col|xOff|Col$/) return "x"
+    if (k ~ /[Hh]eight|^[Hh]|^y|^Y$|^th|ceny|[Yy]Off|[Yy]Offset|[Rr]ows?|^n?Row|yOff|Row$/) return "y"
     return ""
 }
-# The key's name with its axis words swapped: the other side of one object.
+# The key's name with its axis words swapped, each word once: the other
+# side of one object (nCols and nRows, wSrc and hSrc, X and Y).
 function other_side(k,   o) {
     o = k
-    gsub(/width/, "\001", o); gsub(/height/, "width", o); gsub(/\001/, "height", o)
-    gsub(/Width/, "\001", o); gsub(/Height/, "Width", o); gsub(/\001/, "Height", o)
-    gsub(/Cols/, "\001", o); gsub(/Rows/, "Cols", o); gsub(/\001/, "Rows", o)
-    gsub(/Col/, "\001", o); gsub(/Row/, "Col", o); gsub(/\001/, "Row", o)
+    gsub(/width/, "\001", o); gsub(/height/, "\002", o)
+    gsub(/Width/, "\003", o); gsub(/Height/, "\004", o)
+    gsub(/Col/, "\005", o); gsub(/Row/, "\006", o)
+    gsub(/\001/, "height", o); gsub(/\002/, "width", o)
+    gsub(/\003/, "Height", o); gsub(/\004/, "Width", o)
+    gsub(/\005/, "Row", o); gsub(/\006/, "Col", o)
     if (o == k) {
         if (o ~ /^[wh]/) o = (substr(o, 1, 1) == "w" ? "h" : "w") substr(o, 2)
         else if (o ~ /^[WH]/) o = (substr(o, 1, 1) == "W" ? "H" : "W") substr(o, 2)
         else if (o ~ /^[xy]/) o = (substr(o, 1, 1) == "x" ? "y" : "x") substr(o, 2)
+        else if (o ~ /^[XY]$/) o = (o == "X" ? "Y" : "X")
+        else if (o ~ /^t[wh]/) o = "t" (substr(o, 2, 1) == "w" ? "h" : "w") substr(o, 3)
+        else if (o ~ /^cen[xy]$/) o = "cen" (substr(o, 4) == "x" ? "y" : "x")
         else if (o ~ /_[LH]$/) o = substr(o, 1, length(o) - 1) (substr(o, length(o)) == "L" ? "H" : "L")
     }
     return o
