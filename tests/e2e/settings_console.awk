@@ -1,24 +1,32 @@
 # Reads one vektest console (batch mode) test by test, for
 # settings_harvest.sh (mode=harvest) and settings_sweep.sh (mode=classify).
 # The first file is the registry (NUMBER SOURCE CLASS FUNCTION NAME BODY,
-# tab-separated); each test's opening box is matched to the first registry
-# entry after the last one matched with the same five fields, so that two
-# tests with one name keep their numbers.
+# tab-separated, and for mode=classify END LINES REFUSED: how the test's
+# harvest run at its defaults ended, as mode=harvest writes them); each
+# test's opening box is matched to the first registry entry after the last
+# one matched with the same five fields, so that two tests with one name
+# keep their numbers.
 #
 # mode=harvest, opening=DEFS: one row "NUMBER KEY TYPE DEFAULT DEFS" a
-# prompt, and "NUMBER '' '' '' DEFS SECONDS" a test that ended. Keys read
-# once a process (once=SOURCES, an extended regular expression, and
+# prompt, and "NUMBER '' '' '' DEFS SECONDS END LINES REFUSED" a test that
+# ended: END "result" or "none" (ended without a result), LINES the lines
+# it printed beside its prompts and boxes, REFUSED 1 where the library
+# refused a call of it. Keys read once a process (once=SOURCES, an extended regular expression, and
 # once_last=KEY): a test of those sources that asks KEY read the keys it
 # asked up to KEY for every test after it, and each test of those sources
 # that asks no KEY itself is given them too.
 #
 # mode=classify, run=N, rc=STATUS, keys=K1;K2 (the keys the run set),
+# asked=N1,N2 (the tests the run asks for: a test it selects beside them,
+# whose keys it did not set, is judged against its own default run),
 # countkeys=1 when one of them is a count of iterations: one row
 # "RUN NUMBER OUTCOME DETAIL" a test the console started. The outcomes:
 #   result      a result box (OK, WARNING; FAIL without a refusal before it)
 #   fail        FAIL, no refusal by the library before it (a result, shown)
 #   refused     no result after a refusal at the question ("giving up")
 #   named       no result after a line that names a key the run set
+#   as-default  a test beside those asked ended as at its defaults (with a
+#               result, or without one: Algorithm_Threshold(i) ends so)
 #   cut         ended by the time limit while the console still grew
 #               (quiet=SECONDS it had been silent): working, not hung; or
 #               ended by a ceiling (capped=1) set below the time its tests
@@ -26,15 +34,25 @@
 #   long        killed at the time limit, silent, in a test where a key set
 #               is a count
 #   BAD-sanitizer, BAD-crash, BAD-hang, BAD-fail-after-refusal,
-#   BAD-memory-blamed, BAD-unnamed-end, BAD-gave-up-on-other-key (a key
-#   the run did not set refused its own default and gave up: the value
-#   typed to another key made it unusable, and the wrong key is named):
-#   never allowed.
+#   BAD-memory-blamed (a line of the suite, not the library's report of a
+#   refused call, that blames memory), BAD-unnamed-end,
+#   BAD-gave-up-on-other-key (a key the run did not set refused its own
+#   default and gave up: the value typed to another key made it unusable,
+#   and the wrong key is named), and three results that compared nothing
+#   or hide a refusal, where no line names a key the run set:
+#   BAD-result-after-refusal (OK or WARNING after the library refused a
+#   call of a test that makes none at its defaults: the calls it was to
+#   compare were refused), BAD-result-compared-nothing (OK or WARNING from
+#   a test that printed nothing, where at its defaults it prints: its loop
+#   never ran), BAD-result-unnamed-refusal (OK or WARNING after a line of
+#   the test that refuses a value, "... must be at least 1", naming no
+#   setting): never allowed.
 # A sanitizer report after the last test (a leak at exit) is row NUMBER 0.
 BEGIN { FS = "\t"; last = 0; cur = 0 }
 # (the registry's listing keeps a name's trailing blanks, a box drops them)
 FNR == NR {
     n_reg++; num[n_reg] = $1
+    dend[$1] = $7; dlines[$1] = $8 + 0; drefused[$1] = $9 + 0
     for (i = 2; i <= 6; i++) sub(/[ ]+$/, "", $i)
     reg[n_reg] = $2 "\t" $3 "\t" $4 "\t" $5 "\t" $6; next
 }
@@ -61,10 +79,22 @@ function names(text, w,   p, rest, before, after) {
     }
     return 0
 }
+# Whether a line of a test is its own output: not blank, not a box, not a
+# prompt, not the library's report of a refused call.
+function output(line) {
+    return line !~ /^[ \t]*$/ && line !~ /^(│|║|┌|└|╔|╚|╟|├|─|═)/ &&
+           line !~ /(Enter|Select|Set bits of) [^ ].*, .*\??> ?$/ &&
+           line !~ /^(VEK Error: |\tcalled from)/
+}
+# Whether test t is one the run asks for (every test, where the run does
+# not say).
+function asked_for(t) {
+    return asked == "" || index("," asked ",", "," t ",") > 0
+}
 function start_test() {
     cur = match_test(hS "\t" hc "\t" hf "\t" ht "\t" hT)
     open = 1; refusal = 0; gaveup = 0; named = 0; memory = 0; sanitizer = 0; secs = -1
-    ended = 0
+    ended = 0; printed = 0; refusing = 0
     oncetest = (once != "" && hS ~ once); pending = ""; reader = 0
 }
 # The keys read once, as rows of test t.
@@ -80,11 +110,22 @@ function verdict(outcome, detail) {
 function end_test(result,   o, g, nk, kk, i, k) {
     if (mode == "harvest") {
         if (oncetest && !reader) printf "%s", gave_once(cur)
-        printf "%d\t\t\t\t%s\t%d\n", cur, opening, secs; open = 0; return
+        printf "%d\t\t\t\t%s\t%d\t%s\t%d\t%d\n", cur, opening, secs, (result == "NONE" ? "none" : "result"),
+               printed, refusal
+        open = 0; return
     }
     if (sanitizer) return verdict("BAD-sanitizer", sanline)
     if (memory) return verdict("BAD-memory-blamed", memline)
-    if (result == "OK" || result == "WARNING") return verdict("result", result)
+    if (!asked_for(cur) && dend[cur] != "" && (result == "NONE") == (dend[cur] == "none"))
+        return verdict("as-default", result == "NONE" ? "ended without a result, as at its defaults" : result)
+    if (result == "OK" || result == "WARNING") {
+        if (named) return verdict("result", result)
+        if (refusal && !drefused[cur]) return verdict("BAD-result-after-refusal", refline " / " resline)
+        if (printed == 0 && dlines[cur] > 0)
+            return verdict("BAD-result-compared-nothing", "printed nothing, where its defaults print " dlines[cur] " lines / " resline)
+        if (refusing) return verdict("BAD-result-unnamed-refusal", refusingline " / " resline)
+        return verdict("result", result)
+    }
     if (result == "FAIL") {
         if (refusal) return verdict("BAD-fail-after-refusal", refline " / " resline)
         return verdict("fail", resline)
@@ -123,7 +164,7 @@ function end_test(result,   o, g, nk, kk, i, k) {
 }
 /^║<R>esult    : / {
     if (!open) next
-    resline = field($0)
+    resline = field($0); sub(/^[ ]+/, "", resline)
     r = resline; sub(/.*[ ]/, "", r)
     if (r != "OK" && r != "FAIL" && r != "WARNING") r = "UNDEF"
     end_test(r)
@@ -153,6 +194,8 @@ function end_test(result,   o, g, nk, kk, i, k) {
         }
         next
     }
+    if (open && line ~ /VEK Error/ && !refusal) { refusal = 1; refline = line }
+    if (open && output(line)) printed++
     if (mode != "classify") next
     if (line ~ /runtime error:|ERROR: AddressSanitizer|ERROR: LeakSanitizer|SUMMARY: (Address|Undefined|Leak)Sanitizer/) {
         if (!sanitizer) sanline = line
@@ -162,14 +205,22 @@ function end_test(result,   o, g, nk, kk, i, k) {
     }
     if (!open) next
     if (line ~ /(Enter|Select|Set bits of) [^ ].*, .*\??> ?$/) next
-    if (line ~ /VEK Error/ && !refusal) { refusal = 1; refline = line }
     if (line ~ /giving up as with "!e"/ && !gaveup) { gaveup = 1; gaveline = line }
-    if (line ~ /[Nn]o memory|[Nn]ot enought? memory|[Oo]ut of memory|[Mm]emory allocation/ && !memory) {
+    # (the library's report of a refused call is its own: "VEK Error:
+    # Insufficient memory in function ...: no memory for the template")
+    if (line ~ /[Nn]o memory|[Nn]ot enought? memory|[Oo]ut of memory|[Mm]emory allocation/ && !memory &&
+        line !~ /^(VEK Error: |\tcalled from)/) {
         memory = 1; memline = line
     }
     if (!named) {
         nk = split(keys, kk, ";")
         for (i = 1; i <= nk; i++) if (kk[i] != "" && names(line, kk[i])) { named = 1; namedline = line; break }
+    }
+    # a line of the test's own that refuses a value (the library's report
+    # of a refused call is counted apart)
+    if (!refusing && output(line) &&
+        line ~ /must (be|not)|is refused|are refused|not allowed|out of range|too (large|big|long|small|wide|tall)|cannot|can not/) {
+        refusing = 1; refusingline = line
     }
 }
 

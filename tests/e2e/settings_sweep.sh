@@ -97,8 +97,9 @@ count_keys='^n[A-Z]|^N_|[Ll]oops?|[Rr]ep(eat)?s?$|^nrep|[Ii]ter|[Cc]ount|[Nn]umb
 # number of tests.
 count_source_keys='/cdamorfn[.]cpp:val$'
 
-# The registry in the console reader's form, from the table's test rows.
-awk -F '\t' -v OFS='\t' '$1 == "test" { print $2, $5, $6, $7, $8, $9 }' "$table" >"$dir/registry.tsv"
+# The registry in the console reader's form, from the table's test rows,
+# with how each test ends at its defaults.
+awk -F '\t' -v OFS='\t' '$1 == "test" { print $2, $5, $6, $7, $8, $9, $10, $11, $12 }' "$table" >"$dir/registry.tsv"
 
 # The runs: "NUMBER<US>SOURCE<US>CLASSES<US>BODIES<US>DEFS<US>KEYS<US>COUNT<US>TESTS"
 # (US the unit separator), KEYS the keys set, COUNT 1 when one is a count,
@@ -234,7 +235,7 @@ one_run() {
   # how long the console had been silent when the limit ended the run
   local quiet=0
   [ "$rc" != 137 ] || quiet=$(( $(date +%s) - $(stat -c %Y "$dir/$n.out") ))
-  awk -v mode=classify -v run="$n" -v rc="$rc" -v keys="$keys" -v countkeys="$count" -v quiet="$quiet" -v capped="$capped" \
+  awk -v mode=classify -v run="$n" -v rc="$rc" -v keys="$keys" -v asked="$tests" -v countkeys="$count" -v quiet="$quiet" -v capped="$capped" \
     -f "$here/settings_console.awk" "$dir/registry.tsv" "$dir/$n.out" >"$dir/$n.v"
   echo "$rc" >"$dir/$n.rc"
 }

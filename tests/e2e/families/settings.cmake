@@ -15,6 +15,12 @@ add_test(NAME settings_sweep_slice
          WORKING_DIRECTORY ${VEKTEST_RUN_DIR})
 set_tests_properties(settings_sweep_slice PROPERTIES TIMEOUT 300)
 
+# The sweep's judge on small consoles, a verdict a rule (settings_judge/),
+# and the known rows of settings_known.txt each narrow to its keys and line.
+add_test(NAME settings_sweep_judge
+         COMMAND bash ${VEKTEST_SETTINGS_DIR}/settings_judge_check.sh)
+set_tests_properties(settings_sweep_judge PROPERTIES TIMEOUT 60)
+
 # A sweep cut by its budget resumes where it ended, and only its own.
 add_test(NAME settings_sweep_resumes
          COMMAND bash ${VEKTEST_SETTINGS_DIR}/settings_resume_check.sh ${VEKTEST_SETTINGS_TABLE}

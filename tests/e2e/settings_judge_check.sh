@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# The settings sweep's judge on small consoles: each row of
+# settings_judge/cases.tsv feeds one console to settings_console.awk
+# (mode=classify) and names the outcome one test must get. And every row of
+# settings_known.txt names its keys and its line: a row that matches any
+# keys or any line hides every bad outcome of its kind.
+#   settings_judge_check.sh [KNOWN]
+set -u
+here=$(cd "$(dirname "$0")" && pwd)
+fix=$here/settings_judge
+known=${1:-$here/settings_known.txt}
+bad=0
+while IFS=$'\t' read -r console keys asked rc test want; do
+  case $console in '#'* | '') continue ;; esac
+  got=$(awk -v mode=classify -v run=1 -v rc="$rc" -v keys="$keys" -v asked="$asked" -v countkeys=0 -v quiet=0 \
+          -f "$here/settings_console.awk" "$fix/registry.tsv" "$fix/$console.out" |
+        awk -F '\t' -v t="$test" '$2 == t { print $3 " (" $4 ")"; exit }')
+  if [ "${got%% (*}" != "$want" ]; then
+    echo "settings judge: $console.out, keys $keys, test $test: expected $want, got ${got:-no verdict}"
+    bad=1
+  fi
+done <"$fix/cases.tsv"
+# (a key and a line that no row may match: an unrelated key, a plain line)
+awk -F '\t' '
+  /^#/ || $0 == "" { next }
+  { if ("unrelatedKey" ~ $3 || $3 == "") { printf "settings judge: known row %d matches any keys: %s\n", NR, $3; bad = 1 }
+    if ("-an unrelated line." ~ $4 || $4 == "") { printf "settings judge: known row %d matches any line: %s\n", NR, $4; bad = 1 } }
+  END { exit bad }' "$known" || bad=1
+[ $bad = 0 ] && echo "settings judge: every case as expected"
+exit $bad
