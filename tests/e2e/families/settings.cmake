@@ -21,6 +21,11 @@ add_test(NAME settings_sweep_judge
          COMMAND bash ${VEKTEST_SETTINGS_DIR}/settings_judge_check.sh)
 set_tests_properties(settings_sweep_judge PROPERTIES TIMEOUT 60)
 
+# The pair rule on the keys of a few tests.
+add_test(NAME settings_sweep_pairs
+         COMMAND bash ${VEKTEST_SETTINGS_DIR}/settings_pairs_check.sh)
+set_tests_properties(settings_sweep_pairs PROPERTIES TIMEOUT 60)
+
 # A sweep cut by its budget resumes where it ended, and only its own.
 add_test(NAME settings_sweep_resumes
          COMMAND bash ${VEKTEST_SETTINGS_DIR}/settings_resume_check.sh ${VEKTEST_SETTINGS_TABLE}
