@@ -11,10 +11,10 @@
 # prompt, and "NUMBER '' '' '' DEFS SECONDS END LINES REFUSED" a test that
 # ended: END "result" or "none" (ended without a result), LINES the lines
 # it printed beside its prompts and boxes, REFUSED 1 where the library
-# refused a call of it. Keys read once a process (once=SOURCES, an extended regular expression, and
-# once_last=KEY): a test of those sources that asks KEY read the keys it
-# asked up to KEY for every test after it, and each test of those sources
-# that asks no KEY itself is given them too.
+# refused a call of it. Keys read once a process (once=SOURCES, an
+# extended regular expression, and once_last=KEY): a test of those sources
+# that asks KEY read the keys it asked up to KEY for every test after it,
+# and each test of those sources that asks no KEY itself is given them too.
 #
 # mode=classify, run=N, rc=STATUS, keys=K1;K2 (the keys the run set),
 # asked=N1,N2 (the tests the run asks for: a test it selects beside them,
