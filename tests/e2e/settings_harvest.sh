@@ -30,9 +30,12 @@
 # OPENING: the definitions that open the key ("" where the defaults ask
 # it), written as -D takes them (a;b); of several, the one of the fewest
 # definitions. And one row a registered test:
-#   test  NUMBER  SECONDS  PROFILE  SOURCE  CLASS  FUNCTION  NAME  BODY
+#   test  NUMBER  SECONDS  PROFILE  SOURCE  CLASS  FUNCTION  NAME  BODY  END  LINES  REFUSED
 # SECONDS: how long its harvest run took (the sweep's CI slice keeps to
-# short tests), PROFILE the definitions every run of it starts with. Then
+# short tests), PROFILE the definitions every run of it starts with; END,
+# LINES and REFUSED how its harvest run at the defaults ended (its own
+# run: "result" or "none", the lines it printed, 1 where the library
+# refused a call of it), against which the sweep judges it. Then
 # the pairs of keys a test combines into one bound (settings_pairs.awk):
 #   pair  NUMBER  KEY1  KEY2  WHY
 set -u
@@ -79,11 +82,15 @@ openers=(
 # set (half a minute a source, where one branch of one data set takes
 # seconds); its keys are asked before its data sets and found by round 0
 # under the defaults, so the later rounds run one data set without the
-# expert comparison. A definition of the frame is left out where the
-# opening answers its key or a row behind it, whose name begins with it
-# (Expert: ExpertMixAlign).
+# expert comparison. The source's sweep profile (above) is part of the
+# frame too: the sweep starts every run of it with the profile, so a key is
+# found where a profile's answer and the opening together open it
+# (cqacnv2d's big-kernel sides behind Y_BigKernel=Y need Y_Param=Y). A
+# definition of the frame is left out where the opening answers its key or
+# a row behind it, whose name begins with it (Expert: ExpertMixAlign).
 frames=(
   "cmd[a-z]*|Expert=n;TestNo=1"
+  "${profiles[@]}"
 )
 
 # TABLE --table-only: writes the table again from the runs of the last
@@ -280,7 +287,7 @@ fi
       return ""
     }
     FILENAME == ARGV[1] { reg[$1] = $0; timing[$1] = ($3 == "Timing"); next }
-    $2 == "" { if (!($1 in secs)) secs[$1] = $6; next }
+    $2 == "" { if (!($1 in secs)) { secs[$1] = $6; dflt[$1] = $7 "\t" $8 "\t" $9 } next }
     # (of the openings under which a test asked a key, the one of the
     # fewest definitions: the key is swept where the least else changes)
     { k = $1 SUBSEP $2; d = ($5 == "") ? 0 : split($5, x, ";")
@@ -290,8 +297,8 @@ fi
     END {
       for (i = 1; i in reg; i++) {
         split(reg[i], f, "\t")
-        printf "test\t%d\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n", i, (i in secs ? secs[i] : -1),
-               profile(i), f[2], f[3], f[4], f[5], f[6]
+        printf "test\t%d\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n", i, (i in secs ? secs[i] : -1),
+               profile(i), f[2], f[3], f[4], f[5], f[6], (i in dflt ? dflt[i] : "\t\t")
       }
       for (i = 1; i <= n; i++) print rows[i]
     }
