@@ -82,15 +82,15 @@ openers=(
 # set (half a minute a source, where one branch of one data set takes
 # seconds); its keys are asked before its data sets and found by round 0
 # under the defaults, so the later rounds run one data set without the
-# expert comparison. The source's sweep profile (above) is part of the
-# frame too: the sweep starts every run of it with the profile, so a key is
-# found where a profile's answer and the opening together open it
-# (cqacnv2d's big-kernel sides behind Y_BigKernel=Y need Y_Param=Y). A
+# expert comparison. The choices of the source's sweep profile (above) are
+# part of the frame too: the sweep starts every run of it with the profile,
+# so a key is found where a profile's answer and the opening together open
+# it (cqacnv2d's big-kernel sides behind Y_BigKernel=Y need Y_Param=Y); the
+# profile's typed values are not, so that their prompts show. A
 # definition of the frame is left out where the opening answers its key or
 # a row behind it, whose name begins with it (Expert: ExpertMixAlign).
 frames=(
   "cmd[a-z]*|Expert=n;TestNo=1"
-  "${profiles[@]}"
 )
 
 # TABLE --table-only: writes the table again from the runs of the last
@@ -204,15 +204,18 @@ fi
 later_limit=${VEKTEST_HARVEST_LATER_LIMIT:-120}
 printf '%s\n' "${openers[@]}" >"$dir/openers"
 printf '%s\n' "${frames[@]}" >"$dir/frames"
+printf '%s\n' "${profiles[@]}" >"$dir/profiles"
 for round in 1 2 3; do
   prev=$((round - 1))
   # Keys a test asked before the last round: not switches to follow again.
   earlier=$dir/earlier.$round
   : >"$earlier"
   for ((r = 0; r < prev; r++)); do cat "$dir/found.$r" >>"$earlier"; done
-  awk -F '\t' -v tp="$timing_profile" -v of="$dir/openers" -v ff="$dir/frames" '
+  awk -F '\t' -v tp="$timing_profile" -v of="$dir/openers" -v ff="$dir/frames" -v pf="$dir/profiles" '
     BEGIN { while ((getline l < of) > 0) { no++; split(l, x, "|"); osrc[no] = x[1]; okey[no] = x[2]; oval[no] = x[3] }
-            while ((getline l < ff) > 0) { nf++; fsrc[nf] = substr(l, 1, index(l, "|") - 1); fdef[nf] = substr(l, index(l, "|") + 1) } }
+            while ((getline l < ff) > 0) { nf++; fsrc[nf] = substr(l, 1, index(l, "|") - 1); fdef[nf] = substr(l, index(l, "|") + 1) }
+            while ((getline l < pf) > 0) { nf++; fsrc[nf] = substr(l, 1, index(l, "|") - 1); fdef[nf] = substr(l, index(l, "|") + 1)
+                                           choices[nf] = 1 } }
     function base(path,   b) { b = path; sub(/^.*\//, "", b); sub(/\.[^.]*$/, "", b); return b }
     # the frame of a run of source s under opening o
     function frame(s, o,   i, j, m, n, d, f, k, out, keep) {
@@ -221,7 +224,7 @@ for round in 1 2 3; do
         m = split(o, d, ";"); n = split(fdef[i], f, ";")
         for (j = 1; j <= m; j++) sub(/=.*/, "", d[j])
         for (k = 1; k <= n; k++) {
-          keep = 1
+          keep = !choices[i] || ((s, substr(f[k], 1, index(f[k], "=") - 1)) in choice)
           for (j = 1; j <= m; j++) if (index(d[j], substr(f[k], 1, index(f[k], "=") - 1)) == 1) keep = 0
           if (keep) out = out f[k] ";"
         }
@@ -231,6 +234,8 @@ for round in 1 2 3; do
     FILENAME == ARGV[1] { src[$1] = $2; cls[$1] = $3; bod[$1] = $6; timing[$1] = ($3 == "Timing")
                           if (bod[$1] ~ /\(/) { sub(/\(.*/, "", bod[$1]); bod[$1] = bod[$1] "*" }
                           next }
+    # (the keys a source asks as a choice: the profile answers those)
+    $3 ~ /\// { choice[src[$1], $2] = 1 }
     FILENAME == ARGV[2] { if ($2 != "") seen[$1 SUBSEP $2] = 1; next }
     $2 == "" || (($1 SUBSEP $2) in seen) { next }
     {
