@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The settings sweep's judge on small consoles: each row of
 # settings_judge/cases.tsv feeds one console to settings_console.awk
-# (mode=classify) and names the outcome one test must get. And every row of
+# (mode=classify) and names the outcome one test must get; once.out, the
+# harvest's reading of keys asked once a process. And every row of
 # settings_known.txt names its keys and its line: a row that matches any
 # keys or any line hides every bad outcome of its kind.
 #   settings_judge_check.sh [KNOWN]
@@ -20,6 +21,18 @@ while IFS=$'\t' read -r console keys asked rc test want; do
     bad=1
   fi
 done <"$fix/cases.tsv"
+# The harvest's reading of the demonstrations' common keys, asked once a
+# process by the first test: every test after it takes them too, and not
+# the first test's own keys.
+rows=$(awk -v mode=harvest -v opening= -v once=/cmdemo/ -v once_last=BadArgIsValid \
+         -f "$here/settings_console.awk" "$fix/registry.tsv" "$fix/once.out" | awk -F '\t' '$2 != "" { print $1, $2 }')
+for want in "8 StandardDemo" "8 SrcRoi" "8 BadArgIsValid" "8 value" "!8 flip"; do
+  if [ "${want#!}" != "$want" ]; then
+    ! grep -qx "${want#!}" <<<"$rows" || { echo "settings judge: once.out: test ${want#!} is given the first test's own key"; bad=1; }
+  elif ! grep -qx "$want" <<<"$rows"; then
+    echo "settings judge: once.out: the harvest misses key ${want#* } of test ${want%% *}"; bad=1
+  fi
+done
 # (a key and a line that no row may match: an unrelated key, a plain line)
 awk -F '\t' '
   /^#/ || $0 == "" { next }

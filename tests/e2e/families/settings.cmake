@@ -3,7 +3,7 @@
 # tests/e2e/settings_keys.tsv, that tests/e2e/settings_harvest.sh writes:
 #   cd build-tests/bin && bash ../../tests/e2e/settings_harvest.sh \
 #     ../../tests/e2e/settings_keys.tsv 3
-# (about 20 minutes on 3 cores; the pair rows come from settings_pairs.awk).
+# (about 35 minutes on 3 busy cores; the pair rows come from settings_pairs.awk).
 set(VEKTEST_SETTINGS_DIR ${CMAKE_CURRENT_LIST_DIR}/..)
 set(VEKTEST_SETTINGS_TABLE ${VEKTEST_SETTINGS_DIR}/settings_keys.tsv)
 
