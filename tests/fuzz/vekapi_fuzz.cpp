@@ -1000,9 +1000,11 @@ double directCorrelationCells(const VekImage* t, const VekImage* s)
     return std::max(w, 0.0) * std::max(h, 0.0);
 }
 
-// The passes of one kind a morphology call makes over d. Each pass but the
-// last writes a copy of the whole image: past 2 GB it is refused at once.
-double morphPasses(const VekImage* d, int n)
+// The passes of one kind a morphology call makes over d: at most the
+// region's longer side, or, where the source's mask lets a value travel a
+// winding path, the region's pixels. The passes go through two copies of
+// the whole image: past 2 GB it is refused at once.
+double morphPasses(const VekImage* s, const VekImage* d, int n)
 {
     if (!d) return 0;
     if ((double)d->width * d->height * std::max(d->nChannels, 1) * std::max(d->depth & 0xFF, 1) / 8
@@ -1010,7 +1012,8 @@ double morphPasses(const VekImage* d, int n)
         return 0;
     double w, h;
     regionSides(d, &w, &h);
-    return std::max(0.0, std::min<double>(n, std::max(w, h)));
+    const bool narrowed = s && s->maskROI && s->maskROI->depth == VEK_DEPTH_1U;
+    return std::max(0.0, std::min<double>(n, narrowed ? w * h : std::max(w, h)));
 }
 
 // The box blur's running sums take a few additions an element whatever the
@@ -1197,10 +1200,10 @@ struct Entry {
 #define SD(fn) E(fn, { auto s = c.image(); auto d = c.image(); (c.begin(), fn)(s, d); })
 #define SDI(fn) E(fn, { auto s = c.image(); auto d = c.image(); (c.begin(), fn)(s, d, c.i()); })
 // Morphology: its passes of a 3 x 3 window, one kind after another (at
-// most as many of one kind as the region's longer side: more change nothing).
+// most as many of one kind as morphPasses says: more change nothing).
 #define MORPH(fn, kinds) \
     E(fn, { auto s = c.image(); auto d = c.image(); int n = c.i(); \
-            declineHeavyWindow(c, d, 9.0 * (kinds) * morphPasses(d, n)); (c.begin(), fn)(s, d, n); })
+            declineHeavyWindow(c, d, 9.0 * (kinds) * morphPasses(s, d, n)); (c.begin(), fn)(s, d, n); })
 #define SDF(fn) E(fn, { auto s = c.image(); auto d = c.image(); (c.begin(), fn)(s, d, c.f()); })
 #define ABD(fn) E(fn, { auto a = c.image(); auto b = c.image(); auto d = c.image(); (c.begin(), fn)(a, b, d); })
 #define ABDS(fn) \

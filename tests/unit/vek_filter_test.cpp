@@ -662,6 +662,67 @@ TEST_F(VekTest, SepCombinedWeightsPast64BitsAreRefused)
     for (VekConvKernel* k : {x, y, z}) vekDeleteConvKernel(k);
 }
 
+// Separable kernels whose combined weights fit 64 bits though a cell's
+// running sum passes them on the way: the call runs and gives the 2-D
+// convolution with the combined weights.  Those weights do not fit a
+// kernel's ints, so the 2-D convolution is summed here in 128 bits; the
+// row of small kernels checks that sum against vekConvolve2D.
+struct SepCombinedCase {
+    const char* what;
+    std::vector<int> x, y;
+    int shift;   // each kernel's
+};
+
+void PrintTo(const SepCombinedCase& c, std::ostream* os) { *os << c.what; }
+
+class SepCombined : public VekTest, public ::testing::WithParamInterface<SepCombinedCase> {};
+
+TEST_P(SepCombined, EqualsTheConvolutionWithTheCombinedWeights)
+{
+    const SepCombinedCase& c = GetParam();
+    // Two row kernels of three columns anchored at their middles: one row
+    // of five combined weights anchored at the middle.
+    std::vector<__int128> k(5, 0);
+    for (int i = 0; i < 3; i++)
+        for (int j = 0; j < 3; j++) k[(size_t)(i + j)] += (__int128)c.x[(size_t)i] * c.y[(size_t)j];
+    VekImage* s = image(1, S32, 12, 1);
+    VekImage* d = image(1, S32, 8, 1);
+    const int v[12] = {5, -7, 1 << 20, -(1 << 20), 3, INT_MAX, INT_MIN, 12345, -99, 0, 1, -1};
+    for (int x = 0; x < 12; x++) put(s, x, 0, 0, v[x]);
+    s->roi = vekCreateROI(0, 2, 0, 8, 1);
+    VekConvKernel* kx = vekCreateConvKernel(3, 1, 1, 0, c.x.data(), c.shift);
+    VekConvKernel* ky = vekCreateConvKernel(3, 1, 1, 0, c.y.data(), c.shift);
+    vekConvolveSep2D(s, d, kx, ky);
+    EXPECT_EQ(vekGetErrStatus(), 0);
+    for (int x = 0; x < 8; x++) {
+        __int128 sum = 0;
+        for (int j = 0; j < 5; j++) sum += k[(size_t)j] * v[x + j];
+        sum >>= 2 * c.shift;
+        const double want = sum > INT_MAX ? INT_MAX : sum < INT_MIN ? INT_MIN : (double)(int64_t)sum;
+        EXPECT_EQ(get(d, x, 0), want) << "x " << x;
+    }
+    bool fits = true;
+    for (__int128 w : k) fits = fits && w >= INT_MIN && w <= INT_MAX;
+    if (fits) {
+        std::vector<int> w(k.begin(), k.end());
+        VekConvKernel* k2 = vekCreateConvKernel(5, 1, 2, 0, w.data(), 2 * c.shift);
+        VekImage* d2 = image(1, S32, 8, 1);
+        vekConvolve2D(s, d2, &k2, 1, VEK_SUM);
+        EXPECT_EQ(values(d2), values(d));
+        vekDeleteConvKernel(k2);
+        release({d2});
+    }
+    release({s, d});
+    for (VekConvKernel* q : {kx, ky}) vekDeleteConvKernel(q);
+}
+
+INSTANTIATE_TEST_SUITE_P(Filters, SepCombined, ::testing::Values(
+    SepCombinedCase{"small weights", {1, -2, 3}, {4, 5, -6}, 1},
+    SepCombinedCase{"INT_MIN INT_MIN -INT_MAX then INT_MAX INT_MIN INT_MIN",
+                {INT_MIN, INT_MIN, -INT_MAX}, {INT_MAX, INT_MIN, INT_MIN}, 31},
+    SepCombinedCase{"INT_MAX INT_MIN INT_MIN then INT_MIN INT_MIN -INT_MAX",
+                {INT_MAX, INT_MIN, INT_MIN}, {INT_MIN, INT_MIN, -INT_MAX}, 31}));
+
 // The shift is read from the kernel record at each call.
 TEST_F(VekTest, Conv2DReadsTheShiftAtTheCall)
 {

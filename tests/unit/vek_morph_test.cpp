@@ -247,6 +247,86 @@ const MorphOp kMorphOps[] = {{(MorphFn)vekErode, {false}},
 
 int morphValue(int x, int y, int c) { return (x * 53 + y * 97 + c * 31 + (x * y) % 7 * 19) % 251; }
 
+// Under a source mask a value travels through the selected pixels alone:
+// on a 7 x 7 image whose mask is a winding path of 31 pixels, a value at
+// one end reaches the other after 30 passes, more than the region's longer
+// side, and n passes then m passes give n + m passes.
+struct PathRow {
+    const char* what;
+    MorphFn fn;
+    int background, end;   // the source's values: off the path's first pixel, on it
+};
+
+void PrintTo(const PathRow& r, std::ostream* os) { *os << r.what; }
+
+class MorphPath : public MorphTest, public ::testing::WithParamInterface<PathRow> {
+protected:
+    // Rows 0, 2, 4 and 6 whole, joined at alternate ends: from (0, 0) to
+    // (0, 6) the 3 x 3 window steps along the path pixel by pixel.
+    static bool onPath(int x, int y)
+    {
+        return y % 2 == 0 || (y == 1 && x == 6) || (y == 3 && x == 0) || (y == 5 && x == 6);
+    }
+    VekImage* source()
+    {
+        VekImage* src = make(VEK_DEPTH_8U, 1, 7, 7);
+        VekImage* mask = vekCreateImageHeader(1, 0, VEK_DEPTH_1U, "GRAY", "GRAY",
+                                              VEK_DATA_ORDER_PIXEL, VEK_ORIGIN_TL,
+                                              VEK_ALIGN_QWORD, 7, 7, nullptr, nullptr,
+                                              nullptr, nullptr);
+        vekAllocateImage(mask, 1, 0);
+        for (int y = 0; y < 7; y++)
+            for (int x = 0; x < 7; x++) {
+                put(src, x, y, 0, x == 0 && y == 0 ? GetParam().end : GetParam().background);
+                put(mask, x, y, 0, onPath(x, y));
+            }
+        src->maskROI = mask;
+        // Replicated sides read only pixels a window holds anyway (a
+        // constant side would hand erosion its 0 along every edge).
+        vekSetBorderMode(src, VEK_BORDER_REPLICATE, VEK_SIDE_ALL, 0);
+        return src;
+    }
+    VekImage* run(const VekImage* from, int n)
+    {
+        VekImage* d = vekCloneImage(from);
+        made.push_back(d);
+        GetParam().fn(from, d, n);
+        EXPECT_EQ(vekGetErrStatus(), 0);
+        return d;
+    }
+    static std::vector<char> bytes(const VekImage* img)
+    {
+        return std::vector<char>(img->imageData, img->imageData + img->imageSize);
+    }
+};
+
+TEST_P(MorphPath, ValueTravelsTheWholePath)
+{
+    VekImage* src = source();
+    const VekImage* d = run(src, 40);
+    int reached = 0;
+    for (int y = 0; y < 7; y++)
+        for (int x = 0; x < 7; x++) {
+            if (onPath(x, y)) reached += get(d, x, y) == GetParam().end;
+            else EXPECT_EQ(get(d, x, y), GetParam().background) << "off the path at " << x << "," << y;
+        }
+    EXPECT_EQ(reached, 31) << "path pixels the value reached";
+    EXPECT_EQ(bytes(run(src, INT_MAX)), bytes(d)) << "INT_MAX passes";
+}
+
+TEST_P(MorphPath, PassesCompose)
+{
+    VekImage* src = source();
+    for (int n : {3, 20}) {
+        const VekImage* twice = run(run(src, n), 20);
+        EXPECT_EQ(bytes(twice), bytes(run(src, n + 20))) << n << " then 20 passes";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Masks, MorphPath, ::testing::Values(
+    PathRow{"dilation", (MorphFn)vekDilate, 0, 255},
+    PathRow{"erosion", (MorphFn)vekErode, 255, 0}));
+
 class MorphAlpha : public MorphTest, public ::testing::WithParamInterface<AlphaRow> {};
 
 TEST_P(MorphAlpha, EveryChannelIncludingAlpha)

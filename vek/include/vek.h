@@ -128,7 +128,29 @@ typedef struct _VekImage {
  * -5 and everything from -9 down mean a bad argument.  The status is the
  * calling thread's own (a new thread starts at 0); the error mode and the
  * handler are the process's.  A handler that throws has the raised status
- * stand: its exception ends inside the library and leaves no call. */
+ * stand: its exception ends inside the library and leaves no call.
+ *
+ * Refusals every function that takes images makes, beside those stated at
+ * each function below:
+ *  -5  an image argument that is NULL, or whose header is refused (what
+ *      vekCheckImageHeader refuses): depth not a depth; nChannels below 1,
+ *      or not 1 at 1u; alphaChannel outside 0..nChannels; dataOrder, origin
+ *      or align (4, 8, 16, 32) not one of theirs; width or height not
+ *      above 0; an ROI whose coi lies outside 0..nChannels, whose width or
+ *      height is not above 0 or whose offsets are negative; a plain image
+ *      without imageData, or whose widthStep or imageSize is not above 0 or
+ *      too small for its layout; a tiled image with imageData, without a
+ *      callback, with a tile side that is not a positive multiple of 8, or
+ *      a tile larger than 2 GB.  A maskROI of depth 1u is checked so too
+ *      (one of another depth selects nothing); where operands must agree
+ *      (depth, data order, channel count, origin: said at each function)
+ *      a disagreement is -5 as well.
+ *  -7  a tile callback that throws or gives no data: the call stops there,
+ *      and every tile taken is released.
+ *  -4  memory the call needs (copies of a source that the destination
+ *      overlaps, temporaries, window rows) that cannot be had.
+ *  -3  a call that would need more than 9 tiles open at once (more than 9
+ *      tiled operands and masks). */
 
 typedef int (*VekErrorCallBack)(int status, const char* funcName,
                                 const char* context, const char* file,
@@ -137,6 +159,7 @@ typedef int (*VekErrorCallBack)(int status, const char* funcName,
 VEK_API int         vekGetErrStatus(void);
 VEK_API void        vekSetErrStatus(int status);
 VEK_API int         vekGetErrMode(void);
+/* Refused (-5): a mode other than 0, 1 and 2. */
 VEK_API void        vekSetErrMode(int mode);
 VEK_API const char* vekErrorStr(int status);
 VEK_API int         vekError(int status, const char* funcName,
@@ -170,8 +193,10 @@ VEK_API const VekLibVersion* vekGetLibVersion(void);
 
 /* ---- Image headers and data -------------------------------------------- */
 
-/* A layout whose widthStep or imageSize an int cannot hold is refused
- * (-5, "the image is larger than 2 GB"): NULL. */
+/* Refused (-5), NULL: the layout fields vekCheckImageHeader refuses
+ * (nChannels, alphaChannel, depth, dataOrder, origin, align, width,
+ * height), or a layout whose widthStep or imageSize an int cannot hold
+ * ("the image is larger than 2 GB"); -4 where the header cannot be had. */
 VEK_API VekImage* vekCreateImageHeader(int nChannels, int alphaChannel,
                                        int depth, const char* colorModel,
                                        const char* channelSeq, int dataOrder,
@@ -179,6 +204,8 @@ VEK_API VekImage* vekCreateImageHeader(int nChannels, int alphaChannel,
                                        int height, VekROI* roi,
                                        VekImage* maskROI, void* imageId,
                                        VekTileInfo* tileInfo);
+/* Refused: a NULL image or refused layout fields (-5), a tiled image (-5),
+ * data past 2 GB or not to be had (-4). */
 VEK_API void vekAllocateImage(VekImage* image, int doFill, int fillValue);
 VEK_API void vekAllocateImageFP(VekImage* image, int doFill, float fillValue);
 VEK_API void vekDeallocate(VekImage* image, int flag);
@@ -187,6 +214,9 @@ VEK_API void vekDeallocateImage(VekImage* image);
 /* 0 for a header the library accepts, else the (negative) status it raised. */
 VEK_API int  vekCheckImageHeader(const VekImage* image);
 
+/* ROI and tile records take any values (an image that uses them checks
+ * them); creating one fails only for memory (-4, NULL).  vekSetROI refuses
+ * a NULL roi (-5). */
 VEK_API VekROI* vekCreateROI(int coi, int xOffset, int yOffset, int width,
                              int height);
 VEK_API void    vekSetROI(VekROI* roi, int coi, int xOffset, int yOffset,
@@ -199,6 +229,7 @@ VEK_API void         vekDeleteTileInfo(VekTileInfo* tileInfo);
 
 /* ---- Setting and copying regions ---------------------------------------- */
 
+/* Refused (-5): vekSet on 32f, vekSetFP on any depth but 32f. */
 VEK_API void vekSet(VekImage* image, int value);
 VEK_API void vekSetFP(VekImage* image, float value);
 VEK_API void vekCopy(const VekImage* srcImage, VekImage* dstImage);
@@ -217,7 +248,11 @@ VEK_API void vekExchange(VekImage* imageA, VekImage* imageB);
  * Logic and shifts treat elements as 32-bit integers and store the low bits.
  * Depths: AddS, SubtractS, MultiplyS, the logic and the shifts take the
  * integer depths (all but 32f); the FP functions 32f alone; Abs 8s, 16s, 32s
- * and 32f; Square, Add, Subtract and Multiply all seven. */
+ * and 32f; Square, Add, Subtract and Multiply all seven.  Refused (-5): a
+ * depth the function does not take; operands whose depth, data order (of
+ * images of several channels) or channel count (a channel of interest
+ * counting as one, else nChannels less the alpha channel) differ.  vekCopy
+ * and vekExchange take every depth and refuse the same disagreements. */
 
 VEK_API void vekAddS(const VekImage* srcImage, VekImage* dstImage, int value);
 /* flip 0: src - value; otherwise value - src. */
@@ -250,7 +285,8 @@ VEK_API void vekXor(const VekImage* srcImageA, const VekImage* srcImageB, VekIma
 /* ---- Memory ------------------------------------------------------------- */
 
 /* Blocks aligned to 32 bytes; counts are element counts except for
- * vekMalloc, which takes bytes.  Any block goes back through vekFree. */
+ * vekMalloc, which takes bytes.  Any block goes back through vekFree.
+ * Refused, NULL: a negative count (-5), a block not to be had (-4). */
 VEK_API void*    vekMalloc(int length);
 VEK_API int16_t* vekwMalloc(int length);
 VEK_API int32_t* vekiMalloc(int length);
@@ -266,7 +302,11 @@ VEK_API void     vekFree(void* ptr);
  * 32f takes it as a float.  The noise is a function of the seed and of the
  * element's place in the ROI, so one record gives the same noise on every
  * call.  The integer uniform initialiser draws integers from low to high,
- * both included; the FP one draws from [low, high). */
+ * both included; the FP one draws from [low, high).
+ * Refused (-5): an initialiser given a NULL param, low above high (FP: low
+ * not below high, or either not finite), a negative stDev (FP: or a mean
+ * or stDev not finite), each leaving the record unusable (noise 0);
+ * vekNoiseImage given a NULL or unusable param, or a 1u image. */
 
 #define VEK_NOISE_UNIFORM  1
 #define VEK_NOISE_GAUSSIAN 2
@@ -292,7 +332,12 @@ VEK_API void vekNoiseImage(VekImage* image, const VekNoiseParam* param);
 /* ---- Alpha compositing and alpha-scaled products -------------------------
  * 8u and 16u images; an alpha value a stands for a / max (max 255 or 65535)
  * and every result is truncated toward zero.  An image's alpha channel, if
- * any, must be its last channel.  Only the destination's mask selects. */
+ * any, must be its last channel.  Only the destination's mask selects.
+ * Refused (-5): an image of another depth, or whose alpha channel is not
+ * its last; images that differ in depth, data order or channel count;
+ * compositeType not one of the six; premulAlpha or divideMode not 0 or 1;
+ * a channel of interest on an image that lacks that channel; and what each
+ * function below names. */
 
 /* Porter-Duff operations, fa and fb the alphas of A and B. */
 #define VEK_COMPOSITE_OVER 0   /* C = fa*A + (1-fa)*fb*B */
@@ -303,11 +348,12 @@ VEK_API void vekNoiseImage(VekImage* image, const VekNoiseParam* param);
 #define VEK_COMPOSITE_PLUS 5   /* C = fa*A + fb*B */
 
 /* alpha < 0 takes each pixel's alpha channel; otherwise alpha (at most max)
- * scales the colours and becomes the alpha channel's value. */
+ * scales the colours and becomes the alpha channel's value.  Refused (-5):
+ * alpha < 0 on an image without an alpha channel. */
 VEK_API void vekPreMultiplyAlpha(VekImage* image, int alpha);
 /* premulAlpha 1: A and B are already premultiplied.  divideMode 1: C is
  * divided by the result alpha.  A negative aA or aB takes that source's
- * alpha channel. */
+ * alpha channel; refused (-5) where that source has none. */
 VEK_API void vekAlphaCompositeC(const VekImage* srcImageA, const VekImage* srcImageB,
                                 VekImage* dstImage, int compositeType, int aA, int aB,
                                 int premulAlpha, int divideMode);
@@ -315,7 +361,8 @@ VEK_API void vekAlphaCompositeC(const VekImage* srcImageA, const VekImage* srcIm
  * alphaImageA takes 1 - fa for B.  The result alpha goes to alphaImageDst,
  * or to the destination's alpha channel.  An alphaImageDst of one channel
  * may leave alphaChannel 0 (its channel 1 takes the alpha); one of several
- * channels must name its alpha channel, else the call is refused. */
+ * channels must name its alpha channel, else the call is refused (-5);
+ * so is a srcImageA without an alpha channel and a NULL alphaImageA. */
 VEK_API void vekAlphaComposite(const VekImage* srcImageA, const VekImage* srcImageB,
                                VekImage* dstImage, int compositeType,
                                const VekImage* alphaImageA, const VekImage* alphaImageB,
@@ -334,41 +381,54 @@ VEK_API void vekMultiplySScale(const VekImage* srcImage, VekImage* dstImage, int
  * destination's limits; into 1u an element becomes 1 when it is above 0, taken
  * from the source's channel of interest (or its only channel).  Otherwise the
  * two images have the same nChannels; 1u converts only into 1u.  The depths
- * are 1u, 8u, 8s, 16u, 16s and 32s; 32f is refused. */
+ * are 1u, 8u, 8s, 16u, 16s and 32s; 32f is refused.  Refused (-5): widths or
+ * heights that differ; a 1u source into another depth; 32f on either side;
+ * into 1u, a source of several channels without a channel of interest;
+ * otherwise channel counts that differ. */
 VEK_API void vekConvert(const VekImage* srcImage, VekImage* dstImage);
 
 /* A 1u image into an integer image of the same size: 0 bits become
  * zeroScale, 1 bits oneScale, both within the destination depth's range;
  * every walked channel of the destination's ROI is written.  A 1u
- * destination takes only 0 and 1 (a copy) or 1 and 0 (an inversion). */
+ * destination takes only 0 and 1 (a copy) or 1 and 0 (an inversion).
+ * Refused (-5): a source that is not 1u; a 32f destination; images of
+ * different sizes; a scale outside the destination depth's range; a 1u
+ * destination with other scales. */
 VEK_API void vekBitonalToGray(const VekImage* srcImage, VekImage* dstImage,
                               int zeroScale, int oneScale);
 
 /* Between two integer depths of the same data order: the source depth's
  * range is mapped onto the destination's (by multiplication when widening,
- * by shifts when narrowing), so the smallest value goes to the smallest. */
+ * by shifts when narrowing), so the smallest value goes to the smallest.
+ * Refused (-5): 1u or 32f on either side; equal depths; data orders or
+ * channel counts that differ. */
 VEK_API void vekScale(const VekImage* srcImage, VekImage* dstImage);
 
 /* Between an integer image and a 32f image: the integer depth's range maps
  * linearly onto [minVal, maxVal]; from 32f, values outside the range
- * saturate.  minVal must be below maxVal. */
+ * saturate.  Refused (-5): neither or both images 32f; a 1u integer image;
+ * minVal not below maxVal; channel counts or data orders that differ. */
 VEK_API void vekScaleFP(const VekImage* srcImage, VekImage* dstImage,
                         float minVal, float maxVal);
 
 /* A new one-channel image of the depth (1u included) holding the Jaehne
  * pattern: concentric rings whose frequency grows from 0 at the centre to
  * half a cycle per pixel at the middle of the longer side.  The values span
- * the depth's range (32f: 0 to 1).  NULL after an error. */
+ * the depth's range (32f: 0 to 1).  NULL after an error: depth not a depth,
+ * width or height not above 0 (-5), an image past 2 GB or not to be had
+ * (-5 or -4). */
 VEK_API VekImage* vekCreateImageJaehne(int depth, int width, int height);
 
 /* Stores mode (VEK_BORDER_*) and constVal in BorderMode and BorderConst of
  * every side named by border (VEK_SIDE_* bits).  The header is only a
- * holder here: its other fields are not checked. */
+ * holder here: its other fields are not checked.  Refused (-5): a NULL
+ * image, a mode that is not a border mode, a border that names no side. */
 VEK_API void vekSetBorderMode(VekImage* image, int mode, int border, int constVal);
 
 /* A new image with the header, ROI, mask (cloned too) and pixels of image;
  * a tiled image gives an image with pixel data of its own.  Its parts are
- * freed as those of any image.  NULL after an error. */
+ * freed as those of any image.  NULL after an error: a refused header
+ * (-5), a copy past 2 GB or memory not to be had (-4), a failing tile (-7). */
 VEK_API VekImage* vekCloneImage(const VekImage* image);
 
 /* ---- Colour models ---------------------------------------------------------
@@ -399,7 +459,10 @@ VEK_API VekImage* vekCloneImage(const VekImage* image);
  * Depths: HSV and HLS 8u, 16u, 32s; XYZ, YUV and YCrCb 8u, 16u, 32s, 32f;
  * LUV 32f; YCC 8u.  Data orders must agree, with one exception at 8u:
  * vekRGB2YUV from a pixel-order source into a plane-order destination and
- * vekYUV2RGB from a plane-order source into a pixel-order destination. */
+ * vekYUV2RGB from a plane-order source into a pixel-order destination.
+ * Refused (-5): channel counts other than those above, origins, depths or
+ * data orders that differ (but for that exception), a depth the
+ * conversion does not take. */
 VEK_API void vekRGB2HSV(const VekImage* srcImage, VekImage* dstImage);
 VEK_API void vekHSV2RGB(const VekImage* srcImage, VekImage* dstImage);
 VEK_API void vekRGB2HLS(const VekImage* srcImage, VekImage* dstImage);
@@ -433,7 +496,9 @@ VEK_API void vekYCC2RGB(const VekImage* srcImage, VekImage* dstImage);
  * vekGrayToColor: sources 1u, 8u, 16u or 32s; the destination has the
  * source's depth, 8u for a 1u source.  Red, green and blue become the grey
  * value times fractR, fractG and fractB, truncated toward zero and
- * saturated to the depth; a 1u grey value counts as 0 or 255. */
+ * saturated to the depth; a 1u grey value counts as 0 or 255.
+ * Refused (-5): a colour or grey side of other channels, origins that
+ * differ, a depth or depth pair other than those above. */
 VEK_API void vekColorToGray(const VekImage* srcImage, VekImage* dstImage);
 VEK_API void vekGrayToColor(const VekImage* srcImage, VekImage* dstImage, float fractR,
                             float fractG, float fractB);
@@ -444,7 +509,15 @@ VEK_API void vekGrayToColor(const VekImage* srcImage, VekImage* dstImage, float 
  * the pixel rows as two blocks.  Images are 8u or 16u with 1, 3 or 4
  * channels (an alpha channel, if any, last), or 1u; their channelSeq "RGB",
  * "RGBA" puts red first, "G" and "GRAY" take the grey value, any other the
- * DIB's blue, green, red order. */
+ * DIB's blue, green, red order.
+ * Refused (-5), for every function here: a NULL DIB or pixel block; a
+ * biSize other than 40, biPlanes other than 1, a bit count other than 1,
+ * 4, 8, 16, 24 and 32, a compression that is not one or does not fit the
+ * bit count (BI_BITFIELDS with 16 or 32 bits only), a zero bit-field
+ * mask, biWidth not above 0, biHeight 0, pixels of more bytes than memory
+ * addresses; an image of another depth or channel count, whose alpha
+ * channel is not its last, or smaller than the DIB; a dither or palette
+ * code that is not one. */
 
 #ifndef VEK_BITMAPINFOHEADER_DEFINED
 #define VEK_BITMAPINFOHEADER_DEFINED
@@ -487,7 +560,8 @@ typedef struct tagBITMAPINFOHEADER {
  * DIB's.  Any other DIB (run-length ones too) gives a copy in 8u "BGR"
  * ("BGRA" when its pixels have an alpha field) with *cloneData 1, freed as
  * any image.
- * NULL after an error. */
+ * NULL after an error: the DIB refusals above, a NULL cloneData, or an
+ * image past 2 GB (-5). */
 VEK_API VekImage* vekTranslateDIB(BITMAPINFOHEADER* dib, int* cloneData);
 
 /* Fills the image from a DIB no larger than the image; the picture lands in
@@ -495,7 +569,7 @@ VEK_API VekImage* vekTranslateDIB(BITMAPINFOHEADER* dib, int* cloneData);
  * packed DIB follow the header, the three masks of BI_BITFIELDS and the
  * table: 2 entries for 1 bit, biClrUsed (or 1 << biBitCount when 0) for 4
  * and 8 bits, biClrUsed for 16, 24 and 32 bits.  A run-length stream
- * (BI_RLE8, BI_RLE4) is read within its biSizeImage bytes (0 is refused);
+ * (BI_RLE8, BI_RLE4) is read within its biSizeImage bytes (0 is refused, -5);
  * a stream that would read past them, place pixels outside the picture or
  * end without its end of bitmap stops the call with status -5. */
 VEK_API void vekConvertFromDIB(const BITMAPINFOHEADER* dib, VekImage* image);
@@ -554,7 +628,12 @@ VEK_API void vekConvertToDIBSep(const VekImage* srcImage, BITMAPINFOHEADER* dibH
  * step x B / 15), B being the Bayer entry of (x mod 4, y mod 4).  Into 1u,
  * error diffusion uses index[x mod 1024] and compares the value itself
  * with n; ordered dithering uses x' = x + (x mod 8) in both places and the
- * threshold B / 15 + n - c. */
+ * threshold B / 15 + n - c.
+ * Refused (-5): a source other than 8u, 16u, 32s; a destination neither 1u
+ * nor an integer depth no deeper than the source's; data orders or channel
+ * counts that differ; a 1u destination of several channels; ditherType not a
+ * VEK_DITHER_ code; noise outside 0..100; levels below 2 where a dither
+ * type uses them. */
 VEK_API void vekReduceBits(const VekImage* srcImage, VekImage* dstImage, int noise,
                            int ditherType, int levels);
 
@@ -563,7 +642,9 @@ VEK_API void vekReduceBits(const VekImage* srcImage, VekImage* dstImage, int noi
  * images' ROIs (channel of interest, or every channel but the alpha channel;
  * masks select).  With VEK_NORM_RELATIVE the norm of the difference is
  * divided by the norm of imageB (plus DBL_EPSILON, so equal images give 0).
- * A refused call returns -1. */
+ * A refused call returns -1: normType not a norm type (-5), a relative
+ * norm without imageB (-5), images of different depth or channel count
+ * (-5). */
 #define VEK_NORM_C        1
 #define VEK_NORM_L1       2
 #define VEK_NORM_L2       4
@@ -579,7 +660,8 @@ VEK_API double vekNorm(const VekImage* imageA, const VekImage* imageB, int normT
  * to the image, cut to the size of the mask's region (the mask's bits are
  * not read); the channel is the ROI's channel of interest (the alpha
  * channel too), else channel 0.  A multi-channel image whose ROI has coi 0
- * is refused.  1u counts each set bit as 1.  A mass below DBL_MIN is taken
+ * is refused (-5), and so are a NULL state and an order m + n outside 0..3
+ * (m or n negative included).  1u counts each set bit as 1.  A mass below DBL_MIN is taken
  * as the region's pixel count for the centroid; Mu(1, 0) = Mu(0, 1) = 0.
  * The normalized forms divide by M(0, 0) raised to (m + n + 2) / 2 (0 when
  * M(0, 0) is 0).  A region without pixels has moments 0.  A refused call
@@ -615,12 +697,16 @@ VEK_API double vekNormalizedCentralMoment(const VekImage* image, int mOrd, int n
  * the source's or the destination's mask bit (counted from each ROI's
  * origin, the mask read like an operand's) is clear gets 0.  Depths 8u,
  * 8s, 16u, 16s, 32s, 32f; all three the same depth and channel count;
- * tiled source and destination. */
+ * tiled source and destination.  Refused: a NULL image (-5); depths or
+ * channel counts that differ (-5); 1u (-5); a channel of interest missing
+ * from the template or the destination (-5); no memory for the template or
+ * the window rows (-4). */
 VEK_API void vekNormCrossCorr(const VekImage* tplImage, const VekImage* srcImage,
                               VekImage* dstImage);
 
 /* The smallest and largest walked element of a 32f image (NaNs skipped; 0 and
- * 0 when nothing is walked).  Returns 0, or the negative status it raised. */
+ * 0 when nothing is walked).  Returns 0, or the negative status it raised:
+ * a depth other than 32f, a NULL minVal or maxVal (-5). */
 VEK_API int vekMinMaxFP(const VekImage* image, float* minVal, float* maxVal);
 
 /* ---- Spectrum products ----------------------------------------------------
@@ -628,7 +714,8 @@ VEK_API int vekMinMaxFP(const VekImage* image, float* minVal, float* maxVal);
  * layout of the real 2-D transform (over the ROIs: the channel of interest,
  * or every channel but the alpha channel; A or B may be the destination).
  * Depths 8s, 16s, 32s and 32f; integer products saturate and are truncated
- * toward zero.  Masks and tiled images are refused. */
+ * toward zero.  Refused (-5): masks, tiled images, another depth, operands
+ * of different depth, data order or channel count. */
 VEK_API void vekMpyRCPack2D(const VekImage* srcImageA, const VekImage* srcImageB,
                             VekImage* dstImage);
 
@@ -643,8 +730,9 @@ VEK_API void vekMpyRCPack2D(const VekImage* srcImageA, const VekImage* srcImageB
  * of the two clipped ROIs, any size from 1; the channel of interest alone
  * is transformed (the alpha channel too), else every channel but the alpha
  * channel, and the two counts must agree.  Any depth but 1u on either side;
- * integer results are rounded to the nearest and saturated.  Masks are
- * refused, and so is a side no transform can plan (for integer results a
+ * integer results are rounded to the nearest and saturated.  Refused (-5):
+ * flags naming neither or both directions, or both UseInt and UseFloat; 1u;
+ * masks.  Refused too is a side no transform can plan (for integer results a
  * side past 2^29 that is not a power of two; for 32f results a side past
  * 1062882000 with a prime factor above 5), with status -4 before anything
  * is read or written.  VEK_FFT_Free releases the tables the library keeps between
@@ -665,7 +753,8 @@ VEK_API void vekCcsFft2D(const VekImage* srcImage, VekImage* dstImage, int flags
  * height - 1 - y in memory for a bottom-left origin), tiled images through
  * their tiles; ROI and mask play no part.  The buffer holds one element of
  * the depth per channel, alpha included; for 1u one byte whose bit 0 is the
- * pixel. */
+ * pixel.  Refused (-5): a NULL image or pixel, a refused header, x or y
+ * outside the image. */
 VEK_API void vekGetPixel(const VekImage* image, int x, int y, void* pixel);
 VEK_API void vekPutPixel(VekImage* image, int x, int y, const void* pixel);
 
@@ -679,7 +768,9 @@ VEK_API void vekPutPixel(VekImage* image, int x, int y, const void* pixel);
  * whole source and destination pixel (one element of the depth per channel,
  * alpha included; 1u one byte) and stores the destination buffer back; the
  * images may differ in depth and layout.  A vekError raised by the function
- * stops the call with that status. */
+ * stops the call with that status.  Refused (-5): a NULL function; 32f
+ * images for vekUserProcess; depths, data orders or channel counts that
+ * differ for the value-by-value forms. */
 typedef int (*VekUserFunc)(int value);
 typedef float (*VekUserFuncFP)(float value);
 typedef void (*VekUserFuncPixel)(VekImage* srcImage, void* srcPixel, VekImage* dstImage,
@@ -695,7 +786,11 @@ VEK_API void vekUserProcessPixel(const VekImage* srcImage, VekImage* dstImage,
  * A kernel holds its own copy of nCols x nRows values, row by row from the
  * top; the anchor lies inside it.  nShiftR shifts each integer sum right.
  * The Get functions copy the values into the block *values designates (the
- * caller's, of nCols x nRows values).  Delete takes NULL as no kernel. */
+ * caller's, of nCols x nRows values).  Delete takes NULL as no kernel.
+ * Refused (-5; Create returns NULL): nCols or nRows not above 0, an anchor
+ * outside its side, NULL values, more than INT_MAX / 4 values, a negative
+ * nShiftR; a Get given a NULL kernel or out pointer, a NULL *values, or a
+ * record without values or with a side not above 0.  -4: no memory. */
 typedef struct _VekConvKernel {
     int  nCols;
     int  nRows;
@@ -735,12 +830,20 @@ VEK_API void vekDeleteConvKernelFP(VekConvKernelFP* kernel);
  * image's ROI origin; source pixels outside its ROI but inside the image
  * are read as they are, positions outside the image by its border modes.
  * Results are truncated toward zero and saturated to the depth; 32f stores
- * the float.  The source may be the destination. */
+ * the float.  The source may be the destination.
+ * Refused by every filter here: depths that differ, a window larger than
+ * INT_MAX / 16 cells (-5); a window whose rows over a span (up to 2^20
+ * pixels and the window's width, all channels) pass INT_MAX elements (-4).
+ * The separable convolutions and vekConvolve2DFP refuse origins, data
+ * orders and channel counts that differ as well (-5). */
 
 /* The mean of the nCols x nRows neighbourhood whose rows run from
  * y - (nRows - 1 - anchorY) to y + anchorY and whose columns run from
  * x - (nCols - 1 - anchorX) to x + anchorX.  1u takes 1 at a mean of 0.5 or
- * more.  Every depth; source and destination of one depth. */
+ * more.  Every depth; source and destination of one depth.  Refused: a
+ * negative side or anchor, an anchor not below its side, more than
+ * INT_MAX / 16 cells (-5); column sums (a span's columns, every walked
+ * channel) past 1 GB (-4). */
 VEK_API void vekBlur(const VekImage* srcImage, VekImage* dstImage, int nCols, int nRows,
                      int anchorX, int anchorY);
 
@@ -749,12 +852,16 @@ VEK_API void vekBlur(const VekImage* srcImage, VekImage* dstImage, int nCols, in
  * K(i, j), where for a row kernel xKernel and a column kernel yKernel
  * K(i, j) = xKernel(j) x yKernel(i) with the anchor (xKernel's anchorX,
  * yKernel's anchorY); two kernels of other shapes are taken as they are.
- * The sum is kept in 64 bits, shifted right arithmetically by the sum of
- * the kernels' nShiftR once, then saturated (1u: 1 when it is at least 1).
- * A NULL kernel counts as the identity when the other kernel lies in its
- * own direction (an xKernel of one row, a yKernel of one column); otherwise,
- * and when both are NULL, the call is refused.  Depths 1u to 32s; the
- * images agree in depth, origin, data order and channel count. */
+ * Each combined weight is summed in 128 bits; the sum of products is kept
+ * exactly, shifted right arithmetically by the sum of the kernels' nShiftR
+ * once, then saturated (1u: 1 when it is at least 1).  A NULL kernel
+ * counts as the identity when the other kernel lies in its own direction
+ * (an xKernel of one row, a yKernel of one column); otherwise, and when
+ * both are NULL, the call is refused.  Depths 1u to 32s; the images agree
+ * in depth, origin, data order and channel count.  Refused (-5): the NULL
+ * kernels above, a kernel whose side is not above 0 or whose anchor lies
+ * outside it, a combined window of more than INT_MAX / 16 cells, a combined
+ * weight that leaves 64 bits, 32f images. */
 VEK_API void vekConvolveSep2D(const VekImage* srcImage, VekImage* dstImage,
                               const VekConvKernel* xKernel, const VekConvKernel* yKernel);
 
@@ -769,22 +876,27 @@ VEK_API void vekConvolveSep2D(const VekImage* srcImage, VekImage* dstImage,
 
 /* The 2-D convolution with one to three kernels: per kernel, output (x, y)
  * sums source (x + j - anchorX, y + i - anchorY) x value(i, j) (values row
- * by row from the top, not mirrored); an integer sum is kept in 64 bits and
- * shifted right arithmetically by the kernel's nShiftR, read at the call;
+ * by row from the top, not mirrored); an integer sum is kept exactly (in 128
+ * bits where 64 could pass) and shifted right arithmetically by the kernel's
+ * nShiftR, read at the call;
  * the kernels' results are combined by combineMethod, then truncated toward
  * zero and saturated (1u: 1 when the value is at least 1).  Depths 1u to
- * 32s, source and destination of one depth.  Refused: a NULL array or a
- * NULL kernel in it, nKernels outside 1 to 3, combineMethod outside
- * VEK_SUM to VEK_MIN, a kernel whose anchor lies outside it. */
+ * 32s, source and destination of one depth.  Refused (-5): a NULL array or
+ * a NULL kernel in it, nKernels outside 1 to 3, combineMethod outside
+ * VEK_SUM to VEK_MIN, a kernel whose side is not above 0, whose anchor lies
+ * outside it or of more than INT_MAX / 16 cells, 32f images. */
 VEK_API void vekConvolve2D(const VekImage* srcImage, VekImage* dstImage,
                            VekConvKernel** kernels, int nKernels, int combineMethod);
 
 /* The same with float kernels on 32f images: sums kept in double, the
- * combined value stored as a float, not saturated. */
+ * combined value stored as a float, not saturated.  Refused (-5) as
+ * vekConvolve2D, and images that are not 32f. */
 VEK_API void vekConvolve2DFP(const VekImage* srcImage, VekImage* dstImage,
                              VekConvKernelFP** kernels, int nKernels, int combineMethod);
 
-/* vekConvolveSep2D with float kernels on 32f images (sums in double). */
+/* vekConvolveSep2D with float kernels on 32f images (sums in double).
+ * Refused (-5) as vekConvolveSep2D (no weight bound), and images that are
+ * not 32f. */
 VEK_API void vekConvolveSep2DFP(const VekImage* srcImage, VekImage* dstImage,
                                 const VekConvKernelFP* xKernel, const VekConvKernelFP* yKernel);
 
@@ -807,13 +919,16 @@ VEK_API void vekConvolveSep2DFP(const VekImage* srcImage, VekImage* dstImage,
  * values in double (Gaussian 5 x 5: 0.0035026, 0.0122592, 0.0210158,
  * 0.0542907, 0.0910683 and 0.2224168 in place of 2, 7, 12, 31, 52, 127,
  * sharpen -0.125 and 2).  Every depth; source and destination
- * of one depth.  Returns 0, or the negative status of a refused call. */
+ * of one depth.  Returns 0, or the negative status of a refused call
+ * (-5: filter not one of the eleven codes). */
 VEK_API int vekFixedFilter(const VekImage* srcImage, VekImage* dstImage, int filter);
 
 /* ---- Colour twists ---------------------------------------------------------
  * Sixteen ints, a 3 x 4 matrix row by row in the first twelve, and the
  * scaling value (0..31), the right shift of each twisted sum.  Callers may
- * hold records of this layout themselves.  Delete takes NULL as no twist. */
+ * hold records of this layout themselves.  Delete takes NULL as no twist.
+ * Refused (-5; Create returns NULL): NULL data, a scalingValue outside
+ * 0..31, a NULL cTwist to Set; -4: no memory. */
 typedef struct _VekColorTwist {
     int data[16];
     int scalingValue;
@@ -829,7 +944,9 @@ VEK_API void vekDeleteColorTwist(VekColorTwist* cTwist);
  * + data[4c + 3]) >> scalingValue) + offset, summed in 64 bits and
  * saturated to the depth, over the common extent of the two ROIs where the
  * destination's mask selects.  The channels of interest do not count; an
- * alpha channel is not written.  The record is read at every call. */
+ * alpha channel is not written.  The record is read at every call.
+ * Refused (-5): a NULL cTwist or one whose scalingValue lies outside 0..31;
+ * images of other channels, depths, data orders or origins. */
 VEK_API void vekApplyColorTwist(const VekImage* srcImage, VekImage* dstImage,
                                 const VekColorTwist* cTwist, int offset);
 
@@ -841,7 +958,9 @@ VEK_API void vekApplyColorTwist(const VekImage* srcImage, VekImage* dstImage,
  * twist[4c + 1] * src1 + twist[4c + 2] * src2 + twist[4c + 3], computed in
  * double and stored as float, over the common extent of the two ROIs where
  * the destination's mask selects.  Channels of interest do not count; an
- * alpha channel is not written; the source may be the destination. */
+ * alpha channel is not written; the source may be the destination.
+ * Refused (-5): a NULL twist; images that are not 32f or of other
+ * channels, data orders or origins. */
 VEK_API void vekColorTwistFP(const VekImage* srcImage, VekImage* dstImage, const float* twist);
 
 /* ---- Warp geometry ---------------------------------------------------------
@@ -866,7 +985,9 @@ VEK_API void vekColorTwistFP(const VekImage* srcImage, VekImage* dstImage, const
  * come back scaled so that the denominator is 1 at the region's first
  * corner: c22 is 1 for a region that starts at the origin and for every
  * affine map (third row (0, 0, 1)).  Only the header is read, never a
- * pixel. */
+ * pixel.  Refused (-5): a NULL array, image or roi; a refused header; a
+ * bare record whose width or height is not above 0; for the Transform
+ * functions, the quadrangles and regions above. */
 VEK_API void vekGetAffineQuad(const VekImage* image, const double coeffs[2][3],
                               double quad[4][2]);
 VEK_API void vekGetBilinearQuad(const VekImage* image, const double coeffs[2][4],
@@ -927,7 +1048,11 @@ VEK_API void vekGetRotateShift(double xCenter, double yCenter, double angle,
  * warpFlag 0: the coefficients (or the quadrangle, in destination
  * coordinates) say where the source region goes; warpFlag 1: they map the
  * destination to the source (the quadrangle lies in the source, and the
- * destination region's rectangle maps onto it). */
+ * destination region's rectangle maps onto it).  Refused (-5): a NULL
+ * array; an alpha channel not last; origins that differ; channel counts
+ * that differ (as above); interpolate not 0, 1 or 2; a source region less
+ * than 2 x 2; warpFlag not 0 or 1; a quadrangle that is degenerate or not
+ * convex; singular coefficients; a shear whose 1 - xShear x yShear is 0. */
 VEK_API void vekWarpAffine(const VekImage* srcImage, VekImage* dstImage,
                            const double coeffs[2][3], int interpolate);
 VEK_API void vekShear(const VekImage* srcImage, VekImage* dstImage, double xShear,
@@ -957,7 +1082,8 @@ VEK_API void vekWarpPerspectiveQ(const VekImage* srcImage, VekImage* dstImage,
  * channel, else nChannels less the alpha channel, and the two counts must
  * agree).  The extent is the smaller width and height of the two clipped
  * ROIs; both masks select; nothing else of the destination is written.
- * Refused: a kernel side below 1, an anchor outside its kernel side. */
+ * Refused: a kernel side below 1, an anchor outside its kernel side, 32f
+ * (-5); buffers for even one window past 1 GiB, or not to be had (-4). */
 VEK_API void vekMaxFilter(const VekImage* srcImage, VekImage* dstImage, int nCols, int nRows,
                           int anchorX, int anchorY);
 VEK_API void vekMinFilter(const VekImage* srcImage, VekImage* dstImage, int nCols, int nRows,
@@ -974,11 +1100,17 @@ VEK_API void vekMedianFilter(const VekImage* srcImage, VekImage* dstImage, int n
  * border modes.  Depths 1u, 8u and 16u, the same depth, data order and
  * origin in both images; the channel of interest alone, else every channel,
  * the alpha channel included (a channel of interest counts as one channel,
- * else nChannels less the alpha channel, and the two counts must agree).  nIterations (1 or more) passes;
- * each later pass reads a whole-image copy of the source holding the previous
- * pass's result in the region.  vekOpen is nIterations erosions then as many
- * dilations, vekClose the reverse, through such a copy.  Nothing outside the
- * region, and no other channel, of the destination is written. */
+ * else nChannels less the alpha channel, and the two counts must agree).
+ * nIterations (1 or more) passes; each later pass reads a whole-image copy
+ * of the source (its mask too) holding the previous pass's result in the
+ * region.  vekOpen is nIterations erosions then as many dilations, vekClose
+ * the reverse, through such a copy.  Under a source mask a value moves only
+ * through selected pixels.  Passes of one kind stop once one changes
+ * nothing, and at most as many run as the region's longer side (without a
+ * source mask) or its pixels (with one): further passes would change
+ * nothing.  Nothing outside the region, and no other channel, of the
+ * destination is written.  Refused: another depth, origins that differ,
+ * nIterations below 1 (-5); no memory for the copies (-4). */
 VEK_API void vekErode(const VekImage* srcImage, VekImage* dstImage, int nIterations);
 VEK_API void vekDilate(const VekImage* srcImage, VekImage* dstImage, int nIterations);
 VEK_API void vekOpen(const VekImage* srcImage, VekImage* dstImage, int nIterations);
@@ -991,7 +1123,9 @@ VEK_API void vekClose(const VekImage* srcImage, VekImage* dstImage, int nIterati
  * A fourth sample is not compared: the result keeps the source pixel's own.
  * Depths 8u, 8s, 16u, 16s and 32f, the same in both images; 3 or 4 channels,
  * the same in both; either data order; tiles; both masks select; nothing
- * outside the destination's ROI is written. */
+ * outside the destination's ROI is written.  Refused: another channel
+ * count, a depth of 1u or 32s, a side below 1, an anchor outside its side
+ * (-5); windows past 2^30 cells or buffers not to be had (-4). */
 VEK_API void vekColorMedianFilter(const VekImage* srcImage, VekImage* dstImage, int nCols,
                                   int nRows, int anchorX, int anchorY);
 
@@ -1003,7 +1137,9 @@ VEK_API void vekColorMedianFilter(const VekImage* srcImage, VekImage* dstImage, 
  * the two counts must agree.  Sources 8u, 8s, 16u, 16s, 32s; destinations of
  * those depths or 1u (1 where the value reaches the threshold).  The extent
  * is the smaller width and height of the two clipped ROIs; both masks
- * select; data orders (of images of several channels) and origins agree. */
+ * select; data orders (of images of several channels) and origins agree.
+ * Refused (-5): a depth other than these, origins, data orders or channel
+ * counts that differ. */
 VEK_API void vekThreshold(const VekImage* srcImage, VekImage* dstImage, int threshold);
 
 /* ---- Histogram and look-up tables ------------------------------------------
@@ -1013,7 +1149,10 @@ VEK_API void vekThreshold(const VekImage* srcImage, VekImage* dstImage, int thre
  * key[i] <= v < key[i + 1], i < num - 1; value[i] is the bin's count (a
  * histogram) or its output value (a table); factor[i] its slope in the
  * interpolated form.  Keys rise strictly and lie in 0..levels (2 for 1u,
- * 256 for 8u, 65536 for 16u). */
+ * 256 for 8u, 65536 for 16u).  Refused (-5) by the functions below: a
+ * NULL lut or a NULL record, key or value of a processed channel, num
+ * below 2, a NULL factor for the interpolated form, keys that do not rise
+ * or lie outside 0..levels; an alpha channel that is not the last. */
 #define VEK_LUT_LOOKUP 0
 #define VEK_LUT_INTER  1
 
@@ -1029,7 +1168,7 @@ typedef struct _VekLUT {
  * pixels with key[i] <= v < key[i + 1]; set, not added; num and keys stay.
  * Channels: the channel of interest (even the alpha channel), else every
  * channel but the alpha channel; a 1u image fills luts[0].  The image's
- * mask selects.  Depths 1u, 8u, 16u. */
+ * mask selects.  Depths 1u, 8u, 16u (others refused, -5). */
 VEK_API void vekComputeHisto(const VekImage* srcImage, VekLUT** lut);
 
 /* Each processed destination value from the source value v through the
@@ -1038,8 +1177,8 @@ VEK_API void vekComputeHisto(const VekImage* srcImage, VekLUT** lut);
  * the low 8 or 16 bits of value[i] + factor[i] * (v - key[i]) in 32-bit
  * arithmetic (interpolated).  Extent: the smaller width and height of the
  * two clipped ROIs; both masks select; other values keep theirs.  8u and
- * 16u; same depth and data order; channel counts agree.  Source and
- * destination may be the same image. */
+ * 16u; same depth and data order; channel counts agree (else refused,
+ * -5).  Source and destination may be the same image. */
 VEK_API void vekContrastStretch(const VekImage* srcImage, VekImage* dstImage, VekLUT** lut);
 
 /* Equalizes from the histogram held in the record of the source channel's
@@ -1062,7 +1201,9 @@ VEK_API void vekHistoEqualize(const VekImage* srcImage, VekImage* dstImage, VekL
  * counts as one channel, else nChannels less the alpha channel, and the two
  * counts must agree).  Destination pixel p takes the source pixel mirrored
  * onto it where the source's mask selects that pixel and the destination's
- * mask selects p.  The source may be the destination; tiled images too. */
+ * mask selects p.  The source may be the destination; tiled images too.
+ * Refused: depths, data orders or channel counts that differ, flipAxis not
+ * -1, 0 or 1 (-5); no memory for the copy of the source block (-4). */
 VEK_API void vekMirror(const VekImage* srcImage, VekImage* dstImage, int flipAxis);
 
 /* ---- Decimate and resize ---------------------------------------------------
@@ -1083,7 +1224,9 @@ VEK_API void vekMirror(const VekImage* srcImage, VekImage* dstImage, int flipAxi
  * destination's clipped ROI limited to trunc(source extent * dst / src +
  * 0.0001) per axis.  Every channel, the alpha channel included, or the
  * channel of interest onto the channel of interest.  1u, 8u, 16u, 32f;
- * same depth and data order; tiled images too. */
+ * same depth and data order; tiled images too.  Refused (-5): another depth,
+ * depths or data orders that differ, channel counts that differ,
+ * interpolate not 0..3, a fraction term not above 0 or a fraction above 1. */
 VEK_API void vekDecimate(const VekImage* srcImage, VekImage* dstImage, int xDst, int xSrc,
                          int yDst, int ySrc, int interpolate);
 
@@ -1097,7 +1240,8 @@ VEK_API void vekDecimate(const VekImage* srcImage, VekImage* dstImage, int xDst,
  * read inside the source ROI, repeating its edge.  Integer results are the
  * sample + 0.5 truncated (cubic clamped to the depth first); 32f results
  * are not clamped.  The channel of interest, or every channel but the
- * alpha channel, which keeps its values.  1u, 8u, 16u, 32f. */
+ * alpha channel, which keeps its values.  1u, 8u, 16u, 32f.  Refused (-5):
+ * as vekDecimate, a fraction of any size being taken. */
 VEK_API void vekResize(const VekImage* srcImage, VekImage* dstImage, int xDst, int xSrc,
                        int yDst, int ySrc, int interpolate);
 
@@ -1110,7 +1254,9 @@ VEK_API void vekResize(const VekImage* srcImage, VekImage* dstImage, int xDst, i
  * the source ROI and give the sample itself at a whole-number position, so
  * a zoom by 1 is a copy.  1u is zoomed by nearest whatever the
  * interpolation.  The channel of interest, or every channel but the alpha
- * channel, which keeps its values.  1u, 8u, 16u, 32f; tiled images too. */
+ * channel, which keeps its values.  1u, 8u, 16u, 32f; tiled images too.
+ * Refused (-5): as vekDecimate, but interpolate not 0..2 and a fraction
+ * below 1. */
 VEK_API void vekZoom(const VekImage* srcImage, VekImage* dstImage, int xDst, int xSrc,
                      int yDst, int ySrc, int interpolate);
 
@@ -1119,7 +1265,8 @@ VEK_API void vekZoom(const VekImage* srcImage, VekImage* dstImage, int xDst, int
  * interest and border modes, followed by vekResize of the temporary into
  * the destination with the same fractions and interpolation.  A mask side
  * of 0 counts as 1; negative sides, fractions above 1 and vekResize's
- * refusals are refused in this function's name. */
+ * refusals are refused in this function's name (-5), and the blur's too
+ * (-5, -4). */
 VEK_API void vekDecimateBlur(const VekImage* srcImage, VekImage* dstImage, int xDst, int xSrc,
                              int yDst, int ySrc, int interpolate, int xMaskSize, int yMaskSize);
 
@@ -1138,7 +1285,11 @@ VEK_API void vekDecimateBlur(const VekImage* srcImage, VekImage* dstImage, int x
  * The source's channel of interest onto the destination's, else every
  * channel but the alpha channel (a COI counts as one channel, else
  * nChannels less the alpha channel; the two counts must agree).  1u, 8u,
- * 16u, 32f; same depth and data order; the destination's mask selects. */
+ * 16u, 32f; same depth and data order; the destination's mask selects.
+ * Refused: a map that is not 32f, has another channel count or an alpha
+ * channel; another depth, depths, data orders or channel counts that
+ * differ; interpolate not 0, 1 or 2 (-5); no memory for a copy of a tiled
+ * source (-4). */
 VEK_API void vekRemap(const VekImage* srcImage, const VekImage* xMap, const VekImage* yMap,
                       VekImage* dstImage, int interpolate);
 
@@ -1156,8 +1307,9 @@ VEK_API void vekRemap(const VekImage* srcImage, const VekImage* xMap, const VekI
  * saturated, 32f results are stored as computed.  Channels: the channel of
  * interest, else every channel but the alpha channel, paired in order (the
  * two counts must agree); unselected channels keep their values.  Masks do
- * not apply.  Refused: a null image, 1u images, source and destination the
- * same image, flags naming neither or both directions. */
+ * not apply.  Refused (-5): a null image, 1u images, source and destination
+ * the same image, flags naming neither or both directions, channel counts
+ * that differ. */
 #define VEK_DCT_Forward   1
 #define VEK_DCT_Inverse   2
 #define VEK_DCT_Free      8
@@ -1178,7 +1330,9 @@ VEK_API void vekDCT2D(const VekImage* srcImage, VekImage* dstImage, int flags);
  * floats (a NaN holds no relation); the Eps forms hold where |a - b| < eps.
  * Depths: the image forms every depth, the S forms the integer depths, the
  * FP and Eps forms 32f.  Sources agree in depth, order, channels and
- * origin.  Returns 0, or the negative status raised. */
+ * origin.  Returns 0, or the negative status raised: -5 for a result that is
+ * not one-channel 1u, a depth the form does not take, or sources that
+ * differ as above. */
 VEK_API int vekGreater(const VekImage* srcImageA, const VekImage* srcImageB, VekImage* dstImage);
 VEK_API int vekLess(const VekImage* srcImageA, const VekImage* srcImageB, VekImage* dstImage);
 VEK_API int vekEqual(const VekImage* srcImageA, const VekImage* srcImageB, VekImage* dstImage);
@@ -1230,29 +1384,38 @@ typedef struct _VekWtKernel {
 
 /* Fill kernel with the named wavelet's filters (taps owned by the library,
  * released by vekWtFree).  0, or the negative status raised; a refused call
- * leaves kernel as it was. */
+ * leaves kernel as it was.  Refused (-5): a NULL kernel, a type and orders
+ * that name no wavelet; -4: no memory. */
 VEK_API int vekWtInit(int type, int par1, int par2, VekWtKernel* kernel);
 /* User filters, in the order decomposition low, decomposition high,
- * reconstruction low, reconstruction high; the taps are copied. */
+ * reconstruction low, reconstruction high; the taps are copied.  Refused
+ * (-5): a NULL kernel, array or filter; a filter with NULL taps, a length
+ * below 2 or an offset outside its taps. */
 VEK_API int vekWtInitUserTaps(const float* const* taps, const int* lengths, const int* offsets,
                               VekWtKernel* kernel);
 VEK_API int vekWtInitUserFilter(const VekWtFilter* decLow, const VekWtFilter* decHigh,
                                 const VekWtFilter* recLow, const VekWtFilter* recHigh,
                                 VekWtKernel* kernel);
 VEK_API int vekWtInitUserFilter4(const VekWtFilter* filters, VekWtKernel* kernel);
-/* Releases the kernel's taps and nulls the pointers; null taps are skipped. */
+/* Releases the kernel's taps and nulls the pointers; null taps are skipped.
+ * Refused (-5): a NULL kernel. */
 VEK_API void vekWtFree(VekWtKernel* kernel);
 /* src's ROI (clipped to the image), w x h, into four sub-bands whose
  * regions (ROI clipped, or the whole image) are ceil(w/2) x ceil(h/2) and
  * share one widthStep: approx low/low, xDetail low
  * along x and high along y, yDetail high along x and low along y, dDetail
  * high/high.  An odd width repeats the last column, an odd height the last
- * row. */
+ * row.  Refused: a NULL kernel or one with a filter not set; a source that
+ * is not a one-channel 8u image or whose region is empty; a sub-band that
+ * is NULL, not a one-channel 32f image, not half the region (rounded up),
+ * or of another widthStep than approx's (-5); no memory for the
+ * temporaries (-4). */
 VEK_API int vekWtDecompose(const VekWtKernel* kernel, const VekImage* srcImage,
                            VekImage* approx, VekImage* xDetail, VekImage* yDetail,
                            VekImage* dDetail);
 /* Four W x H sub-bands into 2W x 2H values, converted as vekScaleFP(...,
- * 0, 255) converts them into dst's ROI. */
+ * 0, 255) converts them into dst's ROI.  Refused as vekWtDecompose, with
+ * dst in the source's place. */
 VEK_API int vekWtReconstruct(const VekWtKernel* kernel, const VekImage* approx,
                              const VekImage* xDetail, const VekImage* yDetail,
                              const VekImage* dDetail, VekImage* dstImage);

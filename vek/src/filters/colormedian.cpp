@@ -200,12 +200,13 @@ template <class T> constexpr int64_t colourBins() { return sizeof(T) == 1 ? 256 
 
 /* Whether counting costs less than taking the window's pixels in pairs,
  * whose cost grows with the cells squared; counting's with the cells and
- * the depth's values.  Measured on 3-channel rows of random values, a
- * pixel: 8-bit pairs 15 us at 121 cells, counts 11 us at 256; 16-bit pairs
- * 1.4 ms at 900 cells, counts 0.6 ms at 4096. */
+ * the depth's values (three distance tables a pixel).  Measured on
+ * 3-channel rows of random values, a pixel: 8-bit pairs 1.5 us at 49
+ * cells, 1.7 us at 54, counts 1.5 us and 1.6 us; 16-bit pairs 350 us at
+ * 756 cells, 400 us at 784, counts 365 us and 350 us. */
 template <class T> bool countsPay(int64_t cells)
 {
-    return cells >= (sizeof(T) == 1 ? 128 : 640);
+    return cells >= (sizeof(T) == 1 ? 50 : 768);
 }
 
 /* table[u] := the sum over the n counted values v of |u - v|, u and v

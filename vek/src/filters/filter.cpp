@@ -203,26 +203,30 @@ bool separableWindow(vk::Call& call, const K* xKernel, const K* yKernel, Window&
      * past an int stop at INT_MAX. */
     win.shift = (int)std::min<int64_t>((int64_t)shiftOf(a) + shiftOf(b), INT_MAX);
     const size_t n = (size_t)win.nCols * win.nRows;
-    std::vector<typename std::conditional<std::is_same<V, float>::value, double, int64_t>::type>
-        w(n, 0);
-    /* A product of two int values fits in 64 bits; where kernels of several
-     * rows and columns add products into one cell, the sum may not. */
-    bool wide = false;
+    /* A cell adds up products of two int values, each within 62 bits; the
+     * running sum is kept in 128 bits, so only a combined weight that
+     * itself leaves 64 bits refuses the kernels (its partial sums may pass
+     * 64 bits on the way). */
+    using Cell = typename std::conditional<std::is_same<V, float>::value, double, __int128>::type;
+    std::vector<Cell> cells(n, 0);
     for (int i1 = 0; i1 < a->nRows; i1++)
         for (int j1 = 0; j1 < a->nCols; j1++) {
             const auto va = a->values[i1 * a->nCols + j1];
             if (va == 0) continue;
             for (int i2 = 0; i2 < b->nRows; i2++)
-                for (int j2 = 0; j2 < b->nCols; j2++) {
-                    auto& cell = w[(size_t)(i1 + i2) * win.nCols + j1 + j2];
-                    const auto p = (decltype(w[0] + 0))va * b->values[i2 * b->nCols + j2];
-                    if constexpr (std::is_same<V, float>::value) cell += p;
-                    else wide |= __builtin_add_overflow(cell, p, &cell);
-                }
+                for (int j2 = 0; j2 < b->nCols; j2++)
+                    cells[(size_t)(i1 + i2) * win.nCols + j1 + j2] +=
+                        (Cell)va * b->values[i2 * b->nCols + j2];
         }
-    if (wide) {
-        VEK_RAISE(call, vk::kStsBadArg, "the kernels' combined values pass 64 bits");
-        return false;
+    std::vector<typename std::conditional<std::is_same<V, float>::value, double, int64_t>::type>
+        w(n, 0);
+    for (size_t i = 0; i < n; i++) {
+        if constexpr (!std::is_same<V, float>::value)
+            if (cells[i] < INT64_MIN || cells[i] > INT64_MAX) {
+                VEK_RAISE(call, vk::kStsBadArg, "a combined value of the kernels passes 64 bits");
+                return false;
+            }
+        w[i] = (decltype(w[0] + 0))cells[i];
     }
     if constexpr (std::is_same<V, float>::value) {
         win.wf = std::move(w);

@@ -10,11 +10,13 @@
  * channel too.
  *
  * Several passes (iterations, or an opening's erosions then dilations) go
- * through intermediates: each is a whole-image copy of the source (header,
- * ROI, border modes and pixels, plain even for a tiled source) whose ROI is
- * the processed region, so a later pass reads the previous result inside the
- * region and the source's own pixels around it, just as a caller composing
- * the single calls through a copy of the source would.
+ * through intermediates: two whole-image copies of the source (header,
+ * ROI, mask, border modes and pixels, plain even for a tiled source) whose
+ * ROI is the processed region, each pass reading one and writing the
+ * other, so a later pass reads the previous result inside the region and
+ * the source's own pixels around it, just as a caller composing the single
+ * calls through a copy of the source would.  A phase ends early at a pass
+ * that changes nothing.
  *
  * A single pass with the source as destination (the same pixels, or tiles of
  * one store) reads a copy of the source as well: the pass writes rows it
@@ -30,6 +32,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -69,6 +72,20 @@ bool pass(vk::Call& call, const VekImage* src, VekImage* dst, bool maximum)
     return !call.failed;
 }
 
+/* Whether two intermediates (plain copies of one image) hold the same
+ * rows y0 .. y0 + n - 1, in every plane. */
+bool sameRegionRows(const VekImage* a, const VekImage* b, int y0, int n)
+{
+    const int planes =
+        a->dataOrder == VEK_DATA_ORDER_PLANE && a->depth != VEK_DEPTH_1U ? a->nChannels : 1;
+    for (int p = 0; p < planes; p++) {
+        const int64_t at = ((int64_t)p * a->height + y0) * a->widthStep;
+        if (std::memcmp(a->imageData + at, b->imageData + at, (size_t)n * a->widthStep) != 0)
+            return false;
+    }
+    return true;
+}
+
 /* The passes (true: dilation) of src into dst in order. */
 void morph(const char* name, const VekImage* src, VekImage* dst, int nIterations,
            bool firstMax, bool twoPhases)
@@ -86,19 +103,28 @@ void morph(const char* name, const VekImage* src, VekImage* dst, int nIterations
     const int w = std::min(rs.w, rd.w), h = std::min(rs.h, rd.h);
     if (w <= 0 || h <= 0) return;
 
-    /* A pass moves a value at most one pixel: after as many passes of one
-     * kind as the region's longer side, every value a region pixel can
-     * reach (the region's, and what the border around it reads) has reached
-     * it, and further passes leave the region as it is. */
-    const int64_t phase = std::min<int64_t>(nIterations, std::max(w, h));
-    const int64_t count = twoPhases ? 2 * phase : phase;
-    auto dilates = [&](int64_t k) { return k < phase ? firstMax : !firstMax; };
+    /* A pass moves a value at most one pixel, and only into pixels it
+     * writes: without a source mask, after as many passes of one kind as
+     * the region's longer side every value a region pixel can reach (the
+     * region's, and what the border around it reads) has reached it.  A
+     * source mask lets a value travel through its selected pixels alone,
+     * by a path of up to every pixel of the region.  Either way a pass
+     * that changes nothing ends its phase: every later pass of that kind
+     * would change nothing either. */
+    const VekImage* mask = src->maskROI;
+    const bool narrowed = mask && mask->depth == VEK_DEPTH_1U;
+    const int64_t reach = narrowed ? (int64_t)w * h : std::max(w, h);
+    const int64_t phase = std::min<int64_t>(nIterations, reach);
+    const int phases = twoPhases ? 2 : 1;
 
-    const VekImage* cur = src;
-    VekImage* held = nullptr;
-    for (int64_t k = 0; k + 1 < count; k++) {
-        VekImage* next = vk::cloneImage(call, src);
-        if (!next) break;
+    /* The intermediates: two whole copies of the source whose ROI is the
+     * processed region, each pass reading one and writing the other.  A
+     * pass writes the same pixels every time (the region's, where the mask
+     * selects), so the rest of each copy stays the source's. */
+    VekImage* buf[2] = {nullptr, nullptr};
+    auto intermediate = [&](const VekImage* from) -> VekImage* {
+        VekImage* next = vk::cloneImage(call, from);
+        if (!next) return nullptr;
         const int coi = src->roi ? src->roi->coi : 0;
         if (next->roi) {
             vekSetROI(next->roi, coi, rs.x, rs.y, w, h);
@@ -107,21 +133,35 @@ void morph(const char* name, const VekImage* src, VekImage* dst, int nIterations
             if (!next->roi) {
                 vekDeallocate(next, VEK_IMAGE_ALL);
                 VEK_RAISE(call, vk::kStsNoMem, "no memory for the intermediate image");
-                break;
+                return nullptr;
             }
         }
-        const bool ok = pass(call, cur, next, dilates(k));
-        if (held) vekDeallocate(held, VEK_IMAGE_ALL);
-        held = next;
-        cur = next;
-        if (!ok) break;
+        return next;
+    };
+    const VekImage* cur = src;
+    int out = 0;
+    bool lastDilates = firstMax;
+    for (int p = 0; p < phases && !call.failed; p++) {
+        const bool dilates = p == 0 ? firstMax : !firstMax;
+        lastDilates = dilates;
+        /* The last pass of all goes into the destination. */
+        const int64_t passes = p == phases - 1 ? phase - 1 : phase;
+        for (int64_t k = 0; k < passes; k++) {
+            if (!buf[out] && !(buf[out] = intermediate(cur))) break;
+            if (!pass(call, cur, buf[out], dilates)) break;
+            const bool same = cur != src && sameRegionRows(cur, buf[out], rs.y, h);
+            cur = buf[out];
+            out ^= 1;
+            if (same) break;
+        }
     }
-    if (!call.failed && !held && vk::sharesPixels(src, dst)) {
-        held = vk::cloneImage(call, src);
-        cur = held;
+    if (!call.failed && cur == src && vk::sharesPixels(src, dst)) {
+        buf[0] = vk::cloneImage(call, src);
+        cur = buf[0];
     }
-    if (!call.failed) pass(call, cur, dst, dilates(count - 1));
-    if (held) vekDeallocate(held, VEK_IMAGE_ALL);
+    if (!call.failed) pass(call, cur, dst, lastDilates);
+    for (VekImage* b : buf)
+        if (b) vekDeallocate(b, VEK_IMAGE_ALL);
 }
 
 } // namespace
