@@ -21,6 +21,13 @@ add_test(NAME settings_sweep_resumes
          WORKING_DIRECTORY ${VEKTEST_RUN_DIR})
 set_tests_properties(settings_sweep_resumes PROPERTIES TIMEOUT 300)
 
+# A run goes to the build it needs (a typed number: the sanitized one; the
+# rest: VEKTEST_SWEEP_PLAIN), and only a refused value narrows the data sets.
+add_test(NAME settings_sweep_builds
+         COMMAND bash ${VEKTEST_SETTINGS_DIR}/settings_builds_check.sh ${VEKTEST_SETTINGS_TABLE}
+         WORKING_DIRECTORY ${VEKTEST_RUN_DIR})
+set_tests_properties(settings_sweep_builds PROPERTIES TIMEOUT 300)
+
 # The whole sweep: every key alone, every pair of the table, 2000 random
 # pairs (seed 1), on the sanitized build (-DVEKTEST_SANITIZE=ON), where a
 # run gets a minute and fifteen times its tests' harvest seconds. The runs
