@@ -11,10 +11,11 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/sweep_builds.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAILED: $*"; exit 1; }
 US=$'\037'
-# A test of one int key (the DCT's max_len) and the timing tests of the DIB
+# A test of one int key (the DCT's max_len), the timing tests of the DIB
 # conversions: a switch (decreaseLoops) asked before sets of depths,
-# channels, orders and alignments.
-awk -F '\t' '$1 == "test" && ($9 == "alg_img_dct_frw_inv" || $5 ~ /cmtdib[.]cpp$/) { t[$2] = 1 }
+# channels, orders and alignments, and a demonstration: frame keys (a
+# viewer's wait) and image definitions before its sets.
+awk -F '\t' '$1 == "test" && ($9 == "alg_img_dct_frw_inv" || $5 ~ /(cmtdib|cmdamona)[.]cpp$/) { t[$2] = 1 }
              ($1 == "test" || $1 == "key") && ($2 in t)' "$table" >"$work/table.tsv"
 grep -qP '\tmax_len\tint\t' "$work/table.tsv" || fail "$table: no int key max_len of alg_img_dct_frw_inv"
 grep -qP '\tdecreaseLoops\tno/yes\t' "$work/table.tsv" || fail "$table: no switch decreaseLoops in cmtdib.cpp"
@@ -43,6 +44,8 @@ expect "decreaseLoops=abc" plain ";depth=1u;channels=GRAY;dataOrder=pixel"
 expect "depth=-1" plain ";channels=GRAY;dataOrder=pixel"
 expect "depth=" plain               # an empty set is taken
 expect "size=2147483647x2147483647,2147483647x2147483647" checked
+expect "ShowWait=-1" checked ";ExpertDepth=1u;ExpertOrder=pixel;ExpertAlign=4;ExpertInplace=n"
+expect "SrcSize=w=0,h=0" checked
 
 # the plain runs, and only they, run the program VEKTEST_SWEEP_PLAIN names
 grep -P '^(test|key)\t' "$work/table.tsv" | awk -F '\t' '$1 == "test" && $9 == "alg_img_dct_frw_inv" { t = $2 } ($2 == t)' >"$work/one.tsv"

@@ -126,6 +126,13 @@ count_keys='^n[A-Z]|^N_|[Ll]oops?|[Rr]ep(eat)?s?$|^nrep|[Ii]ter|[Cc]ount|[Nn]umb
 # border value elsewhere): the morphology filter test's "val" is its
 # number of tests.
 count_source_keys='/cdamorfn[.]cpp:val$'
+# Keys whose typed value a test uses once, in its frame, the same for every
+# data set, as SOURCE:KEY: a run of one of them alone narrows the data sets
+# asked after it as a refused value does. The demonstrations read them once
+# a run: the number of the data set to run (TestNo, taken modulo the count
+# of data sets), the viewer's waits (ShowWait, ShowWaitError) and a comment
+# printed before each test.
+frame_keys='/cmd[a-z0-9]*[.]cpp:(TestNo|ShowWait|ShowWaitError|Comment)$'
 
 # The registry in the console reader's form, from the table's test rows.
 awk -F '\t' -v OFS='\t' '$1 == "test" { print $2, $5, $6, $7, $8, $9 }' "$table" >"$dir/registry.tsv"
@@ -134,7 +141,7 @@ awk -F '\t' -v OFS='\t' '$1 == "test" { print $2, $5, $6, $7, $8, $9 }' "$table"
 # (US the unit separator), KEYS the keys set, COUNT 1 when one is a count,
 # TESTS the test numbers that ask them, KIND single, pair or random.
 awk -F '\t' -v seed="$seed" -v randpairs="$randpairs" -v slice="$slice" -v sources="$sources" -v skipsources="$skipsources" -v kinds="$kinds" \
-    -v count_keys="$count_keys" -v count_source_keys="$count_source_keys" -v pairs_awk="$here/settings_pairs.awk" '
+    -v count_keys="$count_keys" -v count_source_keys="$count_source_keys" -v frame_keys="$frame_keys" -v pairs_awk="$here/settings_pairs.awk" '
   BEGIN { US = "\037"; srand(seed)
           ints[1] = "2147483647"; ints[2] = "-2147483648"; ints[3] = "0"; ints[4] = "-1"
           nwords = split("2147483647|-2147483648|0|-1||abc|1e308", words, "|") }
@@ -284,7 +291,7 @@ awk -F '\t' -v seed="$seed" -v randpairs="$randpairs" -v slice="$slice" -v sourc
       ks = gkeys[x]; c = 0; m = split(ks, kp, ";")
       for (i = 1; i <= m; i++) if (kp[i] ~ count_keys || (p[1] ":" kp[i]) ~ count_source_keys) c = 1
       d = p[2]
-      if (gread[x] == "refused") d = d narrowed(x, d, length(p[1]) + length(gcls[x]) + length(gbod[x]))
+      if (gread[x] == "refused" || (gkind[x] == "single" && (p[1] ":" ks) ~ frame_keys)) d = d narrowed(x, d, length(p[1]) + length(gcls[x]) + length(gbod[x]))
       line[++n] = p[1] US gcls[x] US gbod[x] US d US ks US c US gnum[x] US gkind[x] US selsecs(x, p[1]) US \
                   (gread[x] == "number" ? "checked" : "plain")
     }
