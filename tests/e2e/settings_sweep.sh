@@ -35,7 +35,9 @@
 #    none of a list's choices. Past the question such a run is the default
 #    run again: the sets of data a test loops over that it asks after that
 #    question (depths, orders, alignments, channels) take the first member
-#    of their default alone (see narrowed());
+#    of their default alone (see narrowed()), as they do in a checked run
+#    of a demonstration's frame key (frame_keys: a value used once a run,
+#    the same for every data set);
 #  - a value the reader takes that holds no typed number: a choice of a
 #    list, an empty set, 1e308 at an int (read as 1), a word at a text
 #    (which the test's own reader takes or refuses).
