@@ -151,19 +151,21 @@ awk -F '\t' -v seed="$seed" -v randpairs="$randpairs" -v slice="$slice" -v sourc
   function body(b) { if (b ~ /\(/) { sub(/\(.*/, "", b); b = b "*" } return b }
   function addlist(list, item) {
     return index(";" list ";", ";" item ";") ? list : list (list == "" ? "" : ";") item }
+  # the separator of a list of choices as the prompt shows it ("n/y",
+  # "4,8,16,32", "image+alpha+mask")
+  function listsep(ty) { return ty ~ /\// ? "/" : ty ~ /,/ ? "," : ty ~ /[+]/ ? "+" : " " }
   # What the reader makes of value v typed at a key of type ty: "refused"
   # (the test goes on at the default), "number" (a number reaches the
   # test) or "word" (a choice, an empty set, a word a text passes on).
   # Numbers: a leading decimal number, so "1e308" is 1 at an int; any
   # other word names a parameter to copy, which none is. A text takes
   # anything; a list takes its choices, and a set also nothing at all.
-  function reads(ty, v,   sep, n, c, i) {
+  function reads(ty, v,   n, c, i) {
     if (ty ~ /^(int|long|short)$/) return v ~ /^[-+]?[0-9]/ ? (v == "1e308" ? "word" : "number") : "refused"
     if (ty ~ /^(float|double)$/) return v ~ /^[-+]?[.]?[0-9]/ ? "number" : "refused"
     if (ty == "text") return v ~ /[0-9]/ ? "number" : "word"
     if (v == "") return "word"
-    sep = ty ~ /\// ? "/" : ty ~ /,/ ? "," : ty ~ /[+]/ ? "+" : " "
-    n = split(ty, c, sep)
+    n = split(ty, c, listsep(ty))
     for (i = 1; i <= n; i++) if (c[i] == v) return "word"
     return "refused"
   }
@@ -218,7 +220,7 @@ awk -F '\t' -v seed="$seed" -v randpairs="$randpairs" -v slice="$slice" -v sourc
         if (k == s) { at = j; continue }
         if (!at) { early[k] = 1; continue }
         if (kt[t, j] ~ /^(int|long|short|float|double|text)$/) continue
-        sep = kt[t, j] ~ /\// ? "/" : kt[t, j] ~ /,/ ? "," : kt[t, j] ~ /[+]/ ? "+" : " "
+        sep = listsep(kt[t, j])
         if (index(kd[t, j], sep) == 0) continue
         if (ko[t, j] != "" && index(";" defs ";", ";" ko[t, j] ";") == 0) continue
         if (index(";" defs, ";" k "=")) continue
