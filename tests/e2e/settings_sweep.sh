@@ -42,8 +42,9 @@
 #    list, an empty set, 1e308 at an int (read as 1), a word at a text
 #    (which the test's own reader takes or refuses).
 # A run that leaves the failing cases' images to be printed (Show_Image=Y
-# among the answers that open its key) runs with Show_Image=N: the images
-# open nothing and no verdict reads them. Each run's processor seconds are
+# among the answers that open its key) runs with Show_Image=N, and a
+# convolution test's with Y_Silence=Y (no trace of every call): both only
+# print, open nothing, and no verdict reads what they print. Each run's processor seconds are
 # kept ($dir/N.cpu) and summed by kind and build at the end.
 #
 # Each test a run started gets one outcome (settings_console.awk): its
@@ -177,6 +178,10 @@ awk -F '\t' -v seed="$seed" -v randpairs="$randpairs" -v slice="$slice" -v sourc
     # turned on with others, not one that opens a key
     if (ks != "Show_Image") { d = ";" opening ";"; gsub(/;Show_Image=Y;/, ";Show_Image=N;", d)
                               opening = substr(d, 2, length(d) - 2) }
+    # and the trace of every call the convolution tests print out of silence
+    # mode (a hundred megabytes where every case fails)
+    if (ks != "Y_Silence" && src[t] ~ /\/cqacnv(2d|fp)[.]cpp$/) {
+      d = ";" opening ";"; gsub(/;Y_Silence=N;/, ";Y_Silence=Y;", d); opening = substr(d, 2, length(d) - 2) }
     d = prof[t]
     if (opening != "") d = d (d == "" ? "" : ";") opening
     d = d (d == "" ? "" : ";") defs
