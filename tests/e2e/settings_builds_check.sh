@@ -14,8 +14,9 @@ US=$'\037'
 # A test of one int key (the DCT's max_len), the timing tests of the DIB
 # conversions: a switch (decreaseLoops) asked before sets of depths,
 # channels, orders and alignments, and a demonstration: frame keys (a
-# viewer's wait) and image definitions before its sets.
-awk -F '\t' '$1 == "test" && ($9 == "alg_img_dct_frw_inv" || $5 ~ /(cmtdib|cmdamona)[.]cpp$/) { t[$2] = 1 }
+# viewer's wait) and image definitions before its sets; the convolution
+# tests, whose harvest opened keys with their printing switches on.
+awk -F '\t' '$1 == "test" && ($9 == "alg_img_dct_frw_inv" || $5 ~ /(cmtdib|cmdamona|cqacnv2d)[.]cpp$/) { t[$2] = 1 }
              ($1 == "test" || $1 == "key") && ($2 in t)' "$table" >"$work/table.tsv"
 grep -qP '\tmax_len\tint\t' "$work/table.tsv" || fail "$table: no int key max_len of alg_img_dct_frw_inv"
 grep -qP '\tdecreaseLoops\tno/yes\t' "$work/table.tsv" || fail "$table: no switch decreaseLoops in cmtdib.cpp"
@@ -46,6 +47,11 @@ expect "depth=" plain               # an empty set is taken
 expect "size=2147483647x2147483647,2147483647x2147483647" checked
 expect "ShowWait=-1" checked ";ExpertDepth=1u;ExpertOrder=pixel;ExpertAlign=4;ExpertInplace=n"
 expect "SrcSize=w=0,h=0" checked
+# no run prints images or a trace of every call, unless that is its key
+printing=$(awk -F "$US" '($5 ~ /(^|;)Show_Image=Y(;|$)/ && $6 != "Show_Image") ||
+                         ($2 ~ /cqacnv2d/ && $5 ~ /(^|;)Y_Silence=N(;|$)/ && $6 != "Y_Silence") { n++ } END { print n + 0 }' "$work/dry/runs")
+[ "$printing" = 0 ] || fail "$printing runs print images or the trace of every call"
+grep -q "Show_Image=N" "$work/dry/runs" || fail "no run of the convolution tests"
 
 # the plain runs, and only they, run the program VEKTEST_SWEEP_PLAIN names
 grep -P '^(test|key)\t' "$work/table.tsv" | awk -F '\t' '$1 == "test" && $9 == "alg_img_dct_frw_inv" { t = $2 } ($2 == t)' >"$work/one.tsv"
