@@ -130,12 +130,14 @@ count_keys='^n[A-Z]|^N_|[Ll]oops?|[Rr]ep(eat)?s?$|^nrep|[Ii]ter|[Cc]ount|[Nn]umb
 # number of tests.
 count_source_keys='/cdamorfn[.]cpp:val$'
 # Keys whose typed value a test uses once, in its frame, the same for every
-# data set, as SOURCE:KEY: a run of one of them alone narrows the data sets
-# asked after it as a refused value does. The demonstrations read them once
+# data set, as SOURCE:KEY: a run of them alone (one, or a random pair of
+# two) narrows the data sets asked after them as a refused value does. The demonstrations read them once
 # a run: the number of the data set to run (TestNo, taken modulo the count
 # of data sets), the viewer's waits (ShowWait, ShowWaitError) and a comment
-# printed before each test.
-frame_keys='/cmd[a-z0-9]*[.]cpp:(TestNo|ShowWait|ShowWaitError|Comment)$'
+# printed before each test. The timing tests read their accuracy once a
+# run, for the engine to weigh every timed call by (below 0: the check mode,
+# for every call too).
+frame_keys='/cmd[a-z0-9]*[.]cpp:(TestNo|ShowWait|ShowWaitError|Comment)$|/cmt[a-z0-9]*[.]cpp:accuracy$'
 
 # The registry in the console reader's form, from the table's test rows.
 awk -F '\t' -v OFS='\t' '$1 == "test" { print $2, $5, $6, $7, $8, $9 }' "$table" >"$dir/registry.tsv"
@@ -216,14 +218,15 @@ awk -F '\t' -v seed="$seed" -v randpairs="$randpairs" -v slice="$slice" -v sourc
   # test loops over) then take the first member of their default alone.
   # Only sets asked after the key in every test of the run, at the defaults
   # or under the openings of the run: the frame the key is asked in stays.
-  function narrowed(g, defs, others,   s, tl, m, i, t, j, at, cand, order_, nc, out, k, sep, first, seen_) {
-    s = gkeys[g]; m = split(gnum[g], tl, ","); nc = 0
+  function narrowed(g, defs, others,   s, tl, m, i, t, j, at, cand, order_, nc, out, k, sep, first) {
+    s = ";" gkeys[g] ";"; m = split(gnum[g], tl, ","); nc = 0
     for (i = 1; i <= m; i++) {
+      # (past the last of the keys set)
       t = tl[i]; at = 0
+      for (j = 1; j <= nk[t]; j++) if (index(s, ";" kk[t, j] ";")) at = j
       for (j = 1; j <= nk[t]; j++) {
         k = kk[t, j]
-        if (k == s) { at = j; continue }
-        if (!at) { early[k] = 1; continue }
+        if (j <= at || !at) { early[k] = 1; continue }
         if (kt[t, j] ~ /^(int|long|short|float|double|text)$/) continue
         sep = listsep(kt[t, j])
         if (index(kd[t, j], sep) == 0) continue
@@ -300,7 +303,8 @@ awk -F '\t' -v seed="$seed" -v randpairs="$randpairs" -v slice="$slice" -v sourc
       ks = gkeys[x]; c = 0; m = split(ks, kp, ";")
       for (i = 1; i <= m; i++) if (kp[i] ~ count_keys || (p[1] ":" kp[i]) ~ count_source_keys) c = 1
       d = p[2]
-      if (gread[x] == "refused" || (gkind[x] == "single" && (p[1] ":" ks) ~ frame_keys)) d = d narrowed(x, d, length(p[1]) + length(gcls[x]) + length(gbod[x]))
+      f = 1; for (i = 1; i <= m; i++) if ((p[1] ":" kp[i]) !~ frame_keys) f = 0
+      if (gread[x] == "refused" || f) d = d narrowed(x, d, length(p[1]) + length(gcls[x]) + length(gbod[x]))
       line[++n] = p[1] US gcls[x] US gbod[x] US d US ks US c US gnum[x] US gkind[x] US selsecs(x, p[1]) US \
                   (gread[x] == "number" ? "checked" : "plain")
     }
