@@ -22,6 +22,31 @@
 # keeps RUNS of these runs, drawn with SEED from those whose tests took at
 # most a second in the harvest: CI's short fixed slice.
 #
+# Which build runs what (the whole sweep: a sanitized build's bin, with
+# VEKTEST_SWEEP_PLAIN naming the plain build's vektest). A run is
+# "checked", run by the sanitized ./vektest, when a typed number reaches
+# its tests: every pair and random pair, and a key alone at a number its
+# reader takes (an int, a long or a short at the four int limits, a float
+# or a double also at 1e308, a text at anything holding a digit). Every
+# other run is "plain", run by VEKTEST_SWEEP_PLAIN at a slowdown of 1:
+#  - a value the reader refuses at the question, after which the test goes
+#    on at its default: an empty word and a word at a number (a word there
+#    names a parameter to copy, which none is), a number or a word that is
+#    none of a list's choices. Past the question such a run is the default
+#    run again: the sets of data a test loops over that it asks after that
+#    question (depths, orders, alignments, channels) take the first member
+#    of their default alone (see narrowed()), as they do in a checked run
+#    of a demonstration's frame key (frame_keys: a value used once a run,
+#    the same for every data set);
+#  - a value the reader takes that holds no typed number: a choice of a
+#    list, an empty set, 1e308 at an int (read as 1), a word at a text
+#    (which the test's own reader takes or refuses).
+# A run that leaves the failing cases' images to be printed (Show_Image=Y
+# among the answers that open its key) runs with Show_Image=N, and a
+# convolution test's with Y_Silence=Y (no trace of every call): both only
+# print, open nothing, and no verdict reads what they print. Each run's processor seconds are
+# kept ($dir/N.cpu) and summed by kind and build at the end.
+#
 # Each test a run started gets one outcome (settings_console.awk): its
 # result, a refusal at the question, an end after a line that names the
 # key, a long run of a count killed at the limit; or a bad one: a sanitizer
@@ -69,6 +94,14 @@ skipsources=${VEKTEST_SWEEP_SKIP_SOURCES:-}
 # (single, pair, random).
 kinds=${VEKTEST_SWEEP_KINDS:-}
 jobs=${VEKTEST_SWEEP_JOBS:-3}
+# VEKTEST_SWEEP_PLAIN: the plain build's vektest (a path from the directory
+# the sweep runs in), for the runs that no typed number reaches; the others
+# run ./vektest, the sanitized build's. Unset: every run runs ./vektest.
+plain=${VEKTEST_SWEEP_PLAIN:-}
+if [ -n "$plain" ] && [ ! -x "$plain" ]; then
+  echo "settings sweep: VEKTEST_SWEEP_PLAIN=$plain is no program" >&2
+  exit 2
+fi
 here=$(cd "$(dirname "$0")" && pwd)
 known=${VEKTEST_SWEEP_KNOWN:-$here/settings_known.txt}
 dir=${VEKTEST_SWEEP_DIR:-sweep_runs}
@@ -96,6 +129,15 @@ count_keys='^n[A-Z]|^N_|[Ll]oops?|[Rr]ep(eat)?s?$|^nrep|[Ii]ter|[Cc]ount|[Nn]umb
 # border value elsewhere): the morphology filter test's "val" is its
 # number of tests.
 count_source_keys='/cdamorfn[.]cpp:val$'
+# Keys whose typed value a test uses once, in its frame, the same for every
+# data set, as SOURCE:KEY: a run of them alone (one, or a random pair of
+# two) narrows the data sets asked after them as a refused value does. The demonstrations read them once
+# a run: the number of the data set to run (TestNo, taken modulo the count
+# of data sets), the viewer's waits (ShowWait, ShowWaitError) and a comment
+# printed before each test. The timing tests read their accuracy once a
+# run, for the engine to weigh every timed call by (below 0: the check mode,
+# for every call too).
+frame_keys='/cmd[a-z0-9]*[.]cpp:(TestNo|ShowWait|ShowWaitError|Comment)$|/cmt[a-z0-9]*[.]cpp:accuracy$'
 
 # The registry in the console reader's form, from the table's test rows,
 # with how each test ends at its defaults.
@@ -105,7 +147,7 @@ awk -F '\t' -v OFS='\t' '$1 == "test" { print $2, $5, $6, $7, $8, $9, $10, $11, 
 # (US the unit separator), KEYS the keys set, COUNT 1 when one is a count,
 # TESTS the test numbers that ask them, KIND single, pair or random.
 awk -F '\t' -v seed="$seed" -v randpairs="$randpairs" -v slice="$slice" -v sources="$sources" -v skipsources="$skipsources" -v kinds="$kinds" \
-    -v count_keys="$count_keys" -v count_source_keys="$count_source_keys" -v pairs_awk="$here/settings_pairs.awk" '
+    -v count_keys="$count_keys" -v count_source_keys="$count_source_keys" -v frame_keys="$frame_keys" -v pairs_awk="$here/settings_pairs.awk" '
   BEGIN { US = "\037"; srand(seed)
           ints[1] = "2147483647"; ints[2] = "-2147483648"; ints[3] = "0"; ints[4] = "-1"
           nwords = split("2147483647|-2147483648|0|-1||abc|1e308", words, "|") }
@@ -113,8 +155,36 @@ awk -F '\t' -v seed="$seed" -v randpairs="$randpairs" -v slice="$slice" -v sourc
   function body(b) { if (b ~ /\(/) { sub(/\(.*/, "", b); b = b "*" } return b }
   function addlist(list, item) {
     return index(";" list ";", ";" item ";") ? list : list (list == "" ? "" : ";") item }
-  # one run for test t with the assignments defs (keys ks, kind k)
-  function want(t, opening, defs, ks, kind,   g, d, base) {
+  # the separator of a list of choices as the prompt shows it ("n/y",
+  # "4,8,16,32", "image+alpha+mask")
+  function listsep(ty) { return ty ~ /\// ? "/" : ty ~ /,/ ? "," : ty ~ /[+]/ ? "+" : " " }
+  # What the reader makes of value v typed at a key of type ty: "refused"
+  # (the test goes on at the default), "number" (a number reaches the
+  # test) or "word" (a choice, an empty set, a word a text passes on).
+  # Numbers: a leading decimal number, so "1e308" is 1 at an int; any
+  # other word names a parameter to copy, which none is. A text takes
+  # anything; a list takes its choices, and a set also nothing at all.
+  function reads(ty, v,   n, c, i) {
+    if (ty ~ /^(int|long|short)$/) return v ~ /^[-+]?[0-9]/ ? (v == "1e308" ? "word" : "number") : "refused"
+    if (ty ~ /^(float|double)$/) return v ~ /^[-+]?[.]?[0-9]/ ? "number" : "refused"
+    if (ty == "text") return v ~ /[0-9]/ ? "number" : "word"
+    if (v == "") return "word"
+    n = split(ty, c, listsep(ty))
+    for (i = 1; i <= n; i++) if (c[i] == v) return "word"
+    return "refused"
+  }
+  # one run for test t with the assignments defs (keys ks, kind k), the
+  # verdict of the reader on its typed value r
+  function want(t, opening, defs, ks, kind, r,   g, d, base) {
+    # the printing of images a failing case makes, which a verdict does not
+    # read (megabytes a run where every case fails): a switch the harvest
+    # turned on with others, not one that opens a key
+    if (ks != "Show_Image") { d = ";" opening ";"; gsub(/;Show_Image=Y;/, ";Show_Image=N;", d)
+                              opening = substr(d, 2, length(d) - 2) }
+    # and the trace of every call the convolution tests print out of silence
+    # mode (a hundred megabytes where every case fails)
+    if (ks != "Y_Silence" && src[t] ~ /\/cqacnv(2d|fp)[.]cpp$/) {
+      d = ";" opening ";"; gsub(/;Y_Silence=N;/, ";Y_Silence=Y;", d); opening = substr(d, 2, length(d) - 2) }
     d = prof[t]
     if (opening != "") d = d (d == "" ? "" : ";") opening
     d = d (d == "" ? "" : ";") defs
@@ -127,7 +197,9 @@ awk -F '\t' -v seed="$seed" -v randpairs="$randpairs" -v slice="$slice" -v sourc
         length(base) + length(gcls[g]) + length(gbod[g]) + length(bod[t]) > 900)
       g = base US (++chunk[base])
     if (!(g in gcls)) { order[++ng] = g; gcls[g] = ""; gbod[g] = ""; gnum[g] = ""
-                        gkeys[g] = ks; gkind[g] = kind; gshort[g] = 1 }
+                        gkeys[g] = ks; gkind[g] = kind; gshort[g] = 1; gread[g] = r }
+    # (a key of one name may be an int in one test and a text in another)
+    if (r == "number" || (r == "word" && gread[g] == "refused")) gread[g] = r
     gcls[g] = addlist(gcls[g], cls[t]); gbod[g] = addlist(gbod[g], body(bod[t]))
     gnum[g] = gnum[g] (gnum[g] == "" ? "" : ",") t
     gsecs[g] += (secs[t] > 0 ? secs[t] : 1)
@@ -143,6 +215,39 @@ awk -F '\t' -v seed="$seed" -v randpairs="$randpairs" -v slice="$slice" -v sourc
         sum += (secs[t] > 0 ? secs[t] : 1) }
     return sum > gsecs[g] ? sum : gsecs[g]
   }
+  # A run whose typed value the reader refuses goes on at the default: past
+  # the question it is the default run again. The sets its tests ask after
+  # that question (depths, orders, alignments, channels: the data sets a
+  # test loops over) then take the first member of their default alone.
+  # Only sets asked after the key in every test of the run, at the defaults
+  # or under the openings of the run: the frame the key is asked in stays.
+  function narrowed(g, defs, others,   s, tl, m, i, t, j, at, cand, order_, nc, out, k, sep, first) {
+    s = ";" gkeys[g] ";"; m = split(gnum[g], tl, ","); nc = 0
+    for (i = 1; i <= m; i++) {
+      # (past the last of the keys set)
+      t = tl[i]; at = 0
+      for (j = 1; j <= nk[t]; j++) if (index(s, ";" kk[t, j] ";")) at = j
+      for (j = 1; j <= nk[t]; j++) {
+        k = kk[t, j]
+        if (j <= at || !at) { early[k] = 1; continue }
+        if (kt[t, j] ~ /^(int|long|short|float|double|text)$/) continue
+        sep = listsep(kt[t, j])
+        if (index(kd[t, j], sep) == 0) continue
+        if (ko[t, j] != "" && index(";" defs ";", ";" ko[t, j] ";") == 0) continue
+        if (index(";" defs, ";" k "=")) continue
+        first = kd[t, j]; sub("[" sep "].*", "", first)
+        if (!(k in cand)) { order_[++nc] = k; cand[k] = first }
+      }
+    }
+    out = ""
+    for (i = 1; i <= nc; i++) {
+      k = order_[i]
+      # (vektest refuses a command line past 1023 characters)
+      if (!(k in early) && others + length(defs out) + length(k) + length(cand[k]) < 900) out = out ";" k "=" cand[k]
+    }
+    delete early
+    return out
+  }
   # a text key: its default with every number replaced by v
   function numbers_to(def, v,   out) { out = def; gsub(/-?[0-9]+/, v, out); return out }
   $1 == "test" && ((sources != "" && $5 !~ sources) || (skipsources != "" && $5 ~ skipsources)) { skip[$2] = 1; next }
@@ -153,10 +258,10 @@ awk -F '\t' -v seed="$seed" -v randpairs="$randpairs" -v slice="$slice" -v sourc
     t = $2; k = $3; opening[t, k] = $6
     # a choice the profile makes is the frame of its runs, not swept
     if ($4 ~ /\// && index(";" prof[t], ";" k "=")) next
-    nk[t]++; kk[t, nk[t]] = k; kt[t, nk[t]] = $4; ko[t, nk[t]] = $6
-    for (i = 1; i <= nwords; i++) want(t, $6, k "=" words[i], k, "single")
+    nk[t]++; kk[t, nk[t]] = k; kt[t, nk[t]] = $4; ko[t, nk[t]] = $6; kd[t, nk[t]] = $5
+    for (i = 1; i <= nwords; i++) want(t, $6, k "=" words[i], k, "single", reads($4, words[i]))
     if ($4 == "text" && $5 ~ /[0-9]/)
-      for (i = 1; i <= 4; i++) want(t, $6, k "=" numbers_to($5, ints[i]), k, "single")
+      for (i = 1; i <= 4; i++) want(t, $6, k "=" numbers_to($5, ints[i]), k, "single", "number")
     next
   }
   $1 == "pair" {
@@ -164,7 +269,7 @@ awk -F '\t' -v seed="$seed" -v randpairs="$randpairs" -v slice="$slice" -v sourc
     op = opening[$2, $3]; n2 = split(opening[$2, $4], o2, ";")
     for (i = 1; i <= n2; i++) op = addlist(op, o2[i])
     for (i = 1; i <= 4; i++) for (j = 1; j <= 4; j++)
-      want($2, op, $3 "=" ints[i] ";" $4 "=" ints[j], $3 ";" $4, "pair")
+      want($2, op, $3 "=" ints[i] ";" $4 "=" ints[j], $3 ";" $4, "pair", "number")
     next
   }
   END {
@@ -180,7 +285,7 @@ awk -F '\t' -v seed="$seed" -v randpairs="$randpairs" -v slice="$slice" -v sourc
       op = ko[t, i]
       if (ko[t, j] != "" && index(";" op ";", ";" ko[t, j] ";") == 0) op = op (op == "" ? "" : ";") ko[t, j]
       want(t, op, kk[t, i] "=" ints[1 + int(rand() * 4)] ";" kk[t, j] "=" ints[1 + int(rand() * 4)],
-           kk[t, i] ";" kk[t, j], "random")
+           kk[t, i] ";" kk[t, j], "random", "number")
     }
     # the order the runs start in, which a time budget cuts: the singles at
     # the int limits (a text at its limits too), the table pairs, the
@@ -200,7 +305,11 @@ awk -F '\t' -v seed="$seed" -v randpairs="$randpairs" -v slice="$slice" -v sourc
       split(x, p, US)
       ks = gkeys[x]; c = 0; m = split(ks, kp, ";")
       for (i = 1; i <= m; i++) if (kp[i] ~ count_keys || (p[1] ":" kp[i]) ~ count_source_keys) c = 1
-      line[++n] = p[1] US gcls[x] US gbod[x] US p[2] US ks US c US gnum[x] US gkind[x] US selsecs(x, p[1])
+      d = p[2]
+      f = 1; for (i = 1; i <= m; i++) if ((p[1] ":" kp[i]) !~ frame_keys) f = 0
+      if (gread[x] == "refused" || f) d = d narrowed(x, d, length(p[1]) + length(gcls[x]) + length(gbod[x]))
+      line[++n] = p[1] US gcls[x] US gbod[x] US d US ks US c US gnum[x] US gkind[x] US selsecs(x, p[1]) US \
+                  (gread[x] == "number" ? "checked" : "plain")
     }
     if (slice > 0) {
       for (r = 1; r <= slice && n > 0; r++) {
@@ -223,15 +332,25 @@ fi
 # One run and its verdicts: "RUN NUMBER OUTCOME DETAIL" rows in $dir/N.v,
 # the runs tests in $dir/N.want.
 one_run() {
-  local n=$1 src=$2 classes=$3 bodies=$4 defs=$5 keys=$6 count=$7 tests=$8 secs=${9:-1}
+  local n=$1 src=$2 classes=$3 bodies=$4 defs=$5 keys=$6 count=$7 tests=$8 secs=${9:-1} build=${10:-checked}
+  # the program: the plain build's for a run that no typed number reaches
+  local program=./vektest sd=$slowdown
+  if [ -n "$plain" ] && [ "$build" = plain ]; then program=$plain; sd=1; fi
   # the limit: the run's own, or its tests' harvest seconds times the
   # build's slowdown (VEKTEST_SWEEP_SLOWDOWN: 1, a sanitized build 10 or
   # more) and the limit again, where that is longer
-  local own=$(( limit + slowdown * secs )) capped=0
+  local own=$(( limit + sd * secs )) capped=0
   if [ -n "$maxlimit" ] && [ "$own" -gt "$maxlimit" ]; then own=$maxlimit; capped=1; fi
-  timeout -s KILL "$own" ./vektest -B "" -m -s "$dir/$n.sum" -S "$src" -c "$classes" \
+  # (--foreground: timeout kills the program alone and reaps it, so that its
+  # processor time counts here)
+  timeout --foreground -s KILL "$own" "$program" -B "" -m -s "$dir/$n.sum" -S "$src" -c "$classes" \
     -T "$bodies" -D "$defs" </dev/null >"$dir/$n.out" 2>&1
   local rc=$?
+  # the processor seconds the run took (its program's user and system time:
+  # this shell has no other child yet)
+  times >"$dir/$n.cpu"
+  awk 'END { for (i = 1; i <= 2; i++) { split($i, x, /[ms]/); s += x[1] * 60 + x[2] } printf "%.2f\n", s }' \
+    "$dir/$n.cpu" >"$dir/$n.cpu.new" && mv "$dir/$n.cpu.new" "$dir/$n.cpu"
   # how long the console had been silent when the limit ended the run
   local quiet=0
   [ "$rc" != 137 ] || quiet=$(( $(date +%s) - $(stat -c %Y "$dir/$n.out") ))
@@ -242,9 +361,9 @@ one_run() {
 
 # The runs of a list, JOBS at a time.
 run_list() {
-  local list=$1 n src classes bodies defs keys count tests kind
+  local list=$1 n src classes bodies defs keys count tests kind secs build
   local -a pids=()
-  while IFS=$'\037' read -r n src classes bodies defs keys count tests kind secs; do
+  while IFS=$'\037' read -r n src classes bodies defs keys count tests kind secs build; do
     # (resumed: a run that ended keeps its verdict)
     [ -z "$resume" ] || [ ! -e "$dir/$n.rc" ] || continue
     if [ -n "$budget" ] && [ $(( $(date +%s) - started )) -ge "$budget" ]; then
@@ -252,7 +371,7 @@ run_list() {
       continue
     fi
     # (stderr: the shell's word on a run the limit killed; the verdict says it)
-    one_run "$n" "$src" "$classes" "$bodies" "$defs" "$keys" "$count" "$tests" "$secs" 2>/dev/null &
+    one_run "$n" "$src" "$classes" "$bodies" "$defs" "$keys" "$count" "$tests" "$secs" "$build" 2>/dev/null &
     pids+=($!)
     while [ ${#pids[@]} -ge "$jobs" ]; do
       wait -n 2>/dev/null || true
@@ -284,7 +403,7 @@ awk -F '\037' -v dir="$dir" '
     close(v)
     m = split($8, t, ","); rest = ""
     for (i = 1; i <= m; i++) if (!(t[i] in seen)) rest = rest (rest == "" ? "" : ",") t[i]
-    if (rest != "") print $1 "r" "\037" $2 "\037" $3 "\037" $4 "\037" $5 "\037" $6 "\037" $7 "\037" rest "\037" $9 "\037" $10 }
+    if (rest != "") print $1 "r" "\037" $2 "\037" $3 "\037" $4 "\037" $5 "\037" $6 "\037" $7 "\037" rest "\037" $9 "\037" $10 "\037" $11 }
 ' "$dir/runs" >"$dir/reruns"
 [ -s "$dir/reruns" ] && run_list "$dir/reruns"
 # (the seconds of every part of a resumed sweep)
@@ -332,6 +451,10 @@ awk -F '\t' -v dir="$dir" -v elapsed="$elapsed" -v limit="$limit" -v table="$tab
     cmd[r] = "./vektest -B \"\" -m -s x.sum -S " f[2] " -c \"" f[3] "\" -T \"" f[4] "\" -D \"" f[5] "\""
     m = split(f[8], tl, ","); for (i = 1; i <= m; i++) want[r, tl[i]] = 1
     wanted[r] = f[8]
+    # the processor seconds of the runs, by kind and build
+    c = dir "/" r ".cpu"; cpux = ""
+    if ((getline cpux < c) > 0) { kb = f[9] " " f[11]; cpun[kb]++; cpus[kb] += cpux; cpuall += cpux }
+    close(c)
     next }
   {
     r = $1; t = $2
@@ -360,6 +483,9 @@ awk -F '\t' -v dir="$dir" -v elapsed="$elapsed" -v limit="$limit" -v table="$tab
     for (o in outcomes) printf "  %-26s %d\n", o, outcomes[o] | "sort"
     close("sort")
     printf "  %-26s %d\n", "not reached", notreached + 0
+    printf "processor seconds: %.0f (kind, build: runs, seconds a run)\n", cpuall
+    for (kb in cpun) printf "  %-26s %6d %8.2f\n", kb, cpun[kb], cpus[kb] / cpun[kb] | "sort"
+    close("sort")
     printf "bad: %d (and %d known)\n", bad + 0, nknown + 0
     for (i = 1; i <= nc; i++) printf "%5d x %s\n        %s\n", ncause[causes[i]], causes[i], firstcmd[causes[i]]
     exit (bad > 0)

@@ -32,14 +32,26 @@ add_test(NAME settings_sweep_resumes
          WORKING_DIRECTORY ${VEKTEST_RUN_DIR})
 set_tests_properties(settings_sweep_resumes PROPERTIES TIMEOUT 300)
 
+# A run goes to the build it needs (a typed number: the sanitized one; the
+# rest: VEKTEST_SWEEP_PLAIN), and only a refused value narrows the data sets.
+add_test(NAME settings_sweep_builds
+         COMMAND bash ${VEKTEST_SETTINGS_DIR}/settings_builds_check.sh ${VEKTEST_SETTINGS_TABLE}
+         WORKING_DIRECTORY ${VEKTEST_RUN_DIR})
+set_tests_properties(settings_sweep_builds PROPERTIES TIMEOUT 300)
+
 # The whole sweep: every key alone, every pair of the table, 2000 random
 # pairs (seed 1), on the sanitized build (-DVEKTEST_SANITIZE=ON), where a
-# run gets a minute and fifteen times its tests' harvest seconds. About
-# 42 000 runs of about 5 processor-seconds each: days on 3 cores
-# (VEKTEST_SWEEP_BUDGET cuts it; VEKTEST_SWEEP_RESUME=1 goes on with it).
+# run gets a minute and fifteen times its tests' harvest seconds. The runs
+# that no typed number reaches (a value the reader refuses, a choice, a
+# word) need no sanitizer: -DVEKTEST_SWEEP_PLAIN_VEKTEST=<a plain build's
+# bin/vektest> runs them there (settings_sweep.sh's head says which run is
+# which). VEKTEST_SWEEP_BUDGET cuts it; VEKTEST_SWEEP_RESUME=1 goes on.
 if(VEKTEST_SANITIZE)
+  set(VEKTEST_SWEEP_PLAIN_VEKTEST "" CACHE FILEPATH
+      "A plain build's vektest for the settings sweep's runs that no typed number reaches")
   add_test(NAME settings_sweep_full
            COMMAND env VEKTEST_SWEEP_JOBS=6 VEKTEST_SWEEP_LIMIT=60 VEKTEST_SWEEP_SLOWDOWN=15 VEKTEST_SWEEP_DIR=sweep_full
+                   VEKTEST_SWEEP_PLAIN=${VEKTEST_SWEEP_PLAIN_VEKTEST}
                    bash ${VEKTEST_SETTINGS_DIR}/settings_sweep.sh ${VEKTEST_SETTINGS_TABLE} full 1 2000
            WORKING_DIRECTORY ${VEKTEST_RUN_DIR})
   set_tests_properties(settings_sweep_full PROPERTIES TIMEOUT 10800 LABELS full)

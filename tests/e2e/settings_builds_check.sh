@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# The settings sweep runs on the build a run needs: a run that a typed
+# number reaches on ./vektest (the sanitized build's, in the whole sweep),
+# every other on VEKTEST_SWEEP_PLAIN; a value the reader refuses narrows
+# the data sets asked after its question, and nothing else does.
+#   settings_builds_check.sh TABLE      (from <build>/bin)
+set -u
+here=$(cd "$(dirname "$0")" && pwd)
+table=${1:?usage: settings_builds_check.sh TABLE}
+work=$(mktemp -d "${TMPDIR:-/tmp}/sweep_builds.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+fail() { echo "FAILED: $*"; exit 1; }
+US=$'\037'
+# A test of one int key (the DCT's max_len), the timing tests of the DIB
+# conversions: a switch (decreaseLoops) asked before sets of depths,
+# channels, orders and alignments, and a demonstration: frame keys (a
+# viewer's wait) and image definitions before its sets; the convolution
+# tests, whose harvest opened keys with their printing switches on.
+awk -F '\t' '$1 == "test" && ($9 == "alg_img_dct_frw_inv" || $5 ~ /(cmtdib|cmdamona|cqacnv2d)[.]cpp$/) { t[$2] = 1 }
+             ($1 == "test" || $1 == "key") && ($2 in t)' "$table" >"$work/table.tsv"
+grep -qP '\tmax_len\tint\t' "$work/table.tsv" || fail "$table: no int key max_len of alg_img_dct_frw_inv"
+grep -qP '\tdecreaseLoops\tno/yes\t' "$work/table.tsv" || fail "$table: no switch decreaseLoops in cmtdib.cpp"
+
+# the runs the sweep makes: DEFS and BUILD of each
+env VEKTEST_SWEEP_DIR="$work/dry" VEKTEST_SWEEP_DRY=1 bash "$here/settings_sweep.sh" "$work/table.tsv" full 1 0 >/dev/null 2>&1
+run() {  # the DEFS and BUILD of the run that sets $1 (a whole assignment)
+  awk -F "$US" -v a="$1" '{ d = ";" $5 ";"; if (index(d, ";" a ";")) { print $5 " " $11; exit } }' "$work/dry/runs"
+}
+expect() {  # ASSIGNMENT BUILD [NARROWING]: the build, and the definitions past the key
+  local got defs build tail
+  got=$(run "$1")
+  [ -n "$got" ] || fail "no run sets $1"
+  defs=${got% *}; build=${got##* }
+  [ "$build" = "$2" ] || fail "$1 runs on the $build build, not the $2 one: $defs"
+  tail=";$defs"; tail=${tail#*;"$1"}
+  [ "$tail" = "${3:-}" ] || fail "$1 is followed by \"$tail\", not \"${3:-}\": $defs"
+}
+expect "max_len=2147483647" checked
+expect "max_len=-1" checked
+expect "max_len=1e308" plain        # read as 1
+expect "max_len=abc" plain          # refused: the default follows
+expect "max_len=" plain
+expect "decreaseLoops=0" plain ";depth=1u;channels=GRAY;dataOrder=pixel"
+expect "decreaseLoops=abc" plain ";depth=1u;channels=GRAY;dataOrder=pixel"
+expect "depth=-1" plain ";channels=GRAY;dataOrder=pixel"
+expect "depth=" plain               # an empty set is taken
+expect "size=2147483647x2147483647,2147483647x2147483647" checked
+expect "ShowWait=-1" checked ";ExpertDepth=1u;ExpertOrder=pixel;ExpertAlign=4;ExpertInplace=n"
+expect "SrcSize=w=0,h=0" checked
+# no run prints images or a trace of every call, unless that is its key
+printing=$(awk -F "$US" '($5 ~ /(^|;)Show_Image=Y(;|$)/ && $6 != "Show_Image") ||
+                         ($2 ~ /cqacnv2d/ && $5 ~ /(^|;)Y_Silence=N(;|$)/ && $6 != "Y_Silence") { n++ } END { print n + 0 }' "$work/dry/runs")
+[ "$printing" = 0 ] || fail "$printing runs print images or the trace of every call"
+grep -q "Show_Image=N" "$work/dry/runs" || fail "no run of the convolution tests"
+
+# the plain runs, and only they, run the program VEKTEST_SWEEP_PLAIN names
+grep -P '^(test|key)\t' "$work/table.tsv" | awk -F '\t' '$1 == "test" && $9 == "alg_img_dct_frw_inv" { t = $2 } ($2 == t)' >"$work/one.tsv"
+cat >"$work/plain" <<EOF
+#!/usr/bin/env bash
+for a in "\$@"; do case "\$a" in *max_len=*) echo "\${a##*max_len=}" >>"$work/plain.log" ;; esac; done
+exec "$PWD/vektest" "\$@"
+EOF
+chmod +x "$work/plain"
+env VEKTEST_SWEEP_DIR="$work/dir" VEKTEST_SWEEP_JOBS=7 VEKTEST_SWEEP_KNOWN=/dev/null VEKTEST_SWEEP_PLAIN="$work/plain" \
+  bash "$here/settings_sweep.sh" "$work/one.tsv" full 1 0 >"$work/log" 2>&1
+grep -q "^runs: 7 (7 single" "$work/log" || fail "the sweep of max_len: $(cat "$work/log")"
+[ "$(sort "$work/plain.log" 2>/dev/null | tr '\n' ' ')" = " 1e308 abc " ] ||
+  fail "the plain program ran max_len at \"$(sort "$work/plain.log" 2>/dev/null | tr '\n' ' ')\", not at \"\", abc and 1e308"
+grep -q "^  single plain  *3 " "$work/log" && grep -q "^  single checked  *4 " "$work/log" ||
+  fail "the processor seconds by build: $(cat "$work/log")"
+echo "settings sweep builds: OK"
