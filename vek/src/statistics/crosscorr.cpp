@@ -828,11 +828,18 @@ void normCrossCorr(const VekImage* tplImage, const VekImage* srcImage, VekImage*
         for (int c = 0; c < srcImage->nChannels; c++)
             if (c != srcImage->alphaChannel - 1) channels.push_back(c);
     }
-    for (int c : channels)
+    /* A channel of interest taken from the template or the destination
+     * must be one the source has as well. */
+    for (int c : channels) {
+        if (c >= srcImage->nChannels) {
+            VEK_RAISE(call, vk::kStsBadArg, "srcImage has no channel of the COI");
+            return;
+        }
         if (c >= tplImage->nChannels || c >= dstImage->nChannels) {
             VEK_RAISE(call, vk::kStsBadArg, "a channel is missing from the template or the destination");
             return;
         }
+    }
 
     /* The region: the smaller clipped ROI extent of source and destination,
      * cut to each mask's region size. */
