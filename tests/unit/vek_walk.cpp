@@ -1049,6 +1049,50 @@ INSTANTIATE_TEST_SUITE_P(Calls, InPlaceTiles, ::testing::Values(
     InPlaceTileCase{"rotate", VEK_DEPTH_8U, 1, 1,
                     [](VekImage* i) { vekRotate(i, i, 30, 2, 3, VEK_INTER_LINEAR); }}));
 
+// A 1u conversion into a tiled destination, whose pieces end at its tiles:
+// each piece reads its own run of the source row (a whole row had been read
+// for each row of each tile).
+struct BitConvertCase {
+    const char* name;
+    int srcDepth;
+};
+
+void PrintTo(const BitConvertCase& k, std::ostream* os) { *os << k.name; }
+
+class BitConvertTiles : public Walker, public ::testing::WithParamInterface<BitConvertCase> {};
+
+TEST_P(BitConvertTiles, EachPieceReadsItsOwnRun)
+{
+    const BitConvertCase& k = GetParam();
+    const int w = 512, h = 16;
+    VekImage* srcPlain = makeImage(1, 0, k.srcDepth, VEKWALK_PIX, 4, w, h);
+    VekImage* want = makeImage(1, 0, VEK_DEPTH_1U, VEKWALK_PIX, 4, w, h);
+    VekImage* got = makeImage(1, 0, VEK_DEPTH_1U, VEKWALK_PIX, 4, w, h);
+    scramble(srcPlain, 5);
+    vekConvert(srcPlain, want);
+    ASSERT_EQ(vekGetErrStatus(), 0);
+    Store srcStore, dstStore;
+    VekImage* src = tiledTwin(srcPlain, srcStore, 8, 8);
+    VekImage* dst = tiledTwin(got, dstStore, 8, 8);
+    vekConvert(src, dst);
+    EXPECT_EQ(vekGetErrStatus(), 0);
+    untile(dst, got);
+    EXPECT_TRUE(sameElements(got, want));
+    // Each tile is taken once to be read and once to be written; a whole row
+    // for each piece took every tile across for each of its rows (64754).
+    const int tiles = (w / 8) * (h / 8);
+    EXPECT_LE(srcStore.takes + dstStore.takes, tiles * 2) << "tile takes";
+    EXPECT_EQ(srcStore.errors + dstStore.errors, 0);
+    freeTwin(src);
+    freeTwin(dst);
+    for (VekImage* img : {srcPlain, want, got}) vekDeallocate(img, VEK_IMAGE_ALL);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sources, BitConvertTiles, ::testing::Values(
+    BitConvertCase{"from_8u", VEK_DEPTH_8U},
+    BitConvertCase{"from_1u", VEK_DEPTH_1U}),
+    [](const ::testing::TestParamInfo<BitConvertCase>& i) { return std::string(i.param.name); });
+
 // ---- Neighbourhood filters over a row longer than one span ------------------
 
 // The filters take a long row in pieces of 2^20 pixels: each piece's
