@@ -61,6 +61,19 @@ bool sharesPixels(const VekImage* src, const VekImage* dst);
  * works on a copy raises once for it. */
 VekImage* cloneImage(Call& call, const VekImage* image);
 
+/* A copy of the rectangle r of image (inside it), every channel, laid out
+ * afresh as an image of r's size, without ROI or mask: for an in-place
+ * call, the part of its source it reads, had before it writes (a tile
+ * that cannot be read refuses on the caller's call, nothing written). */
+VekImage* cloneRect(Call& call, const VekImage* image, Rect r);
+
+class Walk;
+
+/* The walk's source elements (operand 0) into its destination (operand 1)
+ * as they are stored: 32f by bit pattern, 1u as runs of bits, whole rows
+ * of a piece at a time. */
+void copyStored(Walk& walk, int depth);
+
 /* The image's ROI clipped to the image, or the whole image. */
 Rect regionOf(const VekImage* img);
 

@@ -12,24 +12,26 @@
 
 namespace {
 
-/* Every element of src, all channels, into dst of the same layout. */
-void copyAll(vk::Call& call, const VekImage* src, VekImage* dst)
+/* The elements of src's rectangle r, every channel, into dst from its
+ * first pixel: whole rows, as vekCopy moves them. */
+void copyRectInto(vk::Call& call, const VekImage* src, vk::Rect r, VekImage* dst)
 {
     vk::Walk walk(call);
     if (walk.source(src, "image") < 0 || walk.dest(dst, "clone") < 0) return;
     walk.masksOf(0);
-    for (int k = 0; k < 2; k++) walk.op(k).region = vk::Rect{0, 0, src->width, src->height};
-    int nChannels = src->nChannels;
-    walk.pixels([=](vk::Pix& p) {
-        for (int c = 0; c < nChannels; c++) p.setBits(1, c, p.bits(0, c));
-    });
+    for (int k = 0; k < 2; k++) {
+        vk::Operand& o = walk.op(k);
+        o.region = k == 0 ? r : vk::Rect{0, 0, r.w, r.h};
+        o.channels.clear();
+        for (int c = 0; c < src->nChannels; c++) o.channels.push_back(c);
+    }
+    vk::copyStored(walk, src->depth);
 }
 
-} // namespace
-
-namespace vk {
-
-VekImage* cloneImage(Call& call, const VekImage* image)
+/* A header like image's for a fresh w x h layout of its pixels, zeroed,
+ * without ROI, mask or tiles; NULL when that could not be had (the error
+ * raised). */
+VekImage* freshLike(vk::Call& call, const VekImage* image, int w, int h)
 {
     VekImage* clone = (VekImage*)vk::allocate(call, sizeof(VekImage));
     if (!clone) return nullptr;
@@ -39,26 +41,52 @@ VekImage* cloneImage(Call& call, const VekImage* image)
     clone->tileInfo = nullptr;
     clone->imageData = nullptr;
     clone->imageDataOrigin = nullptr;
+    clone->width = w;
+    clone->height = h;
 
     /* The clone is laid out afresh, so a tiled image (whose sides no data
      * bounds) or a step wider than the source's can make it too large. */
     int step, size;
-    if (!vk::layoutSizes(image->width, image->height, image->depth, image->nChannels,
-                         image->dataOrder, image->align, &step, &size)) {
+    if (!vk::layoutSizes(w, h, image->depth, image->nChannels, image->dataOrder, image->align,
+                         &step, &size)) {
         vk::release(clone);
         VEK_RAISE(call, vk::kStsNoMem, "the image is larger than 2 GB");
         return nullptr;
     }
-    bool ok = true;
     char* data = (char*)vk::allocate(call, size);
-    if (data) {
-        std::memset(data, 0, size);
-        clone->widthStep = step;
-        clone->imageSize = size;
-        clone->imageData = clone->imageDataOrigin = data;
+    if (!data) {
+        vk::release(clone);
+        return nullptr;
     }
-    ok = data != nullptr;
-    if (ok && image->roi) {
+    std::memset(data, 0, size);
+    clone->widthStep = step;
+    clone->imageSize = size;
+    clone->imageData = clone->imageDataOrigin = data;
+    return clone;
+}
+
+} // namespace
+
+namespace vk {
+
+VekImage* cloneRect(Call& call, const VekImage* image, Rect r)
+{
+    VekImage* clone = freshLike(call, image, r.w, r.h);
+    if (!clone) return nullptr;
+    copyRectInto(call, image, r, clone);
+    if (call.failed) {
+        vekDeallocate(clone, VEK_IMAGE_ALL);
+        return nullptr;
+    }
+    return clone;
+}
+
+VekImage* cloneImage(Call& call, const VekImage* image)
+{
+    VekImage* clone = freshLike(call, image, image->width, image->height);
+    if (!clone) return nullptr;
+    bool ok = true;
+    if (image->roi) {
         clone->roi = (VekROI*)vk::allocate(call, sizeof(VekROI));
         if (clone->roi) *clone->roi = *image->roi;
         ok = clone->roi != nullptr;
@@ -67,7 +95,7 @@ VekImage* cloneImage(Call& call, const VekImage* image)
         clone->maskROI = cloneImage(call, image->maskROI);
         ok = clone->maskROI != nullptr;
     }
-    if (ok) copyAll(call, image, clone);
+    if (ok) copyRectInto(call, image, Rect{0, 0, image->width, image->height}, clone);
     if (!ok || call.failed) {
         vekDeallocate(clone, VEK_IMAGE_ALL);
         return nullptr;
