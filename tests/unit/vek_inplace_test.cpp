@@ -141,6 +141,8 @@ TEST_P(InplaceCost, AboutWhatASeparateDestinationCosts)
 }
 
 const CostCase kCostCases[] = {
+    {"convert", [](VekImage* i, VekImage*) { vekConvert(i, i); },
+     [](VekImage* i, VekImage* o) { vekConvert(i, o); }},
     {"clone", [](VekImage* i, VekImage*) { vekDeallocate(vekCloneImage(i), VEK_IMAGE_ALL); },
      [](VekImage* i, VekImage* o) { vekCopy(i, o); }},
 };

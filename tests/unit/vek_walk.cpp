@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -1092,6 +1093,29 @@ INSTANTIATE_TEST_SUITE_P(Sources, BitConvertTiles, ::testing::Values(
     BitConvertCase{"from_8u", VEK_DEPTH_8U},
     BitConvertCase{"from_1u", VEK_DEPTH_1U}),
     [](const ::testing::TestParamInfo<BitConvertCase>& i) { return std::string(i.param.name); });
+
+// In place, a 1u image in tiles converts each element onto itself: the image
+// as it was, quickly (a copy of the image, then a whole row of it for each
+// row of each tile, took 2 s, and 88 s under the fuzzer's instrumentation).
+TEST_F(Walker, BitConvertInPlaceOfWideTilesIsQuick)
+{
+    VekImage* plain = makeImage(1, 0, VEK_DEPTH_1U, VEKWALK_PIX, 4, 46341, 8);
+    VekImage* got = makeImage(1, 0, VEK_DEPTH_1U, VEKWALK_PIX, 4, 46341, 8);
+    scramble(plain, 8);
+    Store store;
+    VekImage* img = tiledTwin(plain, store, 8, 8);
+    const auto start = std::chrono::steady_clock::now();
+    vekConvert(img, img);
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_EQ(vekGetErrStatus(), 0);
+    EXPECT_LT(seconds, 0.5);
+    untile(img, got);
+    EXPECT_TRUE(sameElements(got, plain));
+    EXPECT_EQ(store.errors, 0);
+    freeTwin(img);
+    for (VekImage* i : {plain, got}) vekDeallocate(i, VEK_IMAGE_ALL);
+}
 
 // ---- Neighbourhood filters over a row longer than one span ------------------
 

@@ -57,6 +57,19 @@ bool convertible(vk::Call& call, const VekImage* src, const VekImage* dst)
     return true;
 }
 
+/* Whether two plain images place every element where the other places it:
+ * one depth, layout and origin over the same data.  (Tiles of one store
+ * are not: a tile the walk takes to write is not read through the
+ * callback again, so a tile that cannot be read would refuse the call
+ * only after others were written.) */
+bool sameElements(const VekImage* src, const VekImage* dst)
+{
+    return !src->tileInfo && !dst->tileInfo && src->imageData == dst->imageData
+        && src->widthStep == dst->widthStep && src->depth == dst->depth
+        && src->nChannels == dst->nChannels && src->dataOrder == dst->dataOrder
+        && src->origin == dst->origin;
+}
+
 void convert(const VekImage* srcImage, VekImage* dstImage)
 {
     vk::Call call("vekConvert");
@@ -64,10 +77,11 @@ void convert(const VekImage* srcImage, VekImage* dstImage)
     if (walk.source(srcImage, "srcImage") < 0 || walk.dest(dstImage, "dstImage") < 0
         || !convertible(call, srcImage, dstImage))
         return;
-    /* In place: rows are read whole ahead of the pixels written, so from a
-     * copy made before anything is written (a tile that cannot be had then
-     * refuses the call with the image as it was). */
-    if (vk::sharesPixels(srcImage, dstImage)) {
+    /* In place: from a copy made before anything is written (a tile that
+     * cannot be had then refuses the call with the image as it was), but
+     * where each element of a plain image is converted onto itself: then
+     * nothing is read after it is written. */
+    if (vk::sharesPixels(srcImage, dstImage) && !sameElements(srcImage, dstImage)) {
         VekImage* copy = vk::cloneImage(call, srcImage);
         if (!copy) return;
         convert(copy, dstImage);
