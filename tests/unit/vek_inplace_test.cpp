@@ -140,9 +140,28 @@ TEST_P(InplaceCost, AboutWhatASeparateDestinationCosts)
     release({img, other});
 }
 
+VekImage* nccTemplate()
+{
+    VekImage* tpl = image(3, U8, 5, 5);
+    for (int y = 0; y < 5; y++)
+        for (int x = 0; x < 5; x++)
+            for (int c = 0; c < 3; c++) put(tpl, x, y, c, inplaceValues[y * 5 + x] * 40 + 7 + c);
+    return tpl;
+}
+
+void nccOverRoi(VekImage* src, VekImage* dst)
+{
+    static VekImage* tpl = nccTemplate();
+    for (VekImage* i : {src, dst})
+        if (!i->roi) i->roi = vekCreateROI(0, 1000, 1000, 64, 64);
+    vekNormCrossCorr(tpl, src, dst);
+}
+
 const CostCase kCostCases[] = {
     {"convert", [](VekImage* i, VekImage*) { vekConvert(i, i); },
      [](VekImage* i, VekImage* o) { vekConvert(i, o); }},
+    {"normcrosscorr_roi", [](VekImage* i, VekImage*) { nccOverRoi(i, i); },
+     [](VekImage* i, VekImage* o) { nccOverRoi(i, o); }},
     {"clone", [](VekImage* i, VekImage*) { vekDeallocate(vekCloneImage(i), VEK_IMAGE_ALL); },
      [](VekImage* i, VekImage* o) { vekCopy(i, o); }},
 };

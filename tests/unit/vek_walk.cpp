@@ -1117,6 +1117,38 @@ TEST_F(Walker, BitConvertInPlaceOfWideTilesIsQuick)
     for (VekImage* i : {plain, got}) vekDeallocate(i, VEK_IMAGE_ALL);
 }
 
+// In place over a small ROI of a large tiled image, the correlation reads
+// the tiles under the ROI's windows, not the image (it had copied every
+// tile first), and gives what a separate destination gets.
+TEST_F(Walker, NormCrossCorrInPlaceReadsTheTilesUnderItsWindows)
+{
+    const int side = 1024, tile = 64;
+    VekImage* plain = makeImage(1, 0, VEK_DEPTH_8U, VEKWALK_PIX, 4, side, side);
+    VekImage* want = makeImage(1, 0, VEK_DEPTH_8U, VEKWALK_PIX, 4, side, side);
+    VekImage* got = makeImage(1, 0, VEK_DEPTH_8U, VEKWALK_PIX, 4, side, side);
+    VekImage* tpl = makeImage(1, 0, VEK_DEPTH_8U, VEKWALK_PIX, 4, 5, 5);
+    scramble(plain, 6);
+    scramble(tpl, 7);
+    // The ROI's windows reach the tiles beside it on every side.
+    plain->roi = vekCreateROI(0, 2 * tile + 1, 3 * tile + 1, tile, tile);
+    std::memcpy(want->imageData, plain->imageData, plain->imageSize);
+    want->roi = vekCreateROI(0, 2 * tile + 1, 3 * tile + 1, tile, tile);
+    vekNormCrossCorr(tpl, plain, want);
+    ASSERT_EQ(vekGetErrStatus(), 0);
+    Store store;
+    VekImage* img = tiledTwin(plain, store, tile, tile);
+    vekNormCrossCorr(tpl, img, img);
+    EXPECT_EQ(vekGetErrStatus(), 0);
+    untile(img, got);
+    EXPECT_TRUE(sameElements(got, want));
+    // 3 x 3 tiles read for the copy, 2 x 2 written (the copy of the whole
+    // image took 260).
+    EXPECT_LE(store.takes, 9 + 4) << "tile takes";
+    EXPECT_EQ(store.errors, 0);
+    freeTwin(img);
+    for (VekImage* i : {plain, want, got, tpl}) vekDeallocate(i, VEK_IMAGE_ALL);
+}
+
 // ---- Neighbourhood filters over a row longer than one span ------------------
 
 // The filters take a long row in pieces of 2^20 pixels: each piece's
