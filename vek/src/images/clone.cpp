@@ -8,6 +8,7 @@
 #include "core/memory.h"
 #include "core/walk.h"
 
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -28,9 +29,9 @@ void copyRectInto(vk::Call& call, const VekImage* src, vk::Rect r, VekImage* dst
     vk::copyStored(walk, src->depth);
 }
 
-/* A header like image's for a fresh w x h layout of its pixels, zeroed,
- * without ROI, mask or tiles; NULL when that could not be had (the error
- * raised). */
+/* A header like image's for a fresh w x h layout of its pixels, not yet
+ * written, without ROI, mask or tiles; NULL when that could not be had (the
+ * error raised). */
 VekImage* freshLike(vk::Call& call, const VekImage* image, int w, int h)
 {
     VekImage* clone = (VekImage*)vk::allocate(call, sizeof(VekImage));
@@ -53,16 +54,44 @@ VekImage* freshLike(vk::Call& call, const VekImage* image, int w, int h)
         VEK_RAISE(call, vk::kStsNoMem, "the image is larger than 2 GB");
         return nullptr;
     }
-    char* data = (char*)vk::allocate(call, size);
+    char* data = (char*)vk::allocateWhole(call, size);
     if (!data) {
         vk::release(clone);
         return nullptr;
     }
-    std::memset(data, 0, size);
     clone->widthStep = step;
     clone->imageSize = size;
     clone->imageData = clone->imageDataOrigin = data;
     return clone;
+}
+
+/* Zeroes what lies past each row's elements in the clone: its padding, and
+ * of 1u the last byte's unused bits.  The copies write the elements alone,
+ * or (a whole block) the source's own padding. */
+void clearTails(VekImage* clone)
+{
+    const int64_t used = vk::rowBytes(clone->width, clone->depth, clone->nChannels, clone->dataOrder);
+    const int64_t rows = (int64_t)clone->height * vk::planesOf(clone->nChannels, clone->dataOrder);
+    const int64_t bits = (int64_t)clone->width * vk::depthBits(clone->depth)
+                       * (clone->dataOrder == VEK_DATA_ORDER_PIXEL ? clone->nChannels : 1);
+    const uint8_t lastKeeps = bits % 8 ? (uint8_t)(0xFF00 >> (bits % 8)) : 0xFF;
+    for (int64_t y = 0; y < rows; y++) {
+        char* row = clone->imageData + y * clone->widthStep;
+        row[used - 1] = (char)(row[used - 1] & lastKeeps);
+        std::memset(row + used, 0, (size_t)(clone->widthStep - used));
+    }
+}
+
+/* The elements of src's rectangle r, every channel, into the fresh clone:
+ * of a plain image laid out as the clone is, its whole block at once. */
+void fill(vk::Call& call, const VekImage* src, vk::Rect r, VekImage* clone)
+{
+    if (!src->tileInfo && r.x == 0 && r.y == 0 && r.w == src->width && r.h == src->height
+        && src->widthStep == clone->widthStep)
+        std::memcpy(clone->imageData, src->imageData, (size_t)clone->imageSize);
+    else
+        copyRectInto(call, src, r, clone);
+    if (!call.failed) clearTails(clone);
 }
 
 } // namespace
@@ -73,7 +102,7 @@ VekImage* cloneRect(Call& call, const VekImage* image, Rect r)
 {
     VekImage* clone = freshLike(call, image, r.w, r.h);
     if (!clone) return nullptr;
-    copyRectInto(call, image, r, clone);
+    fill(call, image, r, clone);
     if (call.failed) {
         vekDeallocate(clone, VEK_IMAGE_ALL);
         return nullptr;
@@ -95,7 +124,7 @@ VekImage* cloneImage(Call& call, const VekImage* image)
         clone->maskROI = cloneImage(call, image->maskROI);
         ok = clone->maskROI != nullptr;
     }
-    if (ok) copyRectInto(call, image, Rect{0, 0, image->width, image->height}, clone);
+    if (ok) fill(call, image, Rect{0, 0, image->width, image->height}, clone);
     if (!ok || call.failed) {
         vekDeallocate(clone, VEK_IMAGE_ALL);
         return nullptr;
