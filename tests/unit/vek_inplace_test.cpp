@@ -129,6 +129,9 @@ double bestSeconds(const std::function<void()>& f)
 TEST_P(InplaceCost, AboutWhatASeparateDestinationCosts)
 {
     const CostCase& k = GetParam();
+    // Its allocator holds freed blocks back, so every clone or copy there
+    // writes fresh pages: the costs it gives are its own.
+    if (underAddressSanitizer()) GTEST_SKIP() << "costs under AddressSanitizer are its allocator's";
     const int side = 2048;
     VekImage* img = image(3, U8, side, side);
     VekImage* other = image(3, U8, side, side);
