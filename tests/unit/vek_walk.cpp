@@ -1117,27 +1117,35 @@ TEST_F(Walker, BitConvertInPlaceOfWideTilesIsQuick)
     for (VekImage* i : {plain, got}) vekDeallocate(i, VEK_IMAGE_ALL);
 }
 
-// In place over a small ROI of a large tiled image, the correlation reads
-// the tiles under the ROI's windows, not the image (it had copied every
-// tile first), and gives what a separate destination gets.
-TEST_F(Walker, NormCrossCorrInPlaceReadsTheTilesUnderItsWindows)
+// In place over a small ROI of a large tiled image, a call reads the tiles
+// under the ROI's windows, not the image (it had copied every tile first),
+// and gives what a separate destination gets.
+struct RoiInPlaceCase {
+    const char* name;
+    std::function<void(const VekImage* src, VekImage* dst)> call;
+};
+
+void PrintTo(const RoiInPlaceCase& k, std::ostream* os) { *os << k.name; }
+
+class RoiInPlaceTiles : public Walker, public ::testing::WithParamInterface<RoiInPlaceCase> {};
+
+TEST_P(RoiInPlaceTiles, ReadsTheTilesUnderItsWindows)
 {
+    const RoiInPlaceCase& k = GetParam();
     const int side = 1024, tile = 64;
     VekImage* plain = makeImage(1, 0, VEK_DEPTH_8U, VEKWALK_PIX, 4, side, side);
     VekImage* want = makeImage(1, 0, VEK_DEPTH_8U, VEKWALK_PIX, 4, side, side);
     VekImage* got = makeImage(1, 0, VEK_DEPTH_8U, VEKWALK_PIX, 4, side, side);
-    VekImage* tpl = makeImage(1, 0, VEK_DEPTH_8U, VEKWALK_PIX, 4, 5, 5);
     scramble(plain, 6);
-    scramble(tpl, 7);
-    // The ROI's windows reach the tiles beside it on every side.
+    // The ROI's 5 x 5 windows reach the tiles beside it on every side.
     plain->roi = vekCreateROI(0, 2 * tile + 1, 3 * tile + 1, tile, tile);
     std::memcpy(want->imageData, plain->imageData, plain->imageSize);
     want->roi = vekCreateROI(0, 2 * tile + 1, 3 * tile + 1, tile, tile);
-    vekNormCrossCorr(tpl, plain, want);
+    k.call(plain, want);
     ASSERT_EQ(vekGetErrStatus(), 0);
     Store store;
     VekImage* img = tiledTwin(plain, store, tile, tile);
-    vekNormCrossCorr(tpl, img, img);
+    k.call(img, img);
     EXPECT_EQ(vekGetErrStatus(), 0);
     untile(img, got);
     EXPECT_TRUE(sameElements(got, want));
@@ -1146,8 +1154,22 @@ TEST_F(Walker, NormCrossCorrInPlaceReadsTheTilesUnderItsWindows)
     EXPECT_LE(store.takes, 9 + 4) << "tile takes";
     EXPECT_EQ(store.errors, 0);
     freeTwin(img);
-    for (VekImage* i : {plain, want, got, tpl}) vekDeallocate(i, VEK_IMAGE_ALL);
+    for (VekImage* i : {plain, want, got}) vekDeallocate(i, VEK_IMAGE_ALL);
 }
+
+void nccWithTemplate(const VekImage* src, VekImage* dst)
+{
+    VekImage* tpl = makeImage(1, 0, VEK_DEPTH_8U, VEKWALK_PIX, 4, 5, 5);
+    scramble(tpl, 7);
+    vekNormCrossCorr(tpl, src, dst);
+    vekDeallocate(tpl, VEK_IMAGE_ALL);
+}
+
+INSTANTIATE_TEST_SUITE_P(Calls, RoiInPlaceTiles, ::testing::Values(
+    RoiInPlaceCase{"normcrosscorr", nccWithTemplate},
+    RoiInPlaceCase{"blur", [](const VekImage* s, VekImage* d) { vekBlur(s, d, 5, 5, 2, 2); }},
+    RoiInPlaceCase{"fixed_filter", [](const VekImage* s, VekImage* d) { vekFixedFilter(s, d, 0); }}),
+    [](const ::testing::TestParamInfo<RoiInPlaceCase>& i) { return std::string(i.param.name); });
 
 // ---- Neighbourhood filters over a row longer than one span ------------------
 
