@@ -1189,22 +1189,12 @@ private:
 
 /* The source as the call reads it where the destination's pixels are its
  * own (overlapping buffers, or tiles of one store): a copy of what the
- * windows read, taken before anything is written.  It holds the windows'
- * reach around the run of the two clipped ROIs' common size, cut to the
- * image, and on an axis where that reach passes the image the whole axis,
- * so that border modes fold over it as over the source; the source's
- * region lies in it at its own offset, with its channel of interest and
- * mask. */
+ * windows of the run (the two clipped ROIs' common size) read, taken
+ * before anything is written (vk::cloneReach). */
 struct Source {
     VekImage* clone = nullptr;
     VekROI roi = {};
-    ~Source()
-    {
-        if (!clone) return;
-        clone->roi = nullptr;
-        clone->maskROI = nullptr;
-        vekDeallocate(clone, VEK_IMAGE_ALL);
-    }
+    ~Source() { vk::releaseReach(clone); }
 };
 
 /* NULL when the copy could not be made (the error was raised). */
@@ -1215,26 +1205,14 @@ const VekImage* readableSource(vk::Call& call, const VekImage* src, const VekIma
     const vk::Rect sr = vk::regionOf(src), dr = vk::regionOf(dst);
     const int w = std::min(sr.w, dr.w), h = std::min(sr.h, dr.h);
     if (w <= 0 || h <= 0) return src;
-    int64_t x0 = INT64_MAX, x1 = INT64_MIN, y0 = INT64_MAX, y1 = INT64_MIN;
+    int64_t left = 0, top = 0, right = 0, bottom = 0;
     for (const Window& win : wins) {
-        x0 = std::min(x0, (int64_t)sr.x - win.left);
-        x1 = std::max(x1, (int64_t)sr.x + w - 1 - win.left + win.nCols);
-        y0 = std::min(y0, (int64_t)sr.y - win.top);
-        y1 = std::max(y1, (int64_t)sr.y + h - 1 - win.top + win.nRows);
+        left = std::max<int64_t>(left, win.left);
+        top = std::max<int64_t>(top, win.top);
+        right = std::max<int64_t>(right, (int64_t)win.nCols - 1 - win.left);
+        bottom = std::max<int64_t>(bottom, (int64_t)win.nRows - 1 - win.top);
     }
-    if (x0 < 0 || x1 > src->width) {
-        x0 = 0;
-        x1 = src->width;
-    }
-    if (y0 < 0 || y1 > src->height) {
-        y0 = 0;
-        y1 = src->height;
-    }
-    copy.clone = vk::cloneRect(call, src, vk::Rect{(int)x0, (int)y0, (int)(x1 - x0), (int)(y1 - y0)});
-    if (!copy.clone) return nullptr;
-    copy.roi = VekROI{src->roi ? src->roi->coi : 0, (int)(sr.x - x0), (int)(sr.y - y0), w, h};
-    copy.clone->roi = &copy.roi;
-    copy.clone->maskROI = src->maskROI;
+    copy.clone = vk::cloneReach(call, src, w, h, left, top, right, bottom, &copy.roi);
     return copy.clone;
 }
 

@@ -110,6 +110,36 @@ VekImage* cloneRect(Call& call, const VekImage* image, Rect r)
     return clone;
 }
 
+VekImage* cloneReach(Call& call, const VekImage* src, int w, int h, int64_t left, int64_t top,
+                     int64_t right, int64_t bottom, VekROI* roi)
+{
+    const Rect sr = regionOf(src);
+    int64_t x0 = (int64_t)sr.x - left, x1 = (int64_t)sr.x + w + right;
+    int64_t y0 = (int64_t)sr.y - top, y1 = (int64_t)sr.y + h + bottom;
+    if (x0 < 0 || x1 > src->width) {
+        x0 = 0;
+        x1 = src->width;
+    }
+    if (y0 < 0 || y1 > src->height) {
+        y0 = 0;
+        y1 = src->height;
+    }
+    VekImage* copy = cloneRect(call, src, Rect{(int)x0, (int)y0, (int)(x1 - x0), (int)(y1 - y0)});
+    if (!copy) return nullptr;
+    *roi = VekROI{src->roi ? src->roi->coi : 0, (int)(sr.x - x0), (int)(sr.y - y0), w, h};
+    copy->roi = roi;
+    copy->maskROI = src->maskROI;
+    return copy;
+}
+
+void releaseReach(VekImage* copy)
+{
+    if (!copy) return;
+    copy->roi = nullptr;
+    copy->maskROI = nullptr;
+    vekDeallocate(copy, VEK_IMAGE_ALL);
+}
+
 VekImage* cloneImage(Call& call, const VekImage* image)
 {
     VekImage* clone = freshLike(call, image, image->width, image->height);

@@ -787,30 +787,19 @@ bool nccTransformSpans(vk::Walk& walk, const VekImage* srcImage, const std::vect
 
 void normCrossCorr(const VekImage* tplImage, const VekImage* srcImage, VekImage* dstImage);
 
-/* In place: the windows read a copy, never a row already written, and a
- * source tile that cannot be had refuses the call before anything is.
- * The copy holds what the windows of the w x h positions from sr's origin
- * cover, cut to the image (past it they read zeros, as from the source),
- * and takes the source's region, channel of interest and mask at its own
- * offset, so the call on it reads the same values in the same order. */
+/* In place: the windows of the w x h positions read a copy of what they
+ * cover, never a row already written, and a source tile that cannot be had
+ * refuses the call before anything is written. */
 void inPlace(vk::Call& call, const VekImage* tplImage, const VekImage* srcImage,
-             VekImage* dstImage, const vk::Rect& sr, int w, int h)
+             VekImage* dstImage, int w, int h)
 {
     const vk::Rect tr = vk::regionOf(tplImage);
-    const int64_t x0 = std::max<int64_t>(0, (int64_t)sr.x - tr.w / 2);
-    const int64_t y0 = std::max<int64_t>(0, (int64_t)sr.y - tr.h / 2);
-    const int64_t x1 = std::min<int64_t>(srcImage->width, (int64_t)sr.x - tr.w / 2 + w + tr.w - 1);
-    const int64_t y1 = std::min<int64_t>(srcImage->height, (int64_t)sr.y - tr.h / 2 + h + tr.h - 1);
-    VekImage* copy = vk::cloneRect(call, srcImage,
-                                   vk::Rect{(int)x0, (int)y0, (int)(x1 - x0), (int)(y1 - y0)});
+    VekROI roi;
+    VekImage* copy = vk::cloneReach(call, srcImage, w, h, tr.w / 2, tr.h / 2, tr.w - 1 - tr.w / 2,
+                                    tr.h - 1 - tr.h / 2, &roi);
     if (!copy) return;
-    VekROI roi = {coiOf(srcImage), (int)(sr.x - x0), (int)(sr.y - y0), w, h};
-    copy->roi = &roi;
-    copy->maskROI = srcImage->maskROI;
     normCrossCorr(tplImage, copy, dstImage);
-    copy->roi = nullptr;
-    copy->maskROI = nullptr;
-    vekDeallocate(copy, VEK_IMAGE_ALL);
+    vk::releaseReach(copy);
 }
 
 void normCrossCorr(const VekImage* tplImage, const VekImage* srcImage, VekImage* dstImage)
@@ -884,7 +873,7 @@ void normCrossCorr(const VekImage* tplImage, const VekImage* srcImage, VekImage*
     dstMask.set(dstImage->maskROI);
     if (w <= 0 || h <= 0) return;
     if (vk::sharesPixels(srcImage, dstImage)) {
-        inPlace(call, tplImage, srcImage, dstImage, sr, w, h);
+        inPlace(call, tplImage, srcImage, dstImage, w, h);
         return;
     }
     walk.masksOf(0);
