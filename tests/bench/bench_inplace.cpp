@@ -72,7 +72,8 @@ double fastestOf(const std::function<void()>& call)
         auto t0 = std::chrono::steady_clock::now();
         call();
         benchmark::ClobberMemory();
-        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+        const auto t1 = std::chrono::steady_clock::now();
+        best = std::min(best, std::chrono::duration<double>(t1 - t0).count());
     }
     return best;
 }

@@ -121,7 +121,8 @@ double bestSeconds(const std::function<void()>& f)
     for (int i = 0; i < 5; i++) {
         const auto t0 = std::chrono::steady_clock::now();
         f();
-        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+        const auto t1 = std::chrono::steady_clock::now();
+        best = std::min(best, std::chrono::duration<double>(t1 - t0).count());
     }
     return best;
 }
@@ -170,7 +171,7 @@ const CostCase kCostCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Calls, InplaceCost, ::testing::ValuesIn(kCostCases),
-                         [](const ::testing::TestParamInfo<CostCase>& i) { return std::string(i.param.name); });
+    [](const ::testing::TestParamInfo<CostCase>& i) { return std::string(i.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
     Functions, InplaceCall, ::testing::Combine(::testing::ValuesIn(kInplaceCases), ::testing::Values(U1, U8)),

@@ -443,8 +443,8 @@ TEST_F(CrossCorr, AChannelOfInterestTheSourceLacksIsRefused)
         const std::vector<char> before = bytesOf(dst);
         vekSetErrStatus(0);
         vekNormCrossCorr(tpl, src, dst);
-        EXPECT_EQ(-5, vekGetErrStatus()) << "template COI " << k.tplCoi << ", destination COI " << k.dstCoi;
-        EXPECT_EQ(before, bytesOf(dst)) << "template COI " << k.tplCoi << ", destination COI " << k.dstCoi;
+        EXPECT_EQ(-5, vekGetErrStatus()) << "template COI " << k.tplCoi << ", dst COI " << k.dstCoi;
+        EXPECT_EQ(before, bytesOf(dst)) << "template COI " << k.tplCoi << ", dst COI " << k.dstCoi;
         release({src, tpl, dst});
     }
 }

@@ -1168,7 +1168,8 @@ void nccWithTemplate(const VekImage* src, VekImage* dst)
 INSTANTIATE_TEST_SUITE_P(Calls, RoiInPlaceTiles, ::testing::Values(
     RoiInPlaceCase{"normcrosscorr", nccWithTemplate},
     RoiInPlaceCase{"blur", [](const VekImage* s, VekImage* d) { vekBlur(s, d, 5, 5, 2, 2); }},
-    RoiInPlaceCase{"fixed_filter", [](const VekImage* s, VekImage* d) { vekFixedFilter(s, d, 0); }}),
+    RoiInPlaceCase{"fixed_filter",
+                   [](const VekImage* s, VekImage* d) { vekFixedFilter(s, d, 0); }}),
     [](const ::testing::TestParamInfo<RoiInPlaceCase>& i) { return std::string(i.param.name); });
 
 // ---- Neighbourhood filters over a row longer than one span ------------------

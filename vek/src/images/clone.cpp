@@ -70,7 +70,8 @@ VekImage* freshLike(vk::Call& call, const VekImage* image, int w, int h)
  * or (a whole block) the source's own padding. */
 void clearTails(VekImage* clone)
 {
-    const int64_t used = vk::rowBytes(clone->width, clone->depth, clone->nChannels, clone->dataOrder);
+    const int64_t used =
+        vk::rowBytes(clone->width, clone->depth, clone->nChannels, clone->dataOrder);
     const int64_t rows = (int64_t)clone->height * vk::planesOf(clone->nChannels, clone->dataOrder);
     const int64_t bits = (int64_t)clone->width * vk::depthBits(clone->depth)
                        * (clone->dataOrder == VEK_DATA_ORDER_PIXEL ? clone->nChannels : 1);
