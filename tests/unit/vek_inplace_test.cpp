@@ -5,6 +5,8 @@
 // own table in vek_morph_test.cpp, with several iterations).
 #include "vek_testimg.h"
 
+#include <algorithm>
+#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
@@ -98,6 +100,78 @@ TEST_F(VekTest, NormCrossCorrInPlaceEqualsASeparateDestination)
         U8);
     release({tpl});
 }
+
+// In place costs about what a separate destination costs, the copy of what
+// is read included: a conversion converts each element onto itself, the
+// correlation copies what its ROI's windows cover, not the image; and a
+// clone costs about a copy.  (Each had copied the whole image element by
+// element: some 100 times the call, and 1000 for a small ROI.)
+struct CostCase {
+    const char* name;
+    std::function<void(VekImage* img, VekImage* other)> timed, reference;
+};
+
+void PrintTo(const CostCase& k, std::ostream* os) { *os << k.name; }
+
+class InplaceCost : public VekTest, public ::testing::WithParamInterface<CostCase> {};
+
+double bestSeconds(const std::function<void()>& f)
+{
+    double best = 1e9;
+    for (int i = 0; i < 5; i++) {
+        const auto t0 = std::chrono::steady_clock::now();
+        f();
+        const auto t1 = std::chrono::steady_clock::now();
+        best = std::min(best, std::chrono::duration<double>(t1 - t0).count());
+    }
+    return best;
+}
+
+TEST_P(InplaceCost, AboutWhatASeparateDestinationCosts)
+{
+    const CostCase& k = GetParam();
+    // Its allocator holds freed blocks back, so every clone or copy there
+    // writes fresh pages: the costs it gives are its own.
+    if (underAddressSanitizer()) GTEST_SKIP() << "costs under AddressSanitizer are its allocator's";
+    const int side = 2048;
+    VekImage* img = image(3, U8, side, side);
+    VekImage* other = image(3, U8, side, side);
+    for (int i = 0; i < img->imageSize; i++) img->imageData[i] = (char)(i * 131 + i / 977);
+    const double reference = bestSeconds([&] { k.reference(img, other); });
+    const double timed = bestSeconds([&] { k.timed(img, other); });
+    EXPECT_EQ(0, vekGetErrStatus());
+    EXPECT_LE(timed, 3 * reference + 0.001) << timed << " s against " << reference << " s";
+    release({img, other});
+}
+
+VekImage* nccTemplate()
+{
+    VekImage* tpl = image(3, U8, 5, 5);
+    for (int y = 0; y < 5; y++)
+        for (int x = 0; x < 5; x++)
+            for (int c = 0; c < 3; c++) put(tpl, x, y, c, inplaceValues[y * 5 + x] * 40 + 7 + c);
+    return tpl;
+}
+
+void nccOverRoi(VekImage* src, VekImage* dst)
+{
+    static VekImage* tpl = nccTemplate();
+    for (VekImage* i : {src, dst})
+        if (!i->roi) i->roi = vekCreateROI(0, 1000, 1000, 64, 64);
+    vekNormCrossCorr(tpl, src, dst);
+}
+
+const CostCase kCostCases[] = {
+    {"convert", [](VekImage* i, VekImage*) { vekConvert(i, i); },
+     [](VekImage* i, VekImage* o) { vekConvert(i, o); }},
+    {"normcrosscorr_roi", [](VekImage* i, VekImage*) { nccOverRoi(i, i); },
+     [](VekImage* i, VekImage* o) { nccOverRoi(i, o); }},
+    {"clone", [](VekImage* i, VekImage*) { vekDeallocate(vekCloneImage(i), VEK_IMAGE_ALL); },
+     [](VekImage* i, VekImage* o) { vekCopy(i, o); }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Calls, InplaceCost, ::testing::ValuesIn(kCostCases),
+    [](const ::testing::TestParamInfo<CostCase>& i) { return std::string(i.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
     Functions, InplaceCall, ::testing::Combine(::testing::ValuesIn(kInplaceCases), ::testing::Values(U1, U8)),

@@ -425,6 +425,30 @@ TEST_F(CrossCorr, SourceWithoutDataLeavesTheDestination)
     }
 }
 
+// A channel of interest named by the template or the destination that the
+// source has not: refused, the destination as it was (the windows had been
+// read from the source's third channel, past its data).
+TEST_F(CrossCorr, AChannelOfInterestTheSourceLacksIsRefused)
+{
+    struct Case { bool tplCoi, dstCoi; } cases[] = {{true, true}, {true, false}, {false, true}};
+    for (const Case& k : cases) {
+        VekImage* src = image(1, U8, 8, 8);
+        VekImage* tpl = image(3, U8, 8, 8);
+        VekImage* dst = image(3, U8, 8, 8);
+        fill(src);
+        fill(tpl);
+        fill(dst);
+        if (k.tplCoi) tpl->roi = vekCreateROI(3, 0, 0, 8, 8);
+        if (k.dstCoi) dst->roi = vekCreateROI(3, 0, 0, 8, 8);
+        const std::vector<char> before = bytesOf(dst);
+        vekSetErrStatus(0);
+        vekNormCrossCorr(tpl, src, dst);
+        EXPECT_EQ(-5, vekGetErrStatus()) << "template COI " << k.tplCoi << ", dst COI " << k.dstCoi;
+        EXPECT_EQ(before, bytesOf(dst)) << "template COI " << k.tplCoi << ", dst COI " << k.dstCoi;
+        release({src, tpl, dst});
+    }
+}
+
 TEST_F(CrossCorr, RefusesBadCalls)
 {
     VekImage* a = image(1, U8, 8, 8);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -1048,6 +1049,128 @@ INSTANTIATE_TEST_SUITE_P(Calls, InPlaceTiles, ::testing::Values(
     InPlaceTileCase{"mirror", VEK_DEPTH_8U, 1, 1, [](VekImage* i) { vekMirror(i, i, -1); }},
     InPlaceTileCase{"rotate", VEK_DEPTH_8U, 1, 1,
                     [](VekImage* i) { vekRotate(i, i, 30, 2, 3, VEK_INTER_LINEAR); }}));
+
+// A 1u conversion into a tiled destination, whose pieces end at its tiles:
+// each piece reads its own run of the source row (a whole row had been read
+// for each row of each tile).
+struct BitConvertCase {
+    const char* name;
+    int srcDepth;
+};
+
+void PrintTo(const BitConvertCase& k, std::ostream* os) { *os << k.name; }
+
+class BitConvertTiles : public Walker, public ::testing::WithParamInterface<BitConvertCase> {};
+
+TEST_P(BitConvertTiles, EachPieceReadsItsOwnRun)
+{
+    const BitConvertCase& k = GetParam();
+    const int w = 512, h = 16;
+    VekImage* srcPlain = makeImage(1, 0, k.srcDepth, VEKWALK_PIX, 4, w, h);
+    VekImage* want = makeImage(1, 0, VEK_DEPTH_1U, VEKWALK_PIX, 4, w, h);
+    VekImage* got = makeImage(1, 0, VEK_DEPTH_1U, VEKWALK_PIX, 4, w, h);
+    scramble(srcPlain, 5);
+    vekConvert(srcPlain, want);
+    ASSERT_EQ(vekGetErrStatus(), 0);
+    Store srcStore, dstStore;
+    VekImage* src = tiledTwin(srcPlain, srcStore, 8, 8);
+    VekImage* dst = tiledTwin(got, dstStore, 8, 8);
+    vekConvert(src, dst);
+    EXPECT_EQ(vekGetErrStatus(), 0);
+    untile(dst, got);
+    EXPECT_TRUE(sameElements(got, want));
+    // Each tile is taken once to be read and once to be written; a whole row
+    // for each piece took every tile across for each of its rows (64754).
+    const int tiles = (w / 8) * (h / 8);
+    EXPECT_LE(srcStore.takes + dstStore.takes, tiles * 2) << "tile takes";
+    EXPECT_EQ(srcStore.errors + dstStore.errors, 0);
+    freeTwin(src);
+    freeTwin(dst);
+    for (VekImage* img : {srcPlain, want, got}) vekDeallocate(img, VEK_IMAGE_ALL);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sources, BitConvertTiles, ::testing::Values(
+    BitConvertCase{"from_8u", VEK_DEPTH_8U},
+    BitConvertCase{"from_1u", VEK_DEPTH_1U}),
+    [](const ::testing::TestParamInfo<BitConvertCase>& i) { return std::string(i.param.name); });
+
+// In place, a 1u image in tiles converts each element onto itself: the image
+// as it was, quickly (a copy of the image, then a whole row of it for each
+// row of each tile, took 2 s, and 88 s under the fuzzer's instrumentation).
+TEST_F(Walker, BitConvertInPlaceOfWideTilesIsQuick)
+{
+    VekImage* plain = makeImage(1, 0, VEK_DEPTH_1U, VEKWALK_PIX, 4, 46341, 8);
+    VekImage* got = makeImage(1, 0, VEK_DEPTH_1U, VEKWALK_PIX, 4, 46341, 8);
+    scramble(plain, 8);
+    Store store;
+    VekImage* img = tiledTwin(plain, store, 8, 8);
+    const auto start = std::chrono::steady_clock::now();
+    vekConvert(img, img);
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_EQ(vekGetErrStatus(), 0);
+    EXPECT_LT(seconds, 0.5);
+    untile(img, got);
+    EXPECT_TRUE(sameElements(got, plain));
+    EXPECT_EQ(store.errors, 0);
+    freeTwin(img);
+    for (VekImage* i : {plain, got}) vekDeallocate(i, VEK_IMAGE_ALL);
+}
+
+// In place over a small ROI of a large tiled image, a call reads the tiles
+// under the ROI's windows, not the image (it had copied every tile first),
+// and gives what a separate destination gets.
+struct RoiInPlaceCase {
+    const char* name;
+    std::function<void(const VekImage* src, VekImage* dst)> call;
+};
+
+void PrintTo(const RoiInPlaceCase& k, std::ostream* os) { *os << k.name; }
+
+class RoiInPlaceTiles : public Walker, public ::testing::WithParamInterface<RoiInPlaceCase> {};
+
+TEST_P(RoiInPlaceTiles, ReadsTheTilesUnderItsWindows)
+{
+    const RoiInPlaceCase& k = GetParam();
+    const int side = 1024, tile = 64;
+    VekImage* plain = makeImage(1, 0, VEK_DEPTH_8U, VEKWALK_PIX, 4, side, side);
+    VekImage* want = makeImage(1, 0, VEK_DEPTH_8U, VEKWALK_PIX, 4, side, side);
+    VekImage* got = makeImage(1, 0, VEK_DEPTH_8U, VEKWALK_PIX, 4, side, side);
+    scramble(plain, 6);
+    // The ROI's 5 x 5 windows reach the tiles beside it on every side.
+    plain->roi = vekCreateROI(0, 2 * tile + 1, 3 * tile + 1, tile, tile);
+    std::memcpy(want->imageData, plain->imageData, plain->imageSize);
+    want->roi = vekCreateROI(0, 2 * tile + 1, 3 * tile + 1, tile, tile);
+    k.call(plain, want);
+    ASSERT_EQ(vekGetErrStatus(), 0);
+    Store store;
+    VekImage* img = tiledTwin(plain, store, tile, tile);
+    k.call(img, img);
+    EXPECT_EQ(vekGetErrStatus(), 0);
+    untile(img, got);
+    EXPECT_TRUE(sameElements(got, want));
+    // 3 x 3 tiles read for the copy, 2 x 2 written (the copy of the whole
+    // image took 260).
+    EXPECT_LE(store.takes, 9 + 4) << "tile takes";
+    EXPECT_EQ(store.errors, 0);
+    freeTwin(img);
+    for (VekImage* i : {plain, want, got}) vekDeallocate(i, VEK_IMAGE_ALL);
+}
+
+void nccWithTemplate(const VekImage* src, VekImage* dst)
+{
+    VekImage* tpl = makeImage(1, 0, VEK_DEPTH_8U, VEKWALK_PIX, 4, 5, 5);
+    scramble(tpl, 7);
+    vekNormCrossCorr(tpl, src, dst);
+    vekDeallocate(tpl, VEK_IMAGE_ALL);
+}
+
+INSTANTIATE_TEST_SUITE_P(Calls, RoiInPlaceTiles, ::testing::Values(
+    RoiInPlaceCase{"normcrosscorr", nccWithTemplate},
+    RoiInPlaceCase{"blur", [](const VekImage* s, VekImage* d) { vekBlur(s, d, 5, 5, 2, 2); }},
+    RoiInPlaceCase{"fixed_filter",
+                   [](const VekImage* s, VekImage* d) { vekFixedFilter(s, d, 0); }}),
+    [](const ::testing::TestParamInfo<RoiInPlaceCase>& i) { return std::string(i.param.name); });
 
 // ---- Neighbourhood filters over a row longer than one span ------------------
 

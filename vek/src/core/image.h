@@ -61,6 +61,34 @@ bool sharesPixels(const VekImage* src, const VekImage* dst);
  * works on a copy raises once for it. */
 VekImage* cloneImage(Call& call, const VekImage* image);
 
+/* A copy of the rectangle r of image (inside it), every channel, laid out
+ * afresh as an image of r's size, without ROI or mask: for an in-place
+ * call, the part of its source it reads, had before it writes (a tile
+ * that cannot be read refuses on the caller's call, nothing written). */
+VekImage* cloneRect(Call& call, const VekImage* image, Rect r);
+
+/* For a call that reads windows of src and writes over src's own pixels:
+ * a copy of what it reads, taken before it writes.  The windows of the
+ * w x h positions from src's region origin reach `left` columns before each
+ * position and `right` after it, `top` rows above and `bottom` below; the
+ * copy holds that reach cut to the image, and on an axis where the reach
+ * passes the image, the whole axis, so that positions past the image fold
+ * by the border modes (or read zeros) as over src.  src's region lies in
+ * the copy at its own offset, w x h, with src's channel of interest and
+ * mask (the ROI is *roi, the mask src's own: give the copy back through
+ * releaseReach).  NULL after raising why: a tile that cannot be read
+ * refuses the call before anything is written. */
+VekImage* cloneReach(Call& call, const VekImage* src, int w, int h, int64_t left, int64_t top,
+                     int64_t right, int64_t bottom, VekROI* roi);
+void releaseReach(VekImage* copy);
+
+class Walk;
+
+/* The walk's source elements (operand 0) into its destination (operand 1)
+ * as they are stored: 32f by bit pattern, 1u as runs of bits, whole rows
+ * of a piece at a time. */
+void copyStored(Walk& walk, int depth);
+
 /* The image's ROI clipped to the image, or the whole image. */
 Rect regionOf(const VekImage* img);
 

@@ -7,6 +7,8 @@
 
 #include <cstdlib>
 
+#include <sys/mman.h>
+
 namespace vk {
 
 void* allocate(Call& call, int64_t bytes)
@@ -27,6 +29,22 @@ void* allocate(Call& call, int64_t bytes)
 void release(void* block)
 {
     std::free(block);
+}
+
+void* allocateWhole(Call& call, int64_t bytes)
+{
+    constexpr int64_t kPage = (int64_t)2 << 20;
+    if (bytes < kLargeBlock || (uint64_t)bytes > SIZE_MAX - kPage) return allocate(call, bytes);
+    const int64_t rounded = (bytes + kPage - 1) / kPage * kPage;
+    void* block = std::aligned_alloc((size_t)kPage, (size_t)rounded);
+    if (!block) {
+        VEK_RAISE(call, kStsNoMem, "no memory for the block");
+        return nullptr;
+    }
+    /* Only advice: where the kernel has no large pages the block is as
+     * good as any. */
+    madvise(block, (size_t)rounded, MADV_HUGEPAGE);
+    return block;
 }
 
 } // namespace vk

@@ -20,6 +20,14 @@ constexpr int kBlockAlign = 32;
 void* allocate(Call& call, int64_t bytes);
 void release(void* block);
 
+/* As allocate(), for pixels the caller is about to write whole: a block of
+ * kLargeBlock bytes or more, which the C library maps afresh for every
+ * request, is aligned to 2 MB and offered to the kernel's large pages.
+ * Each 4 KB page of a fresh block faults on its first write, and for a
+ * 64 MB clone those faults had taken 300 ms, against 4 ms for the copy. */
+constexpr int64_t kLargeBlock = (int64_t)32 << 20;
+void* allocateWhole(Call& call, int64_t bytes);
+
 } // namespace vk
 
 #endif

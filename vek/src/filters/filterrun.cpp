@@ -34,8 +34,8 @@
  * own pixels.  1u images go pixel by pixel through pixels().
  *
  * An in-place call (the destination's pixels overlap the source's, or both
- * are tiles of one store) reads a private copy of the source, so no window
- * sees a value written by the call.
+ * are tiles of one store) reads a private copy of what its windows cover,
+ * so no window sees a value written by the call.
  */
 #include "vek.h"
 #include "core/walk.h"
@@ -1187,40 +1187,33 @@ private:
     std::vector<char> fresh_, sliding_;   /* per channel of a box span */
 };
 
-/* The source as the call reads it: a private copy of its pixels when the
- * destination's pixels overlap them, or when both are tiles of one store
- * (NULL when that copy could not be made; the error was raised). */
+/* The source as the call reads it where the destination's pixels are its
+ * own (overlapping buffers, or tiles of one store): a copy of what the
+ * windows of the run (the two clipped ROIs' common size) read, taken
+ * before anything is written (vk::cloneReach). */
 struct Source {
-    VekImage header;
-    std::vector<char> data;
     VekImage* clone = nullptr;
-    ~Source()
-    {
-        if (clone) vekDeallocate(clone, VEK_IMAGE_ALL);
-    }
+    VekROI roi = {};
+    ~Source() { vk::releaseReach(clone); }
 };
 
-const VekImage* readableSource(const VekImage* src, const VekImage* dst, Source& copy)
+/* NULL when the copy could not be made (the error was raised). */
+const VekImage* readableSource(vk::Call& call, const VekImage* src, const VekImage* dst,
+                               const std::vector<Window>& wins, Source& copy)
 {
-    if (!src || !dst) return src;
-    if (src->tileInfo && dst->tileInfo) {
-        const void* a = src->imageId ? src->imageId : (const void*)src->tileInfo;
-        const void* b = dst->imageId ? dst->imageId : (const void*)dst->tileInfo;
-        if (a != b || src->tileInfo->callBack != dst->tileInfo->callBack) return src;
-        copy.clone = vekCloneImage(src);
-        return copy.clone;
+    if (!vk::sharesPixels(src, dst) || wins.empty()) return src;
+    const vk::Rect sr = vk::regionOf(src), dr = vk::regionOf(dst);
+    const int w = std::min(sr.w, dr.w), h = std::min(sr.h, dr.h);
+    if (w <= 0 || h <= 0) return src;
+    int64_t left = 0, top = 0, right = 0, bottom = 0;
+    for (const Window& win : wins) {
+        left = std::max<int64_t>(left, win.left);
+        top = std::max<int64_t>(top, win.top);
+        right = std::max<int64_t>(right, (int64_t)win.nCols - 1 - win.left);
+        bottom = std::max<int64_t>(bottom, (int64_t)win.nRows - 1 - win.top);
     }
-    if (src->tileInfo || dst->tileInfo || !src->imageData || !dst->imageData
-        || src->imageSize <= 0 || dst->imageSize <= 0)
-        return src;
-    const char* a = src->imageData;
-    const char* b = dst->imageData;
-    if (a + src->imageSize <= b || b + dst->imageSize <= a) return src;
-    copy.data.assign(a, a + src->imageSize);
-    copy.header = *src;
-    copy.header.imageData = copy.data.data();
-    copy.header.imageDataOrigin = copy.data.data();
-    return &copy.header;
+    copy.clone = vk::cloneReach(call, src, w, h, left, top, right, bottom, &copy.roi);
+    return copy.clone;
 }
 
 } // namespace
@@ -1237,12 +1230,8 @@ void vk::filterWindows(vk::Call& call, const VekImage* srcImage, VekImage* dstIm
         if (extraCheck && !extraCheck(call, srcImage, dstImage)) return;
     }
     Source copy;
-    const VekImage* src = readableSource(srcImage, dstImage, copy);
-    if (!src) {
-        /* The copy's own call raised why: this call is refused with it. */
-        call.failed = true;
-        return;
-    }
+    const VekImage* src = readableSource(call, srcImage, dstImage, wins, copy);
+    if (!src) return;
     vk::Walk walk(call);
     if (walk.source(src, "srcImage") < 0 || walk.dest(dstImage, "dstImage") < 0) return;
     std::vector<Window> factored;

@@ -26,6 +26,23 @@ void setAll(vk::Walk& walk, int depth, double v)
 
 } // namespace
 
+void vk::copyStored(vk::Walk& walk, int depth)
+{
+    if (depth == VEK_DEPTH_1U) {
+        walk.bitSpans([](const vk::BitSpan& s) {
+            vk::copyBits(s.p[1], s.bit[1], s.p[0], s.bit[0], s.n);
+        });
+        return;
+    }
+    walk.spans([&](const vk::Span& s) {
+        vk::byDepth(depth, [&](auto zero) {
+            using T = decltype(zero);
+            using B = typename std::conditional<std::is_floating_point<T>::value, int32_t, T>::type;
+            vk::map1<B>(s, 0, 1, [](B a) { return a; });
+        });
+    });
+}
+
 extern "C" {
 
 /* Every selected element of the image's ROI (its channel of interest, or
@@ -67,19 +84,7 @@ VEK_ENTRY {
     if (walk.source(srcImage, "srcImage") < 0 || walk.dest(dstImage, "dstImage") < 0
         || !walk.sameDepth() || !walk.sameOrder() || !walk.sameChannels())
         return;
-    if (srcImage->depth == VEK_DEPTH_1U) {
-        walk.bitSpans([](const vk::BitSpan& s) {
-            vk::copyBits(s.p[1], s.bit[1], s.p[0], s.bit[0], s.n);
-        });
-        return;
-    }
-    walk.spans([&](const vk::Span& s) {
-        vk::byDepth(srcImage->depth, [&](auto zero) {
-            using T = decltype(zero);
-            using B = typename std::conditional<std::is_floating_point<T>::value, int32_t, T>::type;
-            vk::map1<B>(s, 0, 1, [](B a) { return a; });
-        });
-    });
+    vk::copyStored(walk, srcImage->depth);
 } VEK_EXIT
 
 /* Both operands are written, so tiled ones take their tiles for writing;

@@ -25,6 +25,17 @@ void wholeImage(vk::Walk& walk, int k)
     for (int c = 0; c < o.img->nChannels; c++) o.channels.push_back(c);
 }
 
+/* The column after x where the whole-image walk of src and dst starts its
+ * next piece: the next border of either image's tiles, or the row's end. */
+int pieceEnd(const VekImage* src, const VekImage* dst, int x)
+{
+    int64_t end = src->width;
+    for (const VekImage* img : {src, dst})
+        if (const VekTileInfo* t = img->tileInfo)
+            end = std::min<int64_t>(end, ((int64_t)x / t->width + 1) * t->width);
+    return (int)end;
+}
+
 /* The pairs of headers vekConvert accepts. */
 bool convertible(vk::Call& call, const VekImage* src, const VekImage* dst)
 {
@@ -46,6 +57,19 @@ bool convertible(vk::Call& call, const VekImage* src, const VekImage* dst)
     return true;
 }
 
+/* Whether two plain images place every element where the other places it:
+ * one depth, layout and origin over the same data.  (Tiles of one store
+ * are not: a tile the walk takes to write is not read through the
+ * callback again, so a tile that cannot be read would refuse the call
+ * only after others were written.) */
+bool sameElements(const VekImage* src, const VekImage* dst)
+{
+    return !src->tileInfo && !dst->tileInfo && src->imageData == dst->imageData
+        && src->widthStep == dst->widthStep && src->depth == dst->depth
+        && src->nChannels == dst->nChannels && src->dataOrder == dst->dataOrder
+        && src->origin == dst->origin;
+}
+
 void convert(const VekImage* srcImage, VekImage* dstImage)
 {
     vk::Call call("vekConvert");
@@ -53,10 +77,11 @@ void convert(const VekImage* srcImage, VekImage* dstImage)
     if (walk.source(srcImage, "srcImage") < 0 || walk.dest(dstImage, "dstImage") < 0
         || !convertible(call, srcImage, dstImage))
         return;
-    /* In place: rows are read whole ahead of the pixels written, so from a
-     * copy made before anything is written (a tile that cannot be had then
-     * refuses the call with the image as it was). */
-    if (vk::sharesPixels(srcImage, dstImage)) {
+    /* In place: from a copy made before anything is written (a tile that
+     * cannot be had then refuses the call with the image as it was), but
+     * where each element of a plain image is converted onto itself: then
+     * nothing is read after it is written. */
+    if (vk::sharesPixels(srcImage, dstImage) && !sameElements(srcImage, dstImage)) {
         VekImage* copy = vk::cloneImage(call, srcImage);
         if (!copy) return;
         convert(copy, dstImage);
@@ -74,20 +99,23 @@ void convert(const VekImage* srcImage, VekImage* dstImage)
     int bitChannel = srcImage->roi && srcImage->roi->coi > 0 ? srcImage->roi->coi - 1 : 0;
     vk::RowReader rows(walk.tiles(), srcImage);
 
-    /* Into 1u pixel by pixel, from the source's channel of interest: its
-     * rows read whole, typed once a row, and kept while the walk stays on
-     * one (a tiled destination may come back to a row). */
+    /* Into 1u pixel by pixel, from the source's channel of interest: the
+     * row of each piece of the walk (cut where either image's tiles end)
+     * read as the walk reaches it, typed once, and kept while the walk
+     * stays on it. */
     if (depth == VEK_DEPTH_1U) {
         std::vector<int64_t> row(srcImage->width);
-        int rowY = -1;
+        int rowY = -1, rowX = 0, rowN = 0;
         walk.pixels([&](vk::Pix& p) {
             const int y = flip ? last - p.y : p.y;
-            if (y != rowY) {
-                if (rows.failed() || !rows.read(y, 0, srcImage->width, bitChannel, row.data()))
-                    return;
+            if (y != rowY || p.x < rowX || p.x - rowX >= rowN) {
+                const int n = pieceEnd(srcImage, dstImage, p.x) - p.x;
+                if (rows.failed() || !rows.read(y, p.x, n, bitChannel, row.data())) return;
                 rowY = y;
+                rowX = p.x;
+                rowN = n;
             }
-            p.setBits(1, 0, row[p.x] > 0 ? 1 : 0);
+            p.setBits(1, 0, row[p.x - rowX] > 0 ? 1 : 0);
         });
         return;
     }

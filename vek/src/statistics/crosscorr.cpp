@@ -785,6 +785,23 @@ bool nccTransformSpans(vk::Walk& walk, const VekImage* srcImage, const std::vect
 }
 
 
+void normCrossCorr(const VekImage* tplImage, const VekImage* srcImage, VekImage* dstImage);
+
+/* In place: the windows of the w x h positions read a copy of what they
+ * cover, never a row already written, and a source tile that cannot be had
+ * refuses the call before anything is written. */
+void inPlace(vk::Call& call, const VekImage* tplImage, const VekImage* srcImage,
+             VekImage* dstImage, int w, int h)
+{
+    const vk::Rect tr = vk::regionOf(tplImage);
+    VekROI roi;
+    VekImage* copy = vk::cloneReach(call, srcImage, w, h, tr.w / 2, tr.h / 2, tr.w - 1 - tr.w / 2,
+                                    tr.h - 1 - tr.h / 2, &roi);
+    if (!copy) return;
+    normCrossCorr(tplImage, copy, dstImage);
+    vk::releaseReach(copy);
+}
+
 void normCrossCorr(const VekImage* tplImage, const VekImage* srcImage, VekImage* dstImage)
 {
     vk::Call call("vekNormCrossCorr");
@@ -828,11 +845,18 @@ void normCrossCorr(const VekImage* tplImage, const VekImage* srcImage, VekImage*
         for (int c = 0; c < srcImage->nChannels; c++)
             if (c != srcImage->alphaChannel - 1) channels.push_back(c);
     }
-    for (int c : channels)
+    /* A channel of interest taken from the template or the destination
+     * must be one the source has as well. */
+    for (int c : channels) {
+        if (c >= srcImage->nChannels) {
+            VEK_RAISE(call, vk::kStsBadArg, "srcImage has no channel of the COI");
+            return;
+        }
         if (c >= tplImage->nChannels || c >= dstImage->nChannels) {
             VEK_RAISE(call, vk::kStsBadArg, "a channel is missing from the template or the destination");
             return;
         }
+    }
 
     /* The region: the smaller clipped ROI extent of source and destination,
      * cut to each mask's region size. */
@@ -848,13 +872,8 @@ void normCrossCorr(const VekImage* tplImage, const VekImage* srcImage, VekImage*
     srcMask.set(srcImage->maskROI);
     dstMask.set(dstImage->maskROI);
     if (w <= 0 || h <= 0) return;
-    /* In place: the windows read a copy, never a row already written, and a
-     * source tile that cannot be had refuses the call before anything is. */
     if (vk::sharesPixels(srcImage, dstImage)) {
-        VekImage* copy = vk::cloneImage(call, srcImage);
-        if (!copy) return;
-        normCrossCorr(tplImage, copy, dstImage);
-        vekDeallocate(copy, VEK_IMAGE_ALL);
+        inPlace(call, tplImage, srcImage, dstImage, w, h);
         return;
     }
     walk.masksOf(0);
