@@ -243,6 +243,34 @@ static int allEqual(const VekImage* image, int depth, int layout, int64_t v)
     return ok;
 }
 
+/* Cases compared by the body that runs; its loops take their bounds from
+   the typed values, which may leave none. */
+static int nlftCompared;
+
+/* The body's ending once its loops are done: "Test is ok" only when a case
+   was compared; otherwise the test ends without a result after a line that
+   names the first typed range that holds no value, or says that the sizes
+   typed leave no case. */
+static int nlftEnd(const NlfParam* table, int n, const int* p)
+{
+    nlftFreeImages();
+    if (nlftCompared > 0) return tstSetResult(TST_OK, "Test is ok");
+    for (int i = 0; i + 1 < n; i++) {
+        const char* lo = table[i].name + 1;
+        const char* hi = table[i + 1].name + 1;
+        const size_t len = strlen(lo);
+        if (len < 3 || strcmp(lo + len - 3, "min") != 0 || strncmp(lo, hi, len - 3) != 0
+            || strcmp(hi + len - 3, "max") != 0 || p[i] <= p[i + 1])
+            continue;
+        tstWrite(NLF_OUT, "\n%s=%d is above %s=%d: no case was compared\n", lo, p[i], hi,
+                 p[i + 1]);
+        return TST_UNDEF;
+    }
+    tstWrite(NLF_OUT, "\nThe sizes, neighbourhoods and tiles typed leave no case: no case was"
+                      " compared\n");
+    return TST_UNDEF;
+}
+
 /* ---- Planted extremum -------------------------------------------------- */
 
 typedef struct {
@@ -317,6 +345,7 @@ static int threeCases(const NlftRun* r, NlfFilter f, NlftCheck check, int64_t v,
         }
         nlfZeroImage(dstImage, r->depth, r->order);
     }
+    nlftCompared++;
     return 1;
 }
 
@@ -324,7 +353,9 @@ static int plantedExtremeTile(int depth, int isMin)
 {
     int p[18];
     nlftResetImages();
-    if (!nlfReadParams(isMin ? minParams : maxParams, 18, p, 0)) return -1;
+    const NlfParam* table = isMin ? minParams : maxParams;
+    if (!nlfReadParams(table, 18, p, 0)) return -1;
+    nlftCompared = 0;
     const int wstep = 8 * p[S_WTPOW], hstep = 8 * p[S_HTPOW];
     if (depth == VEK_DEPTH_1U) p[S_NCHMAX] = 1;
     const char* vname = isMin ? "minv" : "maxv";
@@ -377,8 +408,7 @@ static int plantedExtremeTile(int depth, int isMin)
                         }
                     nlftFreeImages();
                 }
-    nlftFreeImages();
-    return tstSetResult(TST_OK, "Test is ok");
+    return nlftEnd(table, 18, p);
 }
 
 static int t_maxfilter_tile(intptr_t depth) { return plantedExtremeTile((int)depth, 0); }
@@ -408,6 +438,7 @@ static int t_medianfilter2_tile(intptr_t arg)
     int p[12];
     nlftResetImages();
     if (!nlfReadParams(medianParams, 12, p, 0)) return -1;
+    nlftCompared = 0;
     if (depth == VEK_DEPTH_1U) p[M_NCHMAX] = 1;
     const int wstep = 8 * p[M_WTPOW], hstep = 8 * p[M_HTPOW];
     const int w = p[M_W], h = p[M_H];
@@ -454,6 +485,7 @@ static int t_medianfilter2_tile(intptr_t arg)
                                                     r.ay);
                                     if (!checkMedian(&r, v))
                                         return plantedFail(&r, NULL, "medianv", v, 0);
+                                    nlftCompared++;
                                     continue;
                                 }
                                 for (r.ht = p[M_HTMIN]; r.ht <= min2(h, p[M_HTMAX]); r.ht += hstep)
@@ -469,8 +501,7 @@ static int t_medianfilter2_tile(intptr_t arg)
                     }
             nlftFreeImages();
         }
-    nlftFreeImages();
-    return tstSetResult(TST_OK, "Test is ok");
+    return nlftEnd(medianParams, 12, p);
 }
 
 /* ---- Tiled against plain ------------------------------------------------ */
@@ -545,6 +576,7 @@ static int tiledDst(NlftAllRun* a, NlfFilter f, const VekImage* src, int kase, i
     }
     nlfWriteImage(dstImage2, auxBuffer, r->depth, r->order);
     dropTile(&dstImage_tile, "dstImage_tile");
+    nlftCompared++;
     return 1;
 }
 
@@ -577,6 +609,7 @@ static int allKernels(NlftAllRun* a, const int* p, NlfFilter f, int multiply, in
                         *result = allFail(a, 2);
                         return 0;
                     }
+                    nlftCompared++;
                     nlfWriteImage(dstImage2, auxBuffer, r->depth, r->order);
                     for (r->ht = p[S_HTMIN]; r->ht <= htTop; r->ht = nextTile(r->ht, hf, multiply))
                         for (r->wt = p[S_WTMIN]; r->wt <= wtTop;
@@ -594,6 +627,7 @@ static int allFilterTile(int n, int withRoi)
     const int depth = nlfVariants[n].depth;
     const NlfFilter f = nlfFilters[nlfVariants[n].filter];
     if (!nlfReadParams(allParams, withRoi ? 22 : 18, p, withRoi)) return -1;
+    nlftCompared = 0;
     if (depth == VEK_DEPTH_1U) p[S_NCHMAX] = 1;
     nlftResetImages();
     NlftAllRun a = {};
@@ -627,8 +661,7 @@ static int allFilterTile(int n, int withRoi)
                             nlftFreeImages();
                         }
                 }
-    nlftFreeImages();
-    return tstSetResult(TST_OK, "Test is ok");
+    return nlftEnd(allParams, withRoi ? 22 : 18, p);
 }
 
 static int t_allfilter_tile(intptr_t n) { return allFilterTile((int)n, 0); }
