@@ -467,3 +467,72 @@ limits_says(conv_timing "FAIL;[Mm]emory;Access violation;Bad lexem" ARGS -S cmtc
 limits_says(alpha_differ "FAIL|VEK Error" ARGS -S cmtalpha -f vekAlphaComposite -T perfTest ${LIMITS_TIMING} ROWS
   "srcB_nChannels|srcB_nChannels=a5 is refused: libvek composites images of as many channels besides the alpha channel, and the images of 4 channels with alpha have 3|-D|srcB_nChannels=a5"
   "dst_nChannels|dst_nChannels=2 is refused: libvek composites|-D|dst_nChannels=2")
+
+# The filter demonstrations' neighbourhood sides below 1 and anchors
+# outside the neighbourhood, which libvek refuses, are refused at their
+# question (the border demonstration took INT_MIN - 1 as its anchor and
+# failed on libvek's refusal of the side).
+limits_says(demo_filter "FAIL|runtime error" ARGS -c Demo -D StandardDemo=n -D FuncParms=y -D Expert=n ROWS
+  "border_nRows|nRows=-2147483648 is refused: a neighbourhood side is 1 or more|-S|cmdfbord|-f|vekBlur_Borders|-D|ExpertTile=nn,tt$<SEMICOLON>nRows=-2147483648"
+  "anchorX|anchorX=5 is refused: the anchor of nCols=3 lies at 0 to 2|-S|cmdfiltr|-f|vekBlur|-D|nCols=3$<SEMICOLON>anchorX=5")
+
+# The convolution tests' big-kernel anchor outside every kernel the sides
+# allow, which libvek refuses, is refused at its question (the refused
+# kernel was reported as "not enought memory for test").
+limits_says(conv_anchor "memory|FAIL" ARGS -D WasTime=12345 -D Y_Param=Y -D Y_BigKernel=Y ROWS
+  "conv2d|Big_Kern_AnchorX=2147483647 is refused: the anchor lies in a kernel of Size_Kern_L=7 to Size_Kern_H=7, 0 to 6|-S|cqacnv2d|-T|tConv2D*|-f|vekCreateConvKernel,vekGetConvKernel|-D|Big_Kern_AnchorX=2147483647"
+  "convfp|Big_Kern_AnchorY=-1 is refused: the anchor lies in a kernel of Size_Kern_L=7 to Size_Kern_H=7, 0 to 6|-S|cqacnvfp|-T|tConvFP*|-D|Big_Kern_AnchorY=-1")
+
+# The threshold test's channels and sides below 1 and a channel of
+# interest past the channels, which libvek refuses, are refused at their
+# question, and images it cannot lay out in 2 GB end the test after a line
+# that names their settings (the refused images were reported as "Out of
+# memory", run into the next line; the channel of interest failed the
+# test).
+limits_says(threshold_sides "Out of memory|FAIL" ARGS -S cfathres -T Algorithm_Threshold* ROWS
+  "widthSrc|widthSrc=-1 is refused: an image side is 1 or more|-D|widthSrc=-1"
+  "coiSrc|coiSrc=6 is refused: the channel of interest is 0 to nChann=5|-D|coiSrc=6"
+  "2gb|widthSrc=100000, heightSrc=487 and nChann=100000 make an image of 100000 channels of 32 bits larger than 2 GB: libvek cannot make it|-D|nChann=100000$<SEMICOLON>widthSrc=100000")
+
+# The pixel tests' typed sides, pixel and tiles: a side below 1, an image
+# past 2 GB, a pixel outside the image and a tile side that is not a
+# multiple of 8 are refused at their question (the images were reported as
+# "Not enough memory for image header...", and a pixel outside the image
+# was named with the sides' defaults, not with the sides typed).
+limits_says(pixel "Not enough memory|is not a pixel" ARGS -S ceapixel -T "t_GetPutPixel(0)" -D Random_Param=N ROWS
+  "Height|Height=2147483647 is refused: this test keeps an image of 49x2147483647 pixels of four 32-bit channels within 2 GB|-D|Height=2147483647"
+  "Width|Width=-1 is refused: an image side is 1 or more|-D|Width=-1$<SEMICOLON>Height=-1"
+  "X|X=10 is refused: a pixel of an image of Width=10 lies at 0 to 9|-D|Width=10$<SEMICOLON>X=10"
+  "tile|tileWidth=12 is refused: a tile side is a multiple of 8|-D|tileWidth=12")
+
+# The colour median tests' typed image sides below 1 are refused at their
+# question (the refused images were reported as "Not enough memory"); an
+# empty range of a custom set ends the main test after a line that names
+# it, and a neighbourhood libvek refuses ends the masked test after a line
+# that names it (both ended OK with nothing compared).
+limits_says(colour_median "Not enough memory|Test was successful" ARGS -D __TestMode=Custom -D __ViewMode=N ROWS
+  "masked_width|width=-1 is refused: an image side is 1 or more|-S|cxacmdfm|-D|width=-1"
+  "main_width|width=-1 is refused: an image side is 1 or more|-S|cxacmdfl|-D|width=-1"
+  "main_range|min_maskCols=9 and max_maskCols=7 leave no value to test: nothing would be compared|-S|cxacmdfl|-D|min_maskCols=9"
+  "masked_window|libvek refused vekColorMedianFilter with nCols=2147483647, nRows=2147483647, anchorX=1 and anchorY=1 \\([^)]*\\): nothing was compared|-S|cxacmdfm|-D|maskRows=2147483647$<SEMICOLON>maskCols=2147483647")
+
+# The integer scaling test names the entered value it cannot use before
+# "Input parameters error" and ends without a result, as the floating-point
+# one does (the line stood alone, and the test set FAIL before it ended
+# without a box).
+limits_says(scale "FAIL" ARGS -S ceascale -T t_Scale* -D Random_Param=N
+            ENDS "\nInput parameters error\n.*-Test t_Scale[^\n]* ended without a result" ROWS
+  "side|Hsrc=0 cannot be used: an image side is 1 or more|-D|Hsrc=0"
+  "tile|tileWidth=12 cannot be used: a tile side is a multiple of 8|-D|tileWidth=12")
+
+# The tiled non-linear filter tests whose typed ranges hold no value end
+# after a line that names the range (they ended "Test is ok" though no
+# case was compared).
+limits_says(nlftile_empty "Test is ok" ARGS -S cnanlft ROWS
+  "all|nchmin=2147483647 is above nchmax=2: no case was compared|-T|t_allfilter_tile(1)|-D|nchmin=2147483647"
+  "median|nchmin=3 is above nchmax=2: no case was compared|-T|t_medianfilter2_tile(VEK_DEPTH_8U)|-D|nchmin=3")
+
+# The mirror tests' channel of interest past the channels, which libvek
+# refuses, is refused at its question (the test failed on the refusal).
+limits_says(mirror_coi "FAIL" ARGS -S cdamirro -T Algorithm_Mirror -D Random_Param=N ROWS
+  "coiSrc|coiSrc=-1 is refused: the channel of interest is 0 to nChan=5|-D|coiSrc=-1")
