@@ -247,28 +247,11 @@ static int allEqual(const VekImage* image, int depth, int layout, int64_t v)
    the typed values, which may leave none. */
 static int nlftCompared;
 
-/* The body's ending once its loops are done: "Test is ok" only when a case
-   was compared; otherwise the test ends without a result after a line that
-   names the first typed range that holds no value, or says that the sizes
-   typed leave no case. */
+/* The body's ending once its loops are done (nlfEndCompared). */
 static int nlftEnd(const NlfParam* table, int n, const int* p)
 {
     nlftFreeImages();
-    if (nlftCompared > 0) return tstSetResult(TST_OK, "Test is ok");
-    for (int i = 0; i + 1 < n; i++) {
-        const char* lo = table[i].name + 1;
-        const char* hi = table[i + 1].name + 1;
-        const size_t len = strlen(lo);
-        if (len < 3 || strcmp(lo + len - 3, "min") != 0 || strncmp(lo, hi, len - 3) != 0
-            || strcmp(hi + len - 3, "max") != 0 || p[i] <= p[i + 1])
-            continue;
-        tstWrite(NLF_OUT, "\n%s=%d is above %s=%d: no case was compared\n", lo, p[i], hi,
-                 p[i + 1]);
-        return TST_UNDEF;
-    }
-    tstWrite(NLF_OUT, "\nThe sizes, neighbourhoods and tiles typed leave no case: no case was"
-                      " compared\n");
-    return TST_UNDEF;
+    return nlfEndCompared(nlftCompared, table, n, p);
 }
 
 /* ---- Planted extremum -------------------------------------------------- */

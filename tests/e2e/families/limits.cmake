@@ -525,12 +525,14 @@ limits_says(scale "FAIL" ARGS -S ceascale -T t_Scale* -D Random_Param=N
   "side|Hsrc=0 cannot be used: an image side is 1 or more|-D|Hsrc=0"
   "tile|tileWidth=12 cannot be used: a tile side is a multiple of 8|-D|tileWidth=12")
 
-# The tiled non-linear filter tests whose typed ranges hold no value end
-# after a line that names the range (they ended "Test is ok" though no
-# case was compared).
-limits_says(nlftile_empty "Test is ok" ARGS -S cnanlft ROWS
-  "all|nchmin=2147483647 is above nchmax=2: no case was compared|-T|t_allfilter_tile(1)|-D|nchmin=2147483647"
-  "median|nchmin=3 is above nchmax=2: no case was compared|-T|t_medianfilter2_tile(VEK_DEPTH_8U)|-D|nchmin=3")
+# The non-linear filter tests (plain, masked, tiled) whose typed ranges
+# hold no value end after a line that names the range (they ended "Test is
+# ok" though no case was compared).
+limits_says(nlf_empty "Test is ok" ROWS
+  "tile_all|nchmin=2147483647 is above nchmax=2: no case was compared|-S|cnanlft|-T|t_allfilter_tile(1)|-D|nchmin=2147483647"
+  "tile_median|nchmin=3 is above nchmax=2: no case was compared|-S|cnanlft|-T|t_medianfilter2_tile(VEK_DEPTH_8U)|-D|nchmin=3"
+  "plain_max|nRowmin=9 is above nRowmax=5: no case was compared|-S|cnanlf|-T|t_maxfilter(VEK_DEPTH_8U)|-D|nRowmin=9"
+  "mask|wmin=40 is above wmax=10: no case was compared|-S|cnanlfm|-T|t_allfilter_mask(0)|-D|wmin=40")
 
 # The mirror tests' channel of interest past the channels, which libvek
 # refuses, is refused at its question (the test failed on the refusal).
