@@ -160,6 +160,20 @@ int cnvDrawGeometry(const CnvSettings* s, FltGeometry* g)
                  g->srcWidth, g->srcHeight, g->dstWidth, g->dstHeight);
         return 0;
     }
+    /* The frame makes images of three 32-bit channels of either order and
+       their copies in tiles of 16 rows or columns: libvek refuses one past
+       2 GB, which the frame would report as a lack of memory. */
+    for (int k = 0; k < 2; ++k) {
+        const int64_t w = (k ? g->dstWidth : g->srcWidth) + 15;
+        const int64_t h = (k ? g->dstHeight : g->srcHeight) + 15;
+        if (tstLayoutFits(w * 3, h, 32, 1, 4) && tstLayoutFits(w, h, 32, 3, 4)) continue;
+        tstWrite(CNV_OUT,
+                 "The size parameters give a source of %d x %d and a destination of %d x %d:\n"
+                 "an image of three 32-bit channels of the %s's size is larger than 2 GB\n",
+                 g->srcWidth, g->srcHeight, g->dstWidth, g->dstHeight,
+                 k ? "destination" : "source");
+        return 0;
+    }
     /* Sides of 1 or more and offsets of 0 or more: no difference leaves
        the int range. */
     g->roiWidth = g->dstWidth - g->roiX - 1;

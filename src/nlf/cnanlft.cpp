@@ -9,9 +9,9 @@
  * side.
  *
  * The file keeps its images and buffers in its own slots (below) so that
- * every way out of a body releases them.  A tile size that the tile store
- * refuses (a side that is not a multiple of 8) ends the test with a line
- * naming it.  Parameters asked again while below their bound give up when
+ * every way out of a body releases them.  A typed first tile side that
+ * the tile store refuses (not a multiple of 8) ends the test without a
+ * result, before any case, with a line naming it.  Parameters asked again while below their bound give up when
  * the refused value would only come again (-D, the parameters file, -B).
  */
 #include "tst.h"
@@ -209,6 +209,22 @@ static int makeTile(VekImage** slot, const char* name, const VekImage* from, int
     return 1;
 }
 
+/* The typed first tile sides, which every tile side of the body steps up
+   from by multiples of 8: the tile store takes multiples of 8 only. 1 when
+   both are; otherwise 0 after a line that names the one that is not (the
+   body then ends without a result). */
+static int tilesUsable(const NlfParam* table, const int* p, int wtMin, int htMin)
+{
+    for (int k = 0; k < 2; k++) {
+        const int i = k ? htMin : wtMin;
+        if (p[i] % 8 == 0) continue;
+        tstWrite(NLF_OUT, "\n%s=%d cannot be used: a tile side is a multiple of 8\n",
+                 table[i].name + 1, p[i]);
+        return 0;
+    }
+    return 1;
+}
+
 static int tileRefused(int tw, int th)
 {
     tstWrite(NLF_ERR, "\n tiles of %d x %d cannot be made (sides must be multiples of 8)\n",
@@ -337,7 +353,7 @@ static int plantedExtremeTile(int depth, int isMin)
     int p[18];
     nlftResetImages();
     const NlfParam* table = isMin ? minParams : maxParams;
-    if (!nlfReadParams(table, 18, p, 0)) return -1;
+    if (!nlfReadParams(table, 18, p, 0) || !tilesUsable(table, p, S_WTMIN, S_HTMIN)) return -1;
     nlftCompared = 0;
     const int wstep = 8 * p[S_WTPOW], hstep = 8 * p[S_HTPOW];
     if (depth == VEK_DEPTH_1U) p[S_NCHMAX] = 1;
@@ -420,7 +436,8 @@ static int t_medianfilter2_tile(intptr_t arg)
     const int depth = (int)arg;
     int p[12];
     nlftResetImages();
-    if (!nlfReadParams(medianParams, 12, p, 0)) return -1;
+    if (!nlfReadParams(medianParams, 12, p, 0) || !tilesUsable(medianParams, p, M_WTMIN, M_HTMIN))
+        return -1;
     nlftCompared = 0;
     if (depth == VEK_DEPTH_1U) p[M_NCHMAX] = 1;
     const int wstep = 8 * p[M_WTPOW], hstep = 8 * p[M_HTPOW];
@@ -609,7 +626,9 @@ static int allFilterTile(int n, int withRoi)
     int p[22];
     const int depth = nlfVariants[n].depth;
     const NlfFilter f = nlfFilters[nlfVariants[n].filter];
-    if (!nlfReadParams(allParams, withRoi ? 22 : 18, p, withRoi)) return -1;
+    if (!nlfReadParams(allParams, withRoi ? 22 : 18, p, withRoi)
+        || !tilesUsable(allParams, p, S_WTMIN, S_HTMIN))
+        return -1;
     nlftCompared = 0;
     if (depth == VEK_DEPTH_1U) p[S_NCHMAX] = 1;
     nlftResetImages();

@@ -483,6 +483,14 @@ limits_says(conv_anchor "memory|FAIL" ARGS -D WasTime=12345 -D Y_Param=Y -D Y_Bi
   "conv2d|Big_Kern_AnchorX=2147483647 is refused: the anchor lies in a kernel of Size_Kern_L=7 to Size_Kern_H=7, 0 to 6|-S|cqacnv2d|-T|tConv2D*|-f|vekCreateConvKernel,vekGetConvKernel|-D|Big_Kern_AnchorX=2147483647"
   "convfp|Big_Kern_AnchorY=-1 is refused: the anchor lies in a kernel of Size_Kern_L=7 to Size_Kern_H=7, 0 to 6|-S|cqacnvfp|-T|tConvFP*|-D|Big_Kern_AnchorY=-1")
 
+# Convolution sides whose images libvek cannot lay out in 2 GB end the
+# test after a line that says so (it said "not enought memory for test").
+vektest_says(NAME limits_conv_2gb
+             TEXT "a destination of [0-9]+ x [0-9]+:\nan image of three 32-bit channels of the source's size is larger than 2 GB"
+             ARGS ${LIMITS_BATCH} -s says_limits_conv_2gb.sum -S cqacnv2d -T "tConv2D(&FunctType[1])"
+                  -D "WasTime=12345$<SEMICOLON>Y_Param=Y$<SEMICOLON>Width_L=2147483647$<SEMICOLON>Width_H=2147483647")
+set_tests_properties(says_limits_conv_2gb PROPERTIES FAIL_REGULAR_EXPRESSION "memory")
+
 # The threshold test's channels and sides below 1 and a channel of
 # interest past the channels, which libvek refuses, are refused at their
 # question, and images it cannot lay out in 2 GB end the test after a line
@@ -533,6 +541,14 @@ limits_says(nlf_empty "Test is ok" ROWS
   "tile_median|nchmin=3 is above nchmax=2: no case was compared|-S|cnanlft|-T|t_medianfilter2_tile(VEK_DEPTH_8U)|-D|nchmin=3"
   "plain_max|nRowmin=9 is above nRowmax=5: no case was compared|-S|cnanlf|-T|t_maxfilter(VEK_DEPTH_8U)|-D|nRowmin=9"
   "mask|wmin=40 is above wmax=10: no case was compared|-S|cnanlfm|-T|t_allfilter_mask(0)|-D|wmin=40")
+
+# A typed first tile side of the tiled non-linear filter tests that the
+# tile store does not take ends the test without a result after a line
+# that names it (the test failed).
+vektest_says(NAME limits_nlf_tile_multiple TEXT "wtilemin=12 cannot be used: a tile side is a multiple of 8"
+             ARGS ${LIMITS_BATCH} -s says_limits_nlf_tile_multiple.sum -S cnanlft
+                  -T "t_allfilter_tile(1)" -D wtilemin=12)
+set_tests_properties(says_limits_nlf_tile_multiple PROPERTIES FAIL_REGULAR_EXPRESSION "FAIL")
 
 # The mirror tests' channel of interest past the channels, which libvek
 # refuses, is refused at its question (the test failed on the refusal).
