@@ -533,6 +533,17 @@ limits_says(scale "FAIL" ARGS -S ceascale -T t_Scale* -D Random_Param=N
   "side|Hsrc=0 cannot be used: an image side is 1 or more|-D|Hsrc=0"
   "tile|tileWidth=12 cannot be used: a tile side is a multiple of 8|-D|tileWidth=12")
 
+# The cross-correlation test's dialogue names the entered value it cannot
+# use before "Input parameters error" and ends without a result (the line
+# stood alone, a side below 1 ended with libvek's refusal alone, and a ROI
+# offset below 0 failed the test on libvek's refusal).
+limits_says(crosscorr "FAIL" ARGS -T t_CrossCorr -D IniRand=0
+            ENDS "\nInput parameters error\n.*-Test t_CrossCorr[^\n]* ended without a result" ROWS
+  "side|sW=0 cannot be used: an image side is 1 or more|-D|sW=0"
+  "channels|nChan=-1 cannot be used: an image has 1 channel or more|-D|nChan=-1"
+  "offset|sOx=-1 cannot be used: a ROI starts inside its image \\(0 to sW - 1\\)|-D|rois=Y$<SEMICOLON>sOx=-1"
+  "order|Order=5 cannot be used: the data order is 0 \\(pixel\\) or 1 \\(plane\\)|-D|Order=5")
+
 # The non-linear filter tests (plain, masked, tiled) whose typed ranges
 # hold no value end after a line that names the range (they ended "Test is
 # ok" though no case was compared).
