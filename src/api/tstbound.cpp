@@ -192,6 +192,20 @@ int tstLayoutFits(int64_t width, int64_t height, int pixelBits, int planes, int 
            && row * height <= INT_MAX / (planes > 0 ? planes : 1);
 }
 
+int tstTilesFit(int64_t width, int64_t height, int tileW, int tileH, int64_t pixelBytes)
+{
+    if (tileW < 1 || tileH < 1) return 0;
+    if (pixelBytes < 1) pixelBytes = 1;
+    const int64_t across = width > 0 ? (width + tileW - 1) / tileW : 1;
+    const int64_t down = height > 0 ? (height + tileH - 1) / tileH : 1;
+    /* Both spans are below 2^32: their products are taken only within an
+       int. */
+    const int64_t span = across * tileW;
+    if (span > INT_MAX / pixelBytes) return 0;
+    const int64_t row = span * pixelBytes;
+    return down * tileH <= INT_MAX / row;
+}
+
 int tstReadWithin(int* value, const char* name, const char* def, const char* help, int low,
                   int high, const char* rule)
 {

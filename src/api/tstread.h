@@ -224,6 +224,10 @@ int tstImageFits(int64_t width, int64_t height, int pixelBits);
    planes planes, has rows of the library's layout (the row's bytes rounded
    up to align) and a size that fit an int: what the library makes. */
 int tstLayoutFits(int64_t width, int64_t height, int pixelBits, int planes, int align);
+/* 1 when whole tiles of tileW x tileH (both 1 or more) over an image of
+   width x height pixels (a side below 1 counts as one tile) of pixelBytes
+   bytes each fit in 2 GB: the store of the test's tile kit. */
+int tstTilesFit(int64_t width, int64_t height, int tileW, int tileH, int64_t pixelBytes);
 /* A value the library is certain to refuse outside low..high, as the test
    passes it on: refused at its question in a line "NAME=V is refused:
    RULE", asked again and given up as with "!e" when an unattended source

@@ -248,16 +248,6 @@ static int scaleImageFits(int w, int h)
     return tstLayoutFits((int64_t)w * 3, h, 32, 1, 4) && tstLayoutFits(w, h, 32, 3, 4);
 }
 
-/* The tile store of whole tiles over the larger image, 12 bytes a pixel. */
-static int scaleTilesFit(void)
-{
-    const int w = srcWidth > dstWidth ? srcWidth : dstWidth;
-    const int h = srcHeight > dstHeight ? srcHeight : dstHeight;
-    const int64_t row = ((int64_t)w + tileWidth - 1) / tileWidth * tileWidth * 12;
-    const int64_t rows = ((int64_t)h + tileHeight - 1) / tileHeight * tileHeight;
-    return row <= INT_MAX && rows <= INT_MAX / row;
-}
-
 /* Entered values that would put the reference outside its images or that
    the case cannot make: a size or ROI of no pixels, an image past 2 GB, a
    ROI that does not start inside its image, or tiles the test's tile kit
@@ -303,7 +293,10 @@ static int scaleGeometryUsable(void)
                  wide ? "tileWidth" : "tileHeight", wide ? tileWidth : tileHeight);
         return 0;
     }
-    if (!scaleTilesFit()) {
+    /* The tile store of whole tiles over the larger image, 12 bytes a
+       pixel. */
+    if (!tstTilesFit(srcWidth > dstWidth ? srcWidth : dstWidth,
+                     srcHeight > dstHeight ? srcHeight : dstHeight, tileWidth, tileHeight, 12)) {
         tstWrite(SCALE_LOG, "tileWidth=%d and tileHeight=%d cannot be used: the tiles over the"
                  " images pass 2 GB\n", tileWidth, tileHeight);
         return 0;

@@ -45,9 +45,7 @@ static int mirTilesFit(int tw, int th)
     const int k = mirTiledK;
     const int64_t w = p->width[k], h = p->height[k];
     if (!tstLayoutFits(w * p->nChan, h, 32, 1, 8)) return 1;
-    const double bytes = (double)((w + tw - 1) / tw * tw) * 4.0 * p->nChan
-                         * (double)((h + th - 1) / th * th);
-    return bytes <= INT_MAX;
+    return tstTilesFit(w, h, tw, th, 4 * (int64_t)p->nChan);
 }
 
 /* The tile sides of image k: the test's tile kit takes multiples of 8. */

@@ -70,20 +70,11 @@ void waitClose(int view)
     if (view != kViewNo) tvekMessageAndClose("Close windows and continue...", 0, 0);
 }
 
-/* The tile store of whole tiles over a W x H image (a side of 0: not known
-   yet, the tile alone) of four 32-bit channels within 2 GB. */
-bool tilesFit(int tw, int th, int W, int H)
-{
-    const int64_t across = W > 0 ? ((int64_t)W + tw - 1) / tw : 1;
-    const int64_t down = H > 0 ? ((int64_t)H + th - 1) / th : 1;
-    const int64_t row = across * tw * 16;
-    return row <= INT_MAX && down * th <= INT_MAX / row;
-}
-
 /* "&tileWidth" and "&tileHeight": 0 for plain images; tiles whose sides
    the test's tile kit does not take (a multiple of 8), or whose store over
-   the image passes 2 GB, are refused at their question. 0 when a read
-   gave none. */
+   the W x H image (a side of 0: not known yet, the tile alone) of four
+   32-bit channels passes 2 GB, are refused at their question. 0 when a
+   read gave none. */
 int readTiles(int* tw, int* th, int W, int H)
 {
     static const char rule[] = "a tile side is 0 (no tiles) or more";
@@ -96,8 +87,8 @@ int readTiles(int* tw, int* th, int W, int H)
         if (*tw % 8 || *th % 8) {
             tstPrintf("?-w-TST-Read: %s=%d is refused: a tile side is a multiple of 8\n", key + 1,
                       *tw % 8 ? *tw : *th);
-        } else if (!tilesFit(*tw, *th, W, H)) {
-            key = tilesFit(*tw, 8, W, H) ? "&tileHeight" : "&tileWidth";
+        } else if (!tstTilesFit(W, H, *tw, *th, 16)) {
+            key = tstTilesFit(W, H, *tw, 8, 16) ? "&tileHeight" : "&tileWidth";
             tstPrintf("?-w-TST-Read: %s=%d is refused: this test keeps the tiles of %dx%d pixels"
                       " of four 32-bit channels within 2 GB\n", key + 1,
                       key[5] == 'W' ? *tw : *th, *tw, *th);

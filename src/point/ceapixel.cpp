@@ -319,13 +319,7 @@ static int pixImageFits(int w, int h)
 
 /* The tile store of the widest layout: whole tiles over the typed image,
    four 32-bit channels a pixel, within 2 GB. */
-static int pixTilesFit(int tw, int th)
-{
-    const int64_t across = ((int64_t)pixWidth + tw - 1) / tw;
-    const int64_t down = ((int64_t)pixHeight + th - 1) / th;
-    const int64_t row = across * tw * 16;
-    return row <= INT_MAX && down * th <= INT_MAX / row;
-}
+static int pixTilesFit(int tw, int th) { return tstTilesFit(pixWidth, pixHeight, tw, th, 16); }
 
 /* A coordinate read within 0..side-1; its default follows a typed side
    shorter than it, so that a side alone never makes the default unusable. */

@@ -175,6 +175,16 @@ foreach(roi "xOffset|-1|offset is 0" "widthROI|0|side is 1" "heightROI|-21474836
                     -D "ImageCfgNo=666$<SEMICOLON>(ImageCfg[i].${key})=${value}")
 endforeach()
 
+# vekSet's typed channels, sides and channel of interest that libvek
+# refuses are refused at their question, and an image it cannot lay out in
+# 2 GB ends the test after a line that names its settings (the test
+# failed on the refused channel of interest, and ended after "Not enough
+# memory for image header..." for a 1u image of the default 3 channels).
+limits_says(set "FAIL|Not enough memory" ARGS -T tstAlgorithm_Set ROWS
+  "coi|\\(ImageCfg\\[i\\]\\.coi\\)=-1 is refused: the channel of interest is 0 to nChannels|-D|ImageCfgNo=666$<SEMICOLON>(ImageCfg[i].coi)=-1"
+  "1u_channels|\\(ImageCfg\\[i\\]\\.nChannels\\)=3 is refused: a 1u image has 1 channel|-D|ImageCfgNo=666$<SEMICOLON>(ImageCfg[i].depth)=1u$<SEMICOLON>(ImageCfg[i].nChannels)=3"
+  "2gb|\\(ImageCfg\\[i\\]\\.nChannels\\)=3 make an image larger than 2 GB: libvek cannot make it|-D|ImageCfgNo=666$<SEMICOLON>(ImageCfg[i].width)=2147483647")
+
 # Bit reduction's typed sides make its images and the ones 10 pixels
 # smaller, or are refused at their question (INT_MIN - 10 overflowed).
 vektest_says(NAME limits_reducebits_sides
