@@ -130,8 +130,8 @@ void mirWriteParams(const MirParams* p, int withCoi)
     tstWrite(MIR_OUT, p->alignFlag ? "align      VEK_ALIGN_DWORD\n" : "align      VEK_ALIGN_QWORD\n");
 }
 
-int mirImageFits(const char* suffix, int k, int width, int height, int channels, int depth,
-                 int order, int align)
+int mirImageFits(const char* suffix, int k, int width, int height, int channels, int nChan,
+                 int depth, int order, int align)
 {
     const char* side = k ? "Dst" : "Src";
     if (width < 1 || height < 1) {
@@ -147,10 +147,15 @@ int mirImageFits(const char* suffix, int k, int width, int height, int channels,
                          ? tstLayoutFits((int64_t)width * channels, height, bits, 1, align)
                          : tstLayoutFits(width, height, bits, channels, align);
     if (fits) return 1;
+    /* The typed channel count is named where the image has that many. */
+    char channelsKey[32] = "";
+    if (channels > 1 && channels == nChan)
+        snprintf(channelsKey, sizeof channelsKey, " and nChan=%d", nChan);
     tstWrite(MIR_OUT,
-             "\nwidth%s%s=%d and height%s%s=%d make an image of %d channel%s of %d bit%s in %s"
+             "\nwidth%s%s=%d%s height%s%s=%d%s make an image of %d channel%s of %d bit%s in %s"
              " order larger than 2 GB: libvek cannot make it\n",
-             side, suffix, width, side, suffix, height, channels, channels == 1 ? "" : "s", bits,
-             bits == 1 ? "" : "s", order == VEK_DATA_ORDER_PIXEL ? "pixel" : "plane");
+             side, suffix, width, channelsKey[0] ? "," : " and", side, suffix, height,
+             channelsKey, channels, channels == 1 ? "" : "s", bits, bits == 1 ? "" : "s",
+             order == VEK_DATA_ORDER_PIXEL ? "pixel" : "plane");
     return 0;
 }

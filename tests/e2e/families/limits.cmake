@@ -388,12 +388,14 @@ limits_says(scalefp "" ARGS -f vekScaleFP -T t_ScaleFP -D IniRand=0
   "range|mi=1 and ma=0 cannot be used: the range needs mi below ma|-D|mi=1$<SEMICOLON>ma=0")
 
 # Mirror images that libvek cannot lay out in 2 GB end the test without a
-# result after a line that names the sides (it blamed memory: "Not enough
-# memory for image header..." after libvek's own refusal).
+# result after a line that names the sides, and the typed channel count
+# where the image has that many (it blamed memory: "Not enough memory for
+# image header..." after libvek's own refusal; the count was not named).
 limits_says(mirror_2gb "Not enough memory" ARGS -T Algorithm_Mirror -D Random_Param=N
             ENDS " make an image of [^\n]* larger than 2 GB: libvek cannot make it\n.*-Test Algorithm_Mirror ended without a result" ROWS
-  "cdamirro|widthSrc=2147483647 and heightSrc=493|-S|cdamirro|-D|widthSrc=2147483647"
-  "ceamirro|widthSrcB=2147483647 and heightSrcB=493|-S|ceamirro|-D|widthSrcB=2147483647")
+  "cdamirro|widthSrc=2147483647,? (and )?heightSrc=493( and nChan=5)?|-S|cdamirro|-D|widthSrc=2147483647"
+  "ceamirro|widthSrcB=2147483647,? (and )?heightSrcB=493( and nChan=5)?|-S|ceamirro|-D|widthSrcB=2147483647"
+  "nChan|widthSrcB=571, heightSrcB=493 and nChan=2147483647|-S|ceamirro|-D|nChan=2147483647")
 
 # Bit reduction's noise outside 0 to 100 percent, which libvek refuses, is
 # refused at its question with the rule (it was asked again silently).
