@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <limits.h>
 #include <stdint.h>
+#include <stdlib.h>
 #include <string.h>
 
 /* Padding a row may take beyond its pixels: rows are padded to at most 32
@@ -191,6 +192,20 @@ int tstLayoutFits(int64_t width, int64_t height, int pixelBits, int planes, int 
            && row * height <= INT_MAX / (planes > 0 ? planes : 1);
 }
 
+int tstTilesFit(int64_t width, int64_t height, int tileW, int tileH, int64_t pixelBytes)
+{
+    if (tileW < 1 || tileH < 1) return 0;
+    if (pixelBytes < 1) pixelBytes = 1;
+    const int64_t across = width > 0 ? (width + tileW - 1) / tileW : 1;
+    const int64_t down = height > 0 ? (height + tileH - 1) / tileH : 1;
+    /* Both spans are below 2^32: their products are taken only within an
+       int. */
+    const int64_t span = across * tileW;
+    if (span > INT_MAX / pixelBytes) return 0;
+    const int64_t row = span * pixelBytes;
+    return down * tileH <= INT_MAX / row;
+}
+
 int tstReadWithin(int* value, const char* name, const char* def, const char* help, int low,
                   int high, const char* rule)
 {
@@ -201,5 +216,46 @@ int tstReadWithin(int* value, const char* name, const char* def, const char* hel
         if (*value >= low && *value <= high) return 1;
         tstPrintf("?-w-TST-Read: %s=%d is refused: %s\n", key ? key : "", *value, rule);
         if (!tstReadRetry(&tries, name)) return 0;
+    }
+}
+
+/* How far v lies from its default d, both 1 or more, as a ratio. */
+static double tstboundFromDefault(int v, const char* d)
+{
+    const double a = v, b = atoi(d) > 0 ? atoi(d) : 1;
+    return a > b ? a / b : b / a;
+}
+
+/* 1 when the width is the side to refuse of two that make too large an
+   image (the other is most likely its default). */
+static int tstboundBlameWidth(int w, int h, const TstSides* s)
+{
+    if (!s->fits(w, 1)) return 1;
+    if (!s->fits(1, h)) return 0;
+    return tstboundFromDefault(w, s->wDef) >= tstboundFromDefault(h, s->hDef);
+}
+
+int tstReadSides(int* w, int* h, const TstSides* s)
+{
+    const int multiple = s->multiple > 0 ? s->multiple : 1;
+    for (int tries = 0;;) {
+        if (!tstReadWithin(w, s->wKey, s->wDef, s->wHelp, 1, INT_MAX, s->sideRule)
+            || !tstReadWithin(h, s->hKey, s->hDef, s->hHelp, 1, INT_MAX, s->sideRule))
+            return 0;
+        const char* key;
+        if (!s->fits(*w, *h)) {
+            const int wide = tstboundBlameWidth(*w, *h, s);
+            key = wide ? s->wKey : s->hKey;
+            tstPrintf("?-w-TST-Read: %s=%d is refused: this test keeps %s of %dx%d pixels of %s "
+                      "within 2 GB\n", key + 1, wide ? *w : *h, s->what, *w, *h, s->pixels);
+        } else if (*w % multiple || *h % multiple) {
+            const int wide = *w % multiple != 0;
+            key = wide ? s->wKey : s->hKey;
+            tstPrintf("?-w-TST-Read: %s=%d is refused: %s side is a multiple of %d\n", key + 1,
+                      wide ? *w : *h, s->what, multiple);
+        } else {
+            return 1;
+        }
+        if (!tstReadRetry(&tries, key)) return 0;
     }
 }

@@ -224,12 +224,37 @@ int tstImageFits(int64_t width, int64_t height, int pixelBits);
    planes planes, has rows of the library's layout (the row's bytes rounded
    up to align) and a size that fit an int: what the library makes. */
 int tstLayoutFits(int64_t width, int64_t height, int pixelBits, int planes, int align);
+/* 1 when whole tiles of tileW x tileH (both 1 or more) over an image of
+   width x height pixels (a side below 1 counts as one tile) of pixelBytes
+   bytes each fit in 2 GB: the store of the test's tile kit. */
+int tstTilesFit(int64_t width, int64_t height, int tileW, int tileH, int64_t pixelBytes);
 /* A value the library is certain to refuse outside low..high, as the test
    passes it on: refused at its question in a line "NAME=V is refused:
    RULE", asked again and given up as with "!e" when an unattended source
    keeps giving it. 1 when a value was stored, 0 when the body is to end. */
 int tstReadWithin(int* value, const char* name, const char* def, const char* help, int low,
                   int high, const char* rule);
+
+/* Two sides of one image (or tile, or mask) that the library takes when
+   they are 1 or more and the image of both fits its layouts: what that
+   image is, to the reader. */
+typedef struct {
+    const char *wKey, *wDef, *wHelp, *hKey, *hDef, *hHelp;
+    const char* sideRule;   /* "a tile side is 1 or more" */
+    const char* what;       /* "a tile" */
+    const char* pixels;     /* "three 32-bit channels" */
+    int (*fits)(int w, int h);
+    int multiple;           /* every side a multiple of it */
+} TstSides;
+/* Reads the two sides, each refused below 1 with sideRule, and refuses one
+   of them at its question while the image of both does not fit ("W=V is
+   refused: this test keeps WHAT of WxH pixels of PIXELS within 2 GB") or
+   while it is not a multiple of s->multiple; the side refused for size is
+   the one that cannot fit even with the other at 1, else the one typed
+   farther from its default. Asked again and given up as with "!e" when an
+   unattended source keeps giving them. 1 when both were stored, 0 when the
+   body is to end. */
+int tstReadSides(int* w, int* h, const TstSides* s);
 /* Texts that hold sizes (lists, definitions) are bounded as a whole. A
    check returns 1 when every value of text is usable; otherwise 0, with
    the refused value as the text writes it in item and why in reason

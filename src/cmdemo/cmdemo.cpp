@@ -961,6 +961,13 @@ int demoReadIntParm(int* value, const char* name, const char* defaultText, const
     return tstReadInt(value, name, defaultText, help);
 }
 
+int demoReadIntWithin(int* value, const char* name, const char* defaultText, const char* help,
+                      int low, int high, const char* rule)
+{
+    if (tvekGetAutoData()) return tvekTextToInt(value, defaultText);
+    return tstReadWithin(value, name, defaultText, help, low, high, rule);
+}
+
 int demoReadFlagsParm(int* mask, const char* name, const char* choices, const char* defaultText,
                       const char* help)
 {

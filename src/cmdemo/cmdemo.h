@@ -235,6 +235,11 @@ const char* demoDefaultOf(const char* const* defaults, int count, int dataSet);
 /* An integer parameter with its data set's default, prompted for unless
    auto-data is on. 1, or 0 on quit. */
 int demoReadIntParm(int* value, const char* name, const char* defaultText, const char* help);
+/* demoReadIntParm for a value libvek refuses outside low..high: refused at
+   its question with rule, as tstReadWithin does (a default is taken as
+   it is). */
+int demoReadIntWithin(int* value, const char* name, const char* defaultText, const char* help,
+                      int low, int high, const char* rule);
 /* A bit list parameter (the bits of the named entries of choices) with its
    data set's default, prompted for unless auto-data is on. 1, or 0 on quit
    or on a default that names no entry. */

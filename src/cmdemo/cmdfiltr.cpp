@@ -9,6 +9,7 @@
 #include "cmdemo.h"
 #include "cmdshow.h"
 
+#include <limits.h>
 #include <stdio.h>
 #include <string.h>
 
@@ -76,10 +77,22 @@ int demoFilterReadFixed(DemoFilterParms* p, const char* def)
 
 int demoFilterReadSize(DemoFilterParms* p, const char* def)
 {
-    return demoReadIntParm(&p->nRows, "&nRows", def,
-                           "Number of rows in the neighbourhood to use") &&
-           demoReadIntParm(&p->nCols, "&nCols", def,
-                           "Number of columns in the neighbourhood to use");
+    static const char rule[] = "a neighbourhood side is 1 or more";
+    return demoReadIntWithin(&p->nRows, "&nRows", def, "Number of rows in the neighbourhood to use",
+                             1, INT_MAX, rule) &&
+           demoReadIntWithin(&p->nCols, "&nCols", def,
+                             "Number of columns in the neighbourhood to use", 1, INT_MAX, rule);
+}
+
+/* An anchor of the neighbourhood side read before it; the default, the
+   middle, lies within any side. */
+static int cmdfiltrReadAnchor(int* anchor, const char* name, const char* help, int side,
+                              const char* sideKey)
+{
+    char def[16], rule[80];
+    snprintf(def, sizeof def, "%d", side / 2);
+    snprintf(rule, sizeof rule, "the anchor of %s=%d lies at 0 to %d", sideKey, side, side - 1);
+    return demoReadIntWithin(anchor, name, def, help, 0, side - 1, rule);
 }
 
 int demoFilterRerun(const DemoFilterParms* p, const char* name, DemoWrapper wrapper,
@@ -130,12 +143,10 @@ static int cmdfiltrDataSet(const char* name, int* dataSet)
     if (!cmdfiltrDstCopy) return 2;
     if (fixed) return demoFilterReadFixed(&cmdfiltrParms, filters[*dataSet % 11]) ? 1 : 0;
     if (!demoFilterReadSize(&cmdfiltrParms, *dataSet % 2 ? "5" : "3")) return 0;
-    char ax[16], ay[16];
-    snprintf(ax, sizeof ax, "%d", cmdfiltrParms.nCols / 2);
-    snprintf(ay, sizeof ay, "%d", cmdfiltrParms.nRows / 2);
-    if (!demoReadIntParm(&cmdfiltrParms.anchorX, "&anchorX", ax, "anchor x")) return 0;
-    if (!demoReadIntParm(&cmdfiltrParms.anchorY, "&anchorY", ay, "anchor y")) return 0;
-    return 1;
+    return cmdfiltrReadAnchor(&cmdfiltrParms.anchorX, "&anchorX", "anchor x",
+                              cmdfiltrParms.nCols, "nCols")
+        && cmdfiltrReadAnchor(&cmdfiltrParms.anchorY, "&anchorY", "anchor y",
+                              cmdfiltrParms.nRows, "nRows");
 }
 
 static void cmdfiltrList(const char* name, int dataSet, int after)

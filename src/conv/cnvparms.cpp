@@ -43,10 +43,22 @@ const IntParm kSizes[] = {
 /* A kernel side below 1 is one the library refuses whatever is drawn
    between the two sides, and a negative ROI offset bound is drawn as the
    ROI's offset, which it refuses as well: both are refused here. */
-int cnvReadSize(const IntParm* p, int* value, const char* def)
+int cnvReadSize(const CnvSettings* s, const IntParm* p, int* value, const char* def)
 {
     if (p->field == &CnvSettings::sizeKernL || p->field == &CnvSettings::sizeKernH)
         return tstReadWithin(value, p->name, def, "", 1, INT_MAX, "a kernel side is 1 or more");
+    if (p->field == &CnvSettings::bigAnchorX || p->field == &CnvSettings::bigAnchorY) {
+        /* The big kernel's anchor is taken as typed, and libvek refuses
+           one outside the kernel: every drawn side is at least the
+           smaller of the two side bounds (the upper one held to 32). */
+        const int high = s->sizeKernH < 32 ? s->sizeKernH : 32;
+        const int side = s->sizeKernL < high ? s->sizeKernL : high;
+        char rule[96], within[16];
+        snprintf(rule, sizeof rule, "the anchor lies in a kernel of Size_Kern_L=%d to"
+                 " Size_Kern_H=%d, 0 to %d", s->sizeKernL, s->sizeKernH, side - 1);
+        snprintf(within, sizeof within, "%d", atoi(def) < side ? atoi(def) : side - 1);
+        return tstReadWithin(value, p->name, within, "", 0, side - 1, rule);
+    }
     if (p->field == &CnvSettings::roiOff)
         return tstReadRoiValue(value, p->name, def, "", 0);
     return tstReadInt(value, p->name, def, "");
@@ -69,7 +81,7 @@ int cnvReadParams(CnvSettings* s, int depthTest, int fp, int tableSize)
         const char* def = big ? p.big : p.normal;
         if (!def) continue;
         if (ask == 1) {
-            if (!cnvReadSize(&p, &(s->*p.field), def)) return 0;
+            if (!cnvReadSize(s, &p, &(s->*p.field), def)) return 0;
         } else {
             s->*p.field = atoi(def);
         }
@@ -146,6 +158,20 @@ int cnvDrawGeometry(const CnvSettings* s, FltGeometry* g)
                  "The size parameters give a source of %d x %d and a destination of %d x %d:\n"
                  "every side must be at least 1\n",
                  g->srcWidth, g->srcHeight, g->dstWidth, g->dstHeight);
+        return 0;
+    }
+    /* The frame makes images of three 32-bit channels of either order and
+       their copies in tiles of 16 rows or columns: libvek refuses one past
+       2 GB, which the frame would report as a lack of memory. */
+    for (int k = 0; k < 2; ++k) {
+        const int64_t w = (k ? g->dstWidth : g->srcWidth) + 15;
+        const int64_t h = (k ? g->dstHeight : g->srcHeight) + 15;
+        if (tstLayoutFits(w * 3, h, 32, 1, 4) && tstLayoutFits(w, h, 32, 3, 4)) continue;
+        tstWrite(CNV_OUT,
+                 "The size parameters give a source of %d x %d and a destination of %d x %d:\n"
+                 "an image of three 32-bit channels of the %s's size is larger than 2 GB\n",
+                 g->srcWidth, g->srcHeight, g->dstWidth, g->dstHeight,
+                 k ? "destination" : "source");
         return 0;
     }
     /* Sides of 1 or more and offsets of 0 or more: no difference leaves

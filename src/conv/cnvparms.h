@@ -38,7 +38,7 @@ int cnvReadParams(CnvSettings* s, int depthTest, int fp, int tableSize);
 void cnvDrawKernel(const CnvSettings* s, CnvDrawn* k);
 
 /* Draws the geometry; 0, after a message, when the parameters leave a
-   source or destination side below 1. */
+   source or destination side below 1 or an image past 2 GB. */
 int cnvDrawGeometry(const CnvSettings* s, FltGeometry* g);
 
 /* "different %s: it is %d  instead of %d\n" when they differ; 1 when

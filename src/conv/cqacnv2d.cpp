@@ -64,7 +64,7 @@ static CnvKernelRow cnvTable[CNV_ROWS] = {
 
 static CnvSettings cnvSettings;
 
-/* The create/get check; 1, 0, or -1 for a refused kernel. */
+/* The create/get check; 1 or 0. */
 static int cnvCreateGet(const CnvDrawn* k)
 {
     int shift = 0;
@@ -74,7 +74,12 @@ static int cnvCreateGet(const CnvDrawn* k)
         for (int64_t s = k->sum; s >= 2; s >>= 1) shift++;
     VekConvKernel* kernel =
         vekCreateConvKernel(k->nCols, k->nRows, k->anchorX, k->anchorY, k->values, shift);
-    if (!kernel) return -1;
+    /* The kernel's sides and anchor were read within what libvek takes. */
+    if (!kernel) {
+        tstWrite(TW_RUN | TW_CON | TW_SUM, "%s refused the kernel of %dx%d anchored at (%d, %d): %s\n",
+                 "vekCreateConvKernel", k->nCols, k->nRows, k->anchorX, k->anchorY, vekErrorStr(vekGetErrStatus()));
+        return 0;
+    }
     int nCols = 0, nRows = 0, anchorX = 0, anchorY = 0, nShiftR = 0;
     int* values = cnvReadBack;
     vekGetConvKernel(kernel, &nCols, &nRows, &anchorX, &anchorY, &values, &nShiftR);

@@ -52,13 +52,18 @@ static CnvKernelRow fpTable[CNVFP_ROWS] = {
 
 static CnvSettings fpSettings;
 
-/* The create/get check; 1, 0, or -1 for a refused kernel. A value that
+/* The create/get check; 1 or 0. A value that
    differs ends the test at once with 0 (no closing line: *ended). */
 static int fpCreateGet(const CnvDrawn* k, int* ended)
 {
     VekConvKernelFP* kernel =
         vekCreateConvKernelFP(k->nCols, k->nRows, k->anchorX, k->anchorY, fpValues);
-    if (!kernel) return -1;
+    /* The kernel's sides and anchor were read within what libvek takes. */
+    if (!kernel) {
+        tstWrite(TW_RUN | TW_CON | TW_SUM, "%s refused the kernel of %dx%d anchored at (%d, %d): %s\n",
+                 "vekCreateConvKernelFP", k->nCols, k->nRows, k->anchorX, k->anchorY, vekErrorStr(vekGetErrStatus()));
+        return 0;
+    }
     int nCols = 0, nRows = 0, anchorX = 0, anchorY = 0;
     float* values = fpReadBack;
     vekGetConvKernelFP(kernel, &nCols, &nRows, &anchorX, &anchorY, &values);

@@ -15,8 +15,10 @@
 #include "scaleaux.h"
 #include "remapkit.h"
 
+#include <limits.h>
 #include <stdint.h>
 
+#define SCALE_LOG (TW_RUN | TW_CON | TW_SUM)
 #define SCALE_LAYOUTS 10
 #define SCALE_DEPTHS 5
 
@@ -212,7 +214,8 @@ static void scaleRandomGeometry(void)
     tileHeight = randomInRange(1, 3) * 8;
 }
 
-static void scaleReadGeometry(void)
+/* 1 when every value was read, 0 when a read was abandoned. */
+static int scaleReadGeometry(void)
 {
     static const struct {
         int* value;
@@ -234,20 +237,71 @@ static void scaleReadGeometry(void)
         {&tileHeight, "&tileHeight", "8", "Height of tile"},
     };
     for (size_t i = 0; i < sizeof reads / sizeof reads[0]; i++)
-        tstReadInt(reads[i].value, reads[i].name, reads[i].def, reads[i].help);
+        if (!tstReadInt(reads[i].value, reads[i].name, reads[i].def, reads[i].help)) return 0;
+    return 1;
 }
 
-/* Entered values that would put the reference outside its images: a size
-   or ROI of no pixels, or a ROI that does not start inside its image. */
+/* The widest images of the table: three 32s channels in either order, rows
+   aligned to 4 bytes. */
+static int scaleImageFits(int w, int h)
+{
+    return tstLayoutFits((int64_t)w * 3, h, 32, 1, 4) && tstLayoutFits(w, h, 32, 3, 4);
+}
+
+/* Entered values that would put the reference outside its images or that
+   the case cannot make: a size or ROI of no pixels, an image past 2 GB, a
+   ROI that does not start inside its image, or tiles the test's tile kit
+   does not take. 0 after a line that names the first such value. */
 static int scaleGeometryUsable(void)
 {
-    if (srcWidth <= 0 || srcHeight <= 0 || dstWidth <= 0 || dstHeight <= 0) return 0;
-    if (srcRoiWidth <= 0 || srcRoiHeight <= 0 || dstRoiWidth <= 0 || dstRoiHeight <= 0)
+    const struct {
+        const char* key;
+        int value, low, high;
+        const char* rule;
+    } checks[] = {
+        {"Wsrc", srcWidth, 1, INT_MAX, "an image side is 1 or more"},
+        {"Hsrc", srcHeight, 1, INT_MAX, "an image side is 1 or more"},
+        {"Wdst", dstWidth, 1, INT_MAX, "an image side is 1 or more"},
+        {"Hdst", dstHeight, 1, INT_MAX, "an image side is 1 or more"},
+        {"wRoisrc", srcRoiWidth, 1, INT_MAX, "a ROI side is 1 or more"},
+        {"hRoisrc", srcRoiHeight, 1, INT_MAX, "a ROI side is 1 or more"},
+        {"wRoidst", dstRoiWidth, 1, INT_MAX, "a ROI side is 1 or more"},
+        {"hRoidst", dstRoiHeight, 1, INT_MAX, "a ROI side is 1 or more"},
+        {"xOffsrc", srcXOffset, 0, srcWidth - 1, "a ROI starts inside its image (0 to Wsrc - 1)"},
+        {"yOffsrc", srcYOffset, 0, srcHeight - 1, "a ROI starts inside its image (0 to Hsrc - 1)"},
+        {"xOffdst", dstXOffset, 0, dstWidth - 1, "a ROI starts inside its image (0 to Wdst - 1)"},
+        {"yOffdst", dstYOffset, 0, dstHeight - 1, "a ROI starts inside its image (0 to Hdst - 1)"},
+        {"tileWidth", tileWidth, 1, INT_MAX, "a tile side is 1 or more"},
+        {"tileHeight", tileHeight, 1, INT_MAX, "a tile side is 1 or more"},
+    };
+    for (size_t i = 0; i < sizeof checks / sizeof checks[0]; i++) {
+        if (checks[i].value >= checks[i].low && checks[i].value <= checks[i].high) continue;
+        tstWrite(SCALE_LOG, "%s=%d cannot be used: %s\n", checks[i].key, checks[i].value,
+                 checks[i].rule);
         return 0;
-    if (srcXOffset < 0 || srcYOffset < 0 || srcXOffset >= srcWidth || srcYOffset >= srcHeight)
+    }
+    for (int k = 0; k < 2; k++) {
+        const int w = k ? dstWidth : srcWidth, h = k ? dstHeight : srcHeight;
+        if (scaleImageFits(w, h)) continue;
+        tstWrite(SCALE_LOG, "%s=%d and %s=%d cannot be used: an image of three 32-bit channels"
+                 " of that size passes 2 GB\n", k ? "Wdst" : "Wsrc", w, k ? "Hdst" : "Hsrc", h);
         return 0;
-    return dstXOffset >= 0 && dstYOffset >= 0 && dstXOffset < dstWidth
-           && dstYOffset < dstHeight;
+    }
+    if (tileWidth % 8 || tileHeight % 8) {
+        const int wide = tileWidth % 8 != 0;
+        tstWrite(SCALE_LOG, "%s=%d cannot be used: a tile side is a multiple of 8\n",
+                 wide ? "tileWidth" : "tileHeight", wide ? tileWidth : tileHeight);
+        return 0;
+    }
+    /* The tile store of whole tiles over the larger image, 12 bytes a
+       pixel. */
+    if (!tstTilesFit(srcWidth > dstWidth ? srcWidth : dstWidth,
+                     srcHeight > dstHeight ? srcHeight : dstHeight, tileWidth, tileHeight, 12)) {
+        tstWrite(SCALE_LOG, "tileWidth=%d and tileHeight=%d cannot be used: the tiles over the"
+                 " images pass 2 GB\n", tileWidth, tileHeight);
+        return 0;
+    }
+    return 1;
 }
 
 static int t_Scale(intptr_t arg)
@@ -260,10 +314,10 @@ static int t_Scale(intptr_t arg)
     if (random == 1) {
         scaleRandomGeometry();
     } else {
-        scaleReadGeometry();
+        if (!scaleReadGeometry()) return TST_UNDEF;
+        /* The line names the value; the test ends without a result. */
         if (!scaleGeometryUsable()) {
-            tstWrite(TW_RUN | TW_CON | TW_SUM, "Input parameters error\n");
-            tstSetResult(TST_FAIL, "Test found some errors");
+            tstWrite(SCALE_LOG, "Input parameters error\n");
             return TST_UNDEF;
         }
     }

@@ -239,19 +239,36 @@ static int readCustom(CxaImageCfg* c)
                        "Data order (can be plane or pixel)"))
         return 0;
     c->dataOrder = i < 2 ? VEK_DATA_ORDER_PLANE : VEK_DATA_ORDER_PIXEL;
-    if (!tstReadInt(&c->nChannels, "&(ImageCfg[i].nChannels)", "3",
-                    "Number of channels in the image")
-        || !tstReadInt(&c->height, "&(ImageCfg[i].height)", "100", "Height of the image in pixels")
-        || !tstReadInt(&c->width, "&(ImageCfg[i].width)", "100", "Width of the image in pixels"))
+    /* libvek takes images of one channel at 1u, of one or more otherwise,
+       and of sides of 1 or more. */
+    const int oneBit = c->depth == VEK_DEPTH_1U;
+    static const char side[] = "an image side is 1 or more";
+    if (!tstReadWithin(&c->nChannels, "&(ImageCfg[i].nChannels)", oneBit ? "1" : "3",
+                       "Number of channels in the image", 1, oneBit ? 1 : INT_MAX,
+                       oneBit ? "a 1u image has 1 channel" : "an image has 1 channel or more")
+        || !tstReadWithin(&c->height, "&(ImageCfg[i].height)", "100",
+                          "Height of the image in pixels", 1, INT_MAX, side)
+        || !tstReadWithin(&c->width, "&(ImageCfg[i].width)", "100",
+                          "Width of the image in pixels", 1, INT_MAX, side))
         return 0;
     if (!tstReadSelect(&i, "&(ImageCfg[i].align)", "/qword/q/dword/d", "qword",
                        "Row alignment (qword or dword)"))
         return 0;
     c->align = i < 2 ? 8 : 4;
+    const int bits = c->depth & 0xFF;
+    const int plane = c->dataOrder == VEK_DATA_ORDER_PLANE;
+    if (!tstLayoutFits(plane ? c->width : (int64_t)c->width * c->nChannels, c->height, bits,
+                       plane ? c->nChannels : 1, c->align)) {
+        tstWrite(CXA_OUT, "\n(ImageCfg[i].width)=%d, (ImageCfg[i].height)=%d and"
+                 " (ImageCfg[i].nChannels)=%d make an image larger than 2 GB: libvek cannot"
+                 " make it\n", c->width, c->height, c->nChannels);
+        return 0;
+    }
     if (!tstReadSelect(&c->roi, "&(ImageCfg[i].roi)", "/n/y", "y", "Existence of ROI? (Yes or No)"))
         return 0;
     if (c->roi
-        && (!tstReadInt(&c->coi, "&(ImageCfg[i].coi)", "0", "The channel of interest number")
+        && (!tstReadWithin(&c->coi, "&(ImageCfg[i].coi)", "0", "The channel of interest number",
+                           0, c->nChannels, "the channel of interest is 0 to nChannels")
             || !tstReadRoiValue(&c->xOffset, "&(ImageCfg[i].xOffset)", "10",
                                 "The X-offset from the origin of the rectangular ROI", 0)
             || !tstReadRoiValue(&c->yOffset, "&(ImageCfg[i].yOffset)", "10",

@@ -73,8 +73,8 @@ static int mirCompare(const MirParams* p, const MirLayout* l, int align, int axi
     int channels = l->oneChannel ? 1 : p->nChan;
     int coi = l->oneChannel ? 1 : p->coi;
     for (int k = 0; k < 2; ++k)
-        if (!mirImageFits(mirPlainRules.suffix, k, p->width[k], p->height[k], channels, l->depth,
-                          l->order, align))
+        if (!mirImageFits(mirPlainRules.suffix, k, p->width[k], p->height[k], channels, p->nChan,
+                          l->depth, l->order, align))
             return -1;
     VekImage* images[3];
     for (int i = 0; i < 3; ++i) {

@@ -63,6 +63,8 @@ static const char* const ceaScenarioLines[CEA_SCENARIOS][2] = {
 /* Set by the layout walk: alignment 4 and one "nC" channel once layout 52
    of the first scenario has run. */
 static int ceaNC;
+/* The typed channel count, which ceaNC leaves for one layout. */
+static int ceaTypedChannels;
 static int ceaAlign;
 
 /* Drawn (b when a >= b; otherwise a draw of the generator modulo b,
@@ -253,7 +255,7 @@ static const char* ceaMakeImages(CeaImages* im, const CeaLayout* l, int s)
     int usesD2 = s == 8 || s == 10 || s == 12;
     for (int k = 0; k < (both ? 1 : 2); ++k)
         if (!mirImageFits(ceaTiledRules.suffix, k, l->width[k], l->height[k], l->channels,
-                          l->depth, l->order, l->align))
+                          ceaTypedChannels, l->depth, l->order, l->align))
             return "";
     im->S = ceaCreate(l, 0);
     im->D = ceaCreate(l, both ? 0 : 1);
@@ -472,7 +474,7 @@ static int Algorithm_Mirror(void)
     if (!mirReadParams(&p, &ceaTiledRules)) return TST_UNDEF;
     mirWriteParams(&p, 1);
     int pass = 1;
-    ceaNC = p.nChan;
+    ceaNC = ceaTypedChannels = p.nChan;
     ceaAlign = p.alignFlag ? VEK_ALIGN_DWORD : VEK_ALIGN_QWORD;
     CeaLayout l;
     memset(&l, 0, sizeof l);

@@ -5,6 +5,7 @@
 #include "mirparams.h"
 #include "tstread.h"
 
+#include <limits.h>
 #include <stdint.h>
 #include <stdio.h>
 
@@ -31,6 +32,46 @@ static int mirReadRoi(int* value, const char* base, const char* suffix, const ch
     return tstReadRoiValue(value, name, def, help, low);
 }
 
+/* The image whose tiles are read, for mirTilesFit. */
+static const MirParams* mirTiled;
+static int mirTiledK;
+
+/* The tile store of whole tiles over image mirTiledK, of its channels of
+   32 bits, within 2 GB. An image that does not fit itself passes here, so
+   that mirImageFits names its sides rather than its tiles. */
+static int mirTilesFit(int tw, int th)
+{
+    const MirParams* p = mirTiled;
+    const int k = mirTiledK;
+    const int64_t w = p->width[k], h = p->height[k];
+    if (!tstLayoutFits(w * p->nChan, h, 32, 1, 8)) return 1;
+    return tstTilesFit(w, h, tw, th, 4 * (int64_t)p->nChan);
+}
+
+/* The tile sides of image k: the test's tile kit takes multiples of 8. */
+static int mirReadTiles(MirParams* p, int k)
+{
+    const char* wKey = k ? "&twDst" : "&twSrc";
+    const char* hKey = k ? "&thDst" : "&thSrc";
+    const TstSides tiles = {wKey, "16", k ? "DstImage tile-width" : "SrcImage tile-width",
+                            hKey, "16", k ? "DstImage tile-height" : "SrcImage tile-height",
+                            "a tile side is 1 or more", "a tile", "32-bit channels",
+                            mirTilesFit, 8};
+    mirTiled = p;
+    mirTiledK = k;
+    return tstReadSides(&p->tileW[k], &p->tileH[k], &tiles);
+}
+
+/* libvek refuses a channel of interest past the channels; the default
+   suits any channel count. */
+static int mirReadCoi(int* coi, const char* suffix, int nChan)
+{
+    char name[32], rule[64];
+    snprintf(name, sizeof name, "&coiSrc%s", suffix);
+    snprintf(rule, sizeof rule, "the channel of interest is 0 to nChan=%d", nChan);
+    return tstReadWithin(coi, name, "1", "Number Coi", 0, nChan, rule);
+}
+
 int mirReadParams(MirParams* p, const MirDrawRules* rules)
 {
     int random;
@@ -54,7 +95,9 @@ int mirReadParams(MirParams* p, const MirDrawRules* rules)
         return 1;
     }
     const char* s = rules->suffix;
-    int read = tstReadInt(&p->nChan, "&nChan", "5", "number of channels")
+    /* libvek refuses images of no channel. */
+    int read = tstReadWithin(&p->nChan, "&nChan", "5", "number of channels", 1, INT_MAX,
+                             "an image has 1 channel or more")
         && mirReadNamed(&p->width[0], "&widthSrc", s, "571", "source image width")
         && mirReadNamed(&p->height[0], "&heightSrc", s, "493", "source Image height")
         && mirReadNamed(&p->width[1], "&widthDst", s, "486", "destination image width")
@@ -63,17 +106,14 @@ int mirReadParams(MirParams* p, const MirDrawRules* rules)
         && mirReadRoi(&p->yOff[0], "&yOffSrc", s, "13", "Roi y offset", 0)
         && mirReadRoi(&p->w[0], "&wSrc", s, "666", "Roi width", 1)
         && mirReadRoi(&p->h[0], "&hSrc", s, "666", "Roi height", 1)
-        && mirReadNamed(&p->coi, "&coiSrc", s, "1", "Number Coi")
+        && mirReadCoi(&p->coi, s, p->nChan)
         && mirReadRoi(&p->xOff[1], "&xOffDst", s, "13", "Roi x offset", 0)
         && mirReadRoi(&p->yOff[1], "&yOffDst", s, "13", "Roi y offset", 0)
         && mirReadRoi(&p->w[1], "&wDst", s, "666", "Roi width", 1)
         && mirReadRoi(&p->h[1], "&hDst", s, "666", "Roi height", 1)
         && tstReadInt(&p->alignFlag, "&align", "0", "VEK_ALIGN_QWORD");
     if (!read || !rules->tiles) return read;
-    return tstReadInt(&p->tileW[0], "&twSrc", "16", "SrcImage tile-width")
-        && tstReadInt(&p->tileH[0], "&thSrc", "16", "SrcImage tile-height")
-        && tstReadInt(&p->tileW[1], "&twDst", "16", "DstImage tile-width")
-        && tstReadInt(&p->tileH[1], "&thDst", "16", "DstImage tile-height");
+    return mirReadTiles(p, 0) && mirReadTiles(p, 1);
 }
 
 void mirWriteParams(const MirParams* p, int withCoi)
@@ -90,8 +130,8 @@ void mirWriteParams(const MirParams* p, int withCoi)
     tstWrite(MIR_OUT, p->alignFlag ? "align      VEK_ALIGN_DWORD\n" : "align      VEK_ALIGN_QWORD\n");
 }
 
-int mirImageFits(const char* suffix, int k, int width, int height, int channels, int depth,
-                 int order, int align)
+int mirImageFits(const char* suffix, int k, int width, int height, int channels, int nChan,
+                 int depth, int order, int align)
 {
     const char* side = k ? "Dst" : "Src";
     if (width < 1 || height < 1) {
@@ -107,10 +147,15 @@ int mirImageFits(const char* suffix, int k, int width, int height, int channels,
                          ? tstLayoutFits((int64_t)width * channels, height, bits, 1, align)
                          : tstLayoutFits(width, height, bits, channels, align);
     if (fits) return 1;
+    /* The typed channel count is named where the image has that many. */
+    char channelsKey[32] = "";
+    if (channels > 1 && channels == nChan)
+        snprintf(channelsKey, sizeof channelsKey, " and nChan=%d", nChan);
     tstWrite(MIR_OUT,
-             "\nwidth%s%s=%d and height%s%s=%d make an image of %d channel%s of %d bit%s in %s"
+             "\nwidth%s%s=%d%s height%s%s=%d%s make an image of %d channel%s of %d bit%s in %s"
              " order larger than 2 GB: libvek cannot make it\n",
-             side, suffix, width, side, suffix, height, channels, channels == 1 ? "" : "s", bits,
-             bits == 1 ? "" : "s", order == VEK_DATA_ORDER_PIXEL ? "pixel" : "plane");
+             side, suffix, width, channelsKey[0] ? "," : " and", side, suffix, height,
+             channelsKey, channels, channels == 1 ? "" : "s", bits, bits == 1 ? "" : "s",
+             order == VEK_DATA_ORDER_PIXEL ? "pixel" : "plane");
     return 0;
 }

@@ -37,9 +37,10 @@ void mirWriteParams(const MirParams* p, int withCoi);
 
 /* 1 when libvek can lay out an image of the sides of image k (0 source,
    1 destination) in the given layout; otherwise 0 after a line that names
-   the sides as the test's keys of suffix read them. */
-int mirImageFits(const char* suffix, int k, int width, int height, int channels, int depth,
-                 int order, int align);
+   the sides as the test's keys of suffix read them, and the typed channel
+   count nChan where the layout has that many channels. */
+int mirImageFits(const char* suffix, int k, int width, int height, int channels, int nChan,
+                 int depth, int order, int align);
 
 #define MIR_OUT (TW_RUN | TW_CON | TW_SUM)
 

@@ -5,6 +5,8 @@
 #include "tst.h"
 #include "cmfsets.h"
 
+#include <stdint.h>
+
 int cmfReadTestMode(int* mode)
 {
     return tstReadSelect(mode, "&__TestMode", cmfText(CMF_TEST_MODE), cmfText(CMF_TEST_MODE + 1),
@@ -43,4 +45,20 @@ int cmfReadRandStart(void)
         cmfSetSeedMode(CMF_SEED_CLOCK, 0);
     }
     return 1;
+}
+
+static int cmfImageFits(int w, int h)
+{
+    return tstLayoutFits((int64_t)w * 4, h, 32, 1, 32) && tstLayoutFits(w, h, 32, 4, 32);
+}
+
+int cmfReadSides(int* width, int* height, const char* wDef, const char* hDef)
+{
+    static const TstSides sides = {"&width", NULL, "Width of the image", "&height", NULL,
+                                   "Height of the image", "an image side is 1 or more",
+                                   "an image", "four 32-bit channels", cmfImageFits, 1};
+    TstSides s = sides;
+    s.wDef = wDef;
+    s.hDef = hDef;
+    return tstReadSides(width, height, &s);
 }

@@ -28,6 +28,12 @@ int cmfReadSetNumber(int* info, int* first, int* last);
    set the seed mode; 0 when a read gave none. */
 int cmfReadRandStart(void);
 
+/* "&width" and "&height" of a custom set: a side below 1, or an image
+   whose widest layout (four 32-bit channels, rows aligned to 32 bytes,
+   either order) passes 2 GB, is refused at its question. 0 when a read
+   gave none. */
+int cmfReadSides(int* width, int* height, const char* wDef, const char* hDef);
+
 /* Runs data sets first..last, set n at sets + (n - 1) x length, or the
    custom set alone (as number 0). A set without a seed mode takes its seed
    from the clock; when several sets run, each ends with the mode cleared.

@@ -268,14 +268,21 @@ static void plantMedian(int depth, int nChannels, int width, int height, int v)
             }
 }
 
+/* Cases compared by the body that runs; its loops take their bounds from
+   the typed values, which may leave none (nlfEndCompared). */
+static int nlfCompared;
+
 /* ---- Maximum and minimum on plain images ------------------------------- */
 
 static int plantedExtreme(int depth, int isMin)
 {
     int p[12];
     nlfResetSlots(&nlf);
-    if (!nlfReadParams(isMin ? minParams : maxParams, 12, p, 0)) return TST_UNDEF;
-    const int nchmax = depth == VEK_DEPTH_1U ? 1 : p[P_NCHMAX];
+    const NlfParam* table = isMin ? minParams : maxParams;
+    if (!nlfReadParams(table, 12, p, 0)) return TST_UNDEF;
+    if (depth == VEK_DEPTH_1U) p[P_NCHMAX] = 1;
+    const int nchmax = p[P_NCHMAX];
+    nlfCompared = 0;
     const char* vname = isMin ? "minv" : "maxv";
     NlfFilter filter = isMin ? vekMinFilter : vekMaxFilter;
     for (int i = 0; i < 2; i++)
@@ -298,12 +305,13 @@ static int plantedExtreme(int depth, int isMin)
                             if (!allEqual(nlf.dst, depth, i, v))
                                 return plantedFailure(vname, v, 0, -1, nch, w, h, nRows, nCols,
                                                       ax, ay, NULL, depth, i);
+                            nlfCompared++;
                             nlfWriteImage(nlf.dst, nlf.zero, depth, i);
                         }
                     nlfFreeAll(&nlf);
                 }
     nlfFreeImages(&nlf);
-    return tstSetResult(TST_OK, "Test is ok");
+    return nlfEndCompared(nlfCompared, table, 12, p);
 }
 
 TST_BODY_LINE(t_maxfilter);
@@ -323,10 +331,12 @@ static int plantedRoi(int depth, int kind)
 {
     int p[16];
     nlfResetSlots(&nlf);
-    if (!nlfReadParams(kind == ROI_MEDIAN ? medianRoiParams : extremeRoiParams, 16, p, 0))
-        return TST_UNDEF;
+    const NlfParam* table = kind == ROI_MEDIAN ? medianRoiParams : extremeRoiParams;
+    if (!nlfReadParams(table, 16, p, 0)) return TST_UNDEF;
     if (!nlfMakeRois(&nlf)) return noMemory(p[P_NCHMIN], p[P_WMIN], p[P_HMIN]);
-    const int nchmax = depth == VEK_DEPTH_1U ? 1 : p[P_NCHMAX];
+    if (depth == VEK_DEPTH_1U) p[P_NCHMAX] = 1;
+    const int nchmax = p[P_NCHMAX];
+    nlfCompared = 0;
     const int xMax = p[P_XSRC] > p[P_XDST] ? p[P_XSRC] : p[P_XDST];
     const int yMax = p[P_YSRC] > p[P_YDST] ? p[P_YSRC] : p[P_YDST];
     const char* vname = kind == ROI_MAX ? "maxv" : kind == ROI_MIN ? "minv" : "medianv";
@@ -384,11 +394,12 @@ static int plantedRoi(int depth, int kind)
                                     nlfWriteImage(nlf.dst, nlf.zero, depth, i);
                                     sr->coi = 0;
                                     dr->coi = 0;
+                                    nlfCompared++;
                                 }
                             nlfFreeImages(&nlf);
                         }
     nlfFreeImages(&nlf);
-    return tstSetResult(TST_OK, "Test is ok");
+    return nlfEndCompared(nlfCompared, table, 16, p);
 }
 
 TST_BODY_LINE(t_maxfilter_roi);
@@ -417,6 +428,7 @@ static int t_medianfilter(intptr_t arg)
     int p[12];
     nlfResetSlots(&nlf);
     if (!nlfReadParams(medianParams, 12, p, 0)) return TST_UNDEF;
+    nlfCompared = 0;
     for (int i = 0; i < 2; i++)
         for (int nch = p[P_NCHMIN]; nch <= p[P_NCHMAX]; nch++)
             for (int w = p[P_WMIN]; w <= p[P_WMAX]; w += p[P_WSTEP])
@@ -436,12 +448,13 @@ static int t_medianfilter(intptr_t arg)
                             if (!allEqual(nlf.dst, depth, i, v))
                                 return plantedFailure("medianv", v, 0, -1, nch, w, h, nRows,
                                                       nCols, ax, ay, NULL, depth, i);
+                            nlfCompared++;
                             nlfWriteImage(nlf.dst, nlf.zero, depth, i);
                         }
                     nlfFreeAll(&nlf);
                 }
     nlfFreeImages(&nlf);
-    return tstSetResult(TST_OK, "Test is ok");
+    return nlfEndCompared(nlfCompared, medianParams, 12, p);
 }
 
 /* ---- Median of a small image at every anchor --------------------------- */
@@ -486,6 +499,7 @@ static int median2Kernel(int depth, int layout, int nch, int w, int h, int nRows
                                          NULL, depth, layout);
                 return 0;
             }
+            nlfCompared++;
         }
     nlfZeroImage(nlf.dst, depth, layout);
     return 1;
@@ -502,8 +516,9 @@ static int t_medianfilter2(intptr_t arg)
     int p[6];
     nlfResetSlots(&nlf);
     if (!nlfReadParams(median2Params, 6, p, 0)) return TST_UNDEF;
-    const int w = p[0], h = p[1], nchmin = p[2];
-    const int nchmax = depth == VEK_DEPTH_1U ? 1 : p[3];
+    if (depth == VEK_DEPTH_1U) p[3] = 1;
+    const int w = p[0], h = p[1], nchmin = p[2], nchmax = p[3];
+    nlfCompared = 0;
     const int rowLimit = p[4] < h - 1 ? p[4] : h - 1;
     const int colLimit = p[5] < w - 1 ? p[5] : w - 1;
     for (int i = 0; i < 2; i++)
@@ -535,7 +550,7 @@ static int t_medianfilter2(intptr_t arg)
             nlfFreeAll(&nlf);
         }
     nlfFreeImages(&nlf);
-    return tstSetResult(TST_OK, "Test is ok");
+    return nlfEndCompared(nlfCompared, median2Params, 6, p);
 }
 
 /* ---- The 1 x 1 kernel copies ------------------------------------------- */
@@ -595,7 +610,9 @@ static int t_allfilter(intptr_t arg)
     NlfFilter filter = nlfFilters[var.filter];
     int p[12];
     if (!nlfReadParams(allParams, 12, p, 0)) return TST_UNDEF;
-    const int nchmax = depth == VEK_DEPTH_1U ? 1 : p[P_NCHMAX];
+    if (depth == VEK_DEPTH_1U) p[P_NCHMAX] = 1;
+    const int nchmax = p[P_NCHMAX];
+    nlfCompared = 0;
     const int xs = p[8], ys = p[9], xd = p[10], yd = p[11];
     nlfResetSlots(&nlf);
     for (int i = 0; i < 2; i++)
@@ -608,6 +625,7 @@ static int t_allfilter(intptr_t arg)
                     nlfWriteImage(nlf.src, nlf.pattern, depth, i);
                     filter(nlf.src, nlf.dst, 1, 1, 0, 0);
                     if (!copied(depth, i, NULL)) return copyFailure(depth, i, nch, w, h, NULL);
+                    nlfCompared++;
                     nlfFreeAll(&nlf);
                 }
     nlfFreeImages(&nlf);
@@ -633,7 +651,7 @@ static int t_allfilter(intptr_t arg)
                             nlfFreeImages(&nlf);
                         }
     nlfFreeImages(&nlf);
-    return tstSetResult(TST_OK, "Test is ok");
+    return nlfEndCompared(nlfCompared, allParams, 12, p);
 }
 
 /* ---- Registration ------------------------------------------------------ */

@@ -363,6 +363,10 @@ static void restoreThree(const NlfmRun* r)
 static const char* const lineSrcMskRoi = "\n  srcmskROI:xOffset=%2d yOffset=%2d  wr=%2d hr=%2d\n";
 static const char* const lineDstMskRoi = "\n  dstmskROI:xOffset=%2d yOffset=%2d  wr=%2d hr=%2d\n";
 
+/* Cases compared by the body that runs; its loops take their bounds from
+   the typed values, which may leave none (nlfEndCompared). */
+static int nlfmCompared;
+
 /* One case of the masked test: the unmasked run and the masked run with the
    source carrying srcMaskRun (null: no mask), judged against the mask in
    force.  On a failure, fail's report ends the test and gives 0; otherwise
@@ -376,6 +380,7 @@ static int maskCase(const NlfmRun* r, VekImage* srcMaskRun, const VekImage* inFo
         *result = failBlock(r, fail);
         return 0;
     }
+    nlfmCompared++;
     restoreDsts(r);
     return 1;
 }
@@ -521,6 +526,7 @@ static int startBody(NlfmRun* r, int n, const NlfParam* table, int count, int* p
     nlfmResetImages();
     if (!nlfReadParams(table, count, p, 0)) return 0;
     if (r->depth == VEK_DEPTH_1U) p[P_NCHMAX] = 1;
+    nlfmCompared = 0;
     return 1;
 }
 
@@ -570,7 +576,7 @@ static int t_allfilter_mask(intptr_t arg)
                     nlfmFreeImages();
                 }
     nlfmFreeImages();
-    return tstSetResult(TST_OK, "Test is ok");
+    return nlfEndCompared(nlfmCompared, maskParams, 18, p);
 }
 
 /* ---- Masked ROI filter test -------------------------------------------- */
@@ -657,6 +663,7 @@ static int cutCases(NlfmRun* r, const int* p, int dst, int* error, int* result)
                 *result = failBlock(r, &fail);
                 return 0;
             }
+            nlfmCompared++;
             restoreDsts(r);
         }
     restoreThree(r);
@@ -684,6 +691,7 @@ static int wholeAndCutCases(NlfmRun* r, const int* p, int phase, int dst, int* e
         *result = roiCaseFail(r, p, dst ? labelDstMask : labelSrcMask, phase, !dst);
         return 0;
     }
+    nlfmCompared++;
     restoreThree(r);
     return cutCases(r, p, dst, error, result);
 }
@@ -759,6 +767,7 @@ static int roiPasses(NlfmRun* r, const int* p, int* error, int* result)
                         *result = roiCaseFail(r, p, label, phase, 1);
                         return 0;
                     }
+                    nlfmCompared++;
                     restoreThree(r);
                 }
             }
@@ -791,7 +800,7 @@ static int t_allfilter_maskRoi(intptr_t arg)
                             nlfmFreeImages();
                         }
     nlfmFreeImages();
-    return tstSetResult(TST_OK, "Test is ok");
+    return nlfEndCompared(nlfmCompared, maskRoiParams, 22, p);
 }
 
 /* ---- Registration ------------------------------------------------------ */

@@ -9,9 +9,9 @@
  * side.
  *
  * The file keeps its images and buffers in its own slots (below) so that
- * every way out of a body releases them.  A tile size that the tile store
- * refuses (a side that is not a multiple of 8) ends the test with a line
- * naming it.  Parameters asked again while below their bound give up when
+ * every way out of a body releases them.  A typed first tile side that
+ * the tile store refuses (not a multiple of 8) ends the test without a
+ * result, before any case, with a line naming it.  Parameters asked again while below their bound give up when
  * the refused value would only come again (-D, the parameters file, -B).
  */
 #include "tst.h"
@@ -209,6 +209,22 @@ static int makeTile(VekImage** slot, const char* name, const VekImage* from, int
     return 1;
 }
 
+/* The typed first tile sides, which every tile side of the body steps up
+   from by multiples of 8: the tile store takes multiples of 8 only. 1 when
+   both are; otherwise 0 after a line that names the one that is not (the
+   body then ends without a result). */
+static int tilesUsable(const NlfParam* table, const int* p, int wtMin, int htMin)
+{
+    for (int k = 0; k < 2; k++) {
+        const int i = k ? htMin : wtMin;
+        if (p[i] % 8 == 0) continue;
+        tstWrite(NLF_OUT, "\n%s=%d cannot be used: a tile side is a multiple of 8\n",
+                 table[i].name + 1, p[i]);
+        return 0;
+    }
+    return 1;
+}
+
 static int tileRefused(int tw, int th)
 {
     tstWrite(NLF_ERR, "\n tiles of %d x %d cannot be made (sides must be multiples of 8)\n",
@@ -241,6 +257,17 @@ static int allEqual(const VekImage* image, int depth, int layout, int64_t v)
             for (int x = 0; x < image->width; x++)
                 if (nlfGetElem(image, depth, layout, c, y, x) != v) ok = 0;
     return ok;
+}
+
+/* Cases compared by the body that runs; its loops take their bounds from
+   the typed values, which may leave none. */
+static int nlftCompared;
+
+/* The body's ending once its loops are done (nlfEndCompared). */
+static int nlftEnd(const NlfParam* table, int n, const int* p)
+{
+    nlftFreeImages();
+    return nlfEndCompared(nlftCompared, table, n, p);
 }
 
 /* ---- Planted extremum -------------------------------------------------- */
@@ -317,6 +344,7 @@ static int threeCases(const NlftRun* r, NlfFilter f, NlftCheck check, int64_t v,
         }
         nlfZeroImage(dstImage, r->depth, r->order);
     }
+    nlftCompared++;
     return 1;
 }
 
@@ -324,7 +352,9 @@ static int plantedExtremeTile(int depth, int isMin)
 {
     int p[18];
     nlftResetImages();
-    if (!nlfReadParams(isMin ? minParams : maxParams, 18, p, 0)) return -1;
+    const NlfParam* table = isMin ? minParams : maxParams;
+    if (!nlfReadParams(table, 18, p, 0) || !tilesUsable(table, p, S_WTMIN, S_HTMIN)) return -1;
+    nlftCompared = 0;
     const int wstep = 8 * p[S_WTPOW], hstep = 8 * p[S_HTPOW];
     if (depth == VEK_DEPTH_1U) p[S_NCHMAX] = 1;
     const char* vname = isMin ? "minv" : "maxv";
@@ -377,8 +407,7 @@ static int plantedExtremeTile(int depth, int isMin)
                         }
                     nlftFreeImages();
                 }
-    nlftFreeImages();
-    return tstSetResult(TST_OK, "Test is ok");
+    return nlftEnd(table, 18, p);
 }
 
 static int t_maxfilter_tile(intptr_t depth) { return plantedExtremeTile((int)depth, 0); }
@@ -407,7 +436,9 @@ static int t_medianfilter2_tile(intptr_t arg)
     const int depth = (int)arg;
     int p[12];
     nlftResetImages();
-    if (!nlfReadParams(medianParams, 12, p, 0)) return -1;
+    if (!nlfReadParams(medianParams, 12, p, 0) || !tilesUsable(medianParams, p, M_WTMIN, M_HTMIN))
+        return -1;
+    nlftCompared = 0;
     if (depth == VEK_DEPTH_1U) p[M_NCHMAX] = 1;
     const int wstep = 8 * p[M_WTPOW], hstep = 8 * p[M_HTPOW];
     const int w = p[M_W], h = p[M_H];
@@ -454,6 +485,7 @@ static int t_medianfilter2_tile(intptr_t arg)
                                                     r.ay);
                                     if (!checkMedian(&r, v))
                                         return plantedFail(&r, NULL, "medianv", v, 0);
+                                    nlftCompared++;
                                     continue;
                                 }
                                 for (r.ht = p[M_HTMIN]; r.ht <= min2(h, p[M_HTMAX]); r.ht += hstep)
@@ -469,8 +501,7 @@ static int t_medianfilter2_tile(intptr_t arg)
                     }
             nlftFreeImages();
         }
-    nlftFreeImages();
-    return tstSetResult(TST_OK, "Test is ok");
+    return nlftEnd(medianParams, 12, p);
 }
 
 /* ---- Tiled against plain ------------------------------------------------ */
@@ -545,6 +576,7 @@ static int tiledDst(NlftAllRun* a, NlfFilter f, const VekImage* src, int kase, i
     }
     nlfWriteImage(dstImage2, auxBuffer, r->depth, r->order);
     dropTile(&dstImage_tile, "dstImage_tile");
+    nlftCompared++;
     return 1;
 }
 
@@ -577,6 +609,7 @@ static int allKernels(NlftAllRun* a, const int* p, NlfFilter f, int multiply, in
                         *result = allFail(a, 2);
                         return 0;
                     }
+                    nlftCompared++;
                     nlfWriteImage(dstImage2, auxBuffer, r->depth, r->order);
                     for (r->ht = p[S_HTMIN]; r->ht <= htTop; r->ht = nextTile(r->ht, hf, multiply))
                         for (r->wt = p[S_WTMIN]; r->wt <= wtTop;
@@ -593,7 +626,10 @@ static int allFilterTile(int n, int withRoi)
     int p[22];
     const int depth = nlfVariants[n].depth;
     const NlfFilter f = nlfFilters[nlfVariants[n].filter];
-    if (!nlfReadParams(allParams, withRoi ? 22 : 18, p, withRoi)) return -1;
+    if (!nlfReadParams(allParams, withRoi ? 22 : 18, p, withRoi)
+        || !tilesUsable(allParams, p, S_WTMIN, S_HTMIN))
+        return -1;
+    nlftCompared = 0;
     if (depth == VEK_DEPTH_1U) p[S_NCHMAX] = 1;
     nlftResetImages();
     NlftAllRun a = {};
@@ -627,8 +663,7 @@ static int allFilterTile(int n, int withRoi)
                             nlftFreeImages();
                         }
                 }
-    nlftFreeImages();
-    return tstSetResult(TST_OK, "Test is ok");
+    return nlftEnd(allParams, withRoi ? 22 : 18, p);
 }
 
 static int t_allfilter_tile(intptr_t n) { return allFilterTile((int)n, 0); }

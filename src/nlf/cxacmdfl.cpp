@@ -95,6 +95,24 @@ VekImage* header(int nCh, int alpha, const char* model, const char* seq, int dep
                                 NULL, NULL);
 }
 
+/* 1 when every range of a custom set holds a value, so that its cases
+   run; otherwise 0, after a line that names the first empty one (the set
+   would end OK with nothing compared). */
+int rangesRun(const RangeSet e)
+{
+    static const struct { int first; const char* name; } ranges[5] = {
+        {3, "xOffsetROI"}, {7, "widthROI"}, {10, "heightROI"}, {13, "maskCols"},
+        {16, "maskRows"}};
+    for (const auto& r : ranges) {
+        if (e[r.first] <= e[r.first + 1]) continue;
+        tstWrite(OUT, "\nmin_%s=%d and max_%s=%d leave no value to test: nothing would be"
+                      " compared\n", r.name, e[r.first], r.name, e[r.first + 1]);
+        tstSetResult(TST_UNDEF, "Empty range");
+        return 0;
+    }
+    return 1;
+}
+
 /* One data set: 0 OK, 1 errors, -1 undefined. */
 int runSet(const RangeSet e, int number, int info, int* relFlag, double* rel)
 {
@@ -343,42 +361,44 @@ static int tstColorMedianFilter(void)
         int d = 0;
         if (!tstReadSelect(&d, "&__Depth", depthChoices, "8U", "Bit depth of image")) return TST_UNDEF;
         custom[0] = depthIndexOf(d);
-        /* A step below 1 would never end its loop. */
-        static const TstBoundParam reads[18] = {
-            {"&width", "30", "Width of the image", INT_MIN, TST_REACH_NONE},
-            {"&height", "30", "Height of the image", INT_MIN, TST_REACH_NONE},
-            {"&min_xOffsetROI", "7", "Minimal value for incrementing of ROI X-offset", INT_MIN,
+        /* A step below 1 would never end its loop; an offset below 0 and a
+           ROI or neighbourhood side below 1 are refused by libvek, and so
+           are asked again at their question. */
+        static const TstBoundParam reads[16] = {
+            {"&min_xOffsetROI", "7", "Minimal value for incrementing of ROI X-offset", 0,
              TST_REACH_NONE},
             {"&max_xOffsetROI", "7", "Maximal value for incrementing of ROI X-offset", INT_MIN,
              TST_REACH_LOOP},
             {"&step_xOffsetROI", "1", "Step value for incrementing of ROI X-offset", 1,
              TST_REACH_STEP},
-            {"&yOffsetROI", "7", "Y-offset of ROI", INT_MIN, TST_REACH_NONE},
-            {"&min_widthROI", "1", "Minimal value for incrementing of ROI width", INT_MIN,
+            {"&yOffsetROI", "7", "Y-offset of ROI", 0, TST_REACH_NONE},
+            {"&min_widthROI", "1", "Minimal value for incrementing of ROI width", 1,
              TST_REACH_NONE},
             {"&max_widthROI", "16", "Maximal value for incrementing of ROI width", INT_MIN,
              TST_REACH_LOOP},
             {"&step_widthROI", "2", "Step value for incrementing of ROI width", 1, TST_REACH_STEP},
-            {"&min_heightROI", "1", "Minimal value for incrementing of ROI height", INT_MIN,
+            {"&min_heightROI", "1", "Minimal value for incrementing of ROI height", 1,
              TST_REACH_NONE},
             {"&max_heightROI", "16", "Maximal value for incrementing of ROI height", INT_MIN,
              TST_REACH_LOOP},
             {"&step_heightROI", "2", "Step value for incrementing of ROI height", 1,
              TST_REACH_STEP},
-            {"&min_maskCols", "3", "Minimal value for incrementing of mask columns", INT_MIN,
+            {"&min_maskCols", "3", "Minimal value for incrementing of mask columns", 1,
              TST_REACH_NONE},
             {"&max_maskCols", "7", "Maximal value for incrementing of mask columns", INT_MIN,
              TST_REACH_LOOP},
             {"&step_maskCols", "1", "Step value for incrementing of mask columns", 1,
              TST_REACH_STEP},
-            {"&min_maskRows", "3", "Minimal value for incrementing of mask rows", INT_MIN,
+            {"&min_maskRows", "3", "Minimal value for incrementing of mask rows", 1,
              TST_REACH_NONE},
             {"&max_maskRows", "7", "Maximal value for incrementing of mask rows", INT_MIN,
              TST_REACH_LOOP},
             {"&step_maskRows", "1", "Step value for incrementing of mask rows", 1, TST_REACH_STEP},
         };
         TstReach reach = {0, 0, 0, 0, 0, 0};
-        if (!tstReadBoundTable(&custom[1], reads, 18, &reach)) return TST_UNDEF;
+        if (!cmfReadSides(&custom[1], &custom[2], "30", "30")
+            || !tstReadBoundTable(&custom[3], reads, 16, &reach) || !rangesRun(custom))
+            return TST_UNDEF;
         int im = 0;
         if (!tstReadSelect(&im, "&__InfoMode", cmfText(CMF_INFO_OUTPUT), cmfText(CMF_INFO_OUTPUT + 1),
                            cmfText(CMF_INFO_OUTPUT + 2)))

@@ -16,6 +16,9 @@
 #include "cm_tile.h"
 #include "vek.h"
 
+#include <limits.h>
+#include <stdint.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
@@ -65,6 +68,61 @@ void show(int view, VekImage* img, const char* title)
 void waitClose(int view)
 {
     if (view != kViewNo) tvekMessageAndClose("Close windows and continue...", 0, 0);
+}
+
+/* "&tileWidth" and "&tileHeight": 0 for plain images; tiles whose sides
+   the test's tile kit does not take (a multiple of 8), or whose store over
+   the W x H image (a side of 0: not known yet, the tile alone) of four
+   32-bit channels passes 2 GB, are refused at their question. 0 when a
+   read gave none. */
+int readTiles(int* tw, int* th, int W, int H)
+{
+    static const char rule[] = "a tile side is 0 (no tiles) or more";
+    for (int tries = 0;;) {
+        if (!tstReadWithin(tw, "&tileWidth", "0", "Width of tile", 0, INT_MAX, rule)
+            || !tstReadWithin(th, "&tileHeight", "0", "Height of tile", 0, INT_MAX, rule))
+            return 0;
+        if (!*tw || !*th) return 1;
+        const char* key = *tw % 8 ? "&tileWidth" : "&tileHeight";
+        if (*tw % 8 || *th % 8) {
+            tstPrintf("?-w-TST-Read: %s=%d is refused: a tile side is a multiple of 8\n", key + 1,
+                      *tw % 8 ? *tw : *th);
+        } else if (!tstTilesFit(W, H, *tw, *th, 16)) {
+            key = tstTilesFit(W, H, *tw, 8, 16) ? "&tileHeight" : "&tileWidth";
+            tstPrintf("?-w-TST-Read: %s=%d is refused: this test keeps the tiles of %dx%d pixels"
+                      " of four 32-bit channels within 2 GB\n", key + 1,
+                      key[5] == 'W' ? *tw : *th, *tw, *th);
+        } else {
+            return 1;
+        }
+        if (!tstReadRetry(&tries, key)) return 0;
+    }
+}
+
+/* An anchor read within 0..side-1; its default follows a typed side that
+   leaves it outside. */
+int readAnchor(int* value, const char* name, const char* help, int side, const char* sideKey)
+{
+    char def[16], rule[80];
+    snprintf(def, sizeof def, "%d", side > 1 ? 1 : 0);
+    snprintf(rule, sizeof rule, "the anchor of %s=%d lies at 0 to %d", sideKey, side, side - 1);
+    return tstReadWithin(value, name, def, help, 0, side - 1, rule);
+}
+
+/* Columns, rows and anchor into n[0..3]: libvek refuses a side below 1 and
+   an anchor outside the neighbourhood, so they are refused at their
+   question. 0 when a read gave none. */
+int readNeighbourhood(int* n)
+{
+    static const char rule[] = "a neighbourhood side is 1 or more";
+    return tstReadWithin(&n[0], "&maskCols", "7", "Number of columns in the neighborhood to use",
+                         1, INT_MAX, rule)
+        && tstReadWithin(&n[1], "&maskRows", "7", "Number of rows in the neighborhood to use", 1,
+                         INT_MAX, rule)
+        && readAnchor(&n[2], "&anchorX", "X coordinate of the anchor cell in the neighborhood",
+                      n[0], "maskCols")
+        && readAnchor(&n[3], "&anchorY", "Y coordinate of the anchor cell in the neighborhood",
+                      n[1], "maskRows");
 }
 
 /* One data set: 0 OK, 1 errors, -1 undefined. */
@@ -210,7 +268,21 @@ int runSet(const MaskSet e, int number, int info, int view, const Files& files)
         show(view, mAnd, "\"AND\" - Mask");
         waitClose(view);
 
+        vekSetErrStatus(0);
         vekColorMedianFilter(pSrc, pFree, nc, nr, ax, ay);
+        /* A neighbourhood libvek cannot hold is refused for every mask: the
+           destinations would keep their values and compare equal. */
+        const int refused = vekGetErrStatus();
+        if (refused != 0) {
+            tstWrite(OUT, "\nlibvek refused vekColorMedianFilter with nCols=%d, nRows=%d, anchorX=%d"
+                          " and anchorY=%d (%s): nothing was compared\n",
+                     nc, nr, ax, ay, vekErrorStr(refused));
+            tstSetResult(TST_UNDEF, "The filter was refused");
+            vekSetErrStatus(0);
+            status = -1;
+        }
+    }
+    if (status >= 0) {
         if (info == CMF_INFO_FULL) tstWrite(OUT, "\n\n      Masking:   src   dst   %s", cmfText(CMF_RESULT));
         VekImage* const srcMask[3] = {mSrc, NULL, mSrc};
         VekImage* const dstMask[3] = {NULL, mDst, mDst};
@@ -331,25 +403,17 @@ static int tstColorMedianFilter_M(void)
         custom[2] = o >= 2 ? 1 : 0;
         if (!tstReadSelect(&a, "&__Align", "/4/8/16/32", "4", "Alignment of image data")) return TST_UNDEF;
         custom[3] = a;
-        struct Read { int slot; const char *name, *def, *help; };
-        static const Read gen[6] = {{4, "&width", "215", "Width of the image"},
-                                    {5, "&height", "215", "Height of the image"},
-                                    {6, "&xOffsetROI", "7", "X-offset of ROI"},
-                                    {7, "&yOffsetROI", "7", "Y-offset of ROI"},
-                                    {8, "&widthROI", "202", "Width of ROI"},
-                                    {9, "&heightROI", "202", "Height of ROI"}};
-        if (!files.fromFiles)
-            for (const Read& r : gen)
-                if (!tstReadInt(&custom[r.slot], r.name, r.def, r.help)) return TST_UNDEF;
-        static const Read rest[6] = {
-            {10, "&tileWidth", "0", "Width of tile"},
-            {11, "&tileHeight", "0", "Height of tile"},
-            {12, "&maskCols", "7", "Number of columns in the neighborhood to use"},
-            {13, "&maskRows", "7", "Number of rows in the neighborhood to use"},
-            {14, "&anchorX", "1", "X coordinate of the anchor cell in the neighborhood"},
-            {15, "&anchorY", "1", "Y coordinate of the anchor cell in the neighborhood"}};
-        for (const Read& r : rest)
-            if (!tstReadInt(&custom[r.slot], r.name, r.def, r.help)) return TST_UNDEF;
+        if (!files.fromFiles
+            && !(cmfReadSides(&custom[4], &custom[5], "215", "215")
+                 && tstReadRoiValue(&custom[6], "&xOffsetROI", "7", "X-offset of ROI", 0)
+                 && tstReadRoiValue(&custom[7], "&yOffsetROI", "7", "Y-offset of ROI", 0)
+                 && tstReadRoiValue(&custom[8], "&widthROI", "202", "Width of ROI", 1)
+                 && tstReadRoiValue(&custom[9], "&heightROI", "202", "Height of ROI", 1)))
+            return TST_UNDEF;
+        if (!readTiles(&custom[10], &custom[11], files.fromFiles ? 0 : custom[4],
+                       files.fromFiles ? 0 : custom[5])
+            || !readNeighbourhood(&custom[12]))
+            return TST_UNDEF;
         int im = 0, vm = 0;
         if (!tstReadSelect(&im, "&__InfoMode", cmfText(CMF_INFO_OUTPUT), cmfText(CMF_INFO_OUTPUT + 1),
                            cmfText(CMF_INFO_OUTPUT + 2)))

@@ -241,3 +241,22 @@ int nlfReadParams(const NlfParam* table, int n, int* values, int tileProducts)
     TstReach reach = {4, 0, 0, 0, 0, tileProducts};
     return tstReadBoundTable(values, table, n, &reach);
 }
+
+int nlfEndCompared(int compared, const NlfParam* table, int n, const int* values)
+{
+    if (compared > 0) return tstSetResult(TST_OK, "Test is ok");
+    for (int i = 0; i + 1 < n; i++) {
+        const char* lo = table[i].name + 1;
+        const char* hi = table[i + 1].name + 1;
+        const size_t len = strlen(lo);
+        if (len < 3 || strcmp(lo + len - 3, "min") != 0 || strncmp(lo, hi, len - 3) != 0
+            || strcmp(hi + len - 3, "max") != 0 || values[i] <= values[i + 1])
+            continue;
+        tstWrite(TW_RUN | TW_CON | TW_LST, "\n%s=%d is above %s=%d: no case was compared\n", lo,
+                 values[i], hi, values[i + 1]);
+        return TST_UNDEF;
+    }
+    tstWrite(TW_RUN | TW_CON | TW_LST, "\nThe sizes, neighbourhoods and offsets typed leave no"
+                                       " case: no case was compared\n");
+    return TST_UNDEF;
+}

@@ -100,4 +100,11 @@ typedef TstBoundParam NlfParam;
    body's tile sides grow by multiplication. */
 int nlfReadParams(const NlfParam* table, int n, int* values, int tileProducts);
 
+/* The ending of a body whose loops take their bounds from the table's
+   values, which may leave them no case: "Test is ok" (TST_OK) when compared
+   cases is above 0; otherwise TST_UNDEF after a line that names the first
+   range of the table (a "...min" read followed by its "...max") that holds
+   no value, or that says the values leave no case. */
+int nlfEndCompared(int compared, const NlfParam* table, int n, const int* values);
+
 #endif

@@ -14,8 +14,12 @@
 #include "cm_tile.h"
 #include "imgbasic.h"
 #include "pixref.h"
+#include "tstread.h"
 
+#include <limits.h>
 #include <math.h>
+#include <stdint.h>
+#include <stdio.h>
 #include <string.h>
 
 #define PIX_OUT (TW_RUN | TW_CON | TW_SUM)
@@ -306,8 +310,33 @@ static int pixRunLayout(void)
     return 1;
 }
 
-/* The size, the pixel and the tiles: drawn, or typed in. 1, or 0 when a
-   read was abandoned or the typed pixel lies outside the typed size. */
+/* The widest layouts of the table: four 32-bit channels in pixel or in
+   plane order, rows aligned to 8 bytes. */
+static int pixImageFits(int w, int h)
+{
+    return tstLayoutFits((int64_t)w * 4, h, 32, 1, 8) && tstLayoutFits(w, h, 32, 4, 8);
+}
+
+/* The tile store of the widest layout: whole tiles over the typed image,
+   four 32-bit channels a pixel, within 2 GB. */
+static int pixTilesFit(int tw, int th) { return tstTilesFit(pixWidth, pixHeight, tw, th, 16); }
+
+/* A coordinate read within 0..side-1; its default follows a typed side
+   shorter than it, so that a side alone never makes the default unusable. */
+static int pixReadCoord(int* value, const char* name, int def, const char* help, int side,
+                        const char* sideKey)
+{
+    char defText[16], rule[96];
+    snprintf(defText, sizeof defText, "%d", def < side ? def : side - 1);
+    snprintf(rule, sizeof rule, "a pixel of an image of %s=%d lies at 0 to %d", sideKey, side,
+             side - 1);
+    return tstReadWithin(value, name, defText, help, 0, side - 1, rule);
+}
+
+/* The size, the pixel and the tiles: drawn, or typed in. A typed value the
+   test cannot use (a side below 1, an image or tile store past 2 GB, a
+   tile side that is not a multiple of 8, a pixel outside the image) is
+   refused at its question. 1, or 0 when a read was abandoned. */
 static int pixReadParams(void)
 {
     int random = 1;
@@ -322,24 +351,23 @@ static int pixReadParams(void)
         pixTileH = 8 * randomIntAtLeast(1, 3);
         return 1;
     }
-    tstReadInt(&pixWidth, "&Width", "49", "Width of image");
-    tstReadInt(&pixHeight, "&Height", "71", "Height of image");
-    tstReadInt(&pixX, "&X", "15", "X-coord");
-    tstReadInt(&pixY, "&Y", "20", "Y-coord");
-    tstReadInt(&pixTileW, "&tileWidth", "8", "Width of tile");
-    tstReadInt(&pixTileH, "&tileHeight", "8", "Height of tile");
-    if (pixX < 0 || pixX >= pixWidth || pixY < 0 || pixY >= pixHeight) {
-        tstWrite(PIX_OUT, "\nX=%d, Y=%d is not a pixel of the %d x %d image\n", pixX, pixY,
-                 pixWidth, pixHeight);
-        return 0;
-    }
-    return 1;
+    static const TstSides image = {"&Width", "49", "Width of image", "&Height", "71",
+                                   "Height of image", "an image side is 1 or more", "an image",
+                                   "four 32-bit channels", pixImageFits, 1};
+    /* The test's tile kit takes tile sides of 8, 16, ... */
+    static const TstSides tile = {"&tileWidth", "8", "Width of tile", "&tileHeight", "8",
+                                  "Height of tile", "a tile side is 1 or more", "a tile",
+                                  "four 32-bit channels", pixTilesFit, 8};
+    return tstReadSides(&pixWidth, &pixHeight, &image)
+        && pixReadCoord(&pixX, "&X", 15, "X-coord", pixWidth, "Width")
+        && pixReadCoord(&pixY, "&Y", 20, "Y-coord", pixHeight, "Height")
+        && tstReadSides(&pixTileW, &pixTileH, &tile);
 }
 
 TST_BODY_LINE(t_GetPutPixel);
 /* Mode 0 reads one pixel, 1 writes one, 2 copies the image pixel by pixel,
-   on every layout of the table; TST_UNDEF when a read is abandoned, the
-   typed pixel lies outside the image or something cannot be made. */
+   on every layout of the table; TST_UNDEF when a read is abandoned or
+   something cannot be made. */
 static int t_GetPutPixel(intptr_t mode)
 {
     pixMode = (int)mode;

@@ -14,6 +14,9 @@
 #include "thresref.h"
 #include "tstread.h"
 
+#include <limits.h>
+#include <stdint.h>
+#include <stdio.h>
 #include <string.h>
 
 #define THR_OUT (TW_RUN | TW_CON | TW_LST)
@@ -60,20 +63,38 @@ static void thrWriteLegend(int flags)
         tstWrite(flags, "%s", thrLegend[i]);
 }
 
-/* 1 when every parameter was read, 0 when a read was abandoned. */
+/* A ROI's channel of interest, which libvek takes from 0 to nChann (the
+   default 0 suits any channel count). */
+static int thrReadCoi(int* coi, const char* name, int nChann)
+{
+    char rule[64];
+    snprintf(rule, sizeof rule, "the channel of interest is 0 to nChann=%d", nChann);
+    return tstReadWithin(coi, name, "0", "channel of interest", 0, nChann, rule);
+}
+
+/* 1 when every parameter was read, 0 when a read was abandoned. Channels
+   and sides below 1, and a channel of interest past the channels, which
+   libvek refuses, are refused at their question. */
 static int thrReadParams(ThrParams* p)
 {
-    if (!tstReadInt(&p->nChann, "&nChann", "5", "number of channels")) return 0;
-    if (!tstReadInt(&p->widthSrc, "&widthSrc", "323", "source image width")) return 0;
-    if (!tstReadInt(&p->heightSrc, "&heightSrc", "487", "source Image height")) return 0;
-    if (!tstReadInt(&p->widthDst, "&widthDst", "323", "destination image width")) return 0;
-    if (!tstReadInt(&p->heightDst, "&heightDst", "487", "destination Image height")) return 0;
+    static const char side[] = "an image side is 1 or more";
+    if (!tstReadWithin(&p->nChann, "&nChann", "5", "number of channels", 1, INT_MAX,
+                       "an image has 1 channel or more"))
+        return 0;
+    if (!tstReadWithin(&p->widthSrc, "&widthSrc", "323", "source image width", 1, INT_MAX, side)
+        || !tstReadWithin(&p->heightSrc, "&heightSrc", "487", "source Image height", 1, INT_MAX,
+                          side)
+        || !tstReadWithin(&p->widthDst, "&widthDst", "323", "destination image width", 1,
+                          INT_MAX, side)
+        || !tstReadWithin(&p->heightDst, "&heightDst", "487", "destination Image height", 1,
+                          INT_MAX, side))
+        return 0;
     if (!tstReadInt(&p->thresh, "&thresh", "50", "threshold value, in percents from span"))
         return 0;
     if (!tstReadSelect(&p->useRoiSrc, "&UseRoiSrc", "/N/Y", "Y", "Y - use roi in source image"))
         return 0;
     if (p->useRoiSrc) {
-        if (!tstReadInt(&p->coiSrc, "&coiSrc", "0", "channel of interest")) return 0;
+        if (!thrReadCoi(&p->coiSrc, "&coiSrc", p->nChann)) return 0;
         if (!tstReadRoiValue(&p->xoffsSrc, "&xoffsSrc", "23", "x offset of ROI", 0)) return 0;
         if (!tstReadRoiValue(&p->yoffsSrc, "&yoffsSrc", "4", "y offset of ROI", 0)) return 0;
         if (!tstReadRoiValue(&p->hSrc, "&hSrc", "43", "height of ROI", 1)) return 0;
@@ -83,11 +104,32 @@ static int thrReadParams(ThrParams* p)
                        "Y - use roi in destination image"))
         return 0;
     if (p->useRoiDst) {
-        if (!tstReadInt(&p->coiDst, "&coiDst", "0", "channel of interest")) return 0;
+        if (!thrReadCoi(&p->coiDst, "&coiDst", p->nChann)) return 0;
         if (!tstReadRoiValue(&p->xoffsDst, "&xoffsDst", "12", "x offset of ROI", 0)) return 0;
         if (!tstReadRoiValue(&p->yoffsDst, "&yoffsDst", "23", "y offset of ROI", 0)) return 0;
         if (!tstReadRoiValue(&p->hDst, "&hDst", "27", "height of ROI", 1)) return 0;
         if (!tstReadRoiValue(&p->wDst, "&wDst", "87", "width of ROI", 1)) return 0;
+    }
+    return 1;
+}
+
+/* 1 when libvek can lay out the source and the destination in the widest
+   layout of the table (32 bits a sample, rows aligned to 8 bytes, either
+   order); otherwise 0, after a line that names the settings. */
+static int thrImagesFit(const ThrParams* p)
+{
+    for (int k = 0; k < 2; ++k) {
+        const int width = k ? p->widthDst : p->widthSrc;
+        const int height = k ? p->heightDst : p->heightSrc;
+        if (tstLayoutFits((int64_t)width * p->nChann, height, 32, 1, 8)
+            && tstLayoutFits(width, height, 32, p->nChann, 8))
+            continue;
+        const char* side = k ? "Dst" : "Src";
+        tstWrite(THR_OUT_SUM,
+                 "\nwidth%s=%d, height%s=%d and nChann=%d make an image of %d channel%s of 32"
+                 " bits larger than 2 GB: libvek cannot make it\n",
+                 side, width, side, height, p->nChann, p->nChann, p->nChann == 1 ? "" : "s");
+        return 0;
     }
     return 1;
 }
@@ -111,13 +153,13 @@ static int thrRunCase(const ThrParams* p, const ThrDepth* depth, int o, int a, i
                                          height, 0, 0, 0, 0);
     }
     if (!images[0] || !images[1] || !images[2]) {
-        tstWrite(THR_OUT_SUM, "Out of memory");
+        tstWrite(THR_OUT_SUM, "Out of memory\n");
         thrRelease(images, VEK_IMAGE_HEADER);
         return 0;
     }
     for (int i = 0; i < 3; ++i) vekAllocateImage(images[i], 1, 0);
     if (!images[0]->imageData || !images[1]->imageData || !images[2]->imageData) {
-        tstWrite(THR_OUT_SUM, "Out of memory");
+        tstWrite(THR_OUT_SUM, "Out of memory\n");
         thrRelease(images, VEK_IMAGE_ALL);
         return 0;
     }
@@ -154,7 +196,7 @@ static int Algorithm_Threshold(intptr_t arg)
     if (arg != 2) return TST_UNDEF;
     ThrParams p;
     memset(&p, 0, sizeof p);
-    if (!thrReadParams(&p)) return TST_UNDEF;
+    if (!thrReadParams(&p) || !thrImagesFit(&p)) return TST_UNDEF;
 
     thrResult = TST_OK;
     thrWriteLegend(THR_OUT);

@@ -16,7 +16,9 @@
 #include "nccref.h"
 
 #include <float.h>
+#include <limits.h>
 #include <math.h>
+#include <stdint.h>
 #include <string.h>
 #include <time.h>
 
@@ -293,7 +295,11 @@ static int nccDialogue(void)
         return 0;
     if (!tstReadInt(&nccOrder, "&Order", "1", "0 - DATA_ORDER_PIXEL, 1 - DATA_ORDER_PLANE"))
         return 0;
-    if (nccOrder < 0 || nccOrder > 1) return -1;
+    if (nccOrder < 0 || nccOrder > 1) {
+        tstWrite(NCC_OUT, "Order=%d cannot be used: the data order is 0 (pixel) or 1 (plane)\n",
+                 nccOrder);
+        return -1;
+    }
     if (!tstReadInt(&nccChannels, "&nChan", "1", "number of images channels")) return 0;
     if (!tstReadInt(&nccTW, "&tW", "7", "tpl->width")) return 0;
     if (!tstReadInt(&nccTH, "&tH", "7", "tpl->height")) return 0;
@@ -332,10 +338,6 @@ static int nccDialogue(void)
         if (useCoi && !tstReadInt(&nccCoi, "&coi", "2", "images->roi->coi")) return 0;
     }
     if (!tstReadInt(&nccAlpha, "&Al", "0", "images->alphaChannel")) return 0;
-    if (nccAlpha > nccChannels) {
-        tstWrite(NCC_OUT, "alphaChannel > image->nChannels\n");
-        return -1;
-    }
     if (!tstReadSelect(&nccMaskMode, "&mask", "/N/Y/ALL", "N",
                        "use maskROI or not for src & dst:  No & No, Yes & No, Yes & Yes"))
         return 0;
@@ -353,6 +355,82 @@ static int nccDialogue(void)
     if (nccTileMode == 1 || nccTileMode == 2) {
         if (!tstReadInt(&nccTileW, "&tileW", "8", "tile width")) return 0;
         if (!tstReadInt(&nccTileH, "&tileH", "8", "tile height")) return 0;
+    }
+    return 1;
+}
+
+/* The images of the dialogue: nChan channels of up to 32 bits, rows
+   aligned to 8 bytes, either order. */
+static int nccImageFits(int w, int h)
+{
+    return tstLayoutFits((int64_t)w * nccChannels, h, 32, 1, 8)
+           && tstLayoutFits(w, h, 32, nccChannels, 8);
+}
+
+/* Entered values the configuration cannot use: libvek refuses them, or
+   the references would read outside their images. 0 after a line that
+   names the first such value, written before "Input parameters error". */
+static int nccUsable(void)
+{
+    static const char side[] = "an image side is 1 or more";
+    static const char roiSide[] = "a ROI side is 1 or more";
+    const struct {
+        int used;
+        const char* key;
+        int value, low, high;
+        const char* rule;
+    } checks[] = {
+        {1, "nChan", nccChannels, 1, INT_MAX, "an image has 1 channel or more"},
+        {1, "tW", nccTW, 1, INT_MAX, side}, {1, "tH", nccTH, 1, INT_MAX, side},
+        {1, "sW", nccSW, 1, INT_MAX, side}, {1, "sH", nccSH, 1, INT_MAX, side},
+        {1, "dW", nccDW, 1, INT_MAX, side}, {1, "dH", nccDH, 1, INT_MAX, side},
+        {nccRoiT, "trW", nccTrW, 1, INT_MAX, roiSide}, {nccRoiT, "trH", nccTrH, 1, INT_MAX, roiSide},
+        {nccRoiT, "tOx", nccTOx, 0, nccTW - 1, "a ROI starts inside its image (0 to tW - 1)"},
+        {nccRoiT, "tOy", nccTOy, 0, nccTH - 1, "a ROI starts inside its image (0 to tH - 1)"},
+        {nccRoiS, "srW", nccSrW, 1, INT_MAX, roiSide}, {nccRoiS, "srH", nccSrH, 1, INT_MAX, roiSide},
+        {nccRoiS, "sOx", nccSOx, 0, nccSW - 1, "a ROI starts inside its image (0 to sW - 1)"},
+        {nccRoiS, "sOy", nccSOy, 0, nccSH - 1, "a ROI starts inside its image (0 to sH - 1)"},
+        {nccRoiD, "drW", nccDrW, 1, INT_MAX, roiSide}, {nccRoiD, "drH", nccDrH, 1, INT_MAX, roiSide},
+        {nccRoiD, "dOx", nccDOx, 0, nccDW - 1, "a ROI starts inside its image (0 to dW - 1)"},
+        {nccRoiD, "dOy", nccDOy, 0, nccDH - 1, "a ROI starts inside its image (0 to dH - 1)"},
+        {1, "coi", nccCoi, 0, nccChannels, "a channel of interest is 0 to nChan"},
+        {1, "Al", nccAlpha, 0, nccChannels, "the alpha channel is 0 to nChan"},
+        {nccMaskMode, "mW", nccMW, 1, INT_MAX, "a mask side is 1 or more"},
+        {nccMaskMode, "mH", nccMH, 1, INT_MAX, "a mask side is 1 or more"},
+        {nccMaskMode, "mRW", nccMRW, 1, INT_MAX, roiSide},
+        {nccMaskMode, "mRH", nccMRH, 1, INT_MAX, roiSide},
+        {nccMaskMode, "mOx", nccMOx, 0, nccMW - 1, "a ROI starts inside its mask (0 to mW - 1)"},
+        {nccMaskMode, "mOy", nccMOy, 0, nccMH - 1, "a ROI starts inside its mask (0 to mH - 1)"},
+        {nccTileMode, "tileW", nccTileW, 1, INT_MAX, "a tile side is 1 or more"},
+        {nccTileMode, "tileH", nccTileH, 1, INT_MAX, "a tile side is 1 or more"},
+    };
+    for (size_t i = 0; i < sizeof checks / sizeof checks[0]; i++) {
+        if (!checks[i].used || (checks[i].value >= checks[i].low && checks[i].value <= checks[i].high))
+            continue;
+        tstWrite(NCC_OUT, "%s=%d cannot be used: %s\n", checks[i].key, checks[i].value,
+                 checks[i].rule);
+        return 0;
+    }
+    const struct {
+        const char *wKey, *hKey;
+        int w, h;
+    } images[3] = {{"tW", "tH", nccTW, nccTH}, {"sW", "sH", nccSW, nccSH}, {"dW", "dH", nccDW, nccDH}};
+    for (int i = 0; i < 3; i++) {
+        if (nccImageFits(images[i].w, images[i].h)) continue;
+        tstWrite(NCC_OUT, "%s=%d, %s=%d and nChan=%d cannot be used: the image is larger than"
+                 " 2 GB\n", images[i].wKey, images[i].w, images[i].hKey, images[i].h, nccChannels);
+        return 0;
+    }
+    if (nccMaskMode && !tstLayoutFits(nccMW, nccMH, 1, 1, 8)) {
+        tstWrite(NCC_OUT, "mW=%d and mH=%d cannot be used: the mask is larger than 2 GB\n", nccMW,
+                 nccMH);
+        return 0;
+    }
+    if (nccTileMode && (nccTileW % 8 || nccTileH % 8)) {
+        const int wide = nccTileW % 8 != 0;
+        tstWrite(NCC_OUT, "%s=%d cannot be used: a tile side is a multiple of 8\n",
+                 wide ? "tileW" : "tileH", wide ? nccTileW : nccTileH);
+        return 0;
     }
     return 1;
 }
@@ -376,9 +454,10 @@ static int t_CrossCorr(intptr_t arg)
     } else {
         int read = nccDialogue();
         if (read == 0) return -1;
-        if (read < 0) {
-            state = -1;
+        /* The line names the value; the test ends without a result. */
+        if (read < 0 || !nccUsable()) {
             tstWrite(NCC_OUT, "Input parameters error\n");
+            return TST_UNDEF;
         } else {
             nccDepth = nccDepths[nccDepthIndex];
             int r = nccRunConfig();

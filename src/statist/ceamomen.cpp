@@ -235,63 +235,6 @@ static void momReport(int variant, int m, int n, double ref, double xGet, double
     }
 }
 
-/* Two sides that the library takes when they are 1 or more and an image
-   of them fits its layouts: what that image is, to the reader. */
-typedef struct {
-    const char *wKey, *wDef, *wHelp, *hKey, *hDef, *hHelp;
-    const char* sideRule;   /* "a tile side is 1 or more" */
-    const char* what;       /* "a tile" */
-    const char* pixels;     /* "three 32-bit channels" */
-    int (*fits)(int w, int h);
-    int multiple;           /* every side a multiple of it */
-} MomSides;
-
-/* How far v lies from its default d, both 1 or more, as a ratio. */
-static double momFromDefault(int v, const char* d)
-{
-    const double a = v, b = atoi(d) > 0 ? atoi(d) : 1;
-    return a > b ? a / b : b / a;
-}
-
-/* 1 when the width is the side to refuse of two that make too large an
-   image: the one that cannot fit even with the other at 1, else the one
-   typed farther from its default (the other is most likely its default). */
-static int momBlameWidth(int w, int h, const MomSides* s)
-{
-    if (!s->fits(w, 1)) return 1;
-    if (!s->fits(1, h)) return 0;
-    return momFromDefault(w, s->wDef) >= momFromDefault(h, s->hDef);
-}
-
-/* Reads the two sides, each 1 or more, and refuses one of them at its
-   question while the image of both cannot be made (momBlameWidth) or while
-   it is not a multiple of s->multiple (the test's message would otherwise
-   blame memory for the refusal). 1 when both were stored, 0 when the
-   question was abandoned. */
-static int momReadSides(int* w, int* h, const MomSides* s)
-{
-    for (int tries = 0;;) {
-        if (!tstReadWithin(w, s->wKey, s->wDef, s->wHelp, 1, INT_MAX, s->sideRule)
-            || !tstReadWithin(h, s->hKey, s->hDef, s->hHelp, 1, INT_MAX, s->sideRule))
-            return 0;
-        const char* key;
-        if (!s->fits(*w, *h)) {
-            const int wide = momBlameWidth(*w, *h, s);
-            key = wide ? s->wKey : s->hKey;
-            tstPrintf("?-w-TST-Read: %s=%d is refused: this test keeps %s of %dx%d pixels of %s "
-                      "within 2 GB\n", key + 1, wide ? *w : *h, s->what, *w, *h, s->pixels);
-        } else if (*w % s->multiple || *h % s->multiple) {
-            const int wide = *w % s->multiple != 0;
-            key = wide ? s->wKey : s->hKey;
-            tstPrintf("?-w-TST-Read: %s=%d is refused: %s side is a multiple of %d\n", key + 1,
-                      wide ? *w : *h, s->what, s->multiple);
-        } else {
-            return 1;
-        }
-        if (!tstReadRetry(&tries, key)) return 0;
-    }
-}
-
 /* The widest images of the table: three 32F channels in pixel or in plane
    order, rows aligned to 8 bytes. */
 static int momImageFits(int w, int h)
@@ -327,28 +270,28 @@ static int momParameters(void)
         momHRoiMask = statRandomInRange(5, momHMask / 2);
         return 1;
     }
-    static const MomSides image = {"&Width", "16", "Width of image", "&Height", "16",
+    static const TstSides image = {"&Width", "16", "Width of image", "&Height", "16",
                                    "Height of image", "an image side is 1 or more",
                                    "an image", "three 32-bit channels", momImageFits, 1};
-    static const MomSides mask = {"&WMask", "16", "Width of mask", "&HMask", "16",
+    static const TstSides mask = {"&WMask", "16", "Width of mask", "&HMask", "16",
                                   "Height of mask", "a mask side is 1 or more", "a mask",
                                   "one bit", momMaskFits, 1};
     /* The library and the test's tile kit take tile sides of 8, 16, ... */
-    static const MomSides tile = {"&tw", "8", "Width of tile", "&th", "8", "Height of tile",
+    static const TstSides tile = {"&tw", "8", "Width of tile", "&th", "8", "Height of tile",
                                   "a tile side is 1 or more", "a tile",
                                   "three 32-bit channels", momTileFits, 8};
     /* The library refuses a mask's ROI as it refuses the image's. */
-    return momReadSides(&momW, &momH, &image)
+    return tstReadSides(&momW, &momH, &image)
         && tstReadRoiValue(&momWRoi, "&wRoi", "5", "Width of ROI for image", 1)
         && tstReadRoiValue(&momHRoi, "&hRoi", "5", "Height of ROI for image", 1)
         && tstReadRoiValue(&momXOff, "&xOff", "4", "xOffset for image", 0)
         && tstReadRoiValue(&momYOff, "&yOff", "4", "yOffset for image", 0)
-        && momReadSides(&momWMask, &momHMask, &mask)
+        && tstReadSides(&momWMask, &momHMask, &mask)
         && tstReadRoiValue(&momWRoiMask, "&wRoiMask", "5", "Width of mask for image", 1)
         && tstReadRoiValue(&momHRoiMask, "&hRoiMask", "5", "Height of mask for image", 1)
         && tstReadRoiValue(&momXOffMask, "&xOffMask", "4", "xOffset for mask", 0)
         && tstReadRoiValue(&momYOffMask, "&yOffMask", "4", "yOffset for mask", 0)
-        && momReadSides(&momTw, &momTh, &tile);
+        && tstReadSides(&momTw, &momTh, &tile);
 }
 
 /* The body: variant 0 spatial, 1 normalized spatial, 2 central, 3

@@ -650,6 +650,37 @@ INSTANTIATE_TEST_SUITE_P(
                       FitCase{(2147483647 - 128) / 16 + 1, 1, 128, false},
                       FitCase{-5, 0, 32, true}));
 
+struct TilesCase {
+    int64_t width, height;
+    int tileW, tileH;
+    int64_t pixelBytes;
+    bool fits;
+};
+
+class TilesFit : public ::testing::TestWithParam<TilesCase> {};
+
+// The store holds whole tiles: a side that a tile does not divide takes
+// one more tile, and an image of no pixels one tile alone.
+TEST_P(TilesFit, WholeTilesWithin2GB)
+{
+    const TilesCase& k = GetParam();
+    EXPECT_EQ(k.fits, tstTilesFit(k.width, k.height, k.tileW, k.tileH, k.pixelBytes) != 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stores, TilesFit,
+    ::testing::Values(TilesCase{49, 71, 8, 8, 16, true},
+                      TilesCase{16, 8, 8, 8, 2147483647 / 128, true},
+                      TilesCase{17, 8, 8, 8, 2147483647 / 128, false},
+                      TilesCase{16, 9, 8, 8, 2147483647 / 128, false},
+                      TilesCase{2147483647, 1, 8, 8, 1, false},
+                      TilesCase{0, 0, 2147483640, 8, 16, false},
+                      TilesCase{0, 0, 8, 8, 16, true},
+                      TilesCase{46000, 46000, 8, 8, 1, true},
+                      TilesCase{46000, 46000, 8, 8, 2, false},
+                      TilesCase{2147483647, 2147483647, 2147483640, 2147483640, 2147483647, false},
+                      TilesCase{8, 8, 0, 8, 1, false}));
+
 struct ChannelsCase {
     int sampleBytes, width, height;
 };

@@ -175,6 +175,16 @@ foreach(roi "xOffset|-1|offset is 0" "widthROI|0|side is 1" "heightROI|-21474836
                     -D "ImageCfgNo=666$<SEMICOLON>(ImageCfg[i].${key})=${value}")
 endforeach()
 
+# vekSet's typed channels, sides and channel of interest that libvek
+# refuses are refused at their question, and an image it cannot lay out in
+# 2 GB ends the test after a line that names its settings (the test
+# failed on the refused channel of interest, and ended after "Not enough
+# memory for image header..." for a 1u image of the default 3 channels).
+limits_says(set "FAIL|Not enough memory" ARGS -T tstAlgorithm_Set ROWS
+  "coi|\\(ImageCfg\\[i\\]\\.coi\\)=-1 is refused: the channel of interest is 0 to nChannels|-D|ImageCfgNo=666$<SEMICOLON>(ImageCfg[i].coi)=-1"
+  "1u_channels|\\(ImageCfg\\[i\\]\\.nChannels\\)=3 is refused: a 1u image has 1 channel|-D|ImageCfgNo=666$<SEMICOLON>(ImageCfg[i].depth)=1u$<SEMICOLON>(ImageCfg[i].nChannels)=3"
+  "2gb|\\(ImageCfg\\[i\\]\\.nChannels\\)=3 make an image larger than 2 GB: libvek cannot make it|-D|ImageCfgNo=666$<SEMICOLON>(ImageCfg[i].width)=2147483647")
+
 # Bit reduction's typed sides make its images and the ones 10 pixels
 # smaller, or are refused at their question (INT_MIN - 10 overflowed).
 vektest_says(NAME limits_reducebits_sides
@@ -378,12 +388,14 @@ limits_says(scalefp "" ARGS -f vekScaleFP -T t_ScaleFP -D IniRand=0
   "range|mi=1 and ma=0 cannot be used: the range needs mi below ma|-D|mi=1$<SEMICOLON>ma=0")
 
 # Mirror images that libvek cannot lay out in 2 GB end the test without a
-# result after a line that names the sides (it blamed memory: "Not enough
-# memory for image header..." after libvek's own refusal).
+# result after a line that names the sides, and the typed channel count
+# where the image has that many (it blamed memory: "Not enough memory for
+# image header..." after libvek's own refusal; the count was not named).
 limits_says(mirror_2gb "Not enough memory" ARGS -T Algorithm_Mirror -D Random_Param=N
             ENDS " make an image of [^\n]* larger than 2 GB: libvek cannot make it\n.*-Test Algorithm_Mirror ended without a result" ROWS
-  "cdamirro|widthSrc=2147483647 and heightSrc=493|-S|cdamirro|-D|widthSrc=2147483647"
-  "ceamirro|widthSrcB=2147483647 and heightSrcB=493|-S|ceamirro|-D|widthSrcB=2147483647")
+  "cdamirro|widthSrc=2147483647,? (and )?heightSrc=493( and nChan=5)?|-S|cdamirro|-D|widthSrc=2147483647"
+  "ceamirro|widthSrcB=2147483647,? (and )?heightSrcB=493( and nChan=5)?|-S|ceamirro|-D|widthSrcB=2147483647"
+  "nChan|widthSrcB=571, heightSrcB=493 and nChan=2147483647|-S|ceamirro|-D|nChan=2147483647")
 
 # Bit reduction's noise outside 0 to 100 percent, which libvek refuses, is
 # refused at its question with the rule (it was asked again silently).
@@ -467,3 +479,101 @@ limits_says(conv_timing "FAIL;[Mm]emory;Access violation;Bad lexem" ARGS -S cmtc
 limits_says(alpha_differ "FAIL|VEK Error" ARGS -S cmtalpha -f vekAlphaComposite -T perfTest ${LIMITS_TIMING} ROWS
   "srcB_nChannels|srcB_nChannels=a5 is refused: libvek composites images of as many channels besides the alpha channel, and the images of 4 channels with alpha have 3|-D|srcB_nChannels=a5"
   "dst_nChannels|dst_nChannels=2 is refused: libvek composites|-D|dst_nChannels=2")
+
+# The filter demonstrations' neighbourhood sides below 1 and anchors
+# outside the neighbourhood, which libvek refuses, are refused at their
+# question (the border demonstration took INT_MIN - 1 as its anchor and
+# failed on libvek's refusal of the side).
+limits_says(demo_filter "FAIL|runtime error" ARGS -c Demo -D StandardDemo=n -D FuncParms=y -D Expert=n ROWS
+  "border_nRows|nRows=-2147483648 is refused: a neighbourhood side is 1 or more|-S|cmdfbord|-f|vekBlur_Borders|-D|ExpertTile=nn,tt$<SEMICOLON>nRows=-2147483648"
+  "anchorX|anchorX=5 is refused: the anchor of nCols=3 lies at 0 to 2|-S|cmdfiltr|-f|vekBlur|-D|nCols=3$<SEMICOLON>anchorX=5")
+
+# The convolution tests' big-kernel anchor outside every kernel the sides
+# allow, which libvek refuses, is refused at its question (the refused
+# kernel was reported as "not enought memory for test").
+limits_says(conv_anchor "memory|FAIL" ARGS -D WasTime=12345 -D Y_Param=Y -D Y_BigKernel=Y ROWS
+  "conv2d|Big_Kern_AnchorX=2147483647 is refused: the anchor lies in a kernel of Size_Kern_L=7 to Size_Kern_H=7, 0 to 6|-S|cqacnv2d|-T|tConv2D*|-f|vekCreateConvKernel,vekGetConvKernel|-D|Big_Kern_AnchorX=2147483647"
+  "convfp|Big_Kern_AnchorY=-1 is refused: the anchor lies in a kernel of Size_Kern_L=7 to Size_Kern_H=7, 0 to 6|-S|cqacnvfp|-T|tConvFP*|-D|Big_Kern_AnchorY=-1")
+
+# Convolution sides whose images libvek cannot lay out in 2 GB end the
+# test after a line that says so (it said "not enought memory for test").
+vektest_says(NAME limits_conv_2gb
+             TEXT "a destination of [0-9]+ x [0-9]+:\nan image of three 32-bit channels of the source's size is larger than 2 GB"
+             ARGS ${LIMITS_BATCH} -s says_limits_conv_2gb.sum -S cqacnv2d -T "tConv2D(&FunctType[1])"
+                  -D "WasTime=12345$<SEMICOLON>Y_Param=Y$<SEMICOLON>Width_L=2147483647$<SEMICOLON>Width_H=2147483647")
+set_tests_properties(says_limits_conv_2gb PROPERTIES FAIL_REGULAR_EXPRESSION "memory")
+
+# The threshold test's channels and sides below 1 and a channel of
+# interest past the channels, which libvek refuses, are refused at their
+# question, and images it cannot lay out in 2 GB end the test after a line
+# that names their settings (the refused images were reported as "Out of
+# memory", run into the next line; the channel of interest failed the
+# test).
+limits_says(threshold_sides "Out of memory|FAIL" ARGS -S cfathres -T Algorithm_Threshold* ROWS
+  "widthSrc|widthSrc=-1 is refused: an image side is 1 or more|-D|widthSrc=-1"
+  "coiSrc|coiSrc=6 is refused: the channel of interest is 0 to nChann=5|-D|coiSrc=6"
+  "2gb|widthSrc=100000, heightSrc=487 and nChann=100000 make an image of 100000 channels of 32 bits larger than 2 GB: libvek cannot make it|-D|nChann=100000$<SEMICOLON>widthSrc=100000")
+
+# The pixel tests' typed sides, pixel and tiles: a side below 1, an image
+# past 2 GB, a pixel outside the image and a tile side that is not a
+# multiple of 8 are refused at their question (the images were reported as
+# "Not enough memory for image header...", and a pixel outside the image
+# was named with the sides' defaults, not with the sides typed).
+limits_says(pixel "Not enough memory|is not a pixel" ARGS -S ceapixel -T "t_GetPutPixel(0)" -D Random_Param=N ROWS
+  "Height|Height=2147483647 is refused: this test keeps an image of 49x2147483647 pixels of four 32-bit channels within 2 GB|-D|Height=2147483647"
+  "Width|Width=-1 is refused: an image side is 1 or more|-D|Width=-1$<SEMICOLON>Height=-1"
+  "X|X=10 is refused: a pixel of an image of Width=10 lies at 0 to 9|-D|Width=10$<SEMICOLON>X=10"
+  "tile|tileWidth=12 is refused: a tile side is a multiple of 8|-D|tileWidth=12")
+
+# The colour median tests' typed image sides below 1 are refused at their
+# question (the refused images were reported as "Not enough memory"); an
+# empty range of a custom set ends the main test after a line that names
+# it, and a neighbourhood libvek refuses ends the masked test after a line
+# that names it (both ended OK with nothing compared).
+limits_says(colour_median "Not enough memory|Test was successful" ARGS -D __TestMode=Custom -D __ViewMode=N ROWS
+  "masked_width|width=-1 is refused: an image side is 1 or more|-S|cxacmdfm|-D|width=-1"
+  "main_width|width=-1 is refused: an image side is 1 or more|-S|cxacmdfl|-D|width=-1"
+  "main_range|min_maskCols=9 and max_maskCols=7 leave no value to test: nothing would be compared|-S|cxacmdfl|-D|min_maskCols=9"
+  "masked_window|libvek refused vekColorMedianFilter with nCols=2147483647, nRows=2147483647, anchorX=1 and anchorY=1 \\([^)]*\\): nothing was compared|-S|cxacmdfm|-D|maskRows=2147483647$<SEMICOLON>maskCols=2147483647")
+
+# The integer scaling test names the entered value it cannot use before
+# "Input parameters error" and ends without a result, as the floating-point
+# one does (the line stood alone, and the test set FAIL before it ended
+# without a box).
+limits_says(scale "FAIL" ARGS -S ceascale -T t_Scale* -D Random_Param=N
+            ENDS "\nInput parameters error\n.*-Test t_Scale[^\n]* ended without a result" ROWS
+  "side|Hsrc=0 cannot be used: an image side is 1 or more|-D|Hsrc=0"
+  "tile|tileWidth=12 cannot be used: a tile side is a multiple of 8|-D|tileWidth=12")
+
+# The cross-correlation test's dialogue names the entered value it cannot
+# use before "Input parameters error" and ends without a result (the line
+# stood alone, a side below 1 ended with libvek's refusal alone, and a ROI
+# offset below 0 failed the test on libvek's refusal).
+limits_says(crosscorr "FAIL" ARGS -T t_CrossCorr -D IniRand=0
+            ENDS "\nInput parameters error\n.*-Test t_CrossCorr[^\n]* ended without a result" ROWS
+  "side|sW=0 cannot be used: an image side is 1 or more|-D|sW=0"
+  "channels|nChan=-1 cannot be used: an image has 1 channel or more|-D|nChan=-1"
+  "offset|sOx=-1 cannot be used: a ROI starts inside its image \\(0 to sW - 1\\)|-D|rois=Y$<SEMICOLON>sOx=-1"
+  "order|Order=5 cannot be used: the data order is 0 \\(pixel\\) or 1 \\(plane\\)|-D|Order=5")
+
+# The non-linear filter tests (plain, masked, tiled) whose typed ranges
+# hold no value end after a line that names the range (they ended "Test is
+# ok" though no case was compared).
+limits_says(nlf_empty "Test is ok" ROWS
+  "tile_all|nchmin=2147483647 is above nchmax=2: no case was compared|-S|cnanlft|-T|t_allfilter_tile(1)|-D|nchmin=2147483647"
+  "tile_median|nchmin=3 is above nchmax=2: no case was compared|-S|cnanlft|-T|t_medianfilter2_tile(VEK_DEPTH_8U)|-D|nchmin=3"
+  "plain_max|nRowmin=9 is above nRowmax=5: no case was compared|-S|cnanlf|-T|t_maxfilter(VEK_DEPTH_8U)|-D|nRowmin=9"
+  "mask|wmin=40 is above wmax=10: no case was compared|-S|cnanlfm|-T|t_allfilter_mask(0)|-D|wmin=40")
+
+# A typed first tile side of the tiled non-linear filter tests that the
+# tile store does not take ends the test without a result after a line
+# that names it (the test failed).
+vektest_says(NAME limits_nlf_tile_multiple TEXT "wtilemin=12 cannot be used: a tile side is a multiple of 8"
+             ARGS ${LIMITS_BATCH} -s says_limits_nlf_tile_multiple.sum -S cnanlft
+                  -T "t_allfilter_tile(1)" -D wtilemin=12)
+set_tests_properties(says_limits_nlf_tile_multiple PROPERTIES FAIL_REGULAR_EXPRESSION "FAIL")
+
+# The mirror tests' channel of interest past the channels, which libvek
+# refuses, is refused at its question (the test failed on the refusal).
+limits_says(mirror_coi "FAIL" ARGS -S cdamirro -T Algorithm_Mirror -D Random_Param=N ROWS
+  "coiSrc|coiSrc=-1 is refused: the channel of interest is 0 to nChan=5|-D|coiSrc=-1")

@@ -6,10 +6,11 @@ vektest_e2e(NAME cnanlft COUNT 54 ARGS -S cnanlft)
 # median tests read "&w" instead and still pass.
 vektest_e2e(NAME cnanlft_wmin1 COUNT 6 ARGS -S cnanlft -D "wmin=1"
             EXPECT_TEXT "wmin keeps getting a value it cannot use")
-# A tile side that is not a multiple of 8 is refused by the tile store: the
-# test ends with FAIL and names the tile size.
-vektest_e2e(NAME cnanlft_tile12 COUNT 6 ARGS -T t_maxfilter_tile -D "wtilemin=12"
-            EXPECT_FAIL VEK_ERRORS_ALLOWED EXPECT_TEXT "tiles of 12 x 8 cannot be made")
+# A first tile side that is not a multiple of 8, which the tile store
+# refuses, ends every test without a result after a line that names it,
+# before any case runs.
+vektest_e2e(NAME cnanlft_tile12 COUNT 0 ARGS -T t_maxfilter_tile -D "wtilemin=12"
+            EXPECT_TEXT "wtilemin=12 cannot be used: a tile side is a multiple of 8")
 # A median that takes the lower middle value of an even count fails at the
 # first anchor of the 2 x 2 kernel with a tiled source, at every depth.
 vektest_e2e(NAME cnanlft_lowmedian COUNT 6 ARGS -T t_medianfilter2_tile

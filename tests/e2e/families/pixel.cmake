@@ -3,9 +3,10 @@
 # size and at the typed defaults.
 vektest_e2e(NAME pixel COUNT 3 ARGS -S ceapixel)
 vektest_e2e(NAME pixel_typed COUNT 3 ARGS -S ceapixel -D "Random_Param=N")
-# A typed pixel outside the typed image ends every test without a result.
+# A typed pixel outside the typed image is refused at its question, and
+# every test ends without a result.
 vektest_e2e(NAME pixel_outside COUNT 0 ARGS -S ceapixel -D "Random_Param=N" -D X=49
-            EXPECT_TEXT "X=49, Y=20 is not a pixel of the 49 x 71 image")
+            EXPECT_TEXT "X=49 is refused: a pixel of an image of Width=49 lies at 0 to 48")
 # A get that counts rows from the top of the data on bottom-left images
 # fails the read test.
 vektest_e2e(NAME pixel_getorigin COUNT 1 ARGS -t vekGetPixel PRELOAD fault_pixel_getorigin
