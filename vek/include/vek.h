@@ -699,7 +699,7 @@ VEK_API double vekNormalizedCentralMoment(const VekImage* image, int mOrd, int n
  * 8s, 16u, 16s, 32s, 32f; all three the same depth and channel count;
  * tiled source and destination.  Refused: a NULL image (-5); depths or
  * channel counts that differ (-5); 1u (-5); a channel of interest missing
- * from the template or the destination (-5); no memory for the template or
+ * from any of the three images, the source's included (-5); no memory for the template or
  * the window rows (-4). */
 VEK_API void vekNormCrossCorr(const VekImage* tplImage, const VekImage* srcImage,
                               VekImage* dstImage);
