@@ -1,5 +1,5 @@
-# The fuzzer over libvek's C interface (vekapi_fuzz.cpp): one source, two
-# builds.
+# The fuzzer over libvek's C interface (vekapi/: driver.cpp says how its
+# parts divide the work): one source, two builds.
 #  - vekapi_fuzz_loop: the deterministic mutation loop, compiled by the
 #    project's compiler under the sanitizers and linked to the sanitized
 #    libvek CI builds anyway (bin/sanitized/libvek.so), so that CI pays for
@@ -22,12 +22,15 @@ set(VEKAPI_FUZZ_RUNS 4000 CACHE STRING "New inputs the ctest vekapi_fuzz_short t
 # check, in seconds, rather than gigabytes copied. A call that sizes its block
 # wrongly still writes past what it got, which the sanitizer reports.
 set(vekapi_asan detect_leaks=0:allocator_may_return_null=1:max_allocation_size_mb=2048)
-set(vekapi_src ${CMAKE_CURRENT_LIST_DIR}/vekapi_fuzz.cpp)
+set(vekapi_dir ${CMAKE_CURRENT_LIST_DIR}/vekapi)
+set(vekapi_src ${vekapi_dir}/driver.cpp ${vekapi_dir}/entries.cpp ${vekapi_dir}/builders.cpp
+               ${vekapi_dir}/work.cpp ${vekapi_dir}/oracle.cpp)
+file(GLOB vekapi_harness_headers CONFIGURE_DEPENDS ${vekapi_dir}/*.h)
 set(vekapi_corpus ${CMAKE_CURRENT_LIST_DIR}/vekapi-corpus)
 set(vekapi_header ${CMAKE_SOURCE_DIR}/vek/include/vek.h)
 
 add_test(NAME vekapi_fuzz_table
-         COMMAND ${CMAKE_COMMAND} -DHEADER=${vekapi_header} -DFUZZER=${vekapi_src}
+         COMMAND ${CMAKE_COMMAND} -DHEADER=${vekapi_header} -DFUZZER=${vekapi_dir}/entries.cpp
                  -P ${CMAKE_CURRENT_LIST_DIR}/vekapi_table.cmake)
 set_tests_properties(vekapi_fuzz_table PROPERTIES LABELS fuzz)
 
@@ -93,7 +96,7 @@ if(VEKTEST_CLANGXX)
   add_custom_command(OUTPUT ${bin}
                      COMMAND ${VEKTEST_CLANGXX} ${flags} -fsanitize=fuzzer ${vekapi_src} ${objs}
                              -lm -lpthread -o ${bin}
-                     DEPENDS ${vekapi_src} ${objs}
+                     DEPENDS ${vekapi_src} ${vekapi_harness_headers} ${objs}
                      COMMENT "Building libvek's libFuzzer target"
                      VERBATIM)
   # Not built by default: only the full runs use it.
