@@ -61,6 +61,12 @@ add_test(NAME vekapi_fuzz_short
                  -timeout=60 ${vekapi_corpus})
 set_tests_properties(vekapi_fuzz_short PROPERTIES TIMEOUT 600 LABELS fuzz
                      WORKING_DIRECTORY ${VEKTEST_RUN_DIR})
+# A seed's file name carries its entry point, KIND-ENTRY[-...]: its bytes name
+# that entry by its key, exactly (not the next key up, as a mutated input may).
+add_test(NAME vekapi_fuzz_seed_names
+         COMMAND $<TARGET_FILE:vekapi_fuzz_loop> -names ${vekapi_corpus})
+set_tests_properties(vekapi_fuzz_seed_names PROPERTIES LABELS fuzz
+                     ENVIRONMENT "ASAN_OPTIONS=${vekapi_asan}")
 
 if(VEKTEST_CLANGXX)
   set(dir ${CMAKE_CURRENT_BINARY_DIR}/vekapi_fuzz_objs)

@@ -147,6 +147,13 @@ void onAlarm(int)
 bool gReady = false;
 bool gJumped = false;   // the last input's handler jumped away
 
+// What the last input came to: its entry, and whether the harness declined
+// it, the library refused it, or it went through (its checks passed and
+// the call completed).
+enum Outcome { kDeclined, kRefused, kThrough };
+int gLastEntry = -1;
+int gLastOutcome = kDeclined;
+
 void setUp()
 {
     if (gReady) return;
@@ -196,15 +203,16 @@ int runOne(Ctx& c, int forceIndex = -1)
     c.handler = (int)c.in.pick(kHandlerKinds);
     unsigned index;
     if (forceIndex >= 0 && c.in.record) {
-        c.in.record->push_back((uint8_t)(forceIndex & 0xFF));
-        c.in.record->push_back((uint8_t)(forceIndex >> 8));
+        const uint32_t key = entryKey(kEntries[forceIndex].name);
+        for (int k = 0; k < 4; k++) c.in.record->push_back((uint8_t)(key >> (8 * k)));
         index = (unsigned)forceIndex;
     } else {
-        unsigned lo = c.in.byte();
-        index = (lo | c.in.byte() << 8) % kEntryCount;
+        index = entryOf(c.in.u32());
     }
     const Entry& e = kEntries[index];
     gEntryName = e.name;
+    gLastEntry = (int)index;
+    gLastOutcome = kDeclined;
     if (c.dry) {
         gHandler = kSilent;
         try {
@@ -237,7 +245,8 @@ int runOne(Ctx& c, int forceIndex = -1)
     if (gTimeout) alarm(0);
     gHandler = kSilent;
     if (c.skip || !c.began) return -1;
-    afterCall(c, jumped, crossed, kWholeWriters.count(gEntryName) != 0);
+    const bool refused = afterCall(c, jumped, crossed, kWholeWriters.count(gEntryName) != 0);
+    gLastOutcome = refused ? kRefused : kThrough;
     gJumped = jumped;
     return (int)index;
 }
@@ -259,6 +268,7 @@ void cleanUp(Ctx& c)
 int runInput(const uint8_t* data, size_t size)
 {
     Ctx c;
+    gLastEntry = -1;
     c.in.p = data;
     c.in.n = size;
     gInput = data;
@@ -318,14 +328,13 @@ size_t mutateChoice(uint8_t* data, size_t size, size_t maxSize, uint32_t rnd)
     } else if (what < 7 && maxSize > kHandlerAt) {
         at = kHandlerAt;
         value = next() % kHandlerKinds;
-    } else if (maxSize > kEntryAt + 1) {
-        const unsigned e = next() % kEntryCount;
-        if (size < kEntryAt + 2) {
-            memset(data + size, 0, kEntryAt + 2 - size);
-            size = kEntryAt + 2;
+    } else if (maxSize >= kEntryAt + 4) {
+        const uint32_t key = entryKey(kEntries[next() % kEntryCount].name);
+        if (size < kEntryAt + 4) {
+            memset(data + size, 0, kEntryAt + 4 - size);
+            size = kEntryAt + 4;
         }
-        data[kEntryAt] = (uint8_t)(e & 0xFF);
-        data[kEntryAt + 1] = (uint8_t)(e >> 8);
+        for (int k = 0; k < 4; k++) data[kEntryAt + k] = (uint8_t)(key >> (8 * k));
         return size;
     } else {
         return 0;
@@ -370,6 +379,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <array>
 #include <sanitizer/common_interface_defs.h>
 
 namespace {
@@ -526,17 +536,85 @@ int makeSeeds(const char* dir, bool runLength)
     return 0;
 }
 
+// Each seed's file name carries its entry (KIND-ENTRY[-...]): the entry its
+// bytes name by key, exactly. Returns the count of seeds that do not.
+int checkNames(const std::vector<std::string>& files)
+{
+    int wrong = 0;
+    for (auto& f : files) {
+        const std::string base = f.substr(f.find_last_of('/') + 1);
+        const size_t a = base.find('-');
+        const size_t b = a == std::string::npos ? a : base.find('-', a + 1);
+        const std::string name = a == std::string::npos ? "" : base.substr(a + 1, b - a - 1);
+        std::vector<uint8_t> bytes = readFile(f);
+        bytes.resize(std::max<size_t>(bytes.size(), 5));
+        const uint32_t key = (uint32_t)bytes[1] | (uint32_t)bytes[2] << 8 |
+                             (uint32_t)bytes[3] << 16 | (uint32_t)bytes[4] << 24;
+        bool exact = false;
+        const char* reached = kEntries[entryOf(key, &exact)].name;
+        if (entryNamed(name.c_str()) < 0) {
+            printf("%s: its name carries no entry point (KIND-ENTRY-...), it reaches %s\n",
+                   base.c_str(), reached);
+            wrong++;
+        } else if (!exact || name != reached) {
+            printf("%s: reaches %s%s, not %s\n", base.c_str(), reached,
+                   exact ? "" : " (by the next key above its own)", name.c_str());
+            wrong++;
+        }
+    }
+    printf("vekapi_fuzz: %zu seeds, %d not reaching the entry their name carries\n",
+           files.size(), wrong);
+    return wrong;
+}
+
+// The replay's table: for each entry its inputs, and how many went
+// through, were refused, were declined. Returns the count of entries with
+// no input that went through, those named in allow aside; an entry named
+// there that is reached counts too (its name is to come off the list).
+int reachTable(const std::vector<std::array<int, 3>>& counts, const std::set<std::string>& allow)
+{
+    printf("%-32s %7s %7s %7s %8s\n", "entry", "inputs", "through", "refused", "declined");
+    std::vector<std::string> none, stale;
+    for (unsigned e = 0; e < kEntryCount; e++) {
+        const auto& n = counts[e];
+        printf("%-32s %7d %7d %7d %8d\n", kEntries[e].name, n[0] + n[1] + n[2], n[kThrough],
+               n[kRefused], n[kDeclined]);
+        const bool allowed = allow.count(kEntries[e].name) != 0;
+        if (n[kThrough] == 0 && !allowed) none.push_back(kEntries[e].name);
+        if (n[kThrough] > 0 && allowed) stale.push_back(kEntries[e].name);
+    }
+    for (auto& n : none) printf("vekapi_fuzz: no input of %s goes through\n", n.c_str());
+    for (auto& n : stale)
+        printf("vekapi_fuzz: %s is on the allow-list but goes through: take it off\n",
+               n.c_str());
+    printf("vekapi_fuzz: %zu entries unreached, %zu allowed to be\n", none.size(), allow.size());
+    return (int)(none.size() + stale.size());
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     long runs = 0;
     std::vector<std::string> paths;
+    bool names = false, reach = false, list = false;
+    std::set<std::string> allow;
     for (int i = 1; i < argc; i++) {
         const char* a = argv[i];
         if (strncmp(a, "-runs=", 6) == 0) runs = atol(a + 6);
         else if (strncmp(a, "-seed=", 6) == 0) gRng = (uint32_t)atol(a + 6);
         else if (strncmp(a, "-timeout=", 9) == 0) gTimeout = (unsigned)atol(a + 9);
+        else if (strcmp(a, "-names") == 0) names = true;
+        else if (strcmp(a, "-reach") == 0) reach = true;
+        else if (strcmp(a, "-list") == 0) list = true;
+        else if (strncmp(a, "-allow=", 7) == 0) {
+            std::string s(a + 7);
+            for (size_t at = 0, end; at < s.size(); at = end + 1) {
+                end = s.find_first_of(",;", at);
+                if (end == std::string::npos) end = s.size();
+                if (end > at) allow.insert(s.substr(at, end - at));
+            }
+        }
         else if (strcmp(a, "-make-seeds") == 0 && i + 1 < argc) {
             signal(SIGALRM, onAlarm);
             return makeSeeds(argv[++i], false);
@@ -547,7 +625,9 @@ int main(int argc, char** argv)
         }
         else if (a[0] == '-') {
             fprintf(stderr, "usage: vekapi_fuzz_loop [-runs=N] [-seed=S] [-timeout=SECONDS] "
-                            "CORPUS_DIR|FILE... | -make-seeds DIR\n");
+                            "[-list] [-reach [-allow=ENTRY,...]] CORPUS_DIR|FILE...\n"
+                            "       vekapi_fuzz_loop -names CORPUS_DIR|FILE...\n"
+                            "       vekapi_fuzz_loop -make-seeds DIR | -make-rle-seeds DIR\n");
             return 2;
         } else paths.push_back(a);
     }
@@ -570,19 +650,35 @@ int main(int argc, char** argv)
             files.push_back(p);
         }
     }
+    if (names) return checkNames(files) ? 1 : 0;
+    for (auto& a : allow)
+        if (entryNamed(a.c_str()) < 0) {
+            fprintf(stderr, "vekapi_fuzz: -allow names %s, no entry point\n", a.c_str());
+            return 2;
+        }
     // New inputs grow from the corpus inputs that run within a second: the
     // reproducers of valid heavy work replay, but their mutants would spend
     // the loop's time on more of it.
     std::vector<std::vector<uint8_t>> corpus;
     std::set<int> reached;
+    std::vector<std::array<int, 3>> counts(kEntryCount, {0, 0, 0});
     for (auto& f : files) {
         std::vector<uint8_t> b = readFile(f);
         const auto start = std::chrono::steady_clock::now();
         int r = runInput(b.data(), b.size());
         if (r >= 0) reached.insert(r);
+        if (gLastEntry >= 0) counts[gLastEntry][gLastOutcome]++;
+        if (list)
+            printf("%s %s %s%s%s\n", f.c_str(),
+                   gLastEntry >= 0 ? kEntries[gLastEntry].name : "-",
+                   gLastOutcome == kThrough ? "through" : gLastOutcome == kRefused ? "refused"
+                                                                                : "declined",
+                   gLastOutcome == kRefused ? " " : "",
+                   gLastOutcome == kRefused ? gLastContext : "");
         if (std::chrono::steady_clock::now() - start < std::chrono::seconds(1))
             corpus.push_back(std::move(b));
     }
+    if (reach && reachTable(counts, allow)) return 1;
     if (corpus.empty()) corpus.push_back({});
     for (long k = 0; k < runs; k++) {
         std::vector<uint8_t> b = corpus[next() % corpus.size()];

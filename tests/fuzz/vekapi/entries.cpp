@@ -12,6 +12,10 @@
 #include <stddef.h>
 #include <string.h>
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 #include "builders.h"
 #include "work.h"
 
@@ -578,5 +582,39 @@ X(vekDeleteColorTwist, "frees what vekCreateColorTwist made: called by its entry
 X(vekWtFree, "frees what the wavelet initialisers made: called by their entries")
 
 const unsigned kEntryCount = sizeof kEntries / sizeof kEntries[0];
+
+uint32_t entryKey(const char* name)
+{
+    uint32_t h = 2166136261u;
+    for (const char* p = name; *p; p++) h = (h ^ (uint8_t)*p) * 16777619u;
+    return h;
+}
+
+unsigned entryOf(uint32_t key, bool* exact)
+{
+    // The keys in order, once; two names of one key would make one of them
+    // unreachable by its key.
+    static const std::vector<std::pair<uint32_t, unsigned>> keys = [] {
+        std::vector<std::pair<uint32_t, unsigned>> k;
+        for (unsigned e = 0; e < kEntryCount; e++) k.push_back({entryKey(kEntries[e].name), e});
+        std::sort(k.begin(), k.end());
+        for (size_t i = 1; i < k.size(); i++)
+            if (k[i].first == k[i - 1].first)
+                fail("%s and %s have one key", kEntries[k[i].second].name,
+                     kEntries[k[i - 1].second].name);
+        return k;
+    }();
+    auto it = std::lower_bound(keys.begin(), keys.end(), std::make_pair(key, 0u));
+    if (it == keys.end()) it = keys.begin();
+    if (exact) *exact = it->first == key;
+    return it->second;
+}
+
+int entryNamed(const char* name)
+{
+    for (unsigned e = 0; e < kEntryCount; e++)
+        if (strcmp(kEntries[e].name, name) == 0) return (int)e;
+    return -1;
+}
 
 } // namespace vekapi

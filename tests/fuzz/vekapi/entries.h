@@ -13,4 +13,15 @@ struct Entry {
 extern const Entry kEntries[];
 extern const unsigned kEntryCount;
 
+// An input names its entry by a key of the entry's name, not by its place in
+// the table, so that an input reaches the same entry however the table
+// changes: the four bytes after the handler's, least significant first.
+uint32_t entryKey(const char* name);
+// The entry whose key is key; for a key no entry has (a mutated one), the
+// entry with the next key above it, round to the lowest, so that every value
+// picks an entry. *exact says which.
+unsigned entryOf(uint32_t key, bool* exact = nullptr);
+// The entry of that name, or -1.
+int entryNamed(const char* name);
+
 } // namespace vekapi
