@@ -240,7 +240,7 @@ template <bool Inv> void fcMixed(const Plan& p, Cx* x, Cx* work)
 {
     Cx *a = x, *b = work;
     int s = 1;
-    static const bool avx = cpuHas(CpuUnit::Avx);
+    const bool avx = cpuHas(CpuUnit::Avx);
     for (const Stage& st : p.stages) {
         switch (st.p * 2 + avx) {
         case 4: fcPass<2, Inv>(st, s, a, b); break;
