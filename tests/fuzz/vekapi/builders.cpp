@@ -10,12 +10,43 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <map>
 #include <stdexcept>
 #include <type_traits>
+
+#include "oracle.h"
 
 namespace vekapi {
 
 // ---- Tiled images ------------------------------------------------------------
+
+// A tiled copy's pixels: the plain image's it was made from, which its
+// tiles are served from.
+struct Backing {
+    std::vector<uint8_t> bytes;
+    int64_t step;
+    int w, h, planes, pixel;   // pixel: bytes of a pixel in one plane's row
+};
+static std::map<const TileStore*, Backing> gBackings;
+
+// Copies between a tile and its backing (toTile: from the backing).
+static void tileRows(const VekImage* img, const Backing& b, int x, int y, char* tile, bool toTile)
+{
+    const int tw = img->tileInfo->width, th = img->tileInfo->height;
+    const int64_t tstep =
+        (rowBytes(tw, img->depth, img->nChannels, img->dataOrder) + img->align - 1) / img->align *
+        img->align;
+    const int64_t x0 = (int64_t)x * tw, n = std::min<int64_t>(tw, b.w - x0) * b.pixel;
+    for (int p = 0; p < b.planes; p++)
+        for (int r = 0; r < th; r++) {
+            const int64_t row = (int64_t)y * th + r;
+            if (row >= b.h) break;
+            char* t = tile + ((int64_t)p * th + r) * tstep;
+            uint8_t* m = (uint8_t*)b.bytes.data() + ((int64_t)p * b.h + row) * b.step + x0 * b.pixel;
+            if (toTile) memcpy(t, m, (size_t)n);
+            else memcpy(m, t, (size_t)n);
+        }
+}
 
 void tileCallBack(const VekImage* img, int x, int y, int mode)
 {
@@ -78,6 +109,8 @@ void tileCallBack(const VekImage* img, int x, int y, int mode)
             v = v * 1103515245u + 12345u;
             t.data[k] = (char)(v >> 24);
         }
+        auto b = gBackings.find(s);
+        if (b != gBackings.end()) tileRows(img, b->second, x, y, t.data, true);
         t.hash0 = hashBytes(t.data, t.size);
         t.open = 0;
         it = s->tiles.emplace(key, t).first;
@@ -594,6 +627,590 @@ VekImage* libHeader(Ctx& c)
                                        c.side(), c.side(), roi, nullptr, nullptr, nullptr);
     if (!m && roi) vekDeleteROI(roi);
     return m;
+}
+
+// ---- Tiled copies ------------------------------------------------------------
+
+VekImage* tiledCopy(Ctx& c, const VekImage* m, const uint8_t* bytes, int tw, int th)
+{
+    VekImage* t = plainCopy(c, m, bytes);
+    TileStore* s = new TileStore;
+    c.stores.push_back(s);
+    s->kind = kServe;
+    s->tilesX = ((int64_t)m->width + tw - 1) / tw;
+    s->tilesY = ((int64_t)m->height + th - 1) / th;
+    VekTileInfo* ti = (VekTileInfo*)calloc(1, sizeof(VekTileInfo));
+    c.tileInfos.push_back(ti);
+    ti->callBack = tileCallBack;
+    ti->id = s;
+    ti->width = tw;
+    ti->height = th;
+    t->tileInfo = ti;
+    t->imageData = t->imageDataOrigin = nullptr;
+    t->imageSize = 0;
+    const bool plane = m->dataOrder == VEK_DATA_ORDER_PLANE;
+    Backing b;
+    b.bytes.assign(bytes, bytes + pixelBytes(m));
+    b.step = m->widthStep;
+    b.w = m->width;
+    b.h = m->height;
+    b.planes = plane ? m->nChannels : 1;
+    b.pixel = (m->depth & 0xFF) / 8 * (plane ? 1 : m->nChannels);
+    gBackings[s] = std::move(b);
+    return t;
+}
+
+std::vector<uint8_t> flatten(const VekImage* tiled)
+{
+    const TileStore* s = (const TileStore*)tiled->tileInfo->id;
+    Backing b = gBackings.at(s);
+    for (auto& t : s->tiles) tileRows(tiled, b, t.first.first, t.first.second, t.second.data, false);
+    return b.bytes;
+}
+
+bool tileChanged(const VekImage* tiled)
+{
+    const TileStore* s = (const TileStore*)tiled->tileInfo->id;
+    for (auto& t : s->tiles)
+        if (hashBytes(t.second.data, t.second.size) != t.second.hash0) return true;
+    return false;
+}
+
+void dropBackings() { gBackings.clear(); }
+
+// ---- Arguments that agree ------------------------------------------------------
+
+const std::vector<int> kIntDepths = {VEK_DEPTH_1U, VEK_DEPTH_8U, VEK_DEPTH_8S, VEK_DEPTH_16U,
+                                     VEK_DEPTH_16S, VEK_DEPTH_32S};
+const std::vector<int> kAllDepths = {VEK_DEPTH_1U, VEK_DEPTH_8U, VEK_DEPTH_8S, VEK_DEPTH_16U,
+                                     VEK_DEPTH_16S, VEK_DEPTH_32S, VEK_DEPTH_32F};
+
+template <class T> T drawOf(Ctx& c, const std::vector<T>& v) { return v[c.in.pick((unsigned)v.size())]; }
+
+Shape drawShape(Ctx& c, const std::vector<int>& depths, const std::vector<int>& chans, unsigned no)
+{
+    Shape s;
+    s.depth = drawOf(c, depths);
+    s.nch = drawOf(c, chans);
+    // A 1u image has one channel (the header checks).
+    if (s.depth == VEK_DEPTH_1U) s.nch = 1;
+    if (!(no & kNoAlpha) && s.nch == 4 && c.in.pick(2)) s.alpha = 4;
+    if (!(no & kPixelOrder) && c.in.pick(4) == 3) s.order = VEK_DATA_ORDER_PLANE;
+    static const int aligns[] = {4, 8, 16, 32};
+    s.align = aligns[c.in.pick(4)];
+    static const int sides[] = {8, 1, 2, 3, 5, 7, 9, 16, 17, 31, 33, 64, 13};
+    s.w = sides[c.in.pick(count(sides))];
+    s.h = sides[c.in.pick(count(sides))];
+    // Rows long enough to be cut into pieces: past 2^20 pixels.
+    const int bytesPerPixel = std::max(1, (s.depth & 0xFF) / 8) * s.nch;
+    if (!(no & kSmall) && c.in.pick(12) == 11 && bytesPerPixel <= 4) {
+        s.w = c.in.pick(2) ? 1031 : 4099;
+        s.h = s.w == 1031 ? 1021 : 257;
+    }
+    if (!(no & kNoRoi) && c.in.pick(2)) {
+        s.roi = true;
+        s.rx = (int)c.in.pick((unsigned)s.w);
+        s.ry = (int)c.in.pick((unsigned)s.h);
+        s.rw = 1 + (int)c.in.pick((unsigned)(s.w - s.rx));
+        s.rh = 1 + (int)c.in.pick((unsigned)(s.h - s.ry));
+        if (c.in.pick(3) == 0) {   // the whole image
+            s.rx = s.ry = 0;
+            s.rw = s.w;
+            s.rh = s.h;
+        }
+        if (!(no & kNoCoi) && s.nch > 1 && c.in.pick(3) == 0) s.coi = 1 + (int)c.in.pick((unsigned)s.nch);
+    }
+    if (!(no & kNoMask) && c.in.pick(4) == 0) s.mask = 1 + (int)c.in.pick(2);
+    // A bottom-left image counts its mask's rows from one end or the other:
+    // a masked image is top-left.
+    if (!s.mask && c.in.pick(4) == 0) s.origin = VEK_ORIGIN_BL;
+    return s;
+}
+
+// A 1u mask of the image's size, counted from its ROI's origin: mostly set,
+// or a corridor that winds through every row pair, so that a value moving a
+// pixel a pass takes far more passes than the region's sides to cross it.
+static VekImage* agreeMask(Ctx& c, const Shape& s)
+{
+    VekImage* m = (VekImage*)calloc(1, sizeof(VekImage));
+    c.headers.push_back(m);
+    m->nSize = sizeof(VekImage);
+    m->nChannels = 1;
+    m->depth = VEK_DEPTH_1U;
+    memcpy(m->colorModel, "GRAY", 4);
+    memcpy(m->channelSeq, "GRAY", 4);
+    m->align = 4;
+    m->width = s.w;
+    m->height = s.h;
+    m->widthStep = (s.w + 31) / 32 * 4;
+    m->imageSize = m->widthStep * s.h;
+    m->imageData = (char*)c.blocks.get((uint64_t)m->imageSize);
+    memset(m->imageData, 0, (size_t)m->imageSize);
+    uint32_t v = c.in.u32();
+    for (int y = 0; y < s.h; y++)
+        for (int x = 0; x < s.w; x++) {
+            bool on;
+            if (s.mask == 1) {
+                v = v * 1103515245u + 12345u;
+                on = (v >> 28) >= 3;
+            } else {
+                // Odd rows are walls with one gap, at the right end and the
+                // left end in turn.
+                on = y % 2 == 0 || (y % 4 == 1 ? x == s.w - 1 : x == 0);
+            }
+            if (on) m->imageData[y * m->widthStep + x / 8] |= (char)(0x80 >> (x % 8));
+        }
+    c.imgs.push_back({m, nullptr, 0, true, {}});
+    return m;
+}
+
+VekImage* agreeImage(Ctx& c, const Shape& s)
+{
+    VekImage* m = (VekImage*)calloc(1, sizeof(VekImage));
+    c.headers.push_back(m);
+    m->nSize = sizeof(VekImage);
+    m->nChannels = s.nch;
+    m->alphaChannel = s.alpha;
+    m->depth = s.depth;
+    memcpy(m->colorModel, s.nch >= 3 ? "RGB" : "GRAY", s.nch >= 3 ? 4 : 4);
+    memcpy(m->channelSeq, s.nch == 4 ? "BGRA" : s.nch == 3 ? (c.in.pick(2) ? "BGR" : "RGB") : "GRAY", 4);
+    m->dataOrder = s.order;
+    m->origin = s.origin;
+    m->align = s.align;
+    m->width = s.w;
+    m->height = s.h;
+    const int64_t step = (rowBytes(s.w, s.depth, s.nch, s.order) + s.align - 1) / s.align * s.align;
+    m->widthStep = (int)step;
+    m->imageSize = (int)(step * s.h * (s.order == VEK_DATA_ORDER_PLANE ? s.nch : 1));
+    m->imageData = m->imageDataOrigin = (char*)c.blocks.get((uint64_t)m->imageSize);
+    if (s.depth == VEK_DEPTH_32F) {
+        // Values a filter's sums keep finite, now and then any bytes.
+        uint32_t v = c.in.u32();
+        const bool any = c.in.pick(8) == 7;
+        float* f = (float*)m->imageData;
+        for (int k = 0; k < m->imageSize / 4; k++) {
+            v = v * 1103515245u + 12345u;
+            if (any) memcpy(&f[k], &v, 4);
+            else f[k] = (float)((int)(v >> 20) - 2048) / 16;
+        }
+    } else {
+        c.fillBytes(m->imageData, (size_t)m->imageSize);
+    }
+    if (s.roi) {
+        VekROI* r = (VekROI*)calloc(1, sizeof(VekROI));
+        c.rois.push_back(r);
+        *r = VekROI{s.coi, s.rx, s.ry, s.rw, s.rh};
+        m->roi = r;
+    }
+    if (s.mask) m->maskROI = agreeMask(c, s);
+    for (int k = 0; k < 4; k++) {
+        m->BorderMode[k] = (int)c.in.pick(4);   // constant, replicate, reflect, wrap
+        m->BorderConst[k] = (int)c.in.byte();
+    }
+    c.imgs.push_back({m, nullptr, 0, false, {}});
+    return m;
+}
+
+template <class K, class V> K* agreeKernelOf(Ctx& c, int cols, int rows, bool huge)
+{
+    constexpr bool fp = std::is_same<V, float>::value;
+    K* k = (K*)c.blocks.get(sizeof(K));
+    k->nCols = cols;
+    k->nRows = rows;
+    k->anchorX = (int)c.in.pick((unsigned)cols);
+    k->anchorY = (int)c.in.pick((unsigned)rows);
+    k->values = (V*)c.blocks.get((uint64_t)cols * rows * sizeof(V));
+    for (int i = 0; i < cols * rows; i++) {
+        if (fp) k->values[i] = (V)((int)(c.in.byte() % 17) - 8) / 4;
+        else if (huge) k->values[i] = (V)(INT_MAX - (int)c.in.pick(4));
+        else k->values[i] = (V)((int)(c.in.byte() % 9) - 4);
+    }
+    if constexpr (!fp) k->nShiftR = (int)c.in.pick(4);
+    return k;
+}
+
+VekConvKernel* agreeKernel(Ctx& c, int cols, int rows, bool huge)
+{
+    return agreeKernelOf<VekConvKernel, int>(c, cols, rows, huge);
+}
+VekConvKernelFP* agreeKernelFP(Ctx& c, int cols, int rows)
+{
+    return agreeKernelOf<VekConvKernelFP, float>(c, cols, rows, false);
+}
+
+static int kernelSide(Ctx& c)
+{
+    static const int sides[] = {3, 1, 2, 5, 4, 7, 15};
+    return sides[c.in.pick(count(sides))];
+}
+
+// Source and destination of one shape; the relations' flags of the
+// neighbourhood filters.
+static Relate pairOf(Ctx& c, const Shape& s)
+{
+    Relate r;
+    r.im = {agreeImage(c, s), agreeImage(c, s)};
+    r.outs = {1};
+    return r;
+}
+
+void agreeRank(Ctx& c, void (*fn)(const VekImage*, VekImage*, int, int, int, int), bool blur)
+{
+    Shape s = drawShape(c, blur ? kAllDepths : kIntDepths, {1, 3, 4, 2});
+    Relate r = pairOf(c, s);
+    const int w = kernelSide(c), h = kernelSide(c);
+    const int ax = (int)c.in.pick((unsigned)w), ay = (int)c.in.pick((unsigned)h);
+    declineHeavyWindow(c, r.im[1], blur ? boxWork(r.im[0], r.im[1], w, h)
+                                        : rankWork(r.im[0], r.im[1], w, h), 2e8);
+    r.call = [=](VekImage* const* im) { fn(im[0], im[1], w, h, ax, ay); };
+    r.alphaKept = true;
+    r.inPlace = blur;
+    relate(c, r);
+}
+
+void agreeColourMedian(Ctx& c)
+{
+    Shape s = drawShape(c, {VEK_DEPTH_8U, VEK_DEPTH_8S, VEK_DEPTH_16U, VEK_DEPTH_16S, VEK_DEPTH_32F},
+                        {3, 4}, kNoCoi);
+    Relate r = pairOf(c, s);
+    const bool three = c.in.pick(2) == 0;
+    const int w = three ? 3 : kernelSide(c), h = three ? 3 : kernelSide(c);
+    const int ax = (int)c.in.pick((unsigned)w), ay = (int)c.in.pick((unsigned)h);
+    declineHeavyWindow(c, r.im[1], colourMedianWork(r.im[0], r.im[1], w, h), 2e8);
+    r.call = [=](VekImage* const* im) { vekColorMedianFilter(im[0], im[1], w, h, ax, ay); };
+    relate(c, r);
+}
+
+void agreeMorph(Ctx& c, void (*fn)(const VekImage*, VekImage*, int), int kinds, bool composes)
+{
+    Shape s = drawShape(c, {VEK_DEPTH_8U, VEK_DEPTH_1U, VEK_DEPTH_16U}, {1, 3, 4, 2});
+    Relate r = pairOf(c, s);
+    double rw, rh;
+    regionSides(r.im[1], &rw, &rh);
+    const int side = (int)std::max(rw, rh);
+    // Passes around the region's longer side: where a mask makes values
+    // wind, passes past it still change the result.
+    const int n = 1 + (int)c.in.pick((unsigned)std::min(2 * side + 2, 200));
+    const int m = 1 + (int)c.in.pick((unsigned)std::min(2 * side + 2, 200));
+    declineHeavyWindow(c, r.im[1], 9.0 * kinds * 3 * morphPasses(r.im[1], n + m));
+    r.call = [=](VekImage* const* im) { fn(im[0], im[1], n); };
+    if (composes)
+        // n passes then m passes of the result (a whole-image copy of the
+        // source holding it) are n + m passes.
+        r.compose = [=](Ctx& c, const std::vector<VekImage*>& before) {
+            VekImage* d1 = plainCopy(c, before[1]);
+            callTwin("n + m passes", [&] { fn(plainCopy(c, before[0]), d1, n + m); });
+            VekImage* t = plainCopy(c, before[0]);
+            VekImage* d2 = plainCopy(c, before[1]);
+            callTwin("n passes", [&] { fn(plainCopy(c, before[0]), t, n); });
+            callTwin("m passes after n", [&] { fn(t, d2, m); });
+            char what[96];
+            snprintf(what, sizeof what, "%d passes then %d against %d at once", n, m, n + m);
+            sameBytes(what, d1, (const uint8_t*)d2->imageData, (const uint8_t*)d1->imageData);
+        };
+    r.inPlace = false;
+    relate(c, r);
+}
+
+void agreeSeparable(Ctx& c, bool fp)
+{
+    Shape s = drawShape(c, fp ? std::vector<int>{VEK_DEPTH_32F} : kIntDepths, {1, 3, 4, 2});
+    Relate r = pairOf(c, s);
+    const unsigned form = c.in.pick(6);   // 0-2 a row and a column kernel, 3-4 one alone, 5 two 2-D
+    const bool twoD = form == 5 && !fp;
+    const int xc = kernelSide(c), yr = kernelSide(c);
+    const bool huge = twoD && c.in.pick(2);
+    void* x = nullptr;
+    void* y = nullptr;
+    if (form != 4) x = fp ? (void*)agreeKernelFP(c, xc, 1) : (void*)agreeKernel(c, twoD ? 2 : xc, twoD ? 2 : 1, huge);
+    if (form != 3) y = fp ? (void*)agreeKernelFP(c, 1, yr) : (void*)agreeKernel(c, twoD ? 2 : 1, twoD ? 2 : yr, huge);
+    declineHeavyWindow(c, r.im[1], (double)(xc + 1) * (yr + 1));
+    if (fp)
+        r.call = [=](VekImage* const* im) {
+            vekConvolveSep2DFP(im[0], im[1], (VekConvKernelFP*)x, (VekConvKernelFP*)y);
+        };
+    else
+        r.call = [=](VekImage* const* im) {
+            vekConvolveSep2D(im[0], im[1], (VekConvKernel*)x, (VekConvKernel*)y);
+        };
+    r.alphaKept = true;
+    r.inPlace = true;
+    VekImage* out = r.im[1];
+    if (!twoD)
+        // The pair is the 2-D convolution with K(i, j) = x(j) y(i), anchored
+        // at (x's anchorX, y's anchorY), shifted by the sum of the shifts.
+        r.compose = [=](Ctx& c, const std::vector<VekImage*>& before) {
+            auto combine = [&](auto* kx, auto* ky, auto* k) {
+                const int cols = kx ? kx->nCols : 1, rows = ky ? ky->nRows : 1;
+                using V = std::remove_pointer_t<decltype(k->values)>;
+                k->nCols = cols;
+                k->nRows = rows;
+                k->anchorX = kx ? kx->anchorX : 0;
+                k->anchorY = ky ? ky->anchorY : 0;
+                k->values = (V*)c.blocks.get((uint64_t)cols * rows * sizeof(V));
+                for (int i = 0; i < rows; i++)
+                    for (int j = 0; j < cols; j++)
+                        k->values[i * cols + j] = (kx ? kx->values[j] : 1) * (ky ? ky->values[i] : 1);
+            };
+            VekImage* d = plainCopy(c, before[1]);
+            if (fp) {
+                VekConvKernelFP k;
+                combine((VekConvKernelFP*)x, (VekConvKernelFP*)y, &k);
+                VekConvKernelFP* ks[1] = {&k};
+                callTwin("the 2-D convolution with the combined kernel",
+                         [&] { vekConvolve2DFP(plainCopy(c, before[0]), d, ks, 1, VEK_SUM); });
+            } else {
+                VekConvKernel k;
+                combine((VekConvKernel*)x, (VekConvKernel*)y, &k);
+                k.nShiftR = (x ? ((VekConvKernel*)x)->nShiftR : 0) + (y ? ((VekConvKernel*)y)->nShiftR : 0);
+                VekConvKernel* ks[1] = {&k};
+                callTwin("the 2-D convolution with the combined kernel",
+                         [&] { vekConvolve2D(plainCopy(c, before[0]), d, ks, 1, VEK_SUM); });
+            }
+            sameBytes("the separable pair against the 2-D convolution with the combined kernel",
+                      d, (const uint8_t*)out->imageData, (const uint8_t*)d->imageData);
+        };
+    relate(c, r);
+}
+void agreeConvolve2D(Ctx& c, bool fp)
+{
+    Shape s = drawShape(c, fp ? std::vector<int>{VEK_DEPTH_32F} : kIntDepths, {1, 3, 4, 2});
+    Relate r = pairOf(c, s);
+    const int n = 1 + (int)c.in.pick(3), comb = (int)c.in.pick(5);
+    std::vector<void*> ks;
+    double cells = 0;
+    for (int k = 0; k < n; k++) {
+        const int cols = kernelSide(c), rows = kernelSide(c);
+        cells += (double)cols * rows;
+        ks.push_back(fp ? (void*)agreeKernelFP(c, cols, rows) : (void*)agreeKernel(c, cols, rows));
+    }
+    declineHeavyWindow(c, r.im[1], cells);
+    r.call = [=](VekImage* const* im) {
+        std::vector<void*> k = ks;
+        if (fp) vekConvolve2DFP(im[0], im[1], (VekConvKernelFP**)k.data(), n, comb);
+        else vekConvolve2D(im[0], im[1], (VekConvKernel**)k.data(), n, comb);
+    };
+    r.alphaKept = true;
+    r.inPlace = true;
+    relate(c, r);
+}
+
+void agreeUnary(Ctx& c, const std::vector<int>& depths, const Unary& call)
+{
+    Relate r = pairOf(c, drawShape(c, depths, {1, 3, 4, 2}));
+    r.call = [=](VekImage* const* im) { call(im[0], im[1]); };
+    r.alphaKept = true;
+    r.inPlace = true;
+    relate(c, r);
+}
+
+void agreeBinary(Ctx& c, const std::vector<int>& depths, const Binary& call)
+{
+    Shape s = drawShape(c, depths, {1, 3, 4, 2});
+    Relate r;
+    r.im = {agreeImage(c, s), agreeImage(c, s), agreeImage(c, s)};
+    r.outs = {2};
+    r.call = [=](VekImage* const* im) { call(im[0], im[1], im[2]); };
+    r.alphaKept = true;
+    r.inPlace = true;
+    relate(c, r);
+}
+
+void agreeColourModel(Ctx& c, void (*fn)(const VekImage*, VekImage*), const std::vector<int>& depths)
+{
+    Shape s = drawShape(c, depths, {3, 4}, kNoCoi);
+    // Four channels have the alpha channel 4.
+    s.alpha = s.nch == 4 ? 4 : 0;
+    Relate r = pairOf(c, s);
+    r.call = [=](VekImage* const* im) { fn(im[0], im[1]); };
+    relate(c, r);
+}
+
+// A shape of another depth and channel count over the same pixels and ROI.
+static Shape like(const Shape& s, int depth, int nch, int alpha)
+{
+    Shape t = s;
+    t.depth = depth;
+    t.nch = nch;
+    t.alpha = alpha;
+    t.coi = 0;
+    return t;
+}
+
+void agreeCompare(Ctx& c, const std::vector<int>& depths, bool two, const Binary& call)
+{
+    Shape s = drawShape(c, depths, {1, 3, 4, 2});
+    Relate r;
+    r.im = {agreeImage(c, s)};
+    if (two) r.im.push_back(agreeImage(c, s));
+    r.im.push_back(agreeImage(c, like(s, VEK_DEPTH_1U, 1, 0)));
+    r.outs = {(int)r.im.size() - 1};
+    r.call = [=](VekImage* const* im) { call(im[0], two ? im[1] : nullptr, im[two ? 2 : 1]); };
+    relate(c, r);
+}
+
+void agreeScaleFP(Ctx& c)
+{
+    Shape s = drawShape(c, {VEK_DEPTH_8U, VEK_DEPTH_8S, VEK_DEPTH_16U, VEK_DEPTH_16S, VEK_DEPTH_32S},
+                        {1, 3, 4, 2});
+    Shape f = like(s, VEK_DEPTH_32F, s.nch, s.alpha);
+    f.coi = s.coi;
+    const bool toFloat = c.in.pick(2) == 0;
+    Relate r;
+    r.im = {agreeImage(c, toFloat ? s : f), agreeImage(c, toFloat ? f : s)};
+    r.outs = {1};
+    static const float ranges[][2] = {{0, 1}, {-1, 1}, {0, 255}, {-100, 50.5f}, {1e-3f, 2e-3f}};
+    const auto& range = ranges[c.in.pick(count(ranges))];
+    const float lo = range[0], hi = range[1];
+    r.call = [=](VekImage* const* im) { vekScaleFP(im[0], im[1], lo, hi); };
+    relate(c, r);
+}
+
+static float fraction(Ctx& c)
+{
+    static const float f[] = {0.299f, 0.5f, 1, 0, 0.587f, 2, 0.114f};
+    return f[c.in.pick(count(f))];
+}
+
+void agreeGrayToColor(Ctx& c)
+{
+    Shape g = drawShape(c, {VEK_DEPTH_8U, VEK_DEPTH_1U, VEK_DEPTH_16U, VEK_DEPTH_32S}, {1},
+                        kNoCoi | kNoMask);
+    const int nch = c.in.pick(2) ? 3 : 4;
+    Shape d = like(g, g.depth == VEK_DEPTH_1U ? VEK_DEPTH_8U : g.depth, nch, nch == 4 ? 4 : 0);
+    if (c.in.pick(4) == 0) d.order = VEK_DATA_ORDER_PLANE + VEK_DATA_ORDER_PIXEL - g.order;
+    if (c.in.pick(4) == 0) d.mask = 1;
+    Relate r;
+    r.im = {agreeImage(c, g), agreeImage(c, d)};
+    r.outs = {1};
+    const float fr = fraction(c), fg = fraction(c), fb = fraction(c);
+    r.call = [=](VekImage* const* im) { vekGrayToColor(im[0], im[1], fr, fg, fb); };
+    r.alphaKept = true;
+    r.coiKept = false;
+    relate(c, r);
+}
+
+void agreeColorToGray(Ctx& c)
+{
+    const int nch = c.in.pick(2) ? 3 : 4;
+    Shape s = drawShape(c, {VEK_DEPTH_8U, VEK_DEPTH_16U, VEK_DEPTH_32S}, {nch}, kNoCoi | kNoMask);
+    s.alpha = nch == 4 ? 4 : 0;
+    static const int depths[] = {VEK_DEPTH_1U, VEK_DEPTH_8U, VEK_DEPTH_16U, 0};
+    int depth = depths[c.in.pick(count(depths))];
+    Shape d = like(s, depth ? depth : s.depth, 1, 0);
+    if (c.in.pick(4) == 0) d.mask = 1;
+    Relate r;
+    r.im = {agreeImage(c, s), agreeImage(c, d)};
+    r.outs = {1};
+    r.call = [=](VekImage* const* im) { vekColorToGray(im[0], im[1]); };
+    relate(c, r);
+}
+
+void agreeMpyRCPack2D(Ctx& c)
+{
+    Shape s = drawShape(c, {VEK_DEPTH_8S, VEK_DEPTH_16S, VEK_DEPTH_32S, VEK_DEPTH_32F}, {1, 3, 4, 2},
+                        kNoMask);
+    Relate r;
+    r.im = {agreeImage(c, s), agreeImage(c, s), agreeImage(c, s)};
+    r.outs = {2};
+    r.call = [=](VekImage* const* im) { vekMpyRCPack2D(im[0], im[1], im[2]); };
+    r.tiles = false;   // refused, as vek.h says
+    r.alphaKept = true;
+    r.inPlace = true;
+    relate(c, r);
+}
+
+void agreeRemap(Ctx& c)
+{
+    Shape s = drawShape(c, {VEK_DEPTH_8U, VEK_DEPTH_1U, VEK_DEPTH_16U, VEK_DEPTH_32F}, {1, 3, 4, 2});
+    Shape m = like(s, VEK_DEPTH_32F, 1, 0);
+    m.mask = 0;
+    Relate r;
+    r.im = {agreeImage(c, s), agreeImage(c, m), agreeImage(c, m), agreeImage(c, s)};
+    r.outs = {3};
+    // Source coordinates, most inside the source, some a little past it.
+    for (int k = 1; k <= 2; k++) {
+        VekImage* map = r.im[(size_t)k];
+        const float side = k == 1 ? (float)s.w : (float)s.h;
+        uint32_t v = c.in.u32();
+        float* f = (float*)map->imageData;
+        for (int e = 0; e < map->imageSize / 4; e++) {
+            v = v * 1103515245u + 12345u;
+            f[e] = (float)(v >> 8) / (float)(1u << 24) * (side + 2) - 1;
+        }
+    }
+    const int interpolate = (int)c.in.pick(3);
+    r.call = [=](VekImage* const* im) { vekRemap(im[0], im[1], im[2], im[3], interpolate); };
+    r.alphaKept = true;
+    relate(c, r);
+}
+
+void agreeWarpQ(Ctx& c, bool perspective)
+{
+    Shape s = drawShape(c, {VEK_DEPTH_8U, VEK_DEPTH_1U, VEK_DEPTH_16U, VEK_DEPTH_32F}, {1, 3, 4, 2});
+    // A region less than 2 pixels wide or high is refused.
+    s.w = std::max(s.w, 2);
+    s.h = std::max(s.h, 2);
+    if (s.roi) {
+        s.rx = std::min(s.rx, s.w - 2);
+        s.ry = std::min(s.ry, s.h - 2);
+        s.rw = std::max(s.rw, 2);
+        s.rh = std::max(s.rh, 2);
+    }
+    Relate r = pairOf(c, s);
+    const int warpFlag = (int)c.in.pick(2), interpolate = (int)c.in.pick(3);
+    // A convex quadrangle: the region's corners, each moved inwards by less
+    // than a quarter of its sides, clockwise from the top left.
+    const double x0 = s.roi ? s.rx : 0, y0 = s.roi ? s.ry : 0;
+    const double w = s.roi ? s.rw : s.w, h = s.roi ? s.rh : s.h;
+    auto in = [&](double side) { return side * (double)c.in.pick(25) / 100; };
+    double q[4][2] = {{x0 + in(w), y0 + in(h)}, {x0 + w - in(w), y0 + in(h)},
+                      {x0 + w - in(w), y0 + h - in(h)}, {x0 + in(w), y0 + h - in(h)}};
+    std::vector<double> quad(&q[0][0], &q[0][0] + 8);
+    r.call = [=](VekImage* const* im) {
+        if (perspective) vekWarpPerspectiveQ(im[0], im[1], (const double(*)[2])quad.data(), warpFlag, interpolate);
+        else vekWarpBilinearQ(im[0], im[1], (const double(*)[2])quad.data(), warpFlag, interpolate);
+    };
+    r.alphaKept = true;
+    relate(c, r);
+}
+
+void agreeWavelet(Ctx& c, bool decompose)
+{
+    static const int types[][3] = {{VEK_WT_HAAR, 0, 0}, {VEK_WT_DAUBLET, 2, 0}, {VEK_WT_SYMMLET, 2, 0},
+                                   {VEK_WT_COIFLET, 1, 0}, {VEK_WT_BSPLINE, 1, 3},
+                                   {VEK_WT_BSPLINEDUAL, 2, 2}, {VEK_WT_DAUBLET, 4, 0}};
+    const auto& t = types[c.in.pick(count(types))];
+    VekWtKernel* k = (VekWtKernel*)c.blocks.get(sizeof(VekWtKernel));
+    memset(k, 0, sizeof *k);
+    if (vekWtInit(t[0], t[1], t[2], k) != 0 && vekWtInit(VEK_WT_HAAR, 0, 0, k) != 0)
+        fail("vekWtInit refused the Haar wavelet");
+    c.wtOwned.push_back(k);
+    Shape s = drawShape(c, {VEK_DEPTH_8U}, {1}, kNoCoi | kNoMask | kSmall);
+    s.origin = VEK_ORIGIN_TL;
+    const int w = s.roi ? s.rw : s.w, h = s.roi ? s.rh : s.h;
+    Shape b = like(s, VEK_DEPTH_32F, 1, 0);
+    b.roi = false;
+    b.order = VEK_DATA_ORDER_PIXEL;
+    b.w = (w + 1) / 2;
+    b.h = (h + 1) / 2;
+    Relate r;
+    if (decompose) {
+        r.im = {agreeImage(c, s), agreeImage(c, b), agreeImage(c, b), agreeImage(c, b), agreeImage(c, b)};
+        r.outs = {1, 2, 3, 4};
+        r.call = [=](VekImage* const* im) { vekWtDecompose(k, im[0], im[1], im[2], im[3], im[4]); };
+    } else {
+        Shape d = s;
+        d.roi = false;
+        d.w = 2 * b.w;
+        d.h = 2 * b.h;
+        r.im = {agreeImage(c, b), agreeImage(c, b), agreeImage(c, b), agreeImage(c, b), agreeImage(c, d)};
+        r.outs = {4};
+        r.call = [=](VekImage* const* im) { vekWtReconstruct(k, im[0], im[1], im[2], im[3], im[4]); };
+    }
+    // Tiled images are refused (as images of another kind).
+    r.tiles = false;
+    relate(c, r);
 }
 
 } // namespace vekapi

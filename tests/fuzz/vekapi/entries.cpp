@@ -263,6 +263,10 @@ template <class Init, class T> void noiseInit(Ctx& c, Init init, T a, T b)
 
 } // namespace
 
+// The agreeing forms: arguments that meet every condition vek.h states for
+// the entry, and the relations the oracle checks on its results
+// (builders.h, oracle.h). A row's name is the entry's with ".agree".
+#define AGREE(fn, ...) {#fn ".agree", [](Ctx& c) { __VA_ARGS__; }}
 const Entry kEntries[] = {
     // Image headers and data.
     E(vekCreateImageHeader, {
@@ -557,6 +561,65 @@ const Entry kEntries[] = {
         auto a = c.image(); auto x = c.image(); auto y = c.image(); auto d = c.image(); auto s = c.image();
         c.status((c.begin(), vekWtReconstruct)(c.in.pick(16) == 15 ? nullptr : k, a, x, y, d, s));
     }),
+    // The agreeing forms.
+    AGREE(vekMaxFilter, agreeRank(c, vekMaxFilter, false)),
+    AGREE(vekMinFilter, agreeRank(c, vekMinFilter, false)),
+    AGREE(vekMedianFilter, agreeRank(c, vekMedianFilter, false)),
+    AGREE(vekBlur, agreeRank(c, vekBlur, true)),
+    AGREE(vekColorMedianFilter, agreeColourMedian(c)),
+    AGREE(vekErode, agreeMorph(c, vekErode, 1, true)),
+    AGREE(vekDilate, agreeMorph(c, vekDilate, 1, true)),
+    AGREE(vekOpen, agreeMorph(c, vekOpen, 2, false)),
+    AGREE(vekClose, agreeMorph(c, vekClose, 2, false)),
+    AGREE(vekConvolveSep2D, agreeSeparable(c, false)),
+    AGREE(vekConvolveSep2DFP, agreeSeparable(c, true)),
+    AGREE(vekConvolve2D, agreeConvolve2D(c, false)),
+    AGREE(vekConvolve2DFP, agreeConvolve2D(c, true)),
+    AGREE(vekCopy, agreeUnary(c, kAllDepths, vekCopy)),
+    AGREE(vekAddS, { int v = c.i(); agreeUnary(c, kIntDepths, [v](const VekImage* s, VekImage* d) { vekAddS(s, d, v); }); }),
+    AGREE(vekMultiplyS, { int v = c.i(); agreeUnary(c, kIntDepths, [v](const VekImage* s, VekImage* d) { vekMultiplyS(s, d, v); }); }),
+    AGREE(vekAddSFP, { float v = c.f(); agreeUnary(c, {VEK_DEPTH_32F}, [v](const VekImage* s, VekImage* d) { vekAddSFP(s, d, v); }); }),
+    AGREE(vekAbs, agreeUnary(c, {VEK_DEPTH_8S, VEK_DEPTH_16S, VEK_DEPTH_32S, VEK_DEPTH_32F}, vekAbs)),
+    AGREE(vekSquare, agreeUnary(c, kAllDepths, vekSquare)),
+    AGREE(vekNot, agreeUnary(c, kIntDepths, vekNot)),
+    AGREE(vekRShiftS, { unsigned v = c.in.pick(40); agreeUnary(c, kIntDepths, [v](const VekImage* s, VekImage* d) { vekRShiftS(s, d, v); }); }),
+    AGREE(vekAdd, agreeBinary(c, kAllDepths, vekAdd)),
+    AGREE(vekSubtract, agreeBinary(c, kAllDepths, vekSubtract)),
+    AGREE(vekMultiply, agreeBinary(c, kAllDepths, vekMultiply)),
+    AGREE(vekXor, agreeBinary(c, kIntDepths, vekXor)),
+    AGREE(vekRGB2HSV, agreeColourModel(c, vekRGB2HSV, {VEK_DEPTH_8U, VEK_DEPTH_16U, VEK_DEPTH_32S})),
+    AGREE(vekHSV2RGB, agreeColourModel(c, vekHSV2RGB, {VEK_DEPTH_8U, VEK_DEPTH_16U, VEK_DEPTH_32S})),
+    AGREE(vekRGB2HLS, agreeColourModel(c, vekRGB2HLS, {VEK_DEPTH_8U, VEK_DEPTH_16U, VEK_DEPTH_32S})),
+    AGREE(vekHLS2RGB, agreeColourModel(c, vekHLS2RGB, {VEK_DEPTH_8U, VEK_DEPTH_16U, VEK_DEPTH_32S})),
+    AGREE(vekRGB2XYZ, agreeColourModel(c, vekRGB2XYZ, {VEK_DEPTH_8U, VEK_DEPTH_16U, VEK_DEPTH_32S, VEK_DEPTH_32F})),
+    AGREE(vekXYZ2RGB, agreeColourModel(c, vekXYZ2RGB, {VEK_DEPTH_8U, VEK_DEPTH_16U, VEK_DEPTH_32S, VEK_DEPTH_32F})),
+    AGREE(vekRGB2YUV, agreeColourModel(c, vekRGB2YUV, {VEK_DEPTH_8U, VEK_DEPTH_16U, VEK_DEPTH_32S, VEK_DEPTH_32F})),
+    AGREE(vekYUV2RGB, agreeColourModel(c, vekYUV2RGB, {VEK_DEPTH_8U, VEK_DEPTH_16U, VEK_DEPTH_32S, VEK_DEPTH_32F})),
+    AGREE(vekRGB2YCrCb, agreeColourModel(c, vekRGB2YCrCb, {VEK_DEPTH_8U, VEK_DEPTH_16U, VEK_DEPTH_32S, VEK_DEPTH_32F})),
+    AGREE(vekYCrCb2RGB, agreeColourModel(c, vekYCrCb2RGB, {VEK_DEPTH_8U, VEK_DEPTH_16U, VEK_DEPTH_32S, VEK_DEPTH_32F})),
+    AGREE(vekRGB2LUV, agreeColourModel(c, vekRGB2LUV, {VEK_DEPTH_32F})),
+    AGREE(vekLUV2RGB, agreeColourModel(c, vekLUV2RGB, {VEK_DEPTH_32F})),
+    AGREE(vekYCC2RGB, agreeColourModel(c, vekYCC2RGB, {VEK_DEPTH_8U})),
+    AGREE(vekGreater, agreeCompare(c, kAllDepths, true, vekGreater)),
+    AGREE(vekLess, agreeCompare(c, kAllDepths, true, vekLess)),
+    AGREE(vekEqual, agreeCompare(c, kAllDepths, true, vekEqual)),
+    AGREE(vekEqualFPEps, { float e = c.f(); agreeCompare(c, {VEK_DEPTH_32F}, true, [e](const VekImage* a, const VekImage* b, VekImage* d) { vekEqualFPEps(a, b, d, e); }); }),
+    AGREE(vekGreaterS, { int v = c.i(); agreeCompare(c, kIntDepths, false, [v](const VekImage* a, const VekImage*, VekImage* d) { vekGreaterS(a, v, d); }); }),
+    AGREE(vekLessS, { int v = c.i(); agreeCompare(c, kIntDepths, false, [v](const VekImage* a, const VekImage*, VekImage* d) { vekLessS(a, v, d); }); }),
+    AGREE(vekEqualS, { int v = c.i(); agreeCompare(c, kIntDepths, false, [v](const VekImage* a, const VekImage*, VekImage* d) { vekEqualS(a, v, d); }); }),
+    AGREE(vekGreaterSFP, { float v = c.f(); agreeCompare(c, {VEK_DEPTH_32F}, false, [v](const VekImage* a, const VekImage*, VekImage* d) { vekGreaterSFP(a, v, d); }); }),
+    AGREE(vekLessSFP, { float v = c.f(); agreeCompare(c, {VEK_DEPTH_32F}, false, [v](const VekImage* a, const VekImage*, VekImage* d) { vekLessSFP(a, v, d); }); }),
+    AGREE(vekEqualSFP, { float v = c.f(); agreeCompare(c, {VEK_DEPTH_32F}, false, [v](const VekImage* a, const VekImage*, VekImage* d) { vekEqualSFP(a, v, d); }); }),
+    AGREE(vekEqualSFPEps, { float v = c.f(), e = c.f(); agreeCompare(c, {VEK_DEPTH_32F}, false, [v, e](const VekImage* a, const VekImage*, VekImage* d) { vekEqualSFPEps(a, v, d, e); }); }),
+    AGREE(vekScaleFP, agreeScaleFP(c)),
+    AGREE(vekGrayToColor, agreeGrayToColor(c)),
+    AGREE(vekColorToGray, agreeColorToGray(c)),
+    AGREE(vekMpyRCPack2D, agreeMpyRCPack2D(c)),
+    AGREE(vekRemap, agreeRemap(c)),
+    AGREE(vekWarpPerspectiveQ, agreeWarpQ(c, true)),
+    AGREE(vekWarpBilinearQ, agreeWarpQ(c, false)),
+    AGREE(vekWtDecompose, agreeWavelet(c, true)),
+    AGREE(vekWtReconstruct, agreeWavelet(c, false)),
 };
 
 // VEK_API functions the table leaves out, and why (vekapi_table.cmake reads

@@ -16,7 +16,14 @@
 #include <string.h>
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
+#include <thread>
+
+#include "builders.h"
+
+// The switch between the SSE2 baseline and the wide kernels (vek/src/core/cpu.h).
+extern "C" void vekInternalDisableIsa(const char* names);
 
 namespace vekapi {
 
@@ -177,6 +184,302 @@ bool afterCall(Ctx& c, bool jumped, bool crossed, bool wholeImage)
         for (auto& i : c.imgs) checkGuard(i);
     if (jumped) afterJump();
     return refused;
+}
+
+// ---- Relations over agreeing arguments ---------------------------------------
+
+size_t pixelBytes(const VekImage* m)
+{
+    return (size_t)m->widthStep * (size_t)m->height *
+           (m->dataOrder == VEK_DATA_ORDER_PLANE ? (size_t)m->nChannels : 1);
+}
+
+VekImage* plainCopy(Ctx& c, const VekImage* m, const uint8_t* bytes)
+{
+    VekImage* t = (VekImage*)malloc(sizeof(VekImage));
+    c.headers.push_back(t);
+    *t = *m;
+    if (m->roi) {
+        VekROI* r = (VekROI*)malloc(sizeof(VekROI));
+        c.rois.push_back(r);
+        *r = *m->roi;
+        t->roi = r;
+    }
+    const size_t n = pixelBytes(m);
+    t->imageData = t->imageDataOrigin = (char*)c.blocks.get(n);
+    memcpy(t->imageData, bytes ? (const void*)bytes : (const void*)m->imageData, n);
+    t->imageSize = (int)n;
+    return t;
+}
+
+// Where byte k of an image's pixels lies: its pixel and channel.
+static void placeOf(const VekImage* m, size_t k, int* x, int* y, int* ch)
+{
+    const int bpe = std::max(1, (m->depth & 0xFF) / 8);
+    const int64_t row = (int64_t)(k / (size_t)m->widthStep), col = (int64_t)(k % (size_t)m->widthStep);
+    if (m->dataOrder == VEK_DATA_ORDER_PLANE) {
+        *ch = (int)(row / m->height);
+        *y = (int)(row % m->height);
+        *x = (int)(col / bpe);
+    } else {
+        *y = (int)row;
+        *x = (int)(col / bpe / m->nChannels);
+        *ch = (int)(col / bpe % m->nChannels);
+    }
+}
+
+void sameBytes(const char* relation, const VekImage* m, const uint8_t* a, const uint8_t* b)
+{
+    const size_t n = pixelBytes(m);
+    if (memcmp(a, b, n) == 0) return;
+    const bool fp = m->depth == VEK_DEPTH_32F;
+    for (size_t k = 0; k < n; k++) {
+        if (a[k] == b[k]) continue;
+        if (fp) {
+            const size_t at = k / 4 * 4;
+            float u, v;
+            memcpy(&u, a + at, 4);
+            memcpy(&v, b + at, 4);
+            const double bound = kFloatBound * std::max({1.0, std::fabs((double)u), std::fabs((double)v)});
+            if ((std::isnan(u) && std::isnan(v)) || std::fabs((double)u - v) <= bound ||
+                (std::isinf(u) && u == v)) {
+                k = at + 3;
+                continue;
+            }
+        }
+        int x, y, ch;
+        placeOf(m, k, &x, &y, &ch);
+        fail("%s: pixel (%d,%d) channel %d differs (byte %zu: %u against %u) in a %d x %d image "
+             "(depth %d, %d channels, alpha %d, order %d, ROI %s%d,%d %dx%d coi %d, mask %s)",
+             relation, x, y, ch, k, a[k], b[k], m->width, m->height, m->depth, m->nChannels,
+             m->alphaChannel, m->dataOrder, m->roi ? "" : "none ", m->roi ? m->roi->xOffset : 0,
+             m->roi ? m->roi->yOffset : 0, m->roi ? m->roi->width : 0, m->roi ? m->roi->height : 0,
+             m->roi ? m->roi->coi : 0, m->maskROI ? "yes" : "no");
+    }
+}
+
+// The handler's record of the main call, kept over the relations' calls.
+struct Saved {
+    int status, calls, last;
+    char context[200];
+};
+
+void callTwin(const char* relation, const std::function<void()>& call)
+{
+    gCalls = 0;
+    gTileBytes = 0;
+    gTileCount = 0;
+    vekSetErrStatus(0);
+    call();
+    const int st = vekGetErrStatus();
+    if (st < 0 || gCalls > 0)
+        fail("%s was refused (%d: %s), the call itself was not", relation, st ? st : gLastStatus,
+             gLastContext);
+}
+
+// Whether the destination's mask selects pixel (x, y) of its ROI, counted
+// from the ROI's origin (agreeing masks have no ROI of their own).
+static bool selected(const VekImage* m, int x, int y)
+{
+    const VekImage* k = m->maskROI;
+    if (!k) return true;
+    const int rx = m->roi ? m->roi->xOffset : 0, ry = m->roi ? m->roi->yOffset : 0;
+    const int mx = x - rx, my = y - ry;
+    if (mx < 0 || my < 0 || mx >= k->width || my >= k->height) return false;
+    return (k->imageData[(int64_t)my * k->widthStep + mx / 8] >> (7 - mx % 8)) & 1;
+}
+
+// Inside the destination's ROI, what the call may not write keeps its
+// value: the channels other than the channel of interest, the alpha
+// channel, the pixels its mask leaves out.
+static void checkKept(const char* what, const Relate& r, const VekImage* m, const uint8_t* before,
+                      const uint8_t* now)
+{
+    const int bits = m->depth & 0xFF;
+    if (bits < 8) return;
+    const int coi = m->roi ? m->roi->coi : 0;
+    const size_t n = pixelBytes(m);
+    for (size_t k = 0; k < n; k++) {
+        if (before[k] == now[k]) continue;
+        int x, y, ch;
+        placeOf(m, k, &x, &y, &ch);
+        if (x >= m->width) continue;   // row padding: the guard's
+        const char* why = nullptr;
+        if (r.coiKept && coi > 0 && ch != coi - 1) why = "a channel other than the channel of interest";
+        else if (r.alphaKept && coi == 0 && m->alphaChannel > 0 && ch == m->alphaChannel - 1)
+            why = "the alpha channel";
+        else if (r.maskKept && !selected(m, x, y)) why = "a pixel its mask leaves out";
+        if (why)
+            fail("%s: wrote %s, pixel (%d,%d) channel %d (%d x %d image, depth %d, %d channels, "
+                 "alpha %d, coi %d)", what, why, x, y, ch, m->width, m->height, m->depth,
+                 m->nChannels, m->alphaChannel, coi);
+    }
+}
+
+// The images of a relation's call: copies of the images before the main
+// call, with make's for each.
+template <class Make>
+static std::vector<VekImage*> twins(const Relate& r, const std::vector<std::vector<uint8_t>>& before,
+                                    Make make)
+{
+    std::vector<VekImage*> t;
+    for (size_t i = 0; i < r.im.size(); i++) {
+        size_t first = i;
+        for (size_t j = 0; j < i; j++)
+            if (r.im[j] == r.im[i]) first = j;
+        t.push_back(first < i ? t[first] : make(r.im[i], before[i].data()));
+    }
+    return t;
+}
+
+void relate(Ctx& c, Relate& r)
+{
+    // The pixels before the call, for the relations' copies.
+    std::vector<std::vector<uint8_t>> before;
+    for (VekImage* m : r.im) {
+        const uint8_t* p = (const uint8_t*)m->imageData;
+        before.emplace_back(p, p + pixelBytes(m));
+    }
+    c.handler = kCounting;
+    c.begin();
+    r.call(r.im.data());
+    Saved main;
+    main.status = vekGetErrStatus();
+    main.calls = gCalls;
+    main.last = gLastStatus;
+    memcpy(main.context, gLastContext, sizeof main.context);
+    if (main.status < 0 || main.calls > 0) {
+        if (r.mustGo)
+            fail("refused (%d: %s) though its arguments meet every condition vek.h states",
+                 main.status ? main.status : main.last, main.context);
+        return;
+    }
+    auto isOut = [&](size_t i) {
+        for (int o : r.outs)
+            if (r.im[(size_t)o] == r.im[i]) return true;
+        return false;
+    };
+    for (size_t i = 0; i < r.im.size(); i++) {
+        if (isOut(i)) {
+            checkKept("the call", r, r.im[i], before[i].data(), (const uint8_t*)r.im[i]->imageData);
+        } else if (memcmp(before[i].data(), r.im[i]->imageData, before[i].size()) != 0) {
+            fail("the call changed its const source (argument %zu)", i + 1);
+        }
+    }
+    std::vector<VekImage*> before_;
+    for (size_t i = 0; i < r.im.size(); i++) before_.push_back(plainCopy(c, r.im[i], before[i].data()));
+    auto plain = [&](const VekImage* m, const uint8_t* b) { return plainCopy(c, m, b); };
+    auto compareOuts = [&](const char* what, const std::vector<VekImage*>& t) {
+        for (int o : r.outs)
+            sameBytes(what, r.im[(size_t)o], (const uint8_t*)r.im[(size_t)o]->imageData,
+                      (const uint8_t*)t[(size_t)o]->imageData);
+    };
+
+    // The SSE2 baseline against the wide kernels.
+    {
+        std::vector<VekImage*> t = twins(r, before, plain);
+        vekInternalDisableIsa("ALL");
+        callTwin("the call on the SSE2 baseline", [&] { r.call(t.data()); });
+        vekInternalDisableIsa("");
+        compareOuts("the SSE2 baseline against the wide kernels", t);
+    }
+
+    // Tiled operands against their plain copies: the same bytes.
+    bool byteDepths = r.tiles;
+    int64_t bytes = 0;
+    for (VekImage* m : r.im) {
+        if ((m->depth & 0xFF) < 8) byteDepths = false;
+        bytes += (int64_t)pixelBytes(m);
+    }
+    // Tile sides are multiples of 8 (the header checks).
+    static const int sides[] = {8, 16, 24, 64, 32, 40};
+    int tw = sides[c.in.pick(count(sides))], th = sides[c.in.pick(count(sides))];
+    // The tiles every image takes, within the budget that serves them data.
+    auto tileCost = [&](int64_t* count) {
+        int64_t b = 0;
+        *count = 0;
+        for (VekImage* m : r.im) {
+            const int64_t n = ((int64_t)m->width + tw - 1) / tw * (((int64_t)m->height + th - 1) / th);
+            const int64_t step = (rowBytes(tw, m->depth, m->nChannels, m->dataOrder) + m->align - 1) /
+                                 m->align * m->align;
+            b += n * step * th * (m->dataOrder == VEK_DATA_ORDER_PLANE ? m->nChannels : 1);
+            *count += n;
+        }
+        return b;
+    };
+    int64_t tiles = 0;
+    if (tileCost(&tiles) > kTileBudgetBytes / 2 || tiles > kTileBudgetCount / 2) {
+        tw = std::max(tw, 256);
+        th = std::max(th, 128);
+    }
+    if (byteDepths && tileCost(&tiles) <= kTileBudgetBytes / 2 && tiles <= kTileBudgetCount / 2) {
+        // Every image tiled, or one of them.
+        const unsigned which = c.in.pick((unsigned)r.im.size() + 1);
+        size_t k = 0;
+        std::vector<VekImage*> t = twins(r, before, [&](const VekImage* m, const uint8_t* b) {
+            const bool tile = which == r.im.size() || which == k++;
+            return tile ? tiledCopy(c, m, b, tw, th) : plainCopy(c, m, b);
+        });
+        callTwin("the call on tiled images", [&] { r.call(t.data()); });
+        for (size_t i = 0; i < t.size(); i++) {
+            if (!t[i]->tileInfo) continue;
+            if (isOut(i)) {
+                std::vector<uint8_t> now = flatten(t[i]);
+                char what[64];
+                snprintf(what, sizeof what, "tiles of %d x %d against a plain image", tw, th);
+                sameBytes(what, r.im[i], (const uint8_t*)r.im[i]->imageData, now.data());
+                checkKept("the call on tiled images", r, r.im[i], before[i].data(), now.data());
+            } else if (tileChanged(t[i])) {
+                fail("the call on tiled images changed a tile of its const source (argument %zu)", i + 1);
+            }
+        }
+        for (int o : r.outs)
+            if (!t[(size_t)o]->tileInfo)
+                sameBytes("a plain destination of tiled sources", r.im[(size_t)o],
+                          (const uint8_t*)r.im[(size_t)o]->imageData,
+                          (const uint8_t*)t[(size_t)o]->imageData);
+        dropBackings();
+    }
+
+    // In place against into a separate destination.
+    if (r.inPlace) {
+        const int o = r.outs[0];
+        std::vector<VekImage*> a = twins(r, before, plain);
+        a[(size_t)o] = plainCopy(c, r.im[0], before[0].data());
+        callTwin("the call into a separate destination", [&] { r.call(a.data()); });
+        std::vector<VekImage*> b = twins(r, before, plain);
+        b[(size_t)o] = b[0];
+        callTwin("the call in place", [&] { r.call(b.data()); });
+        sameBytes("in place against into a separate destination", r.im[0],
+                  (const uint8_t*)a[(size_t)o]->imageData, (const uint8_t*)b[0]->imageData);
+    }
+
+    // Two threads at once, each with its own status: one call goes through
+    // as the call did, the other, without a destination, is refused.
+    // (Not while seeds are made: a candidate that runs past its time is
+    // jumped out of, which would leave the threads running.)
+    if (!gMaking) {
+        std::vector<VekImage*> a = twins(r, before, plain);
+        std::vector<VekImage*> b = twins(r, before, plain);
+        b[(size_t)r.outs[0]] = nullptr;
+        int stA = 1, stB = 1;
+        const int calls0 = gCalls;
+        std::thread ta([&] { vekSetErrStatus(0); r.call(a.data()); stA = vekGetErrStatus(); });
+        std::thread tb([&] { vekSetErrStatus(0); r.call(b.data()); stB = vekGetErrStatus(); });
+        ta.join();
+        tb.join();
+        if (stA != 0) fail("the thread whose call goes through read status %d", stA);
+        if (stB >= 0) fail("the thread whose call has no destination read status %d", stB);
+        gCalls = calls0;
+        compareOuts("a call made while another thread's was refused", a);
+    }
+
+    if (r.compose) r.compose(c, before_);
+
+    vekSetErrStatus(main.status);
+    gCalls = main.calls;
+    gLastStatus = main.last;
+    memcpy(gLastContext, main.context, sizeof gLastContext);
 }
 
 } // namespace vekapi
