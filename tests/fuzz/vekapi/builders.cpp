@@ -4,7 +4,11 @@
 // memory only when small) or tiled (a callback that serves bounds-checked
 // tiles, gives no data, is NULL, or throws on a read or on a release), ROIs
 // and channels of interest at both ends and past them, masks; DIB blocks;
-// kernels, taps, wavelet kernels, look-up tables, coefficients.
+// kernels, taps, wavelet kernels, look-up tables, coefficients. And the
+// agreeing forms' arguments (builders.h): valid images of the depths and
+// channel counts a call pairs, ROIs inside them, channels of interest,
+// alpha channels, masks mostly set or winding, rows past 2^20 pixels, valid
+// kernels, anchors, flags and quadrangles.
 #include "builders.h"
 
 #include <stdio.h>
@@ -701,11 +705,12 @@ Shape drawShape(Ctx& c, const std::vector<int>& depths, const std::vector<int>& 
     static const int sides[] = {8, 1, 2, 3, 5, 7, 9, 16, 17, 31, 33, 64, 13};
     s.w = sides[c.in.pick(count(sides))];
     s.h = sides[c.in.pick(count(sides))];
-    // Rows long enough to be cut into pieces: past 2^20 pixels.
+    // Rows long enough for a neighbourhood function to cut them into
+    // pieces: past 2^20 pixels.
     const int bytesPerPixel = std::max(1, (s.depth & 0xFF) / 8) * s.nch;
-    if (!(no & kSmall) && c.in.pick(12) == 11 && bytesPerPixel <= 4) {
-        s.w = c.in.pick(2) ? 1031 : 4099;
-        s.h = s.w == 1031 ? 1021 : 257;
+    if (!(no & kSmall) && c.in.pick(10) == 9 && bytesPerPixel <= 4) {
+        s.w = (1 << 20) + 1 + (int)c.in.pick(64);
+        s.h = 1 + (int)c.in.pick(3);
     }
     if (!(no & kNoRoi) && c.in.pick(2)) {
         s.roi = true;

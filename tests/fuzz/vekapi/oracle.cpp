@@ -10,6 +10,25 @@
 //  - a call that goes through leaves a plain image's bytes outside its ROI
 //    and in its row padding as they were;
 //  - after a handler that jumps away (longjmp), a valid call still works.
+// On the agreeing forms' arguments (builders.h), relations that need no
+// second implementation (relate()):
+//  - a call whose arguments meet every condition vek.h states is not refused;
+//  - inside the destination's ROI, the channels other than its channel of
+//    interest, its alpha channel (where the entry leaves it) and the pixels
+//    its mask clears keep their values, and a const source keeps all;
+//  - the SSE2 baseline and the wide kernels give the same bytes (32f: within
+//    kFloatBound), switched by vekInternalDisableIsa (vek/src/core/cpu.h), a
+//    test's hook libvek exports outside vek.h;
+//  - tiled operands (tiles of 8 to 64 pixels, served from the plain
+//    pixels) and their plain copies give the same bytes, and the same kept
+//    bytes;
+//  - in place and into a separate destination give the same bytes, where
+//    vek.h allows in place;
+//  - two threads at once, one call going through and one refused, each
+//    read their own status, and the first gives the call's bytes;
+//  - the entry's own composition: n then m passes of erosion or dilation
+//    are n + m; a row and a column kernel are the 2-D convolution with
+//    their product.
 #include "oracle.h"
 
 #include <stdio.h>
@@ -409,8 +428,8 @@ void relate(Ctx& c, Relate& r)
     };
     int64_t tiles = 0;
     if (tileCost(&tiles) > kTileBudgetBytes / 2 || tiles > kTileBudgetCount / 2) {
-        tw = std::max(tw, 256);
-        th = std::max(th, 128);
+        tw = std::max(tw, 4096);
+        th = std::max(th, 64);
     }
     if (byteDepths && tileCost(&tiles) <= kTileBudgetBytes / 2 && tiles <= kTileBudgetCount / 2) {
         // Every image tiled, or one of them.
