@@ -55,19 +55,12 @@ target_link_libraries(vekapi_fuzz_loop PRIVATE ${vekapi_lib})
 # fault is fixed and its reproducer moves into vekapi-corpus/.
 set(VEKAPI_FUZZ_AVOID_CI ""
     CACHE STRING "Entry points vekapi_fuzz_short leaves out")
-add_test(NAME vekapi_fuzz_short
-         COMMAND ${VEKTEST_ENV_PROGRAM} VEKAPI_FUZZ_AVOID=${VEKAPI_FUZZ_AVOID_CI}
-                 ASAN_OPTIONS=${vekapi_asan}
-                 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
-                 $<TARGET_FILE:vekapi_fuzz_loop> -runs=${VEKAPI_FUZZ_RUNS} -seed=1
-                 -timeout=60 ${vekapi_corpus})
-set_tests_properties(vekapi_fuzz_short PROPERTIES TIMEOUT 600 LABELS fuzz
-                     WORKING_DIRECTORY ${VEKTEST_RUN_DIR})
-# The reach of the corpus: replayed, it prints for each entry point its
-# inputs, and how many went through (passed the entry's checks and
-# completed), were refused, or were declined; it fails when an entry has no
-# input that goes through, and when an entry of VEKAPI_FUZZ_UNREACHED does
-# (its name is then to come off the list).
+# vekapi_fuzz_short first replays the corpus, and prints for each entry
+# point its inputs and how many went through (passed the entry's checks and
+# completed), were refused, or were declined (the reach); it fails when an
+# entry has no input that goes through, and when an entry of
+# VEKAPI_FUZZ_UNREACHED does (its name is then to come off the list). One
+# replay serves both: CI's fuzz slices keep within a minute.
 # VEKAPI_FUZZ_UNREACHED: the entry points no input of the corpus gets past
 # their checks yet, as the builders make their arguments: 1u and colour
 # twists of the right kinds (vekBitonalToGray, vekApplyColorTwist,
@@ -80,12 +73,14 @@ set(VEKAPI_FUZZ_UNREACHED
     vekColorTwistFP vekWarpBilinear vekWarpBilinearQ vekWarpPerspectiveQ vekEqualFPEps
     vekGreaterSFP vekLessSFP vekEqualSFP vekEqualSFPEps vekWtDecompose vekWtReconstruct)
 string(REPLACE ";" "," vekapi_unreached "${VEKAPI_FUZZ_UNREACHED}")
-add_test(NAME vekapi_fuzz_reach
-         COMMAND $<TARGET_FILE:vekapi_fuzz_loop> -reach -allow=${vekapi_unreached} -timeout=60
-                 ${vekapi_corpus})
-set_tests_properties(vekapi_fuzz_reach PROPERTIES TIMEOUT 600 LABELS fuzz
-                     WORKING_DIRECTORY ${VEKTEST_RUN_DIR}
-                     ENVIRONMENT "ASAN_OPTIONS=${vekapi_asan};UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1")
+add_test(NAME vekapi_fuzz_short
+         COMMAND ${VEKTEST_ENV_PROGRAM} VEKAPI_FUZZ_AVOID=${VEKAPI_FUZZ_AVOID_CI}
+                 ASAN_OPTIONS=${vekapi_asan}
+                 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+                 $<TARGET_FILE:vekapi_fuzz_loop> -runs=${VEKAPI_FUZZ_RUNS} -seed=1
+                 -timeout=60 -reach -allow=${vekapi_unreached} ${vekapi_corpus})
+set_tests_properties(vekapi_fuzz_short PROPERTIES TIMEOUT 600 LABELS fuzz
+                     WORKING_DIRECTORY ${VEKTEST_RUN_DIR})
 # A seed's file name carries its entry point, KIND-ENTRY[-...]: its bytes name
 # that entry by its key, exactly (not the next key up, as a mutated input may).
 add_test(NAME vekapi_fuzz_seed_names

@@ -562,8 +562,9 @@ int checkNames(const std::vector<std::string>& files)
 
 // The replay's table: for each entry its inputs, and how many went
 // through, were refused, were declined. Returns the count of entries with
-// no input that went through, those named in allow aside; an entry named
-// there that is reached counts too (its name is to come off the list).
+// no input that went through, those named in allow or left out by
+// VEKAPI_FUZZ_AVOID aside; an entry named in allow that is reached counts
+// too (its name is to come off the list).
 int reachTable(const std::vector<std::array<int, 3>>& counts, const std::set<std::string>& allow)
 {
     printf("%-32s %7s %7s %7s %8s\n", "entry", "inputs", "through", "refused", "declined");
@@ -573,7 +574,8 @@ int reachTable(const std::vector<std::array<int, 3>>& counts, const std::set<std
         printf("%-32s %7d %7d %7d %8d\n", kEntries[e].name, n[0] + n[1] + n[2], n[kThrough],
                n[kRefused], n[kDeclined]);
         const bool allowed = allow.count(kEntries[e].name) != 0;
-        if (n[kThrough] == 0 && !allowed) none.push_back(kEntries[e].name);
+        if (n[kThrough] == 0 && !allowed && !avoided(kEntries[e].name))
+            none.push_back(kEntries[e].name);
         if (n[kThrough] > 0 && allowed) stale.push_back(kEntries[e].name);
     }
     for (auto& n : none) printf("vekapi_fuzz: no input of %s goes through\n", n.c_str());
