@@ -62,16 +62,14 @@ set(VEKAPI_FUZZ_AVOID_CI ""
 # VEKAPI_FUZZ_UNREACHED does (its name is then to come off the list). One
 # replay serves both: CI's fuzz slices keep within a minute.
 # VEKAPI_FUZZ_UNREACHED: the entry points no input of the corpus gets past
-# their checks yet, as the builders make their arguments: 1u and colour
-# twists of the right kinds (vekBitonalToGray, vekApplyColorTwist,
-# vekColorTwistFP), 32f comparisons into an 8u mask, wavelet kernels with
-# their subbands' sides, the FP multi-kernel convolution's kernels, the
-# scale's and reduce's ranges, the bilinear and quadrilateral warps'
-# coefficients. Empty it as the builders reach them.
+# their checks yet: each has a handful of seeds, all refused (a colour twist
+# of the right scale, a warp flag with a convex quadrangle, a set wavelet
+# kernel with its subbands' sides are what the seed maker's draws missed).
+# An allow-list to empty as the builders and the seeds reach them, not to
+# add to.
 set(VEKAPI_FUZZ_UNREACHED
-    vekBitonalToGray vekScaleFP vekReduceBits vekConvolve2DFP vekApplyColorTwist
-    vekColorTwistFP vekWarpBilinear vekWarpBilinearQ vekWarpPerspectiveQ vekEqualFPEps
-    vekGreaterSFP vekLessSFP vekEqualSFP vekEqualSFPEps vekWtDecompose vekWtReconstruct)
+    vekApplyColorTwist vekColorTwistFP vekWarpBilinear vekWarpBilinearQ vekWarpPerspectiveQ
+    vekWtDecompose vekWtReconstruct)
 string(REPLACE ";" "," vekapi_unreached "${VEKAPI_FUZZ_UNREACHED}")
 add_test(NAME vekapi_fuzz_short
          COMMAND ${VEKTEST_ENV_PROGRAM} VEKAPI_FUZZ_AVOID=${VEKAPI_FUZZ_AVOID_CI}
