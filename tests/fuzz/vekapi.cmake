@@ -62,14 +62,10 @@ set(VEKAPI_FUZZ_AVOID_CI ""
 # VEKAPI_FUZZ_UNREACHED does (its name is then to come off the list). One
 # replay serves both: CI's fuzz slices keep within a minute.
 # VEKAPI_FUZZ_UNREACHED: the entry points no input of the corpus gets past
-# their checks yet: each has a handful of seeds, all refused (a colour twist
-# of the right scale, a warp flag with a convex quadrangle, a set wavelet
-# kernel with its subbands' sides are what the seed maker's draws missed).
-# An allow-list to empty as the builders and the seeds reach them, not to
-# add to.
-set(VEKAPI_FUZZ_UNREACHED
-    vekApplyColorTwist vekColorTwistFP vekWarpBilinear vekWarpBilinearQ vekWarpPerspectiveQ
-    vekWtDecompose vekWtReconstruct)
+# their checks yet, to be reached by the builders or by seeds: an
+# allow-list to empty, not to add to. Empty now; it stays for an entry point
+# added to the table before its valid seeds are.
+set(VEKAPI_FUZZ_UNREACHED "")
 string(REPLACE ";" "," vekapi_unreached "${VEKAPI_FUZZ_UNREACHED}")
 add_test(NAME vekapi_fuzz_short
          COMMAND ${VEKTEST_ENV_PROGRAM} VEKAPI_FUZZ_AVOID=${VEKAPI_FUZZ_AVOID_CI}
