@@ -121,6 +121,7 @@ int64_t gTileBytes = 0;
 int gTileCount = 0;
 std::set<std::string> gAvoid;
 unsigned gTimeout = 0;
+bool gEntryWhole = false;
 
 // A tile callback's kind, or a served one where VEKAPI_FUZZ_AVOID names it.
 int unlessAvoided(int kind)
@@ -172,20 +173,11 @@ void setUp()
     vekRedirectError(fuzzHandler);
 }
 
-// The entries that may write a plain image outside its ROI: those that take
-// the whole image whatever its ROI.
-const std::set<std::string> kWholeWriters = {
-    "vekConvert", "vekConvertFromDIB", "vekConvertFromDIBSep", "vekRealFft2D", "vekCcsFft2D",
-    "vekDCT2D", "vekMpyRCPack2D", "vekReduceBits",
-    // a pixel of the whole image: the ROI plays no part
-    "vekPutPixel"};
-
 } // namespace
 
 void Ctx::begin()
 {
-    for (auto& i : imgs)
-        if (i.store && tooManyTiles(i.img)) skip = true;
+    if (!dry) declineHeavyWork(*this);
     if (skip || dry) throw Declined();
     began = true;
     beforeCall(*this);
@@ -211,6 +203,7 @@ int runOne(Ctx& c, int forceIndex = -1)
     }
     const Entry& e = kEntries[index];
     gEntryName = e.name;
+    gEntryWhole = e.whole;
     gLastEntry = (int)index;
     gLastOutcome = kDeclined;
     if (c.dry) {
@@ -245,7 +238,7 @@ int runOne(Ctx& c, int forceIndex = -1)
     if (gTimeout) alarm(0);
     gHandler = kSilent;
     if (c.skip || !c.began) return -1;
-    const bool refused = afterCall(c, jumped, crossed, kWholeWriters.count(gEntryName) != 0);
+    const bool refused = afterCall(c, jumped, crossed, e.whole);
     gLastOutcome = refused ? kRefused : kThrough;
     gJumped = jumped;
     return (int)index;
@@ -569,8 +562,9 @@ int checkNames(const std::vector<std::string>& files)
 
 // The replay's table: for each entry its inputs, and how many went
 // through, were refused, were declined. Returns the count of entries with
-// no input that went through, those named in allow aside; an entry named
-// there that is reached counts too (its name is to come off the list).
+// no input that went through, those named in allow or left out by
+// VEKAPI_FUZZ_AVOID aside; an entry named in allow that is reached counts
+// too (its name is to come off the list).
 int reachTable(const std::vector<std::array<int, 3>>& counts, const std::set<std::string>& allow)
 {
     printf("%-32s %7s %7s %7s %8s\n", "entry", "inputs", "through", "refused", "declined");
@@ -580,7 +574,8 @@ int reachTable(const std::vector<std::array<int, 3>>& counts, const std::set<std
         printf("%-32s %7d %7d %7d %8d\n", kEntries[e].name, n[0] + n[1] + n[2], n[kThrough],
                n[kRefused], n[kDeclined]);
         const bool allowed = allow.count(kEntries[e].name) != 0;
-        if (n[kThrough] == 0 && !allowed) none.push_back(kEntries[e].name);
+        if (n[kThrough] == 0 && !allowed && !avoided(kEntries[e].name))
+            none.push_back(kEntries[e].name);
         if (n[kThrough] > 0 && allowed) stale.push_back(kEntries[e].name);
     }
     for (auto& n : none) printf("vekapi_fuzz: no input of %s goes through\n", n.c_str());

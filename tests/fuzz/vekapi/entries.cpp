@@ -28,9 +28,9 @@ namespace {
 #define SDI(fn) E(fn, { auto s = c.image(); auto d = c.image(); (c.begin(), fn)(s, d, c.i()); })
 // Morphology: its passes of a 3 x 3 window, one kind after another (at
 // most as many of one kind as the region's longer side: more change nothing).
-#define MORPH(fn, kinds) \
+#define MORPH(fn) \
     E(fn, { auto s = c.image(); auto d = c.image(); int n = c.i(); \
-            declineHeavyWindow(c, d, 9.0 * (kinds) * morphPasses(d, n)); (c.begin(), fn)(s, d, n); })
+            c.work.dst = d; c.work.passes = n; (c.begin(), fn)(s, d, n); })
 #define SDF(fn) E(fn, { auto s = c.image(); auto d = c.image(); (c.begin(), fn)(s, d, c.f()); })
 #define ABD(fn) E(fn, { auto a = c.image(); auto b = c.image(); auto d = c.image(); (c.begin(), fn)(a, b, d); })
 #define ABDS(fn) \
@@ -39,10 +39,11 @@ namespace {
     E(fn, { auto s = c.image(); int v = c.i(); auto d = c.image(); c.status((c.begin(), fn)(s, v, d)); })
 #define SFD(fn) \
     E(fn, { auto s = c.image(); float v = c.f(); auto d = c.image(); c.status((c.begin(), fn)(s, v, d)); })
-#define RANK(fn, work) \
+#define RANK(fn) \
     E(fn, { auto s = c.image(); auto d = c.image(); int w = c.side(), h = c.side(); \
             int ax = anchorOf(c, w), ay = anchorOf(c, h); \
-            declineHeavyWindow(c, d, work(s, d, w, h), 2e8); (c.begin(), fn)(s, d, w, h, ax, ay); })
+            c.work.src = s; c.work.dst = d; c.work.cols = w; c.work.rows = h; \
+            (c.begin(), fn)(s, d, w, h, ax, ay); })
 #define RESAMPLE(fn) \
     E(fn, { auto s = c.image(); auto d = c.image(); int a = c.i(), b = c.i(), e = c.i(), \
             g = c.i(); (c.begin(), fn)(s, d, a, b, e, g, (int)c.in.pick(5)); })
@@ -211,16 +212,19 @@ void convolve2D(Ctx& c, bool fp)
     if (n == 4) n = c.i();
     int comb = (int)c.in.pick(6);
     if (comb == 5) comb = c.i();
+    c.work.dst = d;
     if (fp) {
         VekConvKernelFP* ks[3];
         for (auto& k : ks) k = kernelFP(c);
         bool none = c.in.pick(16) == 15;
+        c.work.cells = none ? 0 : kernelsCells(ks, n);
         c.begin();
         vekConvolve2DFP(s, d, none ? nullptr : ks, n, comb);
     } else {
         VekConvKernel* ks[3];
         for (auto& k : ks) k = kernel(c);
         bool none = c.in.pick(16) == 15;
+        c.work.cells = none ? 0 : kernelsCells(ks, n);
         c.begin();
         vekConvolve2D(s, d, none ? nullptr : ks, n, comb);
     }
@@ -339,7 +343,7 @@ const Entry kEntries[] = {
     }),
     ABD(vekMultiplyScale), SDI(vekMultiplySScale),
     // Conversions.
-    SD(vekConvert),
+    wholeImage(SD(vekConvert)),
     E(vekBitonalToGray, { auto s = c.image(); auto d = c.image(); (c.begin(), vekBitonalToGray)(s, d, c.i(), c.i()); }),
     SD(vekScale),
     E(vekScaleFP, { auto s = c.image(); auto d = c.image(); (c.begin(), vekScaleFP)(s, d, c.f(), c.f()); }),
@@ -356,11 +360,11 @@ const Entry kEntries[] = {
         if (m) c.out(m, sizeof *m, "the header");
         (c.begin(), vekSetBorderMode)(m, c.i(), c.i(), c.i());
     }),
-    E(vekCloneImage, {
+    wholeImage(E(vekCloneImage, {
         auto s = c.image();
         VekImage* m = (c.begin(), vekCloneImage)(s);
         if (m) vekDeallocate(m, VEK_IMAGE_ALL);
-    }),
+    })),
     // Colour models.
     SD(vekRGB2HSV), SD(vekHSV2RGB), SD(vekRGB2HLS), SD(vekHLS2RGB), SD(vekRGB2XYZ), SD(vekXYZ2RGB),
     SD(vekRGB2YUV), SD(vekYUV2RGB), SD(vekRGB2YCrCb), SD(vekYCrCb2RGB), SD(vekRGB2LUV),
@@ -368,15 +372,15 @@ const Entry kEntries[] = {
     E(vekGrayToColor, { auto s = c.image(); auto d = c.image(); (c.begin(), vekGrayToColor)(s, d, c.f(), c.f(), c.f()); }),
     // DIBs.
     E(vekTranslateDIB, translateDib(c)),
-    E(vekConvertFromDIB, fromDib(c, false)),
-    E(vekConvertFromDIBSep, fromDib(c, true)),
-    E(vekConvertToDIB, toDib(c, false)),
-    E(vekConvertToDIBSep, toDib(c, true)),
-    E(vekReduceBits, {
+    wholeImage(E(vekConvertFromDIB, fromDib(c, false))),
+    wholeImage(E(vekConvertFromDIBSep, fromDib(c, true))),
+    wholeImage(E(vekConvertToDIB, toDib(c, false))),
+    wholeImage(E(vekConvertToDIBSep, toDib(c, true))),
+    wholeImage(E(vekReduceBits, {
         auto s = c.image(); auto d = c.image();
         int noise = c.i(), dither = c.i(), levels = c.i();
         (c.begin(), vekReduceBits)(s, d, noise, dither, levels);
-    }),
+    })),
     // Norms, moments, correlation.
     E(vekNorm, { auto a = c.image(); auto b = c.image(); (c.begin(), vekNorm)(a, b, c.i()); }),
     E(vekMoments, {
@@ -390,7 +394,11 @@ const Entry kEntries[] = {
     MOMENTSTATE(vekGetCentralMoment), MOMENTSTATE(vekGetNormalizedCentralMoment),
     MOMENT(vekSpatialMoment), MOMENT(vekNormalizedSpatialMoment), MOMENT(vekCentralMoment),
     MOMENT(vekNormalizedCentralMoment),
-    E(vekNormCrossCorr, { auto t = c.image(); auto s = c.image(); auto d = c.image(); declineHeavyWindow(c, d, directCorrelationCells(t, s)); (c.begin(), vekNormCrossCorr)(t, s, d); }),
+    E(vekNormCrossCorr, {
+        auto t = c.image(); auto s = c.image(); auto d = c.image();
+        c.work.tmpl = t; c.work.src = s; c.work.dst = d;
+        (c.begin(), vekNormCrossCorr)(t, s, d);
+    }),
     E(vekMinMaxFP, {
         auto m = c.image();
         float* mm = (float*)c.blocks.get(8);
@@ -398,9 +406,9 @@ const Entry kEntries[] = {
         c.out(mm, 8, "the extremes");
         c.status((c.begin(), vekMinMaxFP)(m, mm, mm + 1));
     }),
-    ABD(vekMpyRCPack2D),
-    E(vekRealFft2D, { auto s = c.image(); auto d = c.image(); (c.begin(), vekRealFft2D)(s, d, c.in.pick(4) ? (int)c.in.byte() : c.i()); }),
-    E(vekCcsFft2D, { auto s = c.image(); auto d = c.image(); (c.begin(), vekCcsFft2D)(s, d, c.in.pick(4) ? (int)c.in.byte() : c.i()); }),
+    wholeImage(ABD(vekMpyRCPack2D)),
+    wholeImage(E(vekRealFft2D, { auto s = c.image(); auto d = c.image(); (c.begin(), vekRealFft2D)(s, d, c.in.pick(4) ? (int)c.in.byte() : c.i()); })),
+    wholeImage(E(vekCcsFft2D, { auto s = c.image(); auto d = c.image(); (c.begin(), vekCcsFft2D)(s, d, c.in.pick(4) ? (int)c.in.byte() : c.i()); })),
     // Pixels.
     E(vekGetPixel, {
         auto m = c.image();
@@ -410,13 +418,14 @@ const Entry kEntries[] = {
         c.out(p, 16, "the pixel");
         (c.begin(), vekGetPixel)(m, x, y, c.in.pick(16) == 15 ? nullptr : p);
     }),
-    E(vekPutPixel, {
+    // A pixel of the whole image: the ROI plays no part.
+    wholeImage(E(vekPutPixel, {
         auto m = c.image();
         int x = c.i(), y = c.i();
         char* p = (char*)c.blocks.get(16);
         c.fillBytes(p, 16);
         (c.begin(), vekPutPixel)(m, x, y, c.in.pick(16) == 15 ? nullptr : p);
-    }),
+    })),
     // User processes.
     E(vekUserProcess, { auto s = c.image(); auto d = c.image(); (c.begin(), vekUserProcess)(s, d, c.in.pick(8) ? userInt : nullptr); }),
     E(vekUserProcessFP, { auto s = c.image(); auto d = c.image(); (c.begin(), vekUserProcessFP)(s, d, c.in.pick(8) ? userFloat : nullptr); }),
@@ -460,11 +469,19 @@ const Entry kEntries[] = {
         (c.begin(), vekGetConvKernelFP)(k, o, o + 1, o + 2, o + 3, (float**)(o + 4));
     }),
     // Filters.
-    RANK(vekBlur, boxWork),
-    E(vekConvolveSep2D, { auto s = c.image(); auto d = c.image(); auto x = kernel(c); auto y = kernel(c); declineHeavyWindow(c, d, separableCells(x, y)); (c.begin(), vekConvolveSep2D)(s, d, x, y); }),
+    RANK(vekBlur),
+    E(vekConvolveSep2D, {
+        auto s = c.image(); auto d = c.image(); auto x = kernel(c); auto y = kernel(c);
+        c.work.dst = d; c.work.cells = separableCells(x, y);
+        (c.begin(), vekConvolveSep2D)(s, d, x, y);
+    }),
     E(vekConvolve2D, convolve2D(c, false)),
     E(vekConvolve2DFP, convolve2D(c, true)),
-    E(vekConvolveSep2DFP, { auto s = c.image(); auto d = c.image(); auto x = kernelFP(c); auto y = kernelFP(c); declineHeavyWindow(c, d, separableCells(x, y)); (c.begin(), vekConvolveSep2DFP)(s, d, x, y); }),
+    E(vekConvolveSep2DFP, {
+        auto s = c.image(); auto d = c.image(); auto x = kernelFP(c); auto y = kernelFP(c);
+        c.work.dst = d; c.work.cells = separableCells(x, y);
+        (c.begin(), vekConvolveSep2DFP)(s, d, x, y);
+    }),
     E(vekFixedFilter, { auto s = c.image(); auto d = c.image(); c.status((c.begin(), vekFixedFilter)(s, d, c.in.pick(4) ? (int)c.in.pick(12) : c.i())); }),
     // Colour twists.
     E(vekCreateColorTwist, {
@@ -519,9 +536,9 @@ const Entry kEntries[] = {
     E(vekWarpBilinearQ, { auto s = c.image(); auto d = c.image(); double m[4][2]; coeffs(c, m); int f = c.small(); (c.begin(), vekWarpBilinearQ)(s, d, m, f, c.small()); }),
     E(vekWarpPerspectiveQ, { auto s = c.image(); auto d = c.image(); double m[4][2]; coeffs(c, m); int f = c.small(); (c.begin(), vekWarpPerspectiveQ)(s, d, m, f, c.small()); }),
     // Rank filters, morphology, threshold.
-    RANK(vekMaxFilter, rankWork), RANK(vekMinFilter, rankWork), RANK(vekMedianFilter, rankWork),
-    MORPH(vekErode, 1), MORPH(vekDilate, 1), MORPH(vekOpen, 2), MORPH(vekClose, 2),
-    RANK(vekColorMedianFilter, colourMedianWork),
+    RANK(vekMaxFilter), RANK(vekMinFilter), RANK(vekMedianFilter),
+    MORPH(vekErode), MORPH(vekDilate), MORPH(vekOpen), MORPH(vekClose),
+    RANK(vekColorMedianFilter),
     SDI(vekThreshold),
     // Histograms.
     E(vekComputeHisto, { auto s = c.image(); auto l = luts(c, s); (c.begin(), vekComputeHisto)(s, l); }),
@@ -539,7 +556,7 @@ const Entry kEntries[] = {
         auto s = c.image(); auto x = c.image(); auto y = c.image(); auto d = c.image();
         (c.begin(), vekRemap)(s, x, y, d, (int)c.in.pick(5));
     }),
-    E(vekDCT2D, { auto s = c.image(); auto d = c.image(); (c.begin(), vekDCT2D)(s, d, c.in.pick(4) ? (int)c.in.byte() : c.i()); }),
+    wholeImage(E(vekDCT2D, { auto s = c.image(); auto d = c.image(); (c.begin(), vekDCT2D)(s, d, c.in.pick(4) ? (int)c.in.byte() : c.i()); })),
     // Comparisons.
     ABDS(vekGreater), ABDS(vekLess), ABDS(vekEqual),
     E(vekEqualFPEps, { auto a = c.image(); auto b = c.image(); auto d = c.image(); c.status((c.begin(), vekEqualFPEps)(a, b, d, c.f())); }),

@@ -8,7 +8,18 @@ namespace vekapi {
 struct Entry {
     const char* name;
     void (*run)(Ctx&);
+    // The call takes the whole image whatever its ROI: it may write a plain
+    // image's bytes outside the ROI, and its walk crosses all of a tiled
+    // image's tiles.
+    bool whole = false;
 };
+
+// A row of the table whose call takes the whole image.
+inline Entry wholeImage(Entry e)
+{
+    e.whole = true;
+    return e;
+}
 
 extern const Entry kEntries[];
 extern const unsigned kEntryCount;

@@ -161,6 +161,9 @@ inline bool avoided(const char* what) { return gAvoid.count(what) != 0; }
 // A tile callback's kind, or a served one where VEKAPI_FUZZ_AVOID names it.
 int unlessAvoided(int kind);
 
+// The entry being run takes the whole image whatever its ROI (Entry::whole).
+extern bool gEntryWhole;
+
 // Seconds a call may run (the standalone loop's -timeout; 0: no limit).
 extern unsigned gTimeout;
 
@@ -181,6 +184,17 @@ struct Out {
     const char* what;
 };
 
+// What the work models read of a call's arguments (work.cpp), noted by its
+// entry as it builds them; a model reads only what its entries note.
+struct Work {
+    const VekImage* src = nullptr;
+    const VekImage* dst = nullptr;
+    const VekImage* tmpl = nullptr;     // a correlation's template
+    int cols = 0, rows = 0;             // a window's sides
+    int passes = 0;                     // morphology's iterations
+    double cells = 0;                   // the kernels' cells for each result
+};
+
 struct Ctx {
     Reader in;
     Blocks blocks;
@@ -191,6 +205,7 @@ struct Ctx {
     std::vector<VekTileInfo*> tileInfos;
     std::vector<VekWtKernel*> wtOwned;   // filled by the library, freed after the call
     std::vector<Out> outs;
+    Work work;
     bool hasRet = false;
     int ret = 0;
     bool skip = false;                   // the harness declined the input

@@ -1,22 +1,17 @@
 // Models of a valid call's work (work.cpp).
 #pragma once
 
+#include <algorithm>
+
 #include "fuzz.h"
 
 namespace vekapi {
 
-// The sides of d's region: the image's, cut to its ROI's.
-void regionSides(const VekImage* d, double* w, double* h);
-// Declines (c.skip) a call whose window cells times d's elements pass limit.
-void declineHeavyWindow(Ctx& c, const VekImage* d, double cells, double limit = 1e9);
-// Work for each destination element of the windows' filters.
-double rankWork(const VekImage* s, const VekImage* d, int w, int h);
-double boxWork(const VekImage* s, const VekImage* d, int w, int h);
-double colourMedianWork(const VekImage* s, const VekImage* d, int w, int h);
-// The template's cells the 8- and 16-bit cross-correlation sums directly.
-double directCorrelationCells(const VekImage* t, const VekImage* s);
-// The 3 x 3 passes of one kind a morphology call makes over d.
-double morphPasses(const VekImage* d, int n);
+// Declines (c.skip) a call of the entry named gEntryName whose valid work,
+// by its entry's model, runs past the fuzzer's time limit, from what the
+// entry noted in c.work; also one whose walk crosses more tiles than a call
+// walks in time. Called once, right before the call (Ctx::begin).
+void declineHeavyWork(Ctx& c);
 
 // The window of a row kernel and a column kernel together (NULL is 1 x 1).
 template <class K> double separableCells(const K* x, const K* y)
@@ -26,7 +21,17 @@ template <class K> double separableCells(const K* x, const K* y)
     return (cols(x) + cols(y) - 1) * (rows(x) + rows(y) - 1);
 }
 
-// A tiled image whose region crosses more tiles than a call walks in time.
-bool tooManyTiles(const VekImage* m);
+// The cells of the first n of three kernels, each summed over its window
+// for every result (a NULL kernel, or n outside 1 to 3, is refused: 0).
+template <class K> double kernelsCells(K* const (&ks)[3], int n)
+{
+    if (n < 1 || n > 3) return 0;
+    double cells = 0;
+    for (int k = 0; k < n; k++) {
+        if (!ks[k]) return 0;
+        cells += std::max(ks[k]->nCols, 0) * (double)std::max(ks[k]->nRows, 0);
+    }
+    return cells;
+}
 
 } // namespace vekapi
