@@ -705,12 +705,17 @@ Shape drawShape(Ctx& c, const std::vector<int>& depths, const std::vector<int>& 
     static const int sides[] = {8, 1, 2, 3, 5, 7, 9, 16, 17, 31, 33, 64, 13};
     s.w = sides[c.in.pick(count(sides))];
     s.h = sides[c.in.pick(count(sides))];
-    // Rows long enough for a neighbourhood function to cut them into
-    // pieces: past 2^20 pixels.
+    // Long rows: past 2^20 pixels, which a neighbourhood function cuts into
+    // pieces, or past a thousand, which some filters cut into stripes
+    // (narrower tiles cut them otherwise). The far-corner seeds take the
+    // second.
     const int bytesPerPixel = std::max(1, (s.depth & 0xFF) / 8) * s.nch;
-    if (!(no & kSmall) && c.in.pick(10) == 9 && bytesPerPixel <= 4) {
+    const unsigned wide = c.in.pick(10, 8);
+    if (!(no & kSmall) && wide == 9 && bytesPerPixel <= 4) {
         s.w = (1 << 20) + 1 + (int)c.in.pick(64);
         s.h = 1 + (int)c.in.pick(3);
+    } else if (!(no & kSmall) && wide == 8) {
+        s.w = 1025 + (int)c.in.pick(512);
     }
     if (!(no & kNoRoi) && c.in.pick(2)) {
         s.roi = true;
@@ -849,8 +854,16 @@ static int kernelSide(Ctx& c)
     return sides[c.in.pick(count(sides))];
 }
 
-// Source and destination of one shape; the relations' flags of the
-// neighbourhood filters.
+// What the work models read of a window filter's call.
+static void noteWindow(Ctx& c, const Relate& r, int w, int h)
+{
+    c.work.src = r.im[0];
+    c.work.dst = r.im[1];
+    c.work.cols = w;
+    c.work.rows = h;
+}
+
+// Source and destination of one shape.
 static Relate pairOf(Ctx& c, const Shape& s)
 {
     Relate r;
@@ -865,8 +878,7 @@ void agreeRank(Ctx& c, void (*fn)(const VekImage*, VekImage*, int, int, int, int
     Relate r = pairOf(c, s);
     const int w = kernelSide(c), h = kernelSide(c);
     const int ax = (int)c.in.pick((unsigned)w), ay = (int)c.in.pick((unsigned)h);
-    declineHeavyWindow(c, r.im[1], blur ? boxWork(r.im[0], r.im[1], w, h)
-                                        : rankWork(r.im[0], r.im[1], w, h), 2e8);
+    noteWindow(c, r, w, h);
     r.call = [=](VekImage* const* im) { fn(im[0], im[1], w, h, ax, ay); };
     r.alphaKept = true;
     r.inPlace = blur;
@@ -881,7 +893,7 @@ void agreeColourMedian(Ctx& c)
     const bool three = c.in.pick(2) == 0;
     const int w = three ? 3 : kernelSide(c), h = three ? 3 : kernelSide(c);
     const int ax = (int)c.in.pick((unsigned)w), ay = (int)c.in.pick((unsigned)h);
-    declineHeavyWindow(c, r.im[1], colourMedianWork(r.im[0], r.im[1], w, h), 2e8);
+    noteWindow(c, r, w, h);
     r.call = [=](VekImage* const* im) { vekColorMedianFilter(im[0], im[1], w, h, ax, ay); };
     relate(c, r);
 }
@@ -890,14 +902,15 @@ void agreeMorph(Ctx& c, void (*fn)(const VekImage*, VekImage*, int), int kinds, 
 {
     Shape s = drawShape(c, {VEK_DEPTH_8U, VEK_DEPTH_1U, VEK_DEPTH_16U}, {1, 3, 4, 2});
     Relate r = pairOf(c, s);
-    double rw, rh;
-    regionSides(r.im[1], &rw, &rh);
-    const int side = (int)std::max(rw, rh);
+    const int side = std::max(s.roi ? s.rw : s.w, s.roi ? s.rh : s.h);
     // Passes around the region's longer side: where a mask makes values
     // wind, passes past it still change the result.
     const int n = 1 + (int)c.in.pick((unsigned)std::min(2 * side + 2, 200));
     const int m = 1 + (int)c.in.pick((unsigned)std::min(2 * side + 2, 200));
-    declineHeavyWindow(c, r.im[1], 9.0 * kinds * 3 * morphPasses(r.im[1], n + m));
+    // The composition makes n + m passes twice over.
+    c.work.dst = r.im[1];
+    c.work.passes = 2 * (n + m);
+    (void)kinds;
     r.call = [=](VekImage* const* im) { fn(im[0], im[1], n); };
     if (composes)
         // n passes then m passes of the result (a whole-image copy of the
@@ -929,7 +942,8 @@ void agreeSeparable(Ctx& c, bool fp)
     void* y = nullptr;
     if (form != 4) x = fp ? (void*)agreeKernelFP(c, xc, 1) : (void*)agreeKernel(c, twoD ? 2 : xc, twoD ? 2 : 1, huge);
     if (form != 3) y = fp ? (void*)agreeKernelFP(c, 1, yr) : (void*)agreeKernel(c, twoD ? 2 : 1, twoD ? 2 : yr, huge);
-    declineHeavyWindow(c, r.im[1], (double)(xc + 1) * (yr + 1));
+    c.work.dst = r.im[1];
+    c.work.cells = (double)(xc + 1) * (yr + 1);
     if (fp)
         r.call = [=](VekImage* const* im) {
             vekConvolveSep2DFP(im[0], im[1], (VekConvKernelFP*)x, (VekConvKernelFP*)y);
@@ -989,7 +1003,8 @@ void agreeConvolve2D(Ctx& c, bool fp)
         cells += (double)cols * rows;
         ks.push_back(fp ? (void*)agreeKernelFP(c, cols, rows) : (void*)agreeKernel(c, cols, rows));
     }
-    declineHeavyWindow(c, r.im[1], cells);
+    c.work.dst = r.im[1];
+    c.work.cells = cells;
     r.call = [=](VekImage* const* im) {
         std::vector<void*> k = ks;
         if (fp) vekConvolve2DFP(im[0], im[1], (VekConvKernelFP**)k.data(), n, comb);

@@ -6,6 +6,8 @@
 // choice of method the model follows; declineHeavyWork applies it.
 #include "work.h"
 
+#include <string.h>
+
 #include <algorithm>
 #include <map>
 #include <string>
@@ -214,7 +216,9 @@ void declineHeavyWork(Ctx& c)
         for (const WorkModel& w : kWorkModels) m[w.entry] = &w;
         return m;
     }();
-    auto it = models.find(gEntryName);
+    // An agreeing form (NAME.agree) takes its entry's model.
+    const std::string name(gEntryName, strcspn(gEntryName, "."));
+    auto it = models.find(name);
     if (it == models.end()) return;
     const double elements = elementsOf(c.work.dst);
     if (elements > 0 && it->second->work(c.work) * elements > it->second->limit) c.skip = true;
