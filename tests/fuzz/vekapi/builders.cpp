@@ -1142,7 +1142,8 @@ void agreeMpyRCPack2D(Ctx& c)
 
 void agreeRemap(Ctx& c)
 {
-    Shape s = drawShape(c, {VEK_DEPTH_8U, VEK_DEPTH_1U, VEK_DEPTH_16U, VEK_DEPTH_32F}, {1, 3, 4, 2});
+    Shape s = drawShape(c, {VEK_DEPTH_8U, VEK_DEPTH_1U, VEK_DEPTH_16U, VEK_DEPTH_32F}, {1, 3, 4, 2},
+                        kSmall);
     Shape m = like(s, VEK_DEPTH_32F, 1, 0);
     m.mask = 0;
     Relate r;
@@ -1167,7 +1168,10 @@ void agreeRemap(Ctx& c)
 
 void agreeWarpQ(Ctx& c, bool perspective)
 {
-    Shape s = drawShape(c, {VEK_DEPTH_8U, VEK_DEPTH_1U, VEK_DEPTH_16U, VEK_DEPTH_32F}, {1, 3, 4, 2});
+    // Rows past 2^20 pixels: a warp's six calls on them run past the time
+    // limit under the sanitizers.
+    Shape s = drawShape(c, {VEK_DEPTH_8U, VEK_DEPTH_1U, VEK_DEPTH_16U, VEK_DEPTH_32F}, {1, 3, 4, 2},
+                        kSmall);
     // A region less than 2 pixels wide or high is refused.
     s.w = std::max(s.w, 2);
     s.h = std::max(s.h, 2);
