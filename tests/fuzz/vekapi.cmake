@@ -89,7 +89,10 @@ find_program(VEKAPI_CLANGXX NAMES clang++-19)
 if(VEKAPI_CLANGXX)
   set(dir ${CMAKE_CURRENT_BINARY_DIR}/vekapi_fuzz_objs)
   file(MAKE_DIRECTORY ${dir})
-  set(flags -std=c++17 -g -O1 -Wno-psabi -fsanitize=fuzzer-no-link,address,undefined
+  # libvek's own floating-point setting (no fused multiply-adds) as the
+  # project builds it.
+  set(flags -std=c++17 -g -O1 -Wno-psabi -ffp-contract=off
+            -fsanitize=fuzzer-no-link,address,undefined
             -fno-sanitize-recover=undefined -fno-omit-frame-pointer
             -I${CMAKE_SOURCE_DIR}/vek/include -I${CMAKE_SOURCE_DIR}/vek/src)
   file(GLOB_RECURSE vekapi_lib_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/vek/src/*.cpp)
