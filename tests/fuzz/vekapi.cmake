@@ -1,16 +1,18 @@
-# The fuzzer over libvek's C interface (vekapi_fuzz.cpp): one source, two
-# builds.
+# The fuzzer over libvek's C interface (vekapi/: driver.cpp says how its
+# parts divide the work): one source, two builds.
 #  - vekapi_fuzz_loop: the deterministic mutation loop, compiled by the
 #    project's compiler under the sanitizers and linked to the sanitized
 #    libvek CI builds anyway (bin/sanitized/libvek.so), so that CI pays for
 #    one small program only. vekapi_fuzz_short runs the checked-in corpus and
 #    VEKAPI_FUZZ_RUNS inputs mutated from it with a fixed seed.
-#  - vekapi_fuzz (label full, where clang++ is installed): libFuzzer, with
-#    libvek's sources compiled into it by clang++ under the address and
-#    undefined-behaviour sanitizers and the fuzzer's coverage, so that what a
-#    call reaches inside libvek guides the search. Building it compiles
-#    libvek once more (minutes): the ctest vekapi_fuzz_build does it, before
-#    vekapi_fuzz runs for VEKAPI_FUZZ_SECONDS.
+#  - vekapi_fuzz (label full, where clang++-19 is installed): libFuzzer, with
+#    every source of libvek compiled into it by clang++-19 under the address
+#    and undefined-behaviour sanitizers and the fuzzer's coverage, so that
+#    what a call reaches inside libvek guides the search. Building it
+#    compiles libvek once more (minutes): the ctest vekapi_fuzz_build does
+#    it, before vekapi_fuzz runs for VEKAPI_FUZZ_SECONDS. An older clang
+#    takes neither every processor feature libvek's detection asks about nor
+#    libvek's vector shuffles: without clang++-19 there is no such target.
 # vekapi_fuzz_table checks that every VEK_API function of vek.h is in the
 # fuzzer's table of entry points or named there as left out, with a reason.
 set(VEKAPI_FUZZ_SECONDS 600 CACHE STRING "Seconds the ctest vekapi_fuzz runs")
@@ -22,12 +24,15 @@ set(VEKAPI_FUZZ_RUNS 4000 CACHE STRING "New inputs the ctest vekapi_fuzz_short t
 # check, in seconds, rather than gigabytes copied. A call that sizes its block
 # wrongly still writes past what it got, which the sanitizer reports.
 set(vekapi_asan detect_leaks=0:allocator_may_return_null=1:max_allocation_size_mb=2048)
-set(vekapi_src ${CMAKE_CURRENT_LIST_DIR}/vekapi_fuzz.cpp)
+set(vekapi_dir ${CMAKE_CURRENT_LIST_DIR}/vekapi)
+set(vekapi_src ${vekapi_dir}/driver.cpp ${vekapi_dir}/entries.cpp ${vekapi_dir}/builders.cpp
+               ${vekapi_dir}/work.cpp ${vekapi_dir}/oracle.cpp)
+file(GLOB vekapi_harness_headers CONFIGURE_DEPENDS ${vekapi_dir}/*.h)
 set(vekapi_corpus ${CMAKE_CURRENT_LIST_DIR}/vekapi-corpus)
 set(vekapi_header ${CMAKE_SOURCE_DIR}/vek/include/vek.h)
 
 add_test(NAME vekapi_fuzz_table
-         COMMAND ${CMAKE_COMMAND} -DHEADER=${vekapi_header} -DFUZZER=${vekapi_src}
+         COMMAND ${CMAKE_COMMAND} -DHEADER=${vekapi_header} -DFUZZER=${vekapi_dir}/entries.cpp
                  -P ${CMAKE_CURRENT_LIST_DIR}/vekapi_table.cmake)
 set_tests_properties(vekapi_fuzz_table PROPERTIES LABELS fuzz)
 
@@ -48,52 +53,75 @@ target_link_libraries(vekapi_fuzz_loop PRIVATE ${vekapi_lib})
 # VEKAPI_FUZZ_AVOID_CI: the entry points with faults found and not yet
 # fixed (their reproducers in vekapi-findings/); take each out as its
 # fault is fixed and its reproducer moves into vekapi-corpus/.
-set(VEKAPI_FUZZ_AVOID_CI ""
+# Now: morphology's passes capped at the region's longer side under a mask
+# (vekErode, vekDilate), and two 2-D kernels whose sums pass 64 bits refused
+# by vekConvolveSep2D.
+set(VEKAPI_FUZZ_AVOID_CI "vekErode.agree,vekDilate.agree,vekConvolveSep2D.agree"
     CACHE STRING "Entry points vekapi_fuzz_short leaves out")
+# vekapi_fuzz_short first replays the corpus, and prints for each entry
+# point its inputs and how many went through (passed the entry's checks and
+# completed), were refused, or were declined (the reach); it fails when an
+# entry has no input that goes through, and when an entry of
+# VEKAPI_FUZZ_UNREACHED does (its name is then to come off the list). One
+# replay serves both: CI's fuzz slices keep within a minute.
+# VEKAPI_FUZZ_UNREACHED: the entry points no input of the corpus gets past
+# their checks yet, to be reached by the builders or by seeds: an
+# allow-list to empty, not to add to. Empty now; it stays for an entry point
+# added to the table before its valid seeds are.
+set(VEKAPI_FUZZ_UNREACHED "")
+string(REPLACE ";" "," vekapi_unreached "${VEKAPI_FUZZ_UNREACHED}")
 add_test(NAME vekapi_fuzz_short
          COMMAND ${VEKTEST_ENV_PROGRAM} VEKAPI_FUZZ_AVOID=${VEKAPI_FUZZ_AVOID_CI}
                  ASAN_OPTIONS=${vekapi_asan}
                  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
                  $<TARGET_FILE:vekapi_fuzz_loop> -runs=${VEKAPI_FUZZ_RUNS} -seed=1
-                 -timeout=60 ${vekapi_corpus})
+                 -timeout=60 -reach -allow=${vekapi_unreached} ${vekapi_corpus})
 set_tests_properties(vekapi_fuzz_short PROPERTIES TIMEOUT 600 LABELS fuzz
                      WORKING_DIRECTORY ${VEKTEST_RUN_DIR})
+# A seed's file name carries its entry point, KIND-ENTRY[-...]: its bytes name
+# that entry by its key, exactly (not the next key up, as a mutated input may).
+add_test(NAME vekapi_fuzz_seed_names
+         COMMAND $<TARGET_FILE:vekapi_fuzz_loop> -names ${vekapi_corpus})
+set_tests_properties(vekapi_fuzz_seed_names PROPERTIES LABELS fuzz
+                     ENVIRONMENT "ASAN_OPTIONS=${vekapi_asan}")
 
-if(VEKTEST_CLANGXX)
+find_program(VEKAPI_CLANGXX NAMES clang++-19)
+if(VEKAPI_CLANGXX)
   set(dir ${CMAKE_CURRENT_BINARY_DIR}/vekapi_fuzz_objs)
   file(MAKE_DIRECTORY ${dir})
-  set(flags -std=c++17 -g -O1 -Wno-psabi -fsanitize=fuzzer-no-link,address,undefined
+  # libvek's own floating-point setting (no fused multiply-adds) as the
+  # project builds it.
+  set(flags -std=c++17 -g -O1 -Wno-psabi -ffp-contract=off
+            -fsanitize=fuzzer-no-link,address,undefined
             -fno-sanitize-recover=undefined -fno-omit-frame-pointer
             -I${CMAKE_SOURCE_DIR}/vek/include -I${CMAKE_SOURCE_DIR}/vek/src)
   file(GLOB_RECURSE vekapi_lib_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/vek/src/*.cpp)
   file(GLOB_RECURSE vekapi_lib_headers CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/vek/src/*.h)
-  set(vekapi_gcc_only core/cpu.cpp point/colour.cpp transforms/fftcore.cpp)
   set(objs "")
   foreach(src ${vekapi_lib_sources})
     file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR}/vek/src ${src})
     string(REPLACE "/" "_" obj ${rel})
     set(obj ${dir}/${obj}.o)
-    # clang 14 takes neither every processor feature libvek's detection asks
-    # about nor the vector shuffles of the colour models' and the FFT's
-    # kernels: those files compile with the project's compiler,
-    # uninstrumented (no coverage, no sanitizer checks inside them).
-    if(rel IN_LIST vekapi_gcc_only)
-      set(cc ${CMAKE_CXX_COMPILER} -std=c++17 -g -O1 -Wno-psabi
-             -I${CMAKE_SOURCE_DIR}/vek/include -I${CMAKE_SOURCE_DIR}/vek/src)
-    else()
-      set(cc ${VEKTEST_CLANGXX} ${flags})
+    set(extra "")
+    # The FFT's AVX kernels pass 256-bit vectors through helpers that only
+    # GCC inlines without the unit named on them; clang refuses the call
+    # (its calling convention would differ), so this one file takes AVX
+    # throughout, in this build only (its SSE2 path then runs in AVX
+    # encoding: the fuzzer's machines have the unit).
+    if(rel STREQUAL "transforms/fftcore.cpp")
+      set(extra -mavx)
     endif()
     add_custom_command(OUTPUT ${obj}
-                       COMMAND ${cc} -c ${src} -o ${obj}
+                       COMMAND ${VEKAPI_CLANGXX} ${flags} ${extra} -c ${src} -o ${obj}
                        DEPENDS ${src} ${vekapi_lib_headers} ${vekapi_header}
                        VERBATIM)
     list(APPEND objs ${obj})
   endforeach()
   set(bin ${VEKTEST_RUN_DIR}/vekapi_fuzz)
   add_custom_command(OUTPUT ${bin}
-                     COMMAND ${VEKTEST_CLANGXX} ${flags} -fsanitize=fuzzer ${vekapi_src} ${objs}
+                     COMMAND ${VEKAPI_CLANGXX} ${flags} -fsanitize=fuzzer ${vekapi_src} ${objs}
                              -lm -lpthread -o ${bin}
-                     DEPENDS ${vekapi_src} ${objs}
+                     DEPENDS ${vekapi_src} ${vekapi_harness_headers} ${objs}
                      COMMENT "Building libvek's libFuzzer target"
                      VERBATIM)
   # Not built by default: only the full runs use it.

@@ -1,7 +1,8 @@
 # Fails when a VEK_API function of vek.h is neither an entry of the API
-# fuzzer's table, E(name, ...), nor named there as left out, X(name, "why"),
+# fuzzer's table (vekapi/entries.cpp), E(name, ...), nor named there as
+# left out, X(name, "why"),
 # and when the table names a function vek.h does not declare.
-#     cmake -DHEADER=vek.h -DFUZZER=vekapi_fuzz.cpp -P vekapi_table.cmake
+#     cmake -DHEADER=vek.h -DFUZZER=vekapi/entries.cpp -P vekapi_table.cmake
 file(READ ${HEADER} header)
 file(READ ${FUZZER} fuzzer)
 
@@ -25,6 +26,6 @@ list(REMOVE_ITEM missing ${listed})
 set(unknown ${listed})
 list(REMOVE_ITEM unknown ${declared})
 if(missing OR unknown)
-  message(FATAL_ERROR "vekapi_fuzz.cpp's table lacks: ${missing}; names what vek.h does not declare: ${unknown}")
+  message(FATAL_ERROR "vekapi/entries.cpp's table lacks: ${missing}; names what vek.h does not declare: ${unknown}")
 endif()
-message(STATUS "vekapi_fuzz.cpp: all ${nd} VEK_API functions of vek.h are in the table or left out with a reason")
+message(STATUS "vekapi/entries.cpp: all ${nd} VEK_API functions of vek.h are in the table or left out with a reason")

@@ -17,6 +17,7 @@
  */
 #include "core/cpu.h"
 
+#include <atomic>
 #include <cctype>
 #include <cstdlib>
 #include <string>
@@ -70,17 +71,28 @@ const CpuUnits& units()
 
 [[maybe_unused]] const CpuUnits& unitsAtLoad = units();
 
+/* The units vekInternalDisableIsa turns off on top of those chosen at load. */
+std::atomic<unsigned> offNow{0};
+
 } // namespace
 
 bool cpuHas(CpuUnit unit)
 {
+    const unsigned off = offNow.load(std::memory_order_relaxed);
+    const bool avx = units().avx && !(off & kOffAvx);
+    const bool avx2 = avx && units().avx2 && !(off & kOffAvx2);
     switch (unit) {
-    case CpuUnit::Avx: return units().avx;
-    case CpuUnit::Avx2: return units().avx2;
-    case CpuUnit::AvxVnni: return units().vnni;
-    case CpuUnit::Fma: return units().fma;
+    case CpuUnit::Avx: return avx;
+    case CpuUnit::Avx2: return avx2;
+    case CpuUnit::AvxVnni: return avx2 && units().vnni && !(off & kOffVnni);
+    case CpuUnit::Fma: return avx && units().fma && !(off & kOffFma);
     }
     return false;
 }
 
 } // namespace vk
+
+extern "C" __attribute__((visibility("default"))) void vekInternalDisableIsa(const char* names)
+{
+    vk::offNow.store(vk::unitsTurnedOff(names), std::memory_order_relaxed);
+}

@@ -723,7 +723,7 @@ private:
         const bool afresh = !(k.valid && k.x0 == x0 && k.len == len && (k.y0 == y0 || k.y0 + 1 == y0));
         fresh_.assign((size_t)cs, afresh);
         k.valid = false;
-        static const bool avx2 = vk::cpuHas(vk::CpuUnit::Avx2);
+        const bool avx2 = vk::cpuHas(vk::CpuUnit::Avx2);
         if (!afresh && k.y0 + 1 == y0) {
             readRows(k.y0, 1, x0, pixels, c, cs, len, row.data());
             bool stepped = false;
@@ -916,7 +916,7 @@ private:
             if constexpr (sizeof(T) == 1 || std::is_same<T, int16_t>::value)
                 if (step == 1) {
                     if constexpr (std::is_same<T, uint8_t>::value && std::is_same<Acc, int32_t>::value) {
-                        static const bool avx2 = vk::cpuHas(vk::CpuUnit::Avx2);
+                        const bool avx2 = vk::cpuHas(vk::CpuUnit::Avx2);
                         if (avx2 && fin_.divisor > 1 && pow2Shift_ < 0 && floatDivide_)
                             k = finishFloat8u(acc, n, d, (float)fin_.divisor);
                     }

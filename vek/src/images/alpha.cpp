@@ -378,7 +378,7 @@ template <class T, int K> struct OverKernel {
                          const OverRisky& risky)
     {
         static const BytePlaces places;
-        static const bool avx2 = vk::cpuHas(vk::CpuUnit::Avx2);
+        const bool avx2 = vk::cpuHas(vk::CpuUnit::Avx2);
         const __m128i zero = _mm_setzero_si128(), ones = _mm_set1_epi16(1);
         const __m128i max16 = _mm_set1_epi16(255), max8 = _mm_set1_epi8((char)0xFF);
         int t = avx2 ? runBytesAvx2(a, b, d, e, places, risky) : 0;

@@ -405,7 +405,7 @@ struct NarrowBlocks {
     /* Blocks g to g + kGroup - 1, one after the other. */
     void fillGroup(uint64_t g, int16_t* out) const
     {
-        static const bool avx2 = vk::cpuHas(vk::CpuUnit::Avx2);
+        const bool avx2 = vk::cpuHas(vk::CpuUnit::Avx2);
         if (avx2) return fillGroupAvx2(g, out);
         for (int j = 0; j < kGroup; j++) fill(g + j, out + (ptrdiff_t)j * kBlock);
     }
@@ -506,7 +506,7 @@ __attribute__((target("avx2"))) int addWordsAvx2(char* p, const int16_t* noise, 
  * did (all but a few at the end). */
 template <class T> int addNarrow(char* p, const int16_t* noise, int n)
 {
-    static const bool avx2 = vk::cpuHas(vk::CpuUnit::Avx2);
+    const bool avx2 = vk::cpuHas(vk::CpuUnit::Avx2);
     constexpr bool kSigned = std::is_signed<T>::value;
     int t = 0;
     if constexpr (sizeof(T) == 1) {
@@ -671,7 +671,7 @@ struct UniformFloats {
      * many it did. */
     int add(vk::Ptr<float> p, uint64_t k, int n) const
     {
-        static const bool avx2 = vk::cpuHas(vk::CpuUnit::Avx2);
+        const bool avx2 = vk::cpuHas(vk::CpuUnit::Avx2);
         if (avx2) return addAvx2(p, k, n);
         // NOLINTNEXTLINE(bugprone-misplaced-widening-cast): the counters step modulo 2^64
         const __m128i g2 = _mm_set1_epi64x((long long)(2 * kGamma));

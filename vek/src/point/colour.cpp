@@ -972,7 +972,15 @@ VEK_COLOUR_INLINE void colourHueLanes(const vk::Span& s, const Plan& plan, bool 
                  * the bit by a shift of each lane. */
                 const I bits = {0, 1 << (47 - 32) | 1 << (53 - 32), 1 << (64 - 64), 1 << (111 - 96),
                                 1 << (128 - 128) | 1 << (145 - 128), 0, 0, 0};
+#if defined(__clang__)
+                /* clang permutes vectors by constant lanes only: the word
+                 * by selection (the fuzz build's compiler). */
+                const I k = h >> 5;
+                I word = zero;
+                for (int j = 0; j < N; j++) word |= (k == j) & bits[j];
+#else
                 const I word = __builtin_shuffle(bits, h >> 5);
+#endif
                 low = -((word >> (h & 31)) & 1);
             } else {
                 low = (h == 47) | (h == 53) | (h == 64) | (h == 111) | (h == 128) | (h == 145);

@@ -89,11 +89,11 @@ FC_INLINE void fcStoreApart(Cx* first, Cx* second, const FcV4& v)
 
 template <> struct FcLanes<FcV2> {
     static const int kValues = 1;
-    static FC_INLINE FcV2 swap(FcV2 z) { return __builtin_shuffle(z, FcI2{1, 0}); }
-    static FC_INLINE FcV2 rotF(FcV2 z) { return __builtin_shuffle(z, -z, FcI2{1, 2}); }
-    static FC_INLINE FcV2 rotI(FcV2 z) { return __builtin_shuffle(z, -z, FcI2{3, 0}); }
-    static FC_INLINE FcV2 negRe(FcV2 z) { return __builtin_shuffle(z, -z, FcI2{2, 1}); }
-    static FC_INLINE FcV2 negIm(FcV2 z) { return __builtin_shuffle(z, -z, FcI2{0, 3}); }
+    static FC_INLINE FcV2 swap(FcV2 z) { return __builtin_shufflevector(z, z, 1, 0); }
+    static FC_INLINE FcV2 rotF(FcV2 z) { return __builtin_shufflevector(z, -z, 1, 2); }
+    static FC_INLINE FcV2 rotI(FcV2 z) { return __builtin_shufflevector(z, -z, 3, 0); }
+    static FC_INLINE FcV2 negRe(FcV2 z) { return __builtin_shufflevector(z, -z, 2, 1); }
+    static FC_INLINE FcV2 negIm(FcV2 z) { return __builtin_shufflevector(z, -z, 0, 3); }
     static FC_INLINE void splat(Cx w, FcV2& re, FcV2& im)
     {
         re = FcV2{w.re, w.re};
@@ -103,11 +103,11 @@ template <> struct FcLanes<FcV2> {
 
 template <> struct FcLanes<FcV4> {
     static const int kValues = 2;
-    static FC_INLINE FcV4 swap(const FcV4& z) { return __builtin_shuffle(z, FcI4{1, 0, 3, 2}); }
-    static FC_INLINE FcV4 rotF(const FcV4& z) { return __builtin_shuffle(z, -z, FcI4{1, 4, 3, 6}); }
-    static FC_INLINE FcV4 rotI(const FcV4& z) { return __builtin_shuffle(z, -z, FcI4{5, 0, 7, 2}); }
-    static FC_INLINE FcV4 negRe(const FcV4& z) { return __builtin_shuffle(z, -z, FcI4{4, 1, 6, 3}); }
-    static FC_INLINE FcV4 negIm(const FcV4& z) { return __builtin_shuffle(z, -z, FcI4{0, 5, 2, 7}); }
+    static FC_INLINE FcV4 swap(const FcV4& z) { return __builtin_shufflevector(z, z, 1, 0, 3, 2); }
+    static FC_INLINE FcV4 rotF(const FcV4& z) { return __builtin_shufflevector(z, -z, 1, 4, 3, 6); }
+    static FC_INLINE FcV4 rotI(const FcV4& z) { return __builtin_shufflevector(z, -z, 5, 0, 7, 2); }
+    static FC_INLINE FcV4 negRe(const FcV4& z) { return __builtin_shufflevector(z, -z, 4, 1, 6, 3); }
+    static FC_INLINE FcV4 negIm(const FcV4& z) { return __builtin_shufflevector(z, -z, 0, 5, 2, 7); }
     static FC_INLINE void splat(Cx w, FcV4& re, FcV4& im)
     {
         re = FcV4{w.re, w.re, w.re, w.re};
@@ -240,7 +240,7 @@ template <bool Inv> void fcMixed(const Plan& p, Cx* x, Cx* work)
 {
     Cx *a = x, *b = work;
     int s = 1;
-    static const bool avx = cpuHas(CpuUnit::Avx);
+    const bool avx = cpuHas(CpuUnit::Avx);
     for (const Stage& st : p.stages) {
         switch (st.p * 2 + avx) {
         case 4: fcPass<2, Inv>(st, s, a, b); break;

@@ -1,0 +1,700 @@
+// The table of libvek's entry points the fuzzer calls: for each, how its
+// arguments are built from the input and the call made. An entry calls
+// c.begin() right before the library's function (the comma in
+// `(c.begin(), fn)(...)` makes it so after every argument is built), and
+// c.status(r) with a status the function returns.
+//
+// Adding an entry point: a row of kEntries below (or an X line saying why
+// it is left out); vekapi_table.cmake fails while vek.h declares a VEK_API
+// function in neither.
+#include "entries.h"
+
+#include <stddef.h>
+#include <string.h>
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+#include "builders.h"
+#include "work.h"
+
+namespace vekapi {
+namespace {
+
+#define E(fn, ...) {#fn, [](Ctx& c) { __VA_ARGS__; }}
+// The forms that take images only, or images and one scalar.
+#define SD(fn) E(fn, { auto s = c.image(); auto d = c.image(); (c.begin(), fn)(s, d); })
+#define SDI(fn) E(fn, { auto s = c.image(); auto d = c.image(); (c.begin(), fn)(s, d, c.i()); })
+// Morphology: its passes of a 3 x 3 window, one kind after another (at
+// most as many of one kind as the region's longer side: more change nothing).
+#define MORPH(fn) \
+    E(fn, { auto s = c.image(); auto d = c.image(); int n = c.i(); \
+            c.work.dst = d; c.work.passes = n; (c.begin(), fn)(s, d, n); })
+#define SDF(fn) E(fn, { auto s = c.image(); auto d = c.image(); (c.begin(), fn)(s, d, c.f()); })
+#define ABD(fn) E(fn, { auto a = c.image(); auto b = c.image(); auto d = c.image(); (c.begin(), fn)(a, b, d); })
+#define ABDS(fn) \
+    E(fn, { auto a = c.image(); auto b = c.image(); auto d = c.image(); c.status((c.begin(), fn)(a, b, d)); })
+#define SID(fn) \
+    E(fn, { auto s = c.image(); int v = c.i(); auto d = c.image(); c.status((c.begin(), fn)(s, v, d)); })
+#define SFD(fn) \
+    E(fn, { auto s = c.image(); float v = c.f(); auto d = c.image(); c.status((c.begin(), fn)(s, v, d)); })
+#define RANK(fn) \
+    E(fn, { auto s = c.image(); auto d = c.image(); int w = c.side(), h = c.side(); \
+            int ax = anchorOf(c, w), ay = anchorOf(c, h); \
+            c.work.src = s; c.work.dst = d; c.work.cols = w; c.work.rows = h; \
+            (c.begin(), fn)(s, d, w, h, ax, ay); })
+#define RESAMPLE(fn) \
+    E(fn, { auto s = c.image(); auto d = c.image(); int a = c.i(), b = c.i(), e = c.i(), \
+            g = c.i(); (c.begin(), fn)(s, d, a, b, e, g, (int)c.in.pick(5)); })
+#define MOMENT(fn) E(fn, { auto s = c.image(); c.i(); (c.begin(), fn)(s, c.small(), c.small()); })
+#define MOMENTSTATE(fn) \
+    E(fn, { VekMomentState st; for (auto& r : st.m) for (auto& v : r) v = c.d(); \
+            for (auto& r : st.mu) for (auto& v : r) v = c.d(); (c.begin(), fn)(&st, c.small(), c.small()); })
+#define QUAD(fn, R, C) \
+    E(fn, { auto s = c.image(); double m[R][C]; coeffs(c, m); \
+            double* q = (double*)c.blocks.get(8 * sizeof(double)); c.fillBytes(q, 64); \
+            c.out(q, 64, "the quad"); (c.begin(), fn)(s, m, (double(*)[2])q); })
+#define BOUND(fn, R, C) \
+    E(fn, { auto s = c.image(); double m[R][C]; coeffs(c, m); \
+            double* q = (double*)c.blocks.get(4 * sizeof(double)); c.fillBytes(q, 32); \
+            c.out(q, 32, "the bound"); (c.begin(), fn)(s, m, (double(*)[2])q); })
+#define TRANSFORM(fn, R, C) \
+    E(fn, { auto s = c.image(); double q[4][2]; coeffs(c, q); \
+            double* m = (double*)c.blocks.get(R * C * sizeof(double)); \
+            c.fillBytes(m, R * C * 8); c.out(m, R * C * 8, "the coefficients"); \
+            (c.begin(), fn)(s, (double(*)[C])m, q); })
+#define QUADROI(fn, R, C) \
+    E(fn, { auto r = roiArg(c); double m[R][C]; coeffs(c, m); \
+            double* q = (double*)c.blocks.get(8 * sizeof(double)); c.fillBytes(q, 64); \
+            c.out(q, 64, "the quad"); (c.begin(), fn)(r, m, (double(*)[2])q); })
+#define BOUNDROI(fn, R, C) \
+    E(fn, { auto r = roiArg(c); double m[R][C]; coeffs(c, m); \
+            double* q = (double*)c.blocks.get(4 * sizeof(double)); c.fillBytes(q, 32); \
+            c.out(q, 32, "the bound"); (c.begin(), fn)(r, m, (double(*)[2])q); })
+#define TRANSFORMROI(fn, R, C) \
+    E(fn, { auto r = roiArg(c); double q[4][2]; coeffs(c, q); \
+            double* m = (double*)c.blocks.get(R * C * sizeof(double)); \
+            c.fillBytes(m, R * C * 8); c.out(m, R * C * 8, "the coefficients"); \
+            (c.begin(), fn)(r, (double(*)[C])m, q); })
+// No block past 256 MB: the sanitizers' allocators take a second or more to
+// free a larger one.
+#define MALLOC(fn, T) \
+    E(fn, { int n = c.i(); if ((int64_t)n * (int64_t)sizeof(T) > (256ll << 20)) return; T* p = (T*)(c.begin(), fn)(n); \
+            if (p && n > 0) { memset(p, 1, sizeof(T)); ((volatile char*)p)[(size_t)n * sizeof(T) - 1] = 2; } \
+            vekFree(p); })
+
+void wtUser(Ctx& c, int form)
+{
+    VekWtKernel* k = (VekWtKernel*)c.blocks.get(sizeof(VekWtKernel));
+    c.fillBytes(k, sizeof *k);
+    c.out(k, sizeof *k, "the wavelet kernel");
+    int r;
+    if (form == 0) {
+        float* t[4];
+        int lens[4], offs[4];
+        for (int j = 0; j < 4; j++) {
+            lens[j] = kTapLengths[c.in.pick(count(kTapLengths))];
+            t[j] = taps(c, lens[j]);
+            offs[j] = anchorOf(c, lens[j]);
+        }
+        r = (c.begin(), vekWtInitUserTaps)(t, lens, offs, k);
+    } else {
+        VekWtFilter f[4];
+        for (auto& x : f) wtFilter(c, &x);
+        c.begin();
+        r = form == 1 ? vekWtInitUserFilter(&f[0], &f[1], &f[2], &f[3], k)
+                      : vekWtInitUserFilter4(f, k);
+    }
+    c.status(r);
+    if (r == 0) {
+        c.outs.clear();
+        vekWtFree(k);
+    }
+}
+
+void wtInit(Ctx& c)
+{
+    VekWtKernel* k = (VekWtKernel*)c.blocks.get(sizeof(VekWtKernel));
+    c.fillBytes(k, sizeof *k);
+    c.out(k, sizeof *k, "the wavelet kernel");
+    int type = (int)c.in.pick(12) - 1;
+    int p1 = c.in.pick(3) ? (int)c.in.pick(10) : c.i();
+    int p2 = c.in.pick(3) ? (int)c.in.pick(10) : c.i();
+    int r = (c.begin(), vekWtInit)(type, p1, p2, k);
+    c.status(r);
+    if (r == 0) {
+        c.outs.clear();
+        vekWtFree(k);
+    }
+}
+
+void toDib(Ctx& c, bool sep)
+{
+    auto s = c.image();
+    Dib d = dib(c, sep);
+    if (c.skip) return;
+    static const int dithers[] = {VEK_DITHER_NONE, 0, VEK_DITHER_FS, VEK_DITHER_JJH,
+                                  VEK_DITHER_STUCKEY, VEK_DITHER_BAYER, -1, 3};
+    int dither = dithers[c.in.pick(count(dithers))];
+    int pal = (int)(gWantRunLength ? c.in.forced(4, 1 + c.in.gen() % 2) : c.in.pick(4));
+    if (pal == 3) pal = c.i();
+    c.begin();
+    if (sep) vekConvertToDIBSep(s, d.h, d.bits, dither, pal);
+    else vekConvertToDIB(s, d.h, dither, pal);
+}
+
+void fromDib(Ctx& c, bool sep)
+{
+    Dib d = dib(c, sep);
+    if (c.skip) return;
+    auto img = c.image();
+    c.begin();
+    if (sep) vekConvertFromDIBSep(d.h, d.bits, img);
+    else vekConvertFromDIB(d.h, img);
+}
+
+void translateDib(Ctx& c)
+{
+    Dib d = dib(c, false);
+    if (c.skip) return;
+    int clone = 7;
+    int* cp = c.in.pick(16) == 15 ? nullptr : &clone;
+    VekImage* m = (c.begin(), vekTranslateDIB)(d.h, cp);
+    if (m) {
+        if (clone) vekDeallocate(m, VEK_IMAGE_ALL);
+        else vekDeallocate(m, VEK_IMAGE_HEADER | VEK_IMAGE_ROI | VEK_IMAGE_MASK);
+    }
+}
+
+// The library's own header: nothing a dry run looks for.
+void allocate(Ctx& c, bool fp)
+{
+    if (c.dry) return;
+    VekImage* m = libHeader(c);
+    if (!m) return;
+    if (m->imageSize > (64 << 20)) {
+        vekDeallocate(m, VEK_IMAGE_ALL);
+        return;
+    }
+    int fill = (int)c.in.pick(2);
+    c.begin();
+    if (fp) vekAllocateImageFP(m, fill, c.f());
+    else vekAllocateImage(m, fill, c.i());
+    if (m->imageData && m->imageSize > 0)
+        ((volatile char*)m->imageData)[m->imageSize - 1] = 1;
+    vekDeallocate(m, VEK_IMAGE_ALL);
+}
+
+void deallocate(Ctx& c, int form)
+{
+    if (c.dry) return;
+    VekImage* m = libHeader(c);
+    if (!m) return;
+    if (m->imageSize > 0 && m->imageSize <= (1 << 20)) vekAllocateImage(m, 0, 0);
+    int flag = c.in.pick(4) ? VEK_IMAGE_ALL : c.i();
+    c.begin();
+    if (form == 0) vekDeallocate(m, flag);
+    else if (form == 1) vekDeallocateImage(m);
+    else {
+        vekDeallocate(m, VEK_IMAGE_DATA | VEK_IMAGE_ROI);
+        vekDeallocateHeader(m);
+        return;
+    }
+    if (!(form == 0 && (flag & VEK_IMAGE_HEADER))) vekDeallocate(m, VEK_IMAGE_ALL);
+}
+
+void convolve2D(Ctx& c, bool fp)
+{
+    auto s = c.image();
+    auto d = c.image();
+    int n = (int)c.in.pick(5);
+    if (n == 4) n = c.i();
+    int comb = (int)c.in.pick(6);
+    if (comb == 5) comb = c.i();
+    c.work.dst = d;
+    if (fp) {
+        VekConvKernelFP* ks[3];
+        for (auto& k : ks) k = kernelFP(c);
+        bool none = c.in.pick(16) == 15;
+        c.work.cells = none ? 0 : kernelsCells(ks, n);
+        c.begin();
+        vekConvolve2DFP(s, d, none ? nullptr : ks, n, comb);
+    } else {
+        VekConvKernel* ks[3];
+        for (auto& k : ks) k = kernel(c);
+        bool none = c.in.pick(16) == 15;
+        c.work.cells = none ? 0 : kernelsCells(ks, n);
+        c.begin();
+        vekConvolve2D(s, d, none ? nullptr : ks, n, comb);
+    }
+}
+
+void noiseImage(Ctx& c)
+{
+    auto m = c.image();
+    VekNoiseParam p;
+    switch (c.in.pick(5)) {
+    case 0: vekNoiseUniformInit(&p, c.in.u32(), c.i(), c.i()); break;
+    case 1: vekNoiseUniformInitFP(&p, c.in.u32(), c.f(), c.f()); break;
+    case 2: vekNoiseGaussianInit(&p, c.in.u32(), c.i(), c.i()); break;
+    case 3: vekNoiseGaussianInitFP(&p, c.in.u32(), c.f(), c.f()); break;
+    default:
+        p.noise = c.small();
+        p.isFP = c.small();
+        p.seed = c.in.u32();
+        p.first = c.d();
+        p.second = c.d();
+        break;
+    }
+    bool none = c.in.pick(16) == 15;
+    c.begin();
+    vekNoiseImage(m, none ? nullptr : &p);
+}
+
+template <class Init, class T> void noiseInit(Ctx& c, Init init, T a, T b)
+{
+    VekNoiseParam* p = (VekNoiseParam*)c.blocks.get(sizeof(VekNoiseParam));
+    c.fillBytes(p, sizeof *p);
+    // A refused initialiser marks the record unusable (noise 0), as vek.h
+    // says of that field; the rest stays.
+    c.out(&p->isFP, sizeof *p - offsetof(VekNoiseParam, isFP), "the noise record");
+    bool none = c.in.pick(16) == 15;
+    uint32_t seed = c.in.u32();
+    c.begin();
+    init(none ? nullptr : p, seed, a, b);
+}
+
+} // namespace
+
+// The agreeing forms: arguments that meet every condition vek.h states for
+// the entry, and the relations the oracle checks on its results
+// (builders.h, oracle.h). A row's name is the entry's with ".agree".
+#define AGREE(fn, ...) {#fn ".agree", [](Ctx& c) { __VA_ARGS__; }}
+const Entry kEntries[] = {
+    // Image headers and data.
+    E(vekCreateImageHeader, {
+        int nch = kChannels[c.in.pick(count(kChannels))], alpha = c.small();
+        int depth = kDepths[c.in.pick(count(kDepths))];
+        int order = c.small(), origin = c.small(), align = kAligns[c.in.pick(count(kAligns))];
+        int w = c.side(), h = c.side();
+        VekImage* m = (c.begin(), vekCreateImageHeader)(nch, alpha, depth, "RGB", "BGR", order, origin, align,
+                                           w, h, nullptr, nullptr, nullptr, nullptr);
+        if (m) vekDeallocate(m, VEK_IMAGE_HEADER);
+    }),
+    E(vekAllocateImage, allocate(c, false)),
+    E(vekAllocateImageFP, allocate(c, true)),
+    E(vekDeallocate, deallocate(c, 0)),
+    E(vekDeallocateImage, deallocate(c, 1)),
+    E(vekDeallocateHeader, deallocate(c, 2)),
+    E(vekCheckImageHeader, { auto m = c.image(); c.status((c.begin(), vekCheckImageHeader)(m)); }),
+    E(vekCreateROI, {
+        VekROI* r = (c.begin(), vekCreateROI)(c.i(), c.i(), c.i(), c.side(), c.side());
+        if (r) vekDeleteROI(r);
+    }),
+    E(vekSetROI, {
+        VekROI* r = roiArg(c);
+        if (r) c.out(r, sizeof *r, "the ROI");
+        (c.begin(), vekSetROI)(r, c.i(), c.i(), c.i(), c.side(), c.side());
+    }),
+    E(vekCreateTileInfo, {
+        VekTileInfo* t = (c.begin(), vekCreateTileInfo)(c.in.pick(4) ? tileCallBack : nullptr, nullptr,
+                                           c.side(), c.side());
+        if (t) vekDeleteTileInfo(t);
+    }),
+    // Setting and copying.
+    E(vekSet, { auto m = c.image(); (c.begin(), vekSet)(m, c.i()); }),
+    E(vekSetFP, { auto m = c.image(); (c.begin(), vekSetFP)(m, c.f()); }),
+    SD(vekCopy),
+    E(vekExchange, { auto a = c.image(); auto b = c.image(); (c.begin(), vekExchange)(a, b); }),
+    // Arithmetic and logic.
+    SDI(vekAddS),
+    E(vekSubtractS, { auto s = c.image(); auto d = c.image(); (c.begin(), vekSubtractS)(s, d, c.i(), c.small()); }),
+    SDI(vekMultiplyS),
+    SDF(vekAddSFP),
+    E(vekSubtractSFP, { auto s = c.image(); auto d = c.image(); (c.begin(), vekSubtractSFP)(s, d, c.f(), c.small()); }),
+    SDF(vekMultiplySFP),
+    SD(vekAbs), SD(vekSquare), ABD(vekAdd), ABD(vekSubtract), ABD(vekMultiply),
+    SD(vekNot), SDI(vekAndS), SDI(vekOrS), SDI(vekXorS),
+    E(vekLShiftS, { auto s = c.image(); auto d = c.image(); (c.begin(), vekLShiftS)(s, d, (unsigned)c.i()); }),
+    E(vekRShiftS, { auto s = c.image(); auto d = c.image(); (c.begin(), vekRShiftS)(s, d, (unsigned)c.i()); }),
+    ABD(vekAnd), ABD(vekOr), ABD(vekXor),
+    // Memory.
+    MALLOC(vekMalloc, char), MALLOC(vekwMalloc, int16_t), MALLOC(vekiMalloc, int32_t),
+    MALLOC(veksMalloc, float), MALLOC(vekdMalloc, double),
+    // Noise.
+    E(vekNoiseUniformInit, noiseInit(c, vekNoiseUniformInit, c.i(), c.i())),
+    E(vekNoiseUniformInitFP, noiseInit(c, vekNoiseUniformInitFP, c.f(), c.f())),
+    E(vekNoiseGaussianInit, noiseInit(c, vekNoiseGaussianInit, c.i(), c.i())),
+    E(vekNoiseGaussianInitFP, noiseInit(c, vekNoiseGaussianInitFP, c.f(), c.f())),
+    E(vekNoiseImage, noiseImage(c)),
+    // Alpha.
+    E(vekPreMultiplyAlpha, { auto m = c.image(); (c.begin(), vekPreMultiplyAlpha)(m, c.i()); }),
+    E(vekAlphaCompositeC, {
+        auto a = c.image(); auto b = c.image(); auto d = c.image();
+        int t = c.small(), aa = c.i(), ab = c.i(), pm = c.small(), dm = c.small();
+        (c.begin(), vekAlphaCompositeC)(a, b, d, t, aa, ab, pm, dm);
+    }),
+    E(vekAlphaComposite, {
+        auto a = c.image(); auto b = c.image(); auto d = c.image();
+        int t = c.small();
+        auto aa = c.image(); auto ab = c.image(); auto ad = c.image();
+        (c.begin(), vekAlphaComposite)(a, b, d, t, aa, ab, ad, c.small(), c.small());
+    }),
+    ABD(vekMultiplyScale), SDI(vekMultiplySScale),
+    // Conversions.
+    wholeImage(SD(vekConvert)),
+    E(vekBitonalToGray, { auto s = c.image(); auto d = c.image(); (c.begin(), vekBitonalToGray)(s, d, c.i(), c.i()); }),
+    SD(vekScale),
+    E(vekScaleFP, { auto s = c.image(); auto d = c.image(); (c.begin(), vekScaleFP)(s, d, c.f(), c.f()); }),
+    E(vekCreateImageJaehne, {
+        int depth = kDepths[c.in.pick(count(kDepths))];
+        int w = c.side(), h = c.side();
+        // A valid picture of more than 64 MB is left out: its time is the fill's.
+        if (w > 0 && h > 0 && (int64_t)w * h > (16 << 20)) return;
+        VekImage* m = (c.begin(), vekCreateImageJaehne)(depth, w, h);
+        if (m) vekDeallocate(m, VEK_IMAGE_ALL);
+    }),
+    E(vekSetBorderMode, {
+        auto m = c.image();
+        if (m) c.out(m, sizeof *m, "the header");
+        (c.begin(), vekSetBorderMode)(m, c.i(), c.i(), c.i());
+    }),
+    wholeImage(E(vekCloneImage, {
+        auto s = c.image();
+        VekImage* m = (c.begin(), vekCloneImage)(s);
+        if (m) vekDeallocate(m, VEK_IMAGE_ALL);
+    })),
+    // Colour models.
+    SD(vekRGB2HSV), SD(vekHSV2RGB), SD(vekRGB2HLS), SD(vekHLS2RGB), SD(vekRGB2XYZ), SD(vekXYZ2RGB),
+    SD(vekRGB2YUV), SD(vekYUV2RGB), SD(vekRGB2YCrCb), SD(vekYCrCb2RGB), SD(vekRGB2LUV),
+    SD(vekLUV2RGB), SD(vekYCC2RGB), SD(vekColorToGray),
+    E(vekGrayToColor, { auto s = c.image(); auto d = c.image(); (c.begin(), vekGrayToColor)(s, d, c.f(), c.f(), c.f()); }),
+    // DIBs.
+    E(vekTranslateDIB, translateDib(c)),
+    wholeImage(E(vekConvertFromDIB, fromDib(c, false))),
+    wholeImage(E(vekConvertFromDIBSep, fromDib(c, true))),
+    wholeImage(E(vekConvertToDIB, toDib(c, false))),
+    wholeImage(E(vekConvertToDIBSep, toDib(c, true))),
+    wholeImage(E(vekReduceBits, {
+        auto s = c.image(); auto d = c.image();
+        int noise = c.i(), dither = c.i(), levels = c.i();
+        (c.begin(), vekReduceBits)(s, d, noise, dither, levels);
+    })),
+    // Norms, moments, correlation.
+    E(vekNorm, { auto a = c.image(); auto b = c.image(); (c.begin(), vekNorm)(a, b, c.i()); }),
+    E(vekMoments, {
+        auto m = c.image();
+        VekMomentState* st = (VekMomentState*)c.blocks.get(sizeof(VekMomentState));
+        c.fillBytes(st, sizeof *st);
+        c.out(st, sizeof *st, "the moment state");
+        (c.begin(), vekMoments)(m, c.in.pick(16) == 15 ? nullptr : st);
+    }),
+    MOMENTSTATE(vekGetSpatialMoment), MOMENTSTATE(vekGetNormalizedSpatialMoment),
+    MOMENTSTATE(vekGetCentralMoment), MOMENTSTATE(vekGetNormalizedCentralMoment),
+    MOMENT(vekSpatialMoment), MOMENT(vekNormalizedSpatialMoment), MOMENT(vekCentralMoment),
+    MOMENT(vekNormalizedCentralMoment),
+    E(vekNormCrossCorr, {
+        auto t = c.image(); auto s = c.image(); auto d = c.image();
+        c.work.tmpl = t; c.work.src = s; c.work.dst = d;
+        (c.begin(), vekNormCrossCorr)(t, s, d);
+    }),
+    E(vekMinMaxFP, {
+        auto m = c.image();
+        float* mm = (float*)c.blocks.get(8);
+        c.fillBytes(mm, 8);
+        c.out(mm, 8, "the extremes");
+        c.status((c.begin(), vekMinMaxFP)(m, mm, mm + 1));
+    }),
+    wholeImage(ABD(vekMpyRCPack2D)),
+    wholeImage(E(vekRealFft2D, { auto s = c.image(); auto d = c.image(); (c.begin(), vekRealFft2D)(s, d, c.in.pick(4) ? (int)c.in.byte() : c.i()); })),
+    wholeImage(E(vekCcsFft2D, { auto s = c.image(); auto d = c.image(); (c.begin(), vekCcsFft2D)(s, d, c.in.pick(4) ? (int)c.in.byte() : c.i()); })),
+    // Pixels.
+    E(vekGetPixel, {
+        auto m = c.image();
+        int x = c.i(), y = c.i();
+        char* p = (char*)c.blocks.get(16);
+        c.fillBytes(p, 16);
+        c.out(p, 16, "the pixel");
+        (c.begin(), vekGetPixel)(m, x, y, c.in.pick(16) == 15 ? nullptr : p);
+    }),
+    // A pixel of the whole image: the ROI plays no part.
+    wholeImage(E(vekPutPixel, {
+        auto m = c.image();
+        int x = c.i(), y = c.i();
+        char* p = (char*)c.blocks.get(16);
+        c.fillBytes(p, 16);
+        (c.begin(), vekPutPixel)(m, x, y, c.in.pick(16) == 15 ? nullptr : p);
+    })),
+    // User processes.
+    E(vekUserProcess, { auto s = c.image(); auto d = c.image(); (c.begin(), vekUserProcess)(s, d, c.in.pick(8) ? userInt : nullptr); }),
+    E(vekUserProcessFP, { auto s = c.image(); auto d = c.image(); (c.begin(), vekUserProcessFP)(s, d, c.in.pick(8) ? userFloat : nullptr); }),
+    E(vekUserProcessPixel, { auto s = c.image(); auto d = c.image(); (c.begin(), vekUserProcessPixel)(s, d, c.in.pick(8) ? userPixel : nullptr); }),
+    // Kernels.
+    E(vekCreateConvKernel, {
+        int w = kKernelSides[c.in.pick(count(kKernelSides))], h = kKernelSides[c.in.pick(count(kKernelSides))];
+        int* v = kernelValues<int>(c, w, h, false);
+        VekConvKernel* k = (c.begin(), vekCreateConvKernel)(w, h, anchorOf(c, w), anchorOf(c, h), v, c.small());
+        if (k) vekDeleteConvKernel(k);
+    }),
+    E(vekCreateConvKernelChar, {
+        int w = kKernelSides[c.in.pick(count(kKernelSides))], h = kKernelSides[c.in.pick(count(kKernelSides))];
+        char* v = kernelValues<char>(c, w, h, false);
+        VekConvKernel* k = (c.begin(), vekCreateConvKernelChar)(w, h, anchorOf(c, w), anchorOf(c, h), v, c.small());
+        if (k) vekDeleteConvKernel(k);
+    }),
+    E(vekCreateConvKernelFP, {
+        int w = kKernelSides[c.in.pick(count(kKernelSides))], h = kKernelSides[c.in.pick(count(kKernelSides))];
+        float* v = kernelValues<float>(c, w, h, true);
+        VekConvKernelFP* k = (c.begin(), vekCreateConvKernelFP)(w, h, anchorOf(c, w), anchorOf(c, h), v);
+        if (k) vekDeleteConvKernelFP(k);
+    }),
+    E(vekGetConvKernel, {
+        VekConvKernel* k = kernel(c);
+        int* o = (int*)c.blocks.get(6 * sizeof(int) + sizeof(int*));
+        c.fillBytes(o, 6 * sizeof(int) + sizeof(int*));
+        c.out(o, 6 * sizeof(int) + sizeof(int*), "the kernel's fields");
+        // The values go to the caller's array, as long as the kernel's.
+        int** vp = (int**)(o + 6);
+        *vp = (int*)valuesOut(c, k ? k->nCols : 0, k ? k->nRows : 0, 4);
+        bool none = c.in.pick(16) == 15;
+        (c.begin(), vekGetConvKernel)(k, o, o + 1, o + 2, o + 3, none ? nullptr : vp, o + 4);
+    }),
+    E(vekGetConvKernelFP, {
+        VekConvKernelFP* k = kernelFP(c);
+        int* o = (int*)c.blocks.get(4 * sizeof(int) + sizeof(float*));
+        c.fillBytes(o, 4 * sizeof(int) + sizeof(float*));
+        c.out(o, 4 * sizeof(int) + sizeof(float*), "the kernel's fields");
+        *(float**)(o + 4) = (float*)valuesOut(c, k ? k->nCols : 0, k ? k->nRows : 0, 4);
+        (c.begin(), vekGetConvKernelFP)(k, o, o + 1, o + 2, o + 3, (float**)(o + 4));
+    }),
+    // Filters.
+    RANK(vekBlur),
+    E(vekConvolveSep2D, {
+        auto s = c.image(); auto d = c.image(); auto x = kernel(c); auto y = kernel(c);
+        c.work.dst = d; c.work.cells = separableCells(x, y);
+        (c.begin(), vekConvolveSep2D)(s, d, x, y);
+    }),
+    E(vekConvolve2D, convolve2D(c, false)),
+    E(vekConvolve2DFP, convolve2D(c, true)),
+    E(vekConvolveSep2DFP, {
+        auto s = c.image(); auto d = c.image(); auto x = kernelFP(c); auto y = kernelFP(c);
+        c.work.dst = d; c.work.cells = separableCells(x, y);
+        (c.begin(), vekConvolveSep2DFP)(s, d, x, y);
+    }),
+    E(vekFixedFilter, { auto s = c.image(); auto d = c.image(); c.status((c.begin(), vekFixedFilter)(s, d, c.in.pick(4) ? (int)c.in.pick(12) : c.i())); }),
+    // Colour twists.
+    E(vekCreateColorTwist, {
+        int* data = (int*)c.blocks.get(16 * sizeof(int));
+        for (int k = 0; k < 16; k++) data[k] = c.in.pick(3) ? (int)c.in.byte() - 128 : c.i();
+        VekColorTwist* t = (c.begin(), vekCreateColorTwist)(c.in.pick(16) == 15 ? nullptr : data, c.i());
+        if (t) vekDeleteColorTwist(t);
+    }),
+    E(vekSetColorTwist, {
+        VekColorTwist* t = (VekColorTwist*)c.blocks.get(sizeof(VekColorTwist));
+        c.fillBytes(t, sizeof *t);
+        c.out(t, sizeof *t, "the twist");
+        int* data = (int*)c.blocks.get(16 * sizeof(int));
+        for (int k = 0; k < 16; k++) data[k] = c.in.pick(3) ? (int)c.in.byte() - 128 : c.i();
+        (c.begin(), vekSetColorTwist)(c.in.pick(16) == 15 ? nullptr : t, c.in.pick(16) == 15 ? nullptr : data, c.i());
+    }),
+    E(vekApplyColorTwist, {
+        auto s = c.image(); auto d = c.image();
+        VekColorTwist* t = (VekColorTwist*)c.blocks.get(sizeof(VekColorTwist));
+        for (int k = 0; k < 16; k++) t->data[k] = c.in.pick(3) ? (int)c.in.byte() - 128 : c.i();
+        t->scalingValue = c.in.pick(3) ? (int)c.in.pick(16) : c.i();
+        (c.begin(), vekApplyColorTwist)(s, d, c.in.pick(16) == 15 ? nullptr : t, c.i());
+    }),
+    E(vekColorTwistFP, {
+        auto s = c.image(); auto d = c.image();
+        float* t = (float*)c.blocks.get(16 * sizeof(float));
+        for (int k = 0; k < 16; k++) t[k] = c.in.pick(3) ? (float)((int)c.in.byte() - 128) / 64 : c.f();
+        (c.begin(), vekColorTwistFP)(s, d, c.in.pick(16) == 15 ? nullptr : t);
+    }),
+    // Warp geometry.
+    QUAD(vekGetAffineQuad, 2, 3), QUAD(vekGetBilinearQuad, 2, 4), QUAD(vekGetPerspectiveQuad, 3, 3),
+    BOUND(vekGetAffineBound, 2, 3), BOUND(vekGetBilinearBound, 2, 4), BOUND(vekGetPerspectiveBound, 3, 3),
+    TRANSFORM(vekGetAffineTransform, 2, 3), TRANSFORM(vekGetBilinearTransform, 2, 4),
+    TRANSFORM(vekGetPerspectiveTransform, 3, 3),
+    QUADROI(vekGetAffineQuadROI, 2, 3), QUADROI(vekGetBilinearQuadROI, 2, 4),
+    QUADROI(vekGetPerspectiveQuadROI, 3, 3),
+    BOUNDROI(vekGetAffineBoundROI, 2, 3), BOUNDROI(vekGetBilinearBoundROI, 2, 4),
+    BOUNDROI(vekGetPerspectiveBoundROI, 3, 3),
+    TRANSFORMROI(vekGetAffineTransformROI, 2, 3), TRANSFORMROI(vekGetBilinearTransformROI, 2, 4),
+    TRANSFORMROI(vekGetPerspectiveTransformROI, 3, 3),
+    E(vekGetRotateShift, {
+        double* o = (double*)c.blocks.get(16);
+        o[0] = c.d(); o[1] = c.d();
+        double x = c.d(), y = c.d(), a = c.d();
+        (c.begin(), vekGetRotateShift)(x, y, a, o, o + 1);
+    }),
+    E(vekWarpAffine, { auto s = c.image(); auto d = c.image(); double m[2][3]; coeffs(c, m); (c.begin(), vekWarpAffine)(s, d, m, c.small()); }),
+    E(vekShear, { auto s = c.image(); auto d = c.image(); double a = c.d(), b = c.d(), x = c.d(), y = c.d(); (c.begin(), vekShear)(s, d, a, b, x, y, c.small()); }),
+    E(vekRotate, { auto s = c.image(); auto d = c.image(); double a = c.d(), x = c.d(), y = c.d(); (c.begin(), vekRotate)(s, d, a, x, y, c.small()); }),
+    E(vekWarpBilinear, { auto s = c.image(); auto d = c.image(); double m[2][4]; coeffs(c, m); int f = c.small(); (c.begin(), vekWarpBilinear)(s, d, m, f, c.small()); }),
+    E(vekWarpPerspective, { auto s = c.image(); auto d = c.image(); double m[3][3]; coeffs(c, m); int f = c.small(); (c.begin(), vekWarpPerspective)(s, d, m, f, c.small()); }),
+    E(vekWarpBilinearQ, { auto s = c.image(); auto d = c.image(); double m[4][2]; coeffs(c, m); int f = c.small(); (c.begin(), vekWarpBilinearQ)(s, d, m, f, c.small()); }),
+    E(vekWarpPerspectiveQ, { auto s = c.image(); auto d = c.image(); double m[4][2]; coeffs(c, m); int f = c.small(); (c.begin(), vekWarpPerspectiveQ)(s, d, m, f, c.small()); }),
+    // Rank filters, morphology, threshold.
+    RANK(vekMaxFilter), RANK(vekMinFilter), RANK(vekMedianFilter),
+    MORPH(vekErode), MORPH(vekDilate), MORPH(vekOpen), MORPH(vekClose),
+    RANK(vekColorMedianFilter),
+    SDI(vekThreshold),
+    // Histograms.
+    E(vekComputeHisto, { auto s = c.image(); auto l = luts(c, s); (c.begin(), vekComputeHisto)(s, l); }),
+    E(vekContrastStretch, { auto s = c.image(); auto d = c.image(); auto l = luts(c, s); (c.begin(), vekContrastStretch)(s, d, l); }),
+    E(vekHistoEqualize, { auto s = c.image(); auto d = c.image(); auto l = luts(c, s); (c.begin(), vekHistoEqualize)(s, d, l); }),
+    SDI(vekMirror),
+    // Resampling.
+    RESAMPLE(vekDecimate), RESAMPLE(vekResize), RESAMPLE(vekZoom),
+    E(vekDecimateBlur, {
+        auto s = c.image(); auto d = c.image();
+        int a = c.i(), b = c.i(), e = c.i(), g = c.i(), in = (int)c.in.pick(5);
+        (c.begin(), vekDecimateBlur)(s, d, a, b, e, g, in, c.side(), c.side());
+    }),
+    E(vekRemap, {
+        auto s = c.image(); auto x = c.image(); auto y = c.image(); auto d = c.image();
+        (c.begin(), vekRemap)(s, x, y, d, (int)c.in.pick(5));
+    }),
+    wholeImage(E(vekDCT2D, { auto s = c.image(); auto d = c.image(); (c.begin(), vekDCT2D)(s, d, c.in.pick(4) ? (int)c.in.byte() : c.i()); })),
+    // Comparisons.
+    ABDS(vekGreater), ABDS(vekLess), ABDS(vekEqual),
+    E(vekEqualFPEps, { auto a = c.image(); auto b = c.image(); auto d = c.image(); c.status((c.begin(), vekEqualFPEps)(a, b, d, c.f())); }),
+    SID(vekGreaterS), SID(vekLessS), SID(vekEqualS), SFD(vekGreaterSFP), SFD(vekLessSFP),
+    SFD(vekEqualSFP),
+    E(vekEqualSFPEps, { auto s = c.image(); float v = c.f(); auto d = c.image(); c.status((c.begin(), vekEqualSFPEps)(s, v, d, c.f())); }),
+    // Wavelets.
+    E(vekWtInit, wtInit(c)),
+    E(vekWtInitUserTaps, wtUser(c, 0)),
+    E(vekWtInitUserFilter, wtUser(c, 1)),
+    E(vekWtInitUserFilter4, wtUser(c, 2)),
+    E(vekWtDecompose, {
+        VekWtKernel* k = wtKernel(c);
+        auto s = c.image(); auto a = c.image(); auto x = c.image(); auto y = c.image(); auto d = c.image();
+        c.status((c.begin(), vekWtDecompose)(c.in.pick(16) == 15 ? nullptr : k, s, a, x, y, d));
+    }),
+    E(vekWtReconstruct, {
+        VekWtKernel* k = wtKernel(c);
+        auto a = c.image(); auto x = c.image(); auto y = c.image(); auto d = c.image(); auto s = c.image();
+        c.status((c.begin(), vekWtReconstruct)(c.in.pick(16) == 15 ? nullptr : k, a, x, y, d, s));
+    }),
+    // The agreeing forms.
+    AGREE(vekMaxFilter, agreeRank(c, vekMaxFilter, false)),
+    AGREE(vekMinFilter, agreeRank(c, vekMinFilter, false)),
+    AGREE(vekMedianFilter, agreeRank(c, vekMedianFilter, false)),
+    AGREE(vekBlur, agreeRank(c, vekBlur, true)),
+    AGREE(vekColorMedianFilter, agreeColourMedian(c)),
+    AGREE(vekErode, agreeMorph(c, vekErode, 1, true)),
+    AGREE(vekDilate, agreeMorph(c, vekDilate, 1, true)),
+    AGREE(vekOpen, agreeMorph(c, vekOpen, 2, false)),
+    AGREE(vekClose, agreeMorph(c, vekClose, 2, false)),
+    AGREE(vekConvolveSep2D, agreeSeparable(c, false)),
+    AGREE(vekConvolveSep2DFP, agreeSeparable(c, true)),
+    AGREE(vekConvolve2D, agreeConvolve2D(c, false)),
+    AGREE(vekConvolve2DFP, agreeConvolve2D(c, true)),
+    AGREE(vekCopy, agreeUnary(c, kAllDepths, vekCopy)),
+    AGREE(vekAddS, { int v = c.i(); agreeUnary(c, kIntDepths, [v](const VekImage* s, VekImage* d) { vekAddS(s, d, v); }); }),
+    AGREE(vekMultiplyS, { int v = c.i(); agreeUnary(c, kIntDepths, [v](const VekImage* s, VekImage* d) { vekMultiplyS(s, d, v); }); }),
+    AGREE(vekAddSFP, { float v = c.f(); agreeUnary(c, {VEK_DEPTH_32F}, [v](const VekImage* s, VekImage* d) { vekAddSFP(s, d, v); }); }),
+    AGREE(vekAbs, agreeUnary(c, {VEK_DEPTH_8S, VEK_DEPTH_16S, VEK_DEPTH_32S, VEK_DEPTH_32F}, vekAbs)),
+    AGREE(vekSquare, agreeUnary(c, kAllDepths, vekSquare)),
+    AGREE(vekNot, agreeUnary(c, kIntDepths, vekNot)),
+    AGREE(vekRShiftS, { unsigned v = c.in.pick(40); agreeUnary(c, kIntDepths, [v](const VekImage* s, VekImage* d) { vekRShiftS(s, d, v); }); }),
+    AGREE(vekAdd, agreeBinary(c, kAllDepths, vekAdd)),
+    AGREE(vekSubtract, agreeBinary(c, kAllDepths, vekSubtract)),
+    AGREE(vekMultiply, agreeBinary(c, kAllDepths, vekMultiply)),
+    AGREE(vekXor, agreeBinary(c, kIntDepths, vekXor)),
+    AGREE(vekRGB2HSV, agreeColourModel(c, vekRGB2HSV, {VEK_DEPTH_8U, VEK_DEPTH_16U, VEK_DEPTH_32S})),
+    AGREE(vekHSV2RGB, agreeColourModel(c, vekHSV2RGB, {VEK_DEPTH_8U, VEK_DEPTH_16U, VEK_DEPTH_32S})),
+    AGREE(vekRGB2HLS, agreeColourModel(c, vekRGB2HLS, {VEK_DEPTH_8U, VEK_DEPTH_16U, VEK_DEPTH_32S})),
+    AGREE(vekHLS2RGB, agreeColourModel(c, vekHLS2RGB, {VEK_DEPTH_8U, VEK_DEPTH_16U, VEK_DEPTH_32S})),
+    AGREE(vekRGB2XYZ, agreeColourModel(c, vekRGB2XYZ, {VEK_DEPTH_8U, VEK_DEPTH_16U, VEK_DEPTH_32S, VEK_DEPTH_32F})),
+    AGREE(vekXYZ2RGB, agreeColourModel(c, vekXYZ2RGB, {VEK_DEPTH_8U, VEK_DEPTH_16U, VEK_DEPTH_32S, VEK_DEPTH_32F})),
+    AGREE(vekRGB2YUV, agreeColourModel(c, vekRGB2YUV, {VEK_DEPTH_8U, VEK_DEPTH_16U, VEK_DEPTH_32S, VEK_DEPTH_32F})),
+    AGREE(vekYUV2RGB, agreeColourModel(c, vekYUV2RGB, {VEK_DEPTH_8U, VEK_DEPTH_16U, VEK_DEPTH_32S, VEK_DEPTH_32F})),
+    AGREE(vekRGB2YCrCb, agreeColourModel(c, vekRGB2YCrCb, {VEK_DEPTH_8U, VEK_DEPTH_16U, VEK_DEPTH_32S, VEK_DEPTH_32F})),
+    AGREE(vekYCrCb2RGB, agreeColourModel(c, vekYCrCb2RGB, {VEK_DEPTH_8U, VEK_DEPTH_16U, VEK_DEPTH_32S, VEK_DEPTH_32F})),
+    AGREE(vekRGB2LUV, agreeColourModel(c, vekRGB2LUV, {VEK_DEPTH_32F})),
+    AGREE(vekLUV2RGB, agreeColourModel(c, vekLUV2RGB, {VEK_DEPTH_32F})),
+    AGREE(vekYCC2RGB, agreeColourModel(c, vekYCC2RGB, {VEK_DEPTH_8U})),
+    AGREE(vekGreater, agreeCompare(c, kAllDepths, true, vekGreater)),
+    AGREE(vekLess, agreeCompare(c, kAllDepths, true, vekLess)),
+    AGREE(vekEqual, agreeCompare(c, kAllDepths, true, vekEqual)),
+    AGREE(vekEqualFPEps, { float e = c.f(); agreeCompare(c, {VEK_DEPTH_32F}, true, [e](const VekImage* a, const VekImage* b, VekImage* d) { vekEqualFPEps(a, b, d, e); }); }),
+    AGREE(vekGreaterS, { int v = c.i(); agreeCompare(c, kIntDepths, false, [v](const VekImage* a, const VekImage*, VekImage* d) { vekGreaterS(a, v, d); }); }),
+    AGREE(vekLessS, { int v = c.i(); agreeCompare(c, kIntDepths, false, [v](const VekImage* a, const VekImage*, VekImage* d) { vekLessS(a, v, d); }); }),
+    AGREE(vekEqualS, { int v = c.i(); agreeCompare(c, kIntDepths, false, [v](const VekImage* a, const VekImage*, VekImage* d) { vekEqualS(a, v, d); }); }),
+    AGREE(vekGreaterSFP, { float v = c.f(); agreeCompare(c, {VEK_DEPTH_32F}, false, [v](const VekImage* a, const VekImage*, VekImage* d) { vekGreaterSFP(a, v, d); }); }),
+    AGREE(vekLessSFP, { float v = c.f(); agreeCompare(c, {VEK_DEPTH_32F}, false, [v](const VekImage* a, const VekImage*, VekImage* d) { vekLessSFP(a, v, d); }); }),
+    AGREE(vekEqualSFP, { float v = c.f(); agreeCompare(c, {VEK_DEPTH_32F}, false, [v](const VekImage* a, const VekImage*, VekImage* d) { vekEqualSFP(a, v, d); }); }),
+    AGREE(vekEqualSFPEps, { float v = c.f(), e = c.f(); agreeCompare(c, {VEK_DEPTH_32F}, false, [v, e](const VekImage* a, const VekImage*, VekImage* d) { vekEqualSFPEps(a, v, d, e); }); }),
+    AGREE(vekScaleFP, agreeScaleFP(c)),
+    AGREE(vekGrayToColor, agreeGrayToColor(c)),
+    AGREE(vekColorToGray, agreeColorToGray(c)),
+    AGREE(vekMpyRCPack2D, agreeMpyRCPack2D(c)),
+    AGREE(vekRemap, agreeRemap(c)),
+    AGREE(vekWarpPerspectiveQ, agreeWarpQ(c, true)),
+    AGREE(vekWarpBilinearQ, agreeWarpQ(c, false)),
+    AGREE(vekWtDecompose, agreeWavelet(c, true)),
+    AGREE(vekWtReconstruct, agreeWavelet(c, false)),
+};
+
+// VEK_API functions the table leaves out, and why (vekapi_table.cmake reads
+// both lists and fails when vek.h has a function in neither).
+#define X(fn, why)
+X(vekGetErrStatus, "the error protocol: the harness calls it around every entry")
+X(vekSetErrStatus, "the error protocol: the harness calls it around every entry")
+X(vekGetErrMode, "the error protocol: no image, size or length")
+X(vekSetErrMode, "the error protocol: the harness sets the mode")
+X(vekErrorStr, "the error protocol: no image, size or length")
+X(vekError, "the error protocol: the handler kinds exercise it through every refusal")
+X(vekRedirectError, "the error protocol: the harness installs its handlers through it")
+X(vekNulDevReport, "a handler: no image, size or length")
+X(vekStdErrReport, "a handler: no image, size or length")
+X(vekGuiBoxReport, "a handler: no image, size or length")
+X(vekGetLibVersion, "no argument")
+X(vekDeleteROI, "frees what vekCreateROI made: called by its entry")
+X(vekDeleteTileInfo, "frees what vekCreateTileInfo made: called by its entry")
+X(vekFree, "frees what the vekMalloc family made: called by their entries")
+X(vekDeleteConvKernel, "frees what vekCreateConvKernel made: called by its entry")
+X(vekDeleteConvKernelFP, "frees what vekCreateConvKernelFP made: called by its entry")
+X(vekDeleteColorTwist, "frees what vekCreateColorTwist made: called by its entry")
+X(vekWtFree, "frees what the wavelet initialisers made: called by their entries")
+
+const unsigned kEntryCount = sizeof kEntries / sizeof kEntries[0];
+
+uint32_t entryKey(const char* name)
+{
+    uint32_t h = 2166136261u;
+    for (const char* p = name; *p; p++) h = (h ^ (uint8_t)*p) * 16777619u;
+    return h;
+}
+
+unsigned entryOf(uint32_t key, bool* exact)
+{
+    // The keys in order, once; two names of one key would make one of them
+    // unreachable by its key.
+    static const std::vector<std::pair<uint32_t, unsigned>> keys = [] {
+        std::vector<std::pair<uint32_t, unsigned>> k;
+        for (unsigned e = 0; e < kEntryCount; e++) k.push_back({entryKey(kEntries[e].name), e});
+        std::sort(k.begin(), k.end());
+        for (size_t i = 1; i < k.size(); i++)
+            if (k[i].first == k[i - 1].first)
+                fail("%s and %s have one key", kEntries[k[i].second].name,
+                     kEntries[k[i - 1].second].name);
+        return k;
+    }();
+    auto it = std::lower_bound(keys.begin(), keys.end(), std::make_pair(key, 0u));
+    if (it == keys.end()) it = keys.begin();
+    if (exact) *exact = it->first == key;
+    return it->second;
+}
+
+int entryNamed(const char* name)
+{
+    for (unsigned e = 0; e < kEntryCount; e++)
+        if (strcmp(kEntries[e].name, name) == 0) return (int)e;
+    return -1;
+}
+
+} // namespace vekapi

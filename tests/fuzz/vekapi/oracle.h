@@ -1,0 +1,65 @@
+// The oracle (oracle.cpp): the error handler the harness installs, and what
+// it checks around each call.
+#pragma once
+
+#include "fuzz.h"
+
+namespace vekapi {
+
+// The handler vekRedirectError installs; it acts as gHandler says.
+int fuzzHandler(int status, const char* func, const char* context, const char*, int);
+// Right before the call: what a refusal must leave as it was is taken.
+void beforeCall(Ctx& c);
+// After the call: checks every promise and aborts on a broken one; whether
+// the call was refused. wholeImage: the entry takes the whole image whatever
+// its ROI, so that a plain image's bytes outside the ROI are its to write.
+bool afterCall(Ctx& c, bool jumped, bool crossed, bool wholeImage);
+
+} // namespace vekapi
+
+#include <functional>
+
+namespace vekapi {
+
+// ---- Relations over agreeing arguments ---------------------------------------
+// An agreeing entry (builders.h) hands the oracle its images, the call, and
+// what vek.h lets it expect; the oracle makes the call, then makes it again
+// on copies of the images taken before it and checks how the results
+// relate. No second implementation: each relation compares libvek with
+// itself.
+struct Relate {
+    std::vector<VekImage*> im;   // the call's images, in the order call takes them
+    std::vector<int> outs;       // the ones it writes
+    std::function<void(VekImage* const* im)> call;
+    bool inPlace = false;        // im[0] may be im[outs[0]]: the builder gave both one shape
+    bool tiles = true;           // the entry takes tiled images
+    bool alphaKept = false;      // without a channel of interest, the alpha channel is not written
+    bool coiKept = true;         // a channel of interest leaves the other channels
+    bool maskKept = true;        // the destination's mask leaves the pixels it clears
+    bool mustGo = true;          // the arguments meet every condition vek.h states
+    // A relation of the entry's own (composition), run on copies taken
+    // before the call, given the main call's outputs.
+    std::function<void(Ctx& c, const std::vector<VekImage*>& before)> compose;
+};
+
+// Makes the call (c.begin() included) and checks the relations. The status,
+// the handler's count and the images the driver's checks read are the main
+// call's when it returns.
+void relate(Ctx& c, Relate& r);
+
+// A plain copy of m (header, ROI; the mask shared) with m's pixels as they
+// are now, or bytes.
+VekImage* plainCopy(Ctx& c, const VekImage* m, const uint8_t* bytes = nullptr);
+// Bytes of an image's plain pixels.
+size_t pixelBytes(const VekImage* m);
+// Fails where a and b, the pixels of two images of m's layout, differ (32f
+// within kFloatBound of each other, NaN matching NaN).
+void sameBytes(const char* relation, const VekImage* m, const uint8_t* a, const uint8_t* b);
+// Makes a call of a relation (no c.begin()); fails when it is refused.
+void callTwin(const char* relation, const std::function<void()>& call);
+
+// Two 32f results of the baseline and the wide kernels, of a tiled and a
+// plain image, agree within this part of the larger magnitude (or of 1).
+const double kFloatBound = 1e-5;
+
+} // namespace vekapi

@@ -1,0 +1,227 @@
+// Models of a valid call's work. A call whose valid work runs past the
+// fuzzer's time limit is no sign of a fault: the harness declines such
+// inputs before the call, from what each call does with its arguments.
+// kWorkModels below gives each entry point that has one its model, the
+// limit it is held to, and the libvek constant (or the harness's) whose
+// choice of method the model follows; declineHeavyWork applies it.
+#include "work.h"
+
+#include <string.h>
+
+#include <algorithm>
+#include <map>
+#include <string>
+
+namespace vekapi {
+
+namespace {
+
+// The sides of d's region: the image's, cut to its ROI's.
+void regionSides(const VekImage* d, double* w, double* h)
+{
+    *w = d->width;
+    *h = d->height;
+    if (d->roi) {
+        *w = std::min<double>(*w, d->roi->width);
+        *h = std::min<double>(*h, d->roi->height);
+    }
+}
+
+// A window's cells times the destination's elements: the multiply-adds of a
+// convolution. Past a billion, a valid call runs longer than the fuzzer's
+// time limit. The rank, box and colour median windows read their rows
+// through the tiles and borders element by element: a fifth of that.
+const double kMultiplyAdds = 1e9;
+const double kElementReads = 2e8;
+
+// The elements a call can write: a plain image without data has none (it
+// is refused); a tiled one past the tile budget gets no data there and
+// ends (-1: nothing to model). A 1u element counts eight, as the windows of
+// 1u results are read one by one.
+double elementsOf(const VekImage* d)
+{
+    if (!d) return 0;
+    double w, h;
+    regionSides(d, &w, &h);
+    double elements = std::max(w, 0.0) * std::max(h, 0.0) * std::max(d->nChannels, 1);
+    if (d->tileInfo && elements > (double)kTileBudgetBytes) return -1;   // the budget ends it
+    if (!d->tileInfo && !d->imageData) elements = 0;
+    if ((d->depth & 0xFF) == 1) elements *= 8;
+    return elements;
+}
+
+// ---- The models: the work for each destination element ----------------------
+
+// A convolution's kernels: their cells, as the entry noted them.
+double kernelCells(const Work& w) { return w.cells; }
+
+// The work of a rank window for each destination element: the rows of the
+// window for each step along a run of results, its columns for each result,
+// and for each run the window's columns past it. A run ends at a tiled
+// destination's tile, and at the piece whose window rows stay within
+// kRankWorkBytes (2^30) elements; one window whose rows pass that is refused
+// at once: kept.
+double rankWork(const Work& a)
+{
+    const VekImage* d = a.dst;
+    const double cols = std::max(a.cols, 1), rows = std::max(a.rows, 1);
+    if (!d) return cols + rows;
+    const double perColumn = rows * std::max(d->nChannels, 1);
+    if (cols * perColumn > 0x1p30) return 0;
+    double run = std::max(d->width, 1);
+    if (d->tileInfo && d->tileInfo->width > 0) run = std::min<double>(run, d->tileInfo->width);
+    run = std::max(1.0, std::min(run, 0x1p30 / perColumn - (cols - 1)));
+    return cols + rows * (1 + (cols - 1) / run);
+}
+
+// The median takes histograms at 8 bits, and at 16 bits up to
+// kMedianColumnCells (65535) cells; at 32 bits (and 16 bits past that) it
+// selects each window's median among its cells: the cells for each result.
+double medianWork(const Work& a)
+{
+    const VekImage* d = a.dst;
+    const double cells = std::max(a.cols, 1) * (double)std::max(a.rows, 1);
+    const int bits = d ? d->depth & 0xFF : 0;
+    if (bits == 32 || (bits == 16 && cells > 65535)) return std::max(cells, rankWork(a));
+    return rankWork(a);
+}
+
+// The box blur's running sums take a few additions an element whatever the
+// window, once each run's column sums are had: the window's rows over the
+// run and the columns past it, for the first run of each band of rows the
+// walk takes down the image (a tiled destination's tile, else the region);
+// counted for each element of the run and band. At 1u it sums each result's
+// window pixel by pixel: the window's cells for each result.
+double boxWork(const Work& a)
+{
+    const VekImage* d = a.dst;
+    const double cols = std::max(a.cols, 1), rows = std::max(a.rows, 1);
+    if (!d) return cols;
+    if ((d->depth & 0xFF) == 1) return cols * rows;
+    double run, band;
+    regionSides(d, &run, &band);
+    run = std::max(run, 1.0);
+    band = std::max(band, 1.0);
+    if (d->tileInfo && d->tileInfo->width > 0 && d->tileInfo->height > 0) {
+        run = std::min<double>(run, d->tileInfo->width);
+        band = std::min<double>(band, d->tileInfo->height);
+    }
+    return rows * (run + cols - 1) / (run * band);
+}
+
+// The colour median counts a window's values where counting pays
+// (countsPay: from 128 cells at 8 bits, 640 at 16): the values of the
+// window's columns, a source row once however many of its window rows read
+// it (at most the image's rows and the two borders). Below that, and at 32f
+// always, it takes the window's pixels in pairs, each pixel's distance to
+// every other summed: the window's cells squared.
+double colourMedianWork(const Work& a)
+{
+    const VekImage* s = a.src;
+    if (!s) return 0;
+    const double cols = std::max(a.cols, 1), rows = std::max(a.rows, 1);
+    const double cells = cols * rows;
+    const int bits = s->depth & 0xFF;
+    if (s->depth == VEK_DEPTH_32F || (bits == 8 && cells < 128) || (bits == 16 && cells < 640))
+        return cells * cells;
+    return cols * std::min(rows, std::max(s->height, 0) + 2.0);
+}
+
+// The cross-correlation of 8- and 16-bit images sums each window directly,
+// and so does 32s and 32f's below kNccTransformMin (25) template elements:
+// the template's cells for each destination element; past that 32 bits
+// take the transform, whose cost hardly grows with the template. A tiled
+// template is read as a plain one is.
+double correlationCells(const Work& a)
+{
+    const VekImage *t = a.tmpl, *s = a.src;
+    if (!t || !s || (!t->tileInfo && !t->imageData)) return 0;
+    double w, h;
+    regionSides(t, &w, &h);
+    const double cells = std::max(w, 0.0) * std::max(h, 0.0);
+    if ((s->depth & 0xFF) > 16 && cells >= 25) return 0;
+    return cells;
+}
+
+// The 3 x 3 passes of K kinds a morphology call makes over the destination
+// (at most as many of one kind as the region's longer side: more change
+// nothing). Each pass but the last writes a copy of the whole image: past
+// 2 GB the harness's allocator (max_allocation_size_mb) refuses it at once.
+template <int K> double morphWork(const Work& a)
+{
+    const VekImage* d = a.dst;
+    if (!d) return 0;
+    if ((double)d->width * d->height * std::max(d->nChannels, 1) * std::max(d->depth & 0xFF, 1) / 8
+        > 0x1p31)
+        return 0;
+    double w, h;
+    regionSides(d, &w, &h);
+    return 9.0 * K * std::max(0.0, std::min<double>(a.passes, std::max(w, h)));
+}
+
+struct WorkModel {
+    const char* entry;
+    double (*work)(const Work&);   // for each destination element
+    double limit;                  // of work times elements
+    const char* follows;           // the constant whose choice it follows
+};
+
+const WorkModel kWorkModels[] = {
+    {"vekConvolveSep2D", kernelCells, kMultiplyAdds, "kMaxWindow (filters/filter.cpp)"},
+    {"vekConvolveSep2DFP", kernelCells, kMultiplyAdds, "kMaxWindow (filters/filter.cpp)"},
+    {"vekConvolve2D", kernelCells, kMultiplyAdds, "kMaxWindow (filters/filter.cpp)"},
+    {"vekConvolve2DFP", kernelCells, kMultiplyAdds, "kMaxWindow (filters/filter.cpp)"},
+    {"vekNormCrossCorr", correlationCells, kMultiplyAdds,
+     "kNccTransformMin (statistics/crosscorr.cpp)"},
+    {"vekMaxFilter", rankWork, kElementReads, "kRankWorkBytes (filters/rank.cpp)"},
+    {"vekMinFilter", rankWork, kElementReads, "kRankWorkBytes (filters/rank.cpp)"},
+    {"vekMedianFilter", medianWork, kElementReads,
+     "kRankHistogramCells, kRankWorkBytes (filters/rank.cpp), kMedianColumnCells "
+     "(filters/medianhist.h)"},
+    {"vekBlur", boxWork, kElementReads, "kBoxColumnBytes (filters/filterrun.cpp)"},
+    {"vekColorMedianFilter", colourMedianWork, kElementReads,
+     "countsPay, kColourBlock (filters/colormedian.cpp)"},
+    {"vekErode", morphWork<1>, kMultiplyAdds, "max_allocation_size_mb (vekapi.cmake)"},
+    {"vekDilate", morphWork<1>, kMultiplyAdds, "max_allocation_size_mb (vekapi.cmake)"},
+    {"vekOpen", morphWork<2>, kMultiplyAdds, "max_allocation_size_mb (vekapi.cmake)"},
+    {"vekClose", morphWork<2>, kMultiplyAdds, "max_allocation_size_mb (vekapi.cmake)"},
+};
+
+// A walk lists the tile borders its region crosses before it asks for a
+// tile: a region that crosses millions of tiles is work no call finishes in
+// a fuzzer's time (the tile budget bounds what is served, not this). The
+// calls that take the whole image whatever its ROI are bounded by the
+// whole image's tiles.
+bool tooManyTiles(const VekImage* m)
+{
+    if (!m->tileInfo || m->tileInfo->width <= 0 || m->tileInfo->height <= 0) return false;
+    int64_t x0 = 0, x1 = m->width, y0 = 0, y1 = m->height;
+    if (m->roi && !gEntryWhole) {
+        x0 = std::max<int64_t>(0, m->roi->xOffset);
+        x1 = std::min<int64_t>(x1, (int64_t)m->roi->xOffset + m->roi->width);
+        y0 = std::max<int64_t>(0, m->roi->yOffset);
+        y1 = std::min<int64_t>(y1, (int64_t)m->roi->yOffset + m->roi->height);
+    }
+    return (x1 - x0) / m->tileInfo->width > 65536 || (y1 - y0) / m->tileInfo->height > 65536;
+}
+
+} // namespace
+
+void declineHeavyWork(Ctx& c)
+{
+    for (auto& i : c.imgs)
+        if (i.store && tooManyTiles(i.img)) c.skip = true;
+    static const std::map<std::string, const WorkModel*> models = [] {
+        std::map<std::string, const WorkModel*> m;
+        for (const WorkModel& w : kWorkModels) m[w.entry] = &w;
+        return m;
+    }();
+    // An agreeing form (NAME.agree) takes its entry's model.
+    const std::string name(gEntryName, strcspn(gEntryName, "."));
+    auto it = models.find(name);
+    if (it == models.end()) return;
+    const double elements = elementsOf(c.work.dst);
+    if (elements > 0 && it->second->work(c.work) * elements > it->second->limit) c.skip = true;
+}
+
+} // namespace vekapi
