@@ -30,7 +30,7 @@ namespace {
 // most as many of one kind as the region's longer side: more change nothing).
 #define MORPH(fn) \
     E(fn, { auto s = c.image(); auto d = c.image(); int n = c.i(); \
-            c.work.dst = d; c.work.passes = n; (c.begin(), fn)(s, d, n); })
+            c.work.src = s; c.work.dst = d; c.work.passes = n; (c.begin(), fn)(s, d, n); })
 #define SDF(fn) E(fn, { auto s = c.image(); auto d = c.image(); (c.begin(), fn)(s, d, c.f()); })
 #define ABD(fn) E(fn, { auto a = c.image(); auto b = c.image(); auto d = c.image(); (c.begin(), fn)(a, b, d); })
 #define ABDS(fn) \

@@ -33,6 +33,8 @@ void regionSides(const VekImage* d, double* w, double* h)
 // through the tiles and borders element by element: a fifth of that.
 const double kMultiplyAdds = 1e9;
 const double kElementReads = 2e8;
+// An element copied by a pixel walk, in multiply-adds (morphWork).
+const double kCopyElement = 100;
 
 // The elements a call can write: a plain image without data has none (it
 // is refused); a tiled one past the tile budget gets no data there and
@@ -50,10 +52,17 @@ double elementsOf(const VekImage* d)
     return elements;
 }
 
-// ---- The models: the work for each destination element ----------------------
+// ---- The models: a call's work ----------------------------------------------
+
+// Work of perElement for each element the call can write.
+double perDst(const Work& a, double perElement)
+{
+    const double elements = elementsOf(a.dst);
+    return elements > 0 ? perElement * elements : 0;
+}
 
 // A convolution's kernels: their cells, as the entry noted them.
-double kernelCells(const Work& w) { return w.cells; }
+double kernelCells(const Work& w) { return perDst(w, w.cells); }
 
 // The work of a rank window for each destination element: the rows of the
 // window for each step along a run of results, its columns for each result,
@@ -61,7 +70,7 @@ double kernelCells(const Work& w) { return w.cells; }
 // destination's tile, and at the piece whose window rows stay within
 // kRankWorkBytes (2^30) elements; one window whose rows pass that is refused
 // at once: kept.
-double rankWork(const Work& a)
+double rankPerElement(const Work& a)
 {
     const VekImage* d = a.dst;
     const double cols = std::max(a.cols, 1), rows = std::max(a.rows, 1);
@@ -82,9 +91,11 @@ double medianWork(const Work& a)
     const VekImage* d = a.dst;
     const double cells = std::max(a.cols, 1) * (double)std::max(a.rows, 1);
     const int bits = d ? d->depth & 0xFF : 0;
-    if (bits == 32 || (bits == 16 && cells > 65535)) return std::max(cells, rankWork(a));
-    return rankWork(a);
+    if (bits == 32 || (bits == 16 && cells > 65535)) return perDst(a, std::max(cells, rankPerElement(a)));
+    return perDst(a, rankPerElement(a));
 }
+
+double rankWork(const Work& a) { return perDst(a, rankPerElement(a)); }
 
 // The box blur's running sums take a few additions an element whatever the
 // window, once each run's column sums are had: the window's rows over the
@@ -96,8 +107,8 @@ double boxWork(const Work& a)
 {
     const VekImage* d = a.dst;
     const double cols = std::max(a.cols, 1), rows = std::max(a.rows, 1);
-    if (!d) return cols;
-    if ((d->depth & 0xFF) == 1) return cols * rows;
+    if (!d) return 0;
+    if ((d->depth & 0xFF) == 1) return perDst(a, cols * rows);
     double run, band;
     regionSides(d, &run, &band);
     run = std::max(run, 1.0);
@@ -106,7 +117,7 @@ double boxWork(const Work& a)
         run = std::min<double>(run, d->tileInfo->width);
         band = std::min<double>(band, d->tileInfo->height);
     }
-    return rows * (run + cols - 1) / (run * band);
+    return perDst(a, rows * (run + cols - 1) / (run * band));
 }
 
 // The colour median counts a window's values where counting pays
@@ -123,8 +134,8 @@ double colourMedianWork(const Work& a)
     const double cells = cols * rows;
     const int bits = s->depth & 0xFF;
     if (s->depth == VEK_DEPTH_32F || (bits == 8 && cells < 128) || (bits == 16 && cells < 640))
-        return cells * cells;
-    return cols * std::min(rows, std::max(s->height, 0) + 2.0);
+        return perDst(a, cells * cells);
+    return perDst(a, cols * std::min(rows, std::max(s->height, 0) + 2.0));
 }
 
 // The cross-correlation of 8- and 16-bit images sums each window directly,
@@ -140,29 +151,42 @@ double correlationCells(const Work& a)
     regionSides(t, &w, &h);
     const double cells = std::max(w, 0.0) * std::max(h, 0.0);
     if ((s->depth & 0xFF) > 16 && cells >= 25) return 0;
-    return cells;
+    return perDst(a, cells);
 }
 
 // The 3 x 3 passes of K kinds a morphology call makes over the destination
 // (at most as many of one kind as the region's longer side: more change
-// nothing). Each pass but the last writes a copy of the whole image: past
-// 2 GB the harness's allocator (max_allocation_size_mb) refuses it at once.
+// nothing), and the copies of the whole source it reads them through
+// (vk::cloneImage): one for each pass but the last, or one for a single pass
+// in place. A copy walks the source pixel by pixel, each channel's element
+// read and written on its own (through its tiles, as far as the tile budget
+// serves them): an element as long as a hundred of a pass's cells (255
+// copies of a 3 x 65536 16u image, 5e7 elements, took 32 s in the sanitized
+// loop). A copy past 2 GB the harness's allocator (max_allocation_size_mb)
+// refuses at once.
 template <int K> double morphWork(const Work& a)
 {
-    const VekImage* d = a.dst;
-    if (!d) return 0;
-    if ((double)d->width * d->height * std::max(d->nChannels, 1) * std::max(d->depth & 0xFF, 1) / 8
+    const VekImage *s = a.src, *d = a.dst;
+    if (!s || !d) return 0;
+    if ((double)s->width * s->height * std::max(s->nChannels, 1) * std::max(s->depth & 0xFF, 1) / 8
         > 0x1p31)
         return 0;
     double w, h;
     regionSides(d, &w, &h);
-    return 9.0 * K * std::max(0.0, std::min<double>(a.passes, std::max(w, h)));
+    const double passes = K * std::max(0.0, std::min<double>(a.passes, std::max(w, h)));
+    double copies = std::max(passes - 1, 0.0);
+    if (passes == 1 && (s == d || (s->imageData && s->imageData == d->imageData))) copies = 1;
+    double whole = std::max(s->width, 0) * (double)std::max(s->height, 0) * std::max(s->nChannels, 1);
+    if (s->tileInfo) whole = std::min(whole, (double)kTileBudgetBytes);
+    else if (!s->imageData) whole = 0;
+    if ((s->depth & 0xFF) == 1) whole *= 8;
+    return perDst(a, 9.0 * passes) + copies * whole * kCopyElement;
 }
 
 struct WorkModel {
     const char* entry;
-    double (*work)(const Work&);   // for each destination element
-    double limit;                  // of work times elements
+    double (*work)(const Work&);   // the call's work
+    double limit;                  // past which it is declined
     const char* follows;           // the constant whose choice it follows
 };
 
@@ -181,10 +205,10 @@ const WorkModel kWorkModels[] = {
     {"vekBlur", boxWork, kElementReads, "kBoxColumnBytes (filters/filterrun.cpp)"},
     {"vekColorMedianFilter", colourMedianWork, kElementReads,
      "countsPay, kColourBlock (filters/colormedian.cpp)"},
-    {"vekErode", morphWork<1>, kMultiplyAdds, "max_allocation_size_mb (vekapi.cmake)"},
-    {"vekDilate", morphWork<1>, kMultiplyAdds, "max_allocation_size_mb (vekapi.cmake)"},
-    {"vekOpen", morphWork<2>, kMultiplyAdds, "max_allocation_size_mb (vekapi.cmake)"},
-    {"vekClose", morphWork<2>, kMultiplyAdds, "max_allocation_size_mb (vekapi.cmake)"},
+    {"vekErode", morphWork<1>, kMultiplyAdds, "vk::cloneImage's copies (filters/morph.cpp)"},
+    {"vekDilate", morphWork<1>, kMultiplyAdds, "vk::cloneImage's copies (filters/morph.cpp)"},
+    {"vekOpen", morphWork<2>, kMultiplyAdds, "vk::cloneImage's copies (filters/morph.cpp)"},
+    {"vekClose", morphWork<2>, kMultiplyAdds, "vk::cloneImage's copies (filters/morph.cpp)"},
 };
 
 // A walk lists the tile borders its region crosses before it asks for a
@@ -220,8 +244,7 @@ void declineHeavyWork(Ctx& c)
     const std::string name(gEntryName, strcspn(gEntryName, "."));
     auto it = models.find(name);
     if (it == models.end()) return;
-    const double elements = elementsOf(c.work.dst);
-    if (elements > 0 && it->second->work(c.work) * elements > it->second->limit) c.skip = true;
+    if (it->second->work(c.work) > it->second->limit) c.skip = true;
 }
 
 } // namespace vekapi
