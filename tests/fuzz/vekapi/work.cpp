@@ -155,8 +155,7 @@ double correlationCells(const Work& a)
 }
 
 // The 3 x 3 passes of K kinds a morphology call makes over the destination
-// (at most as many of one kind as the region's longer side: more change
-// nothing), and the copies of the whole source it reads them through
+// (at most as many of one kind as a value can travel: more change nothing), and the copies of the whole source it reads them through
 // (vk::cloneImage): one for each pass but the last, or one for a single pass
 // in place. A copy walks the source pixel by pixel, each channel's element
 // read and written on its own (through its tiles, as far as the tile budget
@@ -173,7 +172,11 @@ template <int K> double morphWork(const Work& a)
         return 0;
     double w, h;
     regionSides(d, &w, &h);
-    const double passes = K * std::max(0.0, std::min<double>(a.passes, std::max(w, h)));
+    // Under a source mask a value travels through the selected pixels only,
+    // a winding path of up to the region's pixels.
+    const bool narrowed = s->maskROI && s->maskROI->depth == VEK_DEPTH_1U;
+    const double travel = narrowed ? w * h : std::max(w, h);
+    const double passes = K * std::max(0.0, std::min<double>(a.passes, travel));
     double copies = std::max(passes - 1, 0.0);
     if (passes == 1 && (s == d || (s->imageData && s->imageData == d->imageData))) copies = 1;
     double whole = std::max(s->width, 0) * (double)std::max(s->height, 0) * std::max(s->nChannels, 1);
