@@ -53,10 +53,8 @@ target_link_libraries(vekapi_fuzz_loop PRIVATE ${vekapi_lib})
 # VEKAPI_FUZZ_AVOID_CI: the entry points with faults found and not yet
 # fixed (their reproducers in vekapi-findings/); take each out as its
 # fault is fixed and its reproducer moves into vekapi-corpus/.
-# Now: morphology's passes capped at the region's longer side under a mask
-# (vekErode, vekDilate), and two 2-D kernels whose sums pass 64 bits refused
-# by vekConvolveSep2D.
-set(VEKAPI_FUZZ_AVOID_CI "vekErode.agree,vekDilate.agree,vekConvolveSep2D.agree"
+# Now: none.
+set(VEKAPI_FUZZ_AVOID_CI ""
     CACHE STRING "Entry points vekapi_fuzz_short leaves out")
 # vekapi_fuzz_short first replays the corpus, and prints for each entry
 # point its inputs and how many went through (passed the entry's checks and
