@@ -2,6 +2,8 @@
 // and the calls it refuses.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -465,6 +467,71 @@ TEST_F(Noise, TiledImagesGetTheNoiseOfPlainOnes)
         vekDeallocate(copy, VEK_IMAGE_ALL);
         vekDeallocate(tiled, VEK_IMAGE_ALL);
     }
+    EXPECT_EQ(vekGetErrStatus(), 0);
+}
+
+// A region past the size whose noise is drawn whole, in tiles of 64 x 64:
+// each row of a tile is one short span, and the walk goes tile by tile
+// across a band of rows, so a span must not cost the drawing of blocks
+// that the spans beside it draw again.  The tiled call may take a few
+// times what the plain one takes (tile callbacks, short spans), not the
+// tens of times that drawing per span costs.  The tiles are slices of one
+// buffer, so that the first call does not pay for allocating them.
+struct Slab {
+    std::vector<char> data;
+    int tilesAcross = 0, open = 0;
+};
+
+void slabCallBack(const VekImage* img, int xIndex, int yIndex, int mode)
+{
+    VekTileInfo* info = img->tileInfo;
+    Slab* slab = (Slab*)info->id;
+    if (mode == VEK_RELEASE_TILE) {
+        slab->open--;
+        return;
+    }
+    const size_t tileBytes = (size_t)info->width * info->height;   /* 8u, one channel */
+    info->tileData = slab->data.data() + ((size_t)yIndex * slab->tilesAcross + xIndex) * tileBytes;
+    slab->open++;
+}
+
+double secondsOfNoise(VekImage* img, const VekNoiseParam& param)
+{
+    double best = 1e9;
+    for (int r = 0; r < 2; r++) {
+        auto t0 = std::chrono::steady_clock::now();
+        vekNoiseImage(img, &param);
+        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+    }
+    return best;
+}
+
+TEST_F(Noise, TiledRegionsPastTheWholeSizeCostAboutWhatPlainOnesCost)
+{
+    const int w = 8192, h = 2100, side = 64;   /* 17.2 million elements */
+    VekImage* plain = image(1, 0, VEK_DEPTH_8U, P, w, h);
+    Slab slab;
+    slab.tilesAcross = w / side;
+    slab.data.assign((size_t)w * ((h + side - 1) / side * side), 0);
+    VekImage* tiled = vekCreateImageHeader(1, 0, VEK_DEPTH_8U, "GRAY", "GRAY", P, VEK_ORIGIN_TL,
+                                           8, w, h, nullptr, nullptr, nullptr,
+                                           vekCreateTileInfo(slabCallBack, &slab, side, side));
+    VekNoiseParam param;
+    vekNoiseUniformInit(&param, 5, -20, 20);
+    const double plainSeconds = secondsOfNoise(plain, param);
+    const double tiledSeconds = secondsOfNoise(tiled, param);
+    EXPECT_EQ(slab.open, 0);
+    EXPECT_LT(tiledSeconds, 8 * plainSeconds + 0.02)
+        << "plain " << plainSeconds << " s, tiled " << tiledSeconds << " s";
+
+    /* The groups kept across tiles hold the values that the plain walk
+     * draws. */
+    VekImage* copy = image(1, 0, VEK_DEPTH_8U, P, w, h);
+    vekCopy(tiled, copy);
+    EXPECT_EQ(std::memcmp(copy->imageData, plain->imageData, (size_t)plain->imageSize), 0);
+    vekDeallocate(plain, VEK_IMAGE_ALL);
+    vekDeallocate(copy, VEK_IMAGE_ALL);
+    vekDeallocate(tiled, VEK_IMAGE_ALL);
     EXPECT_EQ(vekGetErrStatus(), 0);
 }
 

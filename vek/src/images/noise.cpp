@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <memory>
 #include <new>
+#include <vector>
 
 #include <immintrin.h>
 
@@ -534,6 +535,15 @@ void addUniformBlocks(vk::Walk& walk, const Blocks& blocks, int64_t low, int64_t
     constexpr int kGroupElements = kGroup * kBlock;
     alignas(16) int32_t drawn[kGroupElements];
     uint64_t drawnGroup = UINT64_MAX;
+    /* A walk in pieces (tiles) visits a band of rows, as high as a tile at
+     * most, piece by piece, so a group comes back once for every piece
+     * across the band: such a walk keeps the groups it draws, group h in
+     * slot h mod the number of slots, one slot for each group a band can
+     * touch (a band's groups are consecutive, so none of them shares a
+     * slot), allocated as first used. */
+    constexpr uint64_t kKeptGroups = kWholeBlocks / kGroup;
+    std::vector<std::unique_ptr<int32_t[]>> kept;
+    std::vector<uint64_t> keptGroup;
     /* A walk whose first span is not a whole row (tiles, a mask, a channel
      * of interest, a skipped alpha channel, plane order) would draw blocks
      * again and again: the region's noise is then drawn once, whole, where
@@ -551,9 +561,42 @@ void addUniformBlocks(vk::Walk& walk, const Blocks& blocks, int64_t low, int64_t
                     sizeof(W) == 2 || std::is_same<Blocks, NarrowBlocks>::value, int16_t,
                     int32_t>::type;
                 N* noise = reinterpret_cast<N*>(drawn);
+                /* Group h's values: kept, or drawn into the one buffer when
+                 * the walk keeps none or its slot cannot be had. */
+                auto groupOf = [&](uint64_t h, N* buffer) -> const N* {
+                    if (!kept.empty()) {
+                        const size_t slot = (size_t)(h % kept.size());
+                        if (keptGroup[slot] == h) return reinterpret_cast<const N*>(kept[slot].get());
+                        if (!kept[slot]) kept[slot].reset(new (std::nothrow) int32_t[kGroupElements]);
+                        if (kept[slot]) {
+                            N* to = reinterpret_cast<N*>(kept[slot].get());
+                            blocks.fillGroup(kGroup * h, to);
+                            keptGroup[slot] = h;
+                            return to;
+                        }
+                    }
+                    if (h != drawnGroup) {
+                        drawnGroup = h;
+                        blocks.fillGroup(kGroup * h, buffer);
+                    }
+                    return buffer;
+                };
                 if (first) {
                     first = false;
                     const bool wholeRow = sp.q < 0 && sp.x == 0 && (uint64_t)sp.n >= width * channels;
+                    const VekImage* img = walk.op(0).img;
+                    uint64_t band = (uint64_t)walk.op(0).region.h;
+                    for (const VekImage* o : {img, (const VekImage*)img->maskROI})
+                        if (o && o->tileInfo && o->tileInfo->height > 0
+                            && (uint64_t)o->tileInfo->height < band)
+                            band = (uint64_t)o->tileInfo->height;
+                    const bool inPieces =
+                        img->tileInfo || (img->maskROI && img->maskROI->tileInfo);
+                    if (!wholeRow && inPieces && wholeBlocks > kWholeBlocks) {
+                        const uint64_t slots = band * width * channels / kGroupElements + 2;
+                        kept.resize(slots < kKeptGroups ? slots : kKeptGroups);
+                        keptGroup.assign(kept.size(), UINT64_MAX);
+                    }
                     if (!wholeRow && wholeBlocks <= kWholeBlocks) {
                         /* int32_t storage, as many N values as the blocks hold. */
                         whole.reset(new (std::nothrow) int32_t[(wholeBlocks * kBlock * sizeof(N) + 3) / 4]);
@@ -580,13 +623,11 @@ void addUniformBlocks(vk::Walk& walk, const Blocks& blocks, int64_t low, int64_t
                         m = sp.n - i;
                     } else {
                         const int j = (int)(k % kGroupElements);
-                        if (k / kGroupElements != drawnGroup) {
-                            drawnGroup = k / kGroupElements;
-                            blocks.fillGroup(kGroup * drawnGroup, noise);
-                        }
+                        const uint64_t h = k / kGroupElements;
+                        const N* group = groupOf(h, noise);
                         const int left = (int)((kGroupElements - 1 - j) / kstep) + 1;
                         m = sp.n - i < left ? sp.n - i : left;
-                        src = noise + j;
+                        src = group + j;
                     }
                     vk::Ptr<T> q = p + i * step;
                     if constexpr (std::is_floating_point<T>::value)
