@@ -51,7 +51,7 @@ expect "SrcSize=w=0,h=0" checked
 printing=$(awk -F "$US" '($5 ~ /(^|;)Show_Image=Y(;|$)/ && $6 != "Show_Image") ||
                          ($2 ~ /cqacnv2d/ && $5 ~ /(^|;)Y_Silence=N(;|$)/ && $6 != "Y_Silence") { n++ } END { print n + 0 }' "$work/dry/runs")
 [ "$printing" = 0 ] || fail "$printing runs print images or the trace of every call"
-grep -q "Show_Image=N" "$work/dry/runs" || fail "no run of the convolution tests"
+awk -F "$US" '$2 ~ /cqacnv2d/ { n++ } END { exit !n }' "$work/dry/runs" || fail "no run of the convolution tests"
 
 # the plain runs, and only they, run the program VEKTEST_SWEEP_PLAIN names
 grep -P '^(test|key)\t' "$work/table.tsv" | awk -F '\t' '$1 == "test" && $9 == "alg_img_dct_frw_inv" { t = $2 } ($2 == t)' >"$work/one.tsv"
