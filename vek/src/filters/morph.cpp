@@ -75,8 +75,8 @@ bool pass(vk::Call& call, const VekImage* src, VekImage* dst, bool maximum)
     return !call.failed;
 }
 
-/* Whether two intermediates (plain copies of one image) hold the same
- * rows y0 .. y0 + n - 1, in every plane. */
+/* Whether two intermediates (plain copies of one rectangle of an image)
+ * hold the same rows y0 .. y0 + n - 1, in every plane. */
 bool sameRegionRows(const VekImage* a, const VekImage* b, int y0, int n)
 {
     const int planes =
