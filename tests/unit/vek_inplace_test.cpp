@@ -103,12 +103,16 @@ TEST_F(VekTest, NormCrossCorrInPlaceEqualsASeparateDestination)
 
 // In place costs about what a separate destination costs, the copy of what
 // is read included: a conversion converts each element onto itself, the
-// correlation copies what its ROI's windows cover, not the image; and a
-// clone costs about a copy.  (Each had copied the whole image element by
-// element: some 100 times the call, and 1000 for a small ROI.)
+// correlation, the rank and colour median filters and morphology copy what
+// their ROI's windows cover, not the image; and a clone costs about a copy.
+// (Each had copied the whole image: some 100 times the call, and up to 1000
+// for a small ROI.)
 struct CostCase {
     const char* name;
     std::function<void(VekImage* img, VekImage* other)> timed, reference;
+    // A whole-image copy shows against a small ROI's call only where the
+    // image is large.
+    int side = 2048;
 };
 
 void PrintTo(const CostCase& k, std::ostream* os) { *os << k.name; }
@@ -133,9 +137,8 @@ TEST_P(InplaceCost, AboutWhatASeparateDestinationCosts)
     // Its allocator holds freed blocks back, so every clone or copy there
     // writes fresh pages: the costs it gives are its own.
     if (underAddressSanitizer()) GTEST_SKIP() << "costs under AddressSanitizer are its allocator's";
-    const int side = 2048;
-    VekImage* img = image(3, U8, side, side);
-    VekImage* other = image(3, U8, side, side);
+    VekImage* img = image(3, U8, k.side, k.side);
+    VekImage* other = image(3, U8, k.side, k.side);
     for (int i = 0; i < img->imageSize; i++) img->imageData[i] = (char)(i * 131 + i / 977);
     const double reference = bestSeconds([&] { k.reference(img, other); });
     const double timed = bestSeconds([&] { k.timed(img, other); });
@@ -153,12 +156,38 @@ VekImage* nccTemplate()
     return tpl;
 }
 
+// f over a 64 x 64 ROI inside the image, given to each image that has none.
+void overRoi(VekImage* src, VekImage* dst, void (*f)(VekImage*, VekImage*))
+{
+    for (VekImage* i : {src, dst})
+        if (!i->roi) i->roi = vekCreateROI(0, 1000, 1000, 64, 64);
+    f(src, dst);
+}
+
 void nccOverRoi(VekImage* src, VekImage* dst)
 {
     static VekImage* tpl = nccTemplate();
-    for (VekImage* i : {src, dst})
-        if (!i->roi) i->roi = vekCreateROI(0, 1000, 1000, 64, 64);
-    vekNormCrossCorr(tpl, src, dst);
+    overRoi(src, dst, [](VekImage* s, VekImage* d) { vekNormCrossCorr(tpl, s, d); });
+}
+
+void medianOverRoi(VekImage* src, VekImage* dst)
+{
+    overRoi(src, dst, [](VekImage* s, VekImage* d) { vekMedianFilter(s, d, 5, 5, 2, 2); });
+}
+
+void colorMedianOverRoi(VekImage* src, VekImage* dst)
+{
+    overRoi(src, dst, [](VekImage* s, VekImage* d) { vekColorMedianFilter(s, d, 3, 3, 1, 1); });
+}
+
+void dilateOverRoi(VekImage* src, VekImage* dst)
+{
+    overRoi(src, dst, [](VekImage* s, VekImage* d) { vekDilate(s, d, 1); });
+}
+
+void closeOverRoi(VekImage* src, VekImage* dst)
+{
+    overRoi(src, dst, [](VekImage* s, VekImage* d) { vekClose(s, d, 2); });
 }
 
 const CostCase kCostCases[] = {
@@ -166,6 +195,16 @@ const CostCase kCostCases[] = {
      [](VekImage* i, VekImage* o) { vekConvert(i, o); }},
     {"normcrosscorr_roi", [](VekImage* i, VekImage*) { nccOverRoi(i, i); },
      [](VekImage* i, VekImage* o) { nccOverRoi(i, o); }},
+    {"median_roi", [](VekImage* i, VekImage*) { medianOverRoi(i, i); },
+     [](VekImage* i, VekImage* o) { medianOverRoi(i, o); }, 4096},
+    {"color_median_roi", [](VekImage* i, VekImage*) { colorMedianOverRoi(i, i); },
+     [](VekImage* i, VekImage* o) { colorMedianOverRoi(i, o); }, 4096},
+    {"dilate_roi", [](VekImage* i, VekImage*) { dilateOverRoi(i, i); },
+     [](VekImage* i, VekImage* o) { dilateOverRoi(i, o); }, 4096},
+    // Its passes go through intermediates either way: each holds what the
+    // passes read, not the image, so the ROI's cost stays the ROI's.
+    {"close_roi", [](VekImage* i, VekImage*) { closeOverRoi(i, i); },
+     [](VekImage* i, VekImage* o) { dilateOverRoi(i, o); }},
     {"clone", [](VekImage* i, VekImage*) { vekDeallocate(vekCloneImage(i), VEK_IMAGE_ALL); },
      [](VekImage* i, VekImage* o) { vekCopy(i, o); }},
 };

@@ -1123,6 +1123,7 @@ TEST_F(Walker, BitConvertInPlaceOfWideTilesIsQuick)
 struct RoiInPlaceCase {
     const char* name;
     std::function<void(const VekImage* src, VekImage* dst)> call;
+    int nChannels = 1;
 };
 
 void PrintTo(const RoiInPlaceCase& k, std::ostream* os) { *os << k.name; }
@@ -1133,9 +1134,9 @@ TEST_P(RoiInPlaceTiles, ReadsTheTilesUnderItsWindows)
 {
     const RoiInPlaceCase& k = GetParam();
     const int side = 1024, tile = 64;
-    VekImage* plain = makeImage(1, 0, VEK_DEPTH_8U, VEKWALK_PIX, 4, side, side);
-    VekImage* want = makeImage(1, 0, VEK_DEPTH_8U, VEKWALK_PIX, 4, side, side);
-    VekImage* got = makeImage(1, 0, VEK_DEPTH_8U, VEKWALK_PIX, 4, side, side);
+    VekImage* plain = makeImage(k.nChannels, 0, VEK_DEPTH_8U, VEKWALK_PIX, 4, side, side);
+    VekImage* want = makeImage(k.nChannels, 0, VEK_DEPTH_8U, VEKWALK_PIX, 4, side, side);
+    VekImage* got = makeImage(k.nChannels, 0, VEK_DEPTH_8U, VEKWALK_PIX, 4, side, side);
     scramble(plain, 6);
     // The ROI's 5 x 5 windows reach the tiles beside it on every side.
     plain->roi = vekCreateROI(0, 2 * tile + 1, 3 * tile + 1, tile, tile);
@@ -1169,7 +1170,18 @@ INSTANTIATE_TEST_SUITE_P(Calls, RoiInPlaceTiles, ::testing::Values(
     RoiInPlaceCase{"normcrosscorr", nccWithTemplate},
     RoiInPlaceCase{"blur", [](const VekImage* s, VekImage* d) { vekBlur(s, d, 5, 5, 2, 2); }},
     RoiInPlaceCase{"fixed_filter",
-                   [](const VekImage* s, VekImage* d) { vekFixedFilter(s, d, 0); }}),
+                   [](const VekImage* s, VekImage* d) { vekFixedFilter(s, d, 0); }},
+    RoiInPlaceCase{"median",
+                   [](const VekImage* s, VekImage* d) { vekMedianFilter(s, d, 5, 5, 2, 2); }},
+    RoiInPlaceCase{"max_off_centre",
+                   [](const VekImage* s, VekImage* d) { vekMaxFilter(s, d, 5, 3, 0, 2); }},
+    RoiInPlaceCase{"color_median",
+                   [](const VekImage* s, VekImage* d) { vekColorMedianFilter(s, d, 5, 5, 2, 2); },
+                   3},
+    // Each pass's windows reach one pixel past the ROI: its intermediates
+    // hold that, not the image.
+    RoiInPlaceCase{"erode", [](const VekImage* s, VekImage* d) { vekErode(s, d, 1); }},
+    RoiInPlaceCase{"open", [](const VekImage* s, VekImage* d) { vekOpen(s, d, 3); }}),
     [](const ::testing::TestParamInfo<RoiInPlaceCase>& i) { return std::string(i.param.name); });
 
 // ---- Neighbourhood filters over a row longer than one span ------------------

@@ -1101,10 +1101,10 @@ VEK_API void vekMedianFilter(const VekImage* srcImage, VekImage* dstImage, int n
  * origin in both images; the channel of interest alone, else every channel,
  * the alpha channel included (a channel of interest counts as one channel,
  * else nChannels less the alpha channel, and the two counts must agree).
- * nIterations (1 or more) passes; each later pass reads a whole-image copy
- * of the source (its mask too) holding the previous pass's result in the
- * region.  vekOpen is nIterations erosions then as many dilations, vekClose
- * the reverse, through such a copy.  Under a source mask a value moves only
+ * nIterations (1 or more) passes; each later pass reads the source (its
+ * mask too) holding the previous pass's result in the region, from a copy
+ * of the region and the pixel around it.  vekOpen is nIterations erosions
+ * then as many dilations, vekClose the reverse, through such a copy.  Under a source mask a value moves only
  * through selected pixels.  Passes of one kind stop once one changes
  * nothing, and at most as many run as the region's longer side (without a
  * source mask) or its pixels (with one): further passes would change

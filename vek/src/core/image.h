@@ -82,6 +82,13 @@ VekImage* cloneReach(Call& call, const VekImage* src, int w, int h, int64_t left
                      int64_t right, int64_t bottom, VekROI* roi);
 void releaseReach(VekImage* copy);
 
+/* cloneReach for a call whose nCols x nRows windows, anchored at
+ * (anchorX, anchorY), run over the common extent of src's and dst's
+ * clipped regions.  NULL, nothing raised, where that extent is empty (the
+ * call has nothing to do). */
+VekImage* cloneWindowReach(Call& call, const VekImage* src, const VekImage* dst, int nCols,
+                           int nRows, int anchorX, int anchorY, VekROI* roi);
+
 class Walk;
 
 /* The walk's source elements (operand 0) into its destination (operand 1)

@@ -560,11 +560,14 @@ VEK_ENTRY {
         return;
     }
     if (vk::sharesPixels(srcImage, dstImage)) {
-        /* In place: the windows read a copy, never a row already written. */
-        VekImage* copy = vk::cloneImage(call, srcImage);
+        /* In place: the windows read a copy of what they cover, taken
+         * before any row is written. */
+        VekROI roi;
+        VekImage* copy = vk::cloneWindowReach(call, srcImage, dstImage, nCols, nRows, anchorX,
+                                              anchorY, &roi);
         if (!copy) return;
         vekColorMedianFilter(copy, dstImage, nCols, nRows, anchorX, anchorY);
-        vekDeallocate(copy, VEK_IMAGE_ALL);
+        vk::releaseReach(copy);
         return;
     }
     const vk::Rect rs = vk::regionOf(srcImage), rd = vk::regionOf(dstImage);

@@ -10,17 +10,20 @@
  * channel too.
  *
  * Several passes (iterations, or an opening's erosions then dilations) go
- * through intermediates: two whole-image copies of the source (header,
- * ROI, mask, border modes and pixels, plain even for a tiled source) whose
- * ROI is the processed region, each pass reading one and writing the
- * other, so a later pass reads the previous result inside the region and
- * the source's own pixels around it, just as a caller composing the single
- * calls through a copy of the source would.  A phase ends early at a pass
- * that changes nothing.
+ * through intermediates: two plain copies of what a pass reads of the
+ * source (vk::cloneReach: the processed region and one pixel around it,
+ * the whole axis where that passes the image, so the border modes fold as
+ * over the source), with the source's mask and the processed region as
+ * ROI, each pass reading one and writing the other, so a later pass reads
+ * the previous result inside the region and the source's own pixels around
+ * it, just as a caller composing the single calls through a copy of the
+ * source would.  No pass writes outside the region, so however many passes
+ * run, none reads further than that one pixel.  A phase ends early at a
+ * pass that changes nothing.
  *
  * A single pass with the source as destination (the same pixels, or tiles of
- * one store) reads a copy of the source as well: the pass writes rows it
- * still has to read, so without the copy the result would depend on the
+ * one store) reads such a copy of the source as well: the pass writes rows
+ * it still has to read, so without the copy the result would depend on the
  * order of the rows.
  */
 #include "vek.h"
@@ -72,8 +75,8 @@ bool pass(vk::Call& call, const VekImage* src, VekImage* dst, bool maximum)
     return !call.failed;
 }
 
-/* Whether two intermediates (plain copies of one image) hold the same
- * rows y0 .. y0 + n - 1, in every plane. */
+/* Whether two intermediates (plain copies of one rectangle of an image)
+ * hold the same rows y0 .. y0 + n - 1, in every plane. */
 bool sameRegionRows(const VekImage* a, const VekImage* b, int y0, int n)
 {
     const int planes =
@@ -117,25 +120,16 @@ void morph(const char* name, const VekImage* src, VekImage* dst, int nIterations
     const int64_t phase = std::min<int64_t>(nIterations, reach);
     const int phases = twoPhases ? 2 : 1;
 
-    /* The intermediates: two whole copies of the source whose ROI is the
-     * processed region, each pass reading one and writing the other.  A
-     * pass writes the same pixels every time (the region's, where the mask
-     * selects), so the rest of each copy stays the source's. */
+    /* The intermediates: two copies of what a pass reads of the source,
+     * the processed region their ROI, each pass reading one and writing the
+     * other.  A pass writes the same pixels every time (the region's, where
+     * the mask selects), so the rest of each copy stays the source's. */
     VekImage* buf[2] = {nullptr, nullptr};
+    VekROI rois[2];
+    int made = 0;
     auto intermediate = [&](const VekImage* from) -> VekImage* {
-        VekImage* next = vk::cloneImage(call, from);
-        if (!next) return nullptr;
-        const int coi = src->roi ? src->roi->coi : 0;
-        if (next->roi) {
-            vekSetROI(next->roi, coi, rs.x, rs.y, w, h);
-        } else {
-            next->roi = vekCreateROI(coi, rs.x, rs.y, w, h);
-            if (!next->roi) {
-                vekDeallocate(next, VEK_IMAGE_ALL);
-                VEK_RAISE(call, vk::kStsNoMem, "no memory for the intermediate image");
-                return nullptr;
-            }
-        }
+        VekImage* next = vk::cloneWindowReach(call, from, dst, 3, 3, 1, 1, &rois[made]);
+        made += next != nullptr;
         return next;
     };
     const VekImage* cur = src;
@@ -149,19 +143,19 @@ void morph(const char* name, const VekImage* src, VekImage* dst, int nIterations
         for (int64_t k = 0; k < passes; k++) {
             if (!buf[out] && !(buf[out] = intermediate(cur))) break;
             if (!pass(call, cur, buf[out], dilates)) break;
-            const bool same = cur != src && sameRegionRows(cur, buf[out], rs.y, h);
+            const bool same =
+                cur != src && sameRegionRows(cur, buf[out], cur->roi->yOffset, h);
             cur = buf[out];
             out ^= 1;
             if (same) break;
         }
     }
     if (!call.failed && cur == src && vk::sharesPixels(src, dst)) {
-        buf[0] = vk::cloneImage(call, src);
+        buf[0] = intermediate(src);
         cur = buf[0];
     }
     if (!call.failed) pass(call, cur, dst, lastDilates);
-    for (VekImage* b : buf)
-        if (b) vekDeallocate(b, VEK_IMAGE_ALL);
+    for (VekImage* b : buf) vk::releaseReach(b);
 }
 
 } // namespace

@@ -749,11 +749,14 @@ void rankFilter(const char* name, const VekImage* srcImage, VekImage* dstImage, 
         return;
     }
     if (vk::sharesPixels(srcImage, dstImage)) {
-        /* In place: the windows read a copy, never a row already written. */
-        VekImage* copy = vk::cloneImage(call, srcImage);
+        /* In place: the windows read a copy of what they cover, taken
+         * before any row is written. */
+        VekROI roi;
+        VekImage* copy = vk::cloneWindowReach(call, srcImage, dstImage, nCols, nRows, anchorX,
+                                              anchorY, &roi);
         if (!copy) return;
         rankFilter<K>(name, copy, dstImage, nCols, nRows, anchorX, anchorY);
-        vekDeallocate(copy, VEK_IMAGE_ALL);
+        vk::releaseReach(copy);
         return;
     }
     rankRunWalk<K>(call, walk, srcImage, dstImage, nCols, nRows, anchorX, anchorY);

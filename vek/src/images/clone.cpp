@@ -8,6 +8,7 @@
 #include "core/memory.h"
 #include "core/walk.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -139,6 +140,16 @@ void releaseReach(VekImage* copy)
     copy->roi = nullptr;
     copy->maskROI = nullptr;
     vekDeallocate(copy, VEK_IMAGE_ALL);
+}
+
+VekImage* cloneWindowReach(Call& call, const VekImage* src, const VekImage* dst, int nCols,
+                           int nRows, int anchorX, int anchorY, VekROI* roi)
+{
+    const Rect sr = regionOf(src), dr = regionOf(dst);
+    const int w = std::min(sr.w, dr.w), h = std::min(sr.h, dr.h);
+    if (w <= 0 || h <= 0) return nullptr;
+    return cloneReach(call, src, w, h, anchorX, anchorY, (int64_t)nCols - 1 - anchorX,
+                      (int64_t)nRows - 1 - anchorY, roi);
 }
 
 VekImage* cloneImage(Call& call, const VekImage* image)
