@@ -33,8 +33,12 @@ void regionSides(const VekImage* d, double* w, double* h)
 // through the tiles and borders element by element: a fifth of that.
 const double kMultiplyAdds = 1e9;
 const double kElementReads = 2e8;
-// An element copied by a pixel walk, in multiply-adds (morphWork).
+// An element copied for morphology, and a row of a morphology pass (each
+// row is a span of its own, set up and compared for change), in
+// multiply-adds (morphWork): 256 passes over a 3 x 65536 16u image took
+// 11 s in the sanitized loop.
 const double kCopyElement = 100;
+const double kPassRow = 100;
 
 // The elements a call can write: a plain image without data has none (it
 // is refused); a tiled one past the tile budget gets no data there and
@@ -155,14 +159,14 @@ double correlationCells(const Work& a)
 }
 
 // The 3 x 3 passes of K kinds a morphology call makes over the destination
-// (at most as many of one kind as a value can travel: more change nothing), and the copies of the whole source it reads them through
-// (vk::cloneImage): one for each pass but the last, or one for a single pass
-// in place. A copy walks the source pixel by pixel, each channel's element
-// read and written on its own (through its tiles, as far as the tile budget
-// serves them): an element as long as a hundred of a pass's cells (255
-// copies of a 3 x 65536 16u image, 5e7 elements, took 32 s in the sanitized
-// loop). A copy past 2 GB the harness's allocator (max_allocation_size_mb)
-// refuses at once.
+// (at most as many of one kind as a value can travel: more change nothing),
+// and the copies it reads them through (vk::cloneWindowReach): the region
+// and the window's border, two intermediates the passes go back and forth
+// between, or one for a single pass in place. An element copied is counted
+// as a hundred of a pass's cells, as when copies walked the whole source
+// element by element (255 copies of a 3 x 65536 16u image, 5e7 elements,
+// took 32 s in the sanitized loop). A source past 2 GB the harness's
+// allocator (max_allocation_size_mb) refuses at once.
 template <int K> double morphWork(const Work& a)
 {
     const VekImage *s = a.src, *d = a.dst;
@@ -177,13 +181,14 @@ template <int K> double morphWork(const Work& a)
     const bool narrowed = s->maskROI && s->maskROI->depth == VEK_DEPTH_1U;
     const double travel = narrowed ? w * h : std::max(w, h);
     const double passes = K * std::max(0.0, std::min<double>(a.passes, travel));
-    double copies = std::max(passes - 1, 0.0);
+    double copies = std::min(std::max(passes - 1, 0.0), 2.0);
     if (passes == 1 && (s == d || (s->imageData && s->imageData == d->imageData))) copies = 1;
-    double whole = std::max(s->width, 0) * (double)std::max(s->height, 0) * std::max(s->nChannels, 1);
-    if (s->tileInfo) whole = std::min(whole, (double)kTileBudgetBytes);
-    else if (!s->imageData) whole = 0;
-    if ((s->depth & 0xFF) == 1) whole *= 8;
-    return perDst(a, 9.0 * passes) + copies * whole * kCopyElement;
+    double reach = std::min(w + 2, (double)std::max(s->width, 0))
+                 * std::min(h + 2, (double)std::max(s->height, 0)) * std::max(s->nChannels, 1);
+    if (s->tileInfo) reach = std::min(reach, (double)kTileBudgetBytes);
+    else if (!s->imageData) reach = 0;
+    if ((s->depth & 0xFF) == 1) reach *= 8;
+    return perDst(a, 9.0 * passes) + passes * h * kPassRow + copies * reach * kCopyElement;
 }
 
 struct WorkModel {
@@ -208,10 +213,10 @@ const WorkModel kWorkModels[] = {
     {"vekBlur", boxWork, kElementReads, "kBoxColumnBytes (filters/filterrun.cpp)"},
     {"vekColorMedianFilter", colourMedianWork, kElementReads,
      "countsPay, kColourBlock (filters/colormedian.cpp)"},
-    {"vekErode", morphWork<1>, kMultiplyAdds, "vk::cloneImage's copies (filters/morph.cpp)"},
-    {"vekDilate", morphWork<1>, kMultiplyAdds, "vk::cloneImage's copies (filters/morph.cpp)"},
-    {"vekOpen", morphWork<2>, kMultiplyAdds, "vk::cloneImage's copies (filters/morph.cpp)"},
-    {"vekClose", morphWork<2>, kMultiplyAdds, "vk::cloneImage's copies (filters/morph.cpp)"},
+    {"vekErode", morphWork<1>, kMultiplyAdds, "vk::cloneWindowReach's copies (filters/morph.cpp)"},
+    {"vekDilate", morphWork<1>, kMultiplyAdds, "vk::cloneWindowReach's copies (filters/morph.cpp)"},
+    {"vekOpen", morphWork<2>, kMultiplyAdds, "vk::cloneWindowReach's copies (filters/morph.cpp)"},
+    {"vekClose", morphWork<2>, kMultiplyAdds, "vk::cloneWindowReach's copies (filters/morph.cpp)"},
 };
 
 // A walk lists the tile borders its region crosses before it asks for a
