@@ -29,6 +29,9 @@ VekImage* allocated(int depth, int alpha, int w, int h);
 VekImage* make(int depth, int alpha = 0);
 // A w x h three-channel image of pseudo-random values, replicate borders.
 VekImage* makeSized(int depth, int w, int h);
+// A w x h 8u image of `channels` channels (GRAY, or RGB in BGR order), its
+// every byte pseudo-random from seed.
+VekImage* image8u(int w, int h, int channels, uint32_t seed);
 
 const char* depthName(int depth);
 // Bytes of a W x H three-channel image at depth.

@@ -37,6 +37,20 @@ VekImage* make(int depth, int alpha)
     return img;
 }
 
+VekImage* image8u(int w, int h, int channels, uint32_t seed)
+{
+    VekImage* img = vekCreateImageHeader(channels, 0, VEK_DEPTH_8U, channels == 1 ? "GRAY" : "RGB",
+                                         channels == 1 ? "GRAY" : "BGR", VEK_DATA_ORDER_PIXEL,
+                                         VEK_ORIGIN_TL, 4, w, h, nullptr, nullptr, nullptr, nullptr);
+    vekAllocateImage(img, 1, 0);
+    uint32_t x = seed;
+    for (int64_t i = 0; i < img->imageSize; i++) {
+        x = x * 1664525u + 1013904223u;
+        img->imageData[i] = (char)(x >> 24);
+    }
+    return img;
+}
+
 VekImage* makeSized(int depth, int w, int h)
 {
     VekImage* img = allocated(depth, 0, w, h);

@@ -13,19 +13,7 @@ using namespace vekbench;
 namespace {
 
 // A w x h one-channel 8u image of pseudo-random values.
-VekImage* statisticsPlane(int w, int h, uint32_t seed)
-{
-    VekImage* img = vekCreateImageHeader(1, 0, VEK_DEPTH_8U, "GRAY", "GRAY",
-                                         VEK_DATA_ORDER_PIXEL, VEK_ORIGIN_TL, 4, w, h, nullptr,
-                                         nullptr, nullptr, nullptr);
-    vekAllocateImage(img, 1, 0);
-    uint32_t x = seed;
-    for (int64_t i = 0; i < img->imageSize; i++) {
-        x = x * 1664525u + 1013904223u;
-        img->imageData[i] = (char)(x >> 24);
-    }
-    return img;
-}
+VekImage* statisticsPlane(int w, int h, uint32_t seed) { return image8u(w, h, 1, seed); }
 
 // A w x h image of `channels` 32f channels, pseudo-random values in 0..1.
 VekImage* unitImage32f(int channels, int w, int h, uint32_t seed)

@@ -154,13 +154,12 @@ void span(Ctx& c, int n, int* off, int* len, int farHint)
     }
 }
 
-VekImage* Ctx::mask(int w, int h)
+// A one-channel grey header of w x h at depth, aligned to 4 bytes, without
+// layout or data yet; the call's headers own it.
+static VekImage* maskHeader(std::vector<VekImage*>& headers, int w, int h, int depth)
 {
-    Reader& r = in;
     VekImage* m = (VekImage*)calloc(1, sizeof(VekImage));
     headers.push_back(m);
-    int depth = r.pick(3) == 0 ? VEK_DEPTH_1U : VEK_DEPTH_8U;
-    if (r.pick(4) == 0) { w = side(); h = side(); }
     m->nSize = sizeof(VekImage);
     m->nChannels = 1;
     m->depth = depth;
@@ -169,6 +168,15 @@ VekImage* Ctx::mask(int w, int h)
     m->align = 4;
     m->width = w;
     m->height = h;
+    return m;
+}
+
+VekImage* Ctx::mask(int w, int h)
+{
+    Reader& r = in;
+    int depth = r.pick(3) == 0 ? VEK_DEPTH_1U : VEK_DEPTH_8U;
+    if (r.pick(4) == 0) { w = side(); h = side(); }
+    VekImage* m = maskHeader(headers, w, h, depth);
     int64_t step = (rowBytes(w > 0 ? w : 0, depth, 1, 0) + 3) / 4 * 4;
     int64_t size = step * (h > 0 ? h : 0);
     m->widthStep = (int)step;
@@ -742,16 +750,7 @@ Shape drawShape(Ctx& c, const std::vector<int>& depths, const std::vector<int>& 
 // pixel a pass takes far more passes than the region's sides to cross it.
 static VekImage* agreeMask(Ctx& c, const Shape& s)
 {
-    VekImage* m = (VekImage*)calloc(1, sizeof(VekImage));
-    c.headers.push_back(m);
-    m->nSize = sizeof(VekImage);
-    m->nChannels = 1;
-    m->depth = VEK_DEPTH_1U;
-    memcpy(m->colorModel, "GRAY", 4);
-    memcpy(m->channelSeq, "GRAY", 4);
-    m->align = 4;
-    m->width = s.w;
-    m->height = s.h;
+    VekImage* m = maskHeader(c.headers, s.w, s.h, VEK_DEPTH_1U);
     m->widthStep = (s.w + 31) / 32 * 4;
     m->imageSize = m->widthStep * s.h;
     m->imageData = (char*)c.blocks.get((uint64_t)m->imageSize);
