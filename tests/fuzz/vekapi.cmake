@@ -53,8 +53,9 @@ target_link_libraries(vekapi_fuzz_loop PRIVATE ${vekapi_lib})
 # VEKAPI_FUZZ_AVOID_CI: the entry points with faults found and not yet
 # fixed (their reproducers in vekapi-findings/); take each out as its
 # fault is fixed and its reproducer moves into vekapi-corpus/.
-# Now: none.
-set(VEKAPI_FUZZ_AVOID_CI ""
+# Now: the float separable pair against the 2-D convolution with the
+# combined kernel, a pixel of the last row apart (vekConvolveSep2DFP).
+set(VEKAPI_FUZZ_AVOID_CI "vekConvolveSep2DFP.agree"
     CACHE STRING "Entry points vekapi_fuzz_short leaves out")
 # vekapi_fuzz_short first replays the corpus, and prints for each entry
 # point its inputs and how many went through (passed the entry's checks and

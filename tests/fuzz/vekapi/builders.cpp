@@ -831,7 +831,7 @@ template <class K, class V> K* agreeKernelOf(Ctx& c, int cols, int rows, bool hu
     k->values = (V*)c.blocks.get((uint64_t)cols * rows * sizeof(V));
     for (int i = 0; i < cols * rows; i++) {
         if (fp) k->values[i] = (V)((int)(c.in.byte() % 17) - 8) / 4;
-        else if (huge) k->values[i] = (V)(INT_MAX - (int)c.in.pick(4));
+        else if (huge) k->values[i] = c.in.pick(2) ? (V)(INT_MAX - (int)c.in.pick(4)) : (V)(INT_MIN + (int)c.in.pick(4));
         else k->values[i] = (V)((int)(c.in.byte() % 9) - 4);
     }
     if constexpr (!fp) k->nShiftR = (int)c.in.pick(4);
@@ -929,6 +929,27 @@ void agreeMorph(Ctx& c, void (*fn)(const VekImage*, VekImage*, int), int kinds, 
     relate(c, r);
 }
 
+// Whether every weight of the pair x then y of 2 x 2 kernels, each a sum of
+// products x(a) y(b) over the offsets that meet, fits 64 bits, whichever way
+// the offsets pair (as a convolution or as a correlation).
+static bool combinedWeightsFit(const VekConvKernel* x, const VekConvKernel* y)
+{
+    const __int128 lo = INT64_MIN, hi = INT64_MAX;
+    for (int flip = 0; flip < 2; flip++)
+        for (int dy = -1; dy <= 2; dy++)
+            for (int dx = -1; dx <= 2; dx++) {
+                __int128 sum = 0;
+                for (int ay = 0; ay < 2; ay++)
+                    for (int ax = 0; ax < 2; ax++) {
+                        const int by = flip ? ay - dy : dy - ay, bx = flip ? ax - dx : dx - ax;
+                        if (by < 0 || by > 1 || bx < 0 || bx > 1) continue;
+                        sum += (__int128)x->values[ay * 2 + ax] * y->values[by * 2 + bx];
+                    }
+                if (sum < lo || sum > hi) return false;
+            }
+    return true;
+}
+
 void agreeSeparable(Ctx& c, bool fp)
 {
     Shape s = drawShape(c, fp ? std::vector<int>{VEK_DEPTH_32F} : kIntDepths, {1, 3, 4, 2});
@@ -943,6 +964,10 @@ void agreeSeparable(Ctx& c, bool fp)
     if (form != 3) y = fp ? (void*)agreeKernelFP(c, 1, yr) : (void*)agreeKernel(c, twoD ? 2 : 1, twoD ? 2 : yr, huge);
     c.work.dst = r.im[1];
     c.work.cells = (double)(xc + 1) * (yr + 1);
+    if (twoD && huge)
+        // Weights near the int limits: a combined weight (a sum of four
+        // products) may leave 64 bits, and vek.h has such pairs refused.
+        r.mustGo = combinedWeightsFit((VekConvKernel*)x, (VekConvKernel*)y);
     if (fp)
         r.call = [=](VekImage* const* im) {
             vekConvolveSep2DFP(im[0], im[1], (VekConvKernelFP*)x, (VekConvKernelFP*)y);

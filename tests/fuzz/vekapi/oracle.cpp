@@ -268,6 +268,12 @@ void sameBytes(const char* relation, const VekImage* m, const uint8_t* a, const 
         }
         int x, y, ch;
         placeOf(m, k, &x, &y, &ch);
+        if (fp) {
+            float u, v;
+            memcpy(&u, a + k / 4 * 4, 4);
+            memcpy(&v, b + k / 4 * 4, 4);
+            fprintf(stderr, "vekapi_fuzz: the values: %.9g against %.9g\n", u, v);
+        }
         fail("%s: pixel (%d,%d) channel %d differs (byte %zu: %u against %u) in a %d x %d image "
              "(depth %d, %d channels, alpha %d, order %d, ROI %s%d,%d %dx%d coi %d, mask %s)",
              relation, x, y, ch, k, a[k], b[k], m->width, m->height, m->depth, m->nChannels,
