@@ -426,6 +426,16 @@ void mutate(std::vector<uint8_t>& b, const std::vector<std::vector<uint8_t>>& co
     }
 }
 
+// An entry's name as seed file names carry it: "Perspective" shortened to
+// "Persp", as the corpus has always named those seeds.
+std::string seedName(const char* entry)
+{
+    std::string s = entry;
+    const size_t at = s.find("Perspective");
+    if (at != std::string::npos) s.replace(at, strlen("Perspective"), "Persp");
+    return s;
+}
+
 // The seeds: for every entry, small images of every family that the call
 // takes (kept where the call went through, one per family), a refusal or
 // two, and inputs biased to the far-corner shapes (sides of INT_MAX, tiled,
@@ -516,7 +526,8 @@ int makeSeeds(const char* dir, bool runLength)
             // The seed's bytes: those read (the rest read as 0).
             while (!bytes.empty() && bytes.back() == 0) bytes.pop_back();
             char name[512];
-            snprintf(name, sizeof name, "%s/%s-%s-%03d", dir, kind, kEntries[e].name, attempt);
+            snprintf(name, sizeof name, "%s/%s-%s-%03d", dir, kind, seedName(kEntries[e].name).c_str(),
+                     attempt);
             FILE* f = fopen(name, "wb");
             if (!f) return 2;
             fwrite(bytes.data(), 1, bytes.size(), f);
@@ -545,11 +556,13 @@ int checkNames(const std::vector<std::string>& files)
                              (uint32_t)bytes[3] << 16 | (uint32_t)bytes[4] << 24;
         bool exact = false;
         const char* reached = kEntries[entryOf(key, &exact)].name;
-        if (entryNamed(name.c_str()) < 0) {
+        bool known = false;
+        for (unsigned e = 0; e < kEntryCount && !known; e++) known = seedName(kEntries[e].name) == name;
+        if (!known) {
             printf("%s: its name carries no entry point (KIND-ENTRY-...), it reaches %s\n",
                    base.c_str(), reached);
             wrong++;
-        } else if (!exact || name != reached) {
+        } else if (!exact || name != seedName(reached)) {
             printf("%s: reaches %s%s, not %s\n", base.c_str(), reached,
                    exact ? "" : " (by the next key above its own)", name.c_str());
             wrong++;
