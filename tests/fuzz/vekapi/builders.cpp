@@ -956,13 +956,14 @@ static bool combinedWeightsFit(const VekConvKernel* x, const VekConvKernel* y)
 // order of its own (a column pass then a row pass, or cell by cell), and
 // vek.h fixes neither order: where terms of far apart sizes cancel, what one
 // order loses the other may keep (1e31 + 0.29 - 1e31 is 0 or 0.29). Two
-// such results agree within a small part of the sum of their terms' sizes,
-// which this gives for each element of before's destination: the same 2-D
-// convolution of the source's magnitudes with the kernel's. Its sums are
-// taken 2^-16 of their size, so that a window of 225 weights up to 4 over
-// values up to FLT_MAX still fits a float; an infinity or NaN in the
-// window leaves its size unbounded (the results must then match as they
-// are).
+// such results agree within a small part of the sum of their terms' sizes
+// (the combined weights, products of quarters, are exact), which this gives
+// for each element of before's destination: the same 2-D convolution of the
+// source's magnitudes with the kernel's. Its sums are taken 2^-16 of their
+// size, so that a window of 225 weights up to 4 over values up to FLT_MAX
+// still fits a float. An element it does not write (NaN beforehand) or
+// whose window holds an infinity or a NaN has no size: the results must
+// then match as they are.
 static std::vector<double> termSizes(Ctx& c, const std::vector<VekImage*>& before,
                                      const VekConvKernelFP& k)
 {
@@ -977,6 +978,7 @@ static std::vector<double> termSizes(Ctx& c, const std::vector<VekImage*>& befor
     for (int side = 0; side < 4; side++)
         src->BorderConst[side] = src->BorderConst[side] == INT_MIN ? INT_MAX : std::abs(src->BorderConst[side]);
     VekImage* dst = plainCopy(c, before[1]);
+    std::fill((float*)dst->imageData, (float*)dst->imageData + pixelBytes(dst) / 4, NAN);
     VekConvKernelFP* as[1] = {&a};
     callTwin("the 2-D convolution of the magnitudes", [&] { vekConvolve2DFP(src, dst, as, 1, VEK_SUM); });
     std::vector<double> sizes(pixelBytes(dst) / 4);
