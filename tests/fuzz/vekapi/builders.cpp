@@ -1039,7 +1039,9 @@ void agreeSeparable(Ctx& c, bool fp)
                 VekConvKernelFP* ks[1] = {&k};
                 callTwin("the 2-D convolution with the combined kernel",
                          [&] { vekConvolve2DFP(plainCopy(c, before[0]), d, ks, 1, VEK_SUM); });
-                sizes = termSizes(c, before, k);
+                // Values of the usual sizes sum exactly in either order:
+                // the sizes (a second 2-D convolution) only where bytes differ.
+                if (memcmp(out->imageData, d->imageData, pixelBytes(d)) != 0) sizes = termSizes(c, before, k);
             } else {
                 VekConvKernel k;
                 combine((VekConvKernel*)x, (VekConvKernel*)y, &k);
@@ -1050,7 +1052,7 @@ void agreeSeparable(Ctx& c, bool fp)
             }
             sameBytes("the separable pair against the 2-D convolution with the combined kernel",
                       d, (const uint8_t*)out->imageData, (const uint8_t*)d->imageData,
-                      fp ? sizes.data() : nullptr);
+                      sizes.empty() ? nullptr : sizes.data());
         };
     relate(c, r);
 }
