@@ -54,10 +54,8 @@ target_link_libraries(vekapi_fuzz_loop PRIVATE ${vekapi_lib})
 # fixed (their reproducers in vekapi-findings/); take each out as its
 # fault is fixed and its reproducer moves into vekapi-corpus/.
 # Now: the float separable pair against the 2-D convolution with the
-# combined kernel, a pixel of the last row apart (vekConvolveSep2DFP); a 32f
-# blur of tiled sources in plane order under a mask against plain ones
-# (vekBlur). The two timeouts there are not yet classified.
-set(VEKAPI_FUZZ_AVOID_CI "vekConvolveSep2DFP.agree,vekBlur.agree"
+# combined kernel, a pixel of the last row apart (vekConvolveSep2DFP).
+set(VEKAPI_FUZZ_AVOID_CI "vekConvolveSep2DFP.agree"
     CACHE STRING "Entry points vekapi_fuzz_short leaves out")
 # vekapi_fuzz_short first replays the corpus, and prints for each entry
 # point its inputs and how many went through (passed the entry's checks and
