@@ -259,8 +259,9 @@ TEST_P(FilterFast, MatchesTheDirectSumOrTheChannelAtATimeCall)
                 put(s, x, y, ch, filterfastRandom(c.depth, seed));
                 put(d, x, y, ch, 5);
             }
-    // A 32f blur's running sums start afresh, channel by channel, where a
-    // value is not finite: one infinity in the last channel.
+    // A 32f blur's running sums give way where a value is not finite, and
+    // its other windows keep their own sums: one infinity in the last
+    // channel.
     if (c.fn == kFfBlur && c.depth == F32)
         put(s, W / 3, H / 2, c.nChannels - 1, std::numeric_limits<double>::infinity());
     vekSetBorderMode(s, c.mode, VEK_SIDE_ALL, 0);
