@@ -259,8 +259,9 @@ TEST_P(FilterFast, MatchesTheDirectSumOrTheChannelAtATimeCall)
                 put(s, x, y, ch, filterfastRandom(c.depth, seed));
                 put(d, x, y, ch, 5);
             }
-    // A 32f blur's running sums start afresh, channel by channel, where a
-    // value is not finite: one infinity in the last channel.
+    // A 32f blur's running sums give way where a value is not finite, and
+    // its other windows keep their own sums: one infinity in the last
+    // channel.
     if (c.fn == kFfBlur && c.depth == F32)
         put(s, W / 3, H / 2, c.nChannels - 1, std::numeric_limits<double>::infinity());
     vekSetBorderMode(s, c.mode, VEK_SIDE_ALL, 0);
@@ -487,6 +488,72 @@ std::vector<FilterfastEdge> filterfastEdges()
 }
 
 INSTANTIATE_TEST_SUITE_P(vekFilter, FilterFastEdges, ::testing::ValuesIn(filterfastEdges()));
+
+// A 32f blur is the mean of its window whatever lies outside it: one huge
+// value the box's running sums met earlier (to the left along the row, or
+// rows above) leaves no trace in the windows after it, plain, under a mask
+// that starts the row's runs elsewhere, or in tiles.
+struct BlurFarValue {
+    const char* name;
+    int x, y;       // where the huge value lies
+    int layout;     // 0 plain, 1 masked, 2 tiled
+};
+
+std::ostream& operator<<(std::ostream& o, const BlurFarValue& c) { return o << c.name; }
+
+class BlurFar : public VekTest, public ::testing::WithParamInterface<BlurFarValue> {};
+
+TEST_P(BlurFar, WindowsWithoutItAreTheirMean)
+{
+    const BlurFarValue& c = GetParam();
+    const int W = 40, H = 12;
+    VekImage* s = image(1, F32, W, H);
+    VekImage* d = image(1, F32, W, H);
+    for (int y = 0; y < H; y++)
+        for (int x = 0; x < W; x++) {
+            put(s, x, y, 0, (x * 3 + y) % 5);
+            put(d, x, y, 0, -1);
+        }
+    put(s, c.x, c.y, 0, 1e30);
+    vekSetBorderMode(s, VEK_BORDER_REPLICATE, VEK_SIDE_ALL, 0);
+    VekImage* mask = nullptr;
+    if (c.layout == 1) {
+        mask = image(1, U1, W, H);
+        for (int y = 0; y < H; y++)
+            for (int x = 0; x < W; x++) put(mask, x, y, 0, (x + y) % 7 != 3);
+        d->maskROI = mask;
+    }
+    if (c.layout == 2) {
+        TileStore src(s, 8, 8), dst(d, 16, 8);
+        vekSetBorderMode(src.tiled(), VEK_BORDER_REPLICATE, VEK_SIDE_ALL, 0);
+        vekBlur(src.tiled(), dst.tiled(), 3, 3, 1, 1);
+        dst.flush();
+    } else {
+        vekBlur(s, d, 3, 3, 1, 1);
+    }
+    EXPECT_EQ(0, vekGetErrStatus());
+    d->maskROI = nullptr;
+    for (int y = 0; y < H; y++)
+        for (int x = 0; x < W; x++) {
+            if (std::abs(x - c.x) <= 1 && std::abs(y - c.y) <= 1) continue;
+            if (mask && get(mask, x, y) == 0) continue;
+            double sum = 0;
+            for (int i = -1; i <= 1; i++)
+                for (int j = -1; j <= 1; j++)
+                    sum += get(s, std::min(std::max(x + j, 0), W - 1),
+                               std::min(std::max(y + i, 0), H - 1));
+            ASSERT_EQ((float)(sum * (1.0 / 9)), (float)get(d, x, y))
+                << "at (" << x << "," << y << ")";
+        }
+    release({s, d});
+    if (mask) release({mask});
+}
+
+INSTANTIATE_TEST_SUITE_P(vekFilter, BlurFar,
+                         ::testing::Values(BlurFarValue{"left_of_the_row", 2, 5, 0},
+                                           BlurFarValue{"rows_above", 20, 1, 0},
+                                           BlurFarValue{"masked", 2, 5, 1},
+                                           BlurFarValue{"tiled", 2, 5, 2}));
 
 } // namespace
 

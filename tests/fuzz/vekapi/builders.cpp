@@ -908,7 +908,9 @@ void agreeMorph(Ctx& c, void (*fn)(const VekImage*, VekImage*, int), int kinds, 
     // wind, passes past it still change the result.
     const int n = 1 + (int)c.in.pick((unsigned)std::min(2 * side + 2, 200));
     const int m = 1 + (int)c.in.pick((unsigned)std::min(2 * side + 2, 200));
-    // The composition makes n + m passes twice over.
+    // The composition makes n + m passes twice over; the model reads the
+    // source for the copies the passes go through.
+    c.work.src = r.im[0];
     c.work.dst = r.im[1];
     c.work.passes = 2 * (n + m);
     (void)kinds;

@@ -106,7 +106,12 @@ double rankWork(const Work& a) { return perDst(a, rankPerElement(a)); }
 // run and the columns past it, for the first run of each band of rows the
 // walk takes down the image (a tiled destination's tile, else the region);
 // counted for each element of the run and band. At 1u it sums each result's
-// window pixel by pixel: the window's cells for each result.
+// window pixel by pixel: the window's cells for each result. At 32f, values
+// whose sums a double does not hold exactly (exact() in
+// filters/filterrun.cpp: a huge value among small ones, an infinity) take
+// every run's column sums afresh and each window's columns one by one: the
+// window's rows for each element of the run and its columns past it, and
+// its columns for each result; under a mask a run may be a pixel.
 double boxWork(const Work& a)
 {
     const VekImage* d = a.dst;
@@ -120,6 +125,10 @@ double boxWork(const Work& a)
     if (d->tileInfo && d->tileInfo->width > 0 && d->tileInfo->height > 0) {
         run = std::min<double>(run, d->tileInfo->width);
         band = std::min<double>(band, d->tileInfo->height);
+    }
+    if (d->depth == VEK_DEPTH_32F) {
+        if (d->maskROI || (a.src && a.src->maskROI)) run = 1;
+        return perDst(a, rows * (run + cols - 1) / run + cols);
     }
     return perDst(a, rows * (run + cols - 1) / (run * band));
 }
@@ -210,7 +219,7 @@ const WorkModel kWorkModels[] = {
     {"vekMedianFilter", medianWork, kElementReads,
      "kRankHistogramCells, kRankWorkBytes (filters/rank.cpp), kMedianColumnCells "
      "(filters/medianhist.h)"},
-    {"vekBlur", boxWork, kElementReads, "kBoxColumnBytes (filters/filterrun.cpp)"},
+    {"vekBlur", boxWork, kElementReads, "kBoxColumnBytes, exact() (filters/filterrun.cpp)"},
     {"vekColorMedianFilter", colourMedianWork, kElementReads,
      "countsPay, kColourBlock (filters/colormedian.cpp)"},
     {"vekErode", morphWork<1>, kMultiplyAdds, "vk::cloneWindowReach's copies (filters/morph.cpp)"},

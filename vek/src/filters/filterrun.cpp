@@ -6,7 +6,8 @@
  * and a rule that turns the windows' sums into a destination value (each
  * sum finished on its own, then the sums combined); one kernel loop serves
  * them all; the blur, whose weights are all 1, keeps running sums instead,
- * so its cost does not grow with its window.  Integer sums are kept in
+ * so its cost does not grow with its window (at 32f only while a double
+ * holds them exactly: boxSums() says how).  Integer sums are kept in
  * 32-bit lanes where the weights bound them (else 64 bits, or 128 where
  * the weights' sizes times the largest value pass 2^63); 8-bit and 16s
  * sources under weights of 16 bits keep 16-bit sums where the bound
@@ -471,8 +472,6 @@ private:
                     for (int c : walk_.op(0).channels) all[(size_t)c].col.reserve((size_t)most);
                 rowsOf<Acc>().reserve((size_t)most);
                 if constexpr (std::is_same<Acc, int32_t>::value) boxIn32_.reserve((size_t)most);
-                fresh_.reserve((size_t)cs);
-                sliding_.reserve((size_t)cs);
             }
             return;
         }
@@ -699,12 +698,21 @@ private:
      * per channel the column sums of the last span are kept, and a span
      * one row further down over the same columns takes them on by one row
      * out and one row in; each output then slides along the columns.  Any
-     * other span starts the column sums afresh.  Floating-point sums that
-     * stop being finite are taken afresh too, so an infinity or a NaN
-     * spoils only the windows that hold it.  False once a tile could not
-     * be had. */
+     * other span starts the column sums afresh.  False once a tile could
+     * not be had.
+     *
+     * 32f sums are the exact sums wherever the values the running sums
+     * have met since they started (BoxColumns::range) allow that (exact()),
+     * and then equal any other order's.  Otherwise the column sums start
+     * afresh, and where the window rows' own values still do not allow it
+     * (one huge value among small ones, an infinity, a NaN), each column
+     * is summed down and each window along its columns in that order.
+     * Either way a result depends on its window's values alone, not on the
+     * spans before it (masks, tiles, ROIs): a huge value the sums left
+     * behind would otherwise leave its rounding in every later window. */
     template <class Acc> bool boxSums(int x, int y, int n, int c, int64_t cs, Acc* acc)
     {
+        constexpr bool fp = std::is_floating_point<Acc>::value;
         const Window& win = wins_[0];
         const vk::Operand& so = walk_.op(0);
         const int pixels = (int)(n / cs) + (win.nCols - 1);
@@ -718,17 +726,13 @@ private:
         BoxColumns<Acc>& k = all[key];
         std::vector<Acc>& row = rowsOf<Acc>();
         row.resize((size_t)len);
-        /* Whether each channel's column sums start afresh (all of them
-         * unless the span follows on from the last). */
-        const bool afresh = !(k.valid && k.x0 == x0 && k.len == len && (k.y0 == y0 || k.y0 + 1 == y0));
-        fresh_.assign((size_t)cs, afresh);
+        bool afresh = !(k.valid && k.x0 == x0 && k.len == len && (k.y0 == y0 || k.y0 + 1 == y0));
         k.valid = false;
-        const bool avx2 = vk::cpuHas(vk::CpuUnit::Avx2);
         if (!afresh && k.y0 + 1 == y0) {
             readRows(k.y0, 1, x0, pixels, c, cs, len, row.data());
             bool stepped = false;
             if constexpr (std::is_same<Acc, int32_t>::value)
-                if (avx2) {
+                if (vk::cpuHas(vk::CpuUnit::Avx2)) {
                     /* Both rows first, then one pass over the column sums. */
                     boxIn32_.resize((size_t)len);
                     readRows((int64_t)y0 + win.nRows - 1, 1, x0, pixels, c, cs, len, boxIn32_.data());
@@ -739,43 +743,40 @@ private:
                 for (int i = 0; i < len; i++) k.col[i] -= row[i];
                 readRows((int64_t)y0 + win.nRows - 1, 1, x0, pixels, c, cs, len, row.data());
                 for (int i = 0; i < len; i++) k.col[i] += row[i];
+                if constexpr (fp) {
+                    k.range.add(row.data(), len);
+                    afresh = !exact(k.range, win);
+                }
             }
-            if constexpr (std::is_floating_point<Acc>::value)
-                if (!allFinite(k.col.data(), len))
-                    for (int i = 0; i < len; i++)
-                        if (!std::isfinite(k.col[i])) fresh_[(size_t)(i % cs)] = 1;
         }
         if (afresh) {
             k.col.assign((size_t)len, (Acc)0);
+            if constexpr (fp) k.range = ValueRange();
             for (int i = 0; i < win.nRows; i++) {
                 readRows((int64_t)y0 + i, 1, x0, pixels, c, cs, len, row.data());
                 for (int j = 0; j < len; j++) k.col[j] += row[j];
-            }
-        } else if (std::find(fresh_.begin(), fresh_.end(), 1) != fresh_.end()) {
-            for (int j = 0; j < len; j++)
-                if (fresh_[(size_t)(j % cs)]) k.col[j] = 0;
-            for (int i = 0; i < win.nRows; i++) {
-                readRows((int64_t)y0 + i, 1, x0, pixels, c, cs, len, row.data());
-                for (int j = 0; j < len; j++)
-                    if (fresh_[(size_t)(j % cs)]) k.col[j] += row[j];
+                if constexpr (fp) k.range.add(row.data(), len);
             }
         }
         if (reader_.failed()) return false;
+        const Acc* col = k.col.data();
+        const int64_t in = (int64_t)(win.nCols - 1) * cs;
+        if constexpr (fp) {
+            if (!exact(k.range, win)) {
+                /* Summed afresh above; the next span starts afresh too. */
+                for (int64_t i = 0; i < n; i++) {
+                    Acc v = 0;
+                    for (int j = 0; j < win.nCols; j++) v += col[i + j * cs];
+                    acc[i] = v;
+                }
+                return true;
+            }
+        }
         k.valid = true;
         k.x0 = x0;
         k.y0 = y0;
         k.len = len;
-        const Acc* col = k.col.data();
-        /* A channel whose column sums are not all finite takes each window
-         * whole; the others slide, each window from the one a pixel before
-         * it: one column in, one out. */
-        sliding_.assign((size_t)cs, 1);
-        if constexpr (std::is_floating_point<Acc>::value)
-            if (!allFinite(col, len))
-                for (int i = 0; i < len; i++)
-                    if (!std::isfinite(col[i])) sliding_[(size_t)(i % cs)] = 0;
-        const int64_t in = (int64_t)(win.nCols - 1) * cs;
-        if constexpr (!std::is_floating_point<Acc>::value) {
+        if constexpr (!fp) {
             /* Integer sums are exact in any order: a window of up to four
              * columns adds its columns whole rows at a time, a 32-bit one
              * up to kBoxRegisterCols wide adds them in registers where the
@@ -790,59 +791,72 @@ private:
                 return true;
             }
             if constexpr (std::is_same<Acc, int32_t>::value) {
-                if (avx2 && win.nCols <= kBoxRegisterCols) {
+                if (vk::cpuHas(vk::CpuUnit::Avx2) && win.nCols <= kBoxRegisterCols) {
                     boxRowSums32(acc, col, n, win.nCols, cs);
                     return true;
                 }
             }
         }
         for (int64_t ch = 0; ch < cs && ch < n; ch++) {
-            if (sliding_[(size_t)ch]) {
-                Acc v = 0;
-                for (int j = 0; j < win.nCols; j++) v += col[ch + j * cs];
-                acc[ch] = v;
-            } else {
-                for (int64_t i = ch; i < n; i += cs) {
-                    Acc v = 0;
-                    for (int j = 0; j < win.nCols; j++) v += col[i + j * cs];
-                    acc[i] = v;
-                }
-            }
+            Acc v = 0;
+            for (int j = 0; j < win.nCols; j++) v += col[ch + j * cs];
+            acc[ch] = v;
         }
         /* Each channel's running sum stays in a register (a chain through
          * memory would wait on every store); the usual channel counts slide
          * all channels in one pass. */
-        if (std::find(sliding_.begin(), sliding_.end(), 0) == sliding_.end() && n % cs == 0) {
+        if (n % cs == 0) {
             if (cs == 1) slide<1>(acc, col, n, in);
             else if (cs == 3) slide<3>(acc, col, n, in);
             else if (cs == 4) slide<4>(acc, col, n, in);
             else slide<0>(acc, col, n, in, cs);
         } else {
-            for (int64_t ch = 0; ch < cs && ch < n; ch++)
-                if (sliding_[(size_t)ch]) {
-                    Acc v = acc[ch];
-                    for (int64_t i = ch + cs; i < n; i += cs) {
-                        v = v + (col[i + in] - col[i - cs]);
-                        acc[i] = v;
-                    }
+            for (int64_t ch = 0; ch < cs && ch < n; ch++) {
+                Acc v = acc[ch];
+                for (int64_t i = ch + cs; i < n; i += cs) {
+                    v = v + (col[i + in] - col[i - cs]);
+                    acc[i] = v;
                 }
+            }
         }
         return true;
     }
 
-    /* Whether every v[i], i < n, is finite (v - v is 0 for those alone),
-     * in whole vectors. */
-    static bool allFinite(const double* v, int64_t n)
-    {
-        __m128d bad = _mm_setzero_pd();
-        int64_t i = 0;
-        for (; i + 2 <= n; i += 2) {
-            const __m128d x = _mm_loadu_pd(v + i);
-            bad = _mm_or_pd(bad, _mm_cmpneq_pd(_mm_sub_pd(x, x), _mm_setzero_pd()));
+    /* The sizes of the 32f values a box's running sums have met: the
+     * largest, and the smallest that is not zero; whether all were finite. */
+    struct ValueRange {
+        double most = 0, least = std::numeric_limits<double>::infinity();
+        bool finite = true;
+        void add(const double* v, int64_t n)
+        {
+            double hi = most, lo = least;
+            bool ok = true;
+            for (int64_t i = 0; i < n; i++) {
+                const double a = std::fabs(v[i]);
+                ok = ok && a <= std::numeric_limits<double>::max();
+                hi = a > hi ? a : hi;
+                lo = a < lo && a != 0 ? a : lo;
+            }
+            most = hi;
+            least = lo;
+            finite = finite && ok;
         }
-        bool ok = _mm_movemask_pd(bad) == 0;
-        for (; i < n; i++) ok = ok && std::isfinite(v[i]);
-        return ok;
+    };
+
+    /* Whether every sum the box takes of values within r is exact in a
+     * double: with the smallest size that is not zero in [2^e, 2^(e + 1)),
+     * each such float is a multiple of q = 2^(e - 23), and so is every sum
+     * of them; a sum of up to max(cells, 2 nRows) of them (a window, or a
+     * column's step) stays below that count times the largest, which must
+     * stay within 2^53 q (half that here: the product may round). */
+    static bool exact(const ValueRange& r, const Window& win)
+    {
+        if (!r.finite) return false;
+        if (r.most == 0) return true;
+        int e1 = 0;
+        std::frexp(r.least, &e1);   /* least lies in [2^(e1 - 1), 2^e1) */
+        const double count = std::max((double)win.nCols * win.nRows, 2.0 * win.nRows);
+        return r.most * count < std::ldexp(1.0, (e1 - 1) - 23 + 52);
     }
 
     /* acc[i] = acc[i - cs] + (col[i + in] - col[i - cs]) for cs <= i < n
@@ -1148,6 +1162,7 @@ private:
         bool valid = false;
         int x0 = 0, y0 = 0, len = 0;
         std::vector<Acc> col;
+        ValueRange range;   /* 32f: what col's sums have met since they started */
     };
     template <class Acc> std::vector<BoxColumns<Acc>>& boxOf()
     {
@@ -1184,7 +1199,6 @@ private:
     bool floatDivide_ = false;
     int pow2Shift_ = -1;    /* log2 of a divisor that is a power of two */
     int64_t largest_ = 0;   /* the source depth's largest value in size */
-    std::vector<char> fresh_, sliding_;   /* per channel of a box span */
 };
 
 /* The source as the call reads it where the destination's pixels are its
