@@ -121,8 +121,11 @@ static int compareImages(const VekImage* src, VekImage* standard, VekImage* actu
                                  ch, row, col, (unsigned)(int)a, (unsigned)(int)s);
                     writeMaskLines(src, standard, actual, row, col);
                 }
-                *addr(diffImage, row, col, 1) = mark;
-                for (int c = 2; c <= standard->nChannels; ++c) *addr(diffImage, row, col, c) = 0;
+                if (diffImage) {
+                    *addr(diffImage, row, col, 1) = mark;
+                    for (int c = 2; c <= standard->nChannels; ++c)
+                        *addr(diffImage, row, col, c) = 0;
+                }
                 result = 0;
             }
     return result;
@@ -141,7 +144,7 @@ int fltCompareImages1U(const VekImage* src, VekImage* standard, VekImage* actual
     *maxRelErrPct = 0;
     const unsigned char* sData = (const unsigned char*)standard->imageData;
     const unsigned char* aData = (const unsigned char*)actual->imageData;
-    unsigned char* dData = (unsigned char*)diffImage->imageData;
+    unsigned char* dData = diffImage ? (unsigned char*)diffImage->imageData : NULL;
     int result = 1;
     for (int row = 0; row < standard->height; ++row)
         for (int col = 0; col < standard->width; ++col)
@@ -158,8 +161,10 @@ int fltCompareImages1U(const VekImage* src, VekImage* standard, VekImage* actual
                              ch, row, col, (unsigned)aByte, (unsigned)sByte);
                     writeMaskLines(src, standard, actual, row, col);
                 }
-                unsigned dBit = fltPixelAddr1U(diffImage, row, col, 1);
-                dData[dBit / 8] = (unsigned char)(dData[dBit / 8] | (0x80 >> (dBit % 8)));
+                if (dData) {
+                    unsigned dBit = fltPixelAddr1U(diffImage, row, col, 1);
+                    dData[dBit / 8] = (unsigned char)(dData[dBit / 8] | (0x80 >> (dBit % 8)));
+                }
                 result = 0;
             }
     return result;

@@ -10,7 +10,8 @@
  * differing pixel is marked in diffImage, at the same row and column
  * counted from diffImage's own ROI origin: channel 1 gets 127 (the bit for
  * 1U), the other channels up to standard's nChannels 0. diffImage must
- * cover the compared images' size and channel count.
+ * cover the compared images' size and channel count, or be NULL: the
+ * differences are then only judged and reported.
  *
  * Only the first difference is written, through tstWrite to the console
  * and the result message: "diff. image data: channel=%d string=%d

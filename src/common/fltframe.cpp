@@ -137,9 +137,13 @@ int runCase(const DepthMember& m, const CaseKind& k, int variant, const FltGeome
     VekImage* src = newImage(m.depth, k.order, g->srcWidth, g->srcHeight, 0.0);
     VekImage* dst = newImage(m.depth, k.order, g->dstWidth, g->dstHeight, 0.0);
     VekImage* test = newImage(m.depth, k.order, g->dstWidth, g->dstHeight, 0.0);
-    VekImage* diff = newImage(m.depth, k.order, kDiffSide, kDiffSide, 150.0);
+    /* The difference image only serves the viewer of a failure: a run that
+       shows none (Show_Image=N) judges and reports the same without it, and
+       saves making and filling 200 x 200 pixels a case. */
+    const bool shown = p->showImage == 0;
+    VekImage* diff = shown ? newImage(m.depth, k.order, kDiffSide, kDiffSide, 150.0) : NULL;
     VekImage* tiledSrc = NULL;
-    if (!src || !dst || !test || !diff) {
+    if (!src || !dst || !test || (shown && !diff)) {
         result = -1;
         goto done;
     }
@@ -148,8 +152,8 @@ int runCase(const DepthMember& m, const CaseKind& k, int variant, const FltGeome
         src->roi = vekCreateROI(k.coi, 0, 0, srcRoiW, srcRoiH);
         dst->roi = vekCreateROI(k.coi, g->roiX, g->roiY, g->roiWidth, g->roiHeight);
         test->roi = vekCreateROI(k.coi, g->roiX, g->roiY, g->roiWidth, g->roiHeight);
-        diff->roi = vekCreateROI(0, 0, 0, kDiffSide, kDiffSide);
-        if (!src->roi || !dst->roi || !test->roi || !diff->roi) {
+        if (diff) diff->roi = vekCreateROI(0, 0, 0, kDiffSide, kDiffSide);
+        if (!src->roi || !dst->roi || !test->roi || (diff && !diff->roi)) {
             result = -1;
             goto done;
         }
@@ -227,7 +231,7 @@ int runCase(const DepthMember& m, const CaseKind& k, int variant, const FltGeome
             handed->alphaChannel = k.alpha;
             dst->alphaChannel = k.alpha;
             test->alphaChannel = k.alpha;
-            diff->alphaChannel = k.alpha;
+            if (diff) diff->alphaChannel = k.alpha;
         }
 
         bool compared = p->nFuncCall == 0 || p->nFuncCall < st->count;

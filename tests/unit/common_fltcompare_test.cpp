@@ -203,6 +203,34 @@ TEST_F(FltCompare, BitsCompareExactlyAndPrintTheirBytes)
     EXPECT_EQ(0, get(diff.get(), 0, 1));
 }
 
+// Without a difference image (a frame that will not show one) the
+// comparison judges and reports the same.
+TEST_F(FltCompare, WithoutADifferenceImageTheSameVerdict)
+{
+    const struct {
+        int depth;
+        const char* first;
+    } cases[] = {{U1, "diff. image data: channel=1 string=1 colomn=2: it is 20  instead of 0\n"},
+                 {U8, "diff. image data: channel=1 string=1 colomn=2: it is 1  instead of 0\n"},
+                 {F32, "diff. image data: channel=1 string=1 colomn=2: it is 1  instead of 0\n"}};
+    for (auto& c : cases) {
+        tstClearResultMessages();
+        ImagePtr src = makeImage(c.depth, 1, 4, 3, L), standard = makeImage(c.depth, 1, 4, 3, L),
+                 actual = makeImage(c.depth, 1, 4, 3, L);
+        put(actual.get(), 2, 1, 1, 1);
+        double maxAbs = -1, maxRel = -1;
+        int (*compare)(const VekImage*, VekImage*, VekImage*, VekImage*, double, double, double,
+                       double*, double*) = c.depth == U1   ? fltCompareImages1U
+                                           : c.depth == U8 ? fltCompareImages8U
+                                                           : fltCompareImages32F;
+        EXPECT_EQ(0, compare(src.get(), standard.get(), actual.get(), nullptr, 0, 1000, 0, &maxAbs,
+                             &maxRel))
+            << c.depth;
+        EXPECT_EQ(c.first, messages()) << c.depth;
+        EXPECT_EQ(c.depth == U1 ? 0 : 1, maxAbs) << c.depth;
+    }
+}
+
 // The rule follows the source's depth: a 32f source judges 8u results by
 // the float rule.
 TEST_F(FltCompare, TheSourceDepthChoosesTheRule)
