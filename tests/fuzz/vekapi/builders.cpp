@@ -1346,11 +1346,13 @@ void agreeAlphaComposite(Ctx& c)
     // channel of interest says: none.
     Shape s = alphaShape(c, kNoCoi);
     // One form in three premultiplied A over B, each with its alpha channel
-    // last, no alpha images: whole pixels at once.
+    // last, no alpha images: whole pixels at once, in rows long enough for
+    // the vector kernels (a ROI drawn stays inside).
     const bool over = s.nch > 1 && c.in.pick(3) == 0;
     if (over) {
         s.alpha = s.nch;
         s.order = VEK_DATA_ORDER_PIXEL;
+        s.w = std::max(s.w, 24 + (int)c.in.pick(41));
     }
     const int type = over ? VEK_COMPOSITE_OVER : (int)c.in.pick(6);
     const int premul = over ? 1 : (int)c.in.pick(2), divide = over ? 0 : (int)c.in.pick(2);
