@@ -1275,8 +1275,9 @@ void agreeReduceBits(Ctx& c)
     if (s.nch == 1) depths.push_back(VEK_DEPTH_1U);
     Shape d = s;
     d.depth = drawOf(c, depths);
-    static const int dithers[] = {VEK_DITHER_NONE, VEK_DITHER_FS, VEK_DITHER_JJH,
-                                  VEK_DITHER_STUCKEY, VEK_DITHER_BAYER};
+    // Error diffusion first: the seeds' first choices take its vector pass.
+    static const int dithers[] = {VEK_DITHER_FS, VEK_DITHER_BAYER, VEK_DITHER_NONE,
+                                  VEK_DITHER_JJH, VEK_DITHER_STUCKEY};
     const int dither = dithers[c.in.pick(count(dithers))];
     const int noise = c.in.pick(3) ? (int)c.in.pick(101) : 0;
     const int levels = 2 + (int)(c.in.pick(2) ? c.in.pick(15) : c.in.u32() % 100000);
