@@ -284,6 +284,24 @@ const char* textOf(Ctx& c, const char* name)
     }
 }
 
+// The arguments of a report, as a caller passes them to vekError or to a
+// handler.
+struct Report {
+    int status;
+    const char *func, *context, *file;
+    int line;
+};
+Report reportOf(Ctx& c)
+{
+    Report r;
+    r.status = statusOf(c);
+    r.func = textOf(c, "vekapiCaller");
+    r.context = textOf(c, "a context");
+    r.file = textOf(c, "caller.c");
+    r.line = c.small();
+    return r;
+}
+
 void errorStr(Ctx& c)
 {
     const int status = statusOf(c);
@@ -331,13 +349,9 @@ void errMode(Ctx& c)
 // becomes the status; a backtrace entry (-1, -8) leaves the status.
 void raiseStatus(Ctx& c)
 {
-    const int status = statusOf(c);
-    const char* func = textOf(c, "vekapiCaller");
-    const char* context = textOf(c, "a context");
-    const char* file = textOf(c, "caller.c");
-    const int line = c.small();
-    const int r = (c.begin(), vekError)(status, func, context, file, line);
-    if (status != -1 && status != -8) c.status(r);
+    const Report a = reportOf(c);
+    const int r = (c.begin(), vekError)(a.status, a.func, a.context, a.file, a.line);
+    if (a.status != -1 && a.status != -8) c.status(r);
 }
 
 // A standard handler, called as a caller calls it: it returns the status,
@@ -346,11 +360,9 @@ void raiseStatus(Ctx& c)
 // from NAME" for a backtrace entry.
 void report(Ctx& c, int (*handler)(int, const char*, const char*, const char*, int), bool prints)
 {
-    const int status = statusOf(c);
-    const char* func = textOf(c, "vekapiCaller");
-    const char* context = textOf(c, "a context");
-    const char* file = textOf(c, "caller.c");
-    const int line = c.small();
+    const Report a = reportOf(c);
+    const int status = a.status;
+    const char* func = a.func;
     const bool reporting = prints && c.in.pick(2);
     FILE* caught = reporting ? tmpfile() : nullptr;
     const int saved = caught ? dup(2) : -1;
@@ -359,7 +371,7 @@ void report(Ctx& c, int (*handler)(int, const char*, const char*, const char*, i
         dup2(fileno(caught), 2);
         vekSetErrMode(VEK_ERRMODE_REPORT);
     }
-    const int r = (c.begin(), handler)(status, func, context, file, line);
+    const int r = (c.begin(), handler)(status, func, a.context, a.file, a.line);
     char text[512] = "";
     if (caught) {
         vekSetErrMode(VEK_ERRMODE_SILENT);
