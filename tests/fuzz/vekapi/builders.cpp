@@ -1305,3 +1305,154 @@ void agreeWavelet(Ctx& c, bool decompose)
 }
 
 } // namespace vekapi
+
+namespace vekapi {
+
+void agreeReduceBits(Ctx& c)
+{
+    Shape s = drawShape(c, {VEK_DEPTH_8U, VEK_DEPTH_16U, VEK_DEPTH_32S}, {1, 3, 4, 2});
+    // A destination no deeper than the source, or 1u of one channel.
+    std::vector<int> depths = {VEK_DEPTH_8U};
+    if (s.depth != VEK_DEPTH_8U) depths.push_back(VEK_DEPTH_16U);
+    if (s.depth == VEK_DEPTH_32S) depths.push_back(VEK_DEPTH_32S);
+    if (s.nch == 1) depths.push_back(VEK_DEPTH_1U);
+    Shape d = s;
+    d.depth = drawOf(c, depths);
+    // Error diffusion first: the seeds' first choices take its vector pass.
+    static const int dithers[] = {VEK_DITHER_FS, VEK_DITHER_BAYER, VEK_DITHER_NONE,
+                                  VEK_DITHER_JJH, VEK_DITHER_STUCKEY};
+    const int dither = dithers[c.in.pick(count(dithers))];
+    const int noise = c.in.pick(3) ? (int)c.in.pick(101) : 0;
+    const int levels = 2 + (int)(c.in.pick(2) ? c.in.pick(15) : c.in.u32() % 100000);
+    Relate r;
+    r.im = {agreeImage(c, s), agreeImage(c, d)};
+    r.outs = {1};
+    r.call = [=](VekImage* const* im) { vekReduceBits(im[0], im[1], noise, dither, levels); };
+    // A fourth channel keeps its values: the alpha channel among them.
+    r.alphaKept = true;
+    relate(c, r);
+}
+
+// The alpha functions' images: 8u or 16u, an alpha channel (the last) or
+// none.
+static Shape alphaShape(Ctx& c, unsigned no)
+{
+    Shape s = drawShape(c, {VEK_DEPTH_8U, VEK_DEPTH_16U}, {1, 2, 3, 4}, no | kNoAlpha);
+    s.alpha = s.nch > 1 && c.in.pick(3) ? s.nch : 0;
+    return s;
+}
+
+// A constant alpha: the depth's range, past it (lowered to the maximum), or
+// the pixel's own alpha (negative) where there is an alpha channel.
+static int alphaValue(Ctx& c, const Shape& s)
+{
+    const int max = s.depth == VEK_DEPTH_8U ? 255 : 65535;
+    switch (c.in.pick(4)) {
+    case 0: return s.alpha ? -1 - (int)c.in.pick(2) : max;
+    case 1: return (int)(c.in.u32() % (unsigned)(max + 1));
+    case 2: return c.in.pick(2) ? 0 : INT_MAX;
+    default: return (int)c.in.pick(256);
+    }
+}
+
+void agreePreMultiplyAlpha(Ctx& c)
+{
+    const Shape s = alphaShape(c, 0);
+    const int alpha = alphaValue(c, s);
+    Relate r;
+    r.im = {agreeImage(c, s)};
+    r.outs = {0};
+    r.call = [=](VekImage* const* im) { vekPreMultiplyAlpha(im[0], alpha); };
+    // A constant alpha goes to the alpha channel whatever the channel of
+    // interest.
+    r.coiKept = alpha < 0;
+    relate(c, r);
+}
+
+void agreeAlphaCompositeC(Ctx& c)
+{
+    const Shape s = alphaShape(c, 0);
+    const int type = (int)c.in.pick(6), aA = alphaValue(c, s), aB = alphaValue(c, s);
+    const int premul = (int)c.in.pick(2), divide = (int)c.in.pick(2);
+    Relate r;
+    r.im = {agreeImage(c, s), agreeImage(c, s), agreeImage(c, s)};
+    r.outs = {2};
+    r.call = [=](VekImage* const* im) {
+        vekAlphaCompositeC(im[0], im[1], im[2], type, aA, aB, premul, divide);
+    };
+    r.alphaKept = true;
+    relate(c, r);
+}
+
+void agreeAlphaComposite(Ctx& c)
+{
+    // The result alpha goes to the destination's alpha channel whatever a
+    // channel of interest says: none.
+    Shape s = alphaShape(c, kNoCoi);
+    // One form in three premultiplied A over B, each with its alpha channel
+    // last, no alpha images: whole pixels at once, in rows long enough for
+    // the vector kernels (a ROI drawn stays inside).
+    const bool over = s.nch > 1 && c.in.pick(3) == 0;
+    if (over) {
+        s.alpha = s.nch;
+        s.order = VEK_DATA_ORDER_PIXEL;
+        s.w = std::max(s.w, 24 + (int)c.in.pick(41));
+    }
+    const int type = over ? VEK_COMPOSITE_OVER : (int)c.in.pick(6);
+    const int premul = over ? 1 : (int)c.in.pick(2), divide = over ? 0 : (int)c.in.pick(2);
+    // Alpha images: one channel of the operands' depth over a ROI of the
+    // same size; their masks do not count, so they have none. A needs one
+    // where it has no alpha channel.
+    Shape a = like(s, s.depth, 1, 0);
+    a.mask = 0;
+    const bool withA = !over && (!s.alpha || c.in.pick(3) == 0);
+    const bool withB = !over && c.in.pick(3) == 0, withD = !over && c.in.pick(3) == 0;
+    Relate r;
+    r.im = {agreeImage(c, s), agreeImage(c, s), agreeImage(c, s)};
+    r.outs = {2};
+    const int ia = withA ? (int)r.im.size() : -1;
+    if (withA) r.im.push_back(agreeImage(c, a));
+    const int ib = withB ? (int)r.im.size() : -1;
+    if (withB) r.im.push_back(agreeImage(c, a));
+    const int id = withD ? (int)r.im.size() : -1;
+    if (withD) {
+        r.outs.push_back(id);
+        r.im.push_back(agreeImage(c, a));
+    }
+    r.call = [=](VekImage* const* im) {
+        vekAlphaComposite(im[0], im[1], im[2], type, ia < 0 ? nullptr : im[ia], ib < 0 ? nullptr : im[ib],
+                          id < 0 ? nullptr : im[id], premul, divide);
+    };
+    relate(c, r);
+}
+
+} // namespace vekapi
+
+namespace vekapi {
+
+void agreeDCT(Ctx& c)
+{
+    // Any depth pair but 1u; a 32f destination past 16 pixels a side takes
+    // the transform through the FFT.
+    const std::vector<int> depths = {VEK_DEPTH_8U, VEK_DEPTH_8S, VEK_DEPTH_16U, VEK_DEPTH_16S,
+                                     VEK_DEPTH_32S, VEK_DEPTH_32F};
+    Shape s = drawShape(c, depths, {1, 3, 4, 2}, kSmall);
+    // Mostly wider and higher than 16 (a ROI drawn stays inside).
+    if (c.in.pick(4)) {
+        s.w = std::max(s.w, 17 + (int)c.in.pick(48));
+        s.h = std::max(s.h, 17 + (int)c.in.pick(48));
+    }
+    Shape d = s;
+    d.depth = c.in.pick(2) ? drawOf(c, depths) : VEK_DEPTH_32F;
+    const int flags = (c.in.pick(2) ? VEK_DCT_Forward : VEK_DCT_Inverse) |
+                      (c.in.pick(2) ? VEK_DCT_UseInpBuf : 0);
+    Relate r;
+    r.im = {agreeImage(c, s), agreeImage(c, d)};
+    r.outs = {1};
+    r.call = [=](VekImage* const* im) { vekDCT2D(im[0], im[1], flags); };
+    r.alphaKept = true;
+    r.maskKept = false;   // masks do not apply
+    relate(c, r);
+}
+
+} // namespace vekapi

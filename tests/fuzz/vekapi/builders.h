@@ -139,5 +139,10 @@ void agreeMpyRCPack2D(Ctx& c);
 void agreeRemap(Ctx& c);
 void agreeWarpQ(Ctx& c, bool perspective);
 void agreeWavelet(Ctx& c, bool decompose);
+void agreeReduceBits(Ctx& c);
+void agreePreMultiplyAlpha(Ctx& c);
+void agreeAlphaCompositeC(Ctx& c);
+void agreeAlphaComposite(Ctx& c);
+void agreeDCT(Ctx& c);
 
 } // namespace vekapi

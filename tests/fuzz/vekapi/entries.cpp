@@ -11,6 +11,7 @@
 
 #include <stddef.h>
 #include <string.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <utility>
@@ -265,6 +266,134 @@ template <class Init, class T> void noiseInit(Ctx& c, Init init, T a, T b)
     init(none ? nullptr : p, seed, a, b);
 }
 
+// ---- The error protocol -------------------------------------------------------
+
+// A status: the library's own codes (0 to -9), or any other.
+int statusOf(Ctx& c)
+{
+    return c.in.pick(3) ? -(int)c.in.pick(10) : c.i();
+}
+
+// A text argument of a report: a name, an empty text or none.
+const char* textOf(Ctx& c, const char* name)
+{
+    switch (c.in.pick(4)) {
+    case 1: return "";
+    case 2: return nullptr;
+    default: return name;
+    }
+}
+
+// The arguments of a report, as a caller passes them to vekError or to a
+// handler.
+struct Report {
+    int status;
+    const char *func, *context, *file;
+    int line;
+};
+Report reportOf(Ctx& c)
+{
+    Report r;
+    r.status = statusOf(c);
+    r.func = textOf(c, "vekapiCaller");
+    r.context = textOf(c, "a context");
+    r.file = textOf(c, "caller.c");
+    r.line = c.small();
+    return r;
+}
+
+void errorStr(Ctx& c)
+{
+    const int status = statusOf(c);
+    const char* t = (c.begin(), vekErrorStr)(status);
+    if (!t || !*t) fail("vekErrorStr(%d) gave no text", status);
+    // The text goes into every report line: a known code has a text of its
+    // own, and the texts of two known codes differ.
+    if (status <= 0 && status >= -8)
+        for (int other = 0; other >= -8; other--)
+            if (other != status && strcmp(vekErrorStr(other), t) == 0)
+                fail("vekErrorStr(%d) and vekErrorStr(%d) are both \"%s\"", status, other, t);
+}
+
+void libVersion(Ctx& c)
+{
+    const VekLibVersion* v = (c.begin(), vekGetLibVersion)();
+    if (!v) fail("no version record");
+    const char* texts[] = {v->Name, v->Version, v->InternalVersion, v->BuildDate, v->CallConv};
+    for (const char* t : texts)
+        if (!t || !*t) fail("a text of the version record is missing");
+    if (strcmp(v->Name, "libvek.so") != 0) fail("the version record names \"%s\"", v->Name);
+    if (v->major < 0 || v->minor < 0 || v->build < 0)
+        fail("version %d.%d.%d has a negative field", v->major, v->minor, v->build);
+    if (vekGetLibVersion() != v) fail("a second call gave another record");
+}
+
+// The mode set is the mode read back; a mode other than 0, 1 and 2 is
+// refused and leaves the mode as it was. The harness's silent mode is
+// restored before anything else can refuse (mode 0 ends the program on a
+// refusal).
+void errMode(Ctx& c)
+{
+    const int mode = c.in.pick(2) ? (int)c.in.pick(3) : c.i();
+    const int was = vekGetErrMode();
+    (c.begin(), vekSetErrMode)(mode);
+    const int now = vekGetErrMode();
+    vekSetErrMode(VEK_ERRMODE_SILENT);
+    const bool valid = mode >= VEK_ERRMODE_LEAF && mode <= VEK_ERRMODE_SILENT;
+    if (now != (valid ? mode : was))
+        fail("vekSetErrMode(%d) left the mode %d (was %d)", mode, now, was);
+    if (valid == (gCalls > 0)) fail("vekSetErrMode(%d) was %s", mode, valid ? "refused" : "taken");
+}
+
+// vekError raises the status through the installed handler, whose result
+// becomes the status; a backtrace entry (-1, -8) leaves the status.
+void raiseStatus(Ctx& c)
+{
+    const Report a = reportOf(c);
+    const int r = (c.begin(), vekError)(a.status, a.func, a.context, a.file, a.line);
+    if (a.status != -1 && a.status != -8) c.status(r);
+}
+
+// A standard handler, called as a caller calls it: it returns the status,
+// and in the reporting mode writes one line to the standard error stream
+// (caught in a file here): "VEK Error: TEXT in function NAME", or "\tcalled
+// from NAME" for a backtrace entry.
+void report(Ctx& c, int (*handler)(int, const char*, const char*, const char*, int), bool prints)
+{
+    const Report a = reportOf(c);
+    const int status = a.status;
+    const char* func = a.func;
+    const bool reporting = prints && c.in.pick(2);
+    FILE* caught = reporting ? tmpfile() : nullptr;
+    const int saved = caught ? dup(2) : -1;
+    if (caught) {
+        fflush(stderr);
+        dup2(fileno(caught), 2);
+        vekSetErrMode(VEK_ERRMODE_REPORT);
+    }
+    const int r = (c.begin(), handler)(status, func, a.context, a.file, a.line);
+    char text[512] = "";
+    if (caught) {
+        vekSetErrMode(VEK_ERRMODE_SILENT);
+        fflush(stderr);
+        dup2(saved, 2);
+        close(saved);
+        rewind(caught);
+        const size_t n = fread(text, 1, sizeof text - 1, caught);
+        text[n] = 0;
+        fclose(caught);
+    }
+    if (r != status) fail("the handler returned %d for status %d", r, status);
+    if (!reporting) return;
+    const char* name = func && *func ? func : "<unknown>";
+    char head[300];
+    if (status == -1 || status == -8) snprintf(head, sizeof head, "\tcalled from %s", name);
+    else snprintf(head, sizeof head, "VEK Error: %s in function %s", vekErrorStr(status), name);
+    if (strncmp(text, head, strlen(head)) != 0 || !strchr(text, '\n') ||
+        strchr(text, '\n') != text + strlen(text) - 1)
+        fail("reported \"%s\" for status %d, not one line \"%s...\"", text, status, head);
+}
+
 } // namespace
 
 // The agreeing forms: arguments that meet every condition vek.h states for
@@ -273,6 +402,14 @@ template <class Init, class T> void noiseInit(Ctx& c, Init init, T a, T b)
 #define AGREE(fn, ...) {#fn ".agree", [](Ctx& c) { __VA_ARGS__; }}
 const Entry kEntries[] = {
     // Image headers and data.
+    // The error protocol and the version record.
+    E(vekErrorStr, errorStr(c)),
+    E(vekGetLibVersion, libVersion(c)),
+    E(vekSetErrMode, errMode(c)),
+    E(vekError, raiseStatus(c)),
+    E(vekNulDevReport, report(c, vekNulDevReport, false)),
+    E(vekStdErrReport, report(c, vekStdErrReport, true)),
+    E(vekGuiBoxReport, report(c, vekGuiBoxReport, true)),
     E(vekCreateImageHeader, {
         int nch = kChannels[c.in.pick(count(kChannels))], alpha = c.small();
         int depth = kDepths[c.in.pick(count(kDepths))];
@@ -637,6 +774,13 @@ const Entry kEntries[] = {
     AGREE(vekWarpBilinearQ, agreeWarpQ(c, false)),
     AGREE(vekWtDecompose, agreeWavelet(c, true)),
     AGREE(vekWtReconstruct, agreeWavelet(c, false)),
+    AGREE(vekReduceBits, agreeReduceBits(c)),
+    AGREE(vekPreMultiplyAlpha, agreePreMultiplyAlpha(c)),
+    AGREE(vekAlphaCompositeC, agreeAlphaCompositeC(c)),
+    AGREE(vekAlphaComposite, agreeAlphaComposite(c)),
+    AGREE(vekDCT2D, agreeDCT(c)),
+    AGREE(vekMultiplyScale, agreeBinary(c, {VEK_DEPTH_8U, VEK_DEPTH_16U}, vekMultiplyScale)),
+    AGREE(vekMultiplySScale, { int v = c.i(); agreeUnary(c, {VEK_DEPTH_8U, VEK_DEPTH_16U}, [v](const VekImage* s, VekImage* d) { vekMultiplySScale(s, d, v); }); }),
 };
 
 // VEK_API functions the table leaves out, and why (vekapi_table.cmake reads
@@ -644,15 +788,8 @@ const Entry kEntries[] = {
 #define X(fn, why)
 X(vekGetErrStatus, "the error protocol: the harness calls it around every entry")
 X(vekSetErrStatus, "the error protocol: the harness calls it around every entry")
-X(vekGetErrMode, "the error protocol: no image, size or length")
-X(vekSetErrMode, "the error protocol: the harness sets the mode")
-X(vekErrorStr, "the error protocol: no image, size or length")
-X(vekError, "the error protocol: the handler kinds exercise it through every refusal")
+X(vekGetErrMode, "the error protocol: read back by the vekSetErrMode entry")
 X(vekRedirectError, "the error protocol: the harness installs its handlers through it")
-X(vekNulDevReport, "a handler: no image, size or length")
-X(vekStdErrReport, "a handler: no image, size or length")
-X(vekGuiBoxReport, "a handler: no image, size or length")
-X(vekGetLibVersion, "no argument")
 X(vekDeleteROI, "frees what vekCreateROI made: called by its entry")
 X(vekDeleteTileInfo, "frees what vekCreateTileInfo made: called by its entry")
 X(vekFree, "frees what the vekMalloc family made: called by their entries")
