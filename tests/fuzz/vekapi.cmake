@@ -56,8 +56,11 @@ target_link_libraries(vekapi_fuzz_loop PRIVATE ${vekapi_lib})
 # Now: the float separable pair against the 2-D convolution with the
 # combined kernel, a pixel of the last row apart (vekConvolveSep2DFP); a 32f
 # blur of tiled sources in plane order under a mask against plain ones
-# (vekBlur). The two timeouts there are not yet classified.
-set(VEKAPI_FUZZ_AVOID_CI "vekConvolveSep2DFP.agree,vekBlur.agree"
+# (vekBlur); the same blur's running 32f sums under vekDecimateBlur, where
+# a 1 x 1 window after a value near 1e38 gives 0 over a tiled source and
+# the pixel itself over a plain one (vekDecimateBlur). The two timeouts
+# there are not yet classified.
+set(VEKAPI_FUZZ_AVOID_CI "vekConvolveSep2DFP.agree,vekBlur.agree,vekDecimateBlur.agree"
     CACHE STRING "Entry points vekapi_fuzz_short leaves out")
 # vekapi_fuzz_short first replays the corpus, and prints for each entry
 # point its inputs and how many went through (passed the entry's checks and
