@@ -105,6 +105,11 @@ static int dibReadParms(const char* name, tvekTimingDataSet* ds)
     if (!tstReadBoundText(text, (int)sizeof text - 1, "DIB_bitCount", "1,4,8,16,24,32,", "",
                           tvekReadText, dibCheckBitCounts, NULL))
         return 0;
+    if (tvekCountTokens(text, TVEK_LIST_DELIMITERS) == 0) {
+        tstWrite(TW_RUN | TW_CON | TW_LST,
+                 "DIB_bitCount: nothing was chosen, so there is no bit count to time\n");
+        return 0;
+    }
     return tvekParseIntList(text, &dibBitCounts);
 }
 

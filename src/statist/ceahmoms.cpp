@@ -6,6 +6,7 @@
  * ends OK once its parameters are read.
  */
 #include "tst.h"
+#include "tstread.h"
 #include "tstreg.h"
 #include "tstview.h"
 #include "statrand.h"
@@ -99,6 +100,11 @@ VekImage* makeImage(int depth, int order, int w, int h)
         return NULL;
     }
     return img;
+}
+
+int turnsFit(int w, int h)
+{
+    return tstLayoutFits((int64_t)w + h, (int64_t)w + h, 16, 1, 8);
 }
 
 void huInvariants(const VekImage* img, double h[7])
@@ -199,8 +205,11 @@ static int t_HMoms(void)
         W = statRandomInRange(256, 512);
         H = statRandomInRange(100, 300);
     } else {
-        tstReadInt(&W, "&Width", "256", "Width of image");
-        tstReadInt(&H, "&Height", "256", "Height of image");
+        /* A turned image's bounding box is at most (W + H) on each side. */
+        static const TstSides sides = {"&Width", "256", "Width of image", "&Height", "256",
+                                       "Height of image", "an image side is 1 or more",
+                                       "an image and its rotations", "16 bits", turnsFit, 1};
+        if (!tstReadSides(&W, &H, &sides)) return TST_UNDEF;
     }
     int step = 15, show = 1;
     tstReadInt(&step, "&Step", "15", "Step for angle");

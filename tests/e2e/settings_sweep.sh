@@ -124,11 +124,12 @@ mkdir -p "$dir"
 
 # Keys that count iterations: a run killed at the limit while such a key
 # was set is a long run that the value asked for.
-count_keys='^n[A-Z]|^N_|[Ll]oops?|[Rr]ep(eat)?s?$|^nrep|[Ii]ter|[Cc]ount|[Nn]umber|[Pp]ass|[Tt]imes|[Ss]ets?$|^nFix'
+count_keys='^n[A-Z]|^N_|[Ll]oops?|[Rr]ep(eat)?s?$|^nrep|[Ii]ter|[Cc]ount|[Nn]umber|[Pp]ass|[Tt]imes|[Ss]ets?$|^nFix|[Ss]tep$|^step_'
 # Counts whose names do not say so, as SOURCE:KEY (the same name is a
 # border value elsewhere): the morphology filter test's "val" is its
-# number of tests.
-count_source_keys='/cdamorfn[.]cpp:val$'
+# number of tests; the rotation's first angle, whose loop runs to its last
+# angle in steps (a step is a count too: the smaller, the more data sets).
+count_source_keys='/cdamorfn[.]cpp:val$|/cnarotat[.]cpp:angle_min$'
 # Keys whose typed value a test uses once, in its frame, the same for every
 # data set, as SOURCE:KEY: a run of them alone (one, or a random pair of
 # two) narrows the data sets asked after them as a refused value does. The demonstrations read them once

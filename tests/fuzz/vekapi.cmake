@@ -53,14 +53,12 @@ target_link_libraries(vekapi_fuzz_loop PRIVATE ${vekapi_lib})
 # VEKAPI_FUZZ_AVOID_CI: the entry points with faults found and not yet
 # fixed (their reproducers in vekapi-findings/); take each out as its
 # fault is fixed and its reproducer moves into vekapi-corpus/.
-# Now: the float separable pair against the 2-D convolution with the
-# combined kernel, a pixel of the last row apart (vekConvolveSep2DFP); a 32f
-# blur of tiled sources in plane order under a mask against plain ones
-# (vekBlur); the same blur's running 32f sums under vekDecimateBlur, where
-# a 1 x 1 window after a value near 1e38 gives 0 over a tiled source and
-# the pixel itself over a plain one (vekDecimateBlur). The two timeouts
-# there are not yet classified.
-set(VEKAPI_FUZZ_AVOID_CI "vekConvolveSep2DFP.agree,vekBlur.agree,vekDecimateBlur.agree"
+# Now: a 32f blur of tiled sources in plane order under a mask against
+# plain ones (vekBlur); the same blur's running 32f sums under
+# vekDecimateBlur, where a 1 x 1 window after a value near 1e38 gives 0 over
+# a tiled source and the pixel itself over a plain one (vekDecimateBlur).
+# The two timeouts there are not yet classified.
+set(VEKAPI_FUZZ_AVOID_CI "vekBlur.agree,vekDecimateBlur.agree"
     CACHE STRING "Entry points vekapi_fuzz_short leaves out")
 # vekapi_fuzz_short first replays the corpus, and prints for each entry
 # point its inputs and how many went through (passed the entry's checks and

@@ -242,6 +242,11 @@ limits_says(dib_timing "\nsize: nothing" ARGS -S cmtdib -f vekTranslateDIB ${LIM
   "words|DIB_size=-1 is refused: a size is written WxH|-D|DIB_size=-1"
   "empty|DIB_size: nothing was chosen, so there is no layout to time|-D|DIB_size=")
 
+# An empty list of bit counts is named as DIB_bitCount (the test ended
+# without a result, naming nothing).
+limits_says(dib_bitcount "" ARGS -S cmtdib -f vekConvertFromDIB ${LIMITS_TIMING} ROWS
+  "empty|DIB_bitCount: nothing was chosen, so there is no bit count to time|-D|DIB_bitCount=")
+
 # A DIB that fits in 2 GB whose pixels the conversion tests take into
 # images of four 16-bit channels that do not: refused at the question (the
 # images could not be made and the test failed "Out of memory").
@@ -577,3 +582,9 @@ set_tests_properties(says_limits_nlf_tile_multiple PROPERTIES FAIL_REGULAR_EXPRE
 # refuses, is refused at its question (the test failed on the refusal).
 limits_says(mirror_coi "FAIL" ARGS -S cdamirro -T Algorithm_Mirror -D Random_Param=N ROWS
   "coiSrc|coiSrc=-1 is refused: the channel of interest is 0 to nChan=5|-D|coiSrc=-1")
+
+# The Hu moments' typed sides are refused at their question while the image
+# and its rotations (up to Width + Height on a side) do not fit 2 GB (the
+# test blamed memory after libvek refused the image).
+limits_says(hmoms "Not enough memory" ARGS -S ceahmoms -c Accuracy -T t_HMoms ROWS
+  "width|Width=2147483647 is refused: this test keeps an image and its rotations of 2147483647x256 pixels of 16 bits within 2 GB|-D|Random_Param=N$<SEMICOLON>Width=2147483647")

@@ -11,6 +11,8 @@
 // kernels, anchors, flags and quadrangles.
 #include "builders.h"
 
+#include <limits.h>
+#include <math.h>
 #include <stdio.h>
 #include <string.h>
 
@@ -951,6 +953,40 @@ static bool combinedWeightsFit(const VekConvKernel* x, const VekConvKernel* y)
     return true;
 }
 
+// The float pair and the 2-D convolution both sum in double, each in an
+// order of its own (a column pass then a row pass, or cell by cell), and
+// vek.h fixes neither order: where terms of far apart sizes cancel, what one
+// order loses the other may keep (1e31 + 0.29 - 1e31 is 0 or 0.29). Two
+// such results agree within a small part of the sum of their terms' sizes
+// (the combined weights, products of quarters, are exact), which this gives
+// for each element of before's destination: the same 2-D convolution of the
+// source's magnitudes with the kernel's. Its sums are taken 2^-16 of their
+// size, so that a window of 225 weights up to 4 over values up to FLT_MAX
+// still fits a float. An element it does not write (NaN beforehand) or
+// whose window holds an infinity or a NaN has no size: the results must
+// then match as they are.
+static std::vector<double> termSizes(Ctx& c, const std::vector<VekImage*>& before,
+                                     const VekConvKernelFP& k)
+{
+    const double part = 1.0 / 65536;
+    VekConvKernelFP a = k;
+    const size_t cells = (size_t)k.nCols * k.nRows;
+    a.values = (float*)c.blocks.get(cells * sizeof(float));
+    for (size_t i = 0; i < cells; i++) a.values[i] = (float)(std::fabs(k.values[i]) * part);
+    VekImage* src = plainCopy(c, before[0]);
+    float* v = (float*)src->imageData;
+    for (size_t i = 0; i < pixelBytes(src) / 4; i++) v[i] = std::fabs(v[i]);
+    for (int side = 0; side < 4; side++)
+        src->BorderConst[side] = src->BorderConst[side] == INT_MIN ? INT_MAX : std::abs(src->BorderConst[side]);
+    VekImage* dst = plainCopy(c, before[1]);
+    std::fill((float*)dst->imageData, (float*)dst->imageData + pixelBytes(dst) / 4, NAN);
+    VekConvKernelFP* as[1] = {&a};
+    callTwin("the 2-D convolution of the magnitudes", [&] { vekConvolve2DFP(src, dst, as, 1, VEK_SUM); });
+    std::vector<double> sizes(pixelBytes(dst) / 4);
+    for (size_t i = 0; i < sizes.size(); i++) sizes[i] = ((const float*)dst->imageData)[i] / part;
+    return sizes;
+}
+
 void agreeSeparable(Ctx& c, bool fp)
 {
     Shape s = drawShape(c, fp ? std::vector<int>{VEK_DEPTH_32F} : kIntDepths, {1, 3, 4, 2});
@@ -997,12 +1033,16 @@ void agreeSeparable(Ctx& c, bool fp)
                         k->values[i * cols + j] = (kx ? kx->values[j] : 1) * (ky ? ky->values[i] : 1);
             };
             VekImage* d = plainCopy(c, before[1]);
+            std::vector<double> sizes;
             if (fp) {
                 VekConvKernelFP k;
                 combine((VekConvKernelFP*)x, (VekConvKernelFP*)y, &k);
                 VekConvKernelFP* ks[1] = {&k};
                 callTwin("the 2-D convolution with the combined kernel",
                          [&] { vekConvolve2DFP(plainCopy(c, before[0]), d, ks, 1, VEK_SUM); });
+                // Values of the usual sizes sum exactly in either order:
+                // the sizes (a second 2-D convolution) only where bytes differ.
+                if (memcmp(out->imageData, d->imageData, pixelBytes(d)) != 0) sizes = termSizes(c, before, k);
             } else {
                 VekConvKernel k;
                 combine((VekConvKernel*)x, (VekConvKernel*)y, &k);
@@ -1012,7 +1052,8 @@ void agreeSeparable(Ctx& c, bool fp)
                          [&] { vekConvolve2D(plainCopy(c, before[0]), d, ks, 1, VEK_SUM); });
             }
             sameBytes("the separable pair against the 2-D convolution with the combined kernel",
-                      d, (const uint8_t*)out->imageData, (const uint8_t*)d->imageData);
+                      d, (const uint8_t*)out->imageData, (const uint8_t*)d->imageData,
+                      sizes.empty() ? nullptr : sizes.data());
         };
     relate(c, r);
 }

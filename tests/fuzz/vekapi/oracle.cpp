@@ -247,7 +247,8 @@ static void placeOf(const VekImage* m, size_t k, int* x, int* y, int* ch)
     }
 }
 
-void sameBytes(const char* relation, const VekImage* m, const uint8_t* a, const uint8_t* b)
+void sameBytes(const char* relation, const VekImage* m, const uint8_t* a, const uint8_t* b,
+               const double* scale)
 {
     const size_t n = pixelBytes(m);
     if (memcmp(a, b, n) == 0) return;
@@ -259,7 +260,8 @@ void sameBytes(const char* relation, const VekImage* m, const uint8_t* a, const 
             float u, v;
             memcpy(&u, a + at, 4);
             memcpy(&v, b + at, 4);
-            const double bound = kFloatBound * std::max({1.0, std::fabs((double)u), std::fabs((double)v)});
+            const double size = scale && std::isfinite(scale[at / 4]) ? scale[at / 4] : 0;
+            const double bound = kFloatBound * std::max({1.0, std::fabs((double)u), std::fabs((double)v), size});
             if ((std::isnan(u) && std::isnan(v)) || std::fabs((double)u - v) <= bound ||
                 (std::isinf(u) && u == v)) {
                 k = at + 3;

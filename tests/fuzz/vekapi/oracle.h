@@ -53,8 +53,12 @@ VekImage* plainCopy(Ctx& c, const VekImage* m, const uint8_t* bytes = nullptr);
 // Bytes of an image's plain pixels.
 size_t pixelBytes(const VekImage* m);
 // Fails where a and b, the pixels of two images of m's layout, differ (32f
-// within kFloatBound of each other, NaN matching NaN).
-void sameBytes(const char* relation, const VekImage* m, const uint8_t* a, const uint8_t* b);
+// within kFloatBound of each other, NaN matching NaN). A 32f result that
+// two orders of summation may round apart passes its magnitudes, the sum of
+// its terms' sizes, as scale (one per 4 bytes of the pixels): within
+// kFloatBound of that where it is finite.
+void sameBytes(const char* relation, const VekImage* m, const uint8_t* a, const uint8_t* b,
+               const double* scale = nullptr);
 // Makes a call of a relation (no c.begin()); fails when it is refused.
 void callTwin(const char* relation, const std::function<void()>& call);
 
