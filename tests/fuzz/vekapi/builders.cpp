@@ -16,6 +16,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <cmath>
 #include <map>
 #include <stdexcept>
 #include <type_traits>
@@ -1103,13 +1104,16 @@ void agreeBinary(Ctx& c, const std::vector<int>& depths, const Binary& call)
     relate(c, r);
 }
 
-void agreeColourModel(Ctx& c, void (*fn)(const VekImage*, VekImage*), const std::vector<int>& depths)
+void agreeColourModel(Ctx& c, const Unary& call, const std::vector<int>& depths, bool alphaKept,
+                      bool inPlace)
 {
     Shape s = drawShape(c, depths, {3, 4}, kNoCoi);
     // Four channels have the alpha channel 4.
     s.alpha = s.nch == 4 ? 4 : 0;
     Relate r = pairOf(c, s);
-    r.call = [=](VekImage* const* im) { fn(im[0], im[1]); };
+    r.call = [=](VekImage* const* im) { call(im[0], im[1]); };
+    r.alphaKept = alphaKept;
+    r.inPlace = inPlace;
     relate(c, r);
 }
 
@@ -1233,7 +1237,9 @@ void agreeRemap(Ctx& c)
     relate(c, r);
 }
 
-void agreeWarpQ(Ctx& c, bool perspective)
+// A warp's source and destination, of one shape (its draws are those the
+// quadrangle forms' seeds were made with).
+static Relate warpPair(Ctx& c, Shape* shape)
 {
     // Rows past 2^20 pixels: a warp's six calls on them run past the time
     // limit under the sanitizers.
@@ -1248,16 +1254,34 @@ void agreeWarpQ(Ctx& c, bool perspective)
         s.rw = std::max(s.rw, 2);
         s.rh = std::max(s.rh, 2);
     }
-    Relate r = pairOf(c, s);
-    const int warpFlag = (int)c.in.pick(2), interpolate = (int)c.in.pick(3);
-    // A convex quadrangle: the region's corners, each moved inwards by less
-    // than a quarter of its sides, clockwise from the top left.
-    const double x0 = s.roi ? s.rx : 0, y0 = s.roi ? s.ry : 0;
-    const double w = s.roi ? s.rw : s.w, h = s.roi ? s.rh : s.h;
+    *shape = s;
+    return pairOf(c, s);
+}
+
+// The region of a shape (its ROI lies inside the image), as a ROI record.
+static VekROI shapeRegion(const Shape& s)
+{
+    return s.roi ? VekROI{0, s.rx, s.ry, s.rw, s.rh} : VekROI{0, 0, 0, s.w, s.h};
+}
+
+// A convex quadrangle: the region's corners, each moved inwards by less
+// than a quarter of its sides, clockwise from the top left.
+static std::vector<double> convexQuad(Ctx& c, const Shape& s)
+{
+    const VekROI g = shapeRegion(s);
+    const double x0 = g.xOffset, y0 = g.yOffset, w = g.width, h = g.height;
     auto in = [&](double side) { return side * (double)c.in.pick(25) / 100; };
     double q[4][2] = {{x0 + in(w), y0 + in(h)}, {x0 + w - in(w), y0 + in(h)},
                       {x0 + w - in(w), y0 + h - in(h)}, {x0 + in(w), y0 + h - in(h)}};
-    std::vector<double> quad(&q[0][0], &q[0][0] + 8);
+    return std::vector<double>(&q[0][0], &q[0][0] + 8);
+}
+
+void agreeWarpQ(Ctx& c, bool perspective)
+{
+    Shape s;
+    Relate r = warpPair(c, &s);
+    const int warpFlag = (int)c.in.pick(2), interpolate = (int)c.in.pick(3);
+    const std::vector<double> quad = convexQuad(c, s);
     r.call = [=](VekImage* const* im) {
         if (perspective) vekWarpPerspectiveQ(im[0], im[1], (const double(*)[2])quad.data(), warpFlag, interpolate);
         else vekWarpBilinearQ(im[0], im[1], (const double(*)[2])quad.data(), warpFlag, interpolate);
@@ -1301,6 +1325,111 @@ void agreeWavelet(Ctx& c, bool decompose)
     }
     // Tiled images are refused (as images of another kind).
     r.tiles = false;
+    relate(c, r);
+}
+
+// ---- Warps by coefficients, decimation with a blur, the correlation ---------
+
+void agreeWarp(Ctx& c, WarpForm form)
+{
+    Shape s;
+    Relate r = warpPair(c, &s);
+    const int warpFlag = (int)c.in.pick(2), interpolate = (int)c.in.pick(3);
+    // The linear part: a turn and two scales (never singular), a shear
+    // whose 1 - xShear x yShear is not 0, or a turn alone; its shift keeps
+    // the region's centre near itself, so that most of the destination
+    // reads the source.
+    static const double angles[] = {0, 90, 30, -45, 180, 270, 735, 12.5, -90};
+    static const double scales[] = {1, 0.5, 2, -1, 0.75, 1.5, 1e-3, 1e3};
+    static const double shears[] = {0, 0.5, -0.25, 1, 0.1, -1, 2};
+    const double angle = angles[c.in.pick(count(angles))];
+    const double turn = angle / 180 * 3.141592653589793;
+    double a = std::cos(turn), b = std::sin(turn), d = -b, e = a;
+    if (form == kWarpAffine) {
+        const double sx = scales[c.in.pick(count(scales))], sy = scales[c.in.pick(count(scales))];
+        a *= sx;
+        d *= sx;
+        b *= sy;
+        e *= sy;
+    } else if (form == kWarpShear) {
+        a = e = 1;
+        b = shears[c.in.pick(count(shears))];
+        d = shears[c.in.pick(count(shears))];
+        if (b * d == 1) d = 0;
+    }
+    const VekROI g = shapeRegion(s);
+    const double cx = g.xOffset + g.width / 2.0, cy = g.yOffset + g.height / 2.0;
+    const double dx = ((int)c.in.pick(9) - 4) * g.width / 8.0, dy = ((int)c.in.pick(9) - 4) * g.height / 8.0;
+    const double tx = cx - (a * cx + b * cy) + dx, ty = cy - (d * cx + e * cy) + dy;
+    std::vector<double> k = {a, b, tx, d, e, ty};
+    if (form == kWarpBilinear || form == kWarpPerspective) {
+        // The coefficients that take the region onto a convex quadrangle
+        // inside it (warpFlag 0: the source's region onto the destination's
+        // quadrangle; 1: the destination's region onto the source's).
+        const std::vector<double> q = convexQuad(c, s);
+        k.assign(form == kWarpBilinear ? 8 : 9, 0);
+        callTwin("the coefficients of a convex quadrangle", [&] {
+            if (form == kWarpBilinear) vekGetBilinearTransformROI(&g, (double(*)[4])k.data(), (const double(*)[2])q.data());
+            else vekGetPerspectiveTransformROI(&g, (double(*)[3])k.data(), (const double(*)[2])q.data());
+        });
+    }
+    r.call = [=](VekImage* const* im) {
+        switch (form) {
+        case kWarpAffine: vekWarpAffine(im[0], im[1], (const double(*)[3])k.data(), interpolate); break;
+        case kWarpShear: vekShear(im[0], im[1], b, d, tx, ty, interpolate); break;
+        case kWarpRotate: vekRotate(im[0], im[1], angle, tx, ty, interpolate); break;
+        case kWarpBilinear: vekWarpBilinear(im[0], im[1], (const double(*)[4])k.data(), warpFlag, interpolate); break;
+        case kWarpPerspective: vekWarpPerspective(im[0], im[1], (const double(*)[3])k.data(), warpFlag, interpolate); break;
+        }
+    };
+    r.alphaKept = true;
+    relate(c, r);
+}
+
+void agreeDecimateBlur(Ctx& c)
+{
+    Shape s = drawShape(c, {VEK_DEPTH_8U, VEK_DEPTH_1U, VEK_DEPTH_16U, VEK_DEPTH_32F}, {1, 3, 4, 2});
+    Relate r = pairOf(c, s);
+    static const int fractions[][2] = {{1, 1}, {1, 2}, {2, 3}, {3, 4}, {1, 3}, {5, 8}};
+    const auto& fx = fractions[c.in.pick(count(fractions))];
+    const auto& fy = fractions[c.in.pick(count(fractions))];
+    const int interpolate = (int)c.in.pick(4);
+    // A mask side of 0 counts as 1.
+    const int mw = c.in.pick(8) ? kernelSide(c) : 0, mh = c.in.pick(8) ? kernelSide(c) : 0;
+    // The blur's work: its temporary has the source's shape.
+    noteWindow(c, r, mw, mh);
+    c.work.dst = r.im[0];
+    r.call = [=](VekImage* const* im) {
+        vekDecimateBlur(im[0], im[1], fx[0], fx[1], fy[0], fy[1], interpolate, mw, mh);
+    };
+    r.alphaKept = true;
+    // vek.h does not say the resize leaves what the destination's mask clears.
+    r.maskKept = false;
+    relate(c, r);
+}
+
+void agreeNormCrossCorr(Ctx& c)
+{
+    Shape s = drawShape(c, {VEK_DEPTH_8U, VEK_DEPTH_8S, VEK_DEPTH_16U, VEK_DEPTH_16S, VEK_DEPTH_32S,
+                            VEK_DEPTH_32F}, {1, 3, 4, 2});
+    // The template: the source's depth, channels and data order, a few
+    // pixels, no ROI (its channel of interest would count only where the
+    // source and destination have none) and no mask.
+    Shape t = like(s, s.depth, s.nch, s.alpha);
+    t.roi = false;
+    t.mask = 0;
+    t.w = 1 + (int)c.in.pick(9);
+    t.h = 1 + (int)c.in.pick(9);
+    Relate r;
+    r.im = {agreeImage(c, t), agreeImage(c, s), agreeImage(c, s)};
+    r.outs = {2};
+    c.work.tmpl = r.im[0];
+    c.work.src = r.im[1];
+    c.work.dst = r.im[2];
+    r.call = [](VekImage* const* im) { vekNormCrossCorr(im[0], im[1], im[2]); };
+    r.alphaKept = true;
+    // A position either mask clears gets 0.
+    r.maskKept = false;
     relate(c, r);
 }
 

@@ -129,7 +129,10 @@ extern const std::vector<int> kIntDepths, kAllDepths;
 // be the destination).
 void agreeUnary(Ctx& c, const std::vector<int>& depths, const Unary& call);
 void agreeBinary(Ctx& c, const std::vector<int>& depths, const Binary& call);
-void agreeColourModel(Ctx& c, void (*fn)(const VekImage*, VekImage*), const std::vector<int>& depths);
+// Three colour channels, or four with alpha channel 4 (alphaKept: the call
+// leaves it; inPlace: the source may be the destination).
+void agreeColourModel(Ctx& c, const Unary& call, const std::vector<int>& depths,
+                      bool alphaKept = false, bool inPlace = false);
 // The comparisons into a 1u image: two sources, or one (b NULL in call).
 void agreeCompare(Ctx& c, const std::vector<int>& depths, bool two, const Binary& call);
 void agreeScaleFP(Ctx& c);
@@ -144,5 +147,13 @@ void agreePreMultiplyAlpha(Ctx& c);
 void agreeAlphaCompositeC(Ctx& c);
 void agreeAlphaComposite(Ctx& c);
 void agreeDCT(Ctx& c);
+// The warps by coefficients: the affine warp, the shear and the rotation
+// (affine warps of their own coefficients), the bilinear and perspective
+// warps (the coefficients of a convex quadrangle).
+enum WarpForm { kWarpAffine, kWarpShear, kWarpRotate, kWarpBilinear, kWarpPerspective };
+void agreeWarp(Ctx& c, WarpForm form);
+void agreeDecimateBlur(Ctx& c);
+// Template, source and destination of one depth and channel count.
+void agreeNormCrossCorr(Ctx& c);
 
 } // namespace vekapi

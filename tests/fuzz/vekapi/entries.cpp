@@ -781,6 +781,31 @@ const Entry kEntries[] = {
     AGREE(vekDCT2D, agreeDCT(c)),
     AGREE(vekMultiplyScale, agreeBinary(c, {VEK_DEPTH_8U, VEK_DEPTH_16U}, vekMultiplyScale)),
     AGREE(vekMultiplySScale, { int v = c.i(); agreeUnary(c, {VEK_DEPTH_8U, VEK_DEPTH_16U}, [v](const VekImage* s, VekImage* d) { vekMultiplySScale(s, d, v); }); }),
+    // Warps by coefficients, the fixed filters, decimation with a blur,
+    // the colour twists, the correlation.
+    AGREE(vekWarpAffine, agreeWarp(c, kWarpAffine)),
+    AGREE(vekShear, agreeWarp(c, kWarpShear)),
+    AGREE(vekRotate, agreeWarp(c, kWarpRotate)),
+    AGREE(vekWarpBilinear, agreeWarp(c, kWarpBilinear)),
+    AGREE(vekWarpPerspective, agreeWarp(c, kWarpPerspective)),
+    AGREE(vekFixedFilter, { int f = (int)c.in.pick(11); agreeUnary(c, kAllDepths, [f](const VekImage* s, VekImage* d) { vekFixedFilter(s, d, f); }); }),
+    AGREE(vekDecimateBlur, agreeDecimateBlur(c)),
+    AGREE(vekApplyColorTwist, {
+        VekColorTwist* t = (VekColorTwist*)c.blocks.get(sizeof(VekColorTwist));
+        for (int& v : t->data) v = c.in.pick(4) ? (int)c.in.byte() - 128 : c.i();
+        t->scalingValue = (int)c.in.pick(32);
+        const int offset = c.in.pick(2) ? (int)c.in.byte() - 128 : c.i();
+        agreeColourModel(c, [t, offset](const VekImage* s, VekImage* d) { vekApplyColorTwist(s, d, t, offset); },
+                         {VEK_DEPTH_8U, VEK_DEPTH_16U}, true);
+    }),
+    AGREE(vekColorTwistFP, {
+        // Twelve floats, as many as the call reads.
+        float* t = (float*)c.blocks.get(12 * sizeof(float));
+        for (int k = 0; k < 12; k++) t[k] = c.in.pick(8) ? (float)((int)c.in.byte() - 128) / 64 : c.f();
+        agreeColourModel(c, [t](const VekImage* s, VekImage* d) { vekColorTwistFP(s, d, t); }, {VEK_DEPTH_32F},
+                         true, true);
+    }),
+    AGREE(vekNormCrossCorr, agreeNormCrossCorr(c)),
 };
 
 // VEK_API functions the table leaves out, and why (vekapi_table.cmake reads

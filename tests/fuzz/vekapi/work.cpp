@@ -220,6 +220,8 @@ const WorkModel kWorkModels[] = {
      "kRankHistogramCells, kRankWorkBytes (filters/rank.cpp), kMedianColumnCells "
      "(filters/medianhist.h)"},
     {"vekBlur", boxWork, kElementReads, "kBoxColumnBytes, exact() (filters/filterrun.cpp)"},
+    // Its blur's destination is a temporary of the source's shape.
+    {"vekDecimateBlur", boxWork, kElementReads, "kBoxColumnBytes, exact() (filters/filterrun.cpp)"},
     {"vekColorMedianFilter", colourMedianWork, kElementReads,
      "countsPay, kColourBlock (filters/colormedian.cpp)"},
     {"vekErode", morphWork<1>, kMultiplyAdds, "vk::cloneWindowReach's copies (filters/morph.cpp)"},
