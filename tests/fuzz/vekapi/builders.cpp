@@ -1347,11 +1347,14 @@ static std::shared_ptr<Tables> agreeTables(Ctx& c, int depth, int nch, bool coun
     t->factors.resize((size_t)nch);
     for (int ch = 0; ch < nch; ch++) {
         const int num = 2 + (int)c.in.pick((unsigned)std::min(levels, 16));
-        const int start = (int)c.in.pick((unsigned)(levels + 2 - num));
+        // Bins over every level (so that every value counts), or over a
+        // part of them.
+        const bool every = c.in.pick(2) == 0;
+        const int start = every ? 0 : (int)c.in.pick((unsigned)(levels + 2 - num));
         const int gap = std::max(1, (levels - start) / (num - 1));
         int key = start;
         for (int k = 0; k < num; k++) {
-            t->keys[ch].push_back(key);
+            t->keys[ch].push_back(every ? (int)((int64_t)k * levels / (num - 1)) : key);
             // Past the gap of 1 each later key needs, what is spare.
             const int spare = levels - key - (num - 1 - k);
             if (k + 1 < num) key += 1 + (int)c.in.pick((unsigned)std::min(gap, spare) + 1);
