@@ -1346,7 +1346,8 @@ static std::shared_ptr<Tables> agreeTables(Ctx& c, int depth, int nch, bool coun
     t->values.resize((size_t)nch);
     t->factors.resize((size_t)nch);
     for (int ch = 0; ch < nch; ch++) {
-        const int num = 2 + (int)c.in.pick((unsigned)std::min(levels, 16));
+        // Most often the most bins (the first choice), up to 16.
+        const int num = 1 + std::min(levels, 16) - (int)c.in.pick((unsigned)std::min(levels, 16));
         // Bins over every level (so that every value counts), or over a
         // part of them.
         const bool every = c.in.pick(2) == 0;

@@ -570,13 +570,25 @@ void relate(Ctx& c, Relate& r)
         std::set<VekImage*> done;
         for (size_t i = 0; i < t.size(); i++) {
             VekImage* m = t[i];
-            if (isOut(i) || (m->depth & 0xFF) < 8 || !done.insert(m).second) continue;
+            if (isOut(i) || !done.insert(m).second) continue;
+            auto unread = [&](int x, int y, int ch) {
+                return x < m->width && !(r.reads ? r.reads(m, x, y, ch) : readsDefault(r, m, x, y, ch));
+            };
             uint8_t* p = (uint8_t*)m->imageData;
             for (size_t k = 0; k < pixelBytes(m); k++) {
+                if (m->depth == VEK_DEPTH_1U) {
+                    // One channel, bits most significant first.
+                    const int y = (int)(k / (size_t)m->widthStep), x0 = (int)(k % (size_t)m->widthStep) * 8;
+                    for (int b = 0; b < 8; b++)
+                        if (unread(x0 + b, y, 0)) {
+                            p[k] ^= (uint8_t)(0x80 >> b);
+                            changed = true;
+                        }
+                    continue;
+                }
                 int x, y, ch;
                 placeOf(m, k, &x, &y, &ch);
-                if (x >= m->width || (r.reads ? r.reads(m, x, y, ch) : readsDefault(r, m, x, y, ch)))
-                    continue;
+                if (!unread(x, y, ch)) continue;
                 p[k] ^= (uint8_t)(k * 37 + 1) | 1;
                 changed = true;
             }
