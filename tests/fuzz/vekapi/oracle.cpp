@@ -29,6 +29,9 @@
 //  - the entry's own composition: n then m passes of erosion or dilation
 //    are n + m; a row and a column kernel are the 2-D convolution with
 //    their product.
+//  - what a call gives beside its images (a statistic, a histogram, a
+//    pixel) agrees as its pixels do in each relation above, and stays the
+//    same when every source element the call does not read is changed.
 #include "oracle.h"
 
 #include <stdio.h>
