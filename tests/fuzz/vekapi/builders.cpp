@@ -18,6 +18,7 @@
 
 #include <cmath>
 #include <map>
+#include <memory>
 #include <stdexcept>
 #include <type_traits>
 
@@ -1581,6 +1582,208 @@ void agreeDCT(Ctx& c)
     r.call = [=](VekImage* const* im) { vekDCT2D(im[0], im[1], flags); };
     r.alphaKept = true;
     r.maskKept = false;   // masks do not apply
+
+// ---- Setting, exchange, noise, bitonal conversion, histograms, statistics -------
+
+void agreeWritten(Ctx& c, const std::vector<int>& depths, int n, bool alphaKept, const Call& call)
+{
+    Shape s = drawShape(c, depths, {1, 3, 4, 2});
+    Relate r;
+    for (int k = 0; k < n; k++) {
+        r.im.push_back(agreeImage(c, s));
+        r.outs.push_back(k);
+    }
+    r.call = call;
+    r.alphaKept = alphaKept;
+    relate(c, r);
+}
+
+void agreeNoise(Ctx& c)
+{
+    VekNoiseParam p;
+    const uint32_t seed = c.in.u32();
+    static const int ints[][2] = {{0, 0}, {-10, 10}, {0, 255}, {INT_MIN, INT_MAX}, {5, 3}, {-300, 70000}};
+    static const float floats[][2] = {{0, 1}, {-1, 1}, {0.5f, 1e6f}, {-1e30f, 1e30f}, {100, 2}};
+    const auto& ni = ints[c.in.pick(count(ints))];
+    const auto& nf = floats[c.in.pick(count(floats))];
+    // Low not above high, a deviation not below 0: a usable record.
+    switch (c.in.pick(4)) {
+    case 0: vekNoiseUniformInit(&p, seed, std::min(ni[0], ni[1]), std::max(ni[0], ni[1])); break;
+    case 1: vekNoiseUniformInitFP(&p, seed, std::min(nf[0], nf[1]), std::max(nf[0], nf[1]) + 1); break;
+    case 2: vekNoiseGaussianInit(&p, seed, ni[0], std::abs(ni[1] % 1000)); break;
+    default: vekNoiseGaussianInitFP(&p, seed, nf[0], std::fabs(nf[1])); break;
+    }
+    if (p.noise == 0) fail("a noise initialiser refused a valid record");
+    agreeWritten(c, {VEK_DEPTH_8U, VEK_DEPTH_8S, VEK_DEPTH_16U, VEK_DEPTH_16S, VEK_DEPTH_32S, VEK_DEPTH_32F},
+                 1, true, [p](VekImage* const* im) { vekNoiseImage(im[0], &p); });
+}
+
+// The smallest and largest value of an integer depth.
+static void depthRange(int depth, int* lo, int* hi)
+{
+    switch (depth) {
+    case VEK_DEPTH_1U: *lo = 0; *hi = 1; break;
+    case VEK_DEPTH_8U: *lo = 0; *hi = 255; break;
+    case VEK_DEPTH_8S: *lo = -128; *hi = 127; break;
+    case VEK_DEPTH_16U: *lo = 0; *hi = 65535; break;
+    case VEK_DEPTH_16S: *lo = -32768; *hi = 32767; break;
+    default: *lo = INT_MIN; *hi = INT_MAX; break;
+    }
+}
+
+void agreeBitonalToGray(Ctx& c)
+{
+    Shape d = drawShape(c, kIntDepths, {1, 3, 4, 2});
+    Relate r;
+    r.im = {agreeImage(c, like(d, VEK_DEPTH_1U, 1, 0)), agreeImage(c, d)};
+    r.outs = {1};
+    int lo, hi;
+    depthRange(d.depth, &lo, &hi);
+    // A 1u destination takes a copy or an inversion; others any scales of
+    // their depth.
+    auto scale = [&] {
+        const int v[] = {lo, hi, 0, 1, (int)(lo + ((int64_t)hi - lo) * c.in.byte() / 255)};
+        return v[c.in.pick(count(v))];
+    };
+    int zero = scale(), one = scale();
+    if (d.depth == VEK_DEPTH_1U) one = 1 - zero;
+    r.call = [=](VekImage* const* im) { vekBitonalToGray(im[0], im[1], zero, one); };
+    r.alphaKept = true;
+    relate(c, r);
+}
+
+// A look-up table record for each channel of an image of the depth: keys
+// rising within 0..levels, values and factors of every record's length.
+struct Tables {
+    std::vector<VekLUT> recs;
+    std::vector<std::vector<int>> keys, values, factors;
+};
+static std::shared_ptr<Tables> agreeTables(Ctx& c, int depth, int nch, bool counts)
+{
+    const int levels = depth == VEK_DEPTH_1U ? 2 : depth == VEK_DEPTH_8U ? 256 : 65536;
+    auto t = std::make_shared<Tables>();
+    t->recs.resize((size_t)nch);
+    t->keys.resize((size_t)nch);
+    t->values.resize((size_t)nch);
+    t->factors.resize((size_t)nch);
+    for (int ch = 0; ch < nch; ch++) {
+        // Most often the most bins (the first choice), up to 16.
+        const int num = 1 + std::min(levels, 16) - (int)c.in.pick((unsigned)std::min(levels, 16));
+        // Bins over every level (so that every value counts), or over a
+        // part of them.
+        const bool every = c.in.pick(2) == 0;
+        const int start = every ? 0 : (int)c.in.pick((unsigned)(levels + 2 - num));
+        const int gap = std::max(1, (levels - start) / (num - 1));
+        int key = start;
+        for (int k = 0; k < num; k++) {
+            t->keys[ch].push_back(every ? (int)((int64_t)k * levels / (num - 1)) : key);
+            // Past the gap of 1 each later key needs, what is spare.
+            const int spare = levels - key - (num - 1 - k);
+            if (k + 1 < num) key += 1 + (int)c.in.pick((unsigned)std::min(gap, spare) + 1);
+            t->values[ch].push_back(counts ? (int)c.in.byte() : c.in.pick(4) ? (int)c.in.byte() * 257 : c.i());
+            t->factors[ch].push_back((int)c.in.pick(9) - 4);
+        }
+        VekLUT& l = t->recs[ch];
+        l.num = num;
+        l.key = t->keys[ch].data();
+        l.value = t->values[ch].data();
+        l.factor = t->factors[ch].data();
+        l.interpolateType = (int)c.in.pick(2);
+    }
+    return t;
+}
+
+// Calls fn with copies of the records whose values it may write, and gives
+// those values after it: each call, each thread, its own.
+static std::vector<double> withTables(const Tables& t, const std::function<void(VekLUT**)>& fn)
+{
+    std::vector<VekLUT> recs = t.recs;
+    std::vector<std::vector<int>> values = t.values;
+    std::vector<VekLUT*> p;
+    for (size_t k = 0; k < recs.size(); k++) {
+        recs[k].value = values[k].data();
+        p.push_back(&recs[k]);
+    }
+    fn(p.data());
+    std::vector<double> out;
+    for (auto& v : values) out.insert(out.end(), v.begin(), v.end());
+    return out;
+}
+
+void agreeLookUp(Ctx& c, int form)
+{
+    const std::vector<int> depths = form == 0 ? std::vector<int>{VEK_DEPTH_1U, VEK_DEPTH_8U, VEK_DEPTH_16U}
+                                              : std::vector<int>{VEK_DEPTH_8U, VEK_DEPTH_16U};
+    Shape s = drawShape(c, depths, {1, 3, 4, 2});
+    std::shared_ptr<Tables> t = agreeTables(c, s.depth, s.nch, form != 1);
+    Relate r;
+    r.im = {agreeImage(c, s)};
+    r.alphaKept = true;
+    if (form == 0) {
+        r.measure = [t](VekImage* const* im) {
+            return withTables(*t, [&](VekLUT** l) { vekComputeHisto(im[0], l); });
+        };
+        r.readsSelected = true;
+        relate(c, r);
+        return;
+    }
+    r.im.push_back(agreeImage(c, s));
+    r.outs = {1};
+    if (form == 1) {
+        r.call = [t](VekImage* const* im) {
+            withTables(*t, [&](VekLUT** l) { vekContrastStretch(im[0], im[1], l); });
+        };
+        r.inPlace = true;
+    } else {
+        // The equalized histogram goes to the records: a measure. vek.h
+        // has no in-place form of it.
+        r.measure = [t](VekImage* const* im) {
+            return withTables(*t, [&](VekLUT** l) { vekHistoEqualize(im[0], im[1], l); });
+        };
+    }
+    relate(c, r);
+}
+
+void agreeMeasure(Ctx& c, const std::vector<int>& depths, int images, bool coiNeeded, Relate r,
+                  const std::vector<int>& summed)
+{
+    Shape s = drawShape(c, depths, {1, 3, 4, 2});
+    if (coiNeeded && s.nch > 1 && s.coi == 0) {
+        if (!s.roi) {
+            s.roi = true;
+            s.rx = s.ry = 0;
+            s.rw = s.w;
+            s.rh = s.h;
+        }
+        s.coi = 1 + (int)c.in.pick((unsigned)s.nch);
+    }
+    r.im.clear();
+    for (int k = 0; k < images; k++) r.im.push_back(agreeImage(c, s));
+    r.readsSelected = true;
+    // Sums in double run in another order on the wide kernels and over
+    // tiles.
+    if (std::find(summed.begin(), summed.end(), s.depth) != summed.end()) r.measureBound = kFloatBound;
+    relate(c, r);
+}
+
+void agreeGetPixel(Ctx& c)
+{
+    Shape s = drawShape(c, kAllDepths, {1, 3, 4, 2});
+    Relate r;
+    r.im = {agreeImage(c, s)};
+    const int x = (int)c.in.pick((unsigned)s.w), y = (int)c.in.pick((unsigned)s.h);
+    r.measure = [x, y](VekImage* const* im) {
+        uint8_t p[16];
+        memset(p, 0xEE, sizeof p);
+        vekGetPixel(im[0], x, y, p);
+        return std::vector<double>(p, p + sizeof p);
+    };
+    // The one pixel, y counted from the image's origin; ROI and mask play
+    // no part.
+    r.readsSelected = true;
+    r.reads = [x, y](const VekImage* m, int px, int row, int) {
+        return px == x && row == (m->origin == VEK_ORIGIN_BL ? m->height - 1 - y : y);
+    };
     relate(c, r);
 }
 

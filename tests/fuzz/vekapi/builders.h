@@ -156,4 +156,21 @@ void agreeDecimateBlur(Ctx& c);
 // Template, source and destination of one depth and channel count.
 void agreeNormCrossCorr(Ctx& c);
 
+// Setting, exchange, noise, bitonal conversion, histograms and tables,
+// statistics.
+// n images of one shape, each written by call (the fills and vekExchange).
+using Call = std::function<void(VekImage* const* im)>;
+void agreeWritten(Ctx& c, const std::vector<int>& depths, int n, bool alphaKept, const Call& call);
+void agreeNoise(Ctx& c);
+void agreeBitonalToGray(Ctx& c);
+// The histogram (0), the table (1), the equalization (2).
+void agreeLookUp(Ctx& c, int form);
+// A statistic of images (one, or two) of a shape of depths, as r's measure
+// and flags say; a channel of interest where the shape has several channels
+// and coiNeeded. The depths summed, of the statistic's sums in double,
+// agree within kFloatBound of the largest measure.
+void agreeMeasure(Ctx& c, const std::vector<int>& depths, int images, bool coiNeeded, Relate r,
+                  const std::vector<int>& summed);
+void agreeGetPixel(Ctx& c);
+
 } // namespace vekapi

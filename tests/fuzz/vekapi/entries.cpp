@@ -806,6 +806,55 @@ const Entry kEntries[] = {
                          true, true);
     }),
     AGREE(vekNormCrossCorr, agreeNormCrossCorr(c)),
+    // Setting, exchange, scalar arithmetic, noise, bitonal conversion.
+    // vek.h says nothing of vekSet's alpha channel: it may be written.
+    AGREE(vekSet, { int v = c.i(); agreeWritten(c, kIntDepths, 1, false, [v](VekImage* const* im) { vekSet(im[0], v); }); }),
+    AGREE(vekSetFP, { float v = c.f(); agreeWritten(c, {VEK_DEPTH_32F}, 1, false, [v](VekImage* const* im) { vekSetFP(im[0], v); }); }),
+    AGREE(vekExchange, agreeWritten(c, kAllDepths, 2, true, [](VekImage* const* im) { vekExchange(im[0], im[1]); })),
+    AGREE(vekSubtractS, { int v = c.i(), f = (int)c.in.pick(3); agreeUnary(c, kIntDepths, [v, f](const VekImage* s, VekImage* d) { vekSubtractS(s, d, v, f); }); }),
+    AGREE(vekSubtractSFP, { float v = c.f(); int f = (int)c.in.pick(3); agreeUnary(c, {VEK_DEPTH_32F}, [v, f](const VekImage* s, VekImage* d) { vekSubtractSFP(s, d, v, f); }); }),
+    AGREE(vekLShiftS, { unsigned v = c.in.pick(40); agreeUnary(c, kIntDepths, [v](const VekImage* s, VekImage* d) { vekLShiftS(s, d, v); }); }),
+    AGREE(vekNoiseImage, agreeNoise(c)),
+    AGREE(vekBitonalToGray, agreeBitonalToGray(c)),
+    // Histograms and tables.
+    AGREE(vekComputeHisto, agreeLookUp(c, 0)),
+    AGREE(vekContrastStretch, agreeLookUp(c, 1)),
+    AGREE(vekHistoEqualize, agreeLookUp(c, 2)),
+    // Statistics: their measures compared; the elements they do not read
+    // changed leave them as they were.
+    AGREE(vekNorm, {
+        static const int types[] = {VEK_NORM_C, VEK_NORM_L1, VEK_NORM_L2};
+        const int type = types[c.in.pick(3)] | (c.in.pick(3) == 0 ? VEK_NORM_RELATIVE : 0);
+        const bool two = (type & VEK_NORM_RELATIVE) || c.in.pick(2);
+        Relate r;
+        r.measure = [type, two](VekImage* const* im) { return std::vector<double>{vekNorm(im[0], two ? im[1] : nullptr, type)}; };
+        r.alphaKept = true;
+        agreeMeasure(c, kAllDepths, two ? 2 : 1, false, r, {VEK_DEPTH_32F});
+    }),
+    // The region's channel of interest (the alpha channel too) is read,
+    // not its mask's bits.
+    AGREE(vekMoments, {
+        Relate r;
+        r.measure = [](VekImage* const* im) {
+            VekMomentState st;
+            memset(&st, 0, sizeof st);
+            vekMoments(im[0], &st);
+            return std::vector<double>(&st.m[0][0], &st.m[0][0] + 32);
+        };
+        r.maskKept = false;
+        agreeMeasure(c, kAllDepths, 1, true, r, {VEK_DEPTH_32S, VEK_DEPTH_32F});
+    }),
+    AGREE(vekMinMaxFP, {
+        Relate r;
+        r.measure = [](VekImage* const* im) {
+            float lo = -1, hi = -1;
+            vekMinMaxFP(im[0], &lo, &hi);
+            return std::vector<double>{lo, hi};
+        };
+        r.alphaKept = true;
+        agreeMeasure(c, {VEK_DEPTH_32F}, 1, false, r, {});
+    }),
+    AGREE(vekGetPixel, agreeGetPixel(c)),
 };
 
 // VEK_API functions the table leaves out, and why (vekapi_table.cmake reads

@@ -29,6 +29,9 @@
 //  - the entry's own composition: n then m passes of erosion or dilation
 //    are n + m; a row and a column kernel are the 2-D convolution with
 //    their product.
+//  - what a call gives beside its images (a statistic, a histogram, a
+//    pixel) agrees as its pixels do in each relation above, and stays the
+//    same when every source element the call does not read is changed.
 #include "oracle.h"
 
 #include <stdio.h>
@@ -343,6 +346,50 @@ static void checkKept(const char* what, const Relate& r, const VekImage* m, cons
     }
 }
 
+// The measures of a call (Relate::measure), each thread's own: the
+// relations' threads call at once.
+static thread_local std::vector<double> tMeasured;
+
+static void sameMeasures(const char* relation, const Relate& r, const std::vector<double>& a,
+                         const std::vector<double>& b)
+{
+    if (a.size() != b.size()) fail("%s: %zu measures against %zu", relation, a.size(), b.size());
+    double scale = 1;
+    for (const auto* v : {&a, &b})
+        for (double x : *v)
+            if (std::isfinite(x)) scale = std::max(scale, std::fabs(x));
+    for (size_t k = 0; k < a.size(); k++) {
+        if (a[k] == b[k] || (std::isnan(a[k]) && std::isnan(b[k]))) continue;
+        if (r.measureBound > 0 && std::fabs(a[k] - b[k]) <= r.measureBound * scale) continue;
+        const VekImage* m = r.im[0];
+        fail("%s: measure %zu differs: %.17g against %.17g (largest %.17g) of a %d x %d image "
+             "(depth %d, %d channels, alpha %d, order %d, origin %d, ROI %s%d,%d %dx%d coi %d, mask %s)",
+             relation, k, a[k], b[k], scale, m->width, m->height, m->depth, m->nChannels,
+             m->alphaChannel, m->dataOrder, m->origin, m->roi ? "" : "none ",
+             m->roi ? m->roi->xOffset : 0, m->roi ? m->roi->yOffset : 0, m->roi ? m->roi->width : 0,
+             m->roi ? m->roi->height : 0, m->roi ? m->roi->coi : 0, m->maskROI ? "yes" : "no");
+    }
+}
+
+// Whether a statistic reads element (x, y, ch) of m, y its row in memory
+// (Relate::reads unset): inside the ROI (a bottom-left image's rows counted
+// from either end), the channel of interest or every channel but the alpha
+// channel, where the mask selects, as the entry's flags say.
+static bool readsDefault(const Relate& r, const VekImage* m, int x, int y, int ch)
+{
+    if (const VekROI* roi = m->roi) {
+        const int flipped = m->height - 1 - y;
+        auto inRows = [&](int row) { return row >= roi->yOffset && row - roi->yOffset < roi->height; };
+        if (x < roi->xOffset || x - roi->xOffset >= roi->width) return false;
+        if (!inRows(y) && !(m->origin == VEK_ORIGIN_BL && inRows(flipped))) return false;
+    }
+    const int coi = m->roi ? m->roi->coi : 0;
+    if (r.coiKept && coi > 0 && ch != coi - 1) return false;
+    if (r.alphaKept && coi == 0 && m->alphaChannel > 0 && ch == m->alphaChannel - 1) return false;
+    if (r.maskKept && !selected(m, x, y)) return false;
+    return true;
+}
+
 // The images of a relation's call: copies of the images before the main
 // call, with make's for each.
 template <class Make>
@@ -367,9 +414,15 @@ void relate(Ctx& c, Relate& r)
         const uint8_t* p = (const uint8_t*)m->imageData;
         before.emplace_back(p, p + pixelBytes(m));
     }
+    if (r.measure) {
+        auto measure = r.measure;
+        r.call = [measure](VekImage* const* im) { tMeasured = measure(im); };
+    }
+    tMeasured.clear();
     c.handler = kCounting;
     c.begin();
     r.call(r.im.data());
+    const std::vector<double> measured = tMeasured;
     Saved main;
     main.status = vekGetErrStatus();
     main.calls = gCalls;
@@ -400,6 +453,7 @@ void relate(Ctx& c, Relate& r)
         for (int o : r.outs)
             sameBytes(what, r.im[(size_t)o], (const uint8_t*)r.im[(size_t)o]->imageData,
                       (const uint8_t*)t[(size_t)o]->imageData);
+        if (r.measure) sameMeasures(what, r, measured, tMeasured);
     };
 
     // The SSE2 baseline against the wide kernels.
@@ -465,6 +519,11 @@ void relate(Ctx& c, Relate& r)
                 sameBytes("a plain destination of tiled sources", r.im[(size_t)o],
                           (const uint8_t*)r.im[(size_t)o]->imageData,
                           (const uint8_t*)t[(size_t)o]->imageData);
+        if (r.measure) {
+            char what[64];
+            snprintf(what, sizeof what, "tiles of %d x %d against a plain image", tw, th);
+            sameMeasures(what, r, measured, tMeasured);
+        }
         dropBackings();
     }
 
@@ -488,17 +547,62 @@ void relate(Ctx& c, Relate& r)
     if (!gMaking) {
         std::vector<VekImage*> a = twins(r, before, plain);
         std::vector<VekImage*> b = twins(r, before, plain);
-        b[(size_t)r.outs[0]] = nullptr;
+        b[r.outs.empty() ? 0 : (size_t)r.outs[0]] = nullptr;
         int stA = 1, stB = 1;
         const int calls0 = gCalls;
-        std::thread ta([&] { vekSetErrStatus(0); r.call(a.data()); stA = vekGetErrStatus(); });
+        std::vector<double> measuredA;
+        std::thread ta([&] {
+            vekSetErrStatus(0);
+            r.call(a.data());
+            stA = vekGetErrStatus();
+            measuredA = tMeasured;
+        });
         std::thread tb([&] { vekSetErrStatus(0); r.call(b.data()); stB = vekGetErrStatus(); });
         ta.join();
         tb.join();
         if (stA != 0) fail("the thread whose call goes through read status %d", stA);
         if (stB >= 0) fail("the thread whose call has no destination read status %d", stB);
         gCalls = calls0;
+        tMeasured = measuredA;
         compareOuts("a call made while another thread's was refused", a);
+    }
+
+    // A statistic's sources with every element it does not read changed:
+    // the same measures.
+    if (r.readsSelected) {
+        std::vector<VekImage*> t = twins(r, before, plain);
+        bool changed = false;
+        std::set<VekImage*> done;
+        for (size_t i = 0; i < t.size(); i++) {
+            VekImage* m = t[i];
+            if (isOut(i) || !done.insert(m).second) continue;
+            auto unread = [&](int x, int y, int ch) {
+                return x < m->width && !(r.reads ? r.reads(m, x, y, ch) : readsDefault(r, m, x, y, ch));
+            };
+            uint8_t* p = (uint8_t*)m->imageData;
+            for (size_t k = 0; k < pixelBytes(m); k++) {
+                if (m->depth == VEK_DEPTH_1U) {
+                    // One channel, bits most significant first.
+                    const int y = (int)(k / (size_t)m->widthStep), x0 = (int)(k % (size_t)m->widthStep) * 8;
+                    for (int b = 0; b < 8; b++)
+                        if (unread(x0 + b, y, 0)) {
+                            p[k] ^= (uint8_t)(0x80 >> b);
+                            changed = true;
+                        }
+                    continue;
+                }
+                int x, y, ch;
+                placeOf(m, k, &x, &y, &ch);
+                if (!unread(x, y, ch)) continue;
+                p[k] ^= (uint8_t)(k * 37 + 1) | 1;
+                changed = true;
+            }
+        }
+        if (changed) {
+            callTwin("the call with the elements it does not read changed", [&] { r.call(t.data()); });
+            sameMeasures("the elements it does not read changed against as they were", r, measured,
+                         tMeasured);
+        }
     }
 
     if (r.compose) r.compose(c, before_);

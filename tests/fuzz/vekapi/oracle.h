@@ -40,6 +40,19 @@ struct Relate {
     // A relation of the entry's own (composition), run on copies taken
     // before the call, given the main call's outputs.
     std::function<void(Ctx& c, const std::vector<VekImage*>& before)> compose;
+    // What the call gives beside its images (a statistic, a histogram, a
+    // pixel), made on the images im; every relation compares it as it
+    // compares pixels. relate() makes call from it.
+    std::function<std::vector<double>(VekImage* const* im)> measure;
+    // Measures agree within this part of the largest of them (0: equal).
+    double measureBound = 0;
+    // The call reads no other element of its sources than those reads
+    // names: the others changed, the measures stay. Unset: inside the ROI,
+    // the channel of interest (where coiKept) or every channel but the
+    // alpha channel (where alphaKept), where the mask selects (where
+    // maskKept). y is the row in memory.
+    bool readsSelected = false;
+    std::function<bool(const VekImage* m, int x, int y, int ch)> reads;
 };
 
 // Makes the call (c.begin() included) and checks the relations. The status,
