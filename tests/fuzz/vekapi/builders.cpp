@@ -1582,6 +1582,8 @@ void agreeDCT(Ctx& c)
     r.call = [=](VekImage* const* im) { vekDCT2D(im[0], im[1], flags); };
     r.alphaKept = true;
     r.maskKept = false;   // masks do not apply
+    relate(c, r);
+}
 
 // ---- Setting, exchange, noise, bitonal conversion, histograms, statistics -------
 
