@@ -636,11 +636,15 @@ VekImage* libHeader(Ctx& c)
 {
     int depth = kDepths[c.in.pick(count(kDepths))];
     int nch = kChannels[c.in.pick(count(kChannels))];
-    VekROI* roi = c.in.pick(3) == 0 ? vekCreateROI(c.small(), c.small(), c.small(), c.side(),
-                                                   c.side()) : nullptr;
-    VekImage* m = vekCreateImageHeader(nch, 0, depth, "RGB", "BGR", (int)c.in.pick(2),
-                                       (int)c.in.pick(2), kAligns[c.in.pick(count(kAligns))],
-                                       c.side(), c.side(), roi, nullptr, nullptr, nullptr);
+    VekROI* roi = nullptr;
+    if (c.in.pick(3) == 0) {
+        int h = c.side(), w = c.side(), y = c.small(), x = c.small(), coi = c.small();
+        roi = vekCreateROI(coi, x, y, w, h);
+    }
+    int h = c.side(), w = c.side(), align = kAligns[c.in.pick(count(kAligns))];
+    int origin = (int)c.in.pick(2), order = (int)c.in.pick(2);
+    VekImage* m = vekCreateImageHeader(nch, 0, depth, "RGB", "BGR", order, origin, align, w, h, roi,
+                                       nullptr, nullptr, nullptr);
     if (!m && roi) vekDeleteROI(roi);
     return m;
 }

@@ -48,10 +48,11 @@ namespace {
 #define RESAMPLE(fn) \
     E(fn, { auto s = c.image(); auto d = c.image(); int a = c.i(), b = c.i(), e = c.i(), \
             g = c.i(); (c.begin(), fn)(s, d, a, b, e, g, (int)c.in.pick(5)); })
-#define MOMENT(fn) E(fn, { auto s = c.image(); c.i(); (c.begin(), fn)(s, c.small(), c.small()); })
+#define MOMENT(fn) E(fn, { auto s = c.image(); c.i(); int n = c.small(), m = c.small(); (c.begin(), fn)(s, m, n); })
 #define MOMENTSTATE(fn) \
     E(fn, { VekMomentState st; for (auto& r : st.m) for (auto& v : r) v = c.d(); \
-            for (auto& r : st.mu) for (auto& v : r) v = c.d(); (c.begin(), fn)(&st, c.small(), c.small()); })
+            for (auto& r : st.mu) for (auto& v : r) v = c.d(); int n = c.small(), m = c.small(); \
+            (c.begin(), fn)(&st, m, n); })
 #define QUAD(fn, R, C) \
     E(fn, { auto s = c.image(); double m[R][C]; coeffs(c, m); \
             double* q = (double*)c.blocks.get(8 * sizeof(double)); c.fillBytes(q, 64); \
@@ -236,10 +237,10 @@ void noiseImage(Ctx& c)
     auto m = c.image();
     VekNoiseParam p;
     switch (c.in.pick(5)) {
-    case 0: vekNoiseUniformInit(&p, c.in.u32(), c.i(), c.i()); break;
-    case 1: vekNoiseUniformInitFP(&p, c.in.u32(), c.f(), c.f()); break;
-    case 2: vekNoiseGaussianInit(&p, c.in.u32(), c.i(), c.i()); break;
-    case 3: vekNoiseGaussianInitFP(&p, c.in.u32(), c.f(), c.f()); break;
+    case 0: { int b = c.i(), a = c.i(); vekNoiseUniformInit(&p, c.in.u32(), a, b); break; }
+    case 1: { float b = c.f(), a = c.f(); vekNoiseUniformInitFP(&p, c.in.u32(), a, b); break; }
+    case 2: { int b = c.i(), a = c.i(); vekNoiseGaussianInit(&p, c.in.u32(), a, b); break; }
+    case 3: { float b = c.f(), a = c.f(); vekNoiseGaussianInitFP(&p, c.in.u32(), a, b); break; }
     default:
         p.noise = c.small();
         p.isFP = c.small();
@@ -426,17 +427,20 @@ const Entry kEntries[] = {
     E(vekDeallocateHeader, deallocate(c, 2)),
     E(vekCheckImageHeader, { auto m = c.image(); c.status((c.begin(), vekCheckImageHeader)(m)); }),
     E(vekCreateROI, {
-        VekROI* r = (c.begin(), vekCreateROI)(c.i(), c.i(), c.i(), c.side(), c.side());
+        int h = c.side(), w = c.side(), y = c.i(), x = c.i(), coi = c.i();
+        VekROI* r = (c.begin(), vekCreateROI)(coi, x, y, w, h);
         if (r) vekDeleteROI(r);
     }),
     E(vekSetROI, {
         VekROI* r = roiArg(c);
         if (r) c.out(r, sizeof *r, "the ROI");
-        (c.begin(), vekSetROI)(r, c.i(), c.i(), c.i(), c.side(), c.side());
+        int h = c.side(), w = c.side(), y = c.i(), x = c.i(), coi = c.i();
+        (c.begin(), vekSetROI)(r, coi, x, y, w, h);
     }),
     E(vekCreateTileInfo, {
-        VekTileInfo* t = (c.begin(), vekCreateTileInfo)(c.in.pick(4) ? tileCallBack : nullptr, nullptr,
-                                           c.side(), c.side());
+        int h = c.side(), w = c.side();
+        VekCallBack call = c.in.pick(4) ? tileCallBack : nullptr;
+        VekTileInfo* t = (c.begin(), vekCreateTileInfo)(call, nullptr, w, h);
         if (t) vekDeleteTileInfo(t);
     }),
     // Setting and copying.
@@ -446,10 +450,10 @@ const Entry kEntries[] = {
     E(vekExchange, { auto a = c.image(); auto b = c.image(); (c.begin(), vekExchange)(a, b); }),
     // Arithmetic and logic.
     SDI(vekAddS),
-    E(vekSubtractS, { auto s = c.image(); auto d = c.image(); (c.begin(), vekSubtractS)(s, d, c.i(), c.small()); }),
+    E(vekSubtractS, { auto s = c.image(); auto d = c.image(); int f = c.small(), v = c.i(); (c.begin(), vekSubtractS)(s, d, v, f); }),
     SDI(vekMultiplyS),
     SDF(vekAddSFP),
-    E(vekSubtractSFP, { auto s = c.image(); auto d = c.image(); (c.begin(), vekSubtractSFP)(s, d, c.f(), c.small()); }),
+    E(vekSubtractSFP, { auto s = c.image(); auto d = c.image(); int f = c.small(); float v = c.f(); (c.begin(), vekSubtractSFP)(s, d, v, f); }),
     SDF(vekMultiplySFP),
     SD(vekAbs), SD(vekSquare), ABD(vekAdd), ABD(vekSubtract), ABD(vekMultiply),
     SD(vekNot), SDI(vekAndS), SDI(vekOrS), SDI(vekXorS),
@@ -460,10 +464,10 @@ const Entry kEntries[] = {
     MALLOC(vekMalloc, char), MALLOC(vekwMalloc, int16_t), MALLOC(vekiMalloc, int32_t),
     MALLOC(veksMalloc, float), MALLOC(vekdMalloc, double),
     // Noise.
-    E(vekNoiseUniformInit, noiseInit(c, vekNoiseUniformInit, c.i(), c.i())),
-    E(vekNoiseUniformInitFP, noiseInit(c, vekNoiseUniformInitFP, c.f(), c.f())),
-    E(vekNoiseGaussianInit, noiseInit(c, vekNoiseGaussianInit, c.i(), c.i())),
-    E(vekNoiseGaussianInitFP, noiseInit(c, vekNoiseGaussianInitFP, c.f(), c.f())),
+    E(vekNoiseUniformInit, { int b = c.i(), a = c.i(); noiseInit(c, vekNoiseUniformInit, a, b); }),
+    E(vekNoiseUniformInitFP, { float b = c.f(), a = c.f(); noiseInit(c, vekNoiseUniformInitFP, a, b); }),
+    E(vekNoiseGaussianInit, { int b = c.i(), a = c.i(); noiseInit(c, vekNoiseGaussianInit, a, b); }),
+    E(vekNoiseGaussianInitFP, { float b = c.f(), a = c.f(); noiseInit(c, vekNoiseGaussianInitFP, a, b); }),
     E(vekNoiseImage, noiseImage(c)),
     // Alpha.
     E(vekPreMultiplyAlpha, { auto m = c.image(); (c.begin(), vekPreMultiplyAlpha)(m, c.i()); }),
@@ -476,14 +480,15 @@ const Entry kEntries[] = {
         auto a = c.image(); auto b = c.image(); auto d = c.image();
         int t = c.small();
         auto aa = c.image(); auto ab = c.image(); auto ad = c.image();
-        (c.begin(), vekAlphaComposite)(a, b, d, t, aa, ab, ad, c.small(), c.small());
+        int divide = c.small(), premul = c.small();
+        (c.begin(), vekAlphaComposite)(a, b, d, t, aa, ab, ad, premul, divide);
     }),
     ABD(vekMultiplyScale), SDI(vekMultiplySScale),
     // Conversions.
     wholeImage(SD(vekConvert)),
-    E(vekBitonalToGray, { auto s = c.image(); auto d = c.image(); (c.begin(), vekBitonalToGray)(s, d, c.i(), c.i()); }),
+    E(vekBitonalToGray, { auto s = c.image(); auto d = c.image(); int one = c.i(), zero = c.i(); (c.begin(), vekBitonalToGray)(s, d, zero, one); }),
     SD(vekScale),
-    E(vekScaleFP, { auto s = c.image(); auto d = c.image(); (c.begin(), vekScaleFP)(s, d, c.f(), c.f()); }),
+    E(vekScaleFP, { auto s = c.image(); auto d = c.image(); float hi = c.f(), lo = c.f(); (c.begin(), vekScaleFP)(s, d, lo, hi); }),
     E(vekCreateImageJaehne, {
         int depth = kDepths[c.in.pick(count(kDepths))];
         int w = c.side(), h = c.side();
@@ -495,7 +500,8 @@ const Entry kEntries[] = {
     E(vekSetBorderMode, {
         auto m = c.image();
         if (m) c.out(m, sizeof *m, "the header");
-        (c.begin(), vekSetBorderMode)(m, c.i(), c.i(), c.i());
+        int value = c.i(), border = c.i(), mode = c.i();
+        (c.begin(), vekSetBorderMode)(m, mode, border, value);
     }),
     wholeImage(E(vekCloneImage, {
         auto s = c.image();
@@ -506,7 +512,7 @@ const Entry kEntries[] = {
     SD(vekRGB2HSV), SD(vekHSV2RGB), SD(vekRGB2HLS), SD(vekHLS2RGB), SD(vekRGB2XYZ), SD(vekXYZ2RGB),
     SD(vekRGB2YUV), SD(vekYUV2RGB), SD(vekRGB2YCrCb), SD(vekYCrCb2RGB), SD(vekRGB2LUV),
     SD(vekLUV2RGB), SD(vekYCC2RGB), SD(vekColorToGray),
-    E(vekGrayToColor, { auto s = c.image(); auto d = c.image(); (c.begin(), vekGrayToColor)(s, d, c.f(), c.f(), c.f()); }),
+    E(vekGrayToColor, { auto s = c.image(); auto d = c.image(); float z = c.f(), y = c.f(), x = c.f(); (c.begin(), vekGrayToColor)(s, d, x, y, z); }),
     // DIBs.
     E(vekTranslateDIB, translateDib(c)),
     wholeImage(E(vekConvertFromDIB, fromDib(c, false))),
@@ -571,19 +577,22 @@ const Entry kEntries[] = {
     E(vekCreateConvKernel, {
         int w = kKernelSides[c.in.pick(count(kKernelSides))], h = kKernelSides[c.in.pick(count(kKernelSides))];
         int* v = kernelValues<int>(c, w, h, false);
-        VekConvKernel* k = (c.begin(), vekCreateConvKernel)(w, h, anchorOf(c, w), anchorOf(c, h), v, c.small());
+        int shift = c.small(), ay = anchorOf(c, h), ax = anchorOf(c, w);
+        VekConvKernel* k = (c.begin(), vekCreateConvKernel)(w, h, ax, ay, v, shift);
         if (k) vekDeleteConvKernel(k);
     }),
     E(vekCreateConvKernelChar, {
         int w = kKernelSides[c.in.pick(count(kKernelSides))], h = kKernelSides[c.in.pick(count(kKernelSides))];
         char* v = kernelValues<char>(c, w, h, false);
-        VekConvKernel* k = (c.begin(), vekCreateConvKernelChar)(w, h, anchorOf(c, w), anchorOf(c, h), v, c.small());
+        int shift = c.small(), ay = anchorOf(c, h), ax = anchorOf(c, w);
+        VekConvKernel* k = (c.begin(), vekCreateConvKernelChar)(w, h, ax, ay, v, shift);
         if (k) vekDeleteConvKernel(k);
     }),
     E(vekCreateConvKernelFP, {
         int w = kKernelSides[c.in.pick(count(kKernelSides))], h = kKernelSides[c.in.pick(count(kKernelSides))];
         float* v = kernelValues<float>(c, w, h, true);
-        VekConvKernelFP* k = (c.begin(), vekCreateConvKernelFP)(w, h, anchorOf(c, w), anchorOf(c, h), v);
+        int ay = anchorOf(c, h), ax = anchorOf(c, w);
+        VekConvKernelFP* k = (c.begin(), vekCreateConvKernelFP)(w, h, ax, ay, v);
         if (k) vekDeleteConvKernelFP(k);
     }),
     E(vekGetConvKernel, {
@@ -624,7 +633,9 @@ const Entry kEntries[] = {
     E(vekCreateColorTwist, {
         int* data = (int*)c.blocks.get(16 * sizeof(int));
         for (int k = 0; k < 16; k++) data[k] = c.in.pick(3) ? (int)c.in.byte() - 128 : c.i();
-        VekColorTwist* t = (c.begin(), vekCreateColorTwist)(c.in.pick(16) == 15 ? nullptr : data, c.i());
+        int scaling = c.i();
+        int* given = c.in.pick(16) == 15 ? nullptr : data;
+        VekColorTwist* t = (c.begin(), vekCreateColorTwist)(given, scaling);
         if (t) vekDeleteColorTwist(t);
     }),
     E(vekSetColorTwist, {
@@ -633,14 +644,19 @@ const Entry kEntries[] = {
         c.out(t, sizeof *t, "the twist");
         int* data = (int*)c.blocks.get(16 * sizeof(int));
         for (int k = 0; k < 16; k++) data[k] = c.in.pick(3) ? (int)c.in.byte() - 128 : c.i();
-        (c.begin(), vekSetColorTwist)(c.in.pick(16) == 15 ? nullptr : t, c.in.pick(16) == 15 ? nullptr : data, c.i());
+        int scaling = c.i();
+        int* given = c.in.pick(16) == 15 ? nullptr : data;
+        VekColorTwist* twist = c.in.pick(16) == 15 ? nullptr : t;
+        (c.begin(), vekSetColorTwist)(twist, given, scaling);
     }),
     E(vekApplyColorTwist, {
         auto s = c.image(); auto d = c.image();
         VekColorTwist* t = (VekColorTwist*)c.blocks.get(sizeof(VekColorTwist));
         for (int k = 0; k < 16; k++) t->data[k] = c.in.pick(3) ? (int)c.in.byte() - 128 : c.i();
         t->scalingValue = c.in.pick(3) ? (int)c.in.pick(16) : c.i();
-        (c.begin(), vekApplyColorTwist)(s, d, c.in.pick(16) == 15 ? nullptr : t, c.i());
+        int offset = c.i();
+        VekColorTwist* twist = c.in.pick(16) == 15 ? nullptr : t;
+        (c.begin(), vekApplyColorTwist)(s, d, twist, offset);
     }),
     E(vekColorTwistFP, {
         auto s = c.image(); auto d = c.image();
@@ -687,7 +703,8 @@ const Entry kEntries[] = {
     E(vekDecimateBlur, {
         auto s = c.image(); auto d = c.image();
         int a = c.i(), b = c.i(), e = c.i(), g = c.i(), in = (int)c.in.pick(5);
-        (c.begin(), vekDecimateBlur)(s, d, a, b, e, g, in, c.side(), c.side());
+        int rows = c.side(), cols = c.side();
+        (c.begin(), vekDecimateBlur)(s, d, a, b, e, g, in, cols, rows);
     }),
     E(vekRemap, {
         auto s = c.image(); auto x = c.image(); auto y = c.image(); auto d = c.image();
@@ -824,7 +841,8 @@ const Entry kEntries[] = {
     // changed leave them as they were.
     AGREE(vekNorm, {
         static const int types[] = {VEK_NORM_C, VEK_NORM_L1, VEK_NORM_L2};
-        const int type = types[c.in.pick(3)] | (c.in.pick(3) == 0 ? VEK_NORM_RELATIVE : 0);
+        const int base = types[c.in.pick(3)];
+        const int type = base | (c.in.pick(3) == 0 ? VEK_NORM_RELATIVE : 0);
         const bool two = (type & VEK_NORM_RELATIVE) || c.in.pick(2);
         Relate r;
         r.measure = [type, two](VekImage* const* im) { return std::vector<double>{vekNorm(im[0], two ? im[1] : nullptr, type)}; };

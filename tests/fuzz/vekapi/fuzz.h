@@ -243,7 +243,8 @@ struct Ctx {
     {
         unsigned k = in.pick(count(kDoubles) + 3);
         if (k < count(kDoubles)) return kDoubles[k];
-        uint64_t b = (uint64_t)in.u32() | (uint64_t)in.u32() << 32;
+        const uint64_t lo = in.u32(), hi = in.u32();
+        uint64_t b = lo | hi << 32;
         double v;
         memcpy(&v, &b, 8);
         return v;
