@@ -40,7 +40,7 @@ static int cmdbitonDataSet(const char* name, int* dataSet)
     if (!cmdbitonSrc) return 2;
     if (!demoChooseDepth(depths[*dataSet])) return 2;
     cmdbitonDst = demoCreateDst(NULL);
-    if (!cmdbitonDst) return 2;
+    if (!cmdbitonDst || !demoCheckOneSize(cmdbitonSrc, cmdbitonDst)) return 2;
     cmdbitonDstCopy = tvekCloneImage(cmdbitonDst);
     if (!cmdbitonDstCopy) return 2;
     return demoReadIntParm(&cmdbitonZero, "&zeroScale", zeros[*dataSet], "zero scale value") &&

@@ -49,14 +49,15 @@ static int cmdcbordDataSet(const char* name, int* dataSet)
     char text[DEMO_LINE_SIZE];
     if (demoConvIsSep(name)) {
         char x[DEMO_LINE_SIZE];
-        if (!tvekReadText(x, sizeof x, "xKernel", "nc=17;ax=16;v=1,0", tvekKernelDefHelp()))
-            return 0;
-        if (!tvekReadText(text, sizeof text, "yKernel", "nr=17;ay=16;v=1,0", tvekKernelDefHelp()))
+        if (!demoConvReadKernel(x, sizeof x, "xKernel", "nc=17;ax=16;v=1,0", tvekKernelDefHelp(),
+                                NULL) ||
+            !demoConvReadKernel(text, sizeof text, "yKernel", "nr=17;ay=16;v=1,0",
+                                tvekKernelDefHelp(), x))
             return 0;
         snprintf(def, sizeof def, "%s/%s", x, text);
     } else {
-        if (!tvekReadText(text, sizeof text, "kernel", "n=17x17;a=16,16;v=1,0",
-                          tvekKernelDefHelp()))
+        if (!demoConvReadKernel(text, sizeof text, "kernel", "n=17x17;a=16,16;v=1,0",
+                                tvekKernelDefHelp(), NULL))
             return 0;
         snprintf(def, sizeof def, "nk=1:%s", text);
     }

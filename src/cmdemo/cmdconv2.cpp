@@ -13,6 +13,7 @@
 
 #include "tst.h"
 #include "tstreg.h"
+#include "tstread.h"
 #include "cm_kernel.h"
 #include "cm_misc.h"
 #include "cm_tile.h"
@@ -43,7 +44,83 @@ int demoConvBuild(DemoConvKernels* k, const char* name, const char* definition)
         k->kernelsFP = tvekCreateConvKernelFP(name, definition, &k->nKernels);
     else
         k->kernels = tvekCreateConvKernel(name, definition, &k->nKernels);
-    return k->fp ? k->kernelsFP != NULL : k->kernels != NULL;
+    if (k->fp ? !k->kernelsFP : !k->kernels) return 0;
+    /* A kernel that could not be made (reported) holds NULL in its place,
+       which the convolution would refuse. */
+    for (int i = 0; i < k->nKernels; i++)
+        if (k->fp ? !k->kernelsFP[i] : !k->kernels[i]) return 0;
+    return 1;
+}
+
+/* What a kernel text's check knows: for the y kernel of a separable
+   convolution, the x kernel's sides, which libvek combines with its own. */
+typedef struct {
+    int sep;
+    int xCols, xRows;
+} DemoKernelBound;
+
+/* Each part of a kernel text: what the definitions read, sides whose
+   anchor lies inside them and windows libvek takes. */
+static int demoConvCheckKernel(const char* text, const void* context, char* item, int itemSize,
+                               char* reason, int reasonSize)
+{
+    const DemoKernelBound* bound = (const DemoKernelBound*)context;
+    if (tvekKernelCount(text) != 0) {
+        snprintf(item, (size_t)itemSize, "%s", text);
+        snprintf(reason, (size_t)reasonSize,
+                 "a kernel text gives no count of kernels (nKernels does)");
+        return 0;
+    }
+    char parts[DEMO_LINE_SIZE];
+    StringCopy(parts, text, sizeof parts);
+    for (char* part = strtok(parts, "/"); part; part = strtok(NULL, "/")) {
+        int cols, rows, ax, ay;
+        char bad[64];
+        if (!tvekKernelPartShape(part, &cols, &rows, &ax, &ay, bad, (int)sizeof bad)) {
+            snprintf(item, (size_t)itemSize, "%s", part);
+            snprintf(reason, (size_t)reasonSize,
+                     "a kernel definition cannot read %s%s%s (a side is 1 or more, a right shift"
+                     " -32 to 32)",
+                     bad[0] ? "\"" : "", bad[0] ? bad : "it", bad[0] ? "\"" : "");
+            return 0;
+        }
+        if (ax < 0 || ax >= cols || ay < 0 || ay >= rows) {
+            snprintf(item, (size_t)itemSize, "ax=%d,ay=%d", ax, ay);
+            snprintf(reason, (size_t)reasonSize,
+                     "the anchor of a kernel of %dx%d lies at 0 to %d, 0 to %d", cols, rows,
+                     cols - 1, rows - 1);
+            return 0;
+        }
+        int64_t cells = (int64_t)cols * rows;
+        if (bound->sep && bound->xCols > 0)
+            cells = ((int64_t)cols + bound->xCols - 1) * ((int64_t)rows + bound->xRows - 1);
+        if (cells > DEMO_MAX_WINDOW) {
+            snprintf(item, (size_t)itemSize, "n=%dx%d", cols, rows);
+            if (bound->sep && bound->xCols > 0)
+                snprintf(reason, (size_t)reasonSize, "with the xKernel of %dx%d, %s",
+                         bound->xCols, bound->xRows, DEMO_MAX_WINDOW_RULE);
+            else
+                snprintf(reason, (size_t)reasonSize, DEMO_MAX_WINDOW_RULE);
+            return 0;
+        }
+    }
+    return 1;
+}
+
+int demoConvReadKernel(char* text, int size, const char* name, const char* def, const char* help,
+                       const char* xKernel)
+{
+    DemoKernelBound bound = {xKernel != NULL, 0, 0};
+    char parts[DEMO_LINE_SIZE];
+    StringCopy(parts, xKernel ? xKernel : "", sizeof parts);
+    char* first = strtok(parts, "/");
+    int ax, ay;
+    char bad[8];
+    if (first && !tvekKernelPartShape(first, &bound.xCols, &bound.xRows, &ax, &ay, bad,
+                                      (int)sizeof bad))
+        bound.xCols = bound.xRows = 0;
+    return tstReadBoundText(text, size, name, def, help, tvekReadText, demoConvCheckKernel,
+                            &bound);
 }
 
 void demoConvListKernels(const DemoConvKernels* k, const char* name)
@@ -98,8 +175,9 @@ static int cmdconv2ReadDefinition(const char* name, int dataSet, char* def, int 
     static char text[DEMO_LINE_SIZE];
     if (demoConvIsSep(name)) {
         char x[DEMO_LINE_SIZE];
-        if (!tvekReadText(x, sizeof x, "xKernel", cmdconv2SepX[dataSet], "")) return 0;
-        if (!tvekReadText(text, sizeof text, "yKernel", cmdconv2SepY[dataSet], "")) return 0;
+        if (!demoConvReadKernel(x, sizeof x, "xKernel", cmdconv2SepX[dataSet], "", NULL) ||
+            !demoConvReadKernel(text, sizeof text, "yKernel", cmdconv2SepY[dataSet], "", x))
+            return 0;
         snprintf(def, (size_t)size, "%s/%s", x, text);
         return 1;
     }
@@ -110,7 +188,8 @@ static int cmdconv2ReadDefinition(const char* name, int dataSet, char* def, int 
     int used = snprintf(def, (size_t)size, "nk=%d:", n);
     static const char* const names[3] = {"kernel1", "kernel2", "kernel3"};
     for (int i = 0; i < n; i++) {
-        if (!tvekReadText(text, sizeof text, names[i], row->kernels[i], "kernel definition"))
+        if (!demoConvReadKernel(text, sizeof text, names[i], row->kernels[i], "kernel definition",
+                                NULL))
             return 0;
         if (used < size) used += snprintf(def + used, (size_t)(size - used), "%s/", text);
     }

@@ -51,7 +51,7 @@ static int cmdcvrtDataSet(const char* name, int* dataSet)
     demoSetDepth(dstDepth);
     demoSetOrder(dstOrder);
     cmdcvrtDst = demoCreateDst(NULL);
-    if (!cmdcvrtDst) return 2;
+    if (!cmdcvrtDst || !demoCheckOneSize(cmdcvrtSrc, cmdcvrtDst)) return 2;
     cmdcvrtDstCopy = tvekCloneImage(cmdcvrtDst);
     cmdcvrtShowCopy = tvekCloneImage(cmdcvrtDst);
     return cmdcvrtDstCopy && cmdcvrtShowCopy ? 1 : 2;

@@ -517,8 +517,28 @@ static int demoReadCommonParms(void)
     return 1;
 }
 
+/* The function of the test that runs, for the lines that name what it
+   does not take. */
+static const char* demoFunction = "";
+
+void demoSayUnsupported(const char* setting, const char* rule, int endsTest)
+{
+    tstWrite(DEMO_OUT, "%s: %s %s, and ExitUnsupported=y %s\n", setting, demoFunction, rule,
+             endsTest ? "ends the test" : "skips the data set");
+}
+
+/* "KEY=TEXT" of a definition (a temporary string). */
+static const char* demoDefSetting(const DemoDefText* def)
+{
+    char* text = tvekTempString(DEMO_DEF_SIZE + 32);
+    if (text) snprintf(text, DEMO_DEF_SIZE + 33, "%s=%s%s", def->name, def->text,
+                       def->tooLong ? "..." : "");
+    return text ? text : def->name;
+}
+
 int demoSetup(const char* functionName, int tilesOk, int roiOk, int maskOk)
 {
+    demoFunction = functionName;
     tvekInitSettings();
     demoExpertWarnings = 0;
     demoSupportedDepths = 127;
@@ -546,20 +566,31 @@ int demoSetup(const char* functionName, int tilesOk, int roiOk, int maskOk)
     demoSrcTiledCur = demoSrcTiledSetting;
     demoDstTiledCur = demoDstTiledSetting;
     if (!tilesOk && (demoSrcTiledCur || demoDstTiledCur)) {
-        if (exitUnsupported) return 0;
+        if (exitUnsupported) {
+            static const char* const tiles[4] = {"Tile=nn", "Tile=tn", "Tile=nt", "Tile=tt"};
+            demoSayUnsupported(tiles[demoSrcTiledCur + 2 * demoDstTiledCur],
+                               "takes no tiled images", 1);
+            return 0;
+        }
         demoSrcTiledCur = demoDstTiledCur = 0;
     }
     for (int i = 0; i < DEMO_IMG_COUNT; i++) {
         demoRoiCur[i] = &demoRois[i];
         if (!roiOk && (demoRois[i].text[0] || demoRois[i].tooLong)) {
-            if (exitUnsupported) return 0;
+            if (exitUnsupported) {
+                demoSayUnsupported(demoDefSetting(&demoRois[i]), "takes no ROI", 1);
+                return 0;
+            }
             demoRoiCur[i] = &demoEmptyDef;
         }
     }
     for (int i = 0; i < DEMO_IMG_COUNT; i++) {
         demoMaskCur[i] = &demoMasks[i];
         if (!maskOk && (demoMasks[i].text[0] || demoMasks[i].tooLong)) {
-            if (exitUnsupported) return 0;
+            if (exitUnsupported) {
+                demoSayUnsupported(demoDefSetting(&demoMasks[i]), "takes no mask", 1);
+                return 0;
+            }
             demoMaskCur[i] = &demoEmptyDef;
         }
     }
@@ -626,10 +657,15 @@ int demoChooseDepth(int depthFlag)
     if (demoSupportedDepths == 0) return 1;
     if (demoFirstDataSet) demoFirstDepth = depthFlag;
     if (demoDepthSetting == 0) return 1;
-    if (demoDepthSetting & demoSupportedDepths)
+    if (demoDepthSetting & demoSupportedDepths) {
         demoDepthCur = demoDepthSetting;
-    else if (tvekGetExitUnsupported())
+    } else if (tvekGetExitUnsupported()) {
+        char setting[32], rule[96];
+        snprintf(setting, sizeof setting, "Depth=%s", tvekDepthFlagsText(demoDepthSetting));
+        snprintf(rule, sizeof rule, "takes %s", tvekDepthFlagsText(demoSupportedDepths));
+        demoSayUnsupported(setting, rule, 0);
         return 0;
+    }
     return depthFlag == demoFirstDepth;
 }
 
@@ -674,7 +710,22 @@ void demoResetChannels(void)
 static int demoChooseChannels(int supported, int* current)
 {
     if (supported == 0 || (*current & supported)) return 1;
-    if (tvekGetExitUnsupported()) return 0;
+    if (tvekGetExitUnsupported()) {
+        static const char* const names[4] = {"", "C1", "C3", "AC4"};
+        char setting[48], rule[64] = "takes";
+        if (*current == 0)
+            snprintf(setting, sizeof setting, "DefaultChannels=y");
+        else
+            snprintf(setting, sizeof setting, "%s=%s",
+                     demoChannelNames[current - demoChanCur] + 1,
+                     names[*current == DEMO_AC4 ? 3 : *current]);
+        for (int i = 1; i <= 3; i++)
+            if (supported & (1 << (i - 1)))
+                snprintf(rule + strlen(rule), sizeof rule - strlen(rule), "%s%s",
+                         strcmp(rule, "takes") ? "," : " ", names[i]);
+        demoSayUnsupported(setting, rule, 0);
+        return 0;
+    }
     if (supported & DEMO_C3)
         *current = DEMO_C3;
     else if (supported & DEMO_C1)
@@ -816,6 +867,20 @@ static VekImage* demoCreateImage(int which, const char* picture)
 VekImage* demoCreateSrcA(const char* picture) { return demoCreateImage(DEMO_IMG_SRCA, picture); }
 VekImage* demoCreateSrcB(const char* picture) { return demoCreateImage(DEMO_IMG_SRCB, picture); }
 VekImage* demoCreateDst(const char* picture) { return demoCreateImage(DEMO_IMG_DST, picture); }
+
+int demoCheckOneSize(const VekImage* src, const VekImage* dst)
+{
+    if (src->width == dst->width && src->height == dst->height) return 1;
+    const DemoDefText* a = &demoSizes[DEMO_IMG_SRCA];
+    const DemoDefText* b = &demoSizes[DEMO_IMG_DST];
+    tstWrite(DEMO_OUT,
+             "%s=%s%s and %s=%s%s make images of %dx%d and %dx%d: %s takes a source and a"
+             " destination of one size; the data set is skipped\n",
+             a->name, a->text, a->text[0] ? "" : " (the picture's size)", b->name, b->text,
+             b->text[0] ? "" : " (the picture's size)", src->width, src->height,
+             dst->width, dst->height, demoFunction);
+    return 0;
+}
 
 void demoSetSrcBSize(int width, int height)
 {

@@ -43,6 +43,10 @@
 
 /* ---- Settings and per-test declarations ---- */
 int demoSetup(const char* functionName, int tilesOk, int roiOk, int maskOk);
+/* With ExitUnsupported=y: the line that names setting ("Depth=16u"), which
+   the test's function does not take (rule: "takes 8u"), before the test
+   ends (endsTest) or skips the data set. */
+void demoSayUnsupported(const char* setting, const char* rule, int endsTest);
 int demoFinish(int status);
 void demoRewriteDefines(const char* functionName);
 /* Forgets the common parameters, so that the next demoSetup reads them
@@ -147,6 +151,10 @@ void demoListImages4(int testNo, const char* title, const char* parameters,
 VekImage* demoCreateSrcA(const char* picture);
 VekImage* demoCreateSrcB(const char* picture);
 VekImage* demoCreateDst(const char* picture);
+/* 1 when the source and the destination have one size, for a function
+   that takes no other; else 0, after a line that names SrcSize and DstSize
+   (an empty text takes its picture's size): the data set is skipped. */
+int demoCheckOneSize(const VekImage* src, const VekImage* dst);
 void demoSetSrcBSize(int width, int height);
 void demoRestoreSrcBSize(void);
 
@@ -258,6 +266,11 @@ int demoBorderSetup(const char* name);
    display on (the previous setting restored). */
 int demoRunBorderDataSets(const char* name, DemoWrapper wrapper, const DemoModule* module);
 
+/* The most cells of a neighbourhood or a kernel that libvek takes, and the
+   words that say so in a refusal at the question. */
+#define DEMO_MAX_WINDOW (2147483647 / 16)
+#define DEMO_MAX_WINDOW_RULE "libvek takes windows of at most INT_MAX / 16 = 134217727 cells"
+
 /* ---- Shared by the filter demonstrations ---- */
 enum { DEMO_FILTER_FIXED, DEMO_FILTER_BLUR, DEMO_FILTER_MEDIAN, DEMO_FILTER_COLORMEDIAN,
        DEMO_FILTER_MAX, DEMO_FILTER_MIN, DEMO_FILTER_COUNT };
@@ -305,6 +318,14 @@ int demoConvIsSep(const char* name);
 int demoConvKnown(const char* name);
 /* Expert mask, supported depths and warnings of a convolution. */
 void demoConvSettings(const char* name);
+/* Reads a kernel text (one kernel, or the x or y kernel of a separable
+   convolution), refusing at its question what the definitions cannot read
+   or libvek refuses of the kernel made from it: an anchor outside its
+   kernel, more cells than it takes. xKernel: the x kernel's text, read
+   before a separable convolution's yKernel, whose window libvek combines
+   with it; else NULL. 1, or 0 when the body is to end. */
+int demoConvReadKernel(char* text, int size, const char* name, const char* def, const char* help,
+                       const char* xKernel);
 /* Builds the kernels from a definition: 1, or 0 (reported). */
 int demoConvBuild(DemoConvKernels* k, const char* name, const char* definition);
 void demoConvCall(const DemoConvKernels* k, const VekImage* src, VekImage* dst);

@@ -13,6 +13,7 @@
 
 #include "tst.h"
 #include "tstreg.h"
+#include "tstread.h"
 #include "cm_in.h"
 #include "cm_misc.h"
 #include "cm_tile.h"
@@ -193,6 +194,29 @@ static int cmdgeomReadFraction(const char* name, const char* def, const char* he
     return 1;
 }
 
+/* The blur's mask sides "X Y" (a number left out keeps the side's value):
+   libvek refuses a negative side and more cells than it takes, a side of 0
+   counting as 1. */
+static int cmdgeomCheckMaskSize(const char* text, const void* context, char* item, int itemSize,
+                                char* reason, int reasonSize)
+{
+    int values[2] = {((const int*)context)[0], ((const int*)context)[1]};
+    if (tvekReadNumbers(text, values, 2) < 1) {
+        snprintf(item, (size_t)itemSize, "%s", text);
+        snprintf(reason, (size_t)reasonSize, "a mask size is one or two numbers, such as 3x3");
+        return 0;
+    }
+    snprintf(item, (size_t)itemSize, "%dx%d", values[0], values[1]);
+    if (values[0] < 0 || values[1] < 0) {
+        snprintf(reason, (size_t)reasonSize, "a mask side is 0 or more");
+        return 0;
+    }
+    int64_t cells = (int64_t)(values[0] ? values[0] : 1) * (values[1] ? values[1] : 1);
+    if (cells <= DEMO_MAX_WINDOW) return 1;
+    snprintf(reason, (size_t)reasonSize, DEMO_MAX_WINDOW_RULE);
+    return 0;
+}
+
 /* The destination resized for the scaling functions: 1, or 0 to skip. */
 static int cmdgeomSizeDst(void)
 {
@@ -269,10 +293,11 @@ static int cmdgeomDataSet(const char* name, int* dataSet)
         if (r <= 0) return r < 0 ? 0 : 2;
         if (f->kind == CMDGEOM_BLUR) {
             char text[DEMO_DEF_SIZE + 1];
-            if (!tvekReadText(text, sizeof text, "xMaskSize x yMaskSize", set->mask,
-                              "xMaskSize x yMaskSize"))
-                return 0;
             int values[2] = {cmdgeomXMaskSize, cmdgeomYMaskSize};
+            if (!tstReadBoundText(text, sizeof text, "xMaskSize x yMaskSize", set->mask,
+                                  "xMaskSize x yMaskSize", tvekReadText, cmdgeomCheckMaskSize,
+                                  values))
+                return 0;
             if (tvekReadNumbers(text, values, 2) < 1) return 2;
             cmdgeomXMaskSize = values[0];
             cmdgeomYMaskSize = values[1];

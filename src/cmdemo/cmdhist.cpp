@@ -60,7 +60,13 @@ static int cmdhistDataSet(const char* name, int* dataSet)
     /* The destination takes the source's channel of interest; its copy,
        the re-run's starting image, keeps its own. */
     if (cmdhistSrc->roi && cmdhistDst->roi && cmdhistSrc->roi->coi != cmdhistDst->roi->coi) {
-        if (tvekGetExitUnsupported()) return 0;
+        if (tvekGetExitUnsupported()) {
+            char setting[64];
+            snprintf(setting, sizeof setting, "SrcRoi and DstRoi (channels of interest %d and %d)",
+                     cmdhistSrc->roi->coi, cmdhistDst->roi->coi);
+            demoSayUnsupported(setting, "takes the source's channel of interest alone", 1);
+            return 0;
+        }
         cmdhistDst->roi->coi = cmdhistSrc->roi->coi;
     }
     int num = 0;

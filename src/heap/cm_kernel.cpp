@@ -249,27 +249,28 @@ static float* allocFloats(int64_t count, int line)
     return (float*)tstmAlloc((int)(count * (int64_t)sizeof(float)), KERNEL_ALLOC_SOURCE, line);
 }
 
-static void badKernelWord(const std::string& word)
+/* Where a part's reading stopped: the word it could not take, or the
+   values given before the size; empty while it reads. */
+typedef struct {
+    std::string badWord;
+    bool valuesFirst;
+} PartFault;
+
+static bool badKernelWord(PartFault* fault, const std::string& word)
 {
-    char message[320];
-    snprintf(message, sizeof message, "Bad lexem in kernel definition: %.256s.", word.c_str());
-    tvekError(TST_ERR_SYNTAX, "createConvParms", message, KERNEL_SOURCE, 1324);
+    fault->badWord = word;
+    return false;
 }
 
-/* The number after keyword, within lo..hi. Reports and gives false when
-   the part ends or the number breaks its rule. */
-static bool readNumber(WordReader* r, const std::string& keyword, int lo, int hi, int* value)
+/* The number after keyword, within lo..hi. Gives false when the part ends
+   or the number breaks its rule. */
+static bool readNumber(WordReader* r, const std::string& keyword, int lo, int hi, int* value,
+                       PartFault* fault)
 {
     std::string word;
-    if (!nextWord(r, PART_SEPARATORS, &word)) {
-        badKernelWord(keyword);
-        return false;
-    }
+    if (!nextWord(r, PART_SEPARATORS, &word)) return badKernelWord(fault, keyword);
     int v = atoi(word.c_str());
-    if (v < lo || v > hi) {
-        badKernelWord(word);
-        return false;
-    }
+    if (v < lo || v > hi) return badKernelWord(fault, word);
     *value = v;
     return true;
 }
@@ -277,23 +278,33 @@ static bool readNumber(WordReader* r, const std::string& keyword, int lo, int hi
 /* After "ncols" or "anchorx": one number, or the paired keyword and two
    numbers; all above 0. */
 static bool readOneOrPair(WordReader* r, const std::string& keyword, const char* pairWord,
-                          int* first, int* second)
+                          int* first, int* second, PartFault* fault)
 {
     const char* save = r->pos;
     std::string word;
     if (nextWord(r, PART_SEPARATORS, &word) && word == pairWord)
-        return readNumber(r, word, 1, INT_MAX, first) && readNumber(r, word, 1, INT_MAX, second);
+        return readNumber(r, word, 1, INT_MAX, first, fault) &&
+               readNumber(r, word, 1, INT_MAX, second, fault);
     r->pos = save;
-    return readNumber(r, keyword, 1, INT_MAX, first);
+    return readNumber(r, keyword, 1, INT_MAX, first, fault);
 }
 
-float* createConvParms(const char* part, int* nRows, int* nCols, int* anchorX,
-                       int* anchorY, int* nShiftR, int* eightBit)
+/* What a part says, values aside. */
+typedef struct {
+    int cols, rows, ax, ay, shift, filter, eightBit;
+} PartShape;
+
+/* Reads part into *shape and, where values is not NULL, its values as
+   given (NULL when it gives none; tstmAlloc, the caller frees them). A
+   shape alone allocates nothing, whatever the size. false (values freed)
+   where fault says why, or for memory (fault empty). */
+static bool readPart(const char* part, PartShape* shape, float** values, PartFault* fault)
 {
-    int cols = 1, rows = 1, ax = -1, ay = -1, shift = 0, filter = TVEK_FILTER_NONE;
-    int flag = 0;
-    float* values = NULL;
-    int64_t entries = 0;
+    PartShape sh = {1, 1, -1, -1, 0, TVEK_FILTER_NONE, 0};
+    float* v = NULL;
+    int64_t entries = -1;
+    fault->badWord.clear();
+    fault->valuesFirst = false;
 
     WordReader r;
     initReader(&r, part, true);
@@ -301,86 +312,123 @@ float* createConvParms(const char* part, int* nRows, int* nCols, int* anchorX,
     bool ok = true;
     while (ok && nextWord(&r, PART_SEPARATORS, &word)) {
         if (word == "n") {
-            ok = readNumber(&r, word, 1, INT_MAX, &cols) && readNumber(&r, word, 1, INT_MAX, &rows);
+            ok = readNumber(&r, word, 1, INT_MAX, &sh.cols, fault) &&
+                 readNumber(&r, word, 1, INT_MAX, &sh.rows, fault);
         } else if (word == "ncols") {
-            ok = readOneOrPair(&r, word, "nrows", &cols, &rows);
+            ok = readOneOrPair(&r, word, "nrows", &sh.cols, &sh.rows, fault);
         } else if (word == "c" || word == "nc") {
-            ok = readNumber(&r, word, 1, INT_MAX, &cols);
+            ok = readNumber(&r, word, 1, INT_MAX, &sh.cols, fault);
         } else if (word == "r" || word.compare(0, 2, "nr") == 0) {
-            ok = readNumber(&r, word, 1, INT_MAX, &rows);
+            ok = readNumber(&r, word, 1, INT_MAX, &sh.rows, fault);
         } else if (word == "a") {
-            ok = readNumber(&r, word, INT_MIN, INT_MAX, &ax) &&
-                 readNumber(&r, word, INT_MIN, INT_MAX, &ay);
+            ok = readNumber(&r, word, INT_MIN, INT_MAX, &sh.ax, fault) &&
+                 readNumber(&r, word, INT_MIN, INT_MAX, &sh.ay, fault);
         } else if (word == "anchorx") {
-            ok = readOneOrPair(&r, word, "anchory", &ax, &ay);
+            ok = readOneOrPair(&r, word, "anchory", &sh.ax, &sh.ay, fault);
         } else if (word == "ax") {
-            ok = readNumber(&r, word, INT_MIN, INT_MAX, &ax);
+            ok = readNumber(&r, word, INT_MIN, INT_MAX, &sh.ax, fault);
         } else if (word == "ay" || word == "anchory") {
-            ok = readNumber(&r, word, INT_MIN, INT_MAX, &ay);
+            ok = readNumber(&r, word, INT_MIN, INT_MAX, &sh.ay, fault);
         } else if (word == "nsh" || word == "nshiftr") {
-            ok = readNumber(&r, word, -32, 32, &shift);
+            ok = readNumber(&r, word, -32, 32, &sh.shift, fault);
         } else if (word == "v" || word == "values") {
-            tstFree(values);
-            entries = (int64_t)cols * rows;
-            values = allocFloats(entries, 1261);
-            if (!values) return NULL;
+            entries = (int64_t)sh.cols * sh.rows;
+            if (values) {
+                tstFree(v);
+                v = allocFloats(entries, 1261);
+                if (!v) return false;
+            }
             /* A short list repeats its last number; the word that ends it
                is read again as a keyword. */
             float last = 0;
-            bool going = true;
             for (int64_t i = 0; i < entries; ++i) {
-                if (going) {
-                    const char* save = r.pos;
-                    std::string number;
-                    if (nextWord(&r, PART_SEPARATORS, &number) && tvekIsNumber(number.c_str())) {
-                        last = (float)atof(number.c_str());
-                    } else {
-                        going = false;
-                        r.pos = save;
-                    }
+                const char* save = r.pos;
+                std::string number;
+                if (!nextWord(&r, PART_SEPARATORS, &number) || !tvekIsNumber(number.c_str())) {
+                    r.pos = save;
+                    if (v) for (; i < entries; ++i) v[i] = last;
+                    break;
                 }
-                values[i] = last;
+                last = (float)atof(number.c_str());
+                if (v) v[i] = last;
             }
         } else if (word == "nk" || word == "nkernels") {
             nextWord(&r, PART_SEPARATORS, &word);
         } else if (word == "name") {
             nextWord(&r, NAME_SEPARATORS, &word);
         } else if (word == "char") {
-            if (eightBit) flag = 1;
+            sh.eightBit = 1;
         } else if (word == "filter") {
-            if (nextWord(&r, NAME_SEPARATORS, &word)) filter = tvekNamedKernelIndex(word.c_str());
-        } else if (filter == TVEK_FILTER_NONE) {
-            filter = tvekNamedKernelIndex(word.c_str());
+            if (nextWord(&r, NAME_SEPARATORS, &word)) sh.filter = tvekNamedKernelIndex(word.c_str());
+        } else if (sh.filter == TVEK_FILTER_NONE) {
+            sh.filter = tvekNamedKernelIndex(word.c_str());
         }
     }
-    if (!ok) {
-        tstFree(values);
-        return NULL;
+    /* Values count for nothing beside a named filter. */
+    if (ok && entries >= 0 && sh.filter == TVEK_FILTER_NONE &&
+        (int64_t)sh.cols * sh.rows != entries) {
+        fault->valuesFirst = true;
+        ok = false;
     }
+    if (!ok || sh.filter != TVEK_FILTER_NONE) v = (float*)tstFree(v);
+    if (!ok) return false;
+    if (sh.ax == -1) sh.ax = sh.cols / 2;
+    if (sh.ay == -1) sh.ay = sh.rows / 2;
+    *shape = sh;
+    if (values) *values = v;
+    return true;
+}
 
-    if (values && filter != TVEK_FILTER_NONE) values = (float*)tstFree(values);
-    if (values && (int64_t)cols * rows != entries) {
-        tvekError(TST_ERR_SYNTAX, "createConvParms", "Definition of values before kernel size.",
-                  KERNEL_SOURCE, 1324);
-        tstFree(values);
+int tvekKernelPartShape(const char* part, int* nCols, int* nRows, int* anchorX, int* anchorY,
+                        char* badWord, int badWordSize)
+{
+    PartShape sh;
+    PartFault fault;
+    if (badWordSize > 0) badWord[0] = '\0';
+    if (!readPart(part, &sh, NULL, &fault)) {
+        if (badWordSize > 0)
+            snprintf(badWord, (size_t)badWordSize, "%s",
+                     fault.valuesFirst ? "values before the size" : fault.badWord.c_str());
+        return 0;
+    }
+    *nCols = sh.cols;
+    *nRows = sh.rows;
+    *anchorX = sh.ax;
+    *anchorY = sh.ay;
+    return 1;
+}
+
+float* createConvParms(const char* part, int* nRows, int* nCols, int* anchorX,
+                       int* anchorY, int* nShiftR, int* eightBit)
+{
+    PartShape sh;
+    PartFault fault;
+    float* values = NULL;
+    if (!readPart(part, &sh, &values, &fault)) {
+        if (fault.valuesFirst) {
+            tvekError(TST_ERR_SYNTAX, "createConvParms", "Definition of values before kernel size.",
+                      KERNEL_SOURCE, 1324);
+        } else if (!fault.badWord.empty()) {
+            char message[320];
+            snprintf(message, sizeof message, "Bad lexem in kernel definition: %.256s.",
+                     fault.badWord.c_str());
+            tvekError(TST_ERR_SYNTAX, "createConvParms", message, KERNEL_SOURCE, 1324);
+        }
         return NULL;
     }
     if (!values) {
-        values = allocFloats((int64_t)cols * rows, 1307);
+        values = allocFloats((int64_t)sh.cols * sh.rows, 1307);
         if (!values) return NULL;
         int filterShift = 0;
-        tvekNamedKernelValues(filter, cols, rows, values, &filterShift);
-        if (filter != TVEK_FILTER_NONE) shift = filterShift;
+        tvekNamedKernelValues(sh.filter, sh.cols, sh.rows, values, &filterShift);
+        if (sh.filter != TVEK_FILTER_NONE) sh.shift = filterShift;
     }
-    if (ax == -1) ax = cols / 2;
-    if (ay == -1) ay = rows / 2;
-
-    *nRows = rows;
-    *nCols = cols;
-    *anchorX = ax;
-    *anchorY = ay;
-    *nShiftR = shift;
-    if (eightBit) *eightBit = flag;
+    *nRows = sh.rows;
+    *nCols = sh.cols;
+    *anchorX = sh.ax;
+    *anchorY = sh.ay;
+    *nShiftR = sh.shift;
+    if (eightBit) *eightBit = sh.eightBit;
     return values;
 }
 

@@ -59,6 +59,12 @@ VekConvKernelFP* createConvKernelFP(const char* part);
    "char" then counts for nothing. */
 float* createConvParms(const char* part, int* nRows, int* nCols, int* anchorX,
                        int* anchorY, int* nShiftR, int* eightBit);
+/* The size and anchor of one part as createConvParms reads them, without
+   making its values (nothing is allocated, whatever the size): 1, or 0
+   with the word it cannot read (or "values before the size") in badWord,
+   and nothing reported. */
+int tvekKernelPartShape(const char* part, int* nCols, int* nRows, int* anchorX, int* anchorY,
+                        char* badWord, int badWordSize);
 VekConvKernel* copyConvKernel(const VekConvKernel* kernel);
 VekConvKernelFP* copyConvKernelFP(const VekConvKernelFP* kernel);
 

@@ -54,6 +54,21 @@ TEST_P(KernelPart, SizeAnchorShiftAndValues)
     vekDeleteConvKernel(k);
 }
 
+// The shape read alone is the one the kernel is made with.
+TEST_P(KernelPart, ShapeAloneAgrees)
+{
+    const KernelCase& c = GetParam();
+    int cols = 0, rows = 0, ax = 0, ay = 0;
+    char bad[64] = "x";
+    ASSERT_EQ(1, tvekKernelPartShape(c.part, &cols, &rows, &ax, &ay, bad, (int)sizeof bad));
+    EXPECT_EQ(c.nCols, cols);
+    EXPECT_EQ(c.nRows, rows);
+    EXPECT_EQ(c.anchorX, ax);
+    EXPECT_EQ(c.anchorY, ay);
+    EXPECT_STREQ("", bad);
+    EXPECT_STREQ("", tvekGetErrorText());
+}
+
 const std::vector<int> laplacian3 = {-8, -8, -8, -8, 64, -8, -8, -8, -8};
 const std::vector<int> ones9 = {1, 1, 1, 1, 1, 1, 1, 1, 1};
 
@@ -131,6 +146,44 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"c=2147483647,r=2147483647", -104, ""},
         // The library refuses an anchor outside the kernel.
         BadCase{"c=3,r=3,ax=5,v=1", -103, "createConvKernel: Bad data or no memory"}));
+
+struct ShapeCase {
+    const char* part;
+    int ok;
+    const char* bad;   // the word it cannot read
+    int nCols, nRows;
+};
+
+void PrintTo(const ShapeCase& k, std::ostream* os) { *os << "part " << k.part; }
+
+class KernelShape : public Kernels, public ::testing::WithParamInterface<ShapeCase> {};
+
+// A shape is read without its values and reports nothing: sides no block
+// holds are read as they are, a word the definitions refuse is given back.
+TEST_P(KernelShape, ReadQuietly)
+{
+    const ShapeCase& c = GetParam();
+    int cols = 0, rows = 0, ax = 0, ay = 0;
+    char bad[64] = "x";
+    EXPECT_EQ(c.ok, tvekKernelPartShape(c.part, &cols, &rows, &ax, &ay, bad, (int)sizeof bad));
+    EXPECT_STREQ(c.bad, bad);
+    if (c.ok) {
+        EXPECT_EQ(c.nCols, cols);
+        EXPECT_EQ(c.nRows, rows);
+    }
+    EXPECT_EQ(0, tstErrStatus);
+    EXPECT_STREQ("", tvekGetErrorText());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Parts, KernelShape,
+    ::testing::Values(
+        ShapeCase{"c=2147483647,r=2147483647,v=1", 1, "", 2147483647, 2147483647},
+        ShapeCase{"n=17x17,a=17,0", 1, "", 17, 17},
+        ShapeCase{"c=0", 0, "0", 0, 0},
+        ShapeCase{"nsh=33", 0, "33", 0, 0},
+        ShapeCase{"r=3,c", 0, "c", 0, 0},
+        ShapeCase{"v=1,2,3,r=2,c=2", 0, "values before the size", 0, 0}));
 
 TEST(KernelParms, OutputsAndValuesOfAPart)
 {

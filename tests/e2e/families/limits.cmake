@@ -493,6 +493,38 @@ limits_says(demo_filter "FAIL|runtime error" ARGS -c Demo -D StandardDemo=n -D F
   "border_nRows|nRows=-2147483648 is refused: a neighbourhood side is 1 or more|-S|cmdfbord|-f|vekBlur_Borders|-D|ExpertTile=nn,tt$<SEMICOLON>nRows=-2147483648"
   "anchorX|anchorX=5 is refused: the anchor of nCols=3 lies at 0 to 2|-S|cmdfiltr|-f|vekBlur|-D|nCols=3$<SEMICOLON>anchorX=5")
 
+# The demonstrations' windows and kernels that libvek refuses are refused at
+# their question: a neighbourhood whose buffers pass the budgets libvek
+# states, a kernel of more cells than libvek takes (alone, or with the x
+# kernel a separable convolution combines it with),
+# a kernel anchor outside its kernel and a blur mask of a negative side
+# (the test failed on libvek's refusal of the window or the kernel).
+limits_says(demo_window "FAIL;VEK Error" ARGS -c Demo -D FuncParms=y ROWS
+  "filter_cols|nCols=2147483647 is refused: a neighbourhood side is 1 or more, and libvek holds windows within its stated budgets: at most 4129776 columns of nRows=9|-S|cmdfbord|-f|vekMedianFilter_Borders|-D|nCols=2147483647"
+  "filter_rows|nRows=2147483647 is refused: a neighbourhood side is 1 or more, and libvek holds windows within its stated budgets: at most 67108862 rows|-S|cmdfiltr|-f|vekMaxFilter|-D|nRows=2147483647"
+  "kernel_cells|kernel1=n=2147483647x2147483647 is refused: libvek takes windows of at most|-S|cmdconv2|-f|vekConvolve2D|-D|kernel1=prewitt_h,n=2147483647x2147483647"
+  "kernel_sep|yKernel=n=1x50000000 is refused: with the xKernel of 3x1, libvek takes windows|-S|cmdconv2|-f|vekConvolveSep2D|-D|yKernel=prewitt_h,nR=50000000"
+  "kernel_anchor|kernel=ax=17,ay=0 is refused: the anchor of a kernel of 17x17 lies at 0 to 16, 0 to 16|-S|cmdcbord|-f|vekConvolve2D_Borders|-D|kernel=n=17x17,a=17,0"
+  "kernel_side|xKernel=nc=0 is refused: a kernel definition cannot read \"0\"|-S|cmdcbord|-f|vekConvolveSep2DFP_Borders|-D|xKernel=nc=0"
+  "blur_mask|xMaskSize x yMaskSize=-1x3 is refused: a mask side is 0 or more|-S|cmdgeom|-f|vekDecimateBlur|-D|StandardDemo=n$<SEMICOLON>Expert=n$<SEMICOLON>xMaskSize x yMaskSize=-1x3")
+
+# The bitonal and depth conversions take a source and a destination of one
+# size: sizes that differ (an empty size text takes its picture's) skip the
+# data set after a line that names them (the test failed on libvek's
+# refusal of the sizes).
+limits_says(demo_one_size "FAIL;VEK Error" ARGS -c Demo ROWS
+  "bitonal|SrcSize= \\(the picture's size\\) and DstSize=w=265,h=215 make images of 120x60 and 265x215: vekBitonalToGray takes a source and a destination of one size|-f|vekBitonalToGray|-D|SrcSize="
+  "convert|SrcSize=w=265,h=215 and DstSize=w=100 make images of 265x215 and 100x60: vekConvert takes|-f|vekConvert|-D|DstSize=w=100")
+
+# ExitUnsupported=y ends a test, or skips a data set, after a line that
+# names the common setting its function does not take (it ended with no
+# line naming any).
+limits_says(demo_exit_unsupported "FAIL" ARGS -c Demo -D ExitUnsupported=y ROWS
+  "roi|SrcRoi=[^\n]*: vekBitonalToGray takes no ROI, and ExitUnsupported=y ends the test|-f|vekBitonalToGray"
+  "tiles|Tile=tt: vekDCT2D takes no tiled images, and ExitUnsupported=y ends the test|-f|vekDCT2D|-D|Tile=tt"
+  "depth|Depth=8u: vekConvolve2DFP takes 32f, and ExitUnsupported=y skips the data set|-S|cmdconv2|-f|vekConvolve2DFP|-D|Depth=8u"
+  "channels|DefaultChannels=y: vekColorMedianFilter takes C3,AC4, and ExitUnsupported=y skips the data set|-S|cmdfiltr|-f|vekColorMedianFilter")
+
 # The convolution tests' big-kernel anchor outside every kernel the sides
 # allow, which libvek refuses, is refused at its question (the refused
 # kernel was reported as "not enought memory for test").
