@@ -66,7 +66,8 @@ static int cmdputDataSet(const char* name, int* dataSet)
     cmdputSrc = demoCreateSrcA("pict=band");
     if (!cmdputSrc) return 2;
     cmdputDst = demoCreateDst(NULL);
-    if (!cmdputDst) return 2;
+    /* The discs' pixels are put where they were got: one size for both. */
+    if (!cmdputDst || !demoCheckOneSize(cmdputSrc, cmdputDst)) return 2;
     cmdputDstCopy = tvekCloneImage(cmdputDst);
     return cmdputDstCopy ? 1 : 2;
 }

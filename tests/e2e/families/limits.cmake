@@ -514,7 +514,8 @@ limits_says(demo_window "FAIL;VEK Error" ARGS -c Demo -D FuncParms=y ROWS
 # refusal of the sizes).
 limits_says(demo_one_size "FAIL;VEK Error" ARGS -c Demo ROWS
   "bitonal|SrcSize= \\(the picture's size\\) and DstSize=w=265,h=215 make images of 120x60 and 265x215: vekBitonalToGray takes a source and a destination of one size|-f|vekBitonalToGray|-D|SrcSize="
-  "convert|SrcSize=w=265,h=215 and DstSize=w=100 make images of 265x215 and 100x60: vekConvert takes|-f|vekConvert|-D|DstSize=w=100")
+  "convert|SrcSize=w=265,h=215 and DstSize=w=100 make images of 265x215 and 100x60: vekConvert takes|-f|vekConvert|-D|DstSize=w=100"
+  "getput|and DstSize= \\(the picture's size\\) make images of [0-9]+x[0-9]+ and [0-9]+x[0-9]+: vekGetPixel & vekPutPixel takes a source and a destination of one size|-S|cmdput|-T|t_DemoGetPut*|-D|ExpertTile=nn,tt$<SEMICOLON>DstSize=")
 
 # ExitUnsupported=y ends a test, or skips a data set, after a line that
 # names the common setting its function does not take (it ended with no
