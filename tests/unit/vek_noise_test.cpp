@@ -497,8 +497,9 @@ void slabCallBack(const VekImage* img, int xIndex, int yIndex, int mode)
 
 double secondsOfNoise(VekImage* img, const VekNoiseParam& param)
 {
+    /* The best of five: a busy machine's slow call is not the walk's cost. */
     double best = 1e9;
-    for (int r = 0; r < 2; r++) {
+    for (int r = 0; r < 5; r++) {
         auto t0 = std::chrono::steady_clock::now();
         vekNoiseImage(img, &param);
         best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
