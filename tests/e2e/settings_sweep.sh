@@ -222,7 +222,7 @@ awk -F '\t' -v seed="$seed" -v randpairs="$randpairs" -v slice="$slice" -v sourc
   # test loops over) then take the first member of their default alone.
   # Only sets asked after the key in every test of the run, at the defaults
   # or under the openings of the run: the frame the key is asked in stays.
-  function narrowed(g, defs, others,   s, tl, m, i, t, j, at, cand, order_, nc, out, k, sep, first) {
+  function narrowed(g, defs, others,   s, tl, m, i, t, j, at, cand, order_, nc, out, k, sep, first, clash) {
     s = ";" gkeys[g] ";"; m = split(gnum[g], tl, ","); nc = 0
     for (i = 1; i <= m; i++) {
       # (past the last of the keys set)
@@ -238,13 +238,17 @@ awk -F '\t' -v seed="$seed" -v randpairs="$randpairs" -v slice="$slice" -v sourc
         if (index(";" defs, ";" k "=")) continue
         first = kd[t, j]; sub("[" sep "].*", "", first)
         if (!(k in cand)) { order_[++nc] = k; cand[k] = first }
+        # tests of one run whose sets begin apart (the depths of the timing tests,
+        # a function of 32f beside one of 8u) keep the whole set: one
+        # member for all would be one that some of them do not take
+        else if (cand[k] != first) clash[k] = 1
       }
     }
     out = ""
     for (i = 1; i <= nc; i++) {
       k = order_[i]
       # (vektest refuses a command line past 1023 characters)
-      if (!(k in early) && others + length(defs out) + length(k) + length(cand[k]) < 900) out = out ";" k "=" cand[k]
+      if (!(k in early) && !(k in clash) && others + length(defs out) + length(k) + length(cand[k]) < 900) out = out ";" k "=" cand[k]
     }
     delete early
     return out
