@@ -18,7 +18,7 @@ US=$'\037'
 # tests, whose harvest opened keys with their printing switches on; the
 # arithmetic timing tests, whose sets of depths begin apart (8u for some
 # functions, 32f for others).
-awk -F '\t' '$1 == "test" && ($9 == "alg_img_dct_frw_inv" || $5 ~ /(cmtdib|cmdamona|cqacnv2d|cmtarith)[.]cpp$/) { t[$2] = 1 }
+awk -F '\t' '$1 == "test" && ($9 == "alg_img_dct_frw_inv" || $5 ~ /(cmtdib|cmdamona|cqacnv2d|cmtarith|cmtxyz)[.]cpp$/) { t[$2] = 1 }
              ($1 == "test" || $1 == "key") && ($2 in t)' "$table" >"$work/table.tsv"
 grep -qP '\tmax_len\tint\t' "$work/table.tsv" || fail "$table: no int key max_len of alg_img_dct_frw_inv"
 grep -qP '\tdecreaseLoops\tno/yes\t' "$work/table.tsv" || fail "$table: no switch decreaseLoops in cmtdib.cpp"
@@ -55,6 +55,10 @@ apart=$(awk -F "$US" '$2 ~ /cmtarith/ && $5 ~ /(^|;)decreaseLoops=0(;|$)/ && $5 
 [ -z "$apart" ] || fail "the arithmetic timing tests' run of decreaseLoops=0 narrows their depths: $apart"
 awk -F "$US" '$2 ~ /cmtarith/ && $5 ~ /(^|;)decreaseLoops=0(;|$)/ { n++ } END { exit !n }' "$work/dry/runs" ||
   fail "no run of decreaseLoops=0 in the arithmetic timing tests"
+# (the colour models' timing tests: 32f alone for LUV beside sets that
+# begin at 8u)
+apart=$(awk -F "$US" '$2 ~ /cmtxyz/ && $5 ~ /(^|;)decreaseLoops=0(;|$)/ && $5 ~ /(^|;)depth=/ { print $5; exit }' "$work/dry/runs")
+[ -z "$apart" ] || fail "the colour models' timing tests' run of decreaseLoops=0 narrows their depths: $apart"
 # no run prints images or a trace of every call, unless that is its key
 printing=$(awk -F "$US" '($5 ~ /(^|;)Show_Image=Y(;|$)/ && $6 != "Show_Image") ||
                          ($2 ~ /cqacnv2d/ && $5 ~ /(^|;)Y_Silence=N(;|$)/ && $6 != "Y_Silence") { n++ } END { print n + 0 }' "$work/dry/runs")

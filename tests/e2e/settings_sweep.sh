@@ -35,7 +35,8 @@
 #    none of a list's choices. Past the question such a run is the default
 #    run again: the sets of data a test loops over that it asks after that
 #    question (depths, orders, alignments, channels) take the first member
-#    of their default alone (see narrowed()), as they do in a checked run
+#    of their default alone where every test of the run begins it alike
+#    (see narrowed()), as they do in a checked run
 #    of a demonstration's frame key (frame_keys: a value used once a run,
 #    the same for every data set);
 #  - a value the reader takes that holds no typed number: a choice of a
@@ -222,7 +223,7 @@ awk -F '\t' -v seed="$seed" -v randpairs="$randpairs" -v slice="$slice" -v sourc
   # test loops over) then take the first member of their default alone.
   # Only sets asked after the key in every test of the run, at the defaults
   # or under the openings of the run: the frame the key is asked in stays.
-  function narrowed(g, defs, others,   s, tl, m, i, t, j, at, cand, order_, nc, out, k, sep, first, clash) {
+  function narrowed(g, defs, others,   s, tl, m, i, t, j, at, cand, order_, nc, out, k, sep, first, clash, seen, many) {
     s = ";" gkeys[g] ";"; m = split(gnum[g], tl, ","); nc = 0
     for (i = 1; i <= m; i++) {
       # (past the last of the keys set)
@@ -233,22 +234,24 @@ awk -F '\t' -v seed="$seed" -v randpairs="$randpairs" -v slice="$slice" -v sourc
         if (j <= at || !at) { early[k] = 1; continue }
         if (kt[t, j] ~ /^(int|long|short|float|double|text)$/) continue
         sep = listsep(kt[t, j])
-        if (index(kd[t, j], sep) == 0) continue
         if (ko[t, j] != "" && index(";" defs ";", ";" ko[t, j] ";") == 0) continue
         if (index(";" defs, ";" k "=")) continue
         first = kd[t, j]; sub("[" sep "].*", "", first)
-        if (!(k in cand)) { order_[++nc] = k; cand[k] = first }
-        # tests of one run whose sets begin apart (the depths of the timing tests,
-        # a function of 32f beside one of 8u) keep the whole set: one
-        # member for all would be one that some of them do not take
-        else if (cand[k] != first) clash[k] = 1
+        # tests of one run whose sets begin apart (the depths of the timing
+        # tests, a function of 32f alone beside one of 8u, 16u, 32s and 32f)
+        # keep the whole set: one member for all would be one that some of
+        # them do not take
+        if (!(k in seen)) { order_[++nc] = k; seen[k] = first }
+        else if (seen[k] != first) clash[k] = 1
+        if (index(kd[t, j], sep)) many[k] = 1
       }
     }
     out = ""
     for (i = 1; i <= nc; i++) {
       k = order_[i]
       # (vektest refuses a command line past 1023 characters)
-      if (!(k in early) && !(k in clash) && others + length(defs out) + length(k) + length(cand[k]) < 900) out = out ";" k "=" cand[k]
+      if ((k in many) && !(k in early) && !(k in clash) && others + length(defs out) + length(k) + length(seen[k]) < 900)
+        out = out ";" k "=" seen[k]
     }
     delete early
     return out
