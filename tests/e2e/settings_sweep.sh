@@ -223,7 +223,7 @@ awk -F '\t' -v seed="$seed" -v randpairs="$randpairs" -v slice="$slice" -v sourc
   # test loops over) then take the first member of their default alone.
   # Only sets asked after the key in every test of the run, at the defaults
   # or under the openings of the run: the frame the key is asked in stays.
-  function narrowed(g, defs, others,   s, tl, m, i, t, j, at, cand, order_, nc, out, k, sep, first, clash, seen, many) {
+  function narrowed(g, defs, others,   s, tl, m, i, t, j, at, order_, nc, out, k, sep, first, clash, seen, many) {
     s = ";" gkeys[g] ";"; m = split(gnum[g], tl, ","); nc = 0
     for (i = 1; i <= m; i++) {
       # (past the last of the keys set)
