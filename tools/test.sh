@@ -32,4 +32,20 @@ cd "$build"
 # test leaves its processor to another. On 2 processors of a machine busy
 # with other work, 6 at a time took a sixth less time than 4 (and 8 no less
 # than 6); on a quiet machine 6 take as long as 4.
-ctest --output-on-failure -j"$((3 * jobs))" --timeout 600 -LE '^(full|bench)$'
+#
+# Each failing test's output is printed as it ends, among thousands of
+# lines; its failure lines are printed once more at the very end, where a
+# log cut to its tail still shows them.
+status=0
+ctest --output-on-failure -j"$((3 * jobs))" --timeout 600 -LE '^(full|bench)$' || status=$?
+if [ "$status" -ne 0 ] && [ -f Testing/Temporary/LastTest.log ]; then
+  echo "What the failing tests reported (Testing/Temporary/LastTest.log):"
+  awk '/^[0-9]+\/[0-9]+ Testing: /   { name = $3; n = 0; after = 0; delete keep; next }
+       after > 0 { after--; if (n < 16) keep[++n] = $0; next }
+       /(Failure|FAILED|Sanitizer|runtime error|Timeout|FAIL|[Ee]rror)/ {
+         if (n < 16) keep[++n] = $0; if (/Failure$/) after = 3 }
+       /^Test Failed|^Test time.*Timeout|^Test Timeout/ || (/^Test / && !/^Test Passed/ && !/^Test time/) {
+         print "* " name; for (k = 1; k <= n; k++) print "  " keep[k] }' \
+    Testing/Temporary/LastTest.log | tail -n 80
+fi
+exit "$status"

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -1094,6 +1094,16 @@ INSTANTIATE_TEST_SUITE_P(Sources, BitConvertTiles, ::testing::Values(
     BitConvertCase{"from_1u", VEK_DEPTH_1U}),
     [](const ::testing::TestParamInfo<BitConvertCase>& i) { return std::string(i.param.name); });
 
+// The processor time of the calling thread in seconds: what a call costs,
+// whatever else the machine runs meanwhile (libvek calls on the caller's
+// thread alone).
+double threadSeconds()
+{
+    timespec t;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec + t.tv_nsec / 1e9;
+}
+
 // In place, a 1u image in tiles converts each element onto itself: the image
 // as it was, quickly (a copy of the image, then a whole row of it for each
 // row of each tile, took 2 s, and 88 s under the fuzzer's instrumentation).
@@ -1104,10 +1114,9 @@ TEST_F(Walker, BitConvertInPlaceOfWideTilesIsQuick)
     scramble(plain, 8);
     Store store;
     VekImage* img = tiledTwin(plain, store, 8, 8);
-    const auto start = std::chrono::steady_clock::now();
+    const double start = threadSeconds();
     vekConvert(img, img);
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double seconds = threadSeconds() - start;
     EXPECT_EQ(vekGetErrStatus(), 0);
     EXPECT_LT(seconds, 0.5);
     untile(img, got);
