@@ -18,6 +18,7 @@
 #include "cm_misc.h"
 #include "cm_tile.h"
 #include "cm_print.h"
+#include "fltwindow.h"
 
 /* ---- Kernels and the call, shared with the border demonstration ---- */
 
@@ -94,13 +95,13 @@ static int demoConvCheckKernel(const char* text, const void* context, char* item
         int64_t cells = (int64_t)cols * rows;
         if (bound->sep && bound->xCols > 0)
             cells = ((int64_t)cols + bound->xCols - 1) * ((int64_t)rows + bound->xRows - 1);
-        if (cells > DEMO_MAX_WINDOW) {
+        if (cells > FLT_MAX_WINDOW) {
             snprintf(item, (size_t)itemSize, "n=%dx%d", cols, rows);
             if (bound->sep && bound->xCols > 0)
                 snprintf(reason, (size_t)reasonSize, "with the xKernel of %dx%d, %s",
-                         bound->xCols, bound->xRows, DEMO_MAX_WINDOW_RULE);
+                         bound->xCols, bound->xRows, FLT_MAX_WINDOW_RULE);
             else
-                snprintf(reason, (size_t)reasonSize, DEMO_MAX_WINDOW_RULE);
+                snprintf(reason, (size_t)reasonSize, FLT_MAX_WINDOW_RULE);
             return 0;
         }
     }

@@ -266,11 +266,6 @@ int demoBorderSetup(const char* name);
    display on (the previous setting restored). */
 int demoRunBorderDataSets(const char* name, DemoWrapper wrapper, const DemoModule* module);
 
-/* The most cells of a neighbourhood or a kernel that libvek takes, and the
-   words that say so in a refusal at the question. */
-#define DEMO_MAX_WINDOW (2147483647 / 16)
-#define DEMO_MAX_WINDOW_RULE "libvek takes windows of at most INT_MAX / 16 = 134217727 cells"
-
 /* ---- Shared by the filter demonstrations ---- */
 enum { DEMO_FILTER_FIXED, DEMO_FILTER_BLUR, DEMO_FILTER_MEDIAN, DEMO_FILTER_COLORMEDIAN,
        DEMO_FILTER_MAX, DEMO_FILTER_MIN, DEMO_FILTER_COUNT };

@@ -18,6 +18,7 @@
 #include "cm_misc.h"
 #include "cm_print.h"
 #include "cm_tile.h"
+#include "fltwindow.h"
 
 /* ---- Shared with the border demonstration ---- */
 
@@ -75,43 +76,18 @@ int demoFilterReadFixed(DemoFilterParms* p, const char* def)
                           def, "");
 }
 
-/* The most columns of a window of nRows rows (0: none) whose call libvek
-   holds within the budgets it states, at the widest depth and the four
-   channels a data set may have: INT_MAX / 16 cells; the blur's column sums
-   over a span of up to 2^20 pixels and the window's width within 1 GB; the
-   rank filters' buffers for one window (its rows, the median's cells too)
-   within 1 GiB. */
-static int64_t demoFilterMaxCols(int kind, int64_t nRows)
-{
-    int64_t most = DEMO_MAX_WINDOW / nRows;
-    if (kind == DEMO_FILTER_BLUR) {
-        const int64_t sums = ((int64_t)1 << 30) / (4 * 8) - ((int64_t)1 << 20);
-        if (sums < most) most = sums;
-    } else if (kind == DEMO_FILTER_MEDIAN || kind == DEMO_FILTER_MAX || kind == DEMO_FILTER_MIN) {
-        const int median = kind == DEMO_FILTER_MEDIAN;
-        const int64_t perCol = 4 * (4 * nRows + (median ? 5 : 1) * 4 + median * nRows);
-        const int64_t rank = (((int64_t)1 << 30) - 16) / perCol;
-        if (rank < most) most = rank;
-    }
-    return most;
-}
-
 int demoFilterReadSize(DemoFilterParms* p, const char* def)
 {
     static const char rule[] = "a neighbourhood side is 1 or more, and libvek holds windows"
                                " within its stated budgets";
-    int rowsHigh = DEMO_MAX_WINDOW;
-    if (p->kind == DEMO_FILTER_MEDIAN || p->kind == DEMO_FILTER_MAX || p->kind == DEMO_FILTER_MIN) {
-        /* the rows of one column within the rank filters' budget */
-        const int median = p->kind == DEMO_FILTER_MEDIAN;
-        rowsHigh = (int)(((((int64_t)1 << 30) - 16) / 4 - 4 * (median ? 5 : 1)) / (4 + median));
-    }
+    const char* function = cmdfiltrNames[p->kind];
+    int rowsHigh = fltWindowMostRows(function);
     char rowsRule[160];
     snprintf(rowsRule, sizeof rowsRule, "%s: at most %d rows", rule, rowsHigh);
     if (!demoReadIntWithin(&p->nRows, "&nRows", def, "Number of rows in the neighbourhood to use",
                            1, rowsHigh, rowsRule))
         return 0;
-    int colsHigh = (int)demoFilterMaxCols(p->kind, p->nRows);
+    int colsHigh = (int)fltWindowMostCols(function, p->nRows);
     char colsRule[160];
     snprintf(colsRule, sizeof colsRule, "%s: at most %d columns of nRows=%d", rule, colsHigh,
              p->nRows);

@@ -19,6 +19,7 @@
 #include "cm_tile.h"
 #include "cm_numbers.h"
 #include "cm_print.h"
+#include "fltwindow.h"
 
 /* Slots and parameter values the call wrappers read. */
 static VekImage* cmdgeomSrc = NULL;
@@ -212,8 +213,8 @@ static int cmdgeomCheckMaskSize(const char* text, const void* context, char* ite
         return 0;
     }
     int64_t cells = (int64_t)(values[0] ? values[0] : 1) * (values[1] ? values[1] : 1);
-    if (cells <= DEMO_MAX_WINDOW) return 1;
-    snprintf(reason, (size_t)reasonSize, DEMO_MAX_WINDOW_RULE);
+    if (cells <= FLT_MAX_WINDOW) return 1;
+    snprintf(reason, (size_t)reasonSize, FLT_MAX_WINDOW_RULE);
     return 0;
 }
 

@@ -13,9 +13,12 @@
 #include "tst.h"
 #include "tstrand.h"
 #include "tstreg.h"
+#include "tstread.h"
 #include "imgdata.h"
 #include "tolcompare.h"
 #include "cm_tile.h"
+
+#include <limits.h>
 
 #define CJ_OUT (TW_RUN | TW_CON | TW_SUM)
 
@@ -213,7 +216,11 @@ static int cjBody(CjRun run, const char* modeHelp)
     int errors = 0;
     tstSrand((unsigned)randomSeedOfDay());
     int nIteration, bm, val;
-    if (!tstReadInt(&nIteration, "&nIteration", "1", "numbers of iteration")) return TST_UNDEF;
+    /* A count libvek refuses would leave every image as it was, and both
+       sides of the comparison would agree on nothing having been done. */
+    if (!tstReadWithin(&nIteration, "&nIteration", "1", "numbers of iteration", 1, INT_MAX,
+                       "vekErode and vekDilate take 1 or more iterations"))
+        return TST_UNDEF;
     if (!tstReadInt(&bm, "&bm", "0", modeHelp)) return TST_UNDEF;
     if (!tstReadInt(&val, "&val", "0", "constant value for VEK_BORDER_CONSTANT"))
         return TST_UNDEF;

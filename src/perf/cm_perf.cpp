@@ -139,13 +139,16 @@ int tvekReadParmList(int* count, const char* name, const char* def, const char* 
     if (!tvekReadText(text, (int)sizeof text - 1, name, def, help)) return 0;
     int n = parse(text, list);
     if (n < *count) *count = n;
-    /* An empty list is a legal answer, but leaves no case: the setting
-       that left it empty is named. */
-    if (n <= 0 && *list)
-        tstWrite(TW_RUN | TW_CON | TW_LST,
-                 "%s: nothing was chosen, so there is no case to time\n",
-                 name && (name[0] == '&' || name[0] == ' ') ? name + 1 : name);
-    return n > 0;
+    if (!*list) return 0;
+    return tvekChosen(n, name && (name[0] == '&' || name[0] == ' ') ? name + 1 : name) > 0;
+}
+
+int tvekChosen(int count, const char* key)
+{
+    if (count > 0) return count;
+    tstWrite(TW_RUN | TW_CON | TW_LST, "%s: nothing was chosen, so there is no case to time\n",
+             key);
+    return 0;
 }
 
 void tvekFreeParsedList(int* values)

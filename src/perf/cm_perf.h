@@ -180,6 +180,16 @@ typedef struct {
 int tvekCheckSizeList(const char* text, const void* context, char* item, int itemSize,
                       char* reason, int reasonSize);
 
+/* One pair "AxB" of a list: 1 when it is usable, else 0 with why in reason. */
+typedef int (*tvekPairCheck)(int a, int b, const void* context, char* reason, int reasonSize);
+/* The core of a TstTextCheck of a list of pairs: words that hold no pair
+   are refused with form ("a size is written WxH, such as 64x64"), an
+   empty list is taken, and the first pair that check refuses is refused,
+   written "AxB" in item. */
+int tvekCheckPairList(const char* text, const char* form, tvekPairCheck check,
+                      const void* context, char* item, int itemSize, char* reason,
+                      int reasonSize);
+
 /* ---- Timing images ----------------------------------------------------- */
 
 VekImage* tvekCreateTimingImage(const tvekTimingDataSet* ds);
@@ -238,6 +248,9 @@ int tvekParseTokens(const char* text, int** values, int (*value)(const char* tok
    0 when the read failed or the list is empty. */
 int tvekReadParmList(int* count, const char* name, const char* def, const char* help,
                      int (*parse)(const char* text, int** list), int** list);
+/* count when it is 1 or more; else 0 after a line that names key: an
+   empty list is a legal answer, but leaves no case to time. */
+int tvekChosen(int count, const char* key);
 
 /* One library function of a module and the wrapper that calls it once. */
 typedef struct {

@@ -196,38 +196,50 @@ int tvekDataSetPixelBits(const tvekTimingDataSet* ds)
     return bits * most;
 }
 
-int tvekCheckSizeList(const char* text, const void* context, char* item, int itemSize,
-                      char* reason, int reasonSize)
+int tvekCheckPairList(const char* text, const char* form, tvekPairCheck check,
+                      const void* context, char* item, int itemSize, char* reason,
+                      int reasonSize)
 {
-    const tvekSizeBound* bound = (const tvekSizeBound*)context;
-    int *widths = NULL, *heights = NULL;
-    int n = tvekParseIntPairs(text ? text : "", &widths, &heights);
+    int *first = NULL, *second = NULL;
+    int n = tvekParseIntPairs(text ? text : "", &first, &second);
     int fits = 1;
-    /* Words that hold no size are not an empty list (which chooses none). */
+    /* Words that hold no pair are not an empty list (which chooses none). */
     if (n == 0 && text && text[strspn(text, " \t,")] != '\0') {
         fits = 0;
         snprintf(item, (size_t)itemSize, "%s", text);
-        snprintf(reason, (size_t)reasonSize, "a size is written WxH, such as 64x64");
+        snprintf(reason, (size_t)reasonSize, "%s", form);
     }
     for (int i = 0; i < n && fits; i++) {
-        /* A side of no pixels makes no image (nor ROI): libvek refuses it. */
-        if (widths[i] < 1 || heights[i] < 1) {
-            fits = 0;
-            snprintf(item, (size_t)itemSize, "%dx%d", widths[i], heights[i]);
-            snprintf(reason, (size_t)reasonSize, "an image side is 1 or more");
-            continue;
-        }
-        if (tstImageFits((int64_t)widths[i] + bound->widen, (int64_t)heights[i] + bound->extraRows,
-                         bound->pixelBits))
-            continue;
-        fits = 0;
-        snprintf(item, (size_t)itemSize, "%dx%d", widths[i], heights[i]);
-        snprintf(reason, (size_t)reasonSize,
-                 "an image of that size, of %d bits a pixel, passes the 2 GB this test"
-                 " allows, counting 128 bytes of padding a row", bound->pixelBits);
+        fits = check(first[i], second[i], context, reason, reasonSize);
+        if (!fits) snprintf(item, (size_t)itemSize, "%dx%d", first[i], second[i]);
     }
-    tvekFreeIntPairs(widths, heights);
+    tvekFreeIntPairs(first, second);
     return fits;
+}
+
+static int perfdsSizeFits(int width, int height, const void* context, char* reason,
+                          int reasonSize)
+{
+    const tvekSizeBound* bound = (const tvekSizeBound*)context;
+    /* A side of no pixels makes no image (nor ROI): libvek refuses it. */
+    if (width < 1 || height < 1) {
+        snprintf(reason, (size_t)reasonSize, "an image side is 1 or more");
+        return 0;
+    }
+    if (tstImageFits((int64_t)width + bound->widen, (int64_t)height + bound->extraRows,
+                     bound->pixelBits))
+        return 1;
+    snprintf(reason, (size_t)reasonSize,
+             "an image of that size, of %d bits a pixel, passes the 2 GB this test"
+             " allows, counting 128 bytes of padding a row", bound->pixelBits);
+    return 0;
+}
+
+int tvekCheckSizeList(const char* text, const void* context, char* item, int itemSize,
+                      char* reason, int reasonSize)
+{
+    return tvekCheckPairList(text, "a size is written WxH, such as 64x64", perfdsSizeFits,
+                             context, item, itemSize, reason, reasonSize);
 }
 
 /* A tile row may take 31 bytes of alignment in each of four planes. */

@@ -9,6 +9,7 @@
 #include "cm_misc.h"
 #include "cm_print.h"
 #include "cm_tile.h"
+#include "fltwindow.h"
 #include "tst.h"
 
 #include <stdint.h>
@@ -113,36 +114,29 @@ static int64_t conv2Values(const conv2Cost* cost, int cols, int rows)
     return (int64_t)cols * rows;
 }
 
-/* Kernel sizes CxR: sides of 1 or more, and each kernel's values, as the
-   test makes them (its own copies and the library's of 4 bytes a value),
-   within the 2 GB this test allows. */
+/* A kernel size CxR: sides of 1 or more and a window (the kernel, or the
+   row and column kernels combined) of no more cells than libvek takes.
+   That keeps a kernel's values, as the test makes them (at most 9 bytes a
+   value of its own copies and 4 of the library's), within the 2 GB this
+   test allows. */
+static int conv2SizeFits(int cols, int rows, const void*, char* reason, int reasonSize)
+{
+    if (cols < 1 || rows < 1) {
+        snprintf(reason, (size_t)reasonSize, "a kernel side is 1 or more");
+        return 0;
+    }
+    if ((int64_t)cols * rows > FLT_MAX_WINDOW) {
+        snprintf(reason, (size_t)reasonSize, FLT_MAX_WINDOW_RULE);
+        return 0;
+    }
+    return 1;
+}
+
 static int conv2CheckSizes(const char* text, const void* context, char* item, int itemSize,
                            char* reason, int reasonSize)
 {
-    const conv2Cost* cost = (const conv2Cost*)context;
-    int *cols = NULL, *rows = NULL;
-    int n = tvekParseIntPairs(text ? text : "", &cols, &rows);
-    int fits = 1;
-    if (n == 0 && text && text[strspn(text, " \t,")] != '\0') {
-        fits = 0;
-        snprintf(item, (size_t)itemSize, "%s", text);
-        snprintf(reason, (size_t)reasonSize, "a kernel size is written CxR, such as 3x3");
-    }
-    for (int i = 0; i < n && fits; i++) {
-        snprintf(item, (size_t)itemSize, "%dx%d", cols[i], rows[i]);
-        if (cols[i] < 1 || rows[i] < 1) {
-            fits = 0;
-            snprintf(reason, (size_t)reasonSize, "a kernel side is 1 or more");
-        } else if (conv2Values(cost, cols[i], rows[i]) > INT32_MAX / (cost->tempBytes + 4)) {
-            fits = 0;
-            snprintf(reason, (size_t)reasonSize,
-                     "a kernel of that size takes %d bytes a value while it is made, more than"
-                     " the 2 GB this test allows",
-                     cost->tempBytes + 4);
-        }
-    }
-    tvekFreeIntPairs(cols, rows);
-    return fits;
+    return tvekCheckPairList(text, "a kernel size is written CxR, such as 3x3", conv2SizeFits,
+                             context, item, itemSize, reason, reasonSize);
 }
 
 /* Kernel counts: the 2-D convolutions take 1 to 3 kernels; the library's

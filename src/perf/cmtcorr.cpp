@@ -53,7 +53,18 @@ static int corrReadParms(const char* name, tvekTimingDataSet* ds)
     if (!tstReadBoundText(text, (int)sizeof text - 1, "templateSize", "16x16,32x32,64x64", "",
                           tvekReadText, tvekCheckSizeList, &bound))
         return 0;
-    return tvekParseIntPairs(text, &corrWidthList, &corrHeightList);
+    int n = tvekChosen(tvekParseIntPairs(text, &corrWidthList, &corrHeightList), "templateSize");
+    /* A template is timed on the layouts whose images it is smaller than
+       in both sides: one such pair is enough for a case. */
+    for (int i = 0; i < n; i++)
+        for (int k = 0; k < ds->nSizes; k++)
+            if (corrWidthList[i] < ds->widths[k] && corrHeightList[i] < ds->heights[k]) return n;
+    if (n > 0)
+        tstWrite(TW_RUN | TW_CON | TW_LST,
+                 "templateSize=%s: no template is smaller than an image of the data set in both"
+                 " sides, so there is no case to time\n",
+                 text);
+    return 0;
 }
 
 /* The adaptive loops start at 2 and stop at 2^29 element-products of

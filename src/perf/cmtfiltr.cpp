@@ -7,8 +7,11 @@
 #include "cm_perf.h"
 #include "cm_misc.h"
 #include "cm_tile.h"
+#include "fltwindow.h"
 #include "tst.h"
+#include "tstread.h"
 
+#include <stdint.h>
 #include <stdio.h>
 #include <string.h>
 
@@ -58,6 +61,39 @@ static const tvekPerfCall filtrCalls[] = {
     TVEK_PERF_CALL(vekMinFilter, ctfMin),
 };
 
+/* A kernel size CxR of the filter named by context: sides of 1 or more,
+   within the windows libvek holds for it whatever the data set's depth and
+   channels (the most rows, then the most columns of that many rows). */
+static int filtrSizeFits(int cols, int rows, const void* context, char* reason, int reasonSize)
+{
+    static const char rule[] = "a kernel side is 1 or more, and libvek holds windows within"
+                               " its stated budgets";
+    const char* function = (const char*)context;
+    if (cols < 1 || rows < 1) {
+        snprintf(reason, (size_t)reasonSize, "a kernel side is 1 or more");
+        return 0;
+    }
+    const int rowsHigh = fltWindowMostRows(function);
+    if (rows > rowsHigh) {
+        snprintf(reason, (size_t)reasonSize, "%s: at most %d rows", rule, rowsHigh);
+        return 0;
+    }
+    const int64_t colsHigh = fltWindowMostCols(function, rows);
+    if (cols > colsHigh) {
+        snprintf(reason, (size_t)reasonSize, "%s: at most %lld columns of %d rows", rule,
+                 (long long)colsHigh, rows);
+        return 0;
+    }
+    return 1;
+}
+
+static int filtrCheckSizes(const char* text, const void* context, char* item, int itemSize,
+                           char* reason, int reasonSize)
+{
+    return tvekCheckPairList(text, "a kernel size is written CxR, such as 3x3", filtrSizeFits,
+                             context, item, itemSize, reason, reasonSize);
+}
+
 static int filtrReadParms(const char* name, tvekTimingDataSet* ds)
 {
     const char* depths = strstr(name, "Blur")    ? "1u,8u,16u,8s,16s,32s,32f"
@@ -67,8 +103,10 @@ static int filtrReadParms(const char* name, tvekTimingDataSet* ds)
                          "no,yes", "no,64x64"))
         return 0;
     char text[1024];
-    if (!tvekReadText(text, (int)sizeof text - 1, "kernelSize", "3x3,5x5", "")) return 0;
-    return tvekParseIntPairs(text, &filtrColList, &filtrRowList);
+    if (!tstReadBoundText(text, (int)sizeof text - 1, "kernelSize", "3x3,5x5", "", tvekReadText,
+                          filtrCheckSizes, name))
+        return 0;
+    return tvekChosen(tvekParseIntPairs(text, &filtrColList, &filtrRowList), "kernelSize");
 }
 
 static void filtrFreeCase(void)

@@ -7,6 +7,10 @@
 #include "cm_misc.h"
 #include "cm_tile.h"
 #include "tst.h"
+#include "tstread.h"
+
+#include <stdio.h>
+#include <stdlib.h>
 
 extern const tvekPerfModule cmtmorphModule;
 
@@ -44,6 +48,21 @@ static const char* morphUnit(void)
     return morphIterations == 1 ? "px*ch" : "px*ch*itr";
 }
 
+/* Iteration counts: libvek takes 1 or more (a word counts as 0, and is
+   named as typed). */
+static int morphCheckCounts(const char* text, const void*, char* item, int itemSize,
+                            char* reason, int reasonSize)
+{
+    const char* cursor = text ? text : "";
+    for (const char* token; (token = tvekNextToken(&cursor, TVEK_LIST_DELIMITERS)) != NULL;) {
+        if (atoi(token) >= 1) continue;
+        snprintf(item, (size_t)itemSize, "%s", token);
+        snprintf(reason, (size_t)reasonSize, "a morphology takes 1 or more iterations");
+        return 0;
+    }
+    return 1;
+}
+
 static int morphReadParms(const char* name, tvekTimingDataSet* ds)
 {
     (void)name;
@@ -51,8 +70,10 @@ static int morphReadParms(const char* name, tvekTimingDataSet* ds)
                          "no,yes", "no,64x64"))
         return 0;
     char text[1024];
-    if (!tvekReadText(text, (int)sizeof text - 1, "nIterations", "1,2", "")) return 0;
-    return tvekParseIntList(text, &morphList);
+    if (!tstReadBoundText(text, (int)sizeof text - 1, "nIterations", "1,2", "", tvekReadText,
+                          morphCheckCounts, NULL))
+        return 0;
+    return tvekChosen(tvekParseIntList(text, &morphList), "nIterations");
 }
 
 static void morphFreeCase(void)
