@@ -472,11 +472,48 @@ limits_says(hist_timing "FAIL;[Mm]emory;tiles=64x64 is refused" ARGS -T perfTest
 limits_says(conv_timing "FAIL;[Mm]emory;Access violation;Bad lexem" ARGS -S cmtconv2 -T perfTest ${LIMITS_TIMING} ROWS
   "size_word|kernelSize=2147483647 is refused: a kernel size is written CxR|-f|vekConvolve2D|-D|kernelSize=2147483647"
   "side|kernelSize=-2147483648x3 is refused: a kernel side is 1 or more|-f|vekConvolveSep2D|-D|kernelSize=-2147483648x3"
-  "values|kernelSize=2147483647x2147483647 is refused: a kernel of that size takes 8 bytes a value|-f|vekConvolve2DFP|-D|kernelSize=2147483647x2147483647"
+  "values|kernelSize=2147483647x2147483647 is refused: libvek takes windows of at most INT_MAX / 16 = 134217727 cells|-f|vekConvolve2DFP|-D|kernelSize=2147483647x2147483647"
+  "window|kernelSize=20000x20000 is refused: libvek takes windows of at most INT_MAX / 16 = 134217727 cells|-f|vekConvolveSep2D|-D|kernelSize=20000x20000"
   "count_max|nKernels=2147483647 is refused: a 2-D convolution takes 1 to 3 kernels|-f|vekConvolve2D|-D|nKernels=2147483647"
   "count_0|nKernels=0 is refused: a 2-D convolution takes 1 to 3 kernels|-f|vekConvolve2DFP|-D|nKernels=0"
   "shift|nShiftR=2147483647 is refused: a kernel's right shift is -32 to 32|-f|vekConvolveSep2D|-D|nShiftR=2147483647"
   "method_empty|combineMethod: nothing was chosen, so there is no kernel to time|-f|vekConvolve2DFP|-D|combineMethod=")
+
+# The neighbourhood filters' timing: a kernel size that is no CxR pair,
+# a side below 1 and a window past the budgets libvek states for the
+# filter (the demonstrations' budget) are refused at their question (the
+# test ended with no line naming kernelSize, or failed after libvek
+# refused the window); an empty list is named (it ended with no line).
+limits_says(filter_timing "FAIL;[Mm]emory" ARGS -S cmtfiltr -T perfTest ${LIMITS_TIMING} ROWS
+  "size_word|kernelSize=-2147483648 is refused: a kernel size is written CxR, such as 3x3|-f|vekBlur|-D|kernelSize=-2147483648"
+  "side|kernelSize=0x0 is refused: a kernel side is 1 or more|-f|vekColorMedianFilter|-D|kernelSize=0x0,0x0"
+  "rows|kernelSize=2147483647x2147483647 is refused: a kernel side is 1 or more, and libvek holds windows within its stated budgets: at most 67108862 rows|-f|vekMaxFilter|-D|kernelSize=2147483647x2147483647"
+  "cols|kernelSize=4129777x9 is refused: a kernel side is 1 or more, and libvek holds windows within its stated budgets: at most 4129776 columns of 9 rows|-f|vekMedianFilter|-D|depth=32s$<SEMICOLON>channels=A4$<SEMICOLON>kernelSize=4129777x9"
+  "empty|kernelSize: nothing was chosen, so there is no case to time|-f|vekMinFilter|-D|kernelSize=")
+
+# The morphology timing's iteration counts below 1 (a word among them),
+# which libvek refuses, are refused at their question (the test failed
+# after libvek refused the count); an empty list is named (it ended with
+# no line).
+limits_says(morph_timing "FAIL;[Mm]emory" ARGS -S cmtmorph -T perfTest ${LIMITS_TIMING} ROWS
+  "count_0|nIterations=0 is refused: a morphology takes 1 or more iterations|-f|vekErode|-D|nIterations=0"
+  "count_min|nIterations=-2147483648 is refused: a morphology takes 1 or more iterations|-f|vekClose|-D|nIterations=1,-2147483648"
+  "word|nIterations=two is refused: a morphology takes 1 or more iterations|-f|vekOpen|-D|nIterations=two"
+  "empty|nIterations: nothing was chosen, so there is no case to time|-f|vekDilate|-D|nIterations=")
+
+# The opening and closing test's iteration count below 1 is refused at its
+# question (libvek refused every call, and the test compared the untouched
+# images and said "Test was successful").
+limits_says(morph_open "successful" ARGS -S cjamorf ROWS
+  "open|nIteration=0 is refused: vekErode and vekDilate take 1 or more iterations|-T|Algorithm_Open|-D|nIteration=0"
+  "close|nIteration=-2147483648 is refused: vekErode and vekDilate take 1 or more iterations|-T|Algorithm_Close|-D|nIteration=-2147483648")
+
+# The correlation timing's templates that no image of the data set is
+# larger than in both sides leave no case, and an empty list none: both are
+# named (the test ended with no line).
+limits_says(corr_timing "FAIL;[Mm]emory" ARGS -S cmtcorr -T perfTest ${LIMITS_TIMING} ROWS
+  "larger|templateSize=300x300: no template is smaller than an image of the data set in both sides, so there is no case to time|-D|templateSize=300x300"
+  "empty|templateSize: nothing was chosen, so there is no case to time|-D|templateSize=")
 
 # The alpha timing's channel counts for B and the destination whose
 # channels besides alpha differ from the images' own are refused at their
