@@ -189,6 +189,12 @@ typedef int (*tvekPairCheck)(int a, int b, const void* context, char* reason, in
 int tvekCheckPairList(const char* text, const char* form, tvekPairCheck check,
                       const void* context, char* item, int itemSize, char* reason,
                       int reasonSize);
+/* Reads "kernelSize" (default def) into text (size characters) with
+   tstReadBoundText: words that hold no pair CxR, and the first pair that
+   check (given context) refuses, are refused at the question. 1 when a
+   usable list was stored, 0 when the body is to end. */
+int tvekReadKernelSizes(char* text, int size, const char* def, tvekPairCheck check,
+                        const void* context);
 
 /* ---- Timing images ----------------------------------------------------- */
 

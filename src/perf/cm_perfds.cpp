@@ -242,6 +242,28 @@ int tvekCheckSizeList(const char* text, const void* context, char* item, int ite
                              context, item, itemSize, reason, reasonSize);
 }
 
+/* A module's check of one kernel size, and its context. */
+typedef struct {
+    tvekPairCheck check;
+    const void* context;
+} PerfdsKernelCheck;
+
+static int perfdsCheckKernelSizes(const char* text, const void* context, char* item,
+                                  int itemSize, char* reason, int reasonSize)
+{
+    const PerfdsKernelCheck* kernel = (const PerfdsKernelCheck*)context;
+    return tvekCheckPairList(text, "a kernel size is written CxR, such as 3x3", kernel->check,
+                             kernel->context, item, itemSize, reason, reasonSize);
+}
+
+int tvekReadKernelSizes(char* text, int size, const char* def, tvekPairCheck check,
+                        const void* context)
+{
+    const PerfdsKernelCheck kernel = {check, context};
+    return tstReadBoundText(text, size, "kernelSize", def, "", tvekReadText,
+                            perfdsCheckKernelSizes, &kernel);
+}
+
 /* A tile row may take 31 bytes of alignment in each of four planes. */
 static int64_t perfdsTileBytes(int64_t tw, int64_t th, int bits)
 {

@@ -132,13 +132,6 @@ static int conv2SizeFits(int cols, int rows, const void*, char* reason, int reas
     return 1;
 }
 
-static int conv2CheckSizes(const char* text, const void* context, char* item, int itemSize,
-                           char* reason, int reasonSize)
-{
-    return tvekCheckPairList(text, "a kernel size is written CxR, such as 3x3", conv2SizeFits,
-                             context, item, itemSize, reason, reasonSize);
-}
-
 /* Kernel counts: the 2-D convolutions take 1 to 3 kernels; the library's
    copies of the kernels (4 bytes a value) and the copies of one being made
    within the 2 GB this test allows. */
@@ -199,8 +192,8 @@ static int conv2ReadParms(const char* name, tvekTimingDataSet* ds)
        values; float kernels from one float copy. */
     conv2Cost cost = {conv2Defaults[k].counts == NULL, conv2Defaults[k].shifts ? 9 : 4, NULL,
                       NULL, 0};
-    if (!tstReadBoundText(text, (int)sizeof text - 1, "kernelSize", conv2Defaults[k].sizes, "",
-                          tvekReadText, conv2CheckSizes, &cost))
+    if (!tvekReadKernelSizes(text, (int)sizeof text - 1, conv2Defaults[k].sizes, conv2SizeFits,
+                             NULL))
         return 0;
     int n = tvekParseIntPairs(text, &conv2Cols, &conv2Rows);
     if (!conv2Chosen(n, "kernelSize")) return 0;

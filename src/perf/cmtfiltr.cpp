@@ -9,7 +9,6 @@
 #include "cm_tile.h"
 #include "fltwindow.h"
 #include "tst.h"
-#include "tstread.h"
 
 #include <stdint.h>
 #include <stdio.h>
@@ -87,13 +86,6 @@ static int filtrSizeFits(int cols, int rows, const void* context, char* reason, 
     return 1;
 }
 
-static int filtrCheckSizes(const char* text, const void* context, char* item, int itemSize,
-                           char* reason, int reasonSize)
-{
-    return tvekCheckPairList(text, "a kernel size is written CxR, such as 3x3", filtrSizeFits,
-                             context, item, itemSize, reason, reasonSize);
-}
-
 static int filtrReadParms(const char* name, tvekTimingDataSet* ds)
 {
     const char* depths = strstr(name, "Blur")    ? "1u,8u,16u,8s,16s,32s,32f"
@@ -103,8 +95,7 @@ static int filtrReadParms(const char* name, tvekTimingDataSet* ds)
                          "no,yes", "no,64x64"))
         return 0;
     char text[1024];
-    if (!tstReadBoundText(text, (int)sizeof text - 1, "kernelSize", "3x3,5x5", "", tvekReadText,
-                          filtrCheckSizes, name))
+    if (!tvekReadKernelSizes(text, (int)sizeof text - 1, "3x3,5x5", filtrSizeFits, name))
         return 0;
     return tvekChosen(tvekParseIntPairs(text, &filtrColList, &filtrRowList), "kernelSize");
 }
