@@ -55,7 +55,7 @@ static int fixedReadParms(const char* name, tvekTimingDataSet* ds)
                                  : tvekReadFlags(&flags, "&filter", fixedChoices,
                                                  fixedChoices + 1, "");
     if (!read) return 0;
-    return perfFilterFlagsToList((unsigned)flags);
+    return tvekChosen(perfFilterFlagsToList((unsigned)flags), "filter");
 }
 
 static void fixedFreeCase(void)

@@ -499,6 +499,12 @@ limits_says(filter_timing "FAIL;[Mm]emory" ARGS -S cmtfiltr -T perfTest ${LIMITS
   "cols|kernelSize=4129777x9 is refused: a kernel side is 1 or more, and libvek holds windows within its stated budgets: at most 4129776 columns of 9 rows|-f|vekMedianFilter|-D|depth=32s$<SEMICOLON>channels=A4$<SEMICOLON>kernelSize=4129777x9"
   "empty|kernelSize: nothing was chosen, so there is no case to time|-f|vekMinFilter|-D|kernelSize=")
 
+# The fixed filter timing's empty filter set is named (the test ended with
+# no line).
+vektest_says(NAME limits_fixed_timing_empty TEXT "filter: nothing was chosen, so there is no case to time"
+             ARGS ${LIMITS_BATCH} -s says_limits_fixed_timing_empty.sum -S cmtfixed -T perfTest
+                  ${LIMITS_TIMING} -D filter=)
+
 # The morphology timing's iteration counts below 1 (a word among them),
 # which libvek refuses, are refused at their question (the test failed
 # after libvek refused the count); an empty list is named (it ended with
