@@ -19,7 +19,8 @@
 # mode=classify, run=N, rc=STATUS, keys=K1;K2 (the keys the run set),
 # asked=N1,N2 (the tests the run asks for: a test it selects beside them,
 # whose keys it did not set, is judged against its own default run),
-# countkeys=1 when one of them is a count of iterations: one row
+# countkeys=1 when one of them is a count of iterations, checkmode=1 when
+# the run turns the timing tests into the depth check: one row
 # "RUN NUMBER OUTCOME DETAIL" a test the console started. The outcomes:
 #   result      a result box (OK, WARNING; FAIL without a refusal before it)
 #   fail        FAIL, no refusal by the library before it (a result, shown)
@@ -118,6 +119,11 @@ function end_test(result,   o, g, nk, kk, i, k) {
     if (memory) return verdict("BAD-memory-blamed", memline)
     if (!asked_for(cur) && dend[cur] != "" && (result == "NONE") == (dend[cur] == "none"))
         return verdict("as-default", result == "NONE" ? "ended without a result, as at its defaults" : result)
+    # the depth check (a negative accuracy, checkmode=1) tries each timing
+    # function on every depth: the library's refusals are what it counts,
+    # and its OK or FAIL compares them with the depths the test declares
+    if (checkmode && (result == "OK" || result == "WARNING")) return verdict("result", result)
+    if (checkmode && result == "FAIL") return verdict("fail", resline)
     if (result == "OK" || result == "WARNING") {
         if (named) return verdict("result", result)
         if (refusal && !drefused[cur]) return verdict("BAD-result-after-refusal", refline " / " resline)

@@ -11,9 +11,9 @@ here=$(cd "$(dirname "$0")" && pwd)
 fix=$here/settings_judge
 known=${1:-$here/settings_known.txt}
 bad=0
-while IFS=$'\t' read -r console keys asked rc test want; do
+while IFS=$'\t' read -r console keys asked rc test want check; do
   case $console in '#'* | '') continue ;; esac
-  got=$(awk -v mode=classify -v run=1 -v rc="$rc" -v keys="$keys" -v asked="$asked" -v countkeys=0 -v quiet=0 \
+  got=$(awk -v mode=classify -v run=1 -v rc="$rc" -v keys="$keys" -v asked="$asked" -v countkeys=0 -v quiet=0 -v checkmode="${check:-0}" \
           -f "$here/settings_console.awk" "$fix/registry.tsv" "$fix/$console.out" |
         awk -F '\t' -v t="$test" '$2 == t { print $3 " (" $4 ")"; exit }')
   if [ "${got%% (*}" != "$want" ]; then

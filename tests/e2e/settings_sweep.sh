@@ -362,7 +362,12 @@ one_run() {
   # how long the console had been silent when the limit ended the run
   local quiet=0
   [ "$rc" != 137 ] || quiet=$(( $(date +%s) - $(stat -c %Y "$dir/$n.out") ))
+  # a negative accuracy turns a timing source's tests into the depth check,
+  # where the library's refusals are what the tests count
+  local checkmode=0
+  case "$src;$defs" in */perf/cmt*";accuracy=-"*) checkmode=1 ;; esac
   awk -v mode=classify -v run="$n" -v rc="$rc" -v keys="$keys" -v asked="$tests" -v countkeys="$count" -v quiet="$quiet" -v capped="$capped" \
+    -v checkmode="$checkmode" \
     -f "$here/settings_console.awk" "$dir/registry.tsv" "$dir/$n.out" >"$dir/$n.v"
   echo "$rc" >"$dir/$n.rc"
 }
