@@ -11,9 +11,9 @@
 # prompt, and "NUMBER '' '' '' DEFS SECONDS END LINES REFUSED" a test that
 # ended: END "result" or "none" (ended without a result), LINES the lines
 # it printed beside its prompts and boxes, REFUSED 1 where the library
-# refused a call of it. Keys read once a process (once=SOURCES, an
-# extended regular expression, and once_last=KEY): a test of those sources
-# that asks KEY read the keys it asked up to KEY for every test after it,
+# refused a call of it. Keys read once a process (once=SOURCES and
+# once_last=KEYS, extended regular expressions): a test of those sources
+# that asks one of KEYS read the keys it asked up to it for every test after it,
 # and each test of those sources that asks no KEY itself is given them too.
 #
 # mode=classify, run=N, rc=STATUS, keys=K1;K2 (the keys the run set),
@@ -196,7 +196,7 @@ function end_test(result,   o, g, nk, kk, i, k) {
         printf "%d\t%s\t%s\t%s\t%s\n", cur, key, type, def, opening
         if (oncetest && !reader) {
             pending = pending key "\t" type "\t" def "\t" opening "\n"
-            if (key == once_last) { oncerows = pending; reader = 1 }
+            if (key ~ ("^(" once_last ")$")) { oncerows = pending; reader = 1 }
         }
         next
     }
