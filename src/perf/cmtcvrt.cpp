@@ -83,7 +83,9 @@ static int cvrtReadParms(const char* name, tvekTimingDataSet* ds)
                                  : tvekReadFlags(&flags, "&dst_depth", choices, def,
                                                  "dstImage->depth");
     if (!read) return 0;
-    return tvekDepthFlagsToList(cvrtDstDepths, flags);
+    int n = tvekDepthFlagsToList(cvrtDstDepths, flags);
+    if (n <= 0) tvekNothingChosen("dst_depth");
+    return n;
 }
 
 static void cvrtFreeCase(void)
