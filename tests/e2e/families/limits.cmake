@@ -499,6 +499,13 @@ limits_says(rdc_timing "FAIL" ARGS -S cmtrdc -f vekReduceBits -T perfTest ${LIMI
   "depth|dst_depth=8s is refused: a reduced destination \\(case 1\\) is 1u, 8u, 16u or 32s|-D|dst_depth=8s"
   "empty|jitterType: nothing was chosen, so there is no case to time|-D|jitterType=")
 
+# A conversion's destination depth beyond its own list, which libvek
+# refuses for that function, is refused at its question (the test failed
+# on the library's refusal).
+limits_says(cvrt_timing "FAIL" ARGS -S cmtcvrt -T perfTest ${LIMITS_TIMING} ROWS
+  "convert|dst_depth=1u is refused: vekConvert writes the depths 8u,16u,8s,16s,32s \\(and 1u from one channel\\) alone|-f|vekConvert|-D|dst_depth=1u"
+  "gray|dst_depth=8s is refused: vekColorToGray writes the depths 1u,8u,16u \\(and the source.s depth\\) alone|-f|vekColorToGray|-D|dst_depth=8u,8s")
+
 # An empty set of noise kinds or conversion destination depths is named
 # (the test ended with no line).
 limits_says(timing_empty_set "" ARGS -T perfTest ${LIMITS_TIMING} ROWS
