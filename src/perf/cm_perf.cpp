@@ -10,6 +10,7 @@
 #include "tstmem.h"
 
 #include <ctype.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
@@ -132,22 +133,63 @@ int tvekParseTokens(const char* text, int** values, int (*value)(const char* tok
     return perfParseTokens(text, values, perfPlainValue, &plain);
 }
 
+void tvekNothingChosen(const char* name)
+{
+    tstWrite(TW_RUN | TW_CON | TW_LST, "%s: nothing was chosen, so there is no case to time\n",
+             name && (name[0] == '&' || name[0] == ' ') ? name + 1 : name);
+}
+
+/* The parsed list of a text read; *count becomes the shorter of itself
+   and the list's length. */
+static int perfParmList(int* count, const char* name, const char* text,
+                        int (*parse)(const char* text, int** list), int** list)
+{
+    int n = parse(text, list);
+    if (n < *count) *count = n;
+    /* An empty list is a legal answer, but leaves no case: the setting
+       that left it empty is named. */
+    if (n <= 0 && *list) tvekNothingChosen(name);
+    return n > 0;
+}
+
 int tvekReadParmList(int* count, const char* name, const char* def, const char* help,
                      int (*parse)(const char* text, int** list), int** list)
 {
     char text[1024];
     if (!tvekReadText(text, (int)sizeof text - 1, name, def, help)) return 0;
-    int n = parse(text, list);
-    if (n < *count) *count = n;
-    if (!*list) return 0;
-    return tvekChosen(n, name && (name[0] == '&' || name[0] == ' ') ? name + 1 : name) > 0;
+    return perfParmList(count, name, text, parse, list);
+}
+
+int tvekReadBoundParmList(int* count, const char* name, const char* def, const char* help,
+                          int (*parse)(const char* text, int** list), int** list,
+                          TstTextCheck check, const void* context)
+{
+    char text[1024];
+    if (!tstReadBoundText(text, (int)sizeof text - 1, name, def, help, tvekReadText, check,
+                          context))
+        return 0;
+    return perfParmList(count, name, text, parse, list);
+}
+
+int tvekCheckIntList(const char* text, const void* context, tvekListRule rule, char* item,
+                     int itemSize, char* reason, int reasonSize)
+{
+    int* values = NULL;
+    int n = tvekParseIntList(text ? text : "", &values);
+    int fits = 1;
+    for (int i = 0; i < n && fits; i++) {
+        if (rule(i, values[i], context, reason, reasonSize)) continue;
+        fits = 0;
+        snprintf(item, (size_t)itemSize, "%d", values[i]);
+    }
+    tvekFreeIntList(values);
+    return fits;
 }
 
 int tvekChosen(int count, const char* key)
 {
     if (count > 0) return count;
-    tstWrite(TW_RUN | TW_CON | TW_LST, "%s: nothing was chosen, so there is no case to time\n",
-             key);
+    tvekNothingChosen(key);
     return 0;
 }
 

@@ -19,6 +19,7 @@
 
 #include "vek.h"
 #include "tstclock.h"
+#include "tstread.h"
 
 /* ---- Timing engine ------------------------------------------------------ */
 
@@ -254,6 +255,23 @@ int tvekParseTokens(const char* text, int** values, int (*value)(const char* tok
    0 when the read failed or the list is empty. */
 int tvekReadParmList(int* count, const char* name, const char* def, const char* help,
                      int (*parse)(const char* text, int** list), int** list);
+/* tvekReadParmList of a list whose values the module passes on as typed:
+   a text that check refuses is refused at its question (tstReadBoundText),
+   asked again and given up as with "!e" when an unattended source keeps
+   giving it. */
+int tvekReadBoundParmList(int* count, const char* name, const char* def, const char* help,
+                          int (*parse)(const char* text, int** list), int** list,
+                          TstTextCheck check, const void* context);
+/* One entry of an int list, the index-th (from 0), against a module's
+   rule: 1 when it is usable, else 0 with why in reason. */
+typedef int (*tvekListRule)(int index, int value, const void* context, char* reason,
+                            int reasonSize);
+/* The body of a TstTextCheck of an int list (tvekParseIntList): every
+   entry passes rule, or the first refused is written in item. */
+int tvekCheckIntList(const char* text, const void* context, tvekListRule rule, char* item,
+                     int itemSize, char* reason, int reasonSize);
+/* Names the setting whose answer left no case to time. */
+void tvekNothingChosen(const char* name);
 /* count when it is 1 or more; else 0 after a line that names key: an
    empty list is a legal answer, but leaves no case to time. */
 int tvekChosen(int count, const char* key);

@@ -62,6 +62,50 @@ static const struct {
     {"vekGrayToColor", "1u,8u,16u,32s", "1", NULL},
 };
 
+/* The depth bit of depth in the dst_depth choices (list order). */
+static int cvrtDepthBit(int depth)
+{
+    static const int order[7] = {VEK_DEPTH_1U,  VEK_DEPTH_8U,  VEK_DEPTH_16U, VEK_DEPTH_8S,
+                                 VEK_DEPTH_16S, VEK_DEPTH_32S, VEK_DEPTH_32F};
+    for (int i = 0; i < 7; i++)
+        if (order[i] == depth) return 1 << i;
+    return 0;
+}
+
+/* The destination depths a function writes: its default list, and what
+   the library takes for some layouts alone (a 1u copy of a one-channel
+   source, a grey image of the colour source's depth) where the data set
+   read has such a layout; the cases of other layouts are left out
+   (cvrtCreateCase). Every other depth the library refuses for the
+   function, so it is refused at its question. */
+static int cvrtReadDstDepths(int* flags, const char* name, const char* def,
+                             const tvekTimingDataSet* ds)
+{
+    static const char choices[] = ",1u,8u,16u,8s,16s,32s,32f";
+    if (tvekGetAutoData()) return tvekBitSet(flags, choices, def);
+    int allowed = 0;
+    tvekBitSet(&allowed, choices, def);
+    const char* also = "";
+    if (strcmp(name, "vekConvert") == 0) {
+        also = " (and 1u from one channel)";
+        for (int k = 0; k < ds->nChannelSets; k++)
+            if (ds->setChannels[k] == 1) allowed |= cvrtDepthBit(VEK_DEPTH_1U);
+    } else if (strcmp(name, "vekColorToGray") == 0) {
+        also = " (and the source's depth)";
+        for (int k = 0; k < ds->nDepths; k++) allowed |= cvrtDepthBit(ds->depths[k]);
+    }
+    for (int tries = 0;;) {
+        if (!tvekReadFlags(flags, "&dst_depth", choices, def, "dstImage->depth")) return 0;
+        int extra = *flags & ~allowed;
+        if (!extra) return 1;
+        int depth = 0;
+        tvekDepthFlagsToList(&depth, extra & -extra);
+        tstPrintf("?-w-TST-Read: dst_depth=%s is refused: %s writes the depths %s%s alone\n",
+                  tvekTextDepth(depth), name, def, also);
+        if (!tstReadRetry(&tries, "&dst_depth")) return 0;
+    }
+}
+
 static int cvrtReadParms(const char* name, tvekTimingDataSet* ds)
 {
     int k = 0;
@@ -77,13 +121,11 @@ static int cvrtReadParms(const char* name, tvekTimingDataSet* ds)
         return 0;
     const char* def = cvrtLists[k].dstDepths;
     if (!def) return 1;
-    static const char choices[] = ",1u,8u,16u,8s,16s,32s,32f";
     int flags = 0;
-    int read = tvekGetAutoData() ? tvekBitSet(&flags, choices, def)
-                                 : tvekReadFlags(&flags, "&dst_depth", choices, def,
-                                                 "dstImage->depth");
-    if (!read) return 0;
-    return tvekDepthFlagsToList(cvrtDstDepths, flags);
+    if (!cvrtReadDstDepths(&flags, name, def, ds)) return 0;
+    int n = tvekDepthFlagsToList(cvrtDstDepths, flags);
+    if (n <= 0) tvekNothingChosen("dst_depth");
+    return n;
 }
 
 static void cvrtFreeCase(void)
@@ -117,6 +159,12 @@ static int cvrtCreateCase(const char* name, tvekTimingDataSet* ds, int i)
         dst.dataOrder = ds->dataOrder == VEK_DATA_ORDER_PLANE ? VEK_DATA_ORDER_PIXEL
                                                                : VEK_DATA_ORDER_PLANE;
     if (strstr(name, "Scale") && dstDepth == ds->depth) return 0;
+    /* Depths the library writes for some layouts alone (cvrtReadDstDepths). */
+    if (strcmp(name, "vekConvert") == 0 && dstDepth == VEK_DEPTH_1U && ds->nChannels != 1)
+        return 0;
+    if (strcmp(name, "vekColorToGray") == 0 && dstDepth != ds->depth && dstDepth != VEK_DEPTH_1U
+        && dstDepth != VEK_DEPTH_8U && dstDepth != VEK_DEPTH_16U)
+        return 0;
     if (strstr(name, "ScaleFP") && ds->depth != VEK_DEPTH_32F && dstDepth != VEK_DEPTH_32F)
         return 0;
 

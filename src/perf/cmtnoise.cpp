@@ -55,7 +55,10 @@ static int noiseReadParms(const char* name, tvekTimingDataSet* ds)
     const char* choices = ",uniform,gaussian";
     int read = tvekGetAutoData() ? tvekBitSet(&flags, choices, "uniform,gaussian")
                                  : tvekReadFlags(&flags, "&noise", choices, "uniform,gaussian", "");
-    return read ? perfNoiseFlagsToList(flags, noiseKinds) : 0;
+    if (!read) return 0;
+    int n = perfNoiseFlagsToList(flags, noiseKinds);
+    if (n <= 0) tvekNothingChosen("noise");
+    return n;
 }
 
 /* Seed 1; the mean keeps its sign when halved and the deviation is a

@@ -47,7 +47,63 @@ static int perfParseDitherList(const char* text, int** list)
     return tvekParseWordList(text, list, &words);
 }
 
-static int rdcMin(int a, int b) { return a < b ? a : b; }
+/* Destination depths: vekReduceBits writes 1u and the integer depths 8u,
+   16u and 32s alone (a destination deeper than the source is a case the
+   test leaves out). */
+static int rdcCheckDepths(const char* text, const void*, char* item, int itemSize, char* reason,
+                          int reasonSize)
+{
+    int* depths = NULL;
+    int n = tvekParseDepthList(text ? text : "", &depths);
+    int fits = 1;
+    for (int i = 0; i < n && fits; i++) {
+        int d = depths[i];
+        if (d == VEK_DEPTH_1U || d == VEK_DEPTH_8U || d == VEK_DEPTH_16U || d == VEK_DEPTH_32S)
+            continue;
+        fits = 0;
+        snprintf(item, (size_t)itemSize, "%s", tvekTextDepth(d));
+        snprintf(reason, (size_t)reasonSize, "a reduced destination (case %d) is 1u, 8u, 16u or 32s",
+                 i + 1);
+    }
+    tvekFreeParsedList(depths);
+    return fits;
+}
+
+static int rdcRuleJitter(int i, int jitter, const void*, char* reason, int reasonSize)
+{
+    if (jitter >= 0 && jitter <= 100) return 1;
+    snprintf(reason, (size_t)reasonSize, "a jitter (case %d) is 0 to 100 percent", i + 1);
+    return 0;
+}
+
+static int rdcCheckJitters(const char* text, const void* context, char* item, int itemSize,
+                           char* reason, int reasonSize)
+{
+    return tvekCheckIntList(text, context, rdcRuleJitter, item, itemSize, reason, reasonSize);
+}
+
+/* What the level rule reads: the dither list read before it. */
+typedef struct {
+    const int* dithers;
+    int count;
+} RdcDithers;
+
+/* Levels: 2 or more where the case dithers; a case without dithering does
+   not use its level. */
+static int rdcRuleLevel(int i, int level, const void* context, char* reason, int reasonSize)
+{
+    const RdcDithers* d = (const RdcDithers*)context;
+    if (level >= 2 || i >= d->count || d->dithers[i] == 1) return 1;
+    snprintf(reason, (size_t)reasonSize, "a dithered case (case %d, %s) has 2 or more levels",
+             i + 1, tvekTextDither(d->dithers[i]));
+    return 0;
+}
+
+static int rdcCheckLevels(const char* text, const void* context, char* item, int itemSize,
+                          char* reason, int reasonSize)
+{
+    return tvekCheckIntList(text, context, rdcRuleLevel, item, itemSize, reason, reasonSize);
+}
 
 static int rdcReadParms(const char* name, tvekTimingDataSet* ds)
 {
@@ -55,26 +111,26 @@ static int rdcReadParms(const char* name, tvekTimingDataSet* ds)
     if (!tvekReadDataSet(ds, "8u,16u,32s", "3", "pixel,plane", "8", "64x64,256x256", "no", "no",
                          "no,64x64"))
         return 0;
-    char text[1024];
-    if (!tvekReadText(text, (int)sizeof text - 1, "dst_depth",
-                      "1u,1u,1u,1u,1u,1u,8u,8u,8u,8u,8u,8u,16u,16u,16u,16u,16u,16u,",
-                      "dstImage->depth"))
+    /* The values vekReduceBits takes as typed are refused at their
+       question where it would refuse the case they make. */
+    int n = INT32_MAX;
+    if (!tvekReadBoundParmList(&n, "dst_depth",
+                               "1u,1u,1u,1u,1u,1u,8u,8u,8u,8u,8u,8u,16u,16u,16u,16u,16u,16u,",
+                               "dstImage->depth", tvekParseDepthList, &rdcDepthList,
+                               rdcCheckDepths, NULL)
+        || !tvekReadBoundParmList(&n, "jitterType",
+                                  "0, 10, 0, 0, 0, 0,0, 10, 0, 0, 0, 0,0, 10, 0, 0, 0, 0,", "",
+                                  tvekParseIntList, &rdcJitterList, rdcCheckJitters, NULL)
+        || !tvekReadParmList(&n, "ditherType",
+                             "none,none,fs,jjh,stuckey,bayer,none,none,fs,jjh,stuckey,bayer,none,"
+                             "none,fs,jjh,stuckey,bayer,",
+                             "", perfParseDitherList, &rdcDitherList))
         return 0;
-    int n = tvekParseDepthList(text, &rdcDepthList);
-    if (!tvekReadText(text, (int)sizeof text - 1, "jitterType",
-                      "0, 10, 0, 0, 0, 0,0, 10, 0, 0, 0, 0,0, 10, 0, 0, 0, 0,", ""))
+    RdcDithers dithers = {rdcDitherList, n};
+    if (!tvekReadBoundParmList(&n, "level", "2, 2, 2, 2, 2, 2,2, 2, 2, 2, 2, 2,2, 2, 2, 2, 2, 2,",
+                               "", tvekParseIntList, &rdcLevelList, rdcCheckLevels, &dithers))
         return 0;
-    n = rdcMin(n, tvekParseIntList(text, &rdcJitterList));
-    if (!tvekReadText(text, (int)sizeof text - 1, "ditherType",
-                      "none,none,fs,jjh,stuckey,bayer,none,none,fs,jjh,stuckey,bayer,none,none,"
-                      "fs,jjh,stuckey,bayer,",
-                      ""))
-        return 0;
-    n = rdcMin(n, perfParseDitherList(text, &rdcDitherList));
-    if (!tvekReadText(text, (int)sizeof text - 1, "level",
-                      "2, 2, 2, 2, 2, 2,2, 2, 2, 2, 2, 2,2, 2, 2, 2, 2, 2,", ""))
-        return 0;
-    return rdcMin(n, tvekParseIntList(text, &rdcLevelList));
+    return n;
 }
 
 static void rdcFreeCase(void)

@@ -64,6 +64,83 @@ static int perfParseWaveletList(const char* text, int** list)
     return tvekParseWordList(text, list, &words);
 }
 
+/* The longest user filter timed: one call costs about the product of the
+   taps and the pixels (a 4096-tap filter takes 0.2 s a call on 256x256,
+   65536 taps 8 s), so a longer one would hold the run for minutes. */
+#define WAVE_MAX_TAPS 1024
+
+/* What the par1 and par2 rules read: the lists read before them. */
+typedef struct {
+    const int* types;
+    int nTypes;
+    const int* par1;
+    int nPar1;
+} WaveLists;
+
+static int waveTypeOf(const WaveLists* lists, int i)
+{
+    return i < lists->nTypes ? lists->types[i] : -1;
+}
+
+/* par1 of case i: the order that vekWtInit takes for the case's type
+   (types without an order take any), or a user filter's length. */
+static int waveRulePar1(int i, int par1, const void* context, char* reason, int reasonSize)
+{
+    int type = waveTypeOf((const WaveLists*)context, i);
+    int high = 0;
+    switch (type) {
+    case 1: high = 10; break;
+    case 2: high = 7; break;
+    case 3: high = 5; break;
+    case 5: case 6: high = 3; break;
+    case WAVE_USER:
+        if (par1 >= 2 && par1 <= WAVE_MAX_TAPS) return 1;
+        snprintf(reason, (size_t)reasonSize, "a user filter (case %d) has 2 to %d taps", i + 1,
+                 WAVE_MAX_TAPS);
+        return 0;
+    default: return 1;
+    }
+    if (par1 >= 1 && par1 <= high) return 1;
+    snprintf(reason, (size_t)reasonSize, "a %s (case %d) has the orders 1 to %d",
+             tvekTextWavelet((unsigned)type), i + 1, high);
+    return 0;
+}
+
+/* par2 of case i: a spline's additional order, of the parity of its
+   order (2 to 8 for order 2, 1 to 9 otherwise), or a user filter's
+   length; other types ignore it. */
+static int waveRulePar2(int i, int par2, const void* context, char* reason, int reasonSize)
+{
+    const WaveLists* lists = (const WaveLists*)context;
+    int type = waveTypeOf(lists, i);
+    if (type == WAVE_USER) {
+        if (par2 >= 2 && par2 <= WAVE_MAX_TAPS) return 1;
+        snprintf(reason, (size_t)reasonSize, "a user filter (case %d) has 2 to %d taps", i + 1,
+                 WAVE_MAX_TAPS);
+        return 0;
+    }
+    if ((type != 5 && type != 6) || i >= lists->nPar1) return 1;
+    int par1 = lists->par1[i];
+    int low = par1 == 2 ? 2 : 1, high = par1 == 2 ? 8 : 9;
+    if (par2 >= low && par2 <= high && (par2 - low) % 2 == 0) return 1;
+    snprintf(reason, (size_t)reasonSize,
+             "a %s of order %d (case %d) has the additional orders %d to %d in steps of 2",
+             tvekTextWavelet((unsigned)type), par1, i + 1, low, high);
+    return 0;
+}
+
+static int waveCheckPar1(const char* text, const void* context, char* item, int itemSize,
+                         char* reason, int reasonSize)
+{
+    return tvekCheckIntList(text, context, waveRulePar1, item, itemSize, reason, reasonSize);
+}
+
+static int waveCheckPar2(const char* text, const void* context, char* item, int itemSize,
+                         char* reason, int reasonSize)
+{
+    return tvekCheckIntList(text, context, waveRulePar2, item, itemSize, reason, reasonSize);
+}
+
 static int waveReadParms(const char* name, tvekTimingDataSet* ds)
 {
     (void)name;
@@ -71,6 +148,9 @@ static int waveReadParms(const char* name, tvekTimingDataSet* ds)
                          "no"))
         return 0;
     int n = INT32_MAX;
+    WaveLists lists = {NULL, 0, NULL, 0};
+    /* The orders and lengths are refused at their question where the
+       library would refuse the case they make. */
     if (!tvekReadParmList(&n, "wtType",
                           "haar, daublet, daublet, daublet, daublet, daublet, daublet, daublet, "
                           "daublet, daublet, daublet, symmlet, symmlet, symmlet, symmlet, "
@@ -81,17 +161,23 @@ static int waveReadParms(const char* name, tvekTimingDataSet* ds)
                           "bsplinedual, bsplinedual, bsplinedual, bsplinedual, bsplinedual, "
                           "bsplinedual, bsplinedual, user, user, user, user, user, user, user, "
                           "user, user, user, ",
-                          "", perfParseWaveletList, &waveTypeList)
-        || !tvekReadParmList(&n, "par1",
-                             "0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 1, 2, 3, 4, 5, 6, 7, 1, 2, 3, 4, "
-                             "5, 0, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 3, 1, 1, 1, 2, 2, 2, 2, 3, 3, "
-                             "3, 3, 3, 2, 3, 6, 7, 10, 11, 2, 3, 10, 11, ",
-                             "", tvekParseIntList, &wavePar1List)
-        || !tvekReadParmList(&n, "par2",
-                             "0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, "
-                             "0, 0, 1, 3, 5, 2, 4, 6, 8, 1, 3, 5, 7, 9, 1, 3, 5, 2, 4, 6, 8, 1, 3, "
-                             "5, 7, 9, 2, 3, 6, 7, 10, 11, 10, 11, 2, 3, ",
-                             "", tvekParseIntList, &wavePar2List))
+                          "", perfParseWaveletList, &waveTypeList))
+        return 0;
+    lists.types = waveTypeList;
+    lists.nTypes = n;
+    if (!tvekReadBoundParmList(&n, "par1",
+                               "0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 1, 2, 3, 4, 5, 6, 7, 1, 2, 3, "
+                               "4, 5, 0, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 3, 1, 1, 1, 2, 2, 2, 2, "
+                               "3, 3, 3, 3, 3, 2, 3, 6, 7, 10, 11, 2, 3, 10, 11, ",
+                               "", tvekParseIntList, &wavePar1List, waveCheckPar1, &lists))
+        return 0;
+    lists.par1 = wavePar1List;
+    lists.nPar1 = n;
+    if (!tvekReadBoundParmList(&n, "par2",
+                               "0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, "
+                               "0, 0, 0, 1, 3, 5, 2, 4, 6, 8, 1, 3, 5, 7, 9, 1, 3, 5, 2, 4, 6, 8, "
+                               "1, 3, 5, 7, 9, 2, 3, 6, 7, 10, 11, 10, 11, 2, 3, ",
+                               "", tvekParseIntList, &wavePar2List, waveCheckPar2, &lists))
         return 0;
     return n;
 }

@@ -59,6 +59,10 @@ awk -F "$US" '$2 ~ /cmtarith/ && $5 ~ /(^|;)decreaseLoops=0(;|$)/ { n++ } END { 
 # begin at 8u)
 apart=$(awk -F "$US" '$2 ~ /cmtxyz/ && $5 ~ /(^|;)decreaseLoops=0(;|$)/ && $5 ~ /(^|;)depth=/ { print $5; exit }' "$work/dry/runs")
 [ -z "$apart" ] || fail "the colour models' timing tests' run of decreaseLoops=0 narrows their depths: $apart"
+# a run selects the functions of the tests it asks for (-f), not every
+# test its body names: DIB_size, of vekTranslateDIB's timing test alone
+sel=$(awk -F "$US" '$2 ~ /cmtdib/ && $6 == "DIB_size" { print $12; exit }' "$work/dry/runs")
+[ "$sel" = vekTranslateDIB ] || fail "the run of DIB_size selects the functions \"$sel\", not vekTranslateDIB"
 # no run prints images or a trace of every call, unless that is its key
 printing=$(awk -F "$US" '($5 ~ /(^|;)Show_Image=Y(;|$)/ && $6 != "Show_Image") ||
                          ($2 ~ /cqacnv2d/ && $5 ~ /(^|;)Y_Silence=N(;|$)/ && $6 != "Y_Silence") { n++ } END { print n + 0 }' "$work/dry/runs")

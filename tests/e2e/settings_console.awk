@@ -11,15 +11,16 @@
 # prompt, and "NUMBER '' '' '' DEFS SECONDS END LINES REFUSED" a test that
 # ended: END "result" or "none" (ended without a result), LINES the lines
 # it printed beside its prompts and boxes, REFUSED 1 where the library
-# refused a call of it. Keys read once a process (once=SOURCES, an
-# extended regular expression, and once_last=KEY): a test of those sources
-# that asks KEY read the keys it asked up to KEY for every test after it,
+# refused a call of it. Keys read once a process (once=SOURCES and
+# once_last=KEYS, extended regular expressions): a test of those sources
+# that asks one of KEYS read the keys it asked up to it for every test after it,
 # and each test of those sources that asks no KEY itself is given them too.
 #
 # mode=classify, run=N, rc=STATUS, keys=K1;K2 (the keys the run set),
 # asked=N1,N2 (the tests the run asks for: a test it selects beside them,
 # whose keys it did not set, is judged against its own default run),
-# countkeys=1 when one of them is a count of iterations: one row
+# countkeys=1 when one of them is a count of iterations, checkmode=1 when
+# the run turns the timing tests into the depth check: one row
 # "RUN NUMBER OUTCOME DETAIL" a test the console started. The outcomes:
 #   result      a result box (OK, WARNING; FAIL without a refusal before it)
 #   fail        FAIL, no refusal by the library before it (a result, shown)
@@ -118,6 +119,11 @@ function end_test(result,   o, g, nk, kk, i, k) {
     if (memory) return verdict("BAD-memory-blamed", memline)
     if (!asked_for(cur) && dend[cur] != "" && (result == "NONE") == (dend[cur] == "none"))
         return verdict("as-default", result == "NONE" ? "ended without a result, as at its defaults" : result)
+    # the depth check (a negative accuracy, checkmode=1) tries each timing
+    # function on every depth: the library's refusals are what it counts,
+    # and its OK or FAIL compares them with the depths the test declares
+    if (checkmode && (result == "OK" || result == "WARNING")) return verdict("result", result)
+    if (checkmode && result == "FAIL") return verdict("fail", resline)
     if (result == "OK" || result == "WARNING") {
         if (named) return verdict("result", result)
         if (refusal && !drefused[cur]) return verdict("BAD-result-after-refusal", refline " / " resline)
@@ -190,7 +196,7 @@ function end_test(result,   o, g, nk, kk, i, k) {
         printf "%d\t%s\t%s\t%s\t%s\n", cur, key, type, def, opening
         if (oncetest && !reader) {
             pending = pending key "\t" type "\t" def "\t" opening "\n"
-            if (key == once_last) { oncerows = pending; reader = 1 }
+            if (key ~ ("^(" once_last ")$")) { oncerows = pending; reader = 1 }
         }
         next
     }

@@ -21,8 +21,9 @@
 # class whose name has a blank is selected by itself: an item of a -c list
 # is matched word by word, so such a class is selected only as the whole -c
 # value. The demonstrations read their common keys once a process, in the
-# first test that runs: every test of the run that follows takes them too,
-# and they are kept for each (settings_console.awk).
+# first test that runs, and the timing tests their accuracy and cache-line
+# offset: every test of the run that follows takes them too, and they are
+# kept for each (settings_console.awk).
 #
 # TABLE, tab-separated, one row a key a test asks (test number in the
 # registry's order, as `vektest -S ? -c ? -f ? -t ? -T ?` lists it):
@@ -152,10 +153,13 @@ run_round() {
   rm -f "$dir"/ran.$round.*
 }
 
-# The demonstrations read their common keys once a process, in the first
-# test that calls demoSetup; BadArgIsValid is the last of them.
-once_sources='/cmdemo/'
-once_last=BadArgIsValid
+# Keys read once a process, in the first test of the run that reads them:
+# the demonstrations' common keys (in the first test that calls demoSetup;
+# BadArgIsValid is the last of them), and the timing tests' accuracy and
+# cache-line offset (the last of them). An extended regular expression
+# each.
+once_sources='/cmdemo/|/perf/cmt'
+once_last='BadArgIsValid|cacheLineOffset'
 
 # Reads the consoles of a round into "NUMBER KEY TYPE DEFAULT OPENING
 # SECONDS" rows ($dir/found.R): the prompts each test showed, and one row

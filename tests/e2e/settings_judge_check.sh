@@ -11,9 +11,9 @@ here=$(cd "$(dirname "$0")" && pwd)
 fix=$here/settings_judge
 known=${1:-$here/settings_known.txt}
 bad=0
-while IFS=$'\t' read -r console keys asked rc test want; do
+while IFS=$'\t' read -r console keys asked rc test want check; do
   case $console in '#'* | '') continue ;; esac
-  got=$(awk -v mode=classify -v run=1 -v rc="$rc" -v keys="$keys" -v asked="$asked" -v countkeys=0 -v quiet=0 \
+  got=$(awk -v mode=classify -v run=1 -v rc="$rc" -v keys="$keys" -v asked="$asked" -v countkeys=0 -v quiet=0 -v checkmode="${check:-0}" \
           -f "$here/settings_console.awk" "$fix/registry.tsv" "$fix/$console.out" |
         awk -F '\t' -v t="$test" '$2 == t { print $3 " (" $4 ")"; exit }')
   if [ "${got%% (*}" != "$want" ]; then
@@ -24,13 +24,25 @@ done <"$fix/cases.tsv"
 # The harvest's reading of the demonstrations' common keys, asked once a
 # process by the first test: every test after it takes them too, and not
 # the first test's own keys.
-rows=$(awk -v mode=harvest -v opening= -v once=/cmdemo/ -v once_last=BadArgIsValid \
+eval "$(grep -E '^once_(sources|last)=' "$here/settings_harvest.sh")"
+rows=$(awk -v mode=harvest -v opening= -v once="$once_sources" -v once_last="$once_last" \
          -f "$here/settings_console.awk" "$fix/registry.tsv" "$fix/once.out" | awk -F '\t' '$2 != "" { print $1, $2 }')
 for want in "8 StandardDemo" "8 SrcRoi" "8 BadArgIsValid" "8 value" "!8 flip"; do
   if [ "${want#!}" != "$want" ]; then
     ! grep -qx "${want#!}" <<<"$rows" || { echo "settings judge: once.out: test ${want#!} is given the first test's own key"; bad=1; }
   elif ! grep -qx "$want" <<<"$rows"; then
     echo "settings judge: once.out: the harvest misses key ${want#* } of test ${want%% *}"; bad=1
+  fi
+done
+# The timing tests read the run's accuracy and cache-line offset once a
+# process, in the first timing test: every timing test after it takes them.
+rows=$(awk -v mode=harvest -v opening= -v once="$once_sources" -v once_last="$once_last" \
+         -f "$here/settings_console.awk" "$fix/registry.tsv" "$fix/perfonce.out" | awk -F '\t' '$2 != "" { print $1, $2 }')
+for want in "11 accuracy" "12 accuracy" "12 cacheLineOffset" "12 kernelSize" "!12 nShiftR"; do
+  if [ "${want#!}" != "$want" ]; then
+    ! grep -qx "${want#!}" <<<"$rows" || { echo "settings judge: perfonce.out: test ${want#!} is given the first test's own key"; bad=1; }
+  elif ! grep -qx "$want" <<<"$rows"; then
+    echo "settings judge: perfonce.out: the harvest misses key ${want#* } of test ${want%% *}"; bad=1
   fi
 done
 # (a key and a line that no row may match: an unrelated key, a plain line)

@@ -145,9 +145,13 @@ frame_keys='/cmd[a-z0-9]*[.]cpp:(TestNo|ShowWait|ShowWaitError|Comment)$|/cmt[a-
 # with how each test ends at its defaults.
 awk -F '\t' -v OFS='\t' '$1 == "test" { print $2, $5, $6, $7, $8, $9, $10, $11, $12 }' "$table" >"$dir/registry.tsv"
 
-# The runs: "NUMBER<US>SOURCE<US>CLASSES<US>BODIES<US>DEFS<US>KEYS<US>COUNT<US>TESTS"
-# (US the unit separator), KEYS the keys set, COUNT 1 when one is a count,
-# TESTS the test numbers that ask them, KIND single, pair or random.
+# The runs: "NUMBER<US>SOURCE<US>CLASSES<US>BODIES<US>DEFS<US>KEYS<US>COUNT<US>TESTS
+# <US>KIND<US>SECONDS<US>BUILD<US>FUNCTIONS" (US the unit separator), KEYS
+# the keys set, COUNT 1 when one is a count, TESTS the test numbers that
+# ask them, KIND single, pair or random, FUNCTIONS the functions of those
+# tests (-f): a body name with arguments selects every test of its source
+# by that name, and a demonstration or timing source holds one test a
+# function, most of which do not ask the key.
 awk -F '\t' -v seed="$seed" -v randpairs="$randpairs" -v slice="$slice" -v sources="$sources" -v skipsources="$skipsources" -v kinds="$kinds" \
     -v count_keys="$count_keys" -v count_source_keys="$count_source_keys" -v frame_keys="$frame_keys" -v pairs_awk="$here/settings_pairs.awk" '
   BEGIN { US = "\037"; srand(seed)
@@ -195,25 +199,27 @@ awk -F '\t' -v seed="$seed" -v randpairs="$randpairs" -v slice="$slice" -v sourc
     # (a class whose name has a blank is selected only as the whole -c
     # value: a run of its own)
     base = src[t] US d US (cls[t] ~ / / ? cls[t] : ""); g = base US (chunk[base] + 0)
-    if ((g in gcls) && index(";" gbod[g] ";", ";" body(bod[t]) ";") == 0 &&
-        length(base) + length(gcls[g]) + length(gbod[g]) + length(bod[t]) > 900)
+    if ((g in gcls) && (index(";" gbod[g] ";", ";" body(bod[t]) ";") == 0 || index("," gfun[g] ",", "," fn[t] ",") == 0) &&
+        length(base) + length(gcls[g]) + length(gbod[g]) + length(bod[t]) + length(gfun[g]) + length(fn[t]) > 900)
       g = base US (++chunk[base])
-    if (!(g in gcls)) { order[++ng] = g; gcls[g] = ""; gbod[g] = ""; gnum[g] = ""
+    if (!(g in gcls)) { order[++ng] = g; gcls[g] = ""; gbod[g] = ""; gnum[g] = ""; gfun[g] = ""
                         gkeys[g] = ks; gkind[g] = kind; gshort[g] = 1; gread[g] = r }
     # (a key of one name may be an int in one test and a text in another)
     if (r == "number" || (r == "word" && gread[g] == "refused")) gread[g] = r
     gcls[g] = addlist(gcls[g], cls[t]); gbod[g] = addlist(gbod[g], body(bod[t]))
+    if (index("," gfun[g] ",", "," fn[t] ",") == 0) gfun[g] = gfun[g] (gfun[g] == "" ? "" : ",") fn[t]
     gnum[g] = gnum[g] (gnum[g] == "" ? "" : ",") t
     gsecs[g] += (secs[t] > 0 ? secs[t] : 1)
     if (secs[t] < 0 || secs[t] > 1) gshort[g] = 0
   }
   # the harvest seconds of every test a run selects: a body name with
-  # arguments selects each test of its source by that name, those that do
-  # not ask the key too
+  # arguments selects each test of its source by that name and function,
+  # those that do not ask the key too
   function selsecs(g, source,   m, tl, i, t, sum) {
     m = split(intests[source], tl, " "); sum = 0
     for (i = 1; i <= m; i++) { t = tl[i]
-      if (index(";" gcls[g] ";", ";" cls[t] ";") && index(";" gbod[g] ";", ";" body(bod[t]) ";"))
+      if (index(";" gcls[g] ";", ";" cls[t] ";") && index(";" gbod[g] ";", ";" body(bod[t]) ";") &&
+          index("," gfun[g] ",", "," fn[t] ","))
         sum += (secs[t] > 0 ? secs[t] : 1) }
     return sum > gsecs[g] ? sum : gsecs[g]
   }
@@ -261,6 +267,7 @@ awk -F '\t' -v seed="$seed" -v randpairs="$randpairs" -v slice="$slice" -v sourc
   $1 == "test" && ((sources != "" && $5 !~ sources) || (skipsources != "" && $5 ~ skipsources)) { skip[$2] = 1; next }
   ($2 in skip) { next }
   $1 == "test" { if ($2 + 0 > maxtest) maxtest = $2 + 0; src[$2] = $5; cls[$2] = $6; bod[$2] = $9; prof[$2] = $4; secs[$2] = $3 + 0
+                 fn[$2] = $7
                  intests[$5] = intests[$5] " " $2; next }
   $1 == "key" {
     t = $2; k = $3; opening[t, k] = $6
@@ -317,7 +324,7 @@ awk -F '\t' -v seed="$seed" -v randpairs="$randpairs" -v slice="$slice" -v sourc
       f = 1; for (i = 1; i <= m; i++) if ((p[1] ":" kp[i]) !~ frame_keys) f = 0
       if (gread[x] == "refused" || f) d = d narrowed(x, d, length(p[1]) + length(gcls[x]) + length(gbod[x]))
       line[++n] = p[1] US gcls[x] US gbod[x] US d US ks US c US gnum[x] US gkind[x] US selsecs(x, p[1]) US \
-                  (gread[x] == "number" ? "checked" : "plain")
+                  (gread[x] == "number" ? "checked" : "plain") US gfun[x]
     }
     if (slice > 0) {
       for (r = 1; r <= slice && n > 0; r++) {
@@ -340,7 +347,7 @@ fi
 # One run and its verdicts: "RUN NUMBER OUTCOME DETAIL" rows in $dir/N.v,
 # the runs tests in $dir/N.want.
 one_run() {
-  local n=$1 src=$2 classes=$3 bodies=$4 defs=$5 keys=$6 count=$7 tests=$8 secs=${9:-1} build=${10:-checked}
+  local n=$1 src=$2 classes=$3 bodies=$4 defs=$5 keys=$6 count=$7 tests=$8 secs=${9:-1} build=${10:-checked} funcs=${11:-}
   # the program: the plain build's for a run that no typed number reaches
   local program=./vektest sd=$slowdown
   if [ -n "$plain" ] && [ "$build" = plain ]; then program=$plain; sd=1; fi
@@ -351,8 +358,10 @@ one_run() {
   if [ -n "$maxlimit" ] && [ "$own" -gt "$maxlimit" ]; then own=$maxlimit; capped=1; fi
   # (--foreground: timeout kills the program alone and reaps it, so that its
   # processor time counts here)
+  local -a only=()
+  [ -z "$funcs" ] || only=(-f "$funcs")
   timeout --foreground -s KILL "$own" "$program" -B "" -m -s "$dir/$n.sum" -S "$src" -c "$classes" \
-    -T "$bodies" -D "$defs" </dev/null >"$dir/$n.out" 2>&1
+    "${only[@]}" -T "$bodies" -D "$defs" </dev/null >"$dir/$n.out" 2>&1
   local rc=$?
   # the processor seconds the run took (its program's user and system time:
   # this shell has no other child yet)
@@ -362,16 +371,21 @@ one_run() {
   # how long the console had been silent when the limit ended the run
   local quiet=0
   [ "$rc" != 137 ] || quiet=$(( $(date +%s) - $(stat -c %Y "$dir/$n.out") ))
+  # a negative accuracy turns a timing source's tests into the depth check,
+  # where the library's refusals are what the tests count
+  local checkmode=0
+  case "$src;$defs" in */perf/cmt*";accuracy=-"*) checkmode=1 ;; esac
   awk -v mode=classify -v run="$n" -v rc="$rc" -v keys="$keys" -v asked="$tests" -v countkeys="$count" -v quiet="$quiet" -v capped="$capped" \
+    -v checkmode="$checkmode" \
     -f "$here/settings_console.awk" "$dir/registry.tsv" "$dir/$n.out" >"$dir/$n.v"
   echo "$rc" >"$dir/$n.rc"
 }
 
 # The runs of a list, JOBS at a time.
 run_list() {
-  local list=$1 n src classes bodies defs keys count tests kind secs build
+  local list=$1 n src classes bodies defs keys count tests kind secs build funcs
   local -a pids=()
-  while IFS=$'\037' read -r n src classes bodies defs keys count tests kind secs build; do
+  while IFS=$'\037' read -r n src classes bodies defs keys count tests kind secs build funcs; do
     # (resumed: a run that ended keeps its verdict)
     [ -z "$resume" ] || [ ! -e "$dir/$n.rc" ] || continue
     if [ -n "$budget" ] && [ $(( $(date +%s) - started )) -ge "$budget" ]; then
@@ -379,7 +393,7 @@ run_list() {
       continue
     fi
     # (stderr: the shell's word on a run the limit killed; the verdict says it)
-    one_run "$n" "$src" "$classes" "$bodies" "$defs" "$keys" "$count" "$tests" "$secs" "$build" 2>/dev/null &
+    one_run "$n" "$src" "$classes" "$bodies" "$defs" "$keys" "$count" "$tests" "$secs" "$build" "$funcs" 2>/dev/null &
     pids+=($!)
     while [ ${#pids[@]} -ge "$jobs" ]; do
       wait -n 2>/dev/null || true
@@ -404,15 +418,18 @@ run_list "$dir/runs"
 # runs of their own numbers (the selection may still hold the test that
 # crashed, whose body they share: its verdict is kept from the first run).
 awk -F '\037' -v dir="$dir" '
+  FNR == NR { split($0, x, "\t"); fn[x[1]] = x[4]; next }
   { rc = 0; f = dir "/" $1 ".rc"; if ((getline rc < f) > 0) {}; close(f)
     if (rc + 0 == 0 || rc + 0 == 137) next
     v = dir "/" $1 ".v"; delete seen
     while ((getline l < v) > 0) { split(l, x, "\t"); seen[x[2]] = 1 }
     close(v)
-    m = split($8, t, ","); rest = ""
-    for (i = 1; i <= m; i++) if (!(t[i] in seen)) rest = rest (rest == "" ? "" : ",") t[i]
-    if (rest != "") print $1 "r" "\037" $2 "\037" $3 "\037" $4 "\037" $5 "\037" $6 "\037" $7 "\037" rest "\037" $9 "\037" $10 "\037" $11 }
-' "$dir/runs" >"$dir/reruns"
+    m = split($8, t, ","); rest = ""; funcs = ""
+    for (i = 1; i <= m; i++) if (!(t[i] in seen)) {
+      rest = rest (rest == "" ? "" : ",") t[i]
+      if (index("," funcs ",", "," fn[t[i]] ",") == 0) funcs = funcs (funcs == "" ? "" : ",") fn[t[i]] }
+    if (rest != "") print $1 "r" "\037" $2 "\037" $3 "\037" $4 "\037" $5 "\037" $6 "\037" $7 "\037" rest "\037" $9 "\037" $10 "\037" $11 "\037" funcs }
+' "$dir/registry.tsv" "$dir/runs" >"$dir/reruns"
 [ -s "$dir/reruns" ] && run_list "$dir/reruns"
 # (the seconds of every part of a resumed sweep)
 elapsed=$(( $(date +%s) - started + $(cat "$dir/elapsed" 2>/dev/null || echo 0) ))
@@ -456,7 +473,7 @@ awk -F '\t' -v dir="$dir" -v elapsed="$elapsed" -v limit="$limit" -v table="$tab
     next }
   FILENAME ~ /all_runs$/ {
     split($0, f, US); r = f[1]; runs++; kind[r] = f[9]; kinds[f[9]]++; rkeys[r] = f[6]
-    cmd[r] = "./vektest -B \"\" -m -s x.sum -S " f[2] " -c \"" f[3] "\" -T \"" f[4] "\" -D \"" f[5] "\""
+    cmd[r] = "./vektest -B \"\" -m -s x.sum -S " f[2] " -c \"" f[3] "\"" (f[12] == "" ? "" : " -f \"" f[12] "\"") " -T \"" f[4] "\" -D \"" f[5] "\""
     m = split(f[8], tl, ","); for (i = 1; i <= m; i++) want[r, tl[i]] = 1
     wanted[r] = f[8]
     # the processor seconds of the runs, by kind and build

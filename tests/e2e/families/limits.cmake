@@ -529,6 +529,40 @@ limits_says(corr_timing "FAIL;[Mm]emory" ARGS -S cmtcorr -T perfTest ${LIMITS_TI
   "larger|templateSize=300x300: no template is smaller than an image of the data set in both sides, so there is no case to time|-D|templateSize=300x300"
   "empty|templateSize: nothing was chosen, so there is no case to time|-D|templateSize=")
 
+# The wavelet timing's orders and user filter lengths that vekWtInit or
+# vekWtInitUserTaps refuses, and user filters so long that one call takes
+# seconds, are refused at their question (the test failed on the
+# library's refusal, or ran for minutes on a long filter).
+limits_says(wave_timing "FAIL;[Mm]emory" ARGS -S cmtwave -T perfTest ${LIMITS_TIMING} ROWS
+  "order|par1=0 is refused: a daublet \\(case 2\\) has the orders 1 to 10|-f|vekWtDecompose|-D|par1=0,0"
+  "spline|par2=5 is refused: a bspline of order 2 \\(case 1\\) has the additional orders 2 to 8 in steps of 2|-f|vekWtReconstruct|-D|wtType=bspline$<SEMICOLON>par1=2$<SEMICOLON>par2=5"
+  "user_short|par1=-1 is refused: a user filter \\(case 1\\) has 2 to 1024 taps|-f|vekWtDecompose|-D|wtType=user$<SEMICOLON>par1=-1$<SEMICOLON>par2=2"
+  "user_long|par2=65536 is refused: a user filter \\(case 1\\) has 2 to 1024 taps|-f|vekWtReconstruct|-D|wtType=user$<SEMICOLON>par1=2$<SEMICOLON>par2=65536")
+
+# The bit reduction timing's jitters outside 0 to 100, levels below 2 of a
+# dithered case and destination depths vekReduceBits does not write are
+# refused at their question (the test failed on the library's refusal);
+# an empty list is named (the test ended with no line).
+limits_says(rdc_timing "FAIL" ARGS -S cmtrdc -f vekReduceBits -T perfTest ${LIMITS_TIMING} ROWS
+  "jitter_min|jitterType=-2147483648 is refused: a jitter \\(case 1\\) is 0 to 100 percent|-D|jitterType=-2147483648"
+  "jitter_max|jitterType=2147483647 is refused: a jitter \\(case 2\\) is 0 to 100 percent|-D|jitterType=0,2147483647"
+  "level|level=0 is refused: a dithered case \\(case 3, fs\\) has 2 or more levels|-D|level=0,0,0"
+  "depth|dst_depth=8s is refused: a reduced destination \\(case 1\\) is 1u, 8u, 16u or 32s|-D|dst_depth=8s"
+  "empty|jitterType: nothing was chosen, so there is no case to time|-D|jitterType=")
+
+# A conversion's destination depth beyond its own list, which libvek
+# refuses for that function, is refused at its question (the test failed
+# on the library's refusal).
+limits_says(cvrt_timing "FAIL" ARGS -S cmtcvrt -T perfTest ${LIMITS_TIMING} ROWS
+  "convert|dst_depth=1u is refused: vekConvert writes the depths 8u,16u,8s,16s,32s \\(and 1u from one channel\\) alone|-f|vekConvert|-D|dst_depth=1u"
+  "gray|dst_depth=8s is refused: vekColorToGray writes the depths 1u,8u,16u \\(and the source.s depth\\) alone|-f|vekColorToGray|-D|dst_depth=8u,8s")
+
+# An empty set of noise kinds or conversion destination depths is named
+# (the test ended with no line).
+limits_says(timing_empty_set "" ARGS -T perfTest ${LIMITS_TIMING} ROWS
+  "noise|noise: nothing was chosen, so there is no case to time|-S|cmtnoise|-D|noise="
+  "cvrt|dst_depth: nothing was chosen, so there is no case to time|-S|cmtcvrt|-f|vekConvert|-D|dst_depth=")
+
 # The alpha timing's channel counts for B and the destination whose
 # channels besides alpha differ from the images' own are refused at their
 # question (the test failed after libvek refused the differing channels).
