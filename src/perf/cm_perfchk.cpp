@@ -25,11 +25,6 @@ static int perfchkFlag(int depth)
 
 void tvekCheckModeDataSet(tvekTimingDataSet* ds)
 {
-    /* The depths the library refuses are expected here: the line says which
-       setting asked for them. */
-    tstWrite(TW_RUN | TW_CON | TW_LST,
-             "accuracy below 0 runs the depth check: every depth is called once, and the"
-             " report names those libvek takes\n");
     perfchkRequested = 0;
     perfchkAccepted = 0;
     for (int i = 0; i < ds->nDepths; i++) perfchkRequested |= perfchkFlag(ds->depths[i]);

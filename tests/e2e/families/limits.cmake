@@ -479,14 +479,6 @@ limits_says(conv_timing "FAIL;[Mm]emory;Access violation;Bad lexem" ARGS -S cmtc
   "shift|nShiftR=2147483647 is refused: a kernel's right shift is -32 to 32|-f|vekConvolveSep2D|-D|nShiftR=2147483647"
   "method_empty|combineMethod: nothing was chosen, so there is no kernel to time|-f|vekConvolve2DFP|-D|combineMethod=")
 
-# The depth check (a negative accuracy) names the setting that asked for it
-# before libvek refuses the depths a function does not take (the test said
-# OK after those refusals, naming no setting).
-vektest_says(NAME limits_depth_check
-             TEXT "accuracy below 0 runs the depth check: every depth is called once"
-             ARGS ${LIMITS_BATCH} -s says_limits_depth_check.sum -S cmtconv2 -f vekConvolve2D
-                  -T perfTest ${LIMITS_TIMING} -D accuracy=-1)
-
 # The neighbourhood filters' timing: a kernel size that is no CxR pair,
 # a side below 1 and a window past the budgets libvek states for the
 # filter (the demonstrations' budget) are refused at their question (the
