@@ -186,6 +186,13 @@ int tvekCheckIntList(const char* text, const void* context, tvekListRule rule, c
     return fits;
 }
 
+int tvekPerfChosen(int count, const char* name)
+{
+    if (count > 0) return 1;
+    tvekNothingChosen(name);
+    return 0;
+}
+
 void tvekFreeParsedList(int* values)
 {
     tstFree(values);

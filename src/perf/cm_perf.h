@@ -256,6 +256,9 @@ int tvekCheckIntList(const char* text, const void* context, tvekListRule rule, c
                      int itemSize, char* reason, int reasonSize);
 /* Names the setting whose answer left no case to time. */
 void tvekNothingChosen(const char* name);
+/* 1 when a list read as name holds count > 0 entries; an empty list is a
+   legal answer that leaves no case, so 0 after tvekNothingChosen. */
+int tvekPerfChosen(int count, const char* name);
 
 /* One library function of a module and the wrapper that calls it once. */
 typedef struct {
