@@ -655,3 +655,27 @@ limits_says(mirror_coi "FAIL" ARGS -S cdamirro -T Algorithm_Mirror -D Random_Par
 # test blamed memory after libvek refused the image).
 limits_says(hmoms "Not enough memory" ARGS -S ceahmoms -c Accuracy -T t_HMoms ROWS
   "width|Width=2147483647 is refused: this test keeps an image and its rotations of 2147483647x256 pixels of 16 bits within 2 GB|-D|Random_Param=N$<SEMICOLON>Width=2147483647")
+
+# The geometry timing's fractions and blur mask sizes that libvek refuses,
+# and a lone number that is no pair, are refused at their question (a lone
+# number ended the test with no line, and a refused pair failed it after
+# libvek refused the call); an empty list is named (the test ended with no
+# line).
+limits_says(geom_timing "FAIL;[Mm]emory;Access violation" ARGS -S cmtgeom -T perfTest
+            ${LIMITS_TIMING} ROWS
+  "fraction_lone|fraction=2147483647 is refused: a fraction is written N/D, such as 7/3|-f|vekResize|-D|fraction=2147483647"
+  "fraction_terms|fraction=-2147483648/-2147483648 is refused: a fraction's terms are 1 or more|-f|vekZoom|-D|fraction=-2147483648/-2147483648, 7/3"
+  "fraction_zoom|fraction=3/7 is refused: a zoom's fraction is 1 or more|-f|vekZoom|-D|fraction=3/7"
+  "fraction_decimate|fraction=7/3 is refused: a decimation's fraction is 1 or less|-f|vekDecimateBlur|-D|fraction=7/3"
+  "fraction_empty|fraction: nothing was chosen, so there is no case to time|-f|vekDecimate|-D|fraction="
+  "mask_lone|maskSize=0 is refused: a mask size is written WxH, such as 3x3|-f|vekDecimateBlur|-D|maskSize=0"
+  "mask_side|maskSize=-1x-1 is refused: a mask side is 0 or more|-f|vekDecimateBlur|-D|maskSize=-1x-1, 3x3"
+  "mask_cells|maskSize=2147483647x2147483647 is refused: libvek blurs with at most INT_MAX / 16 = 134217727 cells|-f|vekDecimateBlur|-D|maskSize=2147483647x2147483647")
+
+# The 2D FFT tests' typed sides whose four float arrays an int cannot count
+# are refused at their question (the test ended after a line that named
+# neither side); a side below 1 is still taken as 1.
+limits_says(fft_sides "" ARGS -S cfafft2d
+            ENDS "\n.*-Test t_[A-Za-z]+_random ended without a result" ROWS
+  "width|Width=2147483647 is refused: this test keeps four float arrays of Width x Height values, at most 134217727 each|-T|t_FFT_random|-D|Width=2147483647"
+  "height|Height=2147483647 is refused: this test keeps four float arrays of Width x Height values, at most 134217727 each, and Width is 8|-T|t_Both_random|-D|Height=2147483647")
