@@ -232,7 +232,8 @@ static int geomReadParms(const char* name, tvekTimingDataSet* ds)
     const int size = (int)sizeof text - 1;
     if (!geomDefaults[k].interps) {
         if (!tvekReadText(text, size, "flipAxes", geomDefaults[k].more, "")) return 0;
-        return tvekPerfChosen(tvekParseWordList(text, &geomAxes, &geomAxisList), "flipAxes");
+        int axes = tvekParseWordList(text, &geomAxes, &geomAxisList);
+        return tvekPerfChosen(axes, "flipAxes") ? axes : 0;
     }
     if (!tvekReadText(text, size, "interpolate", geomDefaults[k].interps, "")) return 0;
     int n = tvekParseWordList(text, &geomInterps, &geomInterpList);
