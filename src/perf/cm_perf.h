@@ -256,6 +256,10 @@ int tvekCheckIntList(const char* text, const void* context, tvekListRule rule, c
                      int itemSize, char* reason, int reasonSize);
 /* Names the setting whose answer left no case to time. */
 void tvekNothingChosen(const char* name);
+/* A check for tvekReadBoundParmList of a depth list whose function takes no
+   1u image: context is the rule the refusal line gives. */
+int tvekCheckNo1uDepths(const char* text, const void* context, char* item, int itemSize,
+                        char* reason, int reasonSize);
 /* 1 when a list read as name holds count > 0 entries; an empty list is a
    legal answer that leaves no case, so 0 after tvekNothingChosen. */
 int tvekPerfChosen(int count, const char* name);

@@ -679,3 +679,12 @@ limits_says(fft_sides "" ARGS -S cfafft2d
             ENDS "\n.*-Test t_[A-Za-z]+_random ended without a result" ROWS
   "width|Width=2147483647 is refused: this test keeps four float arrays of Width x Height values, at most 134217727 each|-T|t_FFT_random|-D|Width=2147483647"
   "height|Height=2147483647 is refused: this test keeps four float arrays of Width x Height values, at most 134217727 each, and Width is 8|-T|t_Both_random|-D|Height=2147483647")
+
+# The 2-D FFT and DCT timings' typed depth lists refuse 1u, and the FFT's
+# flags an entry that names both useInt and useFloat, at their question
+# (the tests failed after libvek refused the 1u image or the flags).
+limits_says(transform_timing "FAIL;[Mm]emory;Access violation" ARGS -T perfTest ${LIMITS_TIMING}
+            ROWS
+  "fft_depth|dst_depth=1u is refused: the 2-D FFT takes no 1u image|-S|cmtfft2|-f|vekRealFft2D|-D|dst_depth=32s,1u"
+  "fft_flags|flags=forw_useint_usefloat is refused: an entry names useInt or useFloat, not both|-S|cmtfft2|-f|vekCcsFft2D|-D|flags=Forw_useInt_useFloat"
+  "dct_depth|src_depth=1u is refused: the 2-D DCT takes no 1u image|-S|cmtdct2|-f|vekDCT2D|-D|src_depth=1u")
