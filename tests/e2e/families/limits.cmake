@@ -230,10 +230,12 @@ vektest_says(NAME limits_moments_roi_side
 
 # The alpha timing's channel counts: none, or so many that an image of a
 # size read passes 2 GB, is refused at its question (the library refused
-# the image and the test failed).
+# the image and the test failed); an empty list is named (the test ended
+# with no line).
 limits_says(alpha_timing "FAIL|VEK Error" ARGS -S cmtalpha -f vekAlphaComposite ${LIMITS_TIMING} ROWS
   "dst_nChannels|dst_nChannels=0 is refused: an image has 1 channel or more|-D|dst_nChannels=0"
-  "srcB_nChannels|srcB_nChannels=a2147483647 is refused: an image of 64x64 pixels of 2147483647 channels|-D|srcB_nChannels=a2147483647")
+  "srcB_nChannels|srcB_nChannels=a2147483647 is refused: an image of 64x64 pixels of 2147483647 channels|-D|srcB_nChannels=a2147483647"
+  "empty|srcB_nChannels: nothing was chosen, so there is no case to time|-D|srcB_nChannels=")
 
 # The DIB translation's timing sizes: words that hold no size are refused
 # at their question, and an empty list is named as DIB_size (both ended
