@@ -17,8 +17,10 @@
 #include "fftref.h"
 #include "cm_numbers.h"
 
+#include <limits.h>
 #include <math.h>
 #include <stdint.h>
+#include <stdio.h>
 
 #define FFT_ROW_OUT (TW_RUN | TW_CON | TW_LST)
 #define FFT_SUM_OUT (TW_RUN | TW_CON | TW_LST | TW_SUM)
@@ -175,13 +177,6 @@ static int fftPrepareStored(void)
 
 static int fftPrepareRandom(void)
 {
-    /* Sizes whose four arrays no int can count cannot be had. */
-    if ((int64_t)fftWidth * fftHeight > INT32_MAX / 16) {
-        tstWrite(TW_RUN | TW_CON | TW_LST,
-                 "\n Size %dx%d: the test's arrays would pass what an int can count\n",
-                 fftHeight, fftWidth);
-        return 0;
-    }
     int n = fftWidth * fftHeight;
     fftBlock = tstsbAllocate(4 * n);
     if (!fftBlock) return 0;
@@ -461,12 +456,29 @@ static int fftDriver(int row, int mode)
 }
 
 /* ---- Bodies ---- */
+/* The four float arrays of fftPrepareRandom hold at most this many values
+   each, so that an int counts their bytes. */
+#define FFT_MOST_VALUES (INT32_MAX / 16)
+
+/* A side below 1 is taken as 1; a side whose arrays (with the other side)
+   would pass what an int counts is refused at its question. */
 static int fftReadSize(void)
 {
-    if (!tstReadInt(&fftWidth, "&Width", "8", "Width of input image") ||
-        !tstReadInt(&fftHeight, "&Height", "8", "Height of input image"))
+    char rule[160];
+    snprintf(rule, sizeof rule,
+             "this test keeps four float arrays of Width x Height values, at most %d each",
+             FFT_MOST_VALUES);
+    if (!tstReadWithin(&fftWidth, "&Width", "8", "Width of input image", INT_MIN,
+                       FFT_MOST_VALUES, rule))
         return 0;
     if (fftWidth < 1) fftWidth = 1;
+    snprintf(rule, sizeof rule,
+             "this test keeps four float arrays of Width x Height values, at most %d each,"
+             " and Width is %d",
+             FFT_MOST_VALUES, fftWidth);
+    if (!tstReadWithin(&fftHeight, "&Height", "8", "Height of input image", INT_MIN,
+                       FFT_MOST_VALUES / fftWidth, rule))
+        return 0;
     if (fftHeight < 1) fftHeight = 1;
     return 1;
 }

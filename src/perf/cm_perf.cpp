@@ -186,6 +186,19 @@ int tvekCheckIntList(const char* text, const void* context, tvekListRule rule, c
     return fits;
 }
 
+int tvekCheckNo1uDepths(const char* text, const void* context, char* item, int itemSize,
+                        char* reason, int reasonSize)
+{
+    const char* cursor = text ? text : "";
+    for (const char* token; (token = tvekNextToken(&cursor, ",+ ")) != NULL;) {
+        if (tvekDepthFromName(token) != VEK_DEPTH_1U) continue;
+        snprintf(item, (size_t)itemSize, "%s", token);
+        snprintf(reason, (size_t)reasonSize, "%s", (const char*)context);
+        return 0;
+    }
+    return 1;
+}
+
 int tvekChosen(int count, const char* key)
 {
     if (count > 0) return count;

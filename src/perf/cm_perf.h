@@ -275,6 +275,10 @@ void tvekNothingChosen(const char* name);
 /* count when it is 1 or more; else 0 after a line that names key: an
    empty list is a legal answer, but leaves no case to time. */
 int tvekChosen(int count, const char* key);
+/* A check for tvekReadBoundParmList of a depth list whose function takes no
+   1u image: context is the rule the refusal line gives. */
+int tvekCheckNo1uDepths(const char* text, const void* context, char* item, int itemSize,
+                        char* reason, int reasonSize);
 
 /* One library function of a module and the wrapper that calls it once. */
 typedef struct {

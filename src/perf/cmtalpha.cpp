@@ -159,7 +159,7 @@ static int alphaReadChannels(int* count, const char* name, const char* def,
         return 0;
     int n = tvekParseChannelList(text, list);
     if (n < *count) *count = n;
-    return n > 0;
+    return tvekChosen(n, name) > 0;
 }
 
 static int alphaReadParms(const char* name, tvekTimingDataSet* ds)

@@ -63,10 +63,13 @@ static int dct2ReadParms(const char* name, tvekTimingDataSet* ds)
     if (!tvekReadDataSet(ds, "8u", "3", "pixel,plane", "8", "8x8,16x16", "no,yes", "no", "no"))
         return 0;
     int n = INT32_MAX;
-    if (!tvekReadParmList(&n, "src_depth", "8u ,16s,8u ,32s,16u,32s,8u ,32f,16u,32f,",
-                          "srcImage->depth", tvekParseDepthList, &dct2SrcDepthList)
-        || !tvekReadParmList(&n, "dst_depth", "16s,8u ,32s,8u ,32s,16u,32f,8u ,32f,16u,",
-                             "dstImage->depth", tvekParseDepthList, &dct2DstDepthList)
+    const char* no1u = "the 2-D DCT takes no 1u image";
+    if (!tvekReadBoundParmList(&n, "src_depth", "8u ,16s,8u ,32s,16u,32s,8u ,32f,16u,32f,",
+                               "srcImage->depth", tvekParseDepthList, &dct2SrcDepthList,
+                               tvekCheckNo1uDepths, no1u)
+        || !tvekReadBoundParmList(&n, "dst_depth", "16s,8u ,32s,8u ,32s,16u,32f,8u ,32f,16u,",
+                                  "dstImage->depth", tvekParseDepthList, &dct2DstDepthList,
+                                  tvekCheckNo1uDepths, no1u)
         || !tvekReadParmList(&n, "flags",
                              "Forward,Inverse,Forward,Inverse,Forward,Inverse,Forward,Inverse,"
                              "Forward,Inverse,",

@@ -10,6 +10,7 @@
 #include "cm_tile.h"
 #include "tst.h"
 
+#include <stdio.h>
 #include <string.h>
 
 extern const tvekPerfModule cmtfft2Module;
@@ -53,6 +54,20 @@ static int perfParseFftFlags(const char* text, int** list)
     return tvekParseTokens(text, list, fft2FlagValue);
 }
 
+/* libvek refuses an entry that names both useInt and useFloat. */
+static int fft2CheckFlags(const char* text, const void*, char* item, int itemSize, char* reason,
+                          int reasonSize)
+{
+    const char* cursor = text ? text : "";
+    for (const char* token; (token = tvekNextToken(&cursor, ",+ ")) != NULL;) {
+        if ((fft2FlagValue(token) & 0x30) != 0x30) continue;
+        snprintf(item, (size_t)itemSize, "%s", token);
+        snprintf(reason, (size_t)reasonSize, "an entry names useInt or useFloat, not both");
+        return 0;
+    }
+    return 1;
+}
+
 static void fft2FreeParms(tvekTimingDataSet* ds)
 {
     tvekFreeDataSet(ds);
@@ -68,10 +83,11 @@ static int fft2ReadParms(const char* name, tvekTimingDataSet* ds)
                          "8x8,16x16,10x10,256x256", "no,yes", "no", "no"))
         return 0;
     int n = INT32_MAX;
-    if (!tvekReadParmList(&n, "dst_depth", real ? "32s,32s,32f,32f," : "8u,8u,16u,16u,",
-                          "dst_depth", tvekParseDepthList, &fft2DepthList)
-        || !tvekReadParmList(&n, "flags", "Forw,Inv,Forw,Inv,", "", perfParseFftFlags,
-                             &fft2FlagList))
+    if (!tvekReadBoundParmList(&n, "dst_depth", real ? "32s,32s,32f,32f," : "8u,8u,16u,16u,",
+                               "dst_depth", tvekParseDepthList, &fft2DepthList,
+                               tvekCheckNo1uDepths, "the 2-D FFT takes no 1u image")
+        || !tvekReadBoundParmList(&n, "flags", "Forw,Inv,Forw,Inv,", "", perfParseFftFlags,
+                                  &fft2FlagList, fft2CheckFlags, NULL))
         return 0;
     return n;
 }

@@ -11,6 +11,8 @@
 #include "cm_tile.h"
 #include "tst.h"
 
+#include <stdint.h>
+#include <stdio.h>
 #include <string.h>
 
 extern const tvekPerfModule cmtgeomModule;
@@ -160,6 +162,60 @@ static int geomIsZoom(const char* name)
     return strstr(name, "Resize") || strstr(name, "Decimate") || strstr(name, "Zoom");
 }
 
+/* What a typed list of pairs holds for the function named: its fractions
+   (xDst/xSrc, the same for y), or the blur's mask sizes. */
+typedef struct {
+    const char* name;
+    int mask;
+} geomPairs;
+
+/* The pairs libvek takes: fraction terms of 1 or more, a zoom's fraction
+   1 or more, a decimation's 1 or less; mask sides of 0 (taken as 1) or
+   more, within the cells its blur takes. A lone number is no pair. */
+static int geomCheckPairs(const char* text, const void* context, char* item, int itemSize,
+                          char* reason, int reasonSize)
+{
+    const geomPairs* pairs = (const geomPairs*)context;
+    const char* form = pairs->mask ? "a mask size is written WxH, such as 3x3"
+                                   : "a fraction is written N/D, such as 7/3";
+    if (tvekCountTokens(text ? text : "", TVEK_LIST_DELIMITERS) % 2) {
+        snprintf(item, (size_t)itemSize, "%s", text);
+        snprintf(reason, (size_t)reasonSize, "%s", form);
+        return 0;
+    }
+    int *a = NULL, *b = NULL;
+    int n = tvekParseIntPairs(text ? text : "", &a, &b);
+    const int zoom = strcmp(pairs->name, "vekZoom") == 0;
+    const int decimate = strstr(pairs->name, "Decimate") != NULL;
+    const char* rule = NULL;
+    for (int i = 0; i < n && !rule; i++) {
+        snprintf(item, (size_t)itemSize, "%d%s%d", a[i], pairs->mask ? "x" : "/", b[i]);
+        if (pairs->mask) {
+            int64_t cells = (int64_t)(a[i] ? a[i] : 1) * (b[i] ? b[i] : 1);
+            if (a[i] < 0 || b[i] < 0)
+                rule = "a mask side is 0 or more";
+            else if (cells > INT32_MAX / 16)
+                rule = "libvek blurs with at most INT_MAX / 16 = 134217727 cells";
+        } else if (a[i] < 1 || b[i] < 1) {
+            rule = "a fraction's terms are 1 or more";
+        } else if (zoom && a[i] < b[i]) {
+            rule = "a zoom's fraction is 1 or more";
+        } else if (decimate && a[i] > b[i]) {
+            rule = "a decimation's fraction is 1 or less";
+        }
+    }
+    if (rule) snprintf(reason, (size_t)reasonSize, "%s", rule);
+    tvekFreeIntPairs(a, b);
+    return rule == NULL;
+}
+
+/* A list of pairs read as key and bounded by geomCheckPairs. */
+static int geomReadPairs(char* text, int size, const char* key, const char* def,
+                         const geomPairs* pairs)
+{
+    return tstReadBoundText(text, size, key, def, "", tvekReadText, geomCheckPairs, pairs);
+}
+
 static int geomReadParms(const char* name, tvekTimingDataSet* ds)
 {
     int k = 0;
@@ -176,25 +232,36 @@ static int geomReadParms(const char* name, tvekTimingDataSet* ds)
     const int size = (int)sizeof text - 1;
     if (!geomDefaults[k].interps) {
         if (!tvekReadText(text, size, "flipAxes", geomDefaults[k].more, "")) return 0;
-        return tvekParseWordList(text, &geomAxes, &geomAxisList);
+        int axes = tvekParseWordList(text, &geomAxes, &geomAxisList);
+        return tvekChosen(axes, "flipAxes") ? axes : 0;
     }
     if (!tvekReadText(text, size, "interpolate", geomDefaults[k].interps, "")) return 0;
     int n = tvekParseWordList(text, &geomInterps, &geomInterpList);
+    if (!tvekChosen(n, "interpolate")) return 0;
     if (geomIsZoom(name)) {
-        if (!tvekReadText(text, size, "fraction", geomDefaults[k].more, "")) return 0;
-        n = geomMin(n, tvekParseIntPairs(text, &geomXNum, &geomXDen));
-        n = geomMin(n, tvekParseIntPairs(text, &geomYNum, &geomYDen));
+        const geomPairs fractions = {name, 0}, masks = {name, 1};
+        if (!geomReadPairs(text, size, "fraction", geomDefaults[k].more, &fractions)) return 0;
+        int pairs = tvekParseIntPairs(text, &geomXNum, &geomXDen);
+        tvekParseIntPairs(text, &geomYNum, &geomYDen);
+        if (!tvekChosen(pairs, "fraction")) return 0;
+        n = geomMin(n, pairs);
         if (strcmp(name, "vekDecimateBlur") == 0) {
-            if (!tvekReadText(text, size, "maskSize", "3x3, 5x5, 3x3, 5x5, 3x3, 5x5, ", ""))
+            if (!geomReadPairs(text, size, "maskSize", "3x3, 5x5, 3x3, 5x5, 3x3, 5x5, ", &masks))
                 return 0;
-            n = geomMin(n, tvekParseIntPairs(text, &geomMaskW, &geomMaskH));
+            pairs = tvekParseIntPairs(text, &geomMaskW, &geomMaskH);
+            if (!tvekChosen(pairs, "maskSize")) return 0;
+            n = geomMin(n, pairs);
         }
     } else if (strcmp(name, "vekRotate") == 0) {
         if (!tvekReadText(text, size, "angle", geomDefaults[k].more, "")) return 0;
-        n = geomMin(n, tvekParseDoubleList(text, &geomAngles));
+        int angles = tvekParseDoubleList(text, &geomAngles);
+        if (!tvekChosen(angles, "angle")) return 0;
+        n = geomMin(n, angles);
     } else if (geomDefaults[k].more) {
         if (!tvekReadText(text, size, "warpFlag", geomDefaults[k].more, "")) return 0;
-        n = geomMin(n, tvekParseWordList(text, &geomWarpFlags, &geomWarpList));
+        int flags = tvekParseWordList(text, &geomWarpFlags, &geomWarpList);
+        if (!tvekChosen(flags, "warpFlag")) return 0;
+        n = geomMin(n, flags);
     }
     return n;
 }

@@ -230,10 +230,12 @@ vektest_says(NAME limits_moments_roi_side
 
 # The alpha timing's channel counts: none, or so many that an image of a
 # size read passes 2 GB, is refused at its question (the library refused
-# the image and the test failed).
+# the image and the test failed); an empty list is named (the test ended
+# with no line).
 limits_says(alpha_timing "FAIL|VEK Error" ARGS -S cmtalpha -f vekAlphaComposite ${LIMITS_TIMING} ROWS
   "dst_nChannels|dst_nChannels=0 is refused: an image has 1 channel or more|-D|dst_nChannels=0"
-  "srcB_nChannels|srcB_nChannels=a2147483647 is refused: an image of 64x64 pixels of 2147483647 channels|-D|srcB_nChannels=a2147483647")
+  "srcB_nChannels|srcB_nChannels=a2147483647 is refused: an image of 64x64 pixels of 2147483647 channels|-D|srcB_nChannels=a2147483647"
+  "empty|srcB_nChannels: nothing was chosen, so there is no case to time|-D|srcB_nChannels=")
 
 # The DIB translation's timing sizes: words that hold no size are refused
 # at their question, and an empty list is named as DIB_size (both ended
@@ -698,3 +700,36 @@ limits_says(mirror_coi "FAIL" ARGS -S cdamirro -T Algorithm_Mirror -D Random_Par
 # test blamed memory after libvek refused the image).
 limits_says(hmoms "Not enough memory" ARGS -S ceahmoms -c Accuracy -T t_HMoms ROWS
   "width|Width=2147483647 is refused: this test keeps an image and its rotations of 2147483647x256 pixels of 16 bits within 2 GB|-D|Random_Param=N$<SEMICOLON>Width=2147483647")
+
+# The geometry timing's fractions and blur mask sizes that libvek refuses,
+# and a lone number that is no pair, are refused at their question (a lone
+# number ended the test with no line, and a refused pair failed it after
+# libvek refused the call); an empty list is named (the test ended with no
+# line).
+limits_says(geom_timing "FAIL;[Mm]emory;Access violation" ARGS -S cmtgeom -T perfTest
+            ${LIMITS_TIMING} ROWS
+  "fraction_lone|fraction=2147483647 is refused: a fraction is written N/D, such as 7/3|-f|vekResize|-D|fraction=2147483647"
+  "fraction_terms|fraction=-2147483648/-2147483648 is refused: a fraction's terms are 1 or more|-f|vekZoom|-D|fraction=-2147483648/-2147483648, 7/3"
+  "fraction_zoom|fraction=3/7 is refused: a zoom's fraction is 1 or more|-f|vekZoom|-D|fraction=3/7"
+  "fraction_decimate|fraction=7/3 is refused: a decimation's fraction is 1 or less|-f|vekDecimateBlur|-D|fraction=7/3"
+  "fraction_empty|fraction: nothing was chosen, so there is no case to time|-f|vekDecimate|-D|fraction="
+  "mask_lone|maskSize=0 is refused: a mask size is written WxH, such as 3x3|-f|vekDecimateBlur|-D|maskSize=0"
+  "mask_side|maskSize=-1x-1 is refused: a mask side is 0 or more|-f|vekDecimateBlur|-D|maskSize=-1x-1, 3x3"
+  "mask_cells|maskSize=2147483647x2147483647 is refused: libvek blurs with at most INT_MAX / 16 = 134217727 cells|-f|vekDecimateBlur|-D|maskSize=2147483647x2147483647")
+
+# The 2D FFT tests' typed sides whose four float arrays an int cannot count
+# are refused at their question (the test ended after a line that named
+# neither side); a side below 1 is still taken as 1.
+limits_says(fft_sides "" ARGS -S cfafft2d
+            ENDS "\n.*-Test t_[A-Za-z]+_random ended without a result" ROWS
+  "width|Width=2147483647 is refused: this test keeps four float arrays of Width x Height values, at most 134217727 each|-T|t_FFT_random|-D|Width=2147483647"
+  "height|Height=2147483647 is refused: this test keeps four float arrays of Width x Height values, at most 134217727 each, and Width is 8|-T|t_Both_random|-D|Height=2147483647")
+
+# The 2-D FFT and DCT timings' typed depth lists refuse 1u, and the FFT's
+# flags an entry that names both useInt and useFloat, at their question
+# (the tests failed after libvek refused the 1u image or the flags).
+limits_says(transform_timing "FAIL;[Mm]emory;Access violation" ARGS -T perfTest ${LIMITS_TIMING}
+            ROWS
+  "fft_depth|dst_depth=1u is refused: the 2-D FFT takes no 1u image|-S|cmtfft2|-f|vekRealFft2D|-D|dst_depth=32s,1u"
+  "fft_flags|flags=forw_useint_usefloat is refused: an entry names useInt or useFloat, not both|-S|cmtfft2|-f|vekCcsFft2D|-D|flags=Forw_useInt_useFloat"
+  "dct_depth|src_depth=1u is refused: the 2-D DCT takes no 1u image|-S|cmtdct2|-f|vekDCT2D|-D|src_depth=1u")
