@@ -208,6 +208,9 @@ awk -F '\t' -v seed="$seed" -v randpairs="$randpairs" -v slice="$slice" -v sourc
     if (r == "number" || (r == "word" && gread[g] == "refused")) gread[g] = r
     gcls[g] = addlist(gcls[g], cls[t]); gbod[g] = addlist(gbod[g], body(bod[t]))
     if (index("," gfun[g] ",", "," fn[t] ",") == 0) gfun[g] = gfun[g] (gfun[g] == "" ? "" : ",") fn[t]
+    # (a function whose name has a blank, "vekRGB2HSV & vekHSV2RGB", is
+    # selected only as the whole -f value: such a run selects by its body)
+    if (fn[t] ~ / /) gall[g] = 1
     gnum[g] = gnum[g] (gnum[g] == "" ? "" : ",") t
     gsecs[g] += (secs[t] > 0 ? secs[t] : 1)
     if (secs[t] < 0 || secs[t] > 1) gshort[g] = 0
@@ -219,7 +222,7 @@ awk -F '\t' -v seed="$seed" -v randpairs="$randpairs" -v slice="$slice" -v sourc
     m = split(intests[source], tl, " "); sum = 0
     for (i = 1; i <= m; i++) { t = tl[i]
       if (index(";" gcls[g] ";", ";" cls[t] ";") && index(";" gbod[g] ";", ";" body(bod[t]) ";") &&
-          index("," gfun[g] ",", "," fn[t] ","))
+          (gall[g] || index("," gfun[g] ",", "," fn[t] ",")))
         sum += (secs[t] > 0 ? secs[t] : 1) }
     return sum > gsecs[g] ? sum : gsecs[g]
   }
@@ -324,7 +327,7 @@ awk -F '\t' -v seed="$seed" -v randpairs="$randpairs" -v slice="$slice" -v sourc
       f = 1; for (i = 1; i <= m; i++) if ((p[1] ":" kp[i]) !~ frame_keys) f = 0
       if (gread[x] == "refused" || f) d = d narrowed(x, d, length(p[1]) + length(gcls[x]) + length(gbod[x]))
       line[++n] = p[1] US gcls[x] US gbod[x] US d US ks US c US gnum[x] US gkind[x] US selsecs(x, p[1]) US \
-                  (gread[x] == "number" ? "checked" : "plain") US gfun[x]
+                  (gread[x] == "number" ? "checked" : "plain") US (gall[x] ? "" : gfun[x])
     }
     if (slice > 0) {
       for (r = 1; r <= slice && n > 0; r++) {
