@@ -21,30 +21,28 @@ while IFS=$'\t' read -r console keys asked rc test want check; do
     bad=1
   fi
 done <"$fix/cases.tsv"
-# The harvest's reading of the demonstrations' common keys, asked once a
-# process by the first test: every test after it takes them too, and not
-# the first test's own keys.
+# The harvest's reading of keys asked once a process by the first test of
+# a run: every test after it takes them too, and not the first test's own
+# keys. once_keys CONSOLE WANT...: "N KEY" a row the harvest must give,
+# "!N KEY" one it must not.
 eval "$(grep -E '^once_(sources|last)=' "$here/settings_harvest.sh")"
-rows=$(awk -v mode=harvest -v opening= -v once="$once_sources" -v once_last="$once_last" \
-         -f "$here/settings_console.awk" "$fix/registry.tsv" "$fix/once.out" | awk -F '\t' '$2 != "" { print $1, $2 }')
-for want in "8 StandardDemo" "8 SrcRoi" "8 BadArgIsValid" "8 value" "!8 flip"; do
-  if [ "${want#!}" != "$want" ]; then
-    ! grep -qx "${want#!}" <<<"$rows" || { echo "settings judge: once.out: test ${want#!} is given the first test's own key"; bad=1; }
-  elif ! grep -qx "$want" <<<"$rows"; then
-    echo "settings judge: once.out: the harvest misses key ${want#* } of test ${want%% *}"; bad=1
-  fi
-done
-# The timing tests read the run's accuracy and cache-line offset once a
-# process, in the first timing test: every timing test after it takes them.
-rows=$(awk -v mode=harvest -v opening= -v once="$once_sources" -v once_last="$once_last" \
-         -f "$here/settings_console.awk" "$fix/registry.tsv" "$fix/perfonce.out" | awk -F '\t' '$2 != "" { print $1, $2 }')
-for want in "11 accuracy" "12 accuracy" "12 cacheLineOffset" "12 kernelSize" "!12 nShiftR"; do
-  if [ "${want#!}" != "$want" ]; then
-    ! grep -qx "${want#!}" <<<"$rows" || { echo "settings judge: perfonce.out: test ${want#!} is given the first test's own key"; bad=1; }
-  elif ! grep -qx "$want" <<<"$rows"; then
-    echo "settings judge: perfonce.out: the harvest misses key ${want#* } of test ${want%% *}"; bad=1
-  fi
-done
+once_keys() {
+  local console=$1 rows want
+  shift
+  rows=$(awk -v mode=harvest -v opening= -v once="$once_sources" -v once_last="$once_last" \
+           -f "$here/settings_console.awk" "$fix/registry.tsv" "$fix/$console" | awk -F '\t' '$2 != "" { print $1, $2 }')
+  for want in "$@"; do
+    if [ "${want#!}" != "$want" ]; then
+      ! grep -qx "${want#!}" <<<"$rows" || { echo "settings judge: $console: test ${want#!} is given the first test's own key"; bad=1; }
+    elif ! grep -qx "$want" <<<"$rows"; then
+      echo "settings judge: $console: the harvest misses key ${want#* } of test ${want%% *}"; bad=1
+    fi
+  done
+}
+# the demonstrations' common keys
+once_keys once.out "8 StandardDemo" "8 SrcRoi" "8 BadArgIsValid" "8 value" "!8 flip"
+# the timing tests' accuracy and cache-line offset
+once_keys perfonce.out "11 accuracy" "12 accuracy" "12 cacheLineOffset" "12 kernelSize" "!12 nShiftR"
 # (a key and a line that no row may match: an unrelated key, a plain line)
 awk -F '\t' '
   /^#/ || $0 == "" { next }
