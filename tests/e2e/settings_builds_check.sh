@@ -2,7 +2,8 @@
 # The settings sweep runs on the build a run needs: a run that a typed
 # number reaches on ./vektest (the sanitized build's, in the whole sweep),
 # every other on VEKTEST_SWEEP_PLAIN; a value the reader refuses narrows
-# the data sets asked after its question, and nothing else does.
+# the data sets asked after its question (and a demonstration's expert
+# calls), and nothing else does.
 #   settings_builds_check.sh TABLE      (from <build>/bin)
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
@@ -49,6 +50,11 @@ expect "depth=" plain               # an empty set is taken
 expect "size=2147483647x2147483647,2147483647x2147483647" checked
 expect "ShowWait=-1" checked ";ExpertDepth=1u;ExpertOrder=pixel;ExpertAlign=4;ExpertInplace=n"
 expect "SrcSize=w=0,h=0" checked
+# a demonstration's refused value leaves out the expert calls, which would
+# compare every layout of every data set at its defaults again; unless the
+# key is one of the expert calls' own
+expect "Depth=abc" plain ";Expert=n"
+expect "ExpertInplace=abc" plain
 # a set that begins apart in the tests of one run is not narrowed: no
 # member is one that every test takes
 apart=$(awk -F "$US" '$2 ~ /cmtarith/ && $5 ~ /(^|;)decreaseLoops=0(;|$)/ && $5 ~ /(^|;)depth=/ { print $5; exit }' "$work/dry/runs")

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A settings sweep cut by its budget and resumed runs each run once: the
-# runs that ended keep their verdicts, the others run, and a sweep of other
-# settings refuses the directory rather than mixing its verdicts in.
+# runs that ended keep their verdicts, the others run; resumed with other
+# runs (a table that grew), a run whose line is unchanged keeps its verdict
+# under its new number, and only the others run.
 #   settings_resume_check.sh TABLE      (from <build>/bin)
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
@@ -27,9 +28,25 @@ sleep 1
 sweep VEKTEST_SWEEP_RESUME=1
 grep -q "^runs: 7 (7 single" "$work/log" || fail "resumed again: $(cat "$work/log")"
 [ -z "$(find "$work/dir" -name '*.out' -newer "$work/mark")" ] || fail "a run that had ended ran again"
-# another sweep (a slice of the same table) in the same directory
-env VEKTEST_SWEEP_DIR="$work/dir" VEKTEST_SWEEP_RESUME=1 \
-  bash "$here/settings_sweep.sh" "$work/table.tsv" slice 3 1 >"$work/log" 2>&1
-[ $? = 2 ] && grep -q "cannot be resumed" "$work/log" || fail "another sweep resumed: $(cat "$work/log")"
-[ -e "$work/dir/runs" ] || fail "the refused resume lost the runs of the sweep"
+# the sweep of a table that grew: test 2's runs come first, so test 148's
+# runs have new numbers; they keep their verdicts, and only the new run
+grep -P '^(test|key)\t2\t' "$table" >"$work/grown.tsv"
+cat "$work/table.tsv" >>"$work/grown.tsv"
+touch "$work/mark2"
+sleep 1
+env VEKTEST_SWEEP_DIR="$work/dir" VEKTEST_SWEEP_JOBS=7 VEKTEST_SWEEP_KNOWN=/dev/null VEKTEST_SWEEP_RESUME=1 \
+  bash "$here/settings_sweep.sh" "$work/grown.tsv" full 1 0 >"$work/log" 2>&1
+n=$(awk -F '\037' '$8 == "2" { n++ } END { print n + 0 }' "$work/dir/runs")
+total=$(wc -l <"$work/dir/runs")
+grep -q "^settings sweep: resumed with $total runs, 7 of them kept from 7" "$work/log" || fail "grown table: $(cat "$work/log")"
+grep -q "^runs: $total ($total single" "$work/log" || fail "grown table, the table: $(cat "$work/log")"
+[ "$(find "$work/dir" -name '*.out' -newer "$work/mark2" | wc -l)" = "$n" ] ||
+  fail "$(find "$work/dir" -name '*.out' -newer "$work/mark2" | wc -l) runs ran on the grown table, not test 2's $n"
+for v in "$work/dir"/*.v; do
+  r=${v##*/}; r=${r%.v}
+  awk -F '\t' -v r="$r" '$1 != r { exit 1 }' "$v" || fail "the verdicts of run $r begin with another number: $(head -1 "$v")"
+done
+awk -F '\037' '$8 == "148" { print $1 }' "$work/dir/runs" | while read -r r; do
+  grep -qP '\t148\t' "$work/dir/$r.v" || fail "run $r of test 148 lost its verdict"
+done || exit 1
 echo "settings sweep resumes: OK"

@@ -42,6 +42,14 @@
 #  - a value the reader takes that holds no typed number: a choice of a
 #    list, an empty set, 1e308 at an int (read as 1), a word at a text
 #    (which the test's own reader takes or refuses).
+# A demonstration's run whose typed value is refused also leaves out the
+# expert calls (Expert=n), unless the key is one of theirs: past the refusal
+# they would compare every layout of every data set at the defaults again.
+# The singles run first, then the pairs: a pair whose first key (the one
+# every test of the run asks first) the single run of that key at the same
+# value, under the same assignments, saw refused at the question in each of
+# its tests is answered by that single run (the test gives up before it
+# asks the other key) and not run; the sweep counts such pairs.
 # A run that leaves the failing cases' images to be printed (Show_Image=Y
 # among the answers that open its key) runs with Show_Image=N, and a
 # convolution test's with Y_Silence=Y (no trace of every call): both only
@@ -111,7 +119,10 @@ dir=${VEKTEST_SWEEP_DIR:-sweep_runs}
 resummary=${VEKTEST_SWEEP_RESUMMARY:-}
 # VEKTEST_SWEEP_RESUME=1: go on with a sweep that was stopped (or cut by its
 # budget) in $dir: the runs that ended there keep their verdicts and are not
-# run again. Only the same table, mode and settings can be resumed.
+# run again. Resumed with another table, script or settings, a run whose
+# line (source, selection, assignments, build) is unchanged keeps its
+# verdict; the others run. A run of a source that changed since must be
+# deleted by hand ($dir/N.*) to run again.
 resume=${VEKTEST_SWEEP_RESUME:-}
 if [ -z "$resummary" ]; then
 if [ -n "$resume" ] && [ -s "$dir/runs" ]; then
@@ -181,7 +192,7 @@ awk -F '\t' -v seed="$seed" -v randpairs="$randpairs" -v slice="$slice" -v sourc
   }
   # one run for test t with the assignments defs (keys ks, kind k), the
   # verdict of the reader on its typed value r
-  function want(t, opening, defs, ks, kind, r,   g, d, base) {
+  function want(t, opening, defs, ks, kind, r,   g, d, base, pk, pa, pb, f) {
     # the printing of images a failing case makes, which a verdict does not
     # read (megabytes a run where every case fails): a switch the harvest
     # turned on with others, not one that opens a key
@@ -212,8 +223,30 @@ awk -F '\t' -v seed="$seed" -v randpairs="$randpairs" -v slice="$slice" -v sourc
     # selected only as the whole -f value: such a run selects by its body)
     if (fn[t] ~ / /) gall[g] = 1
     gnum[g] = gnum[g] (gnum[g] == "" ? "" : ",") t
+    # the key of a pair that every test of the run asks first ("?" where
+    # they differ)
+    if (kind != "single") {
+      split(ks, pk, ";"); pa = keypos(t, pk[1]); pb = keypos(t, pk[2])
+      f = (pa && pb) ? (pa < pb ? pk[1] : pk[2]) : "?"
+      if (!(g in gfirst)) gfirst[g] = f
+      else if (gfirst[g] != f) gfirst[g] = "?"
+    }
     gsecs[g] += (secs[t] > 0 ? secs[t] : 1)
     if (secs[t] < 0 || secs[t] > 1) gshort[g] = 0
+  }
+  # where test t asks key k (0: not at all)
+  function keypos(t, k,   j) { for (j = 1; j <= nk[t]; j++) if (kk[t, j] == k) return j; return 0 }
+  # Whether a demonstration run whose typed value is refused can leave out
+  # the expert calls: every test of it asks Expert, and no key the run sets
+  # is one of those of the expert calls. Past the refusal the test is its
+  # default run again, and its expert calls compare every depth, order,
+  # alignment and layout of every data set again, unchanged.
+  function expert_off(g,   m, tl, i, s, ks) {
+    m = split(gnum[g], tl, ",")
+    for (i = 1; i <= m; i++) if (!keypos(tl[i], "Expert")) return 0
+    s = split(gkeys[g], ks, ";")
+    for (i = 1; i <= s; i++) if (ks[i] ~ /^Expert/) return 0
+    return 1
   }
   # the harvest seconds of every test a run selects: a body name with
   # arguments selects each test of its source by that name and function,
@@ -325,9 +358,17 @@ awk -F '\t' -v seed="$seed" -v randpairs="$randpairs" -v slice="$slice" -v sourc
       for (i = 1; i <= m; i++) if (kp[i] ~ count_keys || (p[1] ":" kp[i]) ~ count_source_keys) c = 1
       d = p[2]
       f = 1; for (i = 1; i <= m; i++) if ((p[1] ":" kp[i]) !~ frame_keys) f = 0
+      # a pair whose first key every test asks first: the assignments of
+      # that key alone, at the same value (the single run of it)
+      single = ""
+      if (gkind[x] != "single" && gfirst[x] != "?" && !f) {
+        m = split(d, da, ";"); single = ""
+        for (i = 1; i <= m; i++) if (i < m - 1 || index(da[i], gfirst[x] "=") == 1) single = single (single == "" ? "" : ";") da[i]
+      }
+      if (gread[x] == "refused" && p[1] ~ /\/cmdemo\// && expert_off(x)) d = d ";Expert=n"
       if (gread[x] == "refused" || f) d = d narrowed(x, d, length(p[1]) + length(gcls[x]) + length(gbod[x]))
       line[++n] = p[1] US gcls[x] US gbod[x] US d US ks US c US gnum[x] US gkind[x] US selsecs(x, p[1]) US \
-                  (gread[x] == "number" ? "checked" : "plain") US (gall[x] ? "" : gfun[x])
+                  (gread[x] == "number" ? "checked" : "plain") US (gall[x] ? "" : gfun[x]) US single
     }
     if (slice > 0) {
       for (r = 1; r <= slice && n > 0; r++) {
@@ -338,14 +379,34 @@ awk -F '\t' -v seed="$seed" -v randpairs="$randpairs" -v slice="$slice" -v sourc
   }
 ' "$table" >"$dir/runs"
 
-if [ -n "$resume" ]; then
-  if ! cmp -s "$dir/runs" "$dir/runs.before"; then
-    echo "settings sweep: $dir holds the runs of another table, mode or settings; it cannot be resumed" >&2
-    mv "$dir/runs.before" "$dir/runs"
-    exit 2
-  fi
-  rm -f "$dir/runs.before"
+# Resumed with other runs (a changed table, script or setting): a run whose
+# line is unchanged keeps its verdict under its new number; every other
+# run's files go.
+if [ -n "$resume" ] && ! cmp -s "$dir/runs" "$dir/runs.before"; then
+  awk -F '\037' 'FNR == NR { old[substr($0, length($1) + 2)] = $1; next }
+                  { k = substr($0, length($1) + 2); if (k in old) print old[k], $1 }' \
+    "$dir/runs.before" "$dir/runs" >"$dir/kept"
+  rm -rf "$dir/keep"; mkdir "$dir/keep"
+  # (a pair answered by a single run is answered again, from the single's
+  # new number; a verdict row begins with its run's number)
+  while read -r o n; do
+    [ -e "$dir/$o.rc" ] && [ ! -e "$dir/$o.same" ] || continue
+    for f in "$dir/$o".* "$dir/${o}r".*; do
+      [ -e "$f" ] || continue
+      t="$dir/keep/$n${f#"$dir/$o"}"
+      if [ "$o" != "$n" ] && [ "${f%.v}" != "$f" ]; then
+        awk -v o="$o" -v n="$n" 'BEGIN { FS = OFS = "\t" } { if ($1 == o) $1 = n; else if ($1 == o "r") $1 = n "r"; print }' "$f" >"$t" && rm -f "$f"
+      else
+        mv "$f" "$t"
+      fi
+    done
+  done <"$dir/kept"
+  find "$dir" -maxdepth 1 -type f -name '[0-9]*' -delete
+  find "$dir/keep" -maxdepth 1 -type f -exec mv -t "$dir" {} +
+  rmdir "$dir/keep"
+  echo "settings sweep: resumed with $(wc -l <"$dir/runs") runs, $(ls "$dir" | grep -c '^[0-9]*[.]rc$') of them kept from $(wc -l <"$dir/runs.before")"
 fi
+rm -f "$dir/runs.before" "$dir/kept"
 
 # One run and its verdicts: "RUN NUMBER OUTCOME DETAIL" rows in $dir/N.v,
 # the runs tests in $dir/N.want.
@@ -386,11 +447,13 @@ one_run() {
 
 # The runs of a list, JOBS at a time.
 run_list() {
-  local list=$1 n src classes bodies defs keys count tests kind secs build funcs
+  local list=$1 n src classes bodies defs keys count tests kind secs build funcs single
   local -a pids=()
-  while IFS=$'\037' read -r n src classes bodies defs keys count tests kind secs build funcs; do
-    # (resumed: a run that ended keeps its verdict)
+  while IFS=$'\037' read -r n src classes bodies defs keys count tests kind secs build funcs single; do
+    # (resumed: a run that ended keeps its verdict; a pair answered by the
+    # single run of its first key is not run)
     [ -z "$resume" ] || [ ! -e "$dir/$n.rc" ] || continue
+    [ ! -e "$dir/$n.same" ] || continue
     if [ -n "$budget" ] && [ $(( $(date +%s) - started )) -ge "$budget" ]; then
       echo "$n" >>"$dir/unrun"
       continue
@@ -415,7 +478,37 @@ if [ "${VEKTEST_SWEEP_DRY:-}" = 1 ]; then
   exit 0
 fi
 started=$(date +%s)
-run_list "$dir/runs"
+# The singles first, then the pairs: a test that refuses the value of the
+# pair's first key at its question gives up before it asks the other, so
+# the pair run is the single run of that key again (the same assignments
+# up to that question, the same opening answers). Such a pair takes the
+# single run's verdicts ($dir/N.same: its number) and is not run: every
+# test of it must have given up there.
+awk -F '\037' '$9 == "single"' "$dir/runs" >"$dir/runs.single"
+awk -F '\037' '$9 != "single"' "$dir/runs" >"$dir/runs.pairs"
+run_list "$dir/runs.single"
+awk -F '\037' -v dir="$dir" '
+  FNR == NR { if ($9 == "single") singles[$2 US $5] = singles[$2 US $5] " " $1; next }
+  $13 == "" || !(($2 US $13) in singles) { next }
+  { f = dir "/" $1 ".rc"; if ((getline rc < f) > 0) { close(f); next } close(f)
+    m = split(singles[$2 US $13], sr, " "); delete v; delete at
+    for (i = 1; i <= m; i++) {
+      f = dir "/" sr[i] ".v"
+      while ((getline l < f) > 0) { split(l, x, "\t"); if (!(x[2] in v)) { v[x[2]] = x[3]; at[x[2]] = sr[i]; d[x[2]] = x[4] } }
+      close(f)
+    }
+    n = split($8, tl, ","); ok = n > 0
+    for (i = 1; i <= n; i++) if (v[tl[i]] != "refused") ok = 0
+    if (!ok) next
+    out = dir "/" $1 ".v"
+    for (i = 1; i <= n; i++) printf "%s\t%s\trefused\tas run %s: %s\n", $1, tl[i], at[tl[i]], d[tl[i]] >out
+    close(out)
+    print at[tl[1]] >(dir "/" $1 ".same"); close(dir "/" $1 ".same")
+    print "0.00" >(dir "/" $1 ".cpu"); close(dir "/" $1 ".cpu")
+    print 0 >(dir "/" $1 ".rc"); close(dir "/" $1 ".rc")
+  }' US=$'\037' "$dir/runs" "$dir/runs.pairs"
+run_list "$dir/runs.pairs"
+rm -f "$dir/runs.single" "$dir/runs.pairs"
 
 # Runs that ended inside a test: the tests they did not reach, again, in
 # runs of their own numbers (the selection may still hold the test that
@@ -481,7 +574,11 @@ awk -F '\t' -v dir="$dir" -v elapsed="$elapsed" -v limit="$limit" -v table="$tab
     wanted[r] = f[8]
     # the processor seconds of the runs, by kind and build
     c = dir "/" r ".cpu"; cpux = ""
-    if ((getline cpux < c) > 0) { kb = f[9] " " f[11]; cpun[kb]++; cpus[kb] += cpux; cpuall += cpux }
+    # (a pair answered by the single run of its first key ran nothing)
+    a = dir "/" r ".same"; same = ""
+    if ((getline same < a) > 0) { answered++; kb = f[9] " answered" } else kb = f[9] " " f[11]
+    close(a)
+    if ((getline cpux < c) > 0) { cpun[kb]++; cpus[kb] += cpux; cpuall += cpux }
     close(c)
     next }
   {
@@ -511,6 +608,7 @@ awk -F '\t' -v dir="$dir" -v elapsed="$elapsed" -v limit="$limit" -v table="$tab
     for (o in outcomes) printf "  %-26s %d\n", o, outcomes[o] | "sort"
     close("sort")
     printf "  %-26s %d\n", "not reached", notreached + 0
+    printf "pairs answered by the single run of their first key (refused there, in every test): %d\n", answered + 0
     printf "processor seconds: %.0f (kind, build: runs, seconds a run)\n", cpuall
     for (kb in cpun) printf "  %-26s %6d %8.2f\n", kb, cpun[kb], cpus[kb] / cpun[kb] | "sort"
     close("sort")

@@ -26,11 +26,19 @@ add_test(NAME settings_sweep_pairs
          COMMAND bash ${VEKTEST_SETTINGS_DIR}/settings_pairs_check.sh)
 set_tests_properties(settings_sweep_pairs PROPERTIES TIMEOUT 60)
 
-# A sweep cut by its budget resumes where it ended, and only its own.
+# A sweep cut by its budget resumes where it ended; resumed with other runs,
+# it keeps the verdicts of the unchanged ones.
 add_test(NAME settings_sweep_resumes
          COMMAND bash ${VEKTEST_SETTINGS_DIR}/settings_resume_check.sh ${VEKTEST_SETTINGS_TABLE}
          WORKING_DIRECTORY ${VEKTEST_RUN_DIR})
 set_tests_properties(settings_sweep_resumes PROPERTIES TIMEOUT 300)
+
+# A pair whose first key is refused at its question takes the verdicts of
+# that key's single run; each such answer equals a run of the pair.
+add_test(NAME settings_sweep_answers
+         COMMAND bash ${VEKTEST_SETTINGS_DIR}/settings_answer_check.sh ${VEKTEST_SETTINGS_TABLE}
+         WORKING_DIRECTORY ${VEKTEST_RUN_DIR})
+set_tests_properties(settings_sweep_answers PROPERTIES TIMEOUT 300)
 
 # A run goes to the build it needs (a typed number: the sanitized one; the
 # rest: VEKTEST_SWEEP_PLAIN), and only a refused value narrows the data sets.
