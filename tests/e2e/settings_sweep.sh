@@ -383,27 +383,37 @@ awk -F '\t' -v seed="$seed" -v randpairs="$randpairs" -v slice="$slice" -v sourc
 # line is unchanged keeps its verdict under its new number; every other
 # run's files go.
 if [ -n "$resume" ] && ! cmp -s "$dir/runs" "$dir/runs.before"; then
-  awk -F '\037' 'FNR == NR { old[substr($0, length($1) + 2)] = $1; next }
-                  { k = substr($0, length($1) + 2); if (k in old) print old[k], $1 }' \
+  # (the line up to its build and functions: what follows is worked out
+  # from them)
+  awk -F '\037' 'function line(   k, i) { k = $2; for (i = 3; i <= 12; i++) k = k "\037" $i; return k }
+                  FNR == NR { old[line()] = $1; next }
+                  { k = line(); if (k in old) print old[k], $1 }' \
     "$dir/runs.before" "$dir/runs" >"$dir/kept"
-  rm -rf "$dir/keep"; mkdir "$dir/keep"
   # (a pair answered by a single run is answered again, from the single's
-  # new number; a verdict row begins with its run's number)
-  while read -r o n; do
-    [ -e "$dir/$o.rc" ] && [ ! -e "$dir/$o.same" ] || continue
-    for f in "$dir/$o".* "$dir/${o}r".*; do
-      [ -e "$f" ] || continue
-      t="$dir/keep/$n${f#"$dir/$o"}"
-      if [ "$o" != "$n" ] && [ "${f%.v}" != "$f" ]; then
-        awk -v o="$o" -v n="$n" 'BEGIN { FS = OFS = "\t" } { if ($1 == o) $1 = n; else if ($1 == o "r") $1 = n "r"; print }' "$f" >"$t" && rm -f "$f"
-      else
-        mv "$f" "$t"
-      fi
-    done
-  done <"$dir/kept"
-  find "$dir" -maxdepth 1 -type f -name '[0-9]*' -delete
-  find "$dir/keep" -maxdepth 1 -type f -exec mv -t "$dir" {} +
-  rmdir "$dir/keep"
+  # new number; a verdict row begins with its run's number; one process
+  # for tens of thousands of files)
+  perl -e '
+    my ($dir, $kept) = @ARGV;
+    my %to;
+    open(my $k, "<", $kept) or die "$kept: $!";
+    while (<$k>) { my ($o, $n) = split; $to{$o} = $n if -e "$dir/$o.rc" && !-e "$dir/$o.same" }
+    mkdir "$dir/keep" or die "$dir/keep: $!";
+    opendir(my $d, $dir) or die "$dir: $!";
+    for my $f (readdir $d) {
+      next unless $f =~ /^([0-9]+)(r?)(\..*)$/;
+      my ($o, $r, $ext) = ($1, $2, $3);
+      if (!exists $to{$o}) { unlink "$dir/$f"; next }
+      my $n = $to{$o};
+      if ($ext eq ".v" && $o ne $n) {
+        open(my $in, "<", "$dir/$f") or die; open(my $out, ">", "$dir/keep/$n$r$ext") or die;
+        while (my $l = <$in>) { $l =~ s/^\Q$o$r\E\t/$n$r\t/; print $out $l }
+        close $out; unlink "$dir/$f";
+      } else { rename "$dir/$f", "$dir/keep/$n$r$ext" or die "$f: $!" }
+    }
+    opendir(my $kd, "$dir/keep") or die;
+    for my $f (readdir $kd) { next if $f =~ /^[.]/; rename "$dir/keep/$f", "$dir/$f" or die "$f: $!" }
+    rmdir "$dir/keep" or die "$dir/keep: $!";
+  ' "$dir" "$dir/kept" || exit 2
   echo "settings sweep: resumed with $(wc -l <"$dir/runs") runs, $(ls "$dir" | grep -c '^[0-9]*[.]rc$') of them kept from $(wc -l <"$dir/runs.before")"
 fi
 rm -f "$dir/runs.before" "$dir/kept"
