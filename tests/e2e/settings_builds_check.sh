@@ -96,4 +96,12 @@ grep -q "^runs: 7 (7 single" "$work/log" || fail "the sweep of max_len: $(cat "$
   fail "the plain program ran max_len at \"$(sort "$work/plain.log" 2>/dev/null | tr '\n' ' ')\", not at \"\", abc and 1e308"
 grep -q "^  single plain  *3 " "$work/log" && grep -q "^  single checked  *4 " "$work/log" ||
   fail "the processor seconds by build: $(cat "$work/log")"
+# a run whose selection misses the test it asks for (a body no test has)
+# ends by itself without starting it: bad, not merely "not reached"
+awk -F '\t' -v OFS='\t' '$1 == "test" { $9 = "no_such_body" } 1' "$work/one.tsv" >"$work/missed.tsv"
+env VEKTEST_SWEEP_DIR="$work/missed" VEKTEST_SWEEP_JOBS=7 VEKTEST_SWEEP_KNOWN=/dev/null VEKTEST_SWEEP_KINDS=single \
+  bash "$here/settings_sweep.sh" "$work/missed.tsv" full 1 0 >"$work/log" 2>&1
+status=$?
+[ "$status" = 1 ] && grep -q "^  BAD-not-started  *7$" "$work/log" ||
+  fail "a sweep whose runs start no test they ask for (status $status): $(cat "$work/log")"
 echo "settings sweep builds: OK"

@@ -68,7 +68,8 @@
 # and being fixed) is listed as known and does not count.
 # Tests that a crash kept from running are run again without the test that
 # crashed (once); those still not reached, or not reached before the limit,
-# are counted, not judged. A run that the limit ends while its console still
+# are counted, not judged. A test that a run which ended by itself never
+# started is bad (BAD-not-started): the run's selection missed it. A run that the limit ends while its console still
 # grows (a line in its last 15 seconds) is cut, not hung: the test was
 # working through its data sets (a test whose value was refused goes on at
 # its default); a silent one is a hang, or a long run where a key set is a
@@ -582,6 +583,9 @@ awk -F '\t' -v dir="$dir" -v elapsed="$elapsed" -v limit="$limit" -v table="$tab
     cmd[r] = "./vektest -B \"\" -m -s x.sum -S " f[2] " -c \"" f[3] "\"" (f[12] == "" ? "" : " -f \"" f[12] "\"") " -T \"" f[4] "\" -D \"" f[5] "\""
     m = split(f[8], tl, ","); for (i = 1; i <= m; i++) want[r, tl[i]] = 1
     wanted[r] = f[8]
+    c = dir "/" r ".rc"; rcx = ""
+    if ((getline rcx < c) > 0) runrc[r] = rcx
+    close(c)
     # the processor seconds of the runs, by kind and build
     c = dir "/" r ".cpu"; cpux = ""
     # (a pair answered by the single run of its first key ran nothing)
@@ -612,7 +616,17 @@ awk -F '\t' -v dir="$dir" -v elapsed="$elapsed" -v limit="$limit" -v table="$tab
   }
   END {
     for (k in want) { split(k, x, SUBSEP); if (x[1] ~ /r$/) continue
-      nwant++; if (!((x[1], x[2]) in judged) && !((x[1] "r", x[2]) in judged)) notreached++ }
+      nwant++; if (((x[1], x[2]) in judged) || ((x[1] "r", x[2]) in judged)) continue
+      # a run that ended by itself without starting a test it asks for:
+      # its selection missed the test, which nothing then judged
+      if ((x[1] in runrc) && runrc[x[1]] == "0") {
+        outcomes["BAD-not-started"]++; total++; bad++
+        cause = "BAD-not-started  " name[x[2]] "  [" rkeys[x[1]] "]  the run ended by itself without starting it"
+        if (!(cause in ncause)) { causes[++nc] = cause; firstcmd[cause] = cmd[x[1]] }
+        ncause[cause]++
+        printf "BAD-not-started run %s, test %d (%s): the run ended by itself without starting it\n  %s\n", x[1], x[2], name[x[2]], cmd[x[1]] >(dir "/bad")
+      } else notreached++
+    }
     printf "settings sweep: %d tests registered, %d ask a key; %d keys, %d pairs in the table\n", ntest, nasks, nkey, npair
     printf "runs: %d (%d single, %d pair, %d random pair), %d test verdicts, %d s\n", runs, kinds["single"], kinds["pair"], kinds["random"], total, elapsed
     for (o in outcomes) printf "  %-26s %d\n", o, outcomes[o] | "sort"
