@@ -733,3 +733,33 @@ limits_says(transform_timing "FAIL;[Mm]emory;Access violation" ARGS -T perfTest 
   "fft_depth|dst_depth=1u is refused: the 2-D FFT takes no 1u image|-S|cmtfft2|-f|vekRealFft2D|-D|dst_depth=32s,1u"
   "fft_flags|flags=forw_useint_usefloat is refused: an entry names useInt or useFloat, not both|-S|cmtfft2|-f|vekCcsFft2D|-D|flags=Forw_useInt_useFloat"
   "dct_depth|src_depth=1u is refused: the 2-D DCT takes no 1u image|-S|cmtdct2|-f|vekDCT2D|-D|src_depth=1u")
+
+# A negative height is a top-down DIB of as many rows: each test takes it,
+# and the conversions make their images of that many rows and compare them
+# all (images of the negative height were refused by libvek and the
+# conversions failed "Out of memory"; the to-DIB test compared no row).
+foreach(height -1 -10)
+  vektest_says(NAME limits_dib_top_down_${height}
+               TEXT "Test successfull +OK.*Test successfull +OK.*Test successfull +OK"
+               ARGS ${LIMITS_BATCH} -s says_limits_dib_top_down_${height}.sum -S cvadib
+                    -D Height=${height})
+  set_tests_properties(says_limits_dib_top_down_${height} PROPERTIES
+                       FAIL_REGULAR_EXPRESSION "Out of memory;VEK Error;FAIL")
+endforeach()
+
+# A demonstration's tile side below 1 is refused at its question where Tile
+# or ExpertTile tiles that image (the tiled images could not be made, the
+# expert skipped those calls unseen, and the test ended OK or with a
+# WARNING that named nothing); where no run tiles it, it is not used.
+limits_says(demo_tile_side "FAIL;TST Error" ARGS -S cmdgeom -c Demo ROWS
+  "src|SrcTileSize=tw=-1,th=-1 is refused: a tile side is 1 or more where Tile or ExpertTile tiles the image|-f|vekDecimateBlur|-D|ExpertTile=nn,tt$<SEMICOLON>SrcTileSize=tw=-1,th=-1"
+  "dst|DstTileSize=tw=-2147483648,th=-2147483648 is refused: a tile side is 1 or more where Tile or ExpertTile tiles the image|-f|vekZoom|-D|Tile=nt$<SEMICOLON>DstTileSize=tw=-2147483648,th=-2147483648"
+  "untiled|<R>esult +: +OK|-f|vekZoom|-D|ExpertTile=nn,nt$<SEMICOLON>SrcTileSize=tw=-1,th=-1")
+
+# The DCT error table's repetitions are 1 to 10000, refused at their
+# question past them (INT_MAX ran for months; none made its means no
+# number).
+limits_says(dct_repetitions "" ARGS -S cs_dct -T err_img_dct_frw
+            ENDS ".*-Test err_img_dct_frw ended without a result" ROWS
+  "max|num_of_repetn=2147483647 is refused: the error table takes 1 to 10000 repetitions|-D|num_of_repetn=2147483647"
+  "none|num_of_repetn=0 is refused: the error table takes 1 to 10000 repetitions|-D|num_of_repetn=0")
