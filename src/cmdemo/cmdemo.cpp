@@ -248,13 +248,21 @@ static int demoCheckDefinition(const char* answer, const void* context, char* it
         int bits = bound->kind == DEMO_BOUND_MASK ? DEMO_MASK_BITS : DEMO_PIXEL_BITS;
         const char* k = image ? "w=%d,h=%d" : tile ? "tw=%d,th=%d" : "mw=%d,mh=%d";
         /* An image or mask side below 1 makes no header, which libvek
-           refuses; a tile's makes no tiled image, which matters only where
-           a run tiles the image (its tiled calls were skipped unseen). */
-        if ((!tile || bound->tiled) && (w < 1 || h < 1)) {
+           refuses. The tile kit makes tiles of sides that are multiples of
+           8 alone, which matters only where a run tiles the image (its
+           tiled calls were skipped unseen, or the data set failed blaming
+           memory). */
+        if (!tile && (w < 1 || h < 1)) {
             snprintf(item, (size_t)itemSize, k, w, h);
-            snprintf(reason, (size_t)reasonSize, "%s side is 1 or more%s",
-                     image ? "an image" : tile ? "a tile" : "a mask",
-                     tile ? " where Tile or ExpertTile tiles the image" : "");
+            snprintf(reason, (size_t)reasonSize, "%s side is 1 or more",
+                     image ? "an image" : "a mask");
+            return 0;
+        }
+        if (tile && bound->tiled && (w < 8 || h < 8 || w % 8 || h % 8)) {
+            snprintf(item, (size_t)itemSize, k, w, h);
+            snprintf(reason, (size_t)reasonSize,
+                     "a tile side is a multiple of 8, 8 or more, where Tile or ExpertTile"
+                     " tiles the image");
             return 0;
         }
         if (tstImageFits(w, (int64_t)h + (image ? DEMO_EXTRA_ROWS : 0), bits)) return 1;

@@ -747,13 +747,16 @@ foreach(height -1 -10)
                        FAIL_REGULAR_EXPRESSION "Out of memory;VEK Error;FAIL")
 endforeach()
 
-# A demonstration's tile side below 1 is refused at its question where Tile
-# or ExpertTile tiles that image (the tiled images could not be made, the
-# expert skipped those calls unseen, and the test ended OK or with a
-# WARNING that named nothing); where no run tiles it, it is not used.
+# A demonstration's tile side that the tile kit does not make (below 8, or
+# not a multiple of 8) is refused at its question where Tile or ExpertTile
+# tiles that image (the tiled images could not be made: the expert skipped
+# those calls unseen and the test ended OK or with a WARNING that named
+# nothing, or the data set failed "tvekCorrectImage: No memory"); where no
+# run tiles it, it is not used.
 limits_says(demo_tile_side "FAIL;TST Error" ARGS -S cmdgeom -c Demo ROWS
-  "src|SrcTileSize=tw=-1,th=-1 is refused: a tile side is 1 or more where Tile or ExpertTile tiles the image|-f|vekDecimateBlur|-D|ExpertTile=nn,tt$<SEMICOLON>SrcTileSize=tw=-1,th=-1"
-  "dst|DstTileSize=tw=-2147483648,th=-2147483648 is refused: a tile side is 1 or more where Tile or ExpertTile tiles the image|-f|vekZoom|-D|Tile=nt$<SEMICOLON>DstTileSize=tw=-2147483648,th=-2147483648"
+  "src|SrcTileSize=tw=-1,th=-1 is refused: a tile side is a multiple of 8, 8 or more, where Tile or ExpertTile tiles the image|-f|vekDecimateBlur|-D|ExpertTile=nn,tt$<SEMICOLON>SrcTileSize=tw=-1,th=-1"
+  "dst|DstTileSize=tw=-2147483648,th=-2147483648 is refused: a tile side is a multiple of 8|-f|vekZoom|-D|Tile=nt$<SEMICOLON>DstTileSize=tw=-2147483648,th=-2147483648"
+  "dst_small|DstTileSize=tw=4,th=4 is refused: a tile side is a multiple of 8|-f|vekZoom|-D|Tile=nt$<SEMICOLON>DstTileSize=tw=4,th=4"
   "untiled|<R>esult +: +OK|-f|vekZoom|-D|ExpertTile=nn,nt$<SEMICOLON>SrcTileSize=tw=-1,th=-1")
 
 # The DCT error table's repetitions are 1 to 10000, refused at their
