@@ -766,3 +766,26 @@ limits_says(dct_repetitions "" ARGS -S cs_dct -T err_img_dct_frw
             ENDS ".*-Test err_img_dct_frw ended without a result" ROWS
   "max|num_of_repetn=2147483647 is refused: the error table takes 1 to 10000 repetitions|-D|num_of_repetn=2147483647"
   "none|num_of_repetn=0 is refused: the error table takes 1 to 10000 repetitions|-D|num_of_repetn=0")
+
+# The run-length and unpacked-DIB tests and vekSet's: a picture file that
+# cannot be read is named with bmpFileName, an image configuration number
+# with ImageCfgNo (the tests ended without a result after a line that named
+# neither); the unpacked-DIB writer's Jaehne image sides are bounded at
+# their question (libvek refused the image and the test blamed memory), and
+# its Generation source, which no generator makes, takes the default
+# Jaehne image (every run of it ended without a result).
+limits_says(cvrt_named "FAIL;[Mm]emory" ARGS -c Algorithm ROWS
+  "rle_file|bmpFileName=abc cannot be used: no bitmap file of that name can be read|-S|cxarle|-D|InputMode=Custom$<SEMICOLON>bmpFileName=abc"
+  "dibsp_file|bmpFileName=abc cannot be used: no bitmap file of that name can be read.*bmpFileName=abc cannot be used|-S|cxadibsp|-D|TestMode=Custom$<SEMICOLON>DataMode=File$<SEMICOLON>bmpFileName=abc"
+  "set_config|ImageCfgNo=-1 names no image configuration: give 0 \\(all\\), 1 to 27, 666 or 999|-S|cxaset|-D|ImageCfgNo=-1"
+  "dibsp_width|width=2147483647 is refused: this test keeps an image and its DIBs of 2147483647x100 pixels of 32 bits within 2 GB|-S|cxadibsp|-T|tstConvertToDIBSep|-D|TestMode=Custom$<SEMICOLON>width=2147483647"
+  "dibsp_height|height=0 is refused: an image side is 1 or more|-S|cxadibsp|-T|tstConvertToDIBSep|-D|TestMode=Custom$<SEMICOLON>height=0"
+  "dibsp_generation|DataMode=Generation: no source image is generated for this test. the Jaehne image, the default, is taken.*<R>esult +: Test was successful +OK|-S|cxadibsp|-T|tstConvertToDIBSep|-D|TestMode=Custom$<SEMICOLON>DataMode=G")
+
+# The run-length test shows the model beside the two paths as the library
+# reads its DIB into their three channels (the one-channel model was copied
+# into the three-channel picture, which libvek refused, and the test ended
+# OK all the same).
+vektest_says(NAME limits_rle_together TEXT "<R>esult +: Test was successful +OK"
+             ARGS ${LIMITS_BATCH} -s says_limits_rle_together.sum -S cxarle -D InputMode=0)
+set_tests_properties(says_limits_rle_together PROPERTIES FAIL_REGULAR_EXPRESSION "VEK Error")
