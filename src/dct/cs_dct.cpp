@@ -337,18 +337,14 @@ static void dctSquareTrial(int forward, int srcDepth, int dstDepth, int n, float
     dct_free_image(src);
 }
 
-/* The repetitions of the error and accuracy tables: a repetition of the
-   error table takes about a hundredth of a second (the accuracy table's
-   more), so a count past this one would keep a test running for hours
-   (INT_MAX, for months). */
-#define DCT_MAX_REPS 10000
-
-/* "&num_of_repetn", refused at its question above DCT_MAX_REPS, and below
-   low with the rule given. 1, or 0 when the body is to end. */
-static int dctReadRepetitions(int* reps, const char* def, int low, const char* rule)
+/* "&num_of_repetn", refused at its question outside low..high with the
+   rule given: a repetition of the error table takes about a hundredth of a
+   second, one of the accuracy table most of a second, so their bounds
+   keep a run within minutes (INT_MAX ran for months). 1, or 0 when the
+   body is to end. */
+static int dctReadRepetitions(int* reps, const char* def, int low, int high, const char* rule)
 {
-    return tstReadWithin(reps, "&num_of_repetn", def, "Repetition number", low, DCT_MAX_REPS,
-                         rule);
+    return tstReadWithin(reps, "&num_of_repetn", def, "Repetition number", low, high, rule);
 }
 
 /* Peak, mean and mean square of reference minus library over &num_of_repetn
@@ -357,9 +353,9 @@ static int errTest(int forward)
 {
     int reps = 30;
     /* The means are taken over the repetitions: none makes no number. */
-    if (!dctReadRepetitions(&reps, "30", 1,
+    if (!dctReadRepetitions(&reps, "30", 1, 10000,
                             "the error table takes 1 to 10000 repetitions (a mean of none is no"
-                            " number; more would run for hours)"))
+                            " number; 10000 take minutes)"))
         return TST_UNDEF;
     tstWrite(DCT_OUT, "\n  size %16s %10s %12s\n", "peak err", "avrg err", "avrg rms^2");
     for (int p = 3; p <= 5; p++) {
@@ -653,9 +649,9 @@ static int accTest(int forward)
     int order = 6, reps = 7;
     if (!tstReadInt(&order, "&max_dct_order", "6", "Max order of the 2D DCT transform"))
         return TST_UNDEF;
-    if (!dctReadRepetitions(&reps, "7", INT_MIN,
-                            "the accuracy table takes at most 10000 repetitions (more would run"
-                            " for hours)"))
+    if (!dctReadRepetitions(&reps, "7", INT_MIN, 1000,
+                            "the accuracy table takes at most 1000 repetitions (1000 take"
+                            " minutes)"))
         return TST_UNDEF;
     if (order > 7) order = 7;
     static const int depths[3] = {VEK_DEPTH_8S, VEK_DEPTH_16S, VEK_DEPTH_32S};
