@@ -307,9 +307,9 @@ static int tstAlgorithm_Set(void)
         }
     } else if (no != CXA_ROW0 && (no < 0 || no >= CXA_ROWS)) {
         tstWrite(CXA_OUT,
-                 "\nImageCfgNo=%d names no image configuration: give 0 (all), 1 to 27, 666"
-                 " or 999\n",
-                 no);
+                 "\nNo image configuration %d (ImageCfgNo=%d): give 0 (all), 1 to 27, 666 or"
+                 " 999\n",
+                 no, no);
         return tstSetResult(TST_UNDEF, "No image configuration %d", no);
     }
 

@@ -777,7 +777,7 @@ limits_says(dct_repetitions "" ARGS -S cs_dct -T err_img_dct_frw
 limits_says(cvrt_named "FAIL;[Mm]emory" ARGS -c Algorithm ROWS
   "rle_file|bmpFileName=abc cannot be used: no bitmap file of that name can be read|-S|cxarle|-D|InputMode=Custom$<SEMICOLON>bmpFileName=abc"
   "dibsp_file|bmpFileName=abc cannot be used: no bitmap file of that name can be read.*bmpFileName=abc cannot be used|-S|cxadibsp|-D|TestMode=Custom$<SEMICOLON>DataMode=File$<SEMICOLON>bmpFileName=abc"
-  "set_config|ImageCfgNo=-1 names no image configuration: give 0 \\(all\\), 1 to 27, 666 or 999|-S|cxaset|-D|ImageCfgNo=-1"
+  "set_config|No image configuration -1 \\(ImageCfgNo=-1\\): give 0 \\(all\\), 1 to 27, 666 or 999|-S|cxaset|-D|ImageCfgNo=-1"
   "dibsp_width|width=2147483647 is refused: this test keeps an image and its DIBs of 2147483647x100 pixels of 32 bits within 2 GB|-S|cxadibsp|-T|tstConvertToDIBSep|-D|TestMode=Custom$<SEMICOLON>width=2147483647"
   "dibsp_height|height=0 is refused: an image side is 1 or more|-S|cxadibsp|-T|tstConvertToDIBSep|-D|TestMode=Custom$<SEMICOLON>height=0"
   "dibsp_generation|DataMode=Generation: no source image is generated for this test. the Jaehne image, the default, is taken.*<R>esult +: Test was successful +OK|-S|cxadibsp|-T|tstConvertToDIBSep|-D|TestMode=Custom$<SEMICOLON>DataMode=G")
