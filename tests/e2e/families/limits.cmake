@@ -789,3 +789,11 @@ limits_says(cvrt_named "FAIL;[Mm]emory" ARGS -c Algorithm ROWS
 vektest_says(NAME limits_rle_together TEXT "<R>esult +: Test was successful +OK"
              ARGS ${LIMITS_BATCH} -s says_limits_rle_together.sum -S cxarle -D InputMode=0)
 set_tests_properties(says_limits_rle_together PROPERTIES FAIL_REGULAR_EXPRESSION "VEK Error")
+
+# The scaling test names a side typed at INT_MIN before it bounds the ROI
+# offsets by it, and the bounds stay within their range (the side less one
+# was taken in an int, which a sanitized build reported).
+limits_says(scale_intmin "runtime error" ARGS -S ceascale -T t_Scale* -D Random_Param=N
+            ENDS ".*-Test t_Scale\\(0\\) ended without a result" ROWS
+  "wsrc|Wsrc=-2147483648 cannot be used: an image side is 1 or more|-D|Wsrc=-2147483648"
+  "hdst|Hdst=-2147483648 cannot be used: an image side is 1 or more|-D|Hdst=-2147483648")
