@@ -249,17 +249,22 @@ static int demoCheckDefinition(const char* answer, const void* context, char* it
         const char* k = image ? "w=%d,h=%d" : tile ? "tw=%d,th=%d" : "mw=%d,mh=%d";
         /* An image or mask side below 1 makes no header, which libvek
            refuses. The tile kit makes tiles of sides that are multiples of
-           8 alone, which matters only where a run tiles the image (its
-           tiled calls were skipped unseen, or the data set failed blaming
-           memory). */
+           8 alone (a side not given is its 64), which matters only where a
+           run tiles the image (its tiled calls were skipped unseen, or the
+           data set failed blaming memory). */
         if (!tile && (w < 1 || h < 1)) {
             snprintf(item, (size_t)itemSize, k, w, h);
             snprintf(reason, (size_t)reasonSize, "%s side is 1 or more",
                      image ? "an image" : "a mask");
             return 0;
         }
-        if (tile && bound->tiled && (w < 8 || h < 8 || w % 8 || h % 8)) {
-            snprintf(item, (size_t)itemSize, k, w, h);
+        if (tile && bound->tiled && ((!open.tileWidth && (w < 8 || w % 8))
+                                     || (!open.tileHeight && (h < 8 || h % 8)))) {
+            if (open.tileWidth || open.tileHeight)
+                snprintf(item, (size_t)itemSize, open.tileWidth ? "th=%d" : "tw=%d",
+                         open.tileWidth ? h : w);
+            else
+                snprintf(item, (size_t)itemSize, k, w, h);
             snprintf(reason, (size_t)reasonSize,
                      "a tile side is a multiple of 8, 8 or more, where Tile or ExpertTile"
                      " tiles the image");
