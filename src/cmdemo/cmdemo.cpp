@@ -184,6 +184,7 @@ enum { DEMO_BOUND_SIZE, DEMO_BOUND_ROI, DEMO_BOUND_MASK, DEMO_BOUND_MASKROI, DEM
 typedef struct {
     int kind;
     const char* base;   /* what the answer amends: the default, or the mask's text */
+    int tiled;          /* a tile: some run tiles its image (Tile or ExpertTile) */
 } DemoBound;
 
 /* A given value v as a width (or, across, a height) of pixels of bits. */
@@ -247,11 +248,26 @@ static int demoCheckDefinition(const char* answer, const void* context, char* it
         int bits = bound->kind == DEMO_BOUND_MASK ? DEMO_MASK_BITS : DEMO_PIXEL_BITS;
         const char* k = image ? "w=%d,h=%d" : tile ? "tw=%d,th=%d" : "mw=%d,mh=%d";
         /* An image or mask side below 1 makes no header, which libvek
-           refuses (a tile's is used only in some layouts). */
+           refuses. The tile kit makes tiles of sides that are multiples of
+           8 alone (a side not given is its 64), which matters only where a
+           run tiles the image (its tiled calls were skipped unseen, or the
+           data set failed blaming memory). */
         if (!tile && (w < 1 || h < 1)) {
             snprintf(item, (size_t)itemSize, k, w, h);
             snprintf(reason, (size_t)reasonSize, "%s side is 1 or more",
                      image ? "an image" : "a mask");
+            return 0;
+        }
+        if (tile && bound->tiled && ((!open.tileWidth && (w < 8 || w % 8))
+                                     || (!open.tileHeight && (h < 8 || h % 8)))) {
+            if (open.tileWidth || open.tileHeight)
+                snprintf(item, (size_t)itemSize, open.tileWidth ? "th=%d" : "tw=%d",
+                         open.tileWidth ? h : w);
+            else
+                snprintf(item, (size_t)itemSize, k, w, h);
+            snprintf(reason, (size_t)reasonSize,
+                     "a tile side is a multiple of 8, 8 or more, where Tile or ExpertTile"
+                     " tiles the image");
             return 0;
         }
         if (tstImageFits(w, (int64_t)h + (image ? DEMO_EXTRA_ROWS : 0), bits)) return 1;
@@ -302,7 +318,7 @@ static int demoReadDefinition(DemoDefText* def, const char* defaultText, const c
                               int kind)
 {
     char answer[DEMO_LINE_SIZE];
-    const DemoBound bound = {kind, defaultText};
+    const DemoBound bound = {kind, defaultText, 0};
     if (!tstReadBoundText(answer, sizeof answer, def->name, defaultText, help, tstReadText,
                           demoCheckDefinition, &bound))
         return 0;
@@ -322,7 +338,7 @@ static int demoReadMaskRoi(DemoDefText* mask, const char* name, const char* help
 {
     if (mask->text[0] == '\0' && !mask->tooLong) return 1;
     char answer[DEMO_LINE_SIZE];
-    const DemoBound bound = {DEMO_BOUND_MASKROI, mask->text};
+    const DemoBound bound = {DEMO_BOUND_MASKROI, mask->text, 0};
     if (!tstReadBoundText(answer, sizeof answer, name, " ", help, tstReadText,
                           demoCheckDefinition, &bound))
         return 0;
@@ -335,10 +351,10 @@ static int demoReadMaskRoi(DemoDefText* mask, const char* name, const char* help
 }
 
 static int demoReadPlainText(DemoDefText* def, const char* defaultText, const char* help,
-                             int kind)
+                             int kind, int tiled)
 {
     char answer[DEMO_LINE_SIZE];
-    const DemoBound bound = {kind, ""};
+    const DemoBound bound = {kind, "", tiled};
     if (!tstReadBoundText(answer, sizeof answer, def->name, defaultText, help, tstReadText,
                           demoCheckDefinition, &bound))
         return 0;
@@ -466,7 +482,7 @@ static int demoReadLayoutParms(void)
 static int demoReadDefinitionParms(void)
 {
     for (int i = 0; i < DEMO_IMG_COUNT; i++)
-        if (!demoReadPlainText(&demoSizes[i], "w=265,h=215", demoSizeHelp, DEMO_BOUND_SIZE))
+        if (!demoReadPlainText(&demoSizes[i], "w=265,h=215", demoSizeHelp, DEMO_BOUND_SIZE, 0))
             return 0;
     demoFileInput = strstr(demoSizes[DEMO_IMG_SRCA].text, "file=") != NULL ||
                     strstr(demoSizes[DEMO_IMG_SRCB].text, "file=") != NULL;
@@ -479,8 +495,14 @@ static int demoReadDefinitionParms(void)
             return 0;
     for (int i = 0; i < DEMO_IMG_COUNT; i++)
         if (!demoReadMaskRoi(&demoMasks[i], demoMaskRoiNames[i], demoMaskRoiHelp)) return 0;
-    return demoReadPlainText(&demoSrcTile, "tw=8,th=24", demoTileHelp, DEMO_BOUND_TILE) &&
-           demoReadPlainText(&demoDstTile, "tw=24,th=8", demoTileHelp, DEMO_BOUND_TILE);
+    /* The expert's tilings tn and tt tile the source, nt and tt the
+       destination (ExpertTile's flags in the order nn, tn, nt, tt). */
+    const int srcTiled = demoSrcTiledSetting || (demoExpTiles & (2 | 8));
+    const int dstTiled = demoDstTiledSetting || (demoExpTiles & (4 | 8));
+    return demoReadPlainText(&demoSrcTile, "tw=8,th=24", demoTileHelp, DEMO_BOUND_TILE,
+                             srcTiled) &&
+           demoReadPlainText(&demoDstTile, "tw=24,th=8", demoTileHelp, DEMO_BOUND_TILE,
+                             dstTiled);
 }
 
 /* Every common parameter in the order of the table; 0 at the first quit. */

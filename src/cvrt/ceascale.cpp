@@ -254,9 +254,12 @@ static int scaleImageFits(int w, int h)
    does not take. 0 after a line that names the first such value. */
 static int scaleGeometryUsable(void)
 {
+    /* The offsets' bounds are taken wide: they are built before the sides
+       are checked, and a side of INT_MIN less one leaves the int range. */
     const struct {
         const char* key;
-        int value, low, high;
+        int value;
+        int64_t low, high;
         const char* rule;
     } checks[] = {
         {"Wsrc", srcWidth, 1, INT_MAX, "an image side is 1 or more"},
@@ -267,10 +270,14 @@ static int scaleGeometryUsable(void)
         {"hRoisrc", srcRoiHeight, 1, INT_MAX, "a ROI side is 1 or more"},
         {"wRoidst", dstRoiWidth, 1, INT_MAX, "a ROI side is 1 or more"},
         {"hRoidst", dstRoiHeight, 1, INT_MAX, "a ROI side is 1 or more"},
-        {"xOffsrc", srcXOffset, 0, srcWidth - 1, "a ROI starts inside its image (0 to Wsrc - 1)"},
-        {"yOffsrc", srcYOffset, 0, srcHeight - 1, "a ROI starts inside its image (0 to Hsrc - 1)"},
-        {"xOffdst", dstXOffset, 0, dstWidth - 1, "a ROI starts inside its image (0 to Wdst - 1)"},
-        {"yOffdst", dstYOffset, 0, dstHeight - 1, "a ROI starts inside its image (0 to Hdst - 1)"},
+        {"xOffsrc", srcXOffset, 0, (int64_t)srcWidth - 1,
+         "a ROI starts inside its image (0 to Wsrc - 1)"},
+        {"yOffsrc", srcYOffset, 0, (int64_t)srcHeight - 1,
+         "a ROI starts inside its image (0 to Hsrc - 1)"},
+        {"xOffdst", dstXOffset, 0, (int64_t)dstWidth - 1,
+         "a ROI starts inside its image (0 to Wdst - 1)"},
+        {"yOffdst", dstYOffset, 0, (int64_t)dstHeight - 1,
+         "a ROI starts inside its image (0 to Hdst - 1)"},
         {"tileWidth", tileWidth, 1, INT_MAX, "a tile side is 1 or more"},
         {"tileHeight", tileHeight, 1, INT_MAX, "a tile side is 1 or more"},
     };

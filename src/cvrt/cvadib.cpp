@@ -161,6 +161,14 @@ static int cvDibFits(int width, int height)
     return tstImageFits(width, rows + 1, 64);
 }
 
+/* The rows of a DIB of the typed height: a negative height is a top-down
+   DIB of as many rows, which the images made of it hold as a positive
+   height. The reads have refused INT_MIN. */
+static int cvDibRows(int height)
+{
+    return height < 0 ? -height : height;
+}
+
 /* Reads "&DataNo" (a number above `sets`, or below 1, runs every set),
    "&Width" and "&Height"; 0 when a read was abandoned. A size that makes
    no DIB, or none that fits in 2 GB, is refused with a line that names
@@ -278,7 +286,7 @@ int CvTstTranslate(void)
         tstWrite(CV_ROWS, "%7d %s %6s\n", n + 1, set->description, ok ? "OK" : "FAIL");
         if (chosen) {
             tstWrite(CV_DUMP, "\nOriginal DIB image\n");
-            cvDumpRows(pixels, rowSize, height < 0 ? -height : height, elements, bitwise);
+            cvDumpRows(pixels, rowSize, cvDibRows(height), elements, bitwise);
             tstWrite(CV_DUMP, "\nTest VEK image\n");
             cvDumpRows((const unsigned char*)image->imageData, image->widthStep, image->height,
                        elements, bitwise);
@@ -340,10 +348,12 @@ int CvTstConvertFromDIB(void)
         VekImage* actual = NULL;
         if (dib) {
             expected = cvCreateImage(set[DIM_CHANNELS]->value, 0, set[DIM_DEPTH]->value, seq,
-                                     set[DIM_ORDER]->value, set[DIM_ORIGIN]->value, width, height);
+                                     set[DIM_ORDER]->value, set[DIM_ORIGIN]->value, width,
+                                     cvDibRows(height));
             if (expected)
                 actual = cvCreateImage(set[DIM_CHANNELS]->value, 0, set[DIM_DEPTH]->value, seq,
-                                       set[DIM_ORDER]->value, set[DIM_ORIGIN]->value, width, height);
+                                       set[DIM_ORDER]->value, set[DIM_ORIGIN]->value, width,
+                                       cvDibRows(height));
         }
         if (!actual) {
             cvFreeImage(expected, VEK_IMAGE_HEADER | VEK_IMAGE_DATA);
@@ -424,8 +434,8 @@ static void cvDumpDib(BITMAPINFOHEADER* dib, int entries, int blockSize)
     int64_t rowSize = cvDibRowSize(dib->biBitCount, dib->biWidth);
     const unsigned char* pixels = cvDibPixelData(dib);
     int64_t offset = pixels - (const unsigned char*)dib;
-    if (dib->biHeight > 0 && offset + rowSize * dib->biHeight <= blockSize)
-        cvDumpRows(pixels, rowSize, dib->biHeight, (int)rowSize, 0);
+    const int rows = cvDibRows(dib->biHeight);
+    if (offset + rowSize * rows <= blockSize) cvDumpRows(pixels, rowSize, rows, (int)rowSize, 0);
 }
 
 int CvTstConvertToDIB(void)
@@ -449,7 +459,8 @@ int CvTstConvertToDIB(void)
         VekImage* image = NULL;
         if (actual)
             image = cvCreateImage(nChannels, nChannels == 4 ? 4 : 0, set[DIM_DEPTH]->value, seq,
-                                  set[DIM_ORDER]->value, set[DIM_ORIGIN]->value, width, height);
+                                  set[DIM_ORDER]->value, set[DIM_ORIGIN]->value, width,
+                                  cvDibRows(height));
         if (!image) {
             if (actual) tstFree(actual);
             if (expected) tstFree(expected);
@@ -499,7 +510,7 @@ int CvTstConvertToDIB(void)
             int rowSize = (int)cvDibRowSize(bits, width);
             const unsigned char* e = cvDibPixelData(expected);
             const unsigned char* a = cvDibPixelData(actual);
-            for (int r = 0; ok && r < expected->biHeight; r++)
+            for (int r = 0; ok && r < cvDibRows(height); r++)
                 for (int x = 0; x < width; x++)
                     if ((cvDibPixel(e + r * rowSize, bits, x) & mask)
                         != (cvDibPixel(a + r * rowSize, bits, x) & mask)) {

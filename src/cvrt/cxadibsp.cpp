@@ -218,6 +218,15 @@ static VekImage* spReadImage(const BITMAPINFOHEADER* dib, int* status)
     return image;
 }
 
+/* A picture file that cannot be read, named with the key it was typed at
+   (only a custom run reads one). */
+static void spLoadFailed(const char* file)
+{
+    tstWrite(SP_RUN, "\nbmpFileName=%s cannot be used: no bitmap file of that name can be read", file);
+    tstWrite(SP_RUN, "\n\nEXIT REASON: Troubles with loading of a bitmap file %s !\n", file);
+    tstSetResult(TST_UNDEF, "Can't load test bmp-file");
+}
+
 TST_BODY_LINE(tstConvertFromDIBSep);
 static int tstConvertFromDIBSep(void)
 {
@@ -265,8 +274,7 @@ static int tstConvertFromDIBSep(void)
     if (fromFile) {
         loaded = tvekReadBmpFile(file);
         if (!loaded) {
-            tstWrite(SP_RUN, "\n\nEXIT REASON: Troubles with loading of a bitmap file %s !\n", file);
-            tstSetResult(TST_UNDEF, "Can't load test bmp-file");
+            spLoadFailed(file);
             return TST_UNDEF;
         }
     }
@@ -354,6 +362,14 @@ static const char* const spModels[] = {"RGB", "GRAY", "HSV", "HLS", "XYZ", "YUV"
 static const char* const spSeqs[] = {"G", "GRAY", "BGR", "BGRA", "RGB", "RGBA", "HSV",
                                      "HLS", "XYZ", "YUV", "YCr", "YCC", "LUV"};
 
+/* The images of a run (source and copies, of at most four bytes a pixel)
+   and its DIBs (at most 32 bits a pixel, a run-length stream no longer,
+   the header and table within one row more) within 2 GB. */
+static int spImageFits(int w, int h)
+{
+    return tstImageFits(w, (int64_t)h + 1, 32);
+}
+
 /* Reads the image fields the flag word selects; with its sign bit set,
    every field not read takes its default.  1, or -1 at once when a read
    returns 0. */
@@ -409,10 +425,19 @@ static int spReadImageParams(SpImageParams* p, unsigned flags)
             return -1;
         p->align = aligns[index];
     }
-    if ((flags & 0x100) && !tstReadInt(&p->width, "&width", "100", "Width of the image in pixels"))
+    if ((flags & 0x300) == 0x300) {
+        static const TstSides sides = {"&width", "100", "Width of the image in pixels", "&height",
+                                       "100", "Height of the image in pixels",
+                                       "an image side is 1 or more",
+                                       "an image and its DIBs", "32 bits", spImageFits, 1};
+        if (!tstReadSides(&p->width, &p->height, &sides)) return -1;
+    } else if ((flags & 0x100)
+               && !tstReadInt(&p->width, "&width", "100", "Width of the image in pixels")) {
         return -1;
-    if ((flags & 0x200) && !tstReadInt(&p->height, "&height", "100", "Height of the image in pixels"))
+    } else if ((flags & 0x200)
+               && !tstReadInt(&p->height, "&height", "100", "Height of the image in pixels")) {
         return -1;
+    }
     p->roi = p->mask = p->id = p->tile = 0;
     return 1;
 }
@@ -526,8 +551,7 @@ static void spWriteRun(int setNo, const char* source, SpImageParams* ip, const S
     } else {
         fileDib = tvekReadBmpFile(source);
         if (!fileDib) {
-            tstWrite(SP_RUN, "\n\nEXIT REASON: Troubles with loading of a bitmap file %s !\n", source);
-            tstSetResult(TST_UNDEF, "Can't load test bmp-file");
+            spLoadFailed(source);
             *status = -1;
             return;
         }
@@ -657,14 +681,21 @@ static int tstConvertToDIBSep(void)
         spReadDibParams(&dp, SP_DEFAULTS);
         if (!tstReadSelect(&dataMode, "&DataMode", "/Generation/G/g/Jaehne/J/j/File/F/f", "Jaehne", ""))
             return TST_UNDEF;
+        /* No generator of a source image is defined: the run takes the
+           default source, and asks what that source reads. */
+        if (dataMode <= 2) {
+            tstPrintf("?-w-TST-Read: DataMode=Generation: no source image is generated for this"
+                      " test; the Jaehne image, the default, is taken\n");
+            dataMode = 3;
+        }
         tstWrite(SP_RUN, "\n--- Input of the VEK-image parameters ---\n\n");
         unsigned flags = dataMode <= 2 ? 0x800003FDu : dataMode <= 5 ? 0x304u : 0x800000FDu;
-        spReadImageParams(&ip, flags);
+        if (spReadImageParams(&ip, flags) < 0) return TST_UNDEF;
         if (dataMode >= 6 && !tstReadText(file, sizeof file, "bmpFileName", "goldgate.bmp",
                                           "Name of test bmp-file (name format: 8.3)"))
             return TST_UNDEF;
         tstWrite(SP_RUN, "\n--- Input of the DIB-image parameters ---\n\n");
-        spReadDibParams(&dp, 0x8000000Cu);
+        if (spReadDibParams(&dp, 0x8000000Cu) < 0) return TST_UNDEF;
         tstWrite(SP_RUN, "\n--- Input other parameters ---\n\n");
         if (!tstReadSelect(&dither, "&dither", "/NONE/n/FS/f/JJH/j/STUCKEY/s/BAYER/b", "NONE",
                            "Algorithm of dithering: Floid-Steinberg (FS), Jarvice-Judice-Hinke (JJH), Stucki, Bayer"))

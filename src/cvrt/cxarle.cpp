@@ -77,8 +77,12 @@ static VekImage* rleCreateImage(const VekImage* model)
     return image;
 }
 
-/* The model and both path images side by side. */
-static void rleShowTogether(const VekImage* model, VekImage* plain, VekImage* compressed)
+/* The model and both path images side by side. The model is shown as the
+   library reads its DIB into the paths' layout: a model of another channel
+   count (g256.bmp is one gray channel) cannot be copied into the picture,
+   which libvek refuses. */
+static void rleShowTogether(const BITMAPINFOHEADER* modelDib, VekImage* plain,
+                            VekImage* compressed)
 {
     int width = plain->width, height = plain->height;
     VekROI* roi = vekCreateROI(0, 0, 0, width, height);
@@ -89,13 +93,18 @@ static void rleShowTogether(const VekImage* model, VekImage* plain, VekImage* co
                                    NULL, NULL);
         if (all) vekAllocateImage(all, 0, 0);
     }
-    if (!all || !all->imageData) {
+    VekImage* model = rleCreateImage(plain);
+    if (model) vekAllocateImage(model, 0, 0);
+    if (!all || !all->imageData || !model || !model->imageData) {
         tstWrite(RLE_CON, "WARNING: Can't display VEK images together because not enough memory!\n");
-        if (all) vekDeallocate(all, VEK_IMAGE_HEADER | VEK_IMAGE_ROI);
+        if (model) vekDeallocate(model, VEK_IMAGE_HEADER | VEK_IMAGE_DATA);
+        if (all) vekDeallocate(all, VEK_IMAGE_HEADER | VEK_IMAGE_DATA | VEK_IMAGE_ROI);
         else if (roi) vekDeleteROI(roi);
         return;
     }
+    vekConvertFromDIB(modelDib, model);
     vekCopy(model, all);
+    vekDeallocate(model, VEK_IMAGE_HEADER | VEK_IMAGE_DATA);
     vekSetROI(roi, 0, width, 0, width, height);
     vekCopy(plain, all);
     vekSetROI(roi, 0, 2 * width, 0, width, height);
@@ -142,6 +151,10 @@ static int tstCompressionRLE(void)
         tstWrite(RLE_RUN, "\nModel DIB file: %s", name);
         BITMAPINFOHEADER* model = tvekReadBmpFile(name);
         if (!model) {
+            /* A name typed at bmpFileName is named with its key. */
+            if (custom[0])
+                tstWrite(RLE_RUN, "\nbmpFileName=%s cannot be used: no bitmap file of that name"
+                         " can be read", custom);
             tstWrite(RLE_RUN, "\n\nEXIT REASON: Troubles with loading of a bitmap file %s !\n", name);
             tstSetResult(TST_UNDEF, "Can't load test bmp-file");
             return TST_UNDEF;
@@ -203,7 +216,7 @@ static int tstCompressionRLE(void)
                 tstVekViewer(plain, "Converted via uncompressed DIB", TST_VIEWER_WAIT);
                 tstVekViewer(packed, "Converted via compressed DIB", TST_VIEWER_WAIT);
             } else if (view <= 2) {
-                rleShowTogether(image, plain, packed);
+                rleShowTogether(model, plain, packed);
             }
             if (vekNorm(packed, plain, 1) == 0) {
                 tstWrite(RLE_VERD, "Converting with %s compression format was successful\n", el->name);

@@ -306,8 +306,10 @@ static int tstAlgorithm_Set(void)
             no = 0;
         }
     } else if (no != CXA_ROW0 && (no < 0 || no >= CXA_ROWS)) {
-        tstWrite(CXA_OUT, "\nNo image configuration %d: give 0 (all), 1 to 27, 666 or 999\n",
-                 no);
+        tstWrite(CXA_OUT,
+                 "\nNo image configuration %d (ImageCfgNo=%d): give 0 (all), 1 to 27, 666 or"
+                 " 999\n",
+                 no, no);
         return tstSetResult(TST_UNDEF, "No image configuration %d", no);
     }
 

@@ -337,12 +337,26 @@ static void dctSquareTrial(int forward, int srcDepth, int dstDepth, int n, float
     dct_free_image(src);
 }
 
+/* "&num_of_repetn", refused at its question outside low..high with the
+   rule given: a repetition of the error table takes about a hundredth of a
+   second, one of the accuracy table most of a second, so their bounds
+   keep a run within minutes (INT_MAX ran for months). 1, or 0 when the
+   body is to end. */
+static int dctReadRepetitions(int* reps, const char* def, int low, int high, const char* rule)
+{
+    return tstReadWithin(reps, "&num_of_repetn", def, "Repetition number", low, high, rule);
+}
+
 /* Peak, mean and mean square of reference minus library over &num_of_repetn
    random 16s images of 8x8, 16x16 and 32x32. Judges nothing. */
 static int errTest(int forward)
 {
     int reps = 30;
-    if (!tstReadInt(&reps, "&num_of_repetn", "30", "Repetition number")) return TST_UNDEF;
+    /* The means are taken over the repetitions: none makes no number. */
+    if (!dctReadRepetitions(&reps, "30", 1, 10000,
+                            "the error table takes 1 to 10000 repetitions (a mean of none is no"
+                            " number; 10000 take minutes)"))
+        return TST_UNDEF;
     tstWrite(DCT_OUT, "\n  size %16s %10s %12s\n", "peak err", "avrg err", "avrg rms^2");
     for (int p = 3; p <= 5; p++) {
         int n = 1 << p;
@@ -635,7 +649,10 @@ static int accTest(int forward)
     int order = 6, reps = 7;
     if (!tstReadInt(&order, "&max_dct_order", "6", "Max order of the 2D DCT transform"))
         return TST_UNDEF;
-    if (!tstReadInt(&reps, "&num_of_repetn", "7", "Repetition number")) return TST_UNDEF;
+    if (!dctReadRepetitions(&reps, "7", INT_MIN, 1000,
+                            "the accuracy table takes at most 1000 repetitions (1000 take"
+                            " minutes)"))
+        return TST_UNDEF;
     if (order > 7) order = 7;
     static const int depths[3] = {VEK_DEPTH_8S, VEK_DEPTH_16S, VEK_DEPTH_32S};
     tstWrite(DCT_OUT, forward ? "%6s %9s %8s %9s   dst=16s\n" : "%6s %9s %8s %9s  src=16s\n",
@@ -661,7 +678,9 @@ static int accTest(int forward)
         }
         vekFree(ref);
         vekFree(vals);
-        reps--;
+        /* A count of 1 or less stays at one repetition (and INT_MIN is not
+           stepped below). */
+        if (reps > 1) reps--;
         tstWrite(DCT_OUT, "\n");
     }
     return TST_OK;

@@ -235,6 +235,11 @@ END {
         if (open) printf "%d\t\t\t\t%s\t%d\n", cur, opening, -1
         exit
     }
+    # timeout's 124: the limit fired as the program was ending by itself
+    # (a sanitized build's exit takes seconds), so its kill came too late
+    # to be the status and the program's own status is lost: the limit
+    # ended it all the same.
+    if (rc == 124) rc = 137
     if (open) {
         # The run ended inside this test.
         if (sanitizer) verdict("BAD-sanitizer", sanline)

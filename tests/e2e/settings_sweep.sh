@@ -445,7 +445,7 @@ one_run() {
     "$dir/$n.cpu" >"$dir/$n.cpu.new" && mv "$dir/$n.cpu.new" "$dir/$n.cpu"
   # how long the console had been silent when the limit ended the run
   local quiet=0
-  [ "$rc" != 137 ] || quiet=$(( $(date +%s) - $(stat -c %Y "$dir/$n.out") ))
+  [ "$rc" != 137 ] && [ "$rc" != 124 ] || quiet=$(( $(date +%s) - $(stat -c %Y "$dir/$n.out") ))
   # a negative accuracy turns a timing source's tests into the depth check,
   # where the library's refusals are what the tests count
   local checkmode=0
@@ -527,7 +527,7 @@ rm -f "$dir/runs.single" "$dir/runs.pairs"
 awk -F '\037' -v dir="$dir" '
   FNR == NR { split($0, x, "\t"); fn[x[1]] = x[4]; next }
   { rc = 0; f = dir "/" $1 ".rc"; if ((getline rc < f) > 0) {}; close(f)
-    if (rc + 0 == 0 || rc + 0 == 137) next
+    if (rc + 0 == 0 || rc + 0 == 137 || rc + 0 == 124) next
     v = dir "/" $1 ".v"; delete seen
     while ((getline l < v) > 0) { split(l, x, "\t"); seen[x[2]] = 1 }
     close(v)

@@ -733,3 +733,67 @@ limits_says(transform_timing "FAIL;[Mm]emory;Access violation" ARGS -T perfTest 
   "fft_depth|dst_depth=1u is refused: the 2-D FFT takes no 1u image|-S|cmtfft2|-f|vekRealFft2D|-D|dst_depth=32s,1u"
   "fft_flags|flags=forw_useint_usefloat is refused: an entry names useInt or useFloat, not both|-S|cmtfft2|-f|vekCcsFft2D|-D|flags=Forw_useInt_useFloat"
   "dct_depth|src_depth=1u is refused: the 2-D DCT takes no 1u image|-S|cmtdct2|-f|vekDCT2D|-D|src_depth=1u")
+
+# A negative height is a top-down DIB of as many rows: each test takes it,
+# and the conversions make their images of that many rows and compare them
+# all (images of the negative height were refused by libvek and the
+# conversions failed "Out of memory"; the to-DIB test compared no row).
+foreach(height -1 -10)
+  vektest_says(NAME limits_dib_top_down_${height}
+               TEXT "Test successfull +OK.*Test successfull +OK.*Test successfull +OK"
+               ARGS ${LIMITS_BATCH} -s says_limits_dib_top_down_${height}.sum -S cvadib
+                    -D Height=${height})
+  set_tests_properties(says_limits_dib_top_down_${height} PROPERTIES
+                       FAIL_REGULAR_EXPRESSION "Out of memory;VEK Error;FAIL")
+endforeach()
+
+# A demonstration's tile side that the tile kit does not make (below 8, or
+# not a multiple of 8) is refused at its question where Tile or ExpertTile
+# tiles that image (the tiled images could not be made: the expert skipped
+# those calls unseen and the test ended OK or with a WARNING that named
+# nothing, or the data set failed "tvekCorrectImage: No memory"); where no
+# run tiles it, it is not used.
+limits_says(demo_tile_side "FAIL;TST Error" ARGS -S cmdgeom -c Demo ROWS
+  "src|SrcTileSize=tw=-1,th=-1 is refused: a tile side is a multiple of 8, 8 or more, where Tile or ExpertTile tiles the image|-f|vekDecimateBlur|-D|ExpertTile=nn,tt$<SEMICOLON>SrcTileSize=tw=-1,th=-1"
+  "dst|DstTileSize=tw=-2147483648,th=-2147483648 is refused: a tile side is a multiple of 8|-f|vekZoom|-D|Tile=nt$<SEMICOLON>DstTileSize=tw=-2147483648,th=-2147483648"
+  "dst_small|DstTileSize=tw=4,th=4 is refused: a tile side is a multiple of 8|-f|vekZoom|-D|Tile=nt$<SEMICOLON>DstTileSize=tw=4,th=4"
+  "untiled|<R>esult +: +OK|-f|vekZoom|-D|ExpertTile=nn,nt$<SEMICOLON>SrcTileSize=tw=-1,th=-1")
+
+# The DCT error table's repetitions are 1 to 10000, refused at their
+# question past them (INT_MAX ran for months; none made its means no
+# number).
+limits_says(dct_repetitions "" ARGS -S cs_dct -T err_img_dct_frw
+            ENDS ".*-Test err_img_dct_frw ended without a result" ROWS
+  "max|num_of_repetn=2147483647 is refused: the error table takes 1 to 10000 repetitions|-D|num_of_repetn=2147483647"
+  "none|num_of_repetn=0 is refused: the error table takes 1 to 10000 repetitions|-D|num_of_repetn=0")
+
+# The run-length and unpacked-DIB tests and vekSet's: a picture file that
+# cannot be read is named with bmpFileName, an image configuration number
+# with ImageCfgNo (the tests ended without a result after a line that named
+# neither); the unpacked-DIB writer's Jaehne image sides are bounded at
+# their question (libvek refused the image and the test blamed memory), and
+# its Generation source, which no generator makes, takes the default
+# Jaehne image (every run of it ended without a result).
+limits_says(cvrt_named "FAIL;[Mm]emory" ARGS -c Algorithm ROWS
+  "rle_file|bmpFileName=abc cannot be used: no bitmap file of that name can be read|-S|cxarle|-D|InputMode=Custom$<SEMICOLON>bmpFileName=abc"
+  "dibsp_file|bmpFileName=abc cannot be used: no bitmap file of that name can be read.*bmpFileName=abc cannot be used|-S|cxadibsp|-D|TestMode=Custom$<SEMICOLON>DataMode=File$<SEMICOLON>bmpFileName=abc"
+  "set_config|No image configuration -1 \\(ImageCfgNo=-1\\): give 0 \\(all\\), 1 to 27, 666 or 999|-S|cxaset|-D|ImageCfgNo=-1"
+  "dibsp_width|width=2147483647 is refused: this test keeps an image and its DIBs of 2147483647x100 pixels of 32 bits within 2 GB|-S|cxadibsp|-T|tstConvertToDIBSep|-D|TestMode=Custom$<SEMICOLON>width=2147483647"
+  "dibsp_height|height=0 is refused: an image side is 1 or more|-S|cxadibsp|-T|tstConvertToDIBSep|-D|TestMode=Custom$<SEMICOLON>height=0"
+  "dibsp_generation|DataMode=Generation: no source image is generated for this test. the Jaehne image, the default, is taken.*<R>esult +: Test was successful +OK|-S|cxadibsp|-T|tstConvertToDIBSep|-D|TestMode=Custom$<SEMICOLON>DataMode=G")
+
+# The run-length test shows the model beside the two paths as the library
+# reads its DIB into their three channels (the one-channel model was copied
+# into the three-channel picture, which libvek refused, and the test ended
+# OK all the same).
+vektest_says(NAME limits_rle_together TEXT "<R>esult +: Test was successful +OK"
+             ARGS ${LIMITS_BATCH} -s says_limits_rle_together.sum -S cxarle -D InputMode=0)
+set_tests_properties(says_limits_rle_together PROPERTIES FAIL_REGULAR_EXPRESSION "VEK Error")
+
+# The scaling test names a side typed at INT_MIN before it bounds the ROI
+# offsets by it, and the bounds stay within their range (the side less one
+# was taken in an int, which a sanitized build reported).
+limits_says(scale_intmin "runtime error" ARGS -S ceascale -T t_Scale* -D Random_Param=N
+            ENDS ".*-Test t_Scale\\(0\\) ended without a result" ROWS
+  "wsrc|Wsrc=-2147483648 cannot be used: an image side is 1 or more|-D|Wsrc=-2147483648"
+  "hdst|Hdst=-2147483648 cannot be used: an image side is 1 or more|-D|Hdst=-2147483648")
