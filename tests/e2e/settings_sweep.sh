@@ -150,8 +150,9 @@ count_source_keys='/cdamorfn[.]cpp:val$|/cnarotat[.]cpp:angle_min$'
 # of data sets), the viewer's waits (ShowWait, ShowWaitError) and a comment
 # printed before each test. The timing tests read their accuracy once a
 # run, for the engine to weigh every timed call by (below 0: the check mode,
-# for every call too).
-frame_keys='/cmd[a-z0-9]*[.]cpp:(TestNo|ShowWait|ShowWaitError|Comment)$|/cmt[a-z0-9]*[.]cpp:accuracy$'
+# for every call too), and the cache-line offset every buffer of every
+# timed call takes.
+frame_keys='/cmd[a-z0-9]*[.]cpp:(TestNo|ShowWait|ShowWaitError|Comment)$|/cmt[a-z0-9]*[.]cpp:(accuracy|cacheLineOffset)$'
 
 # The registry in the console reader's form, from the table's test rows,
 # with how each test ends at its defaults.
