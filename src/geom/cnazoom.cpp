@@ -9,9 +9,11 @@
  * Parameters that are asked again while below their bound give up when
  * the refused value comes from a source that would give it again (a -D
  * definition, the parameters file, the batch string), as if "!e" had been
- * typed; the body then returns TST_UNDEF.  A tile side that the tile store
- * refuses (not a multiple of 8) ends the test with TST_FAIL and names the
- * tile size.
+ * typed; the body then returns TST_UNDEF.  The zoom's numerators xu and
+ * yu are at least its denominators xl and yl (the library zooms by 1 or
+ * more); their default is 5, or the denominator typed when it is larger.
+ * A tile side that the tile store refuses (not a multiple of 8) ends the
+ * test with TST_FAIL and names the tile size.
  */
 #include "tst.h"
 #include "tstreg.h"
@@ -49,7 +51,8 @@ typedef struct {
     const char* name;
     const char* def[2];     /* whole-image body, ROI body */
     const char* help;
-    int bound;              /* asked again while below it; -1: below the named parameter */
+    int bound;              /* asked again while below it; -1: below the named parameter,
+                               which also stands for a default below it */
     int boundParam;
     int kind;               /* TST_REACH_*: what the value feeds */
 } ZoomParam;
@@ -88,7 +91,12 @@ static int zoomReadParams(int* p, int roi)
         const ZoomParam* z = &zoomParams[i];
         if (!z->def[roi]) continue;
         const int bound = z->bound >= 0 ? z->bound : p[z->boundParam];
-        if (!tstReadReach(&p[i], z->name, z->def[roi], z->help, bound, z->kind, &reach))
+        /* xu and yu at their default make a zoom by 5/3; a larger xl or yl
+           typed makes it a zoom by 1 there, as the default cannot serve */
+        char def[16];
+        snprintf(def, sizeof def, "%s", z->def[roi]);
+        if (z->bound < 0 && bound > atoi(def)) snprintf(def, sizeof def, "%d", bound);
+        if (!tstReadReach(&p[i], z->name, def, z->help, bound, z->kind, &reach))
             return 0;
     }
     return 1;

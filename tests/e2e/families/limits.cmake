@@ -733,3 +733,26 @@ limits_says(transform_timing "FAIL;[Mm]emory;Access violation" ARGS -T perfTest 
   "fft_depth|dst_depth=1u is refused: the 2-D FFT takes no 1u image|-S|cmtfft2|-f|vekRealFft2D|-D|dst_depth=32s,1u"
   "fft_flags|flags=forw_useint_usefloat is refused: an entry names useInt or useFloat, not both|-S|cmtfft2|-f|vekCcsFft2D|-D|flags=Forw_useInt_useFloat"
   "dct_depth|src_depth=1u is refused: the 2-D DCT takes no 1u image|-S|cmtdct2|-f|vekDCT2D|-D|src_depth=1u")
+
+# The tiled zoom's denominator typed above the numerator's default makes
+# the numerator's default a zoom by 1 (the numerator refused its own
+# default and the test gave up naming it, not the denominator typed).
+limits_says(zoom_tile_denominator "keeps getting;FAIL" ARGS -S cnazoom -T "t_zoom_tile(VEK_DEPTH_8U)"
+            ROWS
+  "xl|Enter xu, int, \\[2147483647\\] > .*<R>esult +: Test is ok +OK|-D|xl=2147483647"
+  "yl|Enter yu, int, \\[2147483647\\] > .*<R>esult +: Test is ok +OK|-D|yl=2147483647")
+
+# The zoom identities' source ROI offset at or past the smallest image,
+# whose ROI holds no pixel, is refused at its question (the library refused
+# the empty ROI and the test said OK; at INT_MAX the ROI's end overflowed).
+limits_says(zoom_identity_offset "Test is ok" ARGS -S cnazoo1 -T "t_zoom(VEK_DEPTH_8U)" ROWS
+  "x_max|xOffset_src=2147483647 is refused: a source ROI offset is 0 to 3: at wmin=4 the smallest image's ROI holds no pixel|-D|xOffset_src=2147483647"
+  "y_past|yOffset_src=4 is refused: a source ROI offset is 0 to 3: at hmin=4 the smallest image's ROI holds no pixel|-D|yOffset_src=4")
+
+# The zoom identities' ROI sides run no further than the image cuts a
+# source ROI and the smallest zoom compared fills the destination ROI (at
+# 33 the destination ROI passed what a zoom by 4/3 fills and the test
+# failed; at INT_MAX the loops ran on for hours).
+limits_says(zoom_identity_roi "FAIL" ARGS -S cnazoo1 -T "t_zoom(VEK_DEPTH_8U)" ROWS
+  "past_zoom|<R>esult +: Test is ok +OK|-D|wrmax=33$<SEMICOLON>hrmax=33"
+  "int_max|<R>esult +: Test is ok +OK|-D|wrmax=2147483647$<SEMICOLON>hrmax=2147483647")
