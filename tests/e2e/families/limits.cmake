@@ -101,8 +101,11 @@ vektest_says(NAME limits_demo_testno
              ARGS ${LIMITS_BATCH} -s says_limits_demo.sum -f vekBitonalToGray -c Demo
                   -D FuncParms=y -D TestNo=-2147483648)
 
-# A tile side below 1 places no ROI, where its placement divided by it.
-vektest_says(NAME limits_decimate_tile0_roi TEXT "MaxError = [0-9.]+% +OK"
+# A tile side below 1 is refused at its question (its ROI placement
+# divided by it; then it placed no ROI, and a range from INT_MIN up ran for
+# hours).
+vektest_says(NAME limits_decimate_tile0_roi
+             TEXT "tileWidth_MinMaxStep=0,16,16 is refused: its Min is 0, and a tile side is 1 or more"
              ARGS ${LIMITS_BATCH} -s says_limits_decimate_tile0.sum -f vekDecimate -T t_AlgoGeom
                   -D interpolate=nn -D depth=8u -D _roi=y -D srcWidth_MinMaxStep=16,16,16
                   -D dstWidth_MinMaxStep=16,16,16 -D tileWidth_MinMaxStep=0,16,16)
@@ -124,22 +127,23 @@ foreach(dib "max|Width=2147483647$<SEMICOLON>Height=2147483647|Width=2147483647 
                     -T CvTstTranslate -D "${defines}")
 endforeach()
 
-# Decimation sides that make no image are skipped before the library is
-# asked (its refusal failed the test with its status).
+# Decimation sides below 1 are refused at their question (the library's
+# refusal failed the test with its status; then they were skipped, and the
+# test ended naming no setting).
 vektest_says(NAME limits_decimate_sides_below_1
-             TEXT "Sides 0 and 0 make no image \\(below 1, or past the 2 GB this test allows, counting 128 bytes of padding a row\\)"
+             TEXT "srcWidth_MinMaxStep=0,0,1 is refused: its Min is 0, and a side is 1 or more"
              ARGS ${LIMITS_BATCH} -s says_limits_decimate_sides.sum -f vekDecimate -T t_AlgoGeom
                   -D interpolate=nn -D depth=8u -D _roi=n -D srcWidth_MinMaxStep=0,0,1
                   -D dstWidth_MinMaxStep=0,0,1 -D tileWidth_MinMaxStep=16,16,16)
 
-# A decimation ROI of a side below 1 with a tile that doubles past INT_MAX
-# places nothing, and the test says so and ends (2 x tile wrapped, and the
-# library's refusal of the side failed the test).
+# A decimation ROI with a tile that doubles past INT_MAX places nothing,
+# and the test says so, naming the settings, and ends (2 x tile wrapped,
+# and the library's refusal of the side failed the test).
 vektest_says(NAME limits_decimate_side_tile
-             TEXT "ROI side and tile -1 and 1073741824 make no image"
+             TEXT "srcWidth_MinMaxStep and tileWidth_MinMaxStep: ROI side and tile 1 and 1073741824 make no image"
              ARGS ${LIMITS_BATCH} -s says_limits_decimate_side_tile.sum -f vekDecimate
                   -T t_AlgoGeom -D interpolate=nn -D depth=8u -D nChannels=1
-                  -D "_roi=y$<SEMICOLON>srcWidth_MinMaxStep=-1,-1,1$<SEMICOLON>dstWidth_MinMaxStep=-1,-1,1$<SEMICOLON>tileWidth_MinMaxStep=1073741824,1073741824,1")
+                  -D "_roi=y$<SEMICOLON>srcWidth_MinMaxStep=1,1,1$<SEMICOLON>dstWidth_MinMaxStep=1,1,1$<SEMICOLON>tileWidth_MinMaxStep=1073741824,1073741824,1")
 
 # vekSet with a ROI side at INT_MAX: the library clips the ROI, and so does
 # the reference (its end wrapped and it filled nothing), for 8u and 1u.
@@ -756,3 +760,17 @@ limits_says(zoom_identity_offset "Test is ok" ARGS -S cnazoo1 -T "t_zoom(VEK_DEP
 limits_says(zoom_identity_roi "FAIL" ARGS -S cnazoo1 -T "t_zoom(VEK_DEPTH_8U)" ROWS
   "past_zoom|<R>esult +: Test is ok +OK|-D|wrmax=33$<SEMICOLON>hrmax=33"
   "int_max|<R>esult +: Test is ok +OK|-D|wrmax=2147483647$<SEMICOLON>hrmax=2147483647")
+
+# The decimation's size ranges that give no size it can use, and a data set
+# number below 0, are refused at their question; a data set number past the
+# run's data sets, or destination sides above every source side, end the
+# test after a line that names them (each ended without a result naming no
+# setting, and a range from INT_MIN up ran for hours).
+limits_says(decimate_settings "FAIL" ARGS -f vekDecimate -T t_AlgoGeom -D interpolate=nn
+            -D depth=8u -D nChannels=1 ROWS
+  "src_above_max|srcWidth_MinMaxStep=2147483647 is refused: its Min 2147483647 is above its Max 128, so it holds no side|-D|srcWidth_MinMaxStep=2147483647"
+  "dst_image|dstWidth_MinMaxStep=2147483647,2147483647,2147483647 is refused: an image of its Min 2147483647 x 2147483647 pixels passes the 2 GB this test allows|-D|dstWidth_MinMaxStep=2147483647,2147483647,2147483647"
+  "tile_below_1|tileWidth_MinMaxStep=-1 is refused: its Min is -1, and a tile side is 1 or more|-D|tileWidth_MinMaxStep=-1"
+  "dst_past_src|No data set ran: a destination side runs only up to its source side, and dstWidth_MinMaxStep=20,80,16 begins above the largest of srcWidth_MinMaxStep=16,16,16, 16|-D|srcWidth_MinMaxStep=16,16,16$<SEMICOLON>dstWidth_MinMaxStep=20,80,16"
+  "test_number_past|testNumber=2147483647 names no data set: the settings of this run make [0-9]+ \\(0 runs them all\\)|-D|testNumber=2147483647"
+  "test_number_below_0|testNumber=-1 is refused: a data set number is 1 or more, or 0 for all of them|-D|testNumber=-1")
