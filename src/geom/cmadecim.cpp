@@ -505,9 +505,26 @@ static int decimRunCases(const DecimParams* p, const char* funcName, int status,
     return status;
 }
 
+/* The keys whose sets are empty, joined by ", " into names; 0 when none is. */
+static int decimEmptySets(const DecimParams* p, char* names, size_t size)
+{
+    const struct {
+        const char* key;
+        int count;
+    } sets[6] = {{"interpolate", p->nInterp}, {"depth", p->nDepth}, {"nChannels", p->nChannels},
+                 {"dataOrder", p->nOrder},    {"tiling", p->nTiling}, {"_roi", p->roiFlags & 3}};
+    names[0] = '\0';
+    for (int i = 0; i < 6; i++)
+        if (!sets[i].count)
+            snprintf(names + strlen(names), size - strlen(names), "%s%s", names[0] ? ", " : "",
+                     sets[i].key);
+    return names[0] != '\0';
+}
+
 /* Why a run made no data set, naming the settings that made it so. */
 static void decimSayNoDataSet(const DecimParams* p)
 {
+    char empty[96];
     const int chosen = tvekGetSelectedDataSet();
     const int64_t srcLast =
         p->src[0] + ((int64_t)p->src[1] - p->src[0]) / p->src[2] * p->src[2];
@@ -523,6 +540,8 @@ static void decimSayNoDataSet(const DecimParams* p)
                  " and dstWidth_MinMaxStep=%s begins above the largest of"
                  " srcWidth_MinMaxStep=%s, %lld\n",
                  p->dstText, p->srcText, (long long)srcLast);
+    else if (decimEmptySets(p, empty, sizeof empty))
+        tstWrite(TW_RUN | TW_CON | TW_LST, "\n    No data set ran: %s chose nothing\n", empty);
     else
         tstWrite(TW_RUN | TW_CON | TW_LST,
                  "\n    No data set ran: interpolate, depth, nChannels, dataOrder and tiling"

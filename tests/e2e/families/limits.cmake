@@ -763,8 +763,8 @@ limits_says(zoom_identity_roi "FAIL" ARGS -S cnazoo1 -T "t_zoom(VEK_DEPTH_8U)" R
 
 # The decimation's size ranges that give no size it can use, and a data set
 # number below 0, are refused at their question; a data set number past the
-# run's data sets, or destination sides above every source side, end the
-# test after a line that names them (each ended without a result naming no
+# run's data sets, destination sides above every source side, or an empty
+# set of passes end the test after a line that names them (each ended without a result naming no
 # setting, and a range from INT_MIN up ran for hours).
 limits_says(decimate_settings "FAIL" ARGS -f vekDecimate -T t_AlgoGeom -D interpolate=nn
             -D depth=8u -D nChannels=1 ROWS
@@ -773,4 +773,5 @@ limits_says(decimate_settings "FAIL" ARGS -f vekDecimate -T t_AlgoGeom -D interp
   "tile_below_1|tileWidth_MinMaxStep=-1 is refused: its Min is -1, and a tile side is 1 or more|-D|tileWidth_MinMaxStep=-1"
   "dst_past_src|No data set ran: a destination side runs only up to its source side, and dstWidth_MinMaxStep=20,80,16 begins above the largest of srcWidth_MinMaxStep=16,16,16, 16|-D|srcWidth_MinMaxStep=16,16,16$<SEMICOLON>dstWidth_MinMaxStep=20,80,16"
   "test_number_past|testNumber=2147483647 names no data set: the settings of this run make [0-9]+ \\(0 runs them all\\)|-D|testNumber=2147483647"
-  "test_number_below_0|testNumber=-1 is refused: a data set number is 1 or more, or 0 for all of them|-D|testNumber=-1")
+  "test_number_below_0|testNumber=-1 is refused: a data set number is 1 or more, or 0 for all of them|-D|testNumber=-1"
+  "roi_empty|No data set ran: _roi chose nothing|-D|_roi=")
