@@ -12,6 +12,8 @@
  * typed; the body then returns TST_UNDEF.  The zoom's numerators xu and
  * yu are at least its denominators xl and yl (the library zooms by 1 or
  * more); their default is 5, or the denominator typed when it is larger.
+ * The ROI body's offsets are refused at or past the largest image side the
+ * walk visits, where no ROI would fit and nothing would be compared.
  * A tile side that the tile store refuses (not a multiple of 8) ends the
  * test with TST_FAIL and names the tile size.
  */
@@ -20,6 +22,7 @@
 #include "cnakit.h"
 #include "cm_tile.h"
 
+#include <limits.h>
 #include <stdio.h>
 #include <stdlib.h>
 
@@ -82,6 +85,27 @@ static const ZoomParam zoomParams[Z_PARAMS] = {
     {"&yu", {"5", "5"}, "yu  (>yl)", -1, Z_YL, TST_REACH_NONE},
 };
 
+/* The largest side the walk visits from min to max by step; 0 when it
+   visits none. */
+static int zoomLargestSide(int min, int max, int step)
+{
+    if (min > max) return 0;
+    return (int)(min + ((int64_t)max - min) / step * step);
+}
+
+/* A ROI offset of the ROI body: the walk runs ROI sizes only where the ROI
+   fits at the offsets, so one at or past the largest image side the walk
+   visits (keys: the side's min, max and step) would leave the body nothing
+   to compare. With no image at all, any offset of 0 or more is taken. */
+static int zoomReadOffset(int* value, const ZoomParam* z, int largest, const char* keys)
+{
+    char rule[160];
+    snprintf(rule, sizeof rule, "a ROI offset is 0 to %d: the largest image side of %s, %d,"
+             " holds no ROI past it", largest - 1, keys, largest);
+    return tstReadWithin(value, z->name, z->def[1], z->help, 0, largest > 0 ? largest - 1 : INT_MAX,
+                         largest > 0 ? rule : "a ROI offset is 0 or more");
+}
+
 /* 1 when every parameter of the body was read, 0 when a read gave none. */
 static int zoomReadParams(int* p, int roi)
 {
@@ -90,6 +114,15 @@ static int zoomReadParams(int* p, int roi)
     for (int i = 0; i < Z_PARAMS; i++) {
         const ZoomParam* z = &zoomParams[i];
         if (!z->def[roi]) continue;
+        if (i >= Z_XSRC && i <= Z_YDST) {
+            const int across = i == Z_XSRC || i == Z_XDST;
+            const int largest = across ? zoomLargestSide(p[Z_WMIN], p[Z_WMAX], p[Z_WSTEP])
+                                       : zoomLargestSide(p[Z_HMIN], p[Z_HMAX], p[Z_HSTEP]);
+            if (!zoomReadOffset(&p[i], z, largest,
+                                across ? "wmin, wmax and wstep" : "hmin, hmax and hstep"))
+                return 0;
+            continue;
+        }
         const int bound = z->bound >= 0 ? z->bound : p[z->boundParam];
         /* xu and yu at their default make a zoom by 5/3; a larger xl or yl
            typed makes it a zoom by 1 there, as the default cannot serve */

@@ -746,6 +746,13 @@ limits_says(zoom_tile_denominator "keeps getting;FAIL" ARGS -S cnazoom -T "t_zoo
   "xl|Enter xu, int, \\[2147483647\\] > .*<R>esult +: Test is ok +OK|-D|xl=2147483647"
   "yl|Enter yu, int, \\[2147483647\\] > .*<R>esult +: Test is ok +OK|-D|yl=2147483647")
 
+# The tiled zoom's ROI offsets at or past the largest image side its walk
+# visits are refused at their question (no ROI fitted, and the test said OK
+# having compared nothing).
+limits_says(zoom_tile_offset "Test is ok" ARGS -S cnazoom -T "t_zoom_tileRoi(VEK_DEPTH_8U)" ROWS
+  "x_src_max|xOffset_src=2147483647 is refused: a ROI offset is 0 to 31: the largest image side of wmin, wmax and wstep, 32, holds no ROI past it|-D|xOffset_src=2147483647"
+  "y_dst_past|yOffset_dst=32 is refused: a ROI offset is 0 to 31: the largest image side of hmin, hmax and hstep, 32, holds no ROI past it|-D|yOffset_dst=32")
+
 # The zoom identities' source ROI offset at or past the smallest image,
 # whose ROI holds no pixel, is refused at its question (the library refused
 # the empty ROI and the test said OK; at INT_MAX the ROI's end overflowed).
