@@ -782,3 +782,12 @@ limits_says(decimate_settings "FAIL" ARGS -f vekDecimate -T t_AlgoGeom -D interp
   "test_number_past|testNumber=2147483647 names no data set: the settings of this run make [0-9]+ \\(0 runs them all\\)|-D|testNumber=2147483647"
   "test_number_below_0|testNumber=-1 is refused: a data set number is 1 or more, or 0 for all of them|-D|testNumber=-1"
   "roi_empty|No data set ran: _roi chose nothing|-D|_roi=")
+
+# The remap test's typed sizes it cannot work with end it after a line that
+# names every setting involved (a ROI wider than a destination side typed
+# named only the ROI's default, and a source past 2 GB ended after libvek
+# refused its header, naming nothing).
+limits_says(remap_sides "VEK Error;FAIL" ARGS -S cearemap -c "Compare with vekMirror"
+            -D Random_Param=N ROWS
+  "wdst|The values typed do not suit the test: wRoidst=7 and hRoidst=6: the ROI is 1 x 1 or more, inside Wdst=1 by Hdst=12|-D|Wdst=1"
+  "wsrc_max|The values typed do not suit the test: Wsrc=2147483647 and Hsrc=14: an image of four 16-bit channels and its tiles of tileWidth x tileHeight stay within 2 GB|-D|Wsrc=2147483647")
