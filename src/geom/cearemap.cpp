@@ -131,27 +131,52 @@ static int remReadParams(void)
     return 1;
 }
 
+/* The widest pixel of the cases: four 16-bit channels. */
+#define REM_PIXEL_BYTES 8
+
 /* The typed values the test cannot work with: the cubic reference reads a
    4 x 4 block of the source, the references read inside the ROIs, the
-   linear reference one column and row before a ROI's last, and tiles come
-   in multiples of 8. Returns the first offending name, or NULL. */
-static const char* remBadParam(void)
+   linear reference one column and row before a ROI's last, tiles come in
+   multiples of 8, and an image and its tiled twin stay within 2 GB. The
+   first one found is described in why (size bytes), naming every setting
+   it involves; 0 when all suit. */
+static int remBadParams(char* why, size_t size)
 {
-    if (Wsrc < 4) return "Wsrc";
-    if (Hsrc < 4) return "Hsrc";
-    if (Wdst < 1) return "Wdst";
-    if (Hdst < 1) return "Hdst";
-    if (wRoisrc < 2 || wRoisrc > Wsrc) return "wRoisrc";
-    if (hRoisrc < 2 || hRoisrc > Hsrc) return "hRoisrc";
-    if (wRoidst < 1 || wRoidst > Wdst) return "wRoidst";
-    if (hRoidst < 1 || hRoidst > Hdst) return "hRoidst";
-    if (xOffsrc < 0 || xOffsrc > Wsrc - wRoisrc) return "xOffsrc";
-    if (yOffsrc < 0 || yOffsrc > Hsrc - hRoisrc) return "yOffsrc";
-    if (xOffdst < 0 || xOffdst > Wdst - wRoidst) return "xOffdst";
-    if (yOffdst < 0 || yOffdst > Hdst - hRoidst) return "yOffdst";
-    if (tileWidth < 8 || tileWidth % 8) return "tileWidth";
-    if (tileHeight < 8 || tileHeight % 8) return "tileHeight";
-    return NULL;
+    const struct {
+        const char *w, *h, *rw, *rh, *x, *y;
+        int W, H, RW, RH, X, Y, roiLow;
+    } sides[2] = {{"Wsrc", "Hsrc", "wRoisrc", "hRoisrc", "xOffsrc", "yOffsrc", Wsrc, Hsrc,
+                   wRoisrc, hRoisrc, xOffsrc, yOffsrc, 2},
+                  {"Wdst", "Hdst", "wRoidst", "hRoidst", "xOffdst", "yOffdst", Wdst, Hdst,
+                   wRoidst, hRoidst, xOffdst, yOffdst, 1}};
+    if (Wsrc < 4 || Hsrc < 4)
+        return snprintf(why, size, "Wsrc=%d and Hsrc=%d: the source is at least 4 x 4", Wsrc,
+                        Hsrc), 1;
+    if (Wdst < 1 || Hdst < 1)
+        return snprintf(why, size, "Wdst=%d and Hdst=%d: a side is 1 or more", Wdst, Hdst), 1;
+    for (int k = 0; k < 2; k++) {
+        const auto& s = sides[k];
+        if (s.RW < s.roiLow || s.RW > s.W || s.RH < s.roiLow || s.RH > s.H)
+            return snprintf(why, size, "%s=%d and %s=%d: the ROI is %d x %d or more, inside"
+                            " %s=%d by %s=%d", s.rw, s.RW, s.rh, s.RH, s.roiLow, s.roiLow, s.w,
+                            s.W, s.h, s.H), 1;
+        if (s.X < 0 || s.X > s.W - s.RW || s.Y < 0 || s.Y > s.H - s.RH)
+            return snprintf(why, size, "%s=%d and %s=%d: the ROI of %s=%d by %s=%d lies"
+                            " inside %s=%d by %s=%d", s.x, s.X, s.y, s.Y, s.rw, s.RW, s.rh, s.RH,
+                            s.w, s.W, s.h, s.H), 1;
+    }
+    if (tileWidth < 8 || tileWidth % 8 || tileHeight < 8 || tileHeight % 8)
+        return snprintf(why, size, "tileWidth=%d and tileHeight=%d: the tiles are multiples of 8",
+                        tileWidth, tileHeight), 1;
+    for (int k = 0; k < 2; k++) {
+        const auto& s = sides[k];
+        if (!tstImageFits(s.W, s.H, 8 * REM_PIXEL_BYTES)
+            || !tstTilesFit(s.W, s.H, tileWidth, tileHeight, REM_PIXEL_BYTES))
+            return snprintf(why, size, "%s=%d and %s=%d: an image of four 16-bit channels and"
+                            " its tiles of tileWidth x tileHeight stay within 2 GB", s.w, s.W,
+                            s.h, s.H), 1;
+    }
+    return 0;
 }
 
 /* A plain copy of the tiled destination into the copy slot. 0 when none
@@ -300,11 +325,9 @@ static int t_Remap(intptr_t argument)
 {
     if (!remReadParams()) return TST_UNDEF;
     int result = TST_OK;
-    const char* bad = remBadParam();
-    if (bad) {
-        tstWrite(REM_OUT, "The value of %s does not suit the test: the source must be at least "
-                          "4 x 4, the ROIs inside their images, the tiles multiples of 8\n",
-                 bad);
+    char why[256];
+    if (remBadParams(why, sizeof why)) {
+        tstWrite(REM_OUT, "The values typed do not suit the test: %s\n", why);
         return TST_UNDEF;
     }
     for (int n = 0; n < REM_CASES; n++) {

@@ -27,6 +27,7 @@
 
 #include <limits.h>
 #include <stdint.h>
+#include <stdio.h>
 #include <string.h>
 
 #define DECIM_INTERP_LIST ",nn,linear,cubic,super"
@@ -42,6 +43,7 @@ typedef struct {
     int order[8], nOrder;
     int tiling[8], nTiling;
     int src[3], dst[3], tile[3];   /* min, max, step */
+    char srcText[128], dstText[128];   /* as typed, for the lines that name them */
     int roiFlags;
 } DecimParams;
 
@@ -63,14 +65,71 @@ static int decimInterpFlagsToList(int* list, unsigned flags)
     return n;
 }
 
-static int decimReadRange(int* range, const char* name, const char* def)
+/* What a typed range must hold to give a data set: its default completes a
+   text of fewer than three numbers. */
+typedef struct {
+    const char* def;
+    const char* what;       /* "side", "tile side" */
+    int pixelBits;          /* the smallest pixel of the data sets chosen; 0: a tile */
+} DecimRangeRule;
+
+static void decimRangeOf(const char* text, const char* def, int* range)
 {
-    char text[128];
     tvekReadNumbers(def, range, 3);
-    if (!tstReadText(text, (int)sizeof text, name, def, "Min, Max, Step")) return 0;
     tvekReadNumbers(text, range, 3);
     if (range[2] <= 0) range[2] = 1;   /* a step that never advances would loop forever */
+}
+
+/* A range is refused when no size of it can serve: a Min below 1 (a loop
+   from INT_MIN up would run for hours), a Min above Max, or (sides) a Min
+   whose image of Min x Min pixels cannot be made. */
+static int decimCheckRange(const char* text, const void* context, char* item, int itemSize,
+                           char* reason, int reasonSize)
+{
+    const DecimRangeRule* rule = (const DecimRangeRule*)context;
+    int range[3];
+    decimRangeOf(text, rule->def, range);
+    snprintf(item, itemSize, "%s", text);
+    if (range[0] < 1)
+        snprintf(reason, reasonSize, "its Min is %d, and a %s is 1 or more", range[0],
+                 rule->what);
+    else if (range[0] > range[1])
+        snprintf(reason, reasonSize, "its Min %d is above its Max %d, so it holds no %s",
+                 range[0], range[1], rule->what);
+    else if (rule->pixelBits && !tstImageFits(range[0], range[0], rule->pixelBits))
+        snprintf(reason, reasonSize, "an image of its Min %d x %d pixels passes the 2 GB"
+                 " this test allows", range[0], range[0]);
+    else
+        return 1;
+    return 0;
+}
+
+/* text: 128 characters. */
+static int decimReadRange(int* range, char* text, const char* name, const char* def,
+                          const char* what, int pixelBits)
+{
+    const DecimRangeRule rule = {def, what, pixelBits};
+    if (!tstReadBoundText(text, 128, name, def, "Min, Max, Step", tstReadText, decimCheckRange,
+                          &rule))
+        return 0;
+    decimRangeOf(text, def, range);
     return 1;
+}
+
+/* The bits of the smallest pixel among the depths and channels chosen
+   (1u images have one channel); 1 when none is chosen. */
+static int decimSmallestPixel(const DecimParams* p)
+{
+    int bits = 0;
+    for (int di = 0; di < p->nDepth; di++)
+        for (int ci = 0; ci < p->nChannels; ci++) {
+            const int depth = p->depth[di];
+            const int channels = p->channels[ci] < 0 ? -p->channels[ci] : p->channels[ci];
+            if (depth == VEK_DEPTH_1U && channels != 1) continue;
+            const int b = (depth & ~VEK_DEPTH_SIGN) * channels;
+            if (!bits || b < bits) bits = b;
+        }
+    return bits ? bits : 1;
 }
 
 static int decimReadParams(DecimParams* p)
@@ -92,9 +151,11 @@ static int decimReadParams(DecimParams* p)
     p->nOrder = tvekOrderFlagsToList(p->order, order);
     p->nChannels = tvekChannelFlagsToList(p->channels, channels);
     p->nTiling = tvekTilingFlagsToList(p->tiling, tiling);
-    return decimReadRange(p->src, "srcWidth_MinMaxStep", "16,128,16")
-        && decimReadRange(p->dst, "dstWidth_MinMaxStep", "16,128,16")
-        && decimReadRange(p->tile, "tileWidth_MinMaxStep", "16,64,16");
+    const int bits = decimSmallestPixel(p);
+    char tileText[128];
+    return decimReadRange(p->src, p->srcText, "srcWidth_MinMaxStep", "16,128,16", "side", bits)
+        && decimReadRange(p->dst, p->dstText, "dstWidth_MinMaxStep", "16,128,16", "side", bits)
+        && decimReadRange(p->tile, tileText, "tileWidth_MinMaxStep", "16,64,16", "tile side", 0);
 }
 
 /* ---- Listings ------------------------------------------------------------------------------ */
@@ -157,25 +218,27 @@ static void decimPrintGroupHeader(int* headerFlag, int* sizesFlag, int withRoi)
    once a run. */
 static int decimUnusableSaid;
 
-static void decimSayUnusable(const char* what, int a, int b)
+/* keys: the settings the two values come from. */
+static void decimSayUnusable(const char* keys, const char* what, int a, int b)
 {
     if (!decimUnusableSaid)
         tstWrite(TW_RUN | TW_CON | TW_LST,
-                 "\n    %s %d and %d make no image (below 1, or past the 2 GB this test"
+                 "\n    %s: %s %d and %d make no image (below 1, or past the 2 GB this test"
                  " allows, counting 128 bytes of padding a row): such data sets are"
-                 " skipped\n", what, a, b);
+                 " skipped\n", keys, what, a, b);
     decimUnusableSaid = 1;
 }
 
 /* The ROI of placement number for a side of size + 2 tile; 0 when its
    offsets fall outside the image, else the image side. */
-static int decimPlaceRoi(DecimRoi* roi, int channels, int size, int tile, int number, int useCoi)
+static int decimPlaceRoi(DecimRoi* roi, int channels, int size, int tile, int number, int useCoi,
+                         const char* keys)
 {
     /* A tile below 1 divides nothing, a size below 1 is no ROI, and sizes
        typed near INT_MAX give a side an int cannot hold: none places a ROI. */
     int w;
     if (tile < 1 || size < 1 || !tvekSumOfProducts(size, 1, tile, 2, &w)) {
-        decimSayUnusable("ROI side and tile", size, tile);
+        decimSayUnusable(keys, "ROI side and tile", size, tile);
         return 0;
     }
     const int a = w - w % tile;
@@ -269,7 +332,7 @@ static int decimCreateImages(const char* funcName, int depth, int channels, int 
        library would refuse them, and its status would fail the test. */
     if (!decimSidesUsable(srcW, srcH, depth, channels)
         || !decimSidesUsable(dstW, dstH, depth, channels)) {
-        decimSayUnusable("Sides", srcW, dstW);
+        decimSayUnusable("srcWidth_MinMaxStep and dstWidth_MinMaxStep", "Sides", srcW, dstW);
         return 2;
     }
     /* Tiling bit values: 1 nn, 2 nt, 4 tn, 8 tt (source letter first). */
@@ -386,10 +449,12 @@ static int decimRunCases(const DecimParams* p, const char* funcName, int status,
                                     DecimRoi srcRoi, dstRoi;
                                     int srcSide = decimSrcW, dstSide = decimDstW;
                                     if (withRoi) {
-                                        srcSide = decimPlaceRoi(&srcRoi, channels, decimSrcW, tile,
-                                                                number, useCoi);
-                                        dstSide = decimPlaceRoi(&dstRoi, channels, decimDstW, tile,
-                                                                number + 1, useCoi);
+                                        srcSide = decimPlaceRoi(
+                                            &srcRoi, channels, decimSrcW, tile, number, useCoi,
+                                            "srcWidth_MinMaxStep and tileWidth_MinMaxStep");
+                                        dstSide = decimPlaceRoi(
+                                            &dstRoi, channels, decimDstW, tile, number + 1, useCoi,
+                                            "dstWidth_MinMaxStep and tileWidth_MinMaxStep");
                                         number++;
                                         useCoi = !useCoi;
                                         if (!srcSide || !dstSide) continue;
@@ -440,6 +505,49 @@ static int decimRunCases(const DecimParams* p, const char* funcName, int status,
     return status;
 }
 
+/* The keys whose sets are empty, joined by ", " into names; 0 when none is. */
+static int decimEmptySets(const DecimParams* p, char* names, size_t size)
+{
+    const struct {
+        const char* key;
+        int count;
+    } sets[6] = {{"interpolate", p->nInterp}, {"depth", p->nDepth}, {"nChannels", p->nChannels},
+                 {"dataOrder", p->nOrder},    {"tiling", p->nTiling}, {"_roi", p->roiFlags & 3}};
+    names[0] = '\0';
+    for (int i = 0; i < 6; i++)
+        if (!sets[i].count)
+            snprintf(names + strlen(names), size - strlen(names), "%s%s", names[0] ? ", " : "",
+                     sets[i].key);
+    return names[0] != '\0';
+}
+
+/* Why a run made no data set, naming the settings that made it so. */
+static void decimSayNoDataSet(const DecimParams* p)
+{
+    char empty[96];
+    const int chosen = tvekGetSelectedDataSet();
+    const int64_t srcLast =
+        p->src[0] + ((int64_t)p->src[1] - p->src[0]) / p->src[2] * p->src[2];
+    if (chosen > 0)
+        tstWrite(TW_RUN | TW_CON | TW_LST,
+                 "\n    testNumber=%d names no data set: the settings of this run make %d"
+                 " (0 runs them all)\n", chosen, tvekGetDataSet());
+    else if (decimUnusableSaid)
+        return;
+    else if (p->dst[0] > srcLast)
+        tstWrite(TW_RUN | TW_CON | TW_LST,
+                 "\n    No data set ran: a destination side runs only up to its source side,"
+                 " and dstWidth_MinMaxStep=%s begins above the largest of"
+                 " srcWidth_MinMaxStep=%s, %lld\n",
+                 p->dstText, p->srcText, (long long)srcLast);
+    else if (decimEmptySets(p, empty, sizeof empty))
+        tstWrite(TW_RUN | TW_CON | TW_LST, "\n    No data set ran: %s chose nothing\n", empty);
+    else
+        tstWrite(TW_RUN | TW_CON | TW_LST,
+                 "\n    No data set ran: interpolate, depth, nChannels, dataOrder and tiling"
+                 " chose none that go together\n");
+}
+
 static int t_AlgoGeom(intptr_t arg)
 {
     const char* funcName = (const char*)arg;
@@ -452,10 +560,7 @@ static int t_AlgoGeom(intptr_t arg)
     if (!tvekReadAlgoSettings() || !decimReadParams(&p) || !tvekReadTestNumber()) return TST_UNDEF;
     if (p.roiFlags & 1) status = decimRunCases(&p, funcName, status, 0, &nErrors, &maxError);
     if (p.roiFlags & 2) status = decimRunCases(&p, funcName, status, 1, &nErrors, &maxError);
-    if (status == TST_UNDEF && !decimUnusableSaid)
-        tstWrite(TW_RUN | TW_CON | TW_LST,
-                 "\n    No data set ran with the sides typed: a destination side runs only up"
-                 " to its source side\n");
+    if (status == TST_UNDEF) decimSayNoDataSet(&p);
     tstWrite(TW_RUN | TW_CON, "\n");
     return tvekFinishAlgoTest(status, maxError);
 }

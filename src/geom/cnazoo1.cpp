@@ -14,6 +14,13 @@
  * of a zoom that keeps a uniform source uniform.  Source ROIs that reach
  * past a small image are kept as they are; the library clips them.
  *
+ * ROI sides run from 1 up to wrmax - 1 by hrmax - 1, and no further than
+ * the identity can hold: a source ROI no wider than the image cuts it to
+ * (a wider one is the same ROI to the library), a destination ROI no larger
+ * than the smallest of the zooms compared fills (the others would leave its
+ * last columns or rows as they were).  A source ROI offset lies within the
+ * smallest image (below wmin and hmin), where its ROI holds a pixel.
+ *
  * Parameters that are asked again while below their bound give up when
  * the refused value comes from a source that would give it again, as if
  * "!e" had been typed; the body then returns TST_UNDEF.
@@ -170,8 +177,26 @@ static void clearDestinations(const Zoo1Case* c)
    side of n. */
 static int clippedSide(int offset, int size, int n)
 {
-    int end = offset + size < n ? offset + size : n;
-    return end > offset ? end - offset : 0;
+    const int64_t end = (int64_t)offset + size < n ? (int64_t)offset + size : n;
+    return end > offset ? (int)(end - offset) : 0;
+}
+
+static int smaller(int a, int b) { return a < b ? a : b; }
+
+/* The widest and highest ROIs a check of the group can use on a w x h
+   image. The groups of a source ROI at the typed offsets: what the image
+   leaves of it. The destination ROI group (at 0, 1, from the whole source
+   and from the 4 x 4 source ROI at 0, 1): what the smallest zoom it
+   compares fills, 3/2 across and 4/3 down of the source ROI as clipped. */
+static void roiLimits(const Zoo1Case* c, const int* p, int* wLimit, int* hLimit)
+{
+    if (c->group == 4) {
+        *wLimit = smaller(c->w, clippedSide(0, 4, c->w) * 3 / 2);
+        *hLimit = smaller(c->h - 1, clippedSide(1, 4, c->h) * 4 / 3);
+    } else {
+        *wLimit = c->w - p[P_XSRC];
+        *hLimit = c->h - p[P_YSRC];
+    }
 }
 
 /* A zoom by 4 against a zoom by 2 of a zoom by 2; the second zoom reads
@@ -203,8 +228,10 @@ static int zoo1Checks(Zoo1Case* c, const int* p)
         vekCopy(srcImage, dstImage_1);
         return zoo1Same(c) ? TST_OK : zoo1Failure(c, CHECK_COPY);
     }
-    for (c->rw = 1; c->rw < p[P_WRMAX]; c->rw++)
-        for (c->rh = 1; c->rh < p[P_HRMAX]; c->rh++) {
+    int wLimit, hLimit;
+    roiLimits(c, p, &wLimit, &hLimit);
+    for (c->rw = 1; c->rw < p[P_WRMAX] && c->rw <= wLimit; c->rw++)
+        for (c->rh = 1; c->rh < p[P_HRMAX] && c->rh <= hLimit; c->rh++) {
             if (c->group == 4) {
                 vekSetROI(dstROI, 0, 1, 0, c->rw, c->rh);
                 dstImage->roi = dstImage_1->roi = dstImage_2->roi = dstROI;
@@ -274,12 +301,32 @@ static int zoo1WalkCase(void* ctx, int)
     return zoo1Case(&at->c, at->p);
 }
 
+/* A source ROI offset within the smallest image side, side (its key
+   sideKey): past it the ROI of that image holds no pixel, and the calls
+   the test compares would be refused. */
+static int readSrcOffset(int* value, const CnaParam* param, int side, const char* sideKey)
+{
+    char rule[128];
+    snprintf(rule, sizeof rule, "a source ROI offset is 0 to %d: at %s=%d the smallest image's"
+             " ROI holds no pixel", side - 1, sideKey, side);
+    return tstReadWithin(value, param->name, param->def, param->help, 0, side - 1, rule);
+}
+
+/* 1 when every parameter was read, 0 when a read gave none. */
+static int zoo1ReadParams(int* p, int depth)
+{
+    return cnaReadDepthParams(p, zoo1Params, P_XSRC, depth, P_NCHMAX)
+        && readSrcOffset(&p[P_XSRC], &zoo1Params[P_XSRC], p[P_WMIN], "wmin")
+        && readSrcOffset(&p[P_YSRC], &zoo1Params[P_YSRC], p[P_HMIN], "hmin")
+        && cnaReadParamTable(&p[P_XDST], &zoo1Params[P_XDST], P_PARAMS - P_XDST, 1, 0);
+}
+
 TST_BODY_LINE(t_zoom);
 static int t_zoom(intptr_t depthArg)
 {
     const int depth = (int)depthArg;
     int p[P_PARAMS];
-    if (!cnaReadDepthParams(p, zoo1Params, P_PARAMS, depth, P_NCHMAX)) return TST_UNDEF;
+    if (!zoo1ReadParams(p, depth)) return TST_UNDEF;
     if (!cnaMakeRois(&srcROI, &dstROI)) return cnaNoMemory(&cna, 0, 0, 0);
     cnaClearTestState(&cna);
     Zoo1Walk at = {{depth, 0, 0, 0, 0, 0, 0, 0, 0}, p};

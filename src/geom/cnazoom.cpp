@@ -9,15 +9,20 @@
  * Parameters that are asked again while below their bound give up when
  * the refused value comes from a source that would give it again (a -D
  * definition, the parameters file, the batch string), as if "!e" had been
- * typed; the body then returns TST_UNDEF.  A tile side that the tile store
- * refuses (not a multiple of 8) ends the test with TST_FAIL and names the
- * tile size.
+ * typed; the body then returns TST_UNDEF.  The zoom's numerators xu and
+ * yu are at least its denominators xl and yl (the library zooms by 1 or
+ * more); their default is 5, or the denominator typed when it is larger.
+ * The ROI body's offsets are refused at or past the largest image side the
+ * walk visits, where no ROI would fit and nothing would be compared.
+ * A tile side that the tile store refuses (not a multiple of 8) ends the
+ * test with TST_FAIL and names the tile size.
  */
 #include "tst.h"
 #include "tstreg.h"
 #include "cnakit.h"
 #include "cm_tile.h"
 
+#include <limits.h>
 #include <stdio.h>
 #include <stdlib.h>
 
@@ -49,7 +54,8 @@ typedef struct {
     const char* name;
     const char* def[2];     /* whole-image body, ROI body */
     const char* help;
-    int bound;              /* asked again while below it; -1: below the named parameter */
+    int bound;              /* asked again while below it; -1: below the named parameter,
+                               which also stands for a default below it */
     int boundParam;
     int kind;               /* TST_REACH_*: what the value feeds */
 } ZoomParam;
@@ -79,6 +85,27 @@ static const ZoomParam zoomParams[Z_PARAMS] = {
     {"&yu", {"5", "5"}, "yu  (>yl)", -1, Z_YL, TST_REACH_NONE},
 };
 
+/* The largest side the walk visits from min to max by step; 0 when it
+   visits none. */
+static int zoomLargestSide(int min, int max, int step)
+{
+    if (min > max) return 0;
+    return (int)(min + ((int64_t)max - min) / step * step);
+}
+
+/* A ROI offset of the ROI body: the walk runs ROI sizes only where the ROI
+   fits at the offsets, so one at or past the largest image side the walk
+   visits (keys: the side's min, max and step) would leave the body nothing
+   to compare. With no image at all, any offset of 0 or more is taken. */
+static int zoomReadOffset(int* value, const ZoomParam* z, int largest, const char* keys)
+{
+    char rule[160];
+    snprintf(rule, sizeof rule, "a ROI offset is 0 to %d: the largest image side of %s, %d,"
+             " holds no ROI past it", largest - 1, keys, largest);
+    return tstReadWithin(value, z->name, z->def[1], z->help, 0, largest > 0 ? largest - 1 : INT_MAX,
+                         largest > 0 ? rule : "a ROI offset is 0 or more");
+}
+
 /* 1 when every parameter of the body was read, 0 when a read gave none. */
 static int zoomReadParams(int* p, int roi)
 {
@@ -87,8 +114,22 @@ static int zoomReadParams(int* p, int roi)
     for (int i = 0; i < Z_PARAMS; i++) {
         const ZoomParam* z = &zoomParams[i];
         if (!z->def[roi]) continue;
+        if (i >= Z_XSRC && i <= Z_YDST) {
+            const int across = i == Z_XSRC || i == Z_XDST;
+            const int largest = across ? zoomLargestSide(p[Z_WMIN], p[Z_WMAX], p[Z_WSTEP])
+                                       : zoomLargestSide(p[Z_HMIN], p[Z_HMAX], p[Z_HSTEP]);
+            if (!zoomReadOffset(&p[i], z, largest,
+                                across ? "wmin, wmax and wstep" : "hmin, hmax and hstep"))
+                return 0;
+            continue;
+        }
         const int bound = z->bound >= 0 ? z->bound : p[z->boundParam];
-        if (!tstReadReach(&p[i], z->name, z->def[roi], z->help, bound, z->kind, &reach))
+        /* xu and yu at their default make a zoom by 5/3; a larger xl or yl
+           typed makes it a zoom by 1 there, as the default cannot serve */
+        char def[16];
+        snprintf(def, sizeof def, "%s", z->def[roi]);
+        if (z->bound < 0 && bound > atoi(def)) snprintf(def, sizeof def, "%d", bound);
+        if (!tstReadReach(&p[i], z->name, def, z->help, bound, z->kind, &reach))
             return 0;
     }
     return 1;

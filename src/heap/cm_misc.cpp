@@ -186,8 +186,9 @@ int tvekReadTestNumber(void)
 {
     int n = 0;
     dataSetNumber = 0;
-    if (!tstReadInt(&n, "&testNumber", "0",
-                    "number of test data set\n  0 - process all data sets"))
+    /* a number below 0 selects no data set at all */
+    if (!tstReadWithin(&n, "&testNumber", "0", "number of test data set\n  0 - process all data sets",
+                       0, INT_MAX, "a data set number is 1 or more, or 0 for all of them"))
         return 0;
     tvekSelectDataSet(n);
     return 1;

@@ -101,8 +101,11 @@ vektest_says(NAME limits_demo_testno
              ARGS ${LIMITS_BATCH} -s says_limits_demo.sum -f vekBitonalToGray -c Demo
                   -D FuncParms=y -D TestNo=-2147483648)
 
-# A tile side below 1 places no ROI, where its placement divided by it.
-vektest_says(NAME limits_decimate_tile0_roi TEXT "MaxError = [0-9.]+% +OK"
+# A tile side below 1 is refused at its question (its ROI placement
+# divided by it; then it placed no ROI, and a range from INT_MIN up ran for
+# hours).
+vektest_says(NAME limits_decimate_tile0_roi
+             TEXT "tileWidth_MinMaxStep=0,16,16 is refused: its Min is 0, and a tile side is 1 or more"
              ARGS ${LIMITS_BATCH} -s says_limits_decimate_tile0.sum -f vekDecimate -T t_AlgoGeom
                   -D interpolate=nn -D depth=8u -D _roi=y -D srcWidth_MinMaxStep=16,16,16
                   -D dstWidth_MinMaxStep=16,16,16 -D tileWidth_MinMaxStep=0,16,16)
@@ -124,22 +127,23 @@ foreach(dib "max|Width=2147483647$<SEMICOLON>Height=2147483647|Width=2147483647 
                     -T CvTstTranslate -D "${defines}")
 endforeach()
 
-# Decimation sides that make no image are skipped before the library is
-# asked (its refusal failed the test with its status).
+# Decimation sides below 1 are refused at their question (the library's
+# refusal failed the test with its status; then they were skipped, and the
+# test ended naming no setting).
 vektest_says(NAME limits_decimate_sides_below_1
-             TEXT "Sides 0 and 0 make no image \\(below 1, or past the 2 GB this test allows, counting 128 bytes of padding a row\\)"
+             TEXT "srcWidth_MinMaxStep=0,0,1 is refused: its Min is 0, and a side is 1 or more"
              ARGS ${LIMITS_BATCH} -s says_limits_decimate_sides.sum -f vekDecimate -T t_AlgoGeom
                   -D interpolate=nn -D depth=8u -D _roi=n -D srcWidth_MinMaxStep=0,0,1
                   -D dstWidth_MinMaxStep=0,0,1 -D tileWidth_MinMaxStep=16,16,16)
 
-# A decimation ROI of a side below 1 with a tile that doubles past INT_MAX
-# places nothing, and the test says so and ends (2 x tile wrapped, and the
-# library's refusal of the side failed the test).
+# A decimation ROI with a tile that doubles past INT_MAX places nothing,
+# and the test says so, naming the settings, and ends (2 x tile wrapped,
+# and the library's refusal of the side failed the test).
 vektest_says(NAME limits_decimate_side_tile
-             TEXT "ROI side and tile -1 and 1073741824 make no image"
+             TEXT "srcWidth_MinMaxStep and tileWidth_MinMaxStep: ROI side and tile 1 and 1073741824 make no image"
              ARGS ${LIMITS_BATCH} -s says_limits_decimate_side_tile.sum -f vekDecimate
                   -T t_AlgoGeom -D interpolate=nn -D depth=8u -D nChannels=1
-                  -D "_roi=y$<SEMICOLON>srcWidth_MinMaxStep=-1,-1,1$<SEMICOLON>dstWidth_MinMaxStep=-1,-1,1$<SEMICOLON>tileWidth_MinMaxStep=1073741824,1073741824,1")
+                  -D "_roi=y$<SEMICOLON>srcWidth_MinMaxStep=1,1,1$<SEMICOLON>dstWidth_MinMaxStep=1,1,1$<SEMICOLON>tileWidth_MinMaxStep=1073741824,1073741824,1")
 
 # vekSet with a ROI side at INT_MAX: the library clips the ROI, and so does
 # the reference (its end wrapped and it filled nothing), for 8u and 1u.
@@ -797,3 +801,56 @@ limits_says(scale_intmin "runtime error" ARGS -S ceascale -T t_Scale* -D Random_
             ENDS ".*-Test t_Scale\\(0\\) ended without a result" ROWS
   "wsrc|Wsrc=-2147483648 cannot be used: an image side is 1 or more|-D|Wsrc=-2147483648"
   "hdst|Hdst=-2147483648 cannot be used: an image side is 1 or more|-D|Hdst=-2147483648")
+# The tiled zoom's denominator typed above the numerator's default makes
+# the numerator's default a zoom by 1 (the numerator refused its own
+# default and the test gave up naming it, not the denominator typed).
+limits_says(zoom_tile_denominator "keeps getting;FAIL" ARGS -S cnazoom -T "t_zoom_tile(VEK_DEPTH_8U)"
+            ROWS
+  "xl|Enter xu, int, \\[2147483647\\] > .*<R>esult +: Test is ok +OK|-D|xl=2147483647"
+  "yl|Enter yu, int, \\[2147483647\\] > .*<R>esult +: Test is ok +OK|-D|yl=2147483647")
+
+# The tiled zoom's ROI offsets at or past the largest image side its walk
+# visits are refused at their question (no ROI fitted, and the test said OK
+# having compared nothing).
+limits_says(zoom_tile_offset "Test is ok" ARGS -S cnazoom -T "t_zoom_tileRoi(VEK_DEPTH_8U)" ROWS
+  "x_src_max|xOffset_src=2147483647 is refused: a ROI offset is 0 to 31: the largest image side of wmin, wmax and wstep, 32, holds no ROI past it|-D|xOffset_src=2147483647"
+  "y_dst_past|yOffset_dst=32 is refused: a ROI offset is 0 to 31: the largest image side of hmin, hmax and hstep, 32, holds no ROI past it|-D|yOffset_dst=32")
+
+# The zoom identities' source ROI offset at or past the smallest image,
+# whose ROI holds no pixel, is refused at its question (the library refused
+# the empty ROI and the test said OK; at INT_MAX the ROI's end overflowed).
+limits_says(zoom_identity_offset "Test is ok" ARGS -S cnazoo1 -T "t_zoom(VEK_DEPTH_8U)" ROWS
+  "x_max|xOffset_src=2147483647 is refused: a source ROI offset is 0 to 3: at wmin=4 the smallest image's ROI holds no pixel|-D|xOffset_src=2147483647"
+  "y_past|yOffset_src=4 is refused: a source ROI offset is 0 to 3: at hmin=4 the smallest image's ROI holds no pixel|-D|yOffset_src=4")
+
+# The zoom identities' ROI sides run no further than the image cuts a
+# source ROI and the smallest zoom compared fills the destination ROI (at
+# 33 the destination ROI passed what a zoom by 4/3 fills and the test
+# failed; at INT_MAX the loops ran on for hours).
+limits_says(zoom_identity_roi "FAIL" ARGS -S cnazoo1 -T "t_zoom(VEK_DEPTH_8U)" ROWS
+  "past_zoom|<R>esult +: Test is ok +OK|-D|wrmax=33$<SEMICOLON>hrmax=33"
+  "int_max|<R>esult +: Test is ok +OK|-D|wrmax=2147483647$<SEMICOLON>hrmax=2147483647")
+
+# The decimation's size ranges that give no size it can use, and a data set
+# number below 0, are refused at their question; a data set number past the
+# run's data sets, destination sides above every source side, or an empty
+# set of passes end the test after a line that names them (each ended without a result naming no
+# setting, and a range from INT_MIN up ran for hours).
+limits_says(decimate_settings "FAIL" ARGS -f vekDecimate -T t_AlgoGeom -D interpolate=nn
+            -D depth=8u -D nChannels=1 ROWS
+  "src_above_max|srcWidth_MinMaxStep=2147483647 is refused: its Min 2147483647 is above its Max 128, so it holds no side|-D|srcWidth_MinMaxStep=2147483647"
+  "dst_image|dstWidth_MinMaxStep=2147483647,2147483647,2147483647 is refused: an image of its Min 2147483647 x 2147483647 pixels passes the 2 GB this test allows|-D|dstWidth_MinMaxStep=2147483647,2147483647,2147483647"
+  "tile_below_1|tileWidth_MinMaxStep=-1 is refused: its Min is -1, and a tile side is 1 or more|-D|tileWidth_MinMaxStep=-1"
+  "dst_past_src|No data set ran: a destination side runs only up to its source side, and dstWidth_MinMaxStep=20,80,16 begins above the largest of srcWidth_MinMaxStep=16,16,16, 16|-D|srcWidth_MinMaxStep=16,16,16$<SEMICOLON>dstWidth_MinMaxStep=20,80,16"
+  "test_number_past|testNumber=2147483647 names no data set: the settings of this run make [0-9]+ \\(0 runs them all\\)|-D|testNumber=2147483647"
+  "test_number_below_0|testNumber=-1 is refused: a data set number is 1 or more, or 0 for all of them|-D|testNumber=-1"
+  "roi_empty|No data set ran: _roi chose nothing|-D|_roi=")
+
+# The remap test's typed sizes it cannot work with end it after a line that
+# names every setting involved (a ROI wider than a destination side typed
+# named only the ROI's default, and a source past 2 GB ended after libvek
+# refused its header, naming nothing).
+limits_says(remap_sides "VEK Error;FAIL" ARGS -S cearemap -c "Compare with vekMirror"
+            -D Random_Param=N ROWS
+  "wdst|The values typed do not suit the test: wRoidst=7 and hRoidst=6: the ROI is 1 x 1 or more, inside Wdst=1 by Hdst=12|-D|Wdst=1"
+  "wsrc_max|The values typed do not suit the test: Wsrc=2147483647 and Hsrc=14: an image of four 16-bit channels and its tiles of tileWidth x tileHeight stay within 2 GB|-D|Wsrc=2147483647")
