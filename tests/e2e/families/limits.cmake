@@ -690,6 +690,18 @@ vektest_says(NAME limits_nlf_tile_multiple TEXT "wtilemin=12 cannot be used: a t
                   -T "t_allfilter_tile(1)" -D wtilemin=12)
 set_tests_properties(says_limits_nlf_tile_multiple PROPERTIES FAIL_REGULAR_EXPRESSION "FAIL")
 
+# The non-linear filter tests' typed ROI and mask ROI offsets are refused at
+# their question unless a ROI of one pixel at them fits the widest image
+# their size range reaches (past it, the tiled and masked ROI tests ended
+# without a result after a line that named no setting, and the 1 x 1 test
+# and the masked test said OK on the cases without those ROIs).
+limits_says(nlf_offset "no case was compared|FAIL" ENDS "\n.*keeps getting a value it cannot use" ROWS
+  "tile|xOffset_src=28 is refused: a ROI offset is 0 to 27, for a ROI to fit the widest image of wmin=8 to wmax=32 by wstep=20 \\(28 pixels\\)|-S|cnanlft|-T|t_allfilter_tileRoi(1)|-D|xOffset_src=28"
+  "mask_roi|yOffset_dst=2147483647 is refused: a ROI offset is 0 to 9, for a ROI to fit the widest image of hmin=2 to hmax=10 by hstep=1 \\(10 pixels\\)|-S|cnanlfm|-T|t_allfilter_maskRoi(1)|-D|yOffset_dst=2147483647"
+  "mask_window|xOffset_maskdst=2147483647 is refused: a ROI offset is 0 to 9, for a ROI to fit the widest image of wmin=2 to wmax=10 by wstep=2 \\(10 pixels\\)|-S|cnanlfm|-T|t_allfilter_mask(1)|-D|xOffset_maskdst=2147483647"
+  "plain_roi|xOffset_dst=2147483647 is refused: a ROI offset is 0 to 9, for a ROI to fit the widest image of wmin=2 to wmax=10 by wstep=4 \\(10 pixels\\)|-S|cnanlf|-T|t_maxfilter_roi(VEK_DEPTH_8U)|-D|xOffset_dst=2147483647"
+  "plain_copy|yOffset_src=10 is refused: a ROI offset is 0 to 9, for a ROI to fit the widest image of hmin=2 to hmax=10 by hstep=4 \\(10 pixels\\)|-S|cnanlf|-T|t_allfilter(1)|-D|yOffset_src=10")
+
 # The mirror tests' channel of interest past the channels, which libvek
 # refuses, is refused at its question (the test failed on the refusal).
 limits_says(mirror_coi "FAIL" ARGS -S cdamirro -T Algorithm_Mirror -D Random_Param=N ROWS
