@@ -9,6 +9,8 @@
 #include <string.h>
 #include <time.h>
 
+#include <string>
+
 #include "tst.h"
 #include "tstrand.h"
 
@@ -298,7 +300,22 @@ int nlfEndCompared(int compared, const NlfParam* table, int n, const int* values
                  values[i], hi, values[i + 1]);
         return TST_UNDEF;
     }
-    tstWrite(TW_RUN | TW_CON | TW_LST, "\nThe sizes, neighbourhoods and offsets typed leave no"
-                                       " case: no case was compared\n");
+    /* Otherwise the values typed away from their defaults, together, leave
+       no case: a neighbourhood, a tile or a ROI that no image holds. */
+    std::string typed;
+    int count = 0;
+    for (int i = 0; i < n; i++) {
+        if (values[i] == atoi(table[i].def)) continue;
+        typed += (count ? ", " : "") + std::string(table[i].name + 1) + "=" +
+                 std::to_string(values[i]);
+        count++;
+    }
+    if (count)
+        tstWrite(TW_RUN | TW_CON | TW_LST, "\n%s %s no case: with %s no neighbourhood, tile or"
+                 " ROI fits the test's images, so no case was compared\n",
+                 typed.c_str(), count > 1 ? "leave" : "leaves", count > 1 ? "them" : "it");
+    else
+        tstWrite(TW_RUN | TW_CON | TW_LST, "\nThe sizes, neighbourhoods and offsets leave no"
+                                           " case: no case was compared\n");
     return TST_UNDEF;
 }

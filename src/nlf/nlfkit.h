@@ -112,7 +112,8 @@ int nlfReadParams(const NlfParam* table, int n, int* values, int tileProducts);
    values, which may leave them no case: "Test is ok" (TST_OK) when compared
    cases is above 0; otherwise TST_UNDEF after a line that names the first
    range of the table (a "...min" read followed by its "...max") that holds
-   no value, or that says the values leave no case. */
+   no value, or else the values that differ from their defaults, which
+   together leave no case. */
 int nlfEndCompared(int compared, const NlfParam* table, int n, const int* values);
 
 #endif

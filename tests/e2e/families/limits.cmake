@@ -675,12 +675,15 @@ limits_says(crosscorr "FAIL" ARGS -T t_CrossCorr -D IniRand=0
 
 # The non-linear filter tests (plain, masked, tiled) whose typed ranges
 # hold no value end after a line that names the range (they ended "Test is
-# ok" though no case was compared).
+# ok" though no case was compared); typed neighbourhoods or tiles that no
+# image holds end after a line that names the values typed (it named none).
 limits_says(nlf_empty "Test is ok" ROWS
   "tile_all|nchmin=2147483647 is above nchmax=2: no case was compared|-S|cnanlft|-T|t_allfilter_tile(1)|-D|nchmin=2147483647"
   "tile_median|nchmin=3 is above nchmax=2: no case was compared|-S|cnanlft|-T|t_medianfilter2_tile(VEK_DEPTH_8U)|-D|nchmin=3"
   "plain_max|nRowmin=9 is above nRowmax=5: no case was compared|-S|cnanlf|-T|t_maxfilter(VEK_DEPTH_8U)|-D|nRowmin=9"
-  "mask|wmin=40 is above wmax=10: no case was compared|-S|cnanlfm|-T|t_allfilter_mask(0)|-D|wmin=40")
+  "mask|wmin=40 is above wmax=10: no case was compared|-S|cnanlfm|-T|t_allfilter_mask(0)|-D|wmin=40"
+  "plain_kernel|nRowmin=2147483647, nRowmax=2147483647 leave no case: with them no neighbourhood, tile or ROI fits the test's images|-S|cnanlf|-T|t_maxfilter(VEK_DEPTH_8U)|-D|nRowmin=2147483647$<SEMICOLON>nRowmax=2147483647"
+  "tile_side|wtilemin=40, wtilemax=40 leave no case: with them no neighbourhood, tile or ROI fits the test's images|-S|cnanlft|-T|t_allfilter_tile(1)|-D|wtilemin=40$<SEMICOLON>wtilemax=40")
 
 # A typed first tile side of the tiled non-linear filter tests that the
 # tile store does not take ends the test without a result after a line
