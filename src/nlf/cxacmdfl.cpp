@@ -113,6 +113,28 @@ int rangesRun(const RangeSet e)
     return 1;
 }
 
+/* The ranges of a custom set, e[3..18], by the table's rows, after its
+   sides e[1] and e[2]: the last x offset and the y offset are refused past
+   the image, as a ROI starts inside it. 0 when a read gave none. */
+int readRanges(RangeSet e, const TstBoundParam* rows)
+{
+    TstReach reach = {0, 0, 0, 0, 0, 0};
+    for (int i = 0; i < 16; i++) {
+        const TstBoundParam& row = rows[i];
+        if (i != 1 && i != 3) {
+            if (!tstReadReach(&e[3 + i], row.name, row.def, row.help, row.bound, row.kind, &reach))
+                return 0;
+            continue;
+        }
+        if (!cmfReadRoiOffset(&e[3 + i], row.name, row.def, row.help, row.bound, e[i == 1 ? 1 : 2],
+                              i == 1 ? "width" : "height"))
+            return 0;
+        /* The x offsets' step is held so that their counter stays an int. */
+        if (e[3 + i] > reach.largestEnd) reach.largestEnd = e[3 + i];
+    }
+    return 1;
+}
+
 /* One data set: 0 OK, 1 errors, -1 undefined. */
 int runSet(const RangeSet e, int number, int info, int* relFlag, double* rel)
 {
@@ -395,9 +417,8 @@ static int tstColorMedianFilter(void)
              TST_REACH_LOOP},
             {"&step_maskRows", "1", "Step value for incrementing of mask rows", 1, TST_REACH_STEP},
         };
-        TstReach reach = {0, 0, 0, 0, 0, 0};
-        if (!cmfReadSides(&custom[1], &custom[2], "30", "30")
-            || !tstReadBoundTable(&custom[3], reads, 16, &reach) || !rangesRun(custom))
+        if (!cmfReadSides(&custom[1], &custom[2], "30", "30") || !readRanges(custom, reads)
+            || !rangesRun(custom))
             return TST_UNDEF;
         int im = 0;
         if (!tstReadSelect(&im, "&__InfoMode", cmfText(CMF_INFO_OUTPUT), cmfText(CMF_INFO_OUTPUT + 1),

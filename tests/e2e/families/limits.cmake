@@ -646,12 +646,32 @@ limits_says(pixel "Not enough memory|is not a pixel" ARGS -S ceapixel -T "t_GetP
 # question (the refused images were reported as "Not enough memory"); an
 # empty range of a custom set ends the main test after a line that names
 # it, and a neighbourhood libvek refuses ends the masked test after a line
-# that names it (both ended OK with nothing compared).
-limits_says(colour_median "Not enough memory|Test was successful" ARGS -D __TestMode=Custom -D __ViewMode=N ROWS
+# that names it (both ended OK with nothing compared; libvek's report of the
+# refusal ran on from the set's open line, where it read as the test's own
+# "no memory"). A ROI offset past the image is refused at its question (the
+# main test's reference summed the typed y offset past INT_MAX, and both
+# tests said OK with nothing compared), and a bitmap file the masked test
+# cannot use is named with its key (its line named the file alone).
+limits_says(colour_median "Not enough memory|no memory|Test was successful" ARGS -D __TestMode=Custom -D __ViewMode=N ROWS
+  "main_offset|yOffsetROI=2147483647 is refused: a ROI starts inside the image of height=30: at 0 to 29|-S|cxacmdfl|-D|yOffsetROI=2147483647"
+  "main_offset_end|max_xOffsetROI=30 is refused: a ROI starts inside the image of width=30: at most 29|-S|cxacmdfl|-D|max_xOffsetROI=30"
+  "masked_offset|xOffsetROI=2147483647 is refused: a ROI starts inside the image of width=215: at 0 to 214|-S|cxacmdfm|-D|xOffsetROI=2147483647"
+  "masked_file|pFileNameBMP_Src=nosuch.bmp cannot be used: no bitmap can be read from that file|-S|cxacmdfm|-D|__DataMode=File$<SEMICOLON>pFileNameBMP_Src=nosuch.bmp"
   "masked_width|width=-1 is refused: an image side is 1 or more|-S|cxacmdfm|-D|width=-1"
   "main_width|width=-1 is refused: an image side is 1 or more|-S|cxacmdfl|-D|width=-1"
   "main_range|min_maskCols=9 and max_maskCols=7 leave no value to test: nothing would be compared|-S|cxacmdfl|-D|min_maskCols=9"
-  "masked_window|libvek refused vekColorMedianFilter with nCols=2147483647, nRows=2147483647, anchorX=1 and anchorY=1 \\([^)]*\\): nothing was compared|-S|cxacmdfm|-D|maskRows=2147483647$<SEMICOLON>maskCols=2147483647")
+  "masked_window|libvek refused vekColorMedianFilter with maskCols=2147483647, maskRows=2147483647, anchorX=1 and anchorY=1 \\([^)]*\\): nothing was compared|-S|cxacmdfm|-D|maskRows=2147483647$<SEMICOLON>maskCols=2147483647")
+
+# The main colour median test's reference takes a window cell outside the
+# image as the nearest edge pixel, the replicating border its images carry,
+# and cuts a ROI at the image's edges, as libvek does: a custom set whose
+# ROIs start at the image's corner and reach past its far edges is judged
+# (the reference asked libvek for pixels outside the image, each call was
+# refused and the set failed).
+vektest_says(NAME limits_colour_median_main_edges TEXT "Result: OK"
+             ARGS ${LIMITS_BATCH} -s says_limits_colour_median_main_edges.sum -S cxacmdfl
+                  -D "__TestMode=Custom$<SEMICOLON>__InfoMode=Short$<SEMICOLON>min_xOffsetROI=0$<SEMICOLON>max_xOffsetROI=0$<SEMICOLON>yOffsetROI=0$<SEMICOLON>min_widthROI=31$<SEMICOLON>max_widthROI=31$<SEMICOLON>min_heightROI=31$<SEMICOLON>max_heightROI=31$<SEMICOLON>min_maskCols=7$<SEMICOLON>min_maskRows=7")
+set_tests_properties(says_limits_colour_median_main_edges PROPERTIES FAIL_REGULAR_EXPRESSION "FAIL|VEK Error")
 
 # The integer scaling test names the entered value it cannot use before
 # "Input parameters error" and ends without a result, as the floating-point
