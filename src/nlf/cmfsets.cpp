@@ -6,8 +6,6 @@
 #include "cmfsets.h"
 
 #include <stdint.h>
-#include <stdio.h>
-#include <stdlib.h>
 
 int cmfReadTestMode(int* mode)
 {
@@ -63,21 +61,4 @@ int cmfReadSides(int* width, int* height, const char* wDef, const char* hDef)
     s.wDef = wDef;
     s.hDef = hDef;
     return tstReadSides(width, height, &s);
-}
-
-int cmfReadRoiOffset(int* value, const char* name, const char* def, const char* help, int low,
-                     int side, const char* sideKey)
-{
-    char lowered[16], rule[96];
-    if (atoi(def) > side - 1) {
-        snprintf(lowered, sizeof lowered, "%d", side - 1);
-        def = lowered;
-    }
-    if (low == 0)
-        snprintf(rule, sizeof rule, "a ROI starts inside the image of %s=%d: at 0 to %d",
-                 sideKey, side, side - 1);
-    else
-        snprintf(rule, sizeof rule, "a ROI starts inside the image of %s=%d: at most %d",
-                 sideKey, side, side - 1);
-    return tstReadWithin(value, name, def, help, low, side - 1, rule);
 }

@@ -34,16 +34,6 @@ int cmfReadRandStart(void);
    gave none. */
 int cmfReadSides(int* width, int* height, const char* wDef, const char* hDef);
 
-/* A ROI offset of a custom set along an image side of side pixels (the
-   side's key sideKey): a ROI starts inside its image, so a value above
-   side - 1, or below low, is refused at its question.  low is 0 for an
-   offset, INT_MIN for the end of a range of offsets (an end below the
-   range's start empties the range, which the test names).  The default def
-   is lowered to side - 1 where the side typed leaves it outside.  0 when
-   the read gave none. */
-int cmfReadRoiOffset(int* value, const char* name, const char* def, const char* help, int low,
-                     int side, const char* sideKey);
-
 /* Runs data sets first..last, set n at sets + (n - 1) x length, or the
    custom set alone (as number 0). A set without a seed mode takes its seed
    from the clock; when several sets run, each ends with the mode cleared.

@@ -113,24 +113,21 @@ int rangesRun(const RangeSet e)
     return 1;
 }
 
-/* The ranges of a custom set, e[3..18], by the table's rows, after its
-   sides e[1] and e[2]: the last x offset and the y offset are refused past
-   the image, as a ROI starts inside it. 0 when a read gave none. */
-int readRanges(RangeSet e, const TstBoundParam* rows)
+/* 1 when the custom set's ROIs start inside its image (the last x offset
+   and the y offset within its sides); otherwise 0, after a line that names
+   the offset and the side (the set would compare ROIs that hold no pixel
+   of the image, or none at all). */
+int offsetsInside(const RangeSet e)
 {
-    TstReach reach = {0, 0, 0, 0, 0, 0};
-    for (int i = 0; i < 16; i++) {
-        const TstBoundParam& row = rows[i];
-        if (i != 1 && i != 3) {
-            if (!tstReadReach(&e[3 + i], row.name, row.def, row.help, row.bound, row.kind, &reach))
-                return 0;
-            continue;
-        }
-        if (!cmfReadRoiOffset(&e[3 + i], row.name, row.def, row.help, row.bound, e[i == 1 ? 1 : 2],
-                              i == 1 ? "width" : "height"))
-            return 0;
-        /* The x offsets' step is held so that their counter stays an int. */
-        if (e[3 + i] > reach.largestEnd) reach.largestEnd = e[3 + i];
+    static const struct { int offset, side; const char *name, *sideName; } checks[2] = {
+        {4, 1, "max_xOffsetROI", "width"}, {6, 2, "yOffsetROI", "height"}};
+    for (const auto& c : checks) {
+        if (e[c.offset] < e[c.side]) continue;
+        tstWrite(OUT, "\n%s=%d and %s=%d cannot be used together: a ROI starts inside its"
+                      " image, at most at %d: nothing would be compared\n", c.name, e[c.offset],
+                 c.sideName, e[c.side], e[c.side] - 1);
+        tstSetResult(TST_UNDEF, "ROI outside the image");
+        return 0;
     }
     return 1;
 }
@@ -417,8 +414,10 @@ static int tstColorMedianFilter(void)
              TST_REACH_LOOP},
             {"&step_maskRows", "1", "Step value for incrementing of mask rows", 1, TST_REACH_STEP},
         };
-        if (!cmfReadSides(&custom[1], &custom[2], "30", "30") || !readRanges(custom, reads)
-            || !rangesRun(custom))
+        TstReach reach = {0, 0, 0, 0, 0, 0};
+        if (!cmfReadSides(&custom[1], &custom[2], "30", "30")
+            || !tstReadBoundTable(&custom[3], reads, 16, &reach) || !rangesRun(custom)
+            || !offsetsInside(custom))
             return TST_UNDEF;
         int im = 0;
         if (!tstReadSelect(&im, "&__InfoMode", cmfText(CMF_INFO_OUTPUT), cmfText(CMF_INFO_OUTPUT + 1),

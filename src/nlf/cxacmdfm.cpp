@@ -113,6 +113,18 @@ int readAnchor(int* value, const char* name, const char* help, int side, const c
     return tstReadWithin(value, name, def, help, 0, side - 1, rule);
 }
 
+/* A ROI offset along an image side of side pixels (sideKey): a ROI starts
+   inside its image, so it is read within 0 .. side - 1; its default, 7,
+   follows a typed side that leaves it outside. */
+int readRoiOffset(int* value, const char* name, const char* help, int side, const char* sideKey)
+{
+    char def[16], rule[96];
+    snprintf(def, sizeof def, "%d", side > 7 ? 7 : side - 1);
+    snprintf(rule, sizeof rule, "a ROI starts inside the image of %s=%d: at 0 to %d", sideKey,
+             side, side - 1);
+    return tstReadWithin(value, name, def, help, 0, side - 1, rule);
+}
+
 /* Columns, rows and anchor into n[0..3]: libvek refuses a side below 1 and
    an anchor outside the neighbourhood, so they are refused at their
    question. 0 when a read gave none. */
@@ -417,10 +429,10 @@ static int tstColorMedianFilter_M(void)
         custom[3] = a;
         if (!files.fromFiles
             && !(cmfReadSides(&custom[4], &custom[5], "215", "215")
-                 && cmfReadRoiOffset(&custom[6], "&xOffsetROI", "7", "X-offset of ROI", 0,
-                                     custom[4], "width")
-                 && cmfReadRoiOffset(&custom[7], "&yOffsetROI", "7", "Y-offset of ROI", 0,
-                                     custom[5], "height")
+                 && readRoiOffset(&custom[6], "&xOffsetROI", "X-offset of ROI", custom[4],
+                                  "width")
+                 && readRoiOffset(&custom[7], "&yOffsetROI", "Y-offset of ROI", custom[5],
+                                  "height")
                  && tstReadRoiValue(&custom[8], "&widthROI", "202", "Width of ROI", 1)
                  && tstReadRoiValue(&custom[9], "&heightROI", "202", "Height of ROI", 1)))
             return TST_UNDEF;

@@ -648,13 +648,15 @@ limits_says(pixel "Not enough memory|is not a pixel" ARGS -S ceapixel -T "t_GetP
 # it, and a neighbourhood libvek refuses ends the masked test after a line
 # that names it (both ended OK with nothing compared; libvek's report of the
 # refusal ran on from the set's open line, where it read as the test's own
-# "no memory"). A ROI offset past the image is refused at its question (the
-# main test's reference summed the typed y offset past INT_MAX, and both
-# tests said OK with nothing compared), and a bitmap file the masked test
-# cannot use is named with its key (its line named the file alone).
+# "no memory"). A ROI offset past the image is refused at its question in
+# the masked test, and ends the main test after a line that names it and
+# the side (the main test's reference summed the typed y offset past
+# INT_MAX, and both tests said OK with nothing compared); a bitmap file the
+# masked test cannot use is named with its key (its line named the file
+# alone).
 limits_says(colour_median "Not enough memory|no memory|Test was successful" ARGS -D __TestMode=Custom -D __ViewMode=N ROWS
-  "main_offset|yOffsetROI=2147483647 is refused: a ROI starts inside the image of height=30: at 0 to 29|-S|cxacmdfl|-D|yOffsetROI=2147483647"
-  "main_offset_end|max_xOffsetROI=30 is refused: a ROI starts inside the image of width=30: at most 29|-S|cxacmdfl|-D|max_xOffsetROI=30"
+  "main_offset|yOffsetROI=2147483647 and height=30 cannot be used together: a ROI starts inside its image, at most at 29|-S|cxacmdfl|-D|yOffsetROI=2147483647"
+  "main_offset_end|max_xOffsetROI=30 and width=30 cannot be used together: a ROI starts inside its image, at most at 29|-S|cxacmdfl|-D|max_xOffsetROI=30"
   "masked_offset|xOffsetROI=2147483647 is refused: a ROI starts inside the image of width=215: at 0 to 214|-S|cxacmdfm|-D|xOffsetROI=2147483647"
   "masked_file|pFileNameBMP_Src=nosuch.bmp cannot be used: no bitmap can be read from that file|-S|cxacmdfm|-D|__DataMode=File$<SEMICOLON>pFileNameBMP_Src=nosuch.bmp"
   "masked_width|width=-1 is refused: an image side is 1 or more|-S|cxacmdfm|-D|width=-1"
