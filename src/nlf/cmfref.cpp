@@ -9,6 +9,7 @@
 #include "vek.h"
 
 #include <float.h>
+#include <stdint.h>
 #include <math.h>
 #include <string.h>
 
@@ -36,14 +37,46 @@ static double sampleAt(const char* a, int depth, int k)
     }
 }
 
-/* Gathers the window of (x, y) into slots three samples apart. */
+/* v moved into 0 .. n - 1. */
+static int clampTo(int64_t v, int n)
+{
+    return v < 0 ? 0 : v >= n ? n - 1 : (int)v;
+}
+
+/* Gathers the window of (x, y) into slots three samples apart.  A window
+   cell outside the image takes the nearest edge pixel: the tests set the
+   replicating border on every side. */
 static void gather(const VekImage* src, int x, int y, int nCols, int nRows, int anchorX,
                    int anchorY, char* slots, int c)
 {
     for (int r = 0; r < nRows; r++)
         for (int k = 0; k < nCols; k++)
-            vekGetPixel(src, x - anchorX + k, y - anchorY + r,
+            vekGetPixel(src, clampTo((int64_t)x - anchorX + k, src->width),
+                        clampTo((int64_t)y - anchorY + r, src->height),
                         slots + (size_t)(r * nCols + k) * 3 * c);
+}
+
+/* The image's ROI cut at its edges, as the library cuts it: columns
+   x0 .. x1 - 1, rows y0 .. y1 - 1 (none where it lies outside). */
+typedef struct {
+    int x0, y0, x1, y1;
+} CmfSpan;
+
+static CmfSpan roiSpan(const VekImage* image)
+{
+    int64_t x = 0, y = 0, w = image->width, h = image->height;
+    if (image->roi) {
+        x = image->roi->xOffset;
+        y = image->roi->yOffset;
+        w = image->roi->width;
+        h = image->roi->height;
+    }
+    CmfSpan s;
+    s.x0 = clampTo(x, image->width + 1);
+    s.y0 = clampTo(y, image->height + 1);
+    s.x1 = clampTo(x + w, image->width + 1);
+    s.y1 = clampTo(y + h, image->height + 1);
+    return s;
 }
 
 /* factor[i]: integer sums for integer depths (exact in a double up to
@@ -91,15 +124,9 @@ int cmfGetMedianPixel(const VekImage* srcImage, VekImage* dstImage, int nCols, i
         vekFree(pFactors);
         return -1;
     }
-    int x0 = 0, y0 = 0, w = srcImage->width, h = srcImage->height;
-    if (srcImage->roi) {
-        x0 = srcImage->roi->xOffset;
-        y0 = srcImage->roi->yOffset;
-        w = srcImage->roi->width;
-        h = srcImage->roi->height;
-    }
-    for (int y = y0; y < y0 + h; y++)
-        for (int x = x0; x < x0 + w; x++) {
+    const CmfSpan span = roiSpan(srcImage);
+    for (int y = span.y0; y < span.y1; y++)
+        for (int x = span.x0; x < span.x1; x++) {
             vekGetPixel(srcImage, x, y, medianPixel);
             gather(srcImage, x, y, nCols, nRows, anchorX, anchorY, pixelArray, c);
             factors(pixelArray, srcImage->depth, n, pFactors);
@@ -134,13 +161,7 @@ double cmfAbsoluteError(const VekImage* srcImage, const VekImage* dstModel,
                         const VekImage* dstTest, int nCols, int nRows, int anchorX,
                         int anchorY)
 {
-    int x0 = 0, y0 = 0, w = dstModel->width, h = dstModel->height;
-    if (dstModel->roi) {
-        x0 = dstModel->roi->xOffset;
-        y0 = dstModel->roi->yOffset;
-        w = dstModel->roi->width;
-        h = dstModel->roi->height;
-    }
+    const CmfSpan span = roiSpan(dstModel);
     const int n = nCols * nRows;
     VekImage* pErrors = vekCreateImageHeader(1, 0, VEK_DEPTH_1U, "G", "G", dstModel->dataOrder,
                                              dstModel->origin, dstModel->align, dstModel->width,
@@ -157,7 +178,7 @@ double cmfAbsoluteError(const VekImage* srcImage, const VekImage* dstModel,
         vekDeallocate(pErrors, 31);
         return 0.0;
     }
-    pErrors->roi = vekCreateROI(0, x0, y0, w, h);
+    pErrors->roi = vekCreateROI(0, span.x0, span.y0, span.x1 - span.x0, span.y1 - span.y0);
     if (!pErrors->roi) {
         tstWrite(CMF_OUT, "%s%s: %s ROI structures of images pErrors\n", cmfText(CMF_ERROR),
                  "AbsoluteError", cmfText(CMF_NOT_CREATED));
@@ -178,8 +199,8 @@ double cmfAbsoluteError(const VekImage* srcImage, const VekImage* dstModel,
     double result = 0.0;
     unsigned char bit[4];
     float model[4], test[4];
-    for (int y = y0; y < y0 + h; y++)
-        for (int x = x0; x < x0 + w; x++) {
+    for (int y = span.y0; y < span.y1; y++)
+        for (int x = span.x0; x < span.x1; x++) {
             vekGetPixel(pErrors, x, y, bit);
             if (bit[0] & 1) continue;
             gather(srcImage, x, y, nCols, nRows, anchorX, anchorY, pixelArray, 4);

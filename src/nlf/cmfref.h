@@ -10,12 +10,14 @@
 /* Writes, for every pixel (x, y) of srcImage's ROI, the window pixel whose
    first three samples have the least sum of L1 distances to those of every
    window pixel (first in row-major order on a tie) into (x, y) of dstImage;
-   a fourth sample stays the source's at (x, y). 1 done, -1 failure
-   (written). Depths 8u, 8s, 16u, 16s, 32f. */
+   a fourth sample stays the source's at (x, y). The ROI is cut at the
+   image's edges, and a window cell outside the image is the nearest edge
+   pixel (the replicating border). 1 done, -1 failure (written). Depths
+   8u, 8s, 16u, 16s, 32f. */
 int cmfGetMedianPixel(const VekImage* srcImage, VekImage* dstImage, int nCols, int nRows,
                       int anchorX, int anchorY);
 
-/* 32f: over dstModel's ROI, where the two results differ, the largest
+/* 32f: over dstModel's ROI (cut at its edges), where the two results differ, the largest
    difference of the distance sums of the reference's pick and the tested
    pick; a pixel whose model or tested colour is in no window slot counts
    as DBL_MAX. 0.0 when they never differ, or on failure (written). */

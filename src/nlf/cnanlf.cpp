@@ -51,10 +51,10 @@ enum {
     {"&nchmax", "3", " max number of channels(>=1)", 1, TST_REACH_CHANNELS}
 
 #define NLF_OFFSETS                                                                         \
-    {"&xOffset_src", "1", "the offset from the origin of the ROI(>=0)", 0, TST_REACH_NONE}, \
-    {"&yOffset_src", "0", "the offset from the origin of the ROI(>=0)", 0, TST_REACH_NONE}, \
-    {"&xOffset_dst", "0", "the offset from the origin of the ROI(>=0)", 0, TST_REACH_NONE}, \
-    {"&yOffset_dst", "1", "the offset from the origin of the ROI(>=0)", 0, TST_REACH_NONE}
+    {"&xOffset_src", "1", "the offset from the origin of the ROI(>=0)", 0, NLF_REACH_XOFFSET}, \
+    {"&yOffset_src", "0", "the offset from the origin of the ROI(>=0)", 0, NLF_REACH_YOFFSET}, \
+    {"&xOffset_dst", "0", "the offset from the origin of the ROI(>=0)", 0, NLF_REACH_XOFFSET}, \
+    {"&yOffset_dst", "1", "the offset from the origin of the ROI(>=0)", 0, NLF_REACH_YOFFSET}
 
 #define NLF_EXTREME_KERNELS(colmin)                                                                     \
     {"&nRowmin", "4", " min number of row in the neighbourhood to use(>=2)", 2, TST_REACH_NONE},        \

@@ -90,12 +90,12 @@ static void nlfmFreeImages(void)
     {"&nColmin", "2", " min number of columns in the neighbourhood to use(>=2)", 2, TST_REACH_NONE}, \
     {"&nColmax", rowmax, " max number of columns in the neighbourhood to use(>=2)", 2, TST_REACH_NONE}
 
-#define NLFM_OFFSET(name, def) \
-    {name, def, "the offset from the origin of the ROI(>=0)", 0, TST_REACH_NONE}
+#define NLFM_OFFSET(name, def, axis) \
+    {name, def, "the offset from the origin of the ROI(>=0)", 0, NLF_REACH_##axis##OFFSET}
 
 #define NLFM_MASKROI                                                            \
-    NLFM_OFFSET("&xOffset_masksrc", "1"), NLFM_OFFSET("&yOffset_masksrc", "0"), \
-    NLFM_OFFSET("&xOffset_maskdst", "0"), NLFM_OFFSET("&yOffset_maskdst", "1"), \
+    NLFM_OFFSET("&xOffset_masksrc", "1", X), NLFM_OFFSET("&yOffset_masksrc", "0", Y), \
+    NLFM_OFFSET("&xOffset_maskdst", "0", X), NLFM_OFFSET("&yOffset_maskdst", "1", Y), \
     {"&wstep_roi", "3", "increment of width_roi  (>=1)", 1, TST_REACH_STEP},    \
     {"&hstep_roi", "3", "increment of height_roi (>=1)", 1, TST_REACH_STEP}
 
@@ -109,8 +109,8 @@ enum { R_XSRC = 12, R_YSRC, R_XDST, R_YDST, R_XMS, R_YMS, R_XMD, R_YMD, R_WSTEP,
 static const NlfParam maskParams[18] = {NLFM_SIZES("2", "5"), NLFM_MASKROI};
 static const NlfParam maskRoiParams[22] = {
     NLFM_SIZES("1", "3"),
-    NLFM_OFFSET("&xOffset_src", "1"), NLFM_OFFSET("&yOffset_src", "0"),
-    NLFM_OFFSET("&xOffset_dst", "0"), NLFM_OFFSET("&yOffset_dst", "1"),
+    NLFM_OFFSET("&xOffset_src", "1", X), NLFM_OFFSET("&yOffset_src", "0", Y),
+    NLFM_OFFSET("&xOffset_dst", "0", X), NLFM_OFFSET("&yOffset_dst", "1", Y),
     NLFM_MASKROI};
 
 /* ---- Values and images ------------------------------------------------- */

@@ -118,10 +118,10 @@ static const NlfParam maxParams[18] = {NLFT_SIZES("8", "32", "15", "3"), NLFT_TI
 static const NlfParam minParams[18] = {NLFT_SIZES("2", "10", "4", "2"), NLFT_TILES};
 static const NlfParam allParams[22] = {
     NLFT_SIZES("8", "32", "20", "2"), NLFT_TILES,
-    {"&xOffset_src", "1", "the offset from the origin of the ROI(>=0)", 0, TST_REACH_NONE},
-    {"&yOffset_src", "0", "the offset from the origin of the ROI(>=0)", 0, TST_REACH_NONE},
-    {"&xOffset_dst", "0", "the offset from the origin of the ROI(>=0)", 0, TST_REACH_NONE},
-    {"&yOffset_dst", "1", "the offset from the origin of the ROI(>=0)", 0, TST_REACH_NONE}};
+    {"&xOffset_src", "1", "the offset from the origin of the ROI(>=0)", 0, NLF_REACH_XOFFSET},
+    {"&yOffset_src", "0", "the offset from the origin of the ROI(>=0)", 0, NLF_REACH_YOFFSET},
+    {"&xOffset_dst", "0", "the offset from the origin of the ROI(>=0)", 0, NLF_REACH_XOFFSET},
+    {"&yOffset_dst", "1", "the offset from the origin of the ROI(>=0)", 0, NLF_REACH_YOFFSET}};
 
 enum { M_W, M_H, M_NCHMIN, M_NCHMAX, M_NROWMAX, M_NCOLMAX,
        M_WTMIN, M_WTMAX, M_WTPOW, M_HTMIN, M_HTMAX, M_HTPOW };

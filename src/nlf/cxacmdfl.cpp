@@ -113,6 +113,25 @@ int rangesRun(const RangeSet e)
     return 1;
 }
 
+/* 1 when the custom set's ROIs start inside its image (the last x offset
+   and the y offset within its sides); otherwise 0, after a line that names
+   the offset and the side (the set would compare ROIs that hold no pixel
+   of the image, or none at all). */
+int offsetsInside(const RangeSet e)
+{
+    static const struct { int offset, side; const char *name, *sideName; } checks[2] = {
+        {4, 1, "max_xOffsetROI", "width"}, {6, 2, "yOffsetROI", "height"}};
+    for (const auto& c : checks) {
+        if (e[c.offset] < e[c.side]) continue;
+        tstWrite(OUT, "\n%s=%d and %s=%d cannot be used together: a ROI starts inside its"
+                      " image, at most at %d: nothing would be compared\n", c.name, e[c.offset],
+                 c.sideName, e[c.side], e[c.side] - 1);
+        tstSetResult(TST_UNDEF, "ROI outside the image");
+        return 0;
+    }
+    return 1;
+}
+
 /* One data set: 0 OK, 1 errors, -1 undefined. */
 int runSet(const RangeSet e, int number, int info, int* relFlag, double* rel)
 {
@@ -397,7 +416,8 @@ static int tstColorMedianFilter(void)
         };
         TstReach reach = {0, 0, 0, 0, 0, 0};
         if (!cmfReadSides(&custom[1], &custom[2], "30", "30")
-            || !tstReadBoundTable(&custom[3], reads, 16, &reach) || !rangesRun(custom))
+            || !tstReadBoundTable(&custom[3], reads, 16, &reach) || !rangesRun(custom)
+            || !offsetsInside(custom))
             return TST_UNDEF;
         int im = 0;
         if (!tstReadSelect(&im, "&__InfoMode", cmfText(CMF_INFO_OUTPUT), cmfText(CMF_INFO_OUTPUT + 1),

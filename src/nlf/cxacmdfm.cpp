@@ -41,6 +41,10 @@ const MaskSet kDataSets[5] = {
 
 enum { kViewNo = 0, kViewTile = 1, kViewCascade = 2 };
 
+/* The keys of the four file names, in the order of Files::name. */
+const char* const kFileKeys[4] = {"pFileNameBMP_Src", "pFileNameBMP_SrcMask", "pFileNameBMP_Dst",
+                                  "pFileNameBMP_DstMask"};
+
 struct Files {
     bool fromFiles = false;
     char name[4][13] = {{0}};   /* source, source mask, destination, its mask */
@@ -109,6 +113,18 @@ int readAnchor(int* value, const char* name, const char* help, int side, const c
     return tstReadWithin(value, name, def, help, 0, side - 1, rule);
 }
 
+/* A ROI offset along an image side of side pixels (sideKey): a ROI starts
+   inside its image, so it is read within 0 .. side - 1; its default, 7,
+   follows a typed side that leaves it outside. */
+int readRoiOffset(int* value, const char* name, const char* help, int side, const char* sideKey)
+{
+    char def[16], rule[96];
+    snprintf(def, sizeof def, "%d", side > 7 ? 7 : side - 1);
+    snprintf(rule, sizeof rule, "a ROI starts inside the image of %s=%d: at 0 to %d", sideKey,
+             side, side - 1);
+    return tstReadWithin(value, name, def, help, 0, side - 1, rule);
+}
+
 /* Columns, rows and anchor into n[0..3]: libvek refuses a side below 1 and
    an anchor outside the neighbourhood, so they are refused at their
    question. 0 when a read gave none. */
@@ -147,6 +163,8 @@ int runSet(const MaskSet e, int number, int info, int view, const Files& files)
             if (!dib[i]) {
                 tstWrite(OUT, "%s%s: Can't load bitmap file %s", cmfText(CMF_ERROR),
                          cmfText(CMF_BAD_PARAMETER), files.name[i]);
+                tstWrite(OUT, "\n%s=%s cannot be used: no bitmap can be read from that file\n",
+                         kFileKeys[i], files.name[i]);
                 status = -1;
                 break;
             }
@@ -159,6 +177,8 @@ int runSet(const MaskSet e, int number, int info, int view, const Files& files)
             } else if (fw != W || fh != H) {
                 tstWrite(OUT, "%s%s: size of (%d x %-d) %s  not equal to %d x %-d",
                          cmfText(CMF_ERROR), cmfText(CMF_BAD_PARAMETER), fw, fh, files.name[i], W, H);
+                tstWrite(OUT, "\n%s=%s cannot be used: all images have one size, and its bitmap"
+                              " is %dx%d, not %dx%d\n", kFileKeys[i], files.name[i], fw, fh, W, H);
                 status = -1;
             }
         }
@@ -268,14 +288,20 @@ int runSet(const MaskSet e, int number, int info, int view, const Files& files)
         show(view, mAnd, "\"AND\" - Mask");
         waitClose(view);
 
-        vekSetErrStatus(0);
-        vekColorMedianFilter(pSrc, pFree, nc, nr, ax, ay);
         /* A neighbourhood libvek cannot hold is refused for every mask: the
-           destinations would keep their values and compare equal. */
+           destinations would keep their values and compare equal.  The
+           refusal is reported by the line below, which names the values;
+           the library's own report would run on from the open line of the
+           set's description. */
+        vekSetErrStatus(0);
+        const int errMode = vekGetErrMode();
+        vekSetErrMode(VEK_ERRMODE_SILENT);
+        vekColorMedianFilter(pSrc, pFree, nc, nr, ax, ay);
         const int refused = vekGetErrStatus();
+        vekSetErrMode(errMode);
         if (refused != 0) {
-            tstWrite(OUT, "\nlibvek refused vekColorMedianFilter with nCols=%d, nRows=%d, anchorX=%d"
-                          " and anchorY=%d (%s): nothing was compared\n",
+            tstWrite(OUT, "\nlibvek refused vekColorMedianFilter with maskCols=%d, maskRows=%d,"
+                          " anchorX=%d and anchorY=%d (%s): nothing was compared\n",
                      nc, nr, ax, ay, vekErrorStr(refused));
             tstSetResult(TST_UNDEF, "The filter was refused");
             vekSetErrStatus(0);
@@ -364,8 +390,6 @@ static int tstColorMedianFilter_M(void)
             static const char* const lines[4] = {"--- Source image %s:\n", "--- Mask of source image %s:\n",
                                                  "--- Resultant image %s:\n",
                                                  "--- Mask of resultant image %s:\n"};
-            static const char* const names[4] = {"pFileNameBMP_Src", "pFileNameBMP_SrcMask",
-                                                 "pFileNameBMP_Dst", "pFileNameBMP_DstMask"};
             for (int i = 0; i < 4; i++) {
                 tstWrite(OUT, lines[i], "(All images should have equal sizes)");
                 int im = 0;
@@ -373,7 +397,7 @@ static int tstColorMedianFilter_M(void)
                                    "To generate (g) image data or to load from BMP-file (f)?"))
                     return TST_UNDEF;
                 if (im >= 3) {
-                    if (!tstReadText(files.name[i], 13, names[i], "g339.bmp",
+                    if (!tstReadText(files.name[i], 13, kFileKeys[i], "g339.bmp",
                                      "Name of bmp-file (name format: 8.3)"))
                         return TST_UNDEF;
                     files.use[i] = true;
@@ -405,8 +429,10 @@ static int tstColorMedianFilter_M(void)
         custom[3] = a;
         if (!files.fromFiles
             && !(cmfReadSides(&custom[4], &custom[5], "215", "215")
-                 && tstReadRoiValue(&custom[6], "&xOffsetROI", "7", "X-offset of ROI", 0)
-                 && tstReadRoiValue(&custom[7], "&yOffsetROI", "7", "Y-offset of ROI", 0)
+                 && readRoiOffset(&custom[6], "&xOffsetROI", "X-offset of ROI", custom[4],
+                                  "width")
+                 && readRoiOffset(&custom[7], "&yOffsetROI", "Y-offset of ROI", custom[5],
+                                  "height")
                  && tstReadRoiValue(&custom[8], "&widthROI", "202", "Width of ROI", 1)
                  && tstReadRoiValue(&custom[9], "&heightROI", "202", "Height of ROI", 1)))
             return TST_UNDEF;

@@ -95,6 +95,14 @@ int nlfMakeRois(NlfSlots* slots);
    values that the test's loops or images cannot reach. */
 typedef TstBoundParam NlfParam;
 
+/* Kinds of a ROI's (or mask ROI's) x and y offset, which the body passes to
+   the library as typed: the rows "&wmin", "&wmax", "&wstep" (for y "&h...")
+   are read before it.  Such an offset is refused at its question unless a
+   ROI of one pixel at it fits the widest (tallest) image that range
+   reaches. */
+#define NLF_REACH_XOFFSET 0x100
+#define NLF_REACH_YOFFSET 0x101
+
 /* The table's n values in its order; 1 when every value was read, 0 as soon
    as one read gave none (the later ones are not asked). tileProducts: the
    body's tile sides grow by multiplication. */
@@ -104,7 +112,8 @@ int nlfReadParams(const NlfParam* table, int n, int* values, int tileProducts);
    values, which may leave them no case: "Test is ok" (TST_OK) when compared
    cases is above 0; otherwise TST_UNDEF after a line that names the first
    range of the table (a "...min" read followed by its "...max") that holds
-   no value, or that says the values leave no case. */
+   no value, or else the values that differ from their defaults, which
+   together leave no case. */
 int nlfEndCompared(int compared, const NlfParam* table, int n, const int* values);
 
 #endif

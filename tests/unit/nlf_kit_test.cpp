@@ -247,7 +247,8 @@ struct TableCase {
 void PrintTo(const TableCase& c, std::ostream* os) { *os << c.name; }
 
 // Batch answers, no parameters file: every read takes its default.
-class NlfReadTable : public ::testing::TestWithParam<TableCase> {
+template <class Case>
+class NlfBatchRead : public ::testing::TestWithParam<Case> {
 protected:
     void SetUp() override { tstSetKey('B', ""); }
     void TearDown() override
@@ -256,6 +257,7 @@ protected:
         tstNavStatus = 0;
     }
 };
+using NlfReadTable = NlfBatchRead<TableCase>;
 
 TEST_P(NlfReadTable, ReadsInOrderAndStopsAtAGiveUp)
 {
@@ -277,6 +279,56 @@ const TableCase tableCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Tables, NlfReadTable, ::testing::ValuesIn(tableCases),
                          [](const ::testing::TestParamInfo<TableCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// A ROI offset row is read within 0 .. the widest (for y the tallest) image
+// that the size range read before it reaches, less one: first + a multiple
+// of the step up to last, not last itself; an empty range (first above
+// last) leaves last.  Sides up to INT_MAX are summed without wrapping.
+struct OffsetCase {
+    const char* name;
+    const char* sizes[6];   // wmin, wmax, wstep, hmin, hmax, hstep
+    const char* offsets[2]; // x, y
+    int result;
+};
+
+void PrintTo(const OffsetCase& c, std::ostream* os) { *os << c.name; }
+
+using NlfReadOffset = NlfBatchRead<OffsetCase>;
+
+TEST_P(NlfReadOffset, FitsTheWidestImageOfTheRange)
+{
+    const OffsetCase& c = GetParam();
+    const NlfParam table[8] = {{"&wmin", c.sizes[0], "h", 2, TST_REACH_NONE},
+                               {"&wmax", c.sizes[1], "h", 2, TST_REACH_NONE},
+                               {"&wstep", c.sizes[2], "h", 1, TST_REACH_NONE},
+                               {"&hmin", c.sizes[3], "h", 2, TST_REACH_NONE},
+                               {"&hmax", c.sizes[4], "h", 2, TST_REACH_NONE},
+                               {"&hstep", c.sizes[5], "h", 1, TST_REACH_NONE},
+                               {"&xOff", c.offsets[0], "h", 0, NLF_REACH_XOFFSET},
+                               {"&yOff", c.offsets[1], "h", 0, NLF_REACH_YOFFSET}};
+    int values[8] = {};
+    EXPECT_EQ(c.result, nlfReadParams(table, 8, values, 0));
+}
+
+const OffsetCase offsetCases[] = {
+    {"LastReached", {"8", "32", "20", "8", "32", "20"}, {"27", "27"}, 1},
+    {"PastTheWidestReached", {"8", "32", "20", "8", "32", "20"}, {"28", "0"}, 0},
+    {"PastTheTallestReached", {"8", "32", "20", "8", "32", "20"}, {"0", "28"}, 0},
+    {"AxesApart", {"2", "10", "1", "2", "4", "1"}, {"9", "3"}, 1},
+    {"YOnTheHeights", {"2", "10", "1", "2", "4", "1"}, {"3", "4"}, 0},
+    {"Negative", {"2", "10", "1", "2", "10", "1"}, {"-1", "0"}, 0},
+    {"EmptyRangeLeavesLast", {"40", "10", "1", "2", "10", "1"}, {"9", "0"}, 1},
+    {"EmptyRangePastLast", {"40", "10", "1", "2", "10", "1"}, {"10", "0"}, 0},
+    {"IntLimits", {"2", "2147483647", "2147483647", "2147483647", "2147483647", "1"},
+     {"1", "2147483646"}, 1},
+    {"IntLimitsPast", {"2", "2147483647", "2147483647", "2147483647", "2147483647", "1"},
+     {"1", "2147483647"}, 0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Offsets, NlfReadOffset, ::testing::ValuesIn(offsetCases),
+                         [](const ::testing::TestParamInfo<OffsetCase>& info) {
                              return std::string(info.param.name);
                          });
 

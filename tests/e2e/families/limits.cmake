@@ -650,12 +650,34 @@ limits_says(pixel "Not enough memory|is not a pixel" ARGS -S ceapixel -T "t_GetP
 # question (the refused images were reported as "Not enough memory"); an
 # empty range of a custom set ends the main test after a line that names
 # it, and a neighbourhood libvek refuses ends the masked test after a line
-# that names it (both ended OK with nothing compared).
-limits_says(colour_median "Not enough memory|Test was successful" ARGS -D __TestMode=Custom -D __ViewMode=N ROWS
+# that names it (both ended OK with nothing compared; libvek's report of the
+# refusal ran on from the set's open line, where it read as the test's own
+# "no memory"). A ROI offset past the image is refused at its question in
+# the masked test, and ends the main test after a line that names it and
+# the side (the main test's reference summed the typed y offset past
+# INT_MAX, and both tests said OK with nothing compared); a bitmap file the
+# masked test cannot use is named with its key (its line named the file
+# alone).
+limits_says(colour_median "Not enough memory|no memory|Test was successful" ARGS -D __TestMode=Custom -D __ViewMode=N ROWS
+  "main_offset|yOffsetROI=2147483647 and height=30 cannot be used together: a ROI starts inside its image, at most at 29|-S|cxacmdfl|-D|yOffsetROI=2147483647"
+  "main_offset_end|max_xOffsetROI=30 and width=30 cannot be used together: a ROI starts inside its image, at most at 29|-S|cxacmdfl|-D|max_xOffsetROI=30"
+  "masked_offset|xOffsetROI=2147483647 is refused: a ROI starts inside the image of width=215: at 0 to 214|-S|cxacmdfm|-D|xOffsetROI=2147483647"
+  "masked_file|pFileNameBMP_Src=nosuch.bmp cannot be used: no bitmap can be read from that file|-S|cxacmdfm|-D|__DataMode=File$<SEMICOLON>pFileNameBMP_Src=nosuch.bmp"
   "masked_width|width=-1 is refused: an image side is 1 or more|-S|cxacmdfm|-D|width=-1"
   "main_width|width=-1 is refused: an image side is 1 or more|-S|cxacmdfl|-D|width=-1"
   "main_range|min_maskCols=9 and max_maskCols=7 leave no value to test: nothing would be compared|-S|cxacmdfl|-D|min_maskCols=9"
-  "masked_window|libvek refused vekColorMedianFilter with nCols=2147483647, nRows=2147483647, anchorX=1 and anchorY=1 \\([^)]*\\): nothing was compared|-S|cxacmdfm|-D|maskRows=2147483647$<SEMICOLON>maskCols=2147483647")
+  "masked_window|libvek refused vekColorMedianFilter with maskCols=2147483647, maskRows=2147483647, anchorX=1 and anchorY=1 \\([^)]*\\): nothing was compared|-S|cxacmdfm|-D|maskRows=2147483647$<SEMICOLON>maskCols=2147483647")
+
+# The main colour median test's reference takes a window cell outside the
+# image as the nearest edge pixel, the replicating border its images carry,
+# and cuts a ROI at the image's edges, as libvek does: a custom set whose
+# ROIs start at the image's corner and reach past its far edges is judged
+# (the reference asked libvek for pixels outside the image, each call was
+# refused and the set failed).
+vektest_says(NAME limits_colour_median_main_edges TEXT "Result: OK"
+             ARGS ${LIMITS_BATCH} -s says_limits_colour_median_main_edges.sum -S cxacmdfl
+                  -D "__TestMode=Custom$<SEMICOLON>__InfoMode=Short$<SEMICOLON>min_xOffsetROI=0$<SEMICOLON>max_xOffsetROI=0$<SEMICOLON>yOffsetROI=0$<SEMICOLON>min_widthROI=31$<SEMICOLON>max_widthROI=31$<SEMICOLON>min_heightROI=31$<SEMICOLON>max_heightROI=31$<SEMICOLON>min_maskCols=7$<SEMICOLON>min_maskRows=7")
+set_tests_properties(says_limits_colour_median_main_edges PROPERTIES FAIL_REGULAR_EXPRESSION "FAIL|VEK Error")
 
 # The integer scaling test names the entered value it cannot use before
 # "Input parameters error" and ends without a result, as the floating-point
@@ -679,12 +701,15 @@ limits_says(crosscorr "FAIL" ARGS -T t_CrossCorr -D IniRand=0
 
 # The non-linear filter tests (plain, masked, tiled) whose typed ranges
 # hold no value end after a line that names the range (they ended "Test is
-# ok" though no case was compared).
+# ok" though no case was compared); typed neighbourhoods or tiles that no
+# image holds end after a line that names the values typed (it named none).
 limits_says(nlf_empty "Test is ok" ROWS
   "tile_all|nchmin=2147483647 is above nchmax=2: no case was compared|-S|cnanlft|-T|t_allfilter_tile(1)|-D|nchmin=2147483647"
   "tile_median|nchmin=3 is above nchmax=2: no case was compared|-S|cnanlft|-T|t_medianfilter2_tile(VEK_DEPTH_8U)|-D|nchmin=3"
   "plain_max|nRowmin=9 is above nRowmax=5: no case was compared|-S|cnanlf|-T|t_maxfilter(VEK_DEPTH_8U)|-D|nRowmin=9"
-  "mask|wmin=40 is above wmax=10: no case was compared|-S|cnanlfm|-T|t_allfilter_mask(0)|-D|wmin=40")
+  "mask|wmin=40 is above wmax=10: no case was compared|-S|cnanlfm|-T|t_allfilter_mask(0)|-D|wmin=40"
+  "plain_kernel|nRowmin=2147483647, nRowmax=2147483647 leave no case: with them no neighbourhood, tile or ROI fits the test's images|-S|cnanlf|-T|t_maxfilter(VEK_DEPTH_8U)|-D|nRowmin=2147483647$<SEMICOLON>nRowmax=2147483647"
+  "tile_side|wtilemin=40, wtilemax=40 leave no case: with them no neighbourhood, tile or ROI fits the test's images|-S|cnanlft|-T|t_allfilter_tile(1)|-D|wtilemin=40$<SEMICOLON>wtilemax=40")
 
 # A typed first tile side of the tiled non-linear filter tests that the
 # tile store does not take ends the test without a result after a line
@@ -693,6 +718,18 @@ vektest_says(NAME limits_nlf_tile_multiple TEXT "wtilemin=12 cannot be used: a t
              ARGS ${LIMITS_BATCH} -s says_limits_nlf_tile_multiple.sum -S cnanlft
                   -T "t_allfilter_tile(1)" -D wtilemin=12)
 set_tests_properties(says_limits_nlf_tile_multiple PROPERTIES FAIL_REGULAR_EXPRESSION "FAIL")
+
+# The non-linear filter tests' typed ROI and mask ROI offsets are refused at
+# their question unless a ROI of one pixel at them fits the widest image
+# their size range reaches (past it, the tiled and masked ROI tests ended
+# without a result after a line that named no setting, and the 1 x 1 test
+# and the masked test said OK on the cases without those ROIs).
+limits_says(nlf_offset "no case was compared|FAIL" ENDS "\n.*keeps getting a value it cannot use" ROWS
+  "tile|xOffset_src=28 is refused: a ROI offset is 0 to 27, for a ROI to fit the widest image of wmin=8 to wmax=32 by wstep=20 \\(28 pixels\\)|-S|cnanlft|-T|t_allfilter_tileRoi(1)|-D|xOffset_src=28"
+  "mask_roi|yOffset_dst=2147483647 is refused: a ROI offset is 0 to 9, for a ROI to fit the widest image of hmin=2 to hmax=10 by hstep=1 \\(10 pixels\\)|-S|cnanlfm|-T|t_allfilter_maskRoi(1)|-D|yOffset_dst=2147483647"
+  "mask_window|xOffset_maskdst=2147483647 is refused: a ROI offset is 0 to 9, for a ROI to fit the widest image of wmin=2 to wmax=10 by wstep=2 \\(10 pixels\\)|-S|cnanlfm|-T|t_allfilter_mask(1)|-D|xOffset_maskdst=2147483647"
+  "plain_roi|xOffset_dst=2147483647 is refused: a ROI offset is 0 to 9, for a ROI to fit the widest image of wmin=2 to wmax=10 by wstep=4 \\(10 pixels\\)|-S|cnanlf|-T|t_maxfilter_roi(VEK_DEPTH_8U)|-D|xOffset_dst=2147483647"
+  "plain_copy|yOffset_src=10 is refused: a ROI offset is 0 to 9, for a ROI to fit the widest image of hmin=2 to hmax=10 by hstep=4 \\(10 pixels\\)|-S|cnanlf|-T|t_allfilter(1)|-D|yOffset_src=10")
 
 # The mirror tests' channel of interest past the channels, which libvek
 # refuses, is refused at its question (the test failed on the refusal).
