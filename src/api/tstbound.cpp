@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <limits.h>
 #include <stdint.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
@@ -131,13 +132,51 @@ int tstReadReach(int* value, const char* name, const char* def,
     return 1;
 }
 
+/* The value of the row named name among the first n of the table; 0 when
+   there is none. */
+static int tstboundValueOf(const TstBoundParam* table, int n, const int* values,
+                           const char* name)
+{
+    for (int i = 0; i < n; i++)
+        if (strcmp(table[i].name, name) == 0) return values[i];
+    return 0;
+}
+
+/* Row i, an offset: 0 .. the largest side of its range less one.  The
+   range's sides are first, first + step, ... up to last (read before it,
+   each 2 or more, the step 1 or more); an empty range (first above last)
+   leaves last, and its test ends naming the range. */
+static int tstboundReadOffset(const TstBoundParam* table, int i, int* values)
+{
+    const int isY = table[i].kind == TST_REACH_YOFFSET;
+    const char* const keys[3] = {isY ? "&hmin" : "&wmin", isY ? "&hmax" : "&wmax",
+                                 isY ? "&hstep" : "&wstep"};
+    const int first = tstboundValueOf(table, i, values, keys[0]);
+    const int last = tstboundValueOf(table, i, values, keys[1]);
+    const int step = tstboundValueOf(table, i, values, keys[2]);
+    int64_t widest = last;
+    if (first <= last && step > 0) widest = first + ((int64_t)last - first) / step * step;
+    char rule[192];
+    snprintf(rule, sizeof rule,
+             "a ROI offset is 0 to %lld, for a ROI to fit the widest image of %s=%d to %s=%d"
+             " by %s=%d (%lld pixels)",
+             (long long)(widest - 1), keys[0] + 1, first, keys[1] + 1, last, keys[2] + 1, step,
+             (long long)widest);
+    return tstReadWithin(&values[i], table[i].name, table[i].def, table[i].help, 0,
+                         (int)(widest - 1), rule);
+}
+
 int tstReadBoundTable(int* values, const TstBoundParam* table, int n,
                       TstReach* reach)
 {
-    for (int i = 0; i < n; i++)
-        if (!tstReadReach(&values[i], table[i].name, table[i].def, table[i].help,
-                          table[i].bound, table[i].kind, reach))
-            return 0;
+    for (int i = 0; i < n; i++) {
+        const TstBoundParam* row = &table[i];
+        const int read = row->kind == TST_REACH_XOFFSET || row->kind == TST_REACH_YOFFSET
+                             ? tstboundReadOffset(table, i, values)
+                             : tstReadReach(&values[i], row->name, row->def, row->help,
+                                            row->bound, row->kind, reach);
+        if (!read) return 0;
+    }
     return 1;
 }
 

@@ -188,6 +188,12 @@ typedef struct {
 #define TST_REACH_STEP     6  /* the step of a loop up to one of the ends read */
 #define TST_REACH_TILE     7  /* p of a tile-side step of 8 x p, the tile sides
                                  held within the image sides read */
+/* A ROI's x (y) offset, which the test passes on as typed: the table's
+   rows "&wmin", "&wmax" and "&wstep" ("&h...") come before it. It is
+   refused at its question unless a ROI of one pixel at it fits the widest
+   (tallest) image that range reaches. Read by tstReadBoundTable alone. */
+#define TST_REACH_XOFFSET  8
+#define TST_REACH_YOFFSET  9
 
 /* The largest value of the given kind with which every loop counter stays
    an int and every image of the reach stays describable. */

@@ -322,10 +322,10 @@ static const CnaParam cnaParams[CNA_ROI_PARAMS] = {
     {"&htilemin", "8", " min height of tile are multiples of 8 (>=8)", 8, TST_REACH_NONE},
     {"&htilemax", "32", " max height of tile are multiples of 8 (>=8)", 8, TST_REACH_NONE},
     {"&pow_htile", "1", "power of increment for tile's height  (>=1)", 1, TST_REACH_TILE},
-    {"&xOffset_src", "1", "the offset from the origin of the ROI(>=0)", 0, TST_REACH_NONE},
-    {"&yOffset_src", "0", "the offset from the origin of the ROI(>=0)", 0, TST_REACH_NONE},
-    {"&xOffset_dst", "0", "the offset from the origin of the ROI(>=0)", 0, TST_REACH_NONE},
-    {"&yOffset_dst", "1", "the offset from the origin of the ROI(>=0)", 0, TST_REACH_NONE},
+    {"&xOffset_src", "1", "the offset from the origin of the ROI(>=0)", 0, TST_REACH_XOFFSET},
+    {"&yOffset_src", "0", "the offset from the origin of the ROI(>=0)", 0, TST_REACH_YOFFSET},
+    {"&xOffset_dst", "0", "the offset from the origin of the ROI(>=0)", 0, TST_REACH_XOFFSET},
+    {"&yOffset_dst", "1", "the offset from the origin of the ROI(>=0)", 0, TST_REACH_YOFFSET},
 };
 
 int cnaReadParamTable(int* values, const CnaParam* table, int n, int sampleBytes, int roi)

@@ -238,52 +238,11 @@ int nlfMakeRois(NlfSlots* slots)
     return slots->srcRoi && slots->dstRoi;
 }
 
-/* The value of the row named name among the first n of the table; 0 when
-   there is none. */
-static int valueOf(const NlfParam* table, int n, const int* values, const char* name)
-{
-    for (int i = 0; i < n; i++)
-        if (strcmp(table[i].name, name) == 0) return values[i];
-    return 0;
-}
-
-/* Row i, an offset: 0 .. the largest side of its range less one.  The
-   range's sides are first, first + step, ... up to last (read before it,
-   each 2 or more, the step 1 or more); an empty range (first above last)
-   leaves last, and its test ends naming the range. */
-static int readOffset(const NlfParam* table, int i, int* values)
-{
-    const int isY = table[i].kind == NLF_REACH_YOFFSET;
-    const char* const keys[3] = {isY ? "&hmin" : "&wmin", isY ? "&hmax" : "&wmax",
-                                 isY ? "&hstep" : "&wstep"};
-    const int first = valueOf(table, i, values, keys[0]);
-    const int last = valueOf(table, i, values, keys[1]);
-    const int step = valueOf(table, i, values, keys[2]);
-    int64_t widest = last;
-    if (first <= last && step > 0) widest = first + ((int64_t)last - first) / step * step;
-    char rule[192];
-    snprintf(rule, sizeof rule,
-             "a ROI offset is 0 to %lld, for a ROI to fit the widest image of %s=%d to %s=%d"
-             " by %s=%d (%lld pixels)",
-             (long long)(widest - 1), keys[0] + 1, first, keys[1] + 1, last, keys[2] + 1, step,
-             (long long)widest);
-    return tstReadWithin(&values[i], table[i].name, table[i].def, table[i].help, 0,
-                         (int)(widest - 1), rule);
-}
-
 /* The bodies run depths up to 32 bits. */
 int nlfReadParams(const NlfParam* table, int n, int* values, int tileProducts)
 {
     TstReach reach = {4, 0, 0, 0, 0, tileProducts};
-    for (int i = 0; i < n; i++) {
-        const NlfParam* row = &table[i];
-        const int read = row->kind == NLF_REACH_XOFFSET || row->kind == NLF_REACH_YOFFSET
-                             ? readOffset(table, i, values)
-                             : tstReadReach(&values[i], row->name, row->def, row->help,
-                                            row->bound, row->kind, &reach);
-        if (!read) return 0;
-    }
-    return 1;
+    return tstReadBoundTable(values, table, n, &reach);
 }
 
 int nlfEndCompared(int compared, const NlfParam* table, int n, const int* values)

@@ -100,8 +100,8 @@ typedef TstBoundParam NlfParam;
    are read before it.  Such an offset is refused at its question unless a
    ROI of one pixel at it fits the widest (tallest) image that range
    reaches. */
-#define NLF_REACH_XOFFSET 0x100
-#define NLF_REACH_YOFFSET 0x101
+#define NLF_REACH_XOFFSET TST_REACH_XOFFSET
+#define NLF_REACH_YOFFSET TST_REACH_YOFFSET
 
 /* The table's n values in its order; 1 when every value was read, 0 as soon
    as one read gave none (the later ones are not asked). tileProducts: the

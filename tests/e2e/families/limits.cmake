@@ -731,6 +731,13 @@ limits_says(nlf_offset "no case was compared|FAIL" ENDS "\n.*keeps getting a val
   "plain_roi|xOffset_dst=2147483647 is refused: a ROI offset is 0 to 9, for a ROI to fit the widest image of wmin=2 to wmax=10 by wstep=4 \\(10 pixels\\)|-S|cnanlf|-T|t_maxfilter_roi(VEK_DEPTH_8U)|-D|xOffset_dst=2147483647"
   "plain_copy|yOffset_src=10 is refused: a ROI offset is 0 to 9, for a ROI to fit the widest image of hmin=2 to hmax=10 by hstep=4 \\(10 pixels\\)|-S|cnanlf|-T|t_allfilter(1)|-D|yOffset_src=10")
 
+# The copy, exchange and set tests' ROI offsets, the same rule (past it the
+# ROI tests said OK having compared no case).
+limits_says(cna_offset "Test is ok|FAIL" ENDS "\n.*keeps getting a value it cannot use" ROWS
+  "copy|xOffset_src=2147483647 is refused: a ROI offset is 0 to 27, for a ROI to fit the widest image of wmin=8 to wmax=32 by wstep=20 \\(28 pixels\\)|-S|cnacopy|-T|t_copy_tileRoi(VEK_DEPTH_8U)|-D|xOffset_src=2147483647"
+  "exchange|yOffset_dst=28 is refused: a ROI offset is 0 to 27, for a ROI to fit the widest image of hmin=8 to hmax=32 by hstep=20 \\(28 pixels\\)|-S|cnaexch|-T|t_exchange_tileRoi(VEK_DEPTH_8U)|-D|yOffset_dst=28"
+  "set|xOffset_dst=2147483647 is refused: a ROI offset is 0 to 27, for a ROI to fit the widest image of wmin=8 to wmax=32 by wstep=20 \\(28 pixels\\)|-S|cnaset|-T|t_set_tileRoi(VEK_DEPTH_8U)|-D|xOffset_dst=2147483647")
+
 # The mirror tests' channel of interest past the channels, which libvek
 # refuses, is refused at its question (the test failed on the refusal).
 limits_says(mirror_coi "FAIL" ARGS -S cdamirro -T Algorithm_Mirror -D Random_Param=N ROWS
