@@ -50,11 +50,12 @@ expect "depth=" plain               # an empty set is taken
 expect "size=2147483647x2147483647,2147483647x2147483647" checked
 expect "ShowWait=-1" checked ";ExpertDepth=1u;ExpertOrder=pixel;ExpertAlign=4;ExpertInplace=n"
 expect "SrcSize=w=0,h=0" checked
-# a demonstration's refused value leaves out the expert calls, which would
-# compare every layout of every data set at its defaults again; unless the
-# key is one of the expert calls' own
-expect "Depth=abc" plain ";Expert=n"
-expect "ExpertInplace=abc" plain
+# a demonstration's refused value leaves out the expert calls and every
+# data set but the first, which would compare every layout of every data
+# set at its defaults again; unless the key is one of the expert calls' own
+# or the data set's number
+expect "Depth=abc" plain ";Expert=n;TestNo=1"
+expect "ExpertInplace=abc" plain ";TestNo=1"
 # a set that begins apart in the tests of one run is not narrowed: no
 # member is one that every test takes
 apart=$(awk -F "$US" '$2 ~ /cmtarith/ && $5 ~ /(^|;)decreaseLoops=0(;|$)/ && $5 ~ /(^|;)depth=/ { print $5; exit }' "$work/dry/runs")

@@ -43,7 +43,8 @@
 #    list, an empty set, 1e308 at an int (read as 1), a word at a text
 #    (which the test's own reader takes or refuses).
 # A demonstration's run whose typed value is refused also leaves out the
-# expert calls (Expert=n), unless the key is one of theirs: past the refusal
+# expert calls (Expert=n), unless the key is one of theirs, and every data
+# set but the first (TestNo=1), unless the key is TestNo: past the refusal
 # they would compare every layout of every data set at the defaults again.
 # The singles run first, then the pairs: a pair whose first key (the one
 # every test of the run asks first) the single run of that key at the same
@@ -238,17 +239,24 @@ awk -F '\t' -v seed="$seed" -v randpairs="$randpairs" -v slice="$slice" -v sourc
   }
   # where test t asks key k (0: not at all)
   function keypos(t, k,   j) { for (j = 1; j <= nk[t]; j++) if (kk[t, j] == k) return j; return 0 }
-  # Whether a demonstration run whose typed value is refused can leave out
-  # the expert calls: every test of it asks Expert, and no key the run sets
-  # is one of those of the expert calls. Past the refusal the test is its
-  # default run again, and its expert calls compare every depth, order,
-  # alignment and layout of every data set again, unchanged.
-  function expert_off(g,   m, tl, i, s, ks) {
-    m = split(gnum[g], tl, ",")
-    for (i = 1; i <= m; i++) if (!keypos(tl[i], "Expert")) return 0
+  # What a demonstration run whose typed value is refused can leave out:
+  # past the refusal each test is its default run again. The expert calls
+  # (Expert=n), which compare every depth, order, alignment and layout
+  # again, where every test of the run asks Expert and no key the run sets
+  # is one of those of the expert calls; and every data set but the first
+  # (TestNo=1), where every test asks TestNo and the run does not set it.
+  function demo_frame(g,   m, tl, i, s, ks, expert, first) {
+    m = split(gnum[g], tl, ","); expert = first = 1
+    for (i = 1; i <= m; i++) {
+      if (!keypos(tl[i], "Expert")) expert = 0
+      if (!keypos(tl[i], "TestNo")) first = 0
+    }
     s = split(gkeys[g], ks, ";")
-    for (i = 1; i <= s; i++) if (ks[i] ~ /^Expert/) return 0
-    return 1
+    for (i = 1; i <= s; i++) {
+      if (ks[i] ~ /^Expert/) expert = 0
+      if (ks[i] == "TestNo") first = 0
+    }
+    return (expert ? ";Expert=n" : "") (first ? ";TestNo=1" : "")
   }
   # the harvest seconds of every test a run selects: a body name with
   # arguments selects each test of its source by that name and function,
@@ -367,7 +375,7 @@ awk -F '\t' -v seed="$seed" -v randpairs="$randpairs" -v slice="$slice" -v sourc
         m = split(d, da, ";"); single = ""
         for (i = 1; i <= m; i++) if (i < m - 1 || index(da[i], gfirst[x] "=") == 1) single = single (single == "" ? "" : ";") da[i]
       }
-      if (gread[x] == "refused" && p[1] ~ /\/cmdemo\// && expert_off(x)) d = d ";Expert=n"
+      if (gread[x] == "refused" && p[1] ~ /\/cmdemo\//) d = d demo_frame(x)
       if (gread[x] == "refused" || f) d = d narrowed(x, d, length(p[1]) + length(gcls[x]) + length(gbod[x]))
       line[++n] = p[1] US gcls[x] US gbod[x] US d US ks US c US gnum[x] US gkind[x] US selsecs(x, p[1]) US \
                   (gread[x] == "number" ? "checked" : "plain") US (gall[x] ? "" : gfun[x]) US single
