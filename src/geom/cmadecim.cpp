@@ -528,11 +528,10 @@ static void decimSayNoDataSet(const DecimParams* p)
     const int chosen = tvekGetSelectedDataSet();
     const int64_t srcLast =
         p->src[0] + ((int64_t)p->src[1] - p->src[0]) / p->src[2] * p->src[2];
+    /* (a data set number past the run's: tvekFinishAlgoTest names it) */
     if (chosen > 0)
-        tstWrite(TW_RUN | TW_CON | TW_LST,
-                 "\n    testNumber=%d names no data set: the settings of this run make %d"
-                 " (0 runs them all)\n", chosen, tvekGetDataSet());
-    else if (decimUnusableSaid)
+        return;
+    if (decimUnusableSaid)
         return;
     else if (p->dst[0] > srcLast)
         tstWrite(TW_RUN | TW_CON | TW_LST,

@@ -83,6 +83,13 @@ VekImage* tvekAlgoNonTiledImage(const VekImage* image)
 
 int tvekFinishAlgoTest(int status, double largestError)
 {
+    /* A typed data set number past the sets this run makes ran no case:
+       say so, or the test ends naming nothing. */
+    const int chosen = tvekGetSelectedDataSet();
+    if (status == TST_UNDEF && chosen > tvekGetDataSet())
+        tstWrite(TW_RUN | TW_CON | TW_LST,
+                 "\n    testNumber=%d names no data set: the settings of this run make %d"
+                 " (0 runs them all)\n", chosen, tvekGetDataSet());
     char message[64];
     /* A NaN error is shown as such rather than as "No expert". */
     if (!(largestError < 0))

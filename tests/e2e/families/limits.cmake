@@ -889,6 +889,11 @@ limits_says(decimate_settings "FAIL" ARGS -f vekDecimate -T t_AlgoGeom -D interp
   "test_number_past|testNumber=2147483647 names no data set: the settings of this run make [0-9]+ \\(0 runs them all\\)|-D|testNumber=2147483647"
   "test_number_below_0|testNumber=-1 is refused: a data set number is 1 or more, or 0 for all of them|-D|testNumber=-1"
   "roi_empty|No data set ran: _roi chose nothing|-D|_roi=")
+# The same data set number past the run's in the arithmetic tests, through
+# the shared end of an algorithm test (they ended naming nothing).
+limits_says(arith_test_number "FAIL" ROWS
+  "monadic|testNumber=2147483647 names no data set: the settings of this run make [0-9]+ \\(0 runs them all\\)|-S|cmaamona|-f|vekAbs|-D|testNumber=2147483647"
+  "dyadic|testNumber=2147483647 names no data set: the settings of this run make [0-9]+ \\(0 runs them all\\)|-S|cmaadyad|-f|vekAnd|-D|testNumber=2147483647")
 
 # The remap test's typed sizes it cannot work with end it after a line that
 # names every setting involved (a ROI wider than a destination side typed
