@@ -296,6 +296,8 @@ typedef void (*DemoMorphFunction)(const VekImage*, VekImage*, int);
 DemoMorphFunction demoMorphFunctionOf(const char* name);
 /* "nIterations=n" (a temporary string). */
 const char* demoMorphParmText(int nIterations);
+/* The rule of a refused nIterations: libvek refuses a count below 1. */
+#define DEMO_ITERATIONS_RULE "an iteration count is 1 or more"
 
 /* ---- Shared by the convolution demonstrations ---- */
 /* The kernels of a data set: integer or floating-point by the function's

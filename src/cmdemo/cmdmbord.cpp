@@ -7,6 +7,7 @@
 #include "cmdemo.h"
 #include "cmdshow.h"
 
+#include <limits.h>
 #include <stdio.h>
 #include <string.h>
 
@@ -83,7 +84,8 @@ static int cmdmbordDataSet(const char* name, int* dataSet)
     if (!cmdmbordDstCopy) return 2;
     if (!demoReadSourceBorder(cmdmbordSrc, *dataSet, *dataSet % 4 == 0 ? "0,63,127,200" : "0,0,0,0"))
         return 0;
-    if (!demoReadIntParm(&cmdmbordIterations, "&nIterations", "5", "Number of iterations"))
+    if (!demoReadIntWithin(&cmdmbordIterations, "&nIterations", "5", "Number of iterations", 1,
+                           INT_MAX, DEMO_ITERATIONS_RULE))
         return 0;
     return 1;
 }

@@ -6,6 +6,7 @@
 #include "cmdemo.h"
 #include "cmdshow.h"
 
+#include <limits.h>
 #include <stdio.h>
 #include <string.h>
 
@@ -59,8 +60,8 @@ static int cmdmorphDataSet(const char* name, int* dataSet)
     if (!cmdmorphDst) return 2;
     cmdmorphDstCopy = tvekCloneImage(cmdmorphDst);
     if (!cmdmorphDstCopy) return 2;
-    if (!demoReadIntParm(&cmdmorphIterations, "&nIterations", iterations[*dataSet],
-                         "Number of iterations"))
+    if (!demoReadIntWithin(&cmdmorphIterations, "&nIterations", iterations[*dataSet],
+                           "Number of iterations", 1, INT_MAX, DEMO_ITERATIONS_RULE))
         return 0;
     return 1;
 }

@@ -576,6 +576,18 @@ limits_says(demo_filter "FAIL|runtime error" ARGS -c Demo -D StandardDemo=n -D F
   "border_nRows|nRows=-2147483648 is refused: a neighbourhood side is 1 or more|-S|cmdfbord|-f|vekBlur_Borders|-D|ExpertTile=nn,tt$<SEMICOLON>nRows=-2147483648"
   "anchorX|anchorX=5 is refused: the anchor of nCols=3 lies at 0 to 2|-S|cmdfiltr|-f|vekBlur|-D|nCols=3$<SEMICOLON>anchorX=5")
 
+# The transform demonstrations' block sides below 0 and the morphology
+# demonstrations' iteration counts below 1, which libvek refuses, and the
+# rainbow's colours past the destination's range are refused at their
+# question (the tests failed on libvek's refusal, and the rainbow of
+# INT_MAX colours overflowed its step and ran on for hours).
+limits_says(demo_parms "FAIL|runtime error" ARGS -c Demo -D FuncParms=y ROWS
+  "fft_block|_blockWidth=-2147483648 is refused: a block side is 1 or more, or 0 for the whole ROIs|-S|cmdfft2|-D|_blockWidth=-2147483648"
+  "dct_block|_blockWidth=-1 is refused: a block side is 1 or more, or 0 for the whole ROIs|-S|cmddct2|-f|vekDCT2D|-D|_blockWidth=-1"
+  "morph_iterations|nIterations=0 is refused: an iteration count is 1 or more|-S|cmdmorph|-f|vekErode|-D|ExpertTile=nn,tt$<SEMICOLON>nIterations=0"
+  "mbord_iterations|nIterations=-2147483648 is refused: an iteration count is 1 or more|-S|cmdmbord|-f|vekDilate_Borders|-D|ExpertTile=nn,tt$<SEMICOLON>nIterations=-2147483648"
+  "gtoc_colors|_numColors=256 is refused: the rainbow splits 0 to 255 into 1 to 255 bands|-S|cmdgtoc|-D|_numColors=256")
+
 # The demonstrations' windows and kernels that libvek refuses are refused at
 # their question: a neighbourhood whose buffers pass the budgets libvek
 # states, a kernel of more cells than libvek takes (alone, or with the x
