@@ -82,8 +82,13 @@ static int cmdgtocDataSet(int* dataSet)
     if (!cmdgtocDst) return 2;
     cmdgtocDstCopy = tvekCloneImage(cmdgtocDst);
     if (!cmdgtocDstCopy) return 2;
-    if (!demoReadIntParm(&cmdgtocColors, "_numColors", colors[*dataSet],
-                         "number of colors in rainbow") ||
+    /* Each colour paints a band of at least one grey level. */
+    const int most = tvekDepthMax(cmdgtocDst->depth);
+    char rule[96];
+    snprintf(rule, sizeof rule, "a rainbow has 1 to %d colours, one band of grey levels each",
+             most);
+    if (!demoReadIntWithin(&cmdgtocColors, "_numColors", colors[*dataSet],
+                           "number of colors in rainbow", 1, most, rule) ||
         !cmdgtocReadFloat(&cmdgtocFract[0], "&fractR", fractions[*dataSet][0],
                           "fraction of red color") ||
         !cmdgtocReadFloat(&cmdgtocFract[1], "&fractG", fractions[*dataSet][1],
@@ -91,12 +96,6 @@ static int cmdgtocDataSet(int* dataSet)
         !cmdgtocReadFloat(&cmdgtocFract[2], "&fractB", fractions[*dataSet][2],
                           "fraction of blue color"))
         return 0;
-    if (cmdgtocColors < 1) {
-        /* The bands divide the range by the number of colours. */
-        tvekReportWarning(TW_RUN | TW_CON | TW_LST, "vekGrayToColor",
-                          "_numColors below 1: the data set is skipped");
-        return 2;
-    }
     if (cmdgtocColors < 2) return 1;
     cmdgtocColor = tvekCloneImage(cmdgtocDst);
     cmdgtocMaskA = tvekCreateImageLike(cmdgtocSrc, "1U,tile=null");
