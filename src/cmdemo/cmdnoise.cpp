@@ -10,6 +10,7 @@
 #include <limits.h>
 #include <math.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 
 #include "tst.h"
@@ -128,8 +129,12 @@ static int cmdnoiseDataSet(const char* name, int* dataSet)
     const double low = cmdnoiseKind ? 0.0 : fp ? (double)nextafterf((float)cmdnoiseFirst, FLT_MAX)
                                                : cmdnoiseFirst;
     const CmdnoiseBound second = {low, most, rule};
-    return cmdnoiseReadWithin(&cmdnoiseSecond, cmdnoiseKind ? "&stDev" : "&heigh", s->second,
-                              &second);
+    /* A low typed above the data set's heigh makes the empty range its
+       default, so that only a heigh typed below it is refused. */
+    char def[32];
+    snprintf(def, sizeof def, "%s", s->second);
+    if (atof(def) < low) snprintf(def, sizeof def, "%.17g", low);
+    return cmdnoiseReadWithin(&cmdnoiseSecond, cmdnoiseKind ? "&stDev" : "&heigh", def, &second);
 }
 
 static void cmdnoiseList(const char* name, int dataSet, int after)
