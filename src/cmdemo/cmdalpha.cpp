@@ -8,6 +8,7 @@
 #include "cmdemo.h"
 #include "cmdshow.h"
 
+#include <limits.h>
 #include <stdio.h>
 #include <string.h>
 
@@ -81,6 +82,18 @@ static int cmdalphaMakeAlpha(VekImage** alpha, const VekImage* image, const char
     return 1;
 }
 
+/* A constant alpha of src: libvek takes a negative one as "use the
+   alpha channel" and refuses it on a source without one. */
+static int cmdalphaReadConst(int* value, const char* name, const char* def, const char* help,
+                             const VekImage* src, const char* srcName)
+{
+    char rule[96];
+    snprintf(rule, sizeof rule, "a negative %s takes the alpha channel of %s, which has none",
+             name + 1, srcName);
+    return demoReadIntWithin(value, name, def, help, src->alphaChannel ? INT_MIN : 0, INT_MAX,
+                             rule);
+}
+
 static int cmdalphaDataSet(const char* name, int* dataSet)
 {
     int count = CMDALPHA_SETS;
@@ -101,8 +114,10 @@ static int cmdalphaDataSet(const char* name, int* dataSet)
         cmdalphaRoiOnAlpha(cmdalphaDst))
         return 0;
     if (constant) {
-        if (!demoReadIntParm(&cmdalphaA, "&aA", cmdalphaADefaults[n], "alpha value for srcImageA") ||
-            !demoReadIntParm(&cmdalphaB, "&aB", cmdalphaBDefaults[n], "alpha value for srcImageB"))
+        if (!cmdalphaReadConst(&cmdalphaA, "&aA", cmdalphaADefaults[n], "alpha value for srcImageA",
+                               cmdalphaSrcA, "srcImageA") ||
+            !cmdalphaReadConst(&cmdalphaB, "&aB", cmdalphaBDefaults[n], "alpha value for srcImageB",
+                               cmdalphaSrcB, "srcImageB"))
             return 0;
     } else if (!cmdalphaMakeAlpha(&cmdalphaAlphaA, cmdalphaSrcA, cmdalphaPictA[n]) ||
                !cmdalphaMakeAlpha(&cmdalphaAlphaB, cmdalphaSrcB, cmdalphaPictB[n]) ||

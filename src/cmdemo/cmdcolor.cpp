@@ -7,6 +7,7 @@
 #include "cmdemo.h"
 #include "cmdshow.h"
 
+#include <limits.h>
 #include <stdio.h>
 #include <string.h>
 
@@ -94,11 +95,14 @@ static int cmdcolorReadParms(int dataSet)
     static const char* const jitters[7] = {"0", "0", "10", "80", "0", "0", "0"};
     static const char* const dithers[7] = {"none", "fs", "fs", "fs", "jjh", "stuckey", "bayer"};
     int position = dataSet % 7;
-    return demoReadIntParm(&cmdcolorJitter, "&jitterType", jitters[position],
-                           "jitterType value from 0 to 100") &&
+    return demoReadIntWithin(&cmdcolorJitter, "&jitterType", jitters[position],
+                             "jitterType value from 0 to 100", 0, 100,
+                             "the jitter is 0 to 100 per cent of a level") &&
            demoReadFlagsParm(&cmdcolorDither, "&ditherType", "/none/fs/jjh/stuckey/bayer",
                              dithers[position], "ditherType value") &&
-           demoReadIntParm(&cmdcolorLevels, "&level", "2", "level for dithering: 2, 4, 8, ...");
+           demoReadIntWithin(&cmdcolorLevels, "&level", "2", "level for dithering: 2, 4, 8, ...",
+                             cmdcolorDither == VEK_DITHER_NONE ? INT_MIN : 2, INT_MAX,
+                             "a dithering reduces onto 2 levels or more");
 }
 
 static int cmdcolorDataSet(const char* name, int* dataSet)

@@ -6,7 +6,11 @@
 #include "cmdemo.h"
 #include "cmdshow.h"
 
+#include <float.h>
+#include <limits.h>
+#include <math.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 
 #include "tst.h"
@@ -55,6 +59,47 @@ static const CmdnoiseSet cmdnoiseSets[4] = {
     {DEMO_32F, "gaussian", "0", ".5"},
 };
 
+/* A noise value that the initialiser takes: low to high (NaN is not). */
+typedef struct {
+    double low, high;
+    const char* rule;
+} CmdnoiseBound;
+
+static int cmdnoiseCheck(const char* text, const void* context, char* item, int itemSize,
+                         char* reason, int reasonSize)
+{
+    const CmdnoiseBound* b = (const CmdnoiseBound*)context;
+    double v = 0;
+    tvekTextToDouble(&v, text);
+    if (v >= b->low && v <= b->high) return 1;
+    snprintf(item, (size_t)itemSize, "%s", text);
+    snprintf(reason, (size_t)reasonSize, "%s", b->rule);
+    return 0;
+}
+
+/* The read of a noise value as a number (its question stays one of a
+   double), written back exactly for the check. */
+static int cmdnoiseReadNumber(char* buffer, int size, const char* name, const char* def,
+                              const char* help)
+{
+    double v = 0;
+    if (!tvekReadDouble(&v, name, def, help)) return 0;
+    snprintf(buffer, (size_t)size, "%.17g", v);
+    return 1;
+}
+
+/* A value of the noise, refused at its question outside the bound. 1, or
+   0 when the data set is to end. */
+static int cmdnoiseReadWithin(double* value, const char* name, const char* def,
+                              const CmdnoiseBound* bound)
+{
+    char text[64];
+    if (!tstReadBoundText(text, sizeof text, name, def, "", cmdnoiseReadNumber, cmdnoiseCheck,
+                          bound))
+        return 0;
+    return tvekTextToDouble(value, text);
+}
+
 static int cmdnoiseDataSet(const char* name, int* dataSet)
 {
     (void)name;
@@ -64,10 +109,32 @@ static int cmdnoiseDataSet(const char* name, int* dataSet)
     cmdnoiseImage = demoCreateDst("pict=jaehne");
     if (!cmdnoiseImage) return 2;
     if (!tvekReadSelect(&cmdnoiseKind, "&noise", "/uniform/gaussian", s->noise, "")) return 0;
-    if (!tvekReadDouble(&cmdnoiseFirst, cmdnoiseKind ? "&mean" : "&low", s->first, "") ||
-        !tvekReadDouble(&cmdnoiseSecond, cmdnoiseKind ? "&stDev" : "&heigh", s->second, ""))
+    /* The integer initialisers take the values as ints, the FP ones as
+       finite floats; a Gaussian's stDev is 0 or more, a uniform's high
+       not below its low (FP: above it). */
+    const int fp = cmdnoiseImage->depth == VEK_DEPTH_32F;
+    const double most = fp ? (double)FLT_MAX : (double)INT_MAX;
+    const double least = fp ? -(double)FLT_MAX : (double)INT_MIN;
+    const char* range = fp ? "a finite float on 32f" : "an int on an integer depth";
+    char rule[128];
+    snprintf(rule, sizeof rule, "%s of a noise is %s", cmdnoiseKind ? "mean" : "low", range);
+    const CmdnoiseBound first = {least, most, rule};
+    if (!cmdnoiseReadWithin(&cmdnoiseFirst, cmdnoiseKind ? "&mean" : "&low", s->first, &first))
         return 0;
-    return 1;
+    if (cmdnoiseKind)
+        snprintf(rule, sizeof rule, "stDev of a Gaussian noise is 0 or more, %s", range);
+    else
+        snprintf(rule, sizeof rule, "heigh of a uniform noise is %s low=%g, %s",
+                 fp ? "above" : "at least", cmdnoiseFirst, range);
+    const double low = cmdnoiseKind ? 0.0 : fp ? (double)nextafterf((float)cmdnoiseFirst, FLT_MAX)
+                                               : cmdnoiseFirst;
+    const CmdnoiseBound second = {low, most, rule};
+    /* A low typed above the data set's heigh makes the empty range its
+       default, so that only a heigh typed below it is refused. */
+    char def[32];
+    snprintf(def, sizeof def, "%s", s->second);
+    if (atof(def) < low) snprintf(def, sizeof def, "%.17g", low);
+    return cmdnoiseReadWithin(&cmdnoiseSecond, cmdnoiseKind ? "&stDev" : "&heigh", def, &second);
 }
 
 static void cmdnoiseList(const char* name, int dataSet, int after)
