@@ -19,7 +19,7 @@ US=$'\037'
 # tests, whose harvest opened keys with their printing switches on; the
 # arithmetic timing tests, whose sets of depths begin apart (8u for some
 # functions, 32f for others).
-awk -F '\t' '$1 == "test" && ($9 == "alg_img_dct_frw_inv" || $5 ~ /(cmtdib|cmdamona|cmdhsv|cqacnv2d|cmtarith|cmtxyz)[.]cpp$/) { t[$2] = 1 }
+awk -F '\t' '$1 == "test" && ($9 == "alg_img_dct_frw_inv" || $5 ~ /(cmtdib|cmdamona|cmdhsv|cqacnv2d|cmtarith|cmtxyz|ceamomen)[.]cpp$/) { t[$2] = 1 }
              ($1 == "test" || $1 == "key") && ($2 in t)' "$table" >"$work/table.tsv"
 grep -qP '\tmax_len\tint\t' "$work/table.tsv" || fail "$table: no int key max_len of alg_img_dct_frw_inv"
 grep -qP '\tdecreaseLoops\tno/yes\t' "$work/table.tsv" || fail "$table: no switch decreaseLoops in cmtdib.cpp"
@@ -76,6 +76,10 @@ sel=$(awk -F "$US" '$2 ~ /cmtdib/ && $6 == "DIB_size" { print $12; exit }' "$wor
 sel=$(awk -F "$US" '$2 ~ /cmdhsv/ && $12 != "" { print $12; exit }' "$work/dry/runs")
 [ -z "$sel" ] || fail "a run of the colour models' demonstration selects the functions \"$sel\", which select none"
 awk -F "$US" '$2 ~ /cmdhsv/ { n++ } END { exit !n }' "$work/dry/runs" || fail "no run of the colour models' demonstration"
+# ...as is one with a "+" (the moments' "vekGetSpatialMoment+vekSpatialMoment")
+sel=$(awk -F "$US" '$2 ~ /ceamomen/ && $12 != "" { print $12; exit }' "$work/dry/runs")
+[ -z "$sel" ] || fail "a run of the moments test selects the functions \"$sel\", which select none"
+awk -F "$US" '$2 ~ /ceamomen/ { n++ } END { exit !n }' "$work/dry/runs" || fail "no run of the moments test"
 # no run prints images or a trace of every call, unless that is its key
 printing=$(awk -F "$US" '($5 ~ /(^|;)Show_Image=Y(;|$)/ && $6 != "Show_Image") ||
                          ($2 ~ /cqacnv2d/ && $5 ~ /(^|;)Y_Silence=N(;|$)/ && $6 != "Y_Silence") { n++ } END { print n + 0 }' "$work/dry/runs")

@@ -222,9 +222,11 @@ awk -F '\t' -v seed="$seed" -v randpairs="$randpairs" -v slice="$slice" -v sourc
     if (r == "number" || (r == "word" && gread[g] == "refused")) gread[g] = r
     gcls[g] = addlist(gcls[g], cls[t]); gbod[g] = addlist(gbod[g], body(bod[t]))
     if (index("," gfun[g] ",", "," fn[t] ",") == 0) gfun[g] = gfun[g] (gfun[g] == "" ? "" : ",") fn[t]
-    # (a function whose name has a blank, "vekRGB2HSV & vekHSV2RGB", is
+    # (a list item is matched word by word, a word being letters, digits,
+    # "_" and "@": a function whose name has any other character,
+    # "vekRGB2HSV & vekHSV2RGB", "vekGetSpatialMoment+vekSpatialMoment", is
     # selected only as the whole -f value: such a run selects by its body)
-    if (fn[t] ~ / /) gall[g] = 1
+    if (fn[t] ~ /[^A-Za-z0-9_@]/) gall[g] = 1
     gnum[g] = gnum[g] (gnum[g] == "" ? "" : ",") t
     # the key of a pair that every test of the run asks first ("?" where
     # they differ)
@@ -540,10 +542,12 @@ awk -F '\037' -v dir="$dir" '
     v = dir "/" $1 ".v"; delete seen
     while ((getline l < v) > 0) { split(l, x, "\t"); seen[x[2]] = 1 }
     close(v)
-    m = split($8, t, ","); rest = ""; funcs = ""
+    m = split($8, t, ","); rest = ""; funcs = ""; bybody = 0
     for (i = 1; i <= m; i++) if (!(t[i] in seen)) {
       rest = rest (rest == "" ? "" : ",") t[i]
+      if (fn[t[i]] ~ /[^A-Za-z0-9_@]/) bybody = 1
       if (index("," funcs ",", "," fn[t[i]] ",") == 0) funcs = funcs (funcs == "" ? "" : ",") fn[t[i]] }
+    if (bybody) funcs = ""
     if (rest != "") print $1 "r" "\037" $2 "\037" $3 "\037" $4 "\037" $5 "\037" $6 "\037" $7 "\037" rest "\037" $9 "\037" $10 "\037" $11 "\037" funcs }
 ' "$dir/registry.tsv" "$dir/runs" >"$dir/reruns"
 [ -s "$dir/reruns" ] && run_list "$dir/reruns"
