@@ -159,10 +159,8 @@ vektest_e2e(NAME demo_fftpow2 COUNT 1 ARGS -T t_DemoFft2D
 # the re-run's alignment-4 layouts come out right: they disagree.
 vektest_e2e(NAME demo_threshstep COUNT 1 ARGS -T t_DemoColor -f vekThreshold
             PRELOAD fault_demo_threshstep EXPECT_FAIL EXPECT_TEXT "align=4")
-# A rainbow of no colours has no bands: its data set is skipped with a
-# warning.
-vektest_e2e(NAME demo_gtoc_nocolours COUNT 1 ARGS -D FuncParms=y -D _numColors=0 -T t_DemoToColor
-            EXPECT_WARN vekGrayToColor)
+# (A rainbow of no colours is refused at its question: limits.cmake,
+# demo_parms_gtoc_none.)
 # With a picture file as the source the third data set paints the grey
 # picture as a rainbow of three bands through thresholds, exclusive or and
 # a masked copy.

@@ -586,7 +586,8 @@ limits_says(demo_parms "FAIL|runtime error" ARGS -c Demo -D FuncParms=y ROWS
   "dct_block|_blockWidth=-1 is refused: a block side is 1 or more, or 0 for the whole ROIs|-S|cmddct2|-f|vekDCT2D|-D|_blockWidth=-1"
   "morph_iterations|nIterations=0 is refused: an iteration count is 1 or more|-S|cmdmorph|-f|vekErode|-D|ExpertTile=nn,tt$<SEMICOLON>nIterations=0"
   "mbord_iterations|nIterations=-2147483648 is refused: an iteration count is 1 or more|-S|cmdmbord|-f|vekDilate_Borders|-D|ExpertTile=nn,tt$<SEMICOLON>nIterations=-2147483648"
-  "gtoc_colors|_numColors=256 is refused: the rainbow splits 0 to 255 into 1 to 255 bands|-S|cmdgtoc|-D|_numColors=256")
+  "gtoc_colors|_numColors=256 is refused: the rainbow splits 0 to 255 into 1 to 255 bands|-S|cmdgtoc|-D|_numColors=256"
+  "gtoc_none|_numColors=0 is refused: the rainbow splits 0 to 255 into 1 to 255 bands|-S|cmdgtoc|-D|_numColors=0")
 
 # The demonstrations' windows and kernels that libvek refuses are refused at
 # their question: a neighbourhood whose buffers pass the budgets libvek
