@@ -171,7 +171,12 @@ function end_test(result,   o, g, nk, kk, i, k) {
 /^║<R>esult    : / {
     if (!open) next
     resline = field($0); sub(/^[ ]+/, "", resline)
-    r = resline; sub(/.*[ ]/, "", r)
+    # the result word fills the seven places before the closing side: a
+    # message longer than its 55 places runs into it ("...}WARNING"), and
+    # an undefined result leaves them blank after a message's own last word
+    r = $0; sub(/║[ \t\r]*$/, "", r); sub(/ $/, "", r)
+    if (length(r) < 7) r = "UNDEF"
+    else { r = substr(r, length(r) - 6); sub(/^[ ]+/, "", r) }
     if (r != "OK" && r != "FAIL" && r != "WARNING") r = "UNDEF"
     end_test(r)
     next
