@@ -927,3 +927,13 @@ limits_says(demo_funcparms "FAIL|VEK Error|runtime error" ARGS -c Demo -D Expert
   "noise_stdev|stDev=-2147483648 is refused: stDev of a Gaussian noise is 0 or more, an int on an integer depth|-S|cmdnoise|-f|vekNoiseImage|-D|noise=gaussian$<SEMICOLON>stDev=-2147483648"
   "color_jitter|jitterType=2147483647 is refused: the jitter is 0 to 100 per cent of a level|-S|cmdcolor|-f|vekReduceBits|-D|jitterType=2147483647"
   "gtoc_colors|_numColors=2147483647 is refused: the rainbow splits 0 to 255 into 1 to 255 bands|-S|cmdgtoc|-f|vekGrayToColor|-D|_numColors=2147483647")
+
+# The bitonal demonstration's grey levels are refused at their question
+# where the destination's depth cannot hold them, and a data set's default
+# that the typed Depth cannot hold skips the data set naming it (libvek
+# refused the call and the test failed).
+limits_says(demo_biton "FAIL|VEK Error|runtime error" ARGS -S cmdbiton -c Demo -f vekBitonalToGray
+            -D ExpertTile=nn,tt ROWS
+  "zero_max|zeroScale=2147483647 is refused: a grey level of the 8u dstImage is 0 to 255|-D|FuncParms=y$<SEMICOLON>zeroScale=2147483647"
+  "one_min|oneScale=-2147483648 is refused: a grey level of the 8u dstImage is 0 to 255|-D|FuncParms=y$<SEMICOLON>oneScale=-2147483648"
+  "depth_default|oneScale=192 is refused: a grey level of the dstImage of Depth=8s is -128 to 127|-D|Depth=8s")
