@@ -27,6 +27,32 @@ static int cmdbitonCall(void)
     return 1;
 }
 
+/* A grey level of the destination, refused where its depth cannot hold it
+   (libvek refuses the call): at the question, or, for a data set's default
+   taken without asking, in a line that skips the data set. 1 when stored,
+   2 to skip the data set, 0 to end the test. */
+static int cmdbitonReadScale(int* value, const char* name, const char* def, const char* help)
+{
+    const int depth = cmdbitonDst->depth;
+    const int low = tvekDepthMin(depth), high = tvekDepthMax(depth);
+    /* The depth typed, when it is not the data set's own, is named with
+       its key. */
+    char rule[96];
+    if (demoGetDepthSetting())
+        snprintf(rule, sizeof rule, "a grey level of the dstImage of Depth=%s is %d to %d",
+                 tvekTextDepth(depth), low, high);
+    else
+        snprintf(rule, sizeof rule, "a grey level of the %s dstImage is %d to %d",
+                 tvekTextDepth(depth), low, high);
+    if (!demoReadIntWithin(value, name, def, help, low, high, rule)) return 0;
+    if (*value >= low && *value <= high) return 1;
+    char message[192];
+    snprintf(message, sizeof message, "%s=%d is refused: %s; the data set is skipped", name + 1,
+             *value, rule);
+    tvekReportWarning(TW_RUN | TW_CON | TW_LST, "vekBitonalToGray", message);
+    return 2;
+}
+
 static int cmdbitonDataSet(const char* name, int* dataSet)
 {
     static const int depths[4] = {DEMO_8U, DEMO_8U, DEMO_8S, DEMO_8S};
@@ -43,8 +69,9 @@ static int cmdbitonDataSet(const char* name, int* dataSet)
     if (!cmdbitonDst || !demoCheckOneSize(cmdbitonSrc, cmdbitonDst)) return 2;
     cmdbitonDstCopy = tvekCloneImage(cmdbitonDst);
     if (!cmdbitonDstCopy) return 2;
-    return demoReadIntParm(&cmdbitonZero, "&zeroScale", zeros[*dataSet], "zero scale value") &&
-           demoReadIntParm(&cmdbitonOne, "&oneScale", ones[*dataSet], "one scale value");
+    int read = cmdbitonReadScale(&cmdbitonZero, "&zeroScale", zeros[*dataSet], "zero scale value");
+    if (read != 1) return read;
+    return cmdbitonReadScale(&cmdbitonOne, "&oneScale", ones[*dataSet], "one scale value");
 }
 
 static void cmdbitonList(const char* name, int dataSet, int after)

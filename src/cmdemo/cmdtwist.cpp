@@ -8,7 +8,11 @@
 #include "cmdemo.h"
 #include "cmdshow.h"
 
+#include <errno.h>
+#include <float.h>
+#include <limits.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 
 #include "tst.h"
@@ -41,12 +45,67 @@ static int cmdtwistCallFP(void)
     return 1;
 }
 
+/* word, the whole of it, as a number of the twist: an int, or for the
+   floating-point twist a finite float. */
+static int cmdtwistIsValue(const char* word, int fp)
+{
+    char* end;
+    errno = 0;
+    if (fp) {
+        const double v = strtod(word, &end);
+        return end != word && !*end && v >= -FLT_MAX && v <= FLT_MAX;
+    }
+    const long v = strtol(word, &end, 10);
+    return end != word && !*end && errno != ERANGE && v >= INT_MIN && v <= INT_MAX;
+}
+
+/* A twist text (context: 1 for the floating-point twist): after its label
+   and colon, sixteen numbers that the twist takes, since a short list or a
+   word that is no number makes no twist to show. */
+static int cmdtwistCheckData(const char* text, const void* context, char* item, int itemSize,
+                             char* reason, int reasonSize)
+{
+    const int fp = *(const int*)context;
+    const char* colon = strchr(text, ':');
+    const char* cursor = colon ? colon + 1 : text;
+    const char* each = fp ? "a finite float" : "an int";
+    char bad[48] = "";
+    int count = 0;
+    for (const char* word; (word = tvekNextToken(&cursor, TVEK_TWIST_SEPARATORS)) != NULL;
+         ++count)
+        if (!bad[0] && !cmdtwistIsValue(word, fp)) snprintf(bad, sizeof bad, "%s", word);
+    if (count == 16 && !bad[0]) return 1;
+    snprintf(item, (size_t)itemSize, "%s", text);
+    if (bad[0])
+        snprintf(reason, (size_t)reasonSize,
+                 "%s is not %s; a twist is a label, a colon and sixteen numbers, each %s", bad,
+                 each, each);
+    else
+        snprintf(reason, (size_t)reasonSize,
+                 "it holds %d number%s; a twist is a label, a colon and sixteen numbers, each %s",
+                 count, count == 1 ? "" : "s", each);
+    return 0;
+}
+
+/* The scaling value, the bits each twisted sum is shifted right: libvek
+   takes 0 to 31. An empty one is the definition's 0. */
+static int cmdtwistCheckScaling(const char* text, const void* context, char* item, int itemSize,
+                                char* reason, int reasonSize)
+{
+    (void)context;
+    if (!*text || (cmdtwistIsValue(text, 0) && atoi(text) >= 0 && atoi(text) <= 31)) return 1;
+    snprintf(item, (size_t)itemSize, "%s", text);
+    snprintf(reason, (size_t)reasonSize, "a twist's scaling value is a shift of 0 to 31 bits");
+    return 0;
+}
+
 /* The integer twist from the numbers and the scaling text: 1, 2 to skip
    the data set, 0 on quit. */
 static int cmdtwistMakeRecord(const char* name, const char* numbers)
 {
     char scaling[CMDTWIST_TEXT_SIZE];
-    if (!tvekReadText(scaling, sizeof scaling, "scalingValue", "0", "twist scaling value"))
+    if (!tstReadBoundText(scaling, sizeof scaling, "scalingValue", "0", "twist scaling value",
+                          tvekReadText, cmdtwistCheckScaling, NULL))
         return 0;
     char definition[CMDTWIST_TEXT_SIZE];
     int length = snprintf(definition, sizeof definition, "d=%s,sv=%s", numbers, scaling);
@@ -80,8 +139,9 @@ static int cmdtwistDataSet(const char* name, int* dataSet)
     cmdtwistDstCopy = tvekCloneImage(cmdtwistDst);
     if (!cmdtwistDstCopy) return 2;
     char text[CMDTWIST_TEXT_SIZE];
-    if (!tvekReadText(text, sizeof text, "data", twists[*dataSet],
-                      "twist name: data\n  own,r-g-b,b-g-r,average,emphase - twist names"))
+    if (!tstReadBoundText(text, sizeof text, "data", twists[*dataSet],
+                          "twist name: data\n  own,r-g-b,b-g-r,average,emphase - twist names",
+                          tvekReadText, cmdtwistCheckData, &cmdtwistIsFP))
         return 0;
     /* The label before the first colon only names the twist. */
     const char* colon = strchr(text, ':');

@@ -5,13 +5,17 @@
  * then four more), "sv" and the scaling value, and at most one other word,
  * the twist's name; the words are separated by blanks, commas, semicolons,
  * colons, equals signs or slashes: "d=1,0,0,0,0,1,0,0,0,0,1,0,0,0,0,0,sv=0".
- * Errors are reported through tvekError (-115 a bad definition, -104 when
- * the library makes no twist) and give NULL.
+ * Errors are reported through tvekError (-115 a bad definition, -105 when
+ * the library refuses the twist, -104 when it has no memory for it) and
+ * give NULL.
  */
 #ifndef CM_TWIST_H
 #define CM_TWIST_H
 
 #include "vek.h"
+
+/* What separates the words of a definition. */
+#define TVEK_TWIST_SEPARATORS " ,;:=/"
 
 VekColorTwist* tvekCreateColorTwist(const char* definition);
 /* Hands the twist (NULL too) to the library; returns NULL. */

@@ -81,8 +81,14 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"", -115, "tvekCreateColorTwist: Bad lexem in Color Twist definition: ."},
         BadCase{"one two " + std::string(identity), -115,
                 "tvekCreateColorTwist: Bad lexem in Color Twist definition: two."},
-        // The library takes scaling values 0..31 only.
-        BadCase{std::string(identity) + ",sv=32", -104, "tvekCreateColorTwist: No memory"}));
+        // The library takes scaling values 0..31 only: its refusal is no
+        // lack of memory.
+        BadCase{std::string(identity) + ",sv=32", -105,
+                "tvekCreateColorTwist: The library refused the twist of scaling value 32: "
+                "Bad argument"},
+        BadCase{std::string(identity) + ",sv=-1", -105,
+                "tvekCreateColorTwist: The library refused the twist of scaling value -1: "
+                "Bad argument"}));
 
 TEST_F(Twist, DataLeavesLaterWordsAndKeywordsAreKept)
 {

@@ -927,3 +927,26 @@ limits_says(demo_funcparms "FAIL|VEK Error|runtime error" ARGS -c Demo -D Expert
   "noise_stdev|stDev=-2147483648 is refused: stDev of a Gaussian noise is 0 or more, an int on an integer depth|-S|cmdnoise|-f|vekNoiseImage|-D|noise=gaussian$<SEMICOLON>stDev=-2147483648"
   "color_jitter|jitterType=2147483647 is refused: the jitter is 0 to 100 per cent of a level|-S|cmdcolor|-f|vekReduceBits|-D|jitterType=2147483647"
   "gtoc_colors|_numColors=2147483647 is refused: the rainbow splits 0 to 255 into 1 to 255 bands|-S|cmdgtoc|-f|vekGrayToColor|-D|_numColors=2147483647")
+
+# The bitonal demonstration's grey levels are refused at their question
+# where the destination's depth cannot hold them, and a data set's default
+# that the typed Depth cannot hold skips the data set naming it (libvek
+# refused the call and the test failed).
+limits_says(demo_biton "FAIL|VEK Error|runtime error" ARGS -S cmdbiton -c Demo -f vekBitonalToGray
+            -D ExpertTile=nn,tt ROWS
+  "zero_max|zeroScale=2147483647 is refused: a grey level of the 8u dstImage is 0 to 255|-D|FuncParms=y$<SEMICOLON>zeroScale=2147483647"
+  "one_min|oneScale=-2147483648 is refused: a grey level of the 8u dstImage is 0 to 255|-D|FuncParms=y$<SEMICOLON>oneScale=-2147483648"
+  "depth_default|oneScale=192 is refused: a grey level of the dstImage of Depth=8s is -128 to 127|-D|Depth=8s")
+
+# The colour twist demonstrations' twist text holds sixteen numbers of the
+# twist, and the scaling value is 0 to 31: each is refused at its question
+# (the FP twist skipped every data set and ended naming nothing; the
+# integer twist failed on the short list, and on the scaling value libvek
+# refuses it blamed memory).
+limits_says(demo_twist "FAIL|VEK Error|runtime error|memory" ARGS -S cmdtwist -c Demo
+            -D ExpertTile=nn,tt -D FuncParms=y ROWS
+  "fp_data|data=2147483647 is refused: it holds 1 number. a twist is a label, a colon and sixteen numbers, each a finite float|-f|vekColorTwistFP|-D|data=2147483647"
+  "fp_huge|data=x:1,0,0,0,0,1,0,0,0,0,1,0,0,0,0,1e39 is refused: 1e39 is not a finite float|-f|vekColorTwistFP|-D|data=x:1,0,0,0,0,1,0,0,0,0,1,0,0,0,0,1e39"
+  "int_data|data=-1 is refused: it holds 1 number|-f|vekApplyColorTwist|-D|data=-1"
+  "int_wide|data=x:1,0,0,0,0,1,0,0,0,0,1,0,0,0,0,5000000000 is refused: 5000000000 is not an int|-f|vekApplyColorTwist|-D|data=x:1,0,0,0,0,1,0,0,0,0,1,0,0,0,0,5000000000"
+  "scaling|scalingValue=2147483647 is refused: a twist's scaling value is a shift of 0 to 31 bits|-f|vekApplyColorTwist|-D|scalingValue=2147483647")
