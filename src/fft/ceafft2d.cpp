@@ -505,13 +505,14 @@ static int ceaDetailed(void)
         tstWrite(CEA_BOX, "   roi->width         %3d\n", ceaRoiWidth);
         tstWrite(CEA_BOX, "   roi->height        %3d\n", ceaRoiHeight);
         tstWrite(CEA_BOX, "   coi                %3d\n", ceaCoi);
-        ceaCompared = ceaCoi ? 1 : ceaAlpha ? ceaChannels - 1 : ceaChannels;
         tstWrite(CEA_BOX, ceaOrder == VEK_DATA_ORDER_PLANE ? "   dataOrder          Plane\n"
                                                            : "   dataOrder          Pixel\n");
         ceaWidth = ceaRoiWidth;
         ceaHeight = ceaRoiHeight;
     }
     if (!ceaTypedLayoutOk()) return TST_UNDEF;
+    /* (counted once the typed channels are known to be 1 or more) */
+    if (ceaUseRoi) ceaCompared = ceaCoi ? 1 : ceaAlpha ? ceaChannels - 1 : ceaChannels;
     int first = check == 1 ? 0 : check == 2 ? 6 : 12;
     int last = check == 1 ? 5 : check == 2 ? 11 : 15;
     for (int row = first; row <= last; ++row) {

@@ -44,12 +44,15 @@ vektest_says(NAME limits_fft_amplitude TEXT " 8U 16S 2147483647 plane"
 # before it ends without a result (it said "The typed image, ROI or
 # channels cannot be worked on", naming none); a power of two whose n x n
 # case cannot be held is refused at its question (its cases were left
-# undefined, naming nothing).
-limits_says(fft2d "" ARGS -S ceafft2d -T Algorithm_FFT2D
+# undefined, naming nothing). A channel count below 1 beside an alpha
+# channel is named too, before the channels to compare are counted (that
+# count overflowed at INT_MIN).
+limits_says(fft2d "runtime error" ARGS -S ceafft2d -T Algorithm_FFT2D
             ENDS "\n.*-Test Algorithm_FFT2D ended without a result" ROWS
   "side|Width=0 and Height=15 cannot be worked on: an image side is 1 or more|-D|Y_Silence=Y$<SEMICOLON>Width=0"
   "power|Power_2=2147483647 is refused: at most 14 keeps this test's loops and images within the int range|-D|Power_2=2147483647"
   "alpha|alphaChan=-1 cannot be worked on: the alpha channel is 0 to nChannels=3|-D|Y_Silence=Y$<SEMICOLON>use_roi=Y$<SEMICOLON>alphaChan=-1"
+  "channels|nChannels=-2147483648 cannot be worked on: an image has 1 channel or more|-D|Y_Silence=Y$<SEMICOLON>use_roi=Y$<SEMICOLON>nChannels=-2147483648"
   "roi_side|wSrc=0 and hSrc=1 cannot be worked on: a ROI side is 1 or more|-D|Y_Silence=Y$<SEMICOLON>use_roi=Y$<SEMICOLON>wSrc=0"
   "roi_past|xOffSrc=2147483647 and wSrc=1 cannot be worked on: the ROI reaches past Width=16|-D|Y_Silence=Y$<SEMICOLON>use_roi=Y$<SEMICOLON>xOffSrc=2147483647")
 
