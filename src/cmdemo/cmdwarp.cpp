@@ -248,7 +248,7 @@ static int cmdwarpCheckPair(const char* text, const void* context, char* item, i
     if (count > 0 && !(p->shear && 1 - values[0] * values[1] == 0)) return 1;
     snprintf(item, (size_t)itemSize, "%s", text);
     snprintf(reason, (size_t)reasonSize, "%s",
-             count == 0 ? "a pair is one or two numbers x,y (one keeps y)"
+             count == 0 ? "a pair is one or two numbers x,y (x alone keeps y)"
                         : "a shear takes xShear * yShear other than 1");
     return 0;
 }
