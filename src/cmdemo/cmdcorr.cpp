@@ -56,6 +56,23 @@ static VekImage* cmdcorrCutTemplate(VekImage* src, int w, int h)
     return tpl;
 }
 
+/* The template's sides "WxH", each 1 or more, of an image the test can
+   make. */
+static int cmdcorrCheckSize(const char* text, const void* context, char* item, int itemSize,
+                            char* reason, int reasonSize)
+{
+    (void)context;
+    int size[2] = {0, 0};
+    const int count = tvekReadNumbers(text, size, 2);
+    const int sides = count == 2 && size[0] >= 1 && size[1] >= 1;
+    if (sides && demoImageFits(size[0], size[1])) return 1;
+    snprintf(item, (size_t)itemSize, "%s", text);
+    snprintf(reason, (size_t)reasonSize, "%s",
+             sides ? "a template of that size, " DEMO_IMAGE_FITS_RULE
+                   : "a template size is WxH, each side 1 or more");
+    return 0;
+}
+
 static int cmdcorrDataSet(const char* name, int* dataSet)
 {
     static const int depths[3] = {DEMO_8U, DEMO_8S, DEMO_32F};
@@ -69,10 +86,11 @@ static int cmdcorrDataSet(const char* name, int* dataSet)
     cmdcorrDstCopy = tvekCloneImage(cmdcorrDst);
     if (!cmdcorrDstCopy) return 2;
     char text[1024];
-    if (!tvekReadText(text, sizeof text, "templateSize", "32x32", "tpl->width x tpl->height"))
+    if (!tstReadBoundText(text, sizeof text, "templateSize", "32x32", "tpl->width x tpl->height",
+                          tvekReadText, cmdcorrCheckSize, NULL))
         return 0;
     int size[2];
-    if (tvekReadNumbers(text, size, 2) < 2) return 2;
+    tvekReadNumbers(text, size, 2);
     cmdcorrTpl = cmdcorrCutTemplate(cmdcorrSrc, size[0], size[1]);
     return cmdcorrTpl ? 1 : 2;
 }

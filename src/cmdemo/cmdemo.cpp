@@ -193,6 +193,11 @@ static int demoSideFits(int v, int bits, int across)
     return across ? tstImageFits(1, v, bits) : tstImageFits(v, 1, bits);
 }
 
+int demoImageFits(int w, int h)
+{
+    return tstImageFits(w, (int64_t)h + DEMO_EXTRA_ROWS, DEMO_PIXEL_BITS);
+}
+
 /* The text a definition read stores, as demoReadDefinition, demoReadMaskRoi
    and demoReadPlainText build it. */
 static void demoStoredText(const DemoBound* bound, const char* answer, char* text, size_t size)

@@ -240,6 +240,12 @@ void demoSwapImages(VekImage** a, VekImage** b);
 /* The default of a parameter per data set: the entry of the data set,
    the last one past the end. */
 const char* demoDefaultOf(const char* const* defaults, int count, int dataSet);
+/* 1 when an image of w x h pixels (sides 1 or more) is one the
+   demonstrations can make, of any depth and channels, with the rows its
+   cache-line offset takes, within 2 GB. */
+int demoImageFits(int w, int h);
+#define DEMO_IMAGE_FITS_RULE \
+    "of 128 bits a pixel, passes the 2 GB this test allows, counting 128 bytes of padding a row"
 /* An integer parameter with its data set's default, prompted for unless
    auto-data is on. 1, or 0 on quit. */
 int demoReadIntParm(int* value, const char* name, const char* defaultText, const char* help);
@@ -298,6 +304,10 @@ DemoMorphFunction demoMorphFunctionOf(const char* name);
 const char* demoMorphParmText(int nIterations);
 /* The rule of a refused nIterations: libvek refuses a count below 1. */
 #define DEMO_ITERATIONS_RULE "an iteration count is 1 or more"
+
+/* The rule of a refused block side: libvek refuses the blocks' ROIs of a
+   negative side, and 0 takes the whole ROIs. */
+#define DEMO_BLOCK_RULE "a block side is 1 or more, or 0 for the whole ROIs"
 
 /* ---- Shared by the convolution demonstrations ---- */
 /* The kernels of a data set: integer or floating-point by the function's

@@ -73,9 +73,8 @@ static int cmdfft2DataSet(const DemoTransform* t, int* dataSet, int* blockWidth)
     if (!*t->spectrum) return 2;
     *t->back = tvekCreateImageLike(*t->src, "pict=mono_0");
     if (!*t->back) return 2;
-    /* A negative side makes blocks libvek refuses. */
     return demoReadIntWithin(blockWidth, "_blockWidth", *dataSet % 2 ? "8" : "64", "block size", 0,
-                             INT_MAX, "a block side is 1 or more, or 0 for the whole ROIs")
+                             INT_MAX, DEMO_BLOCK_RULE)
                ? 1
                : 0;
 }

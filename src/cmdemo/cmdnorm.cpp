@@ -8,6 +8,7 @@
 #include "cmdemo.h"
 #include "cmdshow.h"
 
+#include <limits.h>
 #include <math.h>
 #include <stdio.h>
 #include <string.h>
@@ -106,7 +107,9 @@ static int cmdnormDataSet(int* dataSet)
     cmdnormDstCopy = tvekCloneImage(cmdnormDst);
     if (!cmdnormDstCopy) return 2;
     if (cmdnormDst->roi && cmdnormDst->roi->coi) cmdnormDst->roi->coi = 0;
-    if (!demoReadIntParm(&cmdnormBlockWidth, "_blockWidth", "16", "block size")) return 0;
+    if (!demoReadIntWithin(&cmdnormBlockWidth, "_blockWidth", "16", "block size", 0, INT_MAX,
+                           DEMO_BLOCK_RULE))
+        return 0;
     int type = 0;
     if (!tvekReadSelect(&type, "&normType", "/C/L1/L2", cmdnormTypeDefaults[position],
                         "norm type"))

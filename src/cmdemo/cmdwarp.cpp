@@ -9,6 +9,7 @@
 #include "cmdemo.h"
 #include "cmdshow.h"
 
+#include <limits.h>
 #include <stdio.h>
 #include <string.h>
 
@@ -161,9 +162,25 @@ static DemoWrapper cmdwarpWrapperOf(const char* name)
     return NULL;
 }
 
+/* A corner of the quadrangle: two numbers x,y, each a pixel position of
+   the int range, past which the warp's image arithmetic has nothing to
+   map. */
+static int cmdwarpCheckCorner(const char* text, const void* context, char* item, int itemSize,
+                              char* reason, int reasonSize)
+{
+    (void)context;
+    double v[2] = {0, 0};
+    if (tvekReadDoubles(text, v, 2) == 2 && v[0] >= INT_MIN && v[0] <= INT_MAX &&
+        v[1] >= INT_MIN && v[1] <= INT_MAX)
+        return 1;
+    snprintf(item, (size_t)itemSize, "%s", text);
+    snprintf(reason, (size_t)reasonSize, "a corner is two numbers x,y from %d to %d", INT_MIN,
+             INT_MAX);
+    return 0;
+}
+
 /* One corner of the quadrangle, offered on the box x0..x1, y0..y1 at the
-   data set's fraction: 1 read, 0 the operator quit, 2 no number or more
-   than two in the answer. */
+   data set's fraction: 1 read, 0 the operator quit. */
 static int warpReadCorner(int corner, int dataSet, double x0, double x1, double y0, double y1)
 {
     static const double fractions[4][4] = {
@@ -172,19 +189,81 @@ static int warpReadCorner(int corner, int dataSet, double x0, double x1, double 
     char def[80], name[16], text[80];
     snprintf(def, sizeof def, "%.1f,%.1f", x0 + (x1 - x0) * f, y0 + (y1 - y0) * f);
     snprintf(name, sizeof name, "quadr[%d]", corner);
-    if (!tvekReadText(text, sizeof text, name, def, "")) return 0;
-    return tvekReadDoubles(text, cmdwarpQuad[corner], 2) > 0 ? 1 : 2;
+    if (!tstReadBoundText(text, sizeof text, name, def, "", tvekReadText, cmdwarpCheckCorner,
+                          NULL))
+        return 0;
+    tvekReadDoubles(text, cmdwarpQuad[corner], 2);
+    return 1;
 }
 
-/* A pair of numbers into *a and *b: 1, 0 the operator quit, 2 no number
-   or more than two in the answer. */
+/* Whether the warps and their getters take the quadrangle: at each corner
+   the turn from the side that arrives to the side that leaves is not 0,
+   and all four turn one way (three corners on a line, a crossed or a
+   concave quadrangle have no map). */
+static int cmdwarpConvex(const double q[4][2])
+{
+    int positive = 0, negative = 0;
+    for (int i = 0; i < 4; i++) {
+        const double* a = q[i];
+        const double* b = q[(i + 1) % 4];
+        const double* c = q[(i + 2) % 4];
+        double z = (b[0] - a[0]) * (c[1] - b[1]) - (b[1] - a[1]) * (c[0] - b[0]);
+        if (z > 0) positive++;
+        else if (z < 0) negative++;
+    }
+    return positive == 4 || negative == 4;
+}
+
+/* 1 when the warp takes the quadrangle read; otherwise 0 after a line that
+   names its corners (the first corners of them asked). */
+static int cmdwarpCheckQuad(int corners)
+{
+    if (cmdwarpConvex(cmdwarpQuad)) return 1;
+    char named[4 * 64] = "";
+    for (int k = 0; k < corners; k++) {
+        size_t used = strlen(named);
+        snprintf(named + used, sizeof named - used, "%squadr[%d]=%.1f,%.1f", k ? " " : "", k,
+                 cmdwarpQuad[k][0], cmdwarpQuad[k][1]);
+    }
+    tstWrite(CMDWARP_OUT, "The values typed do not suit the test: %s: %s; the data set is skipped\n",
+             named,
+             corners == 3 ? "an affine warp takes three corners not on one line"
+                          : "a warp takes a convex quadrangle, its corners turning one way with "
+                            "no three on a line");
+    return 0;
+}
+
+/* A pair that the warp takes: one number keeps the second value. */
+typedef struct {
+    double a, b;
+    int shear;   /* libvek refuses a shear whose xShear * yShear is 1 */
+} CmdwarpPair;
+
+static int cmdwarpCheckPair(const char* text, const void* context, char* item, int itemSize,
+                            char* reason, int reasonSize)
+{
+    const CmdwarpPair* p = (const CmdwarpPair*)context;
+    double values[2] = {p->a, p->b};
+    int count = tvekReadDoubles(text, values, 2);
+    if (count > 0 && !(p->shear && 1 - values[0] * values[1] == 0)) return 1;
+    snprintf(item, (size_t)itemSize, "%s", text);
+    snprintf(reason, (size_t)reasonSize, "%s",
+             count == 0 ? "a pair is one or two numbers x,y (x alone keeps y)"
+                        : "a shear takes xShear * yShear other than 1");
+    return 0;
+}
+
+/* A pair of numbers into *a and *b: 1, or 0 the operator quit. */
 static int cmdwarpReadPair(const char* name, const char* def, const char* help, double* a,
                            double* b)
 {
     char text[80];
-    if (!tvekReadText(text, sizeof text, name, def, help)) return 0;
+    const CmdwarpPair pair = {*a, *b, strcmp(name, "shear") == 0};
+    if (!tstReadBoundText(text, sizeof text, name, def, help, tvekReadText, cmdwarpCheckPair,
+                          &pair))
+        return 0;
     double values[2] = {*a, *b};
-    if (tvekReadDoubles(text, values, 2) == 0) return 2;
+    tvekReadDoubles(text, values, 2);
     *a = values[0];
     *b = values[1];
     return 1;
@@ -261,6 +340,9 @@ static int warpDataSet(const char* name, int* dataSet)
                 cmdwarpQuad[3][k] = cmdwarpQuad[0][k] + cmdwarpQuad[2][k] - cmdwarpQuad[1][k];
     }
     if (r != 1) return r;
+    if (strcmp(name, "vekRotate") != 0 && strcmp(name, "vekShear") != 0 &&
+        !cmdwarpCheckQuad(strcmp(name, "vekWarpAffine") == 0 ? 3 : 4))
+        return 2;
     if (!tvekReadSelect(&cmdwarpInterpolation, "&interpolate", "/nn/linear/cubic",
                         interpolations[d], "interpolate type"))
         return 0;

@@ -592,6 +592,23 @@ limits_says(demo_parms "FAIL|runtime error" ARGS -c Demo -D FuncParms=y ROWS
   "gtoc_colors|_numColors=256 is refused: the rainbow splits 0 to 255 into 1 to 255 bands|-S|cmdgtoc|-D|_numColors=256"
   "gtoc_none|_numColors=0 is refused: the rainbow splits 0 to 255 into 1 to 255 bands|-S|cmdgtoc|-D|_numColors=0")
 
+# The warp, correlation and block norm demonstrations' function parameters
+# that libvek refuses: a quadrangle corner that is not two numbers of the
+# int range, a shear whose xShear * yShear is 1, a template that is no
+# image, and a negative block side are refused at their question; a
+# quadrangle that is not convex (three corners on a line for the affine
+# warp) skips its data set after a line that names its corners (each test
+# failed on libvek's refusal, the template ended without a result or
+# blamed memory).
+limits_says(demo_warp_corr_norm "FAIL|VEK Error|runtime error|memory" ARGS -c Demo -D ExpertTile=nn,tt -D FuncParms=y ROWS
+  "warp_corner|quadr\\[0\\]=2147483647 is refused: a corner is two numbers x,y from -2147483648 to 2147483647|-S|cmdwarp|-f|vekWarpBilinearQ|-D|quadr[0]=2147483647"
+  "warp_quad|quadr\\[0\\]=0.0,129.0 quadr\\[1\\]=79.5,0.0 quadr\\[2\\]=0.0,0.0 quadr\\[3\\]=212.0,215.0: a warp takes a convex quadrangle, its corners turning one way with no three on a line|-S|cmdwarp|-f|vekWarpPerspectiveQ|-D|quadr[2]=0.0,0.0"
+  "warp_affine|quadr\\[0\\]=0.0,129.0 quadr\\[1\\]=79.5,0.0 quadr\\[2\\]=0.0,129.0: an affine warp takes three corners not on one line|-S|cmdwarp|-f|vekWarpAffine|-D|quadr[2]=0.0,129.0"
+  "warp_shear|shear=1,1 is refused: a shear takes xShear \\* yShear other than 1|-S|cmdwarp|-f|vekShear|-D|shear=1,1"
+  "corr_size|templateSize=2147483647x2147483647 is refused: a template of that size, of 128 bits a pixel, passes the 2 GB this test allows|-S|cmdcorr|-D|templateSize=2147483647x2147483647"
+  "corr_one|templateSize=2147483647 is refused: a template size is WxH, each side 1 or more|-S|cmdcorr|-D|templateSize=2147483647"
+  "norm_block|_blockWidth=-1 is refused: a block side is 1 or more, or 0 for the whole ROIs|-S|cmdnorm|-D|_blockWidth=-1")
+
 # The demonstrations' windows and kernels that libvek refuses are refused at
 # their question: a neighbourhood whose buffers pass the budgets libvek
 # states, a kernel of more cells than libvek takes (alone, or with the x
