@@ -151,7 +151,19 @@ static int cmdcolorDataSet(const char* name, int* dataSet)
     if (!demoNextDataSet(dataSet, demoGetFileInput() ? f->fileCount : f->count)) return 0;
     int srcDepth, dstDepth;
     cmdcolorDepths(*dataSet, &srcDepth, &dstDepth);
-    dstDepth = demoReadDepthParm(dstDepth, "dstDepth");
+    /* The destination depths each function writes from its source. */
+    int allowed = DEMO_1U | DEMO_8U | DEMO_16U;
+    const char* rule = "vekColorToGray writes 1u, 8u or 16u from an 8u source";
+    if (cmdcolorKind == CMDCOLOR_THRESHOLD) {
+        allowed = ~DEMO_32F;
+        rule = "vekThreshold writes 1u or an integer depth";
+    } else if (cmdcolorKind == CMDCOLOR_REDUCE && srcDepth == DEMO_8U) {
+        allowed = DEMO_1U | DEMO_8U;
+        rule = "vekReduceBits writes 1u or 8u from an 8u source";
+    } else if (cmdcolorKind == CMDCOLOR_REDUCE) {
+        rule = "vekReduceBits writes 1u, 8u or 16u from a 16u source";
+    }
+    dstDepth = demoReadDepthWithin(dstDepth, "dstDepth", allowed, rule);
     if (!dstDepth) return 0;
     if (cmdcolorKind == CMDCOLOR_TOGRAY) {
         if (!demoChooseSrcChannels(DEMO_C3 | DEMO_AC4) || !demoChooseDstChannels(DEMO_C1))

@@ -922,15 +922,18 @@ limits_says(remap_sides "VEK Error;FAIL" ARGS -S cearemap -c "Compare with vekMi
 
 # The demonstrations' function parameters that libvek refuses are refused at
 # their question: a negative constant alpha of a source without an alpha
-# channel, a negative Gaussian stDev, a jitter outside 0 to 100, and more
-# rainbow colours than grey levels (each failed on libvek's refusal, and the
-# rainbow of INT_MAX colours overflowed its band count and ran for hours).
+# channel, a negative Gaussian stDev, a jitter outside 0 to 100, more
+# rainbow colours than grey levels, a dither set of none or of several, and
+# a destination depth the function does not write (each failed on libvek's
+# refusal, and the rainbow of INT_MAX colours overflowed its band count and
+# ran for hours).
 limits_says(demo_funcparms "FAIL|VEK Error|runtime error" ARGS -c Demo -D ExpertTile=nn,tt -D FuncParms=y ROWS
   "alpha_const|aA=-2147483648 is refused: a negative aA takes the alpha channel of srcImageA, which has none|-S|cmdalpha|-f|vekAlphaCompositeC|-D|aA=-2147483648"
   "noise_stdev|stDev=-2147483648 is refused: stDev of a Gaussian noise is 0 or more, an int on an integer depth|-S|cmdnoise|-f|vekNoiseImage|-D|noise=gaussian$<SEMICOLON>stDev=-2147483648"
   "color_jitter|jitterType=2147483647 is refused: the jitter is 0 to 100 per cent of a level|-S|cmdcolor|-f|vekReduceBits|-D|jitterType=2147483647"
   "gtoc_colors|_numColors=2147483647 is refused: the rainbow splits 0 to 255 into 1 to 255 bands|-S|cmdgtoc|-f|vekGrayToColor|-D|_numColors=2147483647"
-  "color_dither_empty|ditherType= is refused: a reduction takes one dither: none, fs, jjh, stuckey or bayer|-S|cmdcolor|-f|vekReduceBits|-D|ditherType=")
+  "color_dither_empty|ditherType= is refused: a reduction takes one dither: none, fs, jjh, stuckey or bayer|-S|cmdcolor|-f|vekReduceBits|-D|ditherType="
+  "color_dst_depth|dstDepth=32f is refused: vekThreshold writes 1u or an integer depth|-S|cmdcolor|-f|vekThreshold|-D|dstDepth=32f")
 
 # The bitonal demonstration's grey levels are refused at their question
 # where the destination's depth cannot hold them, and a data set's default
