@@ -9,6 +9,7 @@
 
 #include <limits.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 
 #include "tst.h"
@@ -83,6 +84,41 @@ static void cmdcolorDepths(int dataSet, int* srcDepth, int* dstDepth)
     }
 }
 
+/* The dither choices, in the order of the library's codes (bit i is code
+   1 << i). */
+static const char cmdcolorDithers[] = "/none/fs/jjh/stuckey/bayer";
+
+/* The dither read as its set of bits and written back as the mask, for
+   cmdcolorCheckDither (its question stays one of a set). */
+static int cmdcolorReadDither(char* buffer, int size, const char* name, const char* def,
+                              const char* help)
+{
+    int mask = 0;
+    if (!demoReadFlagsParm(&mask, name, cmdcolorDithers, def, help)) return 0;
+    snprintf(buffer, (size_t)size, "%d", mask);
+    return 1;
+}
+
+/* vekReduceBits takes one dither code: a set of none, or of two or more,
+   is refused with the names it holds. */
+static int cmdcolorCheckDither(const char* text, const void* context, char* item, int itemSize,
+                               char* reason, int reasonSize)
+{
+    (void)context;
+    const int mask = atoi(text);
+    if (mask > 0 && (mask & (mask - 1)) == 0) return 1;
+    item[0] = '\0';
+    char name[TVEK_ENTRY_SIZE];
+    for (int i = 0; tvekCaseName(cmdcolorDithers, i, name); i++) {
+        if (!(mask & (1 << i))) continue;
+        const size_t used = strlen(item);
+        snprintf(item + used, (size_t)itemSize - used, "%s%s", used ? "/" : "", name);
+    }
+    snprintf(reason, (size_t)reasonSize,
+             "a reduction takes one dither: none, fs, jjh, stuckey or bayer");
+    return 0;
+}
+
 /* The function parameters of a data set: 1, or 0 on quit. */
 static int cmdcolorReadParms(int dataSet)
 {
@@ -95,11 +131,14 @@ static int cmdcolorReadParms(int dataSet)
     static const char* const jitters[7] = {"0", "0", "10", "80", "0", "0", "0"};
     static const char* const dithers[7] = {"none", "fs", "fs", "fs", "jjh", "stuckey", "bayer"};
     int position = dataSet % 7;
+    char dither[16];
     return demoReadIntWithin(&cmdcolorJitter, "&jitterType", jitters[position],
                              "jitterType value from 0 to 100", 0, 100,
                              "the jitter is 0 to 100 per cent of a level") &&
-           demoReadFlagsParm(&cmdcolorDither, "&ditherType", "/none/fs/jjh/stuckey/bayer",
-                             dithers[position], "ditherType value") &&
+           tstReadBoundText(dither, sizeof dither, "&ditherType", dithers[position],
+                            "ditherType value", cmdcolorReadDither, cmdcolorCheckDither,
+                            NULL) &&
+           tvekTextToInt(&cmdcolorDither, dither) &&
            demoReadIntWithin(&cmdcolorLevels, "&level", "2", "level for dithering: 2, 4, 8, ...",
                              cmdcolorDither == VEK_DITHER_NONE ? INT_MIN : 2, INT_MAX,
                              "a dithering reduces onto 2 levels or more");
@@ -112,7 +151,19 @@ static int cmdcolorDataSet(const char* name, int* dataSet)
     if (!demoNextDataSet(dataSet, demoGetFileInput() ? f->fileCount : f->count)) return 0;
     int srcDepth, dstDepth;
     cmdcolorDepths(*dataSet, &srcDepth, &dstDepth);
-    dstDepth = demoReadDepthParm(dstDepth, "dstDepth");
+    /* The destination depths each function writes from its source. */
+    int allowed = DEMO_1U | DEMO_8U | DEMO_16U;
+    const char* rule = "vekColorToGray writes 1u, 8u or 16u from an 8u source";
+    if (cmdcolorKind == CMDCOLOR_THRESHOLD) {
+        allowed = ~DEMO_32F;
+        rule = "vekThreshold writes 1u or an integer depth";
+    } else if (cmdcolorKind == CMDCOLOR_REDUCE && srcDepth == DEMO_8U) {
+        allowed = DEMO_1U | DEMO_8U;
+        rule = "vekReduceBits writes 1u or 8u from an 8u source";
+    } else if (cmdcolorKind == CMDCOLOR_REDUCE) {
+        rule = "vekReduceBits writes 1u, 8u or 16u from a 16u source";
+    }
+    dstDepth = demoReadDepthWithin(dstDepth, "dstDepth", allowed, rule);
     if (!dstDepth) return 0;
     if (cmdcolorKind == CMDCOLOR_TOGRAY) {
         if (!demoChooseSrcChannels(DEMO_C3 | DEMO_AC4) || !demoChooseDstChannels(DEMO_C1))
@@ -158,9 +209,16 @@ static void cmdcolorList(const char* name, int dataSet, int after)
 
 static int cmdcolorRerun(const char* name, DemoWrapper wrapper)
 {
-    /* A jittered reduction draws new noise at every call: its layouts
-       cannot be compared with one another. */
-    if (cmdcolorKind == CMDCOLOR_REDUCE && cmdcolorJitter != 0) return TST_UNDEF;
+    /* A jittered reduction may draw new noise at every call: its layouts
+       are not compared with one another. The line says so, as the data
+       set gives no result of its own. */
+    if (cmdcolorKind == CMDCOLOR_REDUCE && cmdcolorJitter != 0) {
+        tstWrite(TW_RUN | TW_CON | TW_LST,
+                 "jitterType=%d: a jittered reduction may draw new noise at every call, so its"
+                 " layouts are not compared; only the call is checked\n",
+                 cmdcolorJitter);
+        return TST_UNDEF;
+    }
     return expertRunDst(name, wrapper, &cmdcolorSrc, &cmdcolorDst);
 }
 

@@ -16,6 +16,7 @@
 #include "cmdshow.h"
 
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 
 #include "tst.h"
@@ -716,6 +717,46 @@ static int demoReadFlagChoice(const char* name, const char* list, const char* de
 int demoReadDepthParm(int depthFlag, const char* name)
 {
     return demoReadFlagChoice(name, "/1u/8u/16u/8s/16s/32s/32f", tvekDepthFlagsText(depthFlag));
+}
+
+/* The depths a function takes, for demoCheckDepth. */
+typedef struct {
+    int allowed;
+    const char* rule;
+} DemoDepthBound;
+
+/* The depth choice written back as its flag, for demoCheckDepth (its
+   question stays the choice of demoReadDepthParm). */
+static int demoReadDepthText(char* buffer, int size, const char* name, const char* def,
+                             const char* help)
+{
+    (void)help;
+    const int flag = demoReadFlagChoice(name, "/1u/8u/16u/8s/16s/32s/32f", def);
+    if (!flag) return 0;
+    snprintf(buffer, (size_t)size, "%d", flag);
+    return 1;
+}
+
+static int demoCheckDepth(const char* text, const void* context, char* item, int itemSize,
+                          char* reason, int reasonSize)
+{
+    const DemoDepthBound* bound = (const DemoDepthBound*)context;
+    const int flag = atoi(text);
+    if (flag & bound->allowed) return 1;
+    snprintf(item, (size_t)itemSize, "%s", tvekDepthFlagsText(flag));
+    snprintf(reason, (size_t)reasonSize, "%s", bound->rule);
+    return 0;
+}
+
+int demoReadDepthWithin(int depthFlag, const char* name, int allowed, const char* rule)
+{
+    char def[32], answer[16];
+    snprintf(def, sizeof def, "%s", tvekDepthFlagsText(depthFlag));
+    const DemoDepthBound bound = {allowed, rule};
+    if (!tstReadBoundText(answer, sizeof answer, name, def, "", demoReadDepthText, demoCheckDepth,
+                          &bound))
+        return 0;
+    return atoi(answer);
 }
 
 int demoSetOrder(int orderFlag)

@@ -84,6 +84,10 @@ int demoChooseDepth(int depthFlag);
 int demoSetDepth(int depthFlag);
 int demoGetDepth(void);
 int demoReadDepthParm(int depthFlag, const char* name);
+/* demoReadDepthParm for a depth the function takes only among the flags of
+   allowed: another is refused at its question with rule ("NAME=DEPTH is
+   refused: RULE"), as tstReadBoundText does. The flag, or 0 on quit. */
+int demoReadDepthWithin(int depthFlag, const char* name, int allowed, const char* rule);
 int demoSetOrder(int orderFlag);
 int demoReadOrderParm(int orderFlag, const char* name);
 void demoResetChannels(void);

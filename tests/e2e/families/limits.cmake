@@ -939,14 +939,18 @@ limits_says(remap_sides "VEK Error;FAIL" ARGS -S cearemap -c "Compare with vekMi
 
 # The demonstrations' function parameters that libvek refuses are refused at
 # their question: a negative constant alpha of a source without an alpha
-# channel, a negative Gaussian stDev, a jitter outside 0 to 100, and more
-# rainbow colours than grey levels (each failed on libvek's refusal, and the
-# rainbow of INT_MAX colours overflowed its band count and ran for hours).
+# channel, a negative Gaussian stDev, a jitter outside 0 to 100, more
+# rainbow colours than grey levels, a dither set of none or of several, and
+# a destination depth the function does not write (each failed on libvek's
+# refusal, and the rainbow of INT_MAX colours overflowed its band count and
+# ran for hours).
 limits_says(demo_funcparms "FAIL|VEK Error|runtime error" ARGS -c Demo -D ExpertTile=nn,tt -D FuncParms=y ROWS
   "alpha_const|aA=-2147483648 is refused: a negative aA takes the alpha channel of srcImageA, which has none|-S|cmdalpha|-f|vekAlphaCompositeC|-D|aA=-2147483648"
   "noise_stdev|stDev=-2147483648 is refused: stDev of a Gaussian noise is 0 or more, an int on an integer depth|-S|cmdnoise|-f|vekNoiseImage|-D|noise=gaussian$<SEMICOLON>stDev=-2147483648"
   "color_jitter|jitterType=2147483647 is refused: the jitter is 0 to 100 per cent of a level|-S|cmdcolor|-f|vekReduceBits|-D|jitterType=2147483647"
-  "gtoc_colors|_numColors=2147483647 is refused: the rainbow splits 0 to 255 into 1 to 255 bands|-S|cmdgtoc|-f|vekGrayToColor|-D|_numColors=2147483647")
+  "gtoc_colors|_numColors=2147483647 is refused: the rainbow splits 0 to 255 into 1 to 255 bands|-S|cmdgtoc|-f|vekGrayToColor|-D|_numColors=2147483647"
+  "color_dither_empty|ditherType= is refused: a reduction takes one dither: none, fs, jjh, stuckey or bayer|-S|cmdcolor|-f|vekReduceBits|-D|ditherType="
+  "color_dst_depth|dstDepth=32f is refused: vekThreshold writes 1u or an integer depth|-S|cmdcolor|-f|vekThreshold|-D|dstDepth=32f")
 
 # The bitonal demonstration's grey levels are refused at their question
 # where the destination's depth cannot hold them, and a data set's default
@@ -970,3 +974,11 @@ limits_says(demo_twist "FAIL|VEK Error|runtime error|memory" ARGS -S cmdtwist -c
   "int_data|data=-1 is refused: it holds 1 number|-f|vekApplyColorTwist|-D|data=-1"
   "int_wide|data=x:1,0,0,0,0,1,0,0,0,0,1,0,0,0,0,5000000000 is refused: 5000000000 is not an int|-f|vekApplyColorTwist|-D|data=x:1,0,0,0,0,1,0,0,0,0,1,0,0,0,0,5000000000"
   "scaling|scalingValue=2147483647 is refused: a twist's scaling value is a shift of 0 to 31 bits|-f|vekApplyColorTwist|-D|scalingValue=2147483647")
+
+# A valid jitter other than 0 leaves the bit reduction's layouts uncompared:
+# the data set says so before the test ends without a result (it ended
+# naming nothing where every data set was jittered).
+limits_says(demo_color_jitter "FAIL|VEK Error|runtime error" ARGS -c Demo -D ExpertTile=nn,tt
+            -D FuncParms=y -S cmdcolor -f vekReduceBits
+            ENDS "[^\n]*\n.*-Test t_DemoColor\\(\"vekReduceBits\"\\) ended without a result" ROWS
+  "valid|jitterType=1: a jittered reduction may draw new noise at every call, so its layouts are not compared|-D|jitterType=1")
