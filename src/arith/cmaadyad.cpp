@@ -328,8 +328,8 @@ static int t_AlgoDyadic(intptr_t arg)
                        "srcImageA data: jaehne/band/random") ||
         !aaReadPicture(dyadPictureB, DYAD_PICTURE_SIZE, "PictureB",
                        "srcImageB data: jaehne/band/random") ||
-        !tvekReadFlags(&depthFlags, "_depthFlags", dyadDepthList, dyadDepthDefault,
-                       "depth flags to test") ||
+        !tstReadSomeBits(&depthFlags, "_depthFlags", dyadDepthList, dyadDepthDefault,
+                         "depth flags to test", "depth") ||
         !aaReadLayoutFlags(&orderFlags, &maskFlags, &tilingFlags))
         return TST_UNDEF;
 

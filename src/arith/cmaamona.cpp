@@ -357,8 +357,8 @@ static int t_AlgoMonadic(intptr_t arg)
         return TST_UNDEF;
     int depthFlags = 1;
     if (!monaIsFP(funcName) &&
-        !tvekReadFlags(&depthFlags, "_depthFlags", monaDepthList, monaDepthDefault,
-                       "depth flags to test"))
+        !tstReadSomeBits(&depthFlags, "_depthFlags", monaDepthList, monaDepthDefault,
+                         "depth flags to test", "depth"))
         return TST_UNDEF;
     int orderFlags, maskFlags, tilingFlags;
     if (!aaReadLayoutFlags(&orderFlags, &maskFlags, &tilingFlags)) return TST_UNDEF;

@@ -370,6 +370,46 @@ static int spImageFits(int w, int h)
     return tstImageFits(w, (int64_t)h + 1, 32);
 }
 
+/* The image's channel count: the DIB conversions take an image of 1, 3 or
+   4 channels and refuse any other, so the round trips would compare two
+   untouched copies. Refused at its question, asked again and given up as
+   with "!e" when an unattended source keeps giving it; 1 when a count was
+   stored. */
+static int spReadChannels(int* n)
+{
+    int tries = 0;
+    for (;;) {
+        if (!tstReadInt(n, "&nChannels", "3", "Number of channels in the image")) return 0;
+        if (*n == 1 || *n == 3 || *n == 4) return 1;
+        tstPrintf("?-w-TST-Read: nChannels=%d is refused: a DIB converts to and from an image"
+                  " of 1, 3 or 4 channels\n", *n);
+        if (!tstReadRetry(&tries, "&nChannels")) return 0;
+    }
+}
+
+/* The image's depth, which the DIB conversions take at 1u, 8u and 16u, a
+   1u image of one channel only (nChannels 0: the count is the source's
+   own, one channel). Refused at its question like spReadChannels. */
+static int spReadDepth(int* depth, int nChannels)
+{
+    static const char choices[] = "/1U/8U/8S/16U/16S/32S/32F";
+    static const char* const names[] = {"1U", "8U", "8S", "16U", "16S", "32S", "32F"};
+    int tries = 0, index;
+    for (;;) {
+        if (!tstReadSelect(&index, "&depth", choices, "8U", "Bit depth of pixels")) return 0;
+        *depth = cmfDepthByIndex(index);
+        if (*depth != VEK_DEPTH_8U && *depth != VEK_DEPTH_16U && *depth != VEK_DEPTH_1U)
+            tstPrintf("?-w-TST-Read: depth=%s is refused: a DIB converts to and from an image"
+                      " of depth 1U, 8U or 16U\n", names[index]);
+        else if (*depth == VEK_DEPTH_1U && nChannels > 1)
+            tstPrintf("?-w-TST-Read: depth=1U is refused with nChannels=%d: an image of depth 1U"
+                      " has one channel\n", nChannels);
+        else
+            return 1;
+        if (!tstReadRetry(&tries, "&depth")) return 0;
+    }
+}
+
 /* Reads the image fields the flag word selects; with its sign bit set,
    every field not read takes its default.  1, or -1 at once when a read
    returns 0. */
@@ -382,18 +422,12 @@ static int spReadImageParams(SpImageParams* p, unsigned flags)
         p->dataOrder = VEK_DATA_ORDER_PIXEL, p->origin = VEK_ORIGIN_TL, p->align = 8;
         p->width = p->height = 100;
     }
-    if ((flags & 0x1)
-        && !tstReadInt(&p->nChannels, "&nChannels", "3", "Number of channels in the image"))
-        return -1;
+    if ((flags & 0x1) && !spReadChannels(&p->nChannels)) return -1;
     if ((flags & 0x2)
         && !tstReadInt(&p->alphaChannel, "&alphaChannel", "0",
                        "Alpha channel number (0 if there is no alpha channel in the image)"))
         return -1;
-    if (flags & 0x4) {
-        if (!tstReadSelect(&index, "&depth", "/1U/8U/8S/16U/16S/32S/32F", "8U", "Bit depth of pixels"))
-            return -1;
-        p->depth = cmfDepthByIndex(index);
-    }
+    if ((flags & 0x4) && !spReadDepth(&p->depth, (flags & 0x1) ? p->nChannels : 0)) return -1;
     if (flags & 0x8) {
         if (!tstReadSelect(&index, "&colorModel", "/RGB/GRAY/HSV/HLS/XYZ/YUV/YCr/YCC/LUV", "RGB",
                            "A string describing the color model"))
@@ -524,6 +558,27 @@ static void spFailure(const char* line, const char* message, int* status)
     *status = -1;
 }
 
+/* A libvek call that gave no image: a refusal (the image the settings
+   describe is one libvek does not make) is named with those settings,
+   only a failed allocation blames memory. */
+static void spImageFailure(const char* function, const SpImageParams* ip, int width, int height,
+                           const char* memoryLine, int* status)
+{
+    const int refused = vekGetErrStatus();
+    vekSetErrStatus(0);
+    if (refused == 0 || refused == -4) {
+        spFailure(memoryLine, "Not enough memory", status);
+        return;
+    }
+    const char* depthText = cmfAttrName(24, ip->depth);
+    tstWrite(SP_RUN, "\n\nlibvek refused %s (%s) for an image of %dx%d pixels, nChannels=%d and"
+                     " depth=%s: nothing was converted\n",
+             function, vekErrorStr(refused), width, height, ip->nChannels,
+             depthText ? depthText : "?");
+    tstSetResult(TST_UNDEF, "libvek refused the image");
+    *status = -1;
+}
+
 /* One run: the source, both round trips and their comparison; setNo 0 for
    the custom run. */
 static void spWriteRun(int setNo, const char* source, SpImageParams* ip, const SpDibParams* dp,
@@ -539,10 +594,12 @@ static void spWriteRun(int setNo, const char* source, SpImageParams* ip, const S
         *status = -1;
         return;
     }
+    vekSetErrStatus(0);
     if (jaehne) {
         image = vekCreateImageJaehne(ip->depth, ip->width, ip->height);
         if (!image) {
-            spFailure("\n\nNot enough memory for Jaehne image\n", "Not enough memory", status);
+            spImageFailure("vekCreateImageJaehne", ip, ip->width, ip->height,
+                           "\n\nNot enough memory for Jaehne image\n", status);
             return;
         }
         ip->nChannels = image->nChannels, ip->alphaChannel = image->alphaChannel;
@@ -561,13 +618,15 @@ static void spWriteRun(int setNo, const char* source, SpImageParams* ip, const S
                                      ip->channelSeq, ip->dataOrder, ip->origin, ip->align,
                                      ip->width, ip->height, NULL, NULL, NULL, NULL);
         if (!image) {
-            spFailure("\n\nNot enough memory for VEK image header\n", "Not enough memory", status);
+            spImageFailure("vekCreateImageHeader", ip, ip->width, ip->height,
+                           "\n\nNot enough memory for VEK image header\n", status);
             free(fileDib);
             return;
         }
         vekAllocateImage(image, 0, 0);
         if (!image->imageData) {
-            spFailure("\n\nNot enough memory for VEK image data\n", "Not enough memory", status);
+            spImageFailure("vekAllocateImage", ip, ip->width, ip->height,
+                           "\n\nNot enough memory for VEK image data\n", status);
             vekDeallocate(image, VEK_IMAGE_HEADER);
             free(fileDib);
             return;
@@ -587,10 +646,17 @@ static void spWriteRun(int setNo, const char* source, SpImageParams* ip, const S
     sepCopy = vekCloneImage(image);
     packedCopy = sepCopy ? vekCloneImage(image) : NULL;
     if (!sepCopy || !packedCopy) {
-        spFailure("\n\nNot enough memory for VEK images\n", "Not enough memory", status);
+        spImageFailure("vekCloneImage", ip, width, height, "\n\nNot enough memory for VEK images\n",
+                       status);
+    } else if (!dibOk) {
+        /* (the bit count is a choice of the table: only the size fails) */
+        tstWrite(SP_RUN, "\n\nAn image of %dx%d pixels makes a DIB of biBitCount=%d larger than"
+                         " 2 GB: nothing was converted\n", width, height, bits);
+        tstSetResult(TST_UNDEF, "The DIB would be larger than 2 GB");
+        *status = -1;
     } else {
         if (viewMode == SP_VIEW_SINGLE) tstVekViewer(image, "Model image", TST_VIEWER_WAIT);
-        packedDib = dibOk ? (BITMAPINFOHEADER*)calloc(1, (size_t)(40 + 4 * reserved + pixelBytes)) : NULL;
+        packedDib = (BITMAPINFOHEADER*)calloc(1, (size_t)(40 + 4 * reserved + pixelBytes));
         if (!packedDib) {
             spFailure("\n\nNot enough memory for packed DIB image\n", "Not enough memory", status);
         } else {
