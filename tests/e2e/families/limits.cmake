@@ -859,7 +859,23 @@ limits_says(dibsp_image "FAIL;[Mm]emory;OK ║" ARGS -S cxadibsp -T tstConvertTo
   "channels_max|nChannels=2147483647 is refused: a DIB converts to and from an image of 1, 3 or 4 channels|-D|TestMode=Custom$<SEMICOLON>DataMode=File$<SEMICOLON>nChannels=2147483647"
   "channels_two|nChannels=2 is refused: a DIB converts to and from an image of 1, 3 or 4 channels|-D|TestMode=Custom$<SEMICOLON>DataMode=File$<SEMICOLON>nChannels=2"
   "depth|depth=16S is refused: a DIB converts to and from an image of depth 1U, 8U or 16U|-D|TestMode=Custom$<SEMICOLON>DataMode=Jaehne$<SEMICOLON>depth=16S"
-  "depth_1u|depth=1U is refused with nChannels=3: an image of depth 1U has one channel|-D|TestMode=Custom$<SEMICOLON>DataMode=File$<SEMICOLON>depth=1U")
+  "depth_1u|depth=1U is refused with nChannels=3: an image of depth 1U has one channel|-D|TestMode=Custom$<SEMICOLON>DataMode=File$<SEMICOLON>depth=1U"
+  "rle|biCompression=RLE8 is refused with biBitCount=1: RLE8 codes DIBs of 8 bits a pixel, RLE4 of 4|-D|TestMode=Custom$<SEMICOLON>biBitCount=1$<SEMICOLON>biCompression=RLE8"
+  "bitfields|biCompression=BITFIELDS is refused: this test writes DIBs without bit-field masks, and libvek takes none of 0|-D|TestMode=Custom$<SEMICOLON>biBitCount=16$<SEMICOLON>biCompression=BITFIELDS")
+# The unpacked-DIB reader's generated DIB: a side, bit count or colour
+# count that libvek refuses, and a compression its pixels and table do not
+# hold, are refused at their question, a DIB or images past 2 GB end the
+# test after a line that names the settings (each was reported as
+# "Troubles with memory allocatiung of DIB image", naming none; a
+# compression had every conversion refused and the test said OK).
+limits_says(dibsp_generated "FAIL;[Mm]emory;OK ║" ARGS -S cxadibsp -T tstConvertFromDIBSep ROWS
+  "width|Width=0 is refused: a DIB's width is 1 or more|-D|TestMode=Custom$<SEMICOLON>Width=0"
+  "height|Height=0 is refused: a DIB has at least one row \\(below 0: top down\\)|-D|TestMode=Custom$<SEMICOLON>Height=0"
+  "bits|BitCount=-1 is refused: a DIB has 1, 4, 8, 16, 24 or 32 bits a pixel|-D|TestMode=Custom$<SEMICOLON>BitCount=-1"
+  "colours|ClrUsed=-1 is refused: a colour table's count is 0 or more|-D|TestMode=Custom$<SEMICOLON>ClrUsed=-1"
+  "compression|Compression=BI_RLE8 is refused: this test generates DIBs of uncompressed pixels without bit-field masks \\(BI_RGB\\)|-D|TestMode=Custom$<SEMICOLON>BitCount=8$<SEMICOLON>Compression=BI_RLE8"
+  "size|Width=2147483647, Height=11, BitCount=1 and ClrUsed=0 make a DIB or images of three 8-bit channels larger than 2 GB: this test cannot make them|-D|TestMode=Custom$<SEMICOLON>Width=2147483647"
+  "table|ClrUsed=2147483647 with BitCount=8 makes a colour table of more than 16777216 entries: this test generates none so long|-D|TestMode=Custom$<SEMICOLON>BitCount=8$<SEMICOLON>ClrUsed=2147483647")
 
 # The run-length test shows the model beside the two paths as the library
 # reads its DIB into their three channels (the one-channel model was copied
