@@ -292,6 +292,9 @@ static int monaPrepareCase(const char* funcName, const char* depthName, int orde
     int built = aaBuildImage("defSrcImage", srcDef, &monaSrc);
     if (built == CASE_READY) built = aaBuildImage("defDstImage", dstDef, &monaDst);
     if (built != CASE_READY) return built;
+    static const char* const keys[2] = {"defSrcImage", "defDstImage"};
+    VekImage* const images[2] = {monaSrc, monaDst};
+    if (!aaOperandsAgree(funcName, monaDepthList, images, keys, 2)) return CASE_SKIP;
 
     *paramText = monaParameterText(funcName);
     aaHeading(&monaHeading, monaSrc, monaDst, monaSrc->maskROI || monaDst->maskROI);

@@ -216,9 +216,17 @@ static int spDibBits(int n) { return n == 1 || n == 4 || n == 8 || n == 16 || n 
 static int spDibRows(int n) { return n != 0; }
 
 /* Two copies that no conversion touched are equal: a refused round trip
-   compared nothing, and is said so with the settings that chose the DIB. */
+   compared nothing. In a data set every call is one libvek takes, so the
+   refusal fails it; in a custom run it is said with the settings that
+   chose the DIB (settings, NULL for a data set). */
 static void spSayRefused(int refused, const char* settings, int* status)
 {
+    if (!settings) {
+        tstWrite(SP_RUN, "FAIL\n    libvek refused a conversion of the data set (%s)\n",
+                 vekErrorStr(refused));
+        *status = 1;
+        return;
+    }
     tstWrite(SP_RUN, "not compared\n\nlibvek refused a conversion (%s) of the DIB that %s"
                      " chose: nothing was compared\n", vekErrorStr(refused), settings);
     tstSetResult(TST_UNDEF, "libvek refused a conversion");
@@ -400,7 +408,10 @@ static int tstConvertFromDIBSep(void)
                 spShowTogether(both, 2, "Converted from packed DIB; Converted from unpacked DIB");
             }
             if (refused != 0) {
-                spSayRefused(refused, fromFile ? "bmpFileName" : custom ? "BitCount and Compression" : "the data set", &status);
+                spSayRefused(refused,
+                             fromFile ? "bmpFileName"
+                             : custom ? "BitCount and Compression" : NULL,
+                             &status);
             } else if (vekNorm(sep, packed, 1) != 0) {
                 tstWrite(SP_RUN, "FAIL\n");
                 status = 1;
@@ -796,7 +807,7 @@ static void spWriteRun(int setNo, const char* source, SpImageParams* ip, const S
             spShowTogether(three, 3, "Model image; Converted from packed DIB; Converted from unpacked DIB");
         }
         if (refused != 0) {
-            spSayRefused(refused, setNo ? "the data set" : "biBitCount and biCompression", status);
+            spSayRefused(refused, setNo ? NULL : "biBitCount and biCompression", status);
         } else if (vekNorm(sepCopy, packedCopy, 1) != 0) {
             tstWrite(SP_RUN, "FAIL\n");
             tstWrite(SP_SUM, " The errors are detected at use of a ");

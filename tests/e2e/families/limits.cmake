@@ -949,6 +949,13 @@ limits_says(arith_empty_set "FAIL" ROWS
   "dyadic_tiling|_tilingFlags= is refused: it sets no tiling, and at least one is needed|-S|cmaadyad|-f|vekXor|-D|_tilingFlags="
   "monadic_order|_dataOrderFlags= is refused: it sets no data order, and at least one is needed|-S|cmaamona|-f|vekAbs|-D|_dataOrderFlags="
   "monadic_mask|_maskFlags= is refused: it sets no mask choice, and at least one is needed|-S|cmaamona|-f|vekAbs|-D|_maskFlags=")
+# Typed image definitions that make operands libvek's arithmetic does not
+# take together (depths, data orders or channel counts that differ, or a
+# depth outside the test's list) skip their data sets after a line that
+# names the definitions (libvek refused the calls and the test failed).
+limits_says(arith_operands "FAIL" ROWS
+  "dyadic|defSrcImageA makes 8u, 3 channels walked, Pixel. defSrcImageB makes 1u, 1 channel walked, Pixel. defDstImage makes 1u, 1 channel walked, Pixel: these images cannot be used together: vekAdd takes one depth of 1u,8u,16u,8s,16s,32s,32f, one data order and as many channels|-S|cmaadyad|-f|vekAdd|-D|autoData=n$<SEMICOLON>defSrcImageA="
+  "monadic|defSrcImage makes 8u, 3 channels walked, Pixel. defDstImage makes 8s, 1 channel walked, Pixel: these images cannot be used together: vekAbs takes one depth of 8s,16s,32s,32f, one data order and as many channels|-S|cmaamona|-f|vekAbs|-D|autoData=n$<SEMICOLON>defSrcImage=")
 
 # The remap test's typed sizes it cannot work with end it after a line that
 # names every setting involved (a ROI wider than a destination side typed
