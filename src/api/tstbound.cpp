@@ -258,6 +258,20 @@ int tstReadWithin(int* value, const char* name, const char* def, const char* hel
     }
 }
 
+int tstReadSomeBits(int* mask, const char* name, const char* choices, const char* def,
+                    const char* help, const char* what)
+{
+    const char* key = name && (name[0] == '&' || name[0] == ' ') ? name + 1 : name;
+    int tries = 0;
+    for (;;) {
+        if (!tstReadBits(mask, name, choices, def, help)) return 0;
+        if (*mask != 0) return 1;
+        tstPrintf("?-w-TST-Read: %s= is refused: it sets no %s, and at least one is needed\n",
+                  key ? key : "", what);
+        if (!tstReadRetry(&tries, name)) return 0;
+    }
+}
+
 /* How far v lies from its default d, both 1 or more, as a ratio. */
 static double tstboundFromDefault(int v, const char* d)
 {

@@ -241,6 +241,15 @@ int tstTilesFit(int64_t width, int64_t height, int tileW, int tileH, int64_t pix
 int tstReadWithin(int* value, const char* name, const char* def, const char* help, int low,
                   int high, const char* rule);
 
+/* A set of choices that the test runs one case for each of: an empty set
+   leaves it nothing to run, so it is refused at its question in a line
+   "NAME= is refused: it sets no WHAT, and at least one is needed", asked
+   again and given up as with "!e" when an unattended source keeps giving
+   it. 1 when a set of one choice or more was stored, 0 when the body is to
+   end. */
+int tstReadSomeBits(int* mask, const char* name, const char* choices, const char* def,
+                    const char* help, const char* what);
+
 /* Two sides of one image (or tile, or mask) that the library takes when
    they are 1 or more and the image of both fits its layouts: what that
    image is, to the reader. */

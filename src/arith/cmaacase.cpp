@@ -10,6 +10,9 @@
 #include "cm_indef.h"
 #include "cm_print.h"
 
+#include <stdio.h>
+#include <string>
+
 /* The longest image definition read. */
 #define AA_DEF_SIZE 1024
 
@@ -23,6 +26,45 @@ int aaBuildImage(const char* name, const char* definition, VekImage** image)
         return CASE_STOP;
     *image = tvekCorrectImage(answer);
     return *image ? CASE_READY : CASE_SKIP;
+}
+
+/* The channels libvek's walk visits in an image. */
+static int aaWalkedChannels(const VekImage* image)
+{
+    if (image->roi && image->roi->coi > 0) return 1;
+    return image->nChannels - (image->alphaChannel > 0 ? 1 : 0);
+}
+
+int aaOperandsAgree(const char* funcName, const char* depthList, VekImage* const* images,
+                    const char* const* keys, int n)
+{
+    const char* depth = tvekTextDepth(images[0]->depth);
+    char item[16];
+    snprintf(item, sizeof item, ",%s,", depth ? depth : "?");
+    std::string list = std::string(depthList) + ",";
+    int agree = list.find(item) != std::string::npos;
+    for (int i = 1; i < n && agree; ++i) {
+        const VekImage* a = images[0];
+        const VekImage* b = images[i];
+        agree = b->depth == a->depth && aaWalkedChannels(b) == aaWalkedChannels(a)
+                && (b->dataOrder == a->dataOrder || (a->nChannels == 1 && b->nChannels == 1));
+    }
+    if (agree) return 1;
+    std::string text;
+    for (int i = 0; i < n; ++i) {
+        const char* d = tvekTextDepth(images[i]->depth);
+        const char* o = tvekTextDataOrder(images[i]->dataOrder);
+        char one[160];
+        snprintf(one, sizeof one, "%s%s makes %s, %d channel%s walked, %s", i ? "; " : "",
+                 keys[i], d ? d : "?", aaWalkedChannels(images[i]),
+                 aaWalkedChannels(images[i]) == 1 ? "" : "s", o ? o : "?");
+        text += one;
+    }
+    tstWrite(TW_RUN | TW_CON | TW_LST,
+             "\n%s: these images cannot be used together: %s takes one depth of %s, one data"
+             " order and as many channels\n",
+             text.c_str(), funcName, depthList + 1);
+    return 0;
 }
 
 void aaHeading(int* heading, const VekImage* src, const VekImage* dst, int masked)

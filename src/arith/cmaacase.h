@@ -24,6 +24,16 @@ int aaDebug(void);
    it cannot be built. */
 int aaBuildImage(const char* name, const char* definition, VekImage** image);
 
+/* 1 when the n images built from the definitions read as keys[i] are
+   operands that libvek's arithmetic takes together: one depth, which the
+   test's own list (",1u,8u,...") names, one data order where an image has
+   more than one channel, and as many channels (a channel of interest
+   counts as one, an alpha channel as none). Otherwise 0, after a line that
+   names the keys: a typed definition made them, and libvek would refuse
+   the calls the data set compares. */
+int aaOperandsAgree(const char* funcName, const char* depthList, VekImage* const* images,
+                    const char* const* keys, int n);
+
 /* The heading of the sets that follow, once (*heading cleared) unless a
    single set is selected: depth and order of dst, the tiling of src and
    dst, and "mask" when masked. */

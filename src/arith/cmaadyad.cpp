@@ -230,7 +230,7 @@ static void dyadList(int flags)
                     "dstImage");
 }
 
-static int dyadPrepareCase(const char* depthName, int orderIndex,
+static int dyadPrepareCase(const char* funcName, const char* depthName, int orderIndex,
                            int tiling, int withMask, int c)
 {
     static const char* const orderNames[2] = {"pixel", "plane"};
@@ -256,6 +256,9 @@ static int dyadPrepareCase(const char* depthName, int orderIndex,
     if (built == CASE_READY) built = aaBuildImage("defSrcImageB", defB, &dyadSrcB);
     if (built == CASE_READY) built = aaBuildImage("defDstImage", defDst, &dyadDst);
     if (built != CASE_READY) return built;
+    static const char* const keys[3] = {"defSrcImageA", "defSrcImageB", "defDstImage"};
+    VekImage* const images[3] = {dyadSrcA, dyadSrcB, dyadDst};
+    if (!aaOperandsAgree(funcName, dyadDepthList, images, keys, 3)) return CASE_SKIP;
 
     aaHeading(&dyadHeading, dyadSrcA, dyadDst,
               dyadSrcA->maskROI || dyadSrcB->maskROI || dyadDst->maskROI);
@@ -328,8 +331,8 @@ static int t_AlgoDyadic(intptr_t arg)
                        "srcImageA data: jaehne/band/random") ||
         !aaReadPicture(dyadPictureB, DYAD_PICTURE_SIZE, "PictureB",
                        "srcImageB data: jaehne/band/random") ||
-        !tvekReadFlags(&depthFlags, "_depthFlags", dyadDepthList, dyadDepthDefault,
-                       "depth flags to test") ||
+        !tstReadSomeBits(&depthFlags, "_depthFlags", dyadDepthList, dyadDepthDefault,
+                         "depth flags to test", "depth") ||
         !aaReadLayoutFlags(&orderFlags, &maskFlags, &tilingFlags))
         return TST_UNDEF;
 
@@ -340,7 +343,7 @@ static int t_AlgoDyadic(intptr_t arg)
         if (!tvekCaseName(dyadDepthList, d, depthName)) continue;
         going = aaWalkLayouts(
             orderFlags, tilingFlags, maskFlags, DYAD_CASES, &dyadHeading,
-            [&](int o, int t, int m, int c) { return dyadPrepareCase(depthName, o, t, m, c); },
+            [&](int o, int t, int m, int c) { return dyadPrepareCase(funcName, depthName, o, t, m, c); },
             [&] { return dyadCheckCase(func, &status, &maxError, &failures); }, dyadFreeImages);
     }
     dyadFreeImages();

@@ -292,6 +292,9 @@ static int monaPrepareCase(const char* funcName, const char* depthName, int orde
     int built = aaBuildImage("defSrcImage", srcDef, &monaSrc);
     if (built == CASE_READY) built = aaBuildImage("defDstImage", dstDef, &monaDst);
     if (built != CASE_READY) return built;
+    static const char* const keys[2] = {"defSrcImage", "defDstImage"};
+    VekImage* const images[2] = {monaSrc, monaDst};
+    if (!aaOperandsAgree(funcName, monaDepthList, images, keys, 2)) return CASE_SKIP;
 
     *paramText = monaParameterText(funcName);
     aaHeading(&monaHeading, monaSrc, monaDst, monaSrc->maskROI || monaDst->maskROI);
@@ -357,8 +360,8 @@ static int t_AlgoMonadic(intptr_t arg)
         return TST_UNDEF;
     int depthFlags = 1;
     if (!monaIsFP(funcName) &&
-        !tvekReadFlags(&depthFlags, "_depthFlags", monaDepthList, monaDepthDefault,
-                       "depth flags to test"))
+        !tstReadSomeBits(&depthFlags, "_depthFlags", monaDepthList, monaDepthDefault,
+                         "depth flags to test", "depth"))
         return TST_UNDEF;
     int orderFlags, maskFlags, tilingFlags;
     if (!aaReadLayoutFlags(&orderFlags, &maskFlags, &tilingFlags)) return TST_UNDEF;

@@ -29,10 +29,11 @@ int aaReadPicture(char* picture, int size, const char* name, const char* help)
 
 int aaReadLayoutFlags(int* orderFlags, int* maskFlags, int* tilingFlags)
 {
-    return tvekReadFlags(orderFlags, "_dataOrderFlags", TVEK_ORDER_LIST, "pixel,plane",
-                         "data order flags to test") &&
-           tvekReadFlags(maskFlags, "_maskFlags", TVEK_MASK_LIST, "n,y", "mask flags to test") &&
-           tvekReadFlags(tilingFlags, "_tilingFlags", TVEK_TILING_LIST, "nn,nt,tn,tt",
-                         "Tiling flags to test") &&
+    return tstReadSomeBits(orderFlags, "_dataOrderFlags", TVEK_ORDER_LIST, "pixel,plane",
+                           "data order flags to test", "data order") &&
+           tstReadSomeBits(maskFlags, "_maskFlags", TVEK_MASK_LIST, "n,y", "mask flags to test",
+                           "mask choice") &&
+           tstReadSomeBits(tilingFlags, "_tilingFlags", TVEK_TILING_LIST, "nn,nt,tn,tt",
+                           "Tiling flags to test", "tiling") &&
            tvekReadTestNumber();
 }

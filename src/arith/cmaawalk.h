@@ -19,7 +19,8 @@ int aaReadAutoData(int* autoData);
 int aaReadPicture(char* picture, int size, const char* name, const char* help);
 
 /* "_dataOrderFlags", "_maskFlags", "_tilingFlags" and the test number; 0
-   when a read gave none. */
+   when a read gave none. An empty set of flags is refused at its question:
+   the walk would have no layout to run. */
 int aaReadLayoutFlags(int* orderFlags, int* maskFlags, int* tilingFlags);
 
 /* For each selected data order, tiling and mask, in that nesting, the

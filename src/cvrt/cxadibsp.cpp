@@ -23,6 +23,8 @@
 #include "cmfnames.h"
 #include "dibref.h"
 
+#include <limits.h>
+#include <stdint.h>
 #include <stdlib.h>
 #include <string.h>
 
@@ -192,6 +194,45 @@ static int spFinish(int status)
     return tstSetResult(TST_OK, "Test was successful");
 }
 
+/* An int that libvek is certain to refuse unless ok(value): refused at its
+   question in a line "KEY=V is refused: RULE", asked again and given up as
+   with "!e" when an unattended source keeps giving it (the conversions
+   would be refused, and the round trips compare two untouched copies). 1
+   when a value was stored. */
+static int spReadIntRule(int* value, const char* name, const char* def, const char* help,
+                         int (*ok)(int), const char* rule)
+{
+    int tries = 0;
+    for (;;) {
+        if (!tstReadInt(value, name, def, help)) return 0;
+        if (ok(*value)) return 1;
+        tstPrintf("?-w-TST-Read: %s=%d is refused: %s\n", name + 1, *value, rule);
+        if (!tstReadRetry(&tries, name)) return 0;
+    }
+}
+
+static int spDibChannels(int n) { return n == 1 || n == 3 || n == 4; }
+static int spDibBits(int n) { return n == 1 || n == 4 || n == 8 || n == 16 || n == 24 || n == 32; }
+static int spDibRows(int n) { return n != 0; }
+
+/* Two copies that no conversion touched are equal: a refused round trip
+   compared nothing. In a data set every call is one libvek takes, so the
+   refusal fails it; in a custom run it is said with the settings that
+   chose the DIB (settings, NULL for a data set). */
+static void spSayRefused(int refused, const char* settings, int* status)
+{
+    if (!settings) {
+        tstWrite(SP_RUN, "FAIL\n    libvek refused a conversion of the data set (%s)\n",
+                 vekErrorStr(refused));
+        *status = 1;
+        return;
+    }
+    tstWrite(SP_RUN, "not compared\n\nlibvek refused a conversion (%s) of the DIB that %s"
+                     " chose: nothing was compared\n", vekErrorStr(refused), settings);
+    tstSetResult(TST_UNDEF, "libvek refused a conversion");
+    *status = -1;
+}
+
 /* ---- Reading a split DIB ------------------------------------------------- */
 
 static const int spReadBits[6] = {1, 4, 8, 16, 24, 32};
@@ -227,6 +268,55 @@ static void spLoadFailed(const char* file)
     tstSetResult(TST_UNDEF, "Can't load test bmp-file");
 }
 
+/* The generated DIB's fields. Its pixels are written uncompressed and its
+   table holds no bit-field masks, so only BI_RGB is one libvek reads; its
+   sides and bit count are refused at their question where libvek refuses
+   them, and a DIB or images past 2 GB end the test after a line that names
+   the settings. 1 when all were read and can be used. */
+static int spReadGeneratedDib(int* width, int* height, int* bits, int* compression, int* clrUsed)
+{
+    if (!tstReadWithin(width, "&Width", "111", "Width of the DIB", 1, INT_MAX,
+                       "a DIB's width is 1 or more")
+        || !spReadIntRule(height, "&Height", "11", "Height of the DIB", spDibRows,
+                          "a DIB has at least one row (below 0: top down)")
+        || !spReadIntRule(bits, "&BitCount", "1", "Number of bits per pixel of the DIB", spDibBits,
+                          "a DIB has 1, 4, 8, 16, 24 or 32 bits a pixel"))
+        return 0;
+    static const char* const names[] = {"BI_RLE8", "BI_RLE4", "BI_BITFIELDS"};
+    int tries = 0;
+    for (;;) {
+        if (!tstReadSelect(compression, "&Compression", "/BI_RGB/0/BI_RLE8/1/BI_RLE4/2/BI_BITFIELDS/3",
+                           "BI_RGB", "Compression for bitmap"))
+            return 0;
+        *compression /= 2;
+        if (*compression == VEK_BI_RGB) break;
+        tstPrintf("?-w-TST-Read: Compression=%s is refused: this test generates DIBs of"
+                  " uncompressed pixels without bit-field masks (BI_RGB)\n",
+                  names[*compression - 1]);
+        if (!tstReadRetry(&tries, "&Compression")) return 0;
+    }
+    if (!tstReadWithin(clrUsed, "&ClrUsed", "0",
+                       "Number of color indices in the color table that are actually used", 0,
+                       INT_MAX, "a colour table's count is 0 or more"))
+        return 0;
+    const int64_t rows = *height < 0 ? -(int64_t)*height : *height;
+    const int64_t entries = spEntries(*bits, VEK_BI_RGB, (uint32_t)*clrUsed);
+    /* (the count sets the table's length at 4 bits and more) */
+    if (entries > 0x1000000) {
+        tstWrite(SP_RUN, "\nClrUsed=%d with BitCount=%d makes a colour table of more than 16777216"
+                         " entries: this test generates none so long\n", *clrUsed, *bits);
+        tstSetResult(TST_UNDEF, "The colour table would be too long");
+        return 0;
+    }
+    const int64_t size = 40 + 4 * entries + rows * cvDibRowSize(*bits, *width);
+    if (size <= INT_MAX && tstLayoutFits(*width, rows, 24, 1, 4)) return 1;
+    tstWrite(SP_RUN, "\nWidth=%d, Height=%d, BitCount=%d and ClrUsed=%d make a DIB or images of"
+                     " three 8-bit channels larger than 2 GB: this test cannot make them\n",
+             *width, *height, *bits, *clrUsed);
+    tstSetResult(TST_UNDEF, "The DIB would be larger than 2 GB");
+    return 0;
+}
+
 TST_BODY_LINE(tstConvertFromDIBSep);
 static int tstConvertFromDIBSep(void)
 {
@@ -243,17 +333,7 @@ static int tstConvertFromDIBSep(void)
                            "Generate DIB or load from bmp-file"))
             return TST_UNDEF;
         if (dataMode <= 2) {
-            if (!tstReadInt(&width, "&Width", "111", "Width of the DIB")) return TST_UNDEF;
-            if (!tstReadInt(&height, "&Height", "11", "Height of the DIB")) return TST_UNDEF;
-            if (!tstReadInt(&bits, "&BitCount", "1", "Number of bits per pixel of the DIB"))
-                return TST_UNDEF;
-            if (!tstReadSelect(&compression, "&Compression",
-                               "/BI_RGB/0/BI_RLE8/1/BI_RLE4/2/BI_BITFIELDS/3", "BI_RGB",
-                               "Compression for bitmap"))
-                return TST_UNDEF;
-            compression /= 2;
-            if (!tstReadInt(&clrUsed, "&ClrUsed", "0",
-                            "Number of color indices in the color table that are actually used"))
+            if (!spReadGeneratedDib(&width, &height, &bits, &compression, &clrUsed))
                 return TST_UNDEF;
         } else if (!tstReadText(file, sizeof file, "bmpFileName", "goldgate.bmp",
                                 "Name of test bmp-file (name format: 8.3)")) {
@@ -315,8 +395,11 @@ static int tstConvertFromDIBSep(void)
             packed = sep ? spReadImage(dib, &status) : NULL;
         }
         if (sep && packed) {
+            vekSetErrStatus(0);
             vekConvertFromDIBSep((BITMAPINFOHEADER*)header, pixels, sep);
             vekConvertFromDIB(dib, packed);
+            const int refused = vekGetErrStatus();
+            vekSetErrStatus(0);
             if (viewMode == SP_VIEW_SINGLE) {
                 tstVekViewer(packed, "Converted from packed DIB", TST_VIEWER_WAIT);
                 tstVekViewer(sep, "Converted from unpacked DIB", TST_VIEWER_WAIT);
@@ -324,7 +407,12 @@ static int tstConvertFromDIBSep(void)
                 VekImage* both[2] = {packed, sep};
                 spShowTogether(both, 2, "Converted from packed DIB; Converted from unpacked DIB");
             }
-            if (vekNorm(sep, packed, 1) != 0) {
+            if (refused != 0) {
+                spSayRefused(refused,
+                             fromFile ? "bmpFileName"
+                             : custom ? "BitCount and Compression" : NULL,
+                             &status);
+            } else if (vekNorm(sep, packed, 1) != 0) {
                 tstWrite(SP_RUN, "FAIL\n");
                 status = 1;
             } else {
@@ -370,6 +458,29 @@ static int spImageFits(int w, int h)
     return tstImageFits(w, (int64_t)h + 1, 32);
 }
 
+/* The image's depth, which the DIB conversions take at 1u, 8u and 16u, a
+   1u image of one channel only (nChannels 0: the count is the source's
+   own, one channel). Refused at its question like spReadIntRule. */
+static int spReadDepth(int* depth, int nChannels)
+{
+    static const char choices[] = "/1U/8U/8S/16U/16S/32S/32F";
+    static const char* const names[] = {"1U", "8U", "8S", "16U", "16S", "32S", "32F"};
+    int tries = 0, index;
+    for (;;) {
+        if (!tstReadSelect(&index, "&depth", choices, "8U", "Bit depth of pixels")) return 0;
+        *depth = cmfDepthByIndex(index);
+        if (*depth != VEK_DEPTH_8U && *depth != VEK_DEPTH_16U && *depth != VEK_DEPTH_1U)
+            tstPrintf("?-w-TST-Read: depth=%s is refused: a DIB converts to and from an image"
+                      " of depth 1U, 8U or 16U\n", names[index]);
+        else if (*depth == VEK_DEPTH_1U && nChannels > 1)
+            tstPrintf("?-w-TST-Read: depth=1U is refused with nChannels=%d: an image of depth 1U"
+                      " has one channel\n", nChannels);
+        else
+            return 1;
+        if (!tstReadRetry(&tries, "&depth")) return 0;
+    }
+}
+
 /* Reads the image fields the flag word selects; with its sign bit set,
    every field not read takes its default.  1, or -1 at once when a read
    returns 0. */
@@ -383,17 +494,14 @@ static int spReadImageParams(SpImageParams* p, unsigned flags)
         p->width = p->height = 100;
     }
     if ((flags & 0x1)
-        && !tstReadInt(&p->nChannels, "&nChannels", "3", "Number of channels in the image"))
+        && !spReadIntRule(&p->nChannels, "&nChannels", "3", "Number of channels in the image",
+                          spDibChannels, "a DIB converts to and from an image of 1, 3 or 4 channels"))
         return -1;
     if ((flags & 0x2)
         && !tstReadInt(&p->alphaChannel, "&alphaChannel", "0",
                        "Alpha channel number (0 if there is no alpha channel in the image)"))
         return -1;
-    if (flags & 0x4) {
-        if (!tstReadSelect(&index, "&depth", "/1U/8U/8S/16U/16S/32S/32F", "8U", "Bit depth of pixels"))
-            return -1;
-        p->depth = cmfDepthByIndex(index);
-    }
+    if ((flags & 0x4) && !spReadDepth(&p->depth, (flags & 0x1) ? p->nChannels : 0)) return -1;
     if (flags & 0x8) {
         if (!tstReadSelect(&index, "&colorModel", "/RGB/GRAY/HSV/HLS/XYZ/YUV/YCr/YCC/LUV", "RGB",
                            "A string describing the color model"))
@@ -442,6 +550,32 @@ static int spReadImageParams(SpImageParams* p, unsigned flags)
     return 1;
 }
 
+/* The DIB's compression, which libvek writes only for its bit count (RLE8
+   at 8 bits, RLE4 at 4) and, for BITFIELDS, only into a header whose masks
+   the caller gives, which this test's headers leave 0. Refused at its
+   question like spReadIntRule. */
+static int spReadCompression(int* compression, int bits)
+{
+    static const char* const names[] = {"RGB", "RLE8", "RLE4", "BITFIELDS"};
+    int tries = 0, index;
+    for (;;) {
+        if (!tstReadSelect(&index, "&biCompression", "/RGB/1/RLE8/2/RLE4/3/BITFIELDS/4", "RGB",
+                           "Type of compression for a bottom-up bitmap"))
+            return 0;
+        *compression = index / 2;
+        if (*compression == VEK_BI_BITFIELDS)
+            tstPrintf("?-w-TST-Read: biCompression=BITFIELDS is refused: this test writes DIBs"
+                      " without bit-field masks, and libvek takes none of 0\n");
+        else if ((*compression == VEK_BI_RLE8 && bits != 8)
+                 || (*compression == VEK_BI_RLE4 && bits != 4))
+            tstPrintf("?-w-TST-Read: biCompression=%s is refused with biBitCount=%d: RLE8 codes"
+                      " DIBs of 8 bits a pixel, RLE4 of 4\n", names[*compression], bits);
+        else
+            return 1;
+        if (!tstReadRetry(&tries, "&biCompression")) return 0;
+    }
+}
+
 static int spReadDibParams(SpDibParams* p, unsigned flags)
 {
     int index;
@@ -460,12 +594,7 @@ static int spReadDibParams(SpDibParams* p, unsigned flags)
             return -1;
         p->biBitCount = counts[index];
     }
-    if (flags & 0x8) {
-        if (!tstReadSelect(&index, "&biCompression", "/RGB/1/RLE8/2/RLE4/3/BITFIELDS/4", "RGB",
-                           "Type of compression for a bottom-up bitmap"))
-            return -1;
-        p->biCompression = index / 2;
-    }
+    if ((flags & 0x8) && !spReadCompression(&p->biCompression, p->biBitCount)) return -1;
     if ((flags & 0x10) && !tstReadInt(&p->biXPelsPerMeter, "&biXPelsPerMeter", "1969",
                                       "Horizontal resolution, in pixels per meter"))
         return -1;
@@ -524,6 +653,27 @@ static void spFailure(const char* line, const char* message, int* status)
     *status = -1;
 }
 
+/* A libvek call that gave no image: a refusal (the image the settings
+   describe is one libvek does not make) is named with those settings,
+   only a failed allocation blames memory. */
+static void spImageFailure(const char* function, const SpImageParams* ip, int width, int height,
+                           const char* memoryLine, int* status)
+{
+    const int refused = vekGetErrStatus();
+    vekSetErrStatus(0);
+    if (refused == 0 || refused == -4) {
+        spFailure(memoryLine, "Not enough memory", status);
+        return;
+    }
+    const char* depthText = cmfAttrName(24, ip->depth);
+    tstWrite(SP_RUN, "\n\nlibvek refused %s (%s) for an image of %dx%d pixels, nChannels=%d and"
+                     " depth=%s: nothing was converted\n",
+             function, vekErrorStr(refused), width, height, ip->nChannels,
+             depthText ? depthText : "?");
+    tstSetResult(TST_UNDEF, "libvek refused the image");
+    *status = -1;
+}
+
 /* One run: the source, both round trips and their comparison; setNo 0 for
    the custom run. */
 static void spWriteRun(int setNo, const char* source, SpImageParams* ip, const SpDibParams* dp,
@@ -539,10 +689,12 @@ static void spWriteRun(int setNo, const char* source, SpImageParams* ip, const S
         *status = -1;
         return;
     }
+    vekSetErrStatus(0);
     if (jaehne) {
         image = vekCreateImageJaehne(ip->depth, ip->width, ip->height);
         if (!image) {
-            spFailure("\n\nNot enough memory for Jaehne image\n", "Not enough memory", status);
+            spImageFailure("vekCreateImageJaehne", ip, ip->width, ip->height,
+                           "\n\nNot enough memory for Jaehne image\n", status);
             return;
         }
         ip->nChannels = image->nChannels, ip->alphaChannel = image->alphaChannel;
@@ -561,13 +713,15 @@ static void spWriteRun(int setNo, const char* source, SpImageParams* ip, const S
                                      ip->channelSeq, ip->dataOrder, ip->origin, ip->align,
                                      ip->width, ip->height, NULL, NULL, NULL, NULL);
         if (!image) {
-            spFailure("\n\nNot enough memory for VEK image header\n", "Not enough memory", status);
+            spImageFailure("vekCreateImageHeader", ip, ip->width, ip->height,
+                           "\n\nNot enough memory for VEK image header\n", status);
             free(fileDib);
             return;
         }
         vekAllocateImage(image, 0, 0);
         if (!image->imageData) {
-            spFailure("\n\nNot enough memory for VEK image data\n", "Not enough memory", status);
+            spImageFailure("vekAllocateImage", ip, ip->width, ip->height,
+                           "\n\nNot enough memory for VEK image data\n", status);
             vekDeallocate(image, VEK_IMAGE_HEADER);
             free(fileDib);
             return;
@@ -587,10 +741,17 @@ static void spWriteRun(int setNo, const char* source, SpImageParams* ip, const S
     sepCopy = vekCloneImage(image);
     packedCopy = sepCopy ? vekCloneImage(image) : NULL;
     if (!sepCopy || !packedCopy) {
-        spFailure("\n\nNot enough memory for VEK images\n", "Not enough memory", status);
+        spImageFailure("vekCloneImage", ip, width, height, "\n\nNot enough memory for VEK images\n",
+                       status);
+    } else if (!dibOk) {
+        /* (the bit count is a choice of the table: only the size fails) */
+        tstWrite(SP_RUN, "\n\nAn image of %dx%d pixels makes a DIB of biBitCount=%d larger than"
+                         " 2 GB: nothing was converted\n", width, height, bits);
+        tstSetResult(TST_UNDEF, "The DIB would be larger than 2 GB");
+        *status = -1;
     } else {
         if (viewMode == SP_VIEW_SINGLE) tstVekViewer(image, "Model image", TST_VIEWER_WAIT);
-        packedDib = dibOk ? (BITMAPINFOHEADER*)calloc(1, (size_t)(40 + 4 * reserved + pixelBytes)) : NULL;
+        packedDib = (BITMAPINFOHEADER*)calloc(1, (size_t)(40 + 4 * reserved + pixelBytes));
         if (!packedDib) {
             spFailure("\n\nNot enough memory for packed DIB image\n", "Not enough memory", status);
         } else {
@@ -630,10 +791,13 @@ static void spWriteRun(int setNo, const char* source, SpImageParams* ip, const S
         tstWrite(SP_RUN, "\n    dither: %-7s, paletteConversion: %-8s%27s", ditherText ? ditherText : "?",
                  palText ? palText : "?", "Result: ");
 
+        vekSetErrStatus(0);
         vekConvertToDIBSep(sepCopy, sepHeader, sepPixels, dither, palConv);
         vekConvertToDIB(packedCopy, packedDib, dither, palConv);
         vekConvertFromDIBSep(sepHeader, sepPixels, sepCopy);
         vekConvertFromDIB(packedDib, packedCopy);
+        const int refused = vekGetErrStatus();
+        vekSetErrStatus(0);
 
         if (viewMode == SP_VIEW_SINGLE) {
             tstVekViewer(packedCopy, "Converted from packed DIB", TST_VIEWER_WAIT);
@@ -642,7 +806,9 @@ static void spWriteRun(int setNo, const char* source, SpImageParams* ip, const S
             VekImage* three[3] = {image, packedCopy, sepCopy};
             spShowTogether(three, 3, "Model image; Converted from packed DIB; Converted from unpacked DIB");
         }
-        if (vekNorm(sepCopy, packedCopy, 1) != 0) {
+        if (refused != 0) {
+            spSayRefused(refused, setNo ? NULL : "biBitCount and biCompression", status);
+        } else if (vekNorm(sepCopy, packedCopy, 1) != 0) {
             tstWrite(SP_RUN, "FAIL\n");
             tstWrite(SP_SUM, " The errors are detected at use of a ");
             if (setNo) tstWrite(SP_SUM, "data set No. %-2d\n", setNo);

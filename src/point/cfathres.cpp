@@ -113,6 +113,29 @@ static int thrReadParams(ThrParams* p)
     return 1;
 }
 
+/* 1 when the two images have as many channels to threshold, which libvek
+   requires: a channel of interest counts as one channel, an image without
+   one (or without a ROI) as all its nChann. Otherwise 0, after a line that
+   names the settings of both images; neither value alone is wrong, so
+   neither is refused at its question. */
+static int thrChannelsAgree(const ThrParams* p)
+{
+    const int srcCoi = p->useRoiSrc ? p->coiSrc : 0;
+    const int dstCoi = p->useRoiDst ? p->coiDst : 0;
+    if ((srcCoi != 0) == (dstCoi != 0)) return 1;
+    char src[48], dst[48];
+    if (p->useRoiSrc) snprintf(src, sizeof src, "coiSrc=%d", p->coiSrc);
+    else snprintf(src, sizeof src, "UseRoiSrc=N (no channel of interest)");
+    if (p->useRoiDst) snprintf(dst, sizeof dst, "coiDst=%d", p->coiDst);
+    else snprintf(dst, sizeof dst, "UseRoiDst=N (no channel of interest)");
+    tstWrite(THR_OUT_SUM,
+             "\n%s and %s cannot be used together: libvek thresholds as many channels as it"
+             " writes, so either both images have a channel of interest (1 to nChann=%d) or"
+             " neither has\n",
+             src, dst, p->nChann);
+    return 0;
+}
+
 /* 1 when libvek can lay out the source and the destination in the widest
    layout of the table (32 bits a sample, rows aligned to 8 bytes, either
    order); otherwise 0, after a line that names the settings. */
@@ -174,12 +197,23 @@ static int thrRunCase(const ThrParams* p, const ThrDepth* depth, int o, int a, i
     }
     fillImageFullRange(src);
     int threshold = thresholdFromPercent(depth->depth, p->thresh);
+    vekSetErrStatus(0);
     vekThreshold(src, dst, threshold);
+    const int refused = vekGetErrStatus();
+    vekSetErrStatus(0);
     thresholdReference(src, ref, threshold);
     int count = countDifferentValues(dst, ref);
 
     int flags = THR_OUT;
-    if (count != 0) {
+    /* The parameters were checked against libvek's rules, so a refusal is
+       the library's fault; the untouched destination must not pass as a
+       match. */
+    if (refused != 0) {
+        tstWrite(THR_OUT_SUM, "libvek refused vekThreshold (%s): nothing was compared\n",
+                 vekErrorStr(refused));
+        thrResult = TST_FAIL;
+    }
+    if (count != 0 || refused != 0) {
         thrResult = TST_FAIL;
         if (!*failedBefore) thrWriteLegend(TW_RUN | TW_SUM);
         *failedBefore = 1;
@@ -196,7 +230,7 @@ static int Algorithm_Threshold(intptr_t arg)
     if (arg != 2) return TST_UNDEF;
     ThrParams p;
     memset(&p, 0, sizeof p);
-    if (!thrReadParams(&p) || !thrImagesFit(&p)) return TST_UNDEF;
+    if (!thrReadParams(&p) || !thrChannelsAgree(&p) || !thrImagesFit(&p)) return TST_UNDEF;
 
     thrResult = TST_OK;
     thrWriteLegend(THR_OUT);

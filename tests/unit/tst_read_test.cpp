@@ -624,6 +624,39 @@ INSTANTIATE_TEST_SUITE_P(
                       RetryCase{"person", NULL, NULL, {"12", "3,4"}, "", 1}),
     [](const auto& info) { return info.param.title; });
 
+class SomeBitsTest : public RetryCaseTest {};
+
+// A set of choices that sets none is refused at its question, naming the
+// key and what it lacks, and given up when an unattended source repeats
+// it; a set of one choice or more is taken.
+TEST_P(SomeBitsTest, EmptySetIsRefusedAndAskedAgain)
+{
+    const RetryCase& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(Prepare(c));
+    int mask = -1;
+    int read = tstReadSomeBits(&mask, "flags", ",a,b", "a,b", "", "letter");
+    std::string out = Output();
+    const char refusal[] = "?-w-TST-Read: flags= is refused: it sets no letter, and at least"
+                           " one is needed\n";
+    if (c.result < 0) {
+        EXPECT_EQ(0, read);
+        EXPECT_EQ(TST_NAV_NEXT, tstGetNavStatus());
+        EXPECT_NE(std::string::npos, out.find(refusal)) << out;
+        EXPECT_NE(std::string::npos, out.find("flags keeps getting a value it cannot use"));
+    } else {
+        EXPECT_EQ(1, read);
+        EXPECT_EQ(c.result, mask);
+        EXPECT_EQ(std::string::npos, out.find("is refused")) << out;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sources, SomeBitsTest,
+    ::testing::Values(RetryCase{"definition", "flags=", NULL, {}, "", -1},
+                      RetryCase{"one_choice", "flags=b", NULL, {}, "", 2},
+                      RetryCase{"default", NULL, "", {}, "", 3}),
+    [](const auto& info) { return info.param.title; });
+
 struct FitCase {
     int64_t width, height;
     int bits;

@@ -667,6 +667,14 @@ limits_says(threshold_sides "Out of memory|FAIL" ARGS -S cfathres -T Algorithm_T
   "widthSrc|widthSrc=-1 is refused: an image side is 1 or more|-D|widthSrc=-1"
   "coiSrc|coiSrc=6 is refused: the channel of interest is 0 to nChann=5|-D|coiSrc=6"
   "2gb|widthSrc=100000, heightSrc=487 and nChann=100000 make an image of 100000 channels of 32 bits larger than 2 GB: libvek cannot make it|-D|nChann=100000$<SEMICOLON>widthSrc=100000")
+# A channel of interest in one image and none in the other, which libvek
+# refuses (it thresholds as many channels as it writes), end the threshold
+# test after a line that names both settings (every call was refused and
+# the test said OK, its untouched destination matching the reference).
+limits_says(threshold_coi "FAIL|OK ║" ARGS -S cfathres -T Algorithm_Threshold* ROWS
+  "src|coiSrc=1 and coiDst=0 cannot be used together: libvek thresholds as many channels as it writes, so either both images have a channel of interest \\(1 to nChann=5\\) or neither has|-D|coiSrc=1"
+  "dst|coiSrc=0 and coiDst=1 cannot be used together|-D|coiDst=1"
+  "no_roi|UseRoiSrc=N \\(no channel of interest\\) and coiDst=5 cannot be used together|-D|UseRoiSrc=N$<SEMICOLON>coiDst=5")
 
 # The pixel tests' typed sides, pixel and tiles: a side below 1, an image
 # past 2 GB, a pixel outside the image and a tile side that is not a
@@ -862,6 +870,32 @@ limits_says(cvrt_named "FAIL;[Mm]emory" ARGS -c Algorithm ROWS
   "dibsp_width|width=2147483647 is refused: this test keeps an image and its DIBs of 2147483647x100 pixels of 32 bits within 2 GB|-S|cxadibsp|-T|tstConvertToDIBSep|-D|TestMode=Custom$<SEMICOLON>width=2147483647"
   "dibsp_height|height=0 is refused: an image side is 1 or more|-S|cxadibsp|-T|tstConvertToDIBSep|-D|TestMode=Custom$<SEMICOLON>height=0"
   "dibsp_generation|DataMode=Generation: no source image is generated for this test. the Jaehne image, the default, is taken.*<R>esult +: Test was successful +OK|-S|cxadibsp|-T|tstConvertToDIBSep|-D|TestMode=Custom$<SEMICOLON>DataMode=G")
+# The unpacked-DIB writer's channel count and depth outside what the DIB
+# conversions take are refused at their question (a count past 2 GB or
+# below 1 was refused by libvek and reported as "Not enough memory for VEK
+# image header"; 2 channels, a signed or float depth, or 1U of three
+# channels had every conversion refused and the test said OK).
+limits_says(dibsp_image "FAIL;[Mm]emory;OK ║" ARGS -S cxadibsp -T tstConvertToDIBSep ROWS
+  "channels_max|nChannels=2147483647 is refused: a DIB converts to and from an image of 1, 3 or 4 channels|-D|TestMode=Custom$<SEMICOLON>DataMode=File$<SEMICOLON>nChannels=2147483647"
+  "channels_two|nChannels=2 is refused: a DIB converts to and from an image of 1, 3 or 4 channels|-D|TestMode=Custom$<SEMICOLON>DataMode=File$<SEMICOLON>nChannels=2"
+  "depth|depth=16S is refused: a DIB converts to and from an image of depth 1U, 8U or 16U|-D|TestMode=Custom$<SEMICOLON>DataMode=Jaehne$<SEMICOLON>depth=16S"
+  "depth_1u|depth=1U is refused with nChannels=3: an image of depth 1U has one channel|-D|TestMode=Custom$<SEMICOLON>DataMode=File$<SEMICOLON>depth=1U"
+  "rle|biCompression=RLE8 is refused with biBitCount=1: RLE8 codes DIBs of 8 bits a pixel, RLE4 of 4|-D|TestMode=Custom$<SEMICOLON>biBitCount=1$<SEMICOLON>biCompression=RLE8"
+  "bitfields|biCompression=BITFIELDS is refused: this test writes DIBs without bit-field masks, and libvek takes none of 0|-D|TestMode=Custom$<SEMICOLON>biBitCount=16$<SEMICOLON>biCompression=BITFIELDS")
+# The unpacked-DIB reader's generated DIB: a side, bit count or colour
+# count that libvek refuses, and a compression its pixels and table do not
+# hold, are refused at their question, a DIB or images past 2 GB end the
+# test after a line that names the settings (each was reported as
+# "Troubles with memory allocatiung of DIB image", naming none; a
+# compression had every conversion refused and the test said OK).
+limits_says(dibsp_generated "FAIL;[Mm]emory;OK ║" ARGS -S cxadibsp -T tstConvertFromDIBSep ROWS
+  "width|Width=0 is refused: a DIB's width is 1 or more|-D|TestMode=Custom$<SEMICOLON>Width=0"
+  "height|Height=0 is refused: a DIB has at least one row \\(below 0: top down\\)|-D|TestMode=Custom$<SEMICOLON>Height=0"
+  "bits|BitCount=-1 is refused: a DIB has 1, 4, 8, 16, 24 or 32 bits a pixel|-D|TestMode=Custom$<SEMICOLON>BitCount=-1"
+  "colours|ClrUsed=-1 is refused: a colour table's count is 0 or more|-D|TestMode=Custom$<SEMICOLON>ClrUsed=-1"
+  "compression|Compression=BI_RLE8 is refused: this test generates DIBs of uncompressed pixels without bit-field masks \\(BI_RGB\\)|-D|TestMode=Custom$<SEMICOLON>BitCount=8$<SEMICOLON>Compression=BI_RLE8"
+  "size|Width=2147483647, Height=11, BitCount=1 and ClrUsed=0 make a DIB or images of three 8-bit channels larger than 2 GB: this test cannot make them|-D|TestMode=Custom$<SEMICOLON>Width=2147483647"
+  "table|ClrUsed=2147483647 with BitCount=8 makes a colour table of more than 16777216 entries: this test generates none so long|-D|TestMode=Custom$<SEMICOLON>BitCount=8$<SEMICOLON>ClrUsed=2147483647")
 
 # The run-length test shows the model beside the two paths as the library
 # reads its DIB into their three channels (the one-channel model was copied
@@ -927,6 +961,21 @@ limits_says(decimate_settings "FAIL" ARGS -f vekDecimate -T t_AlgoGeom -D interp
 limits_says(arith_test_number "FAIL" ROWS
   "monadic|testNumber=2147483647 names no data set: the settings of this run make [0-9]+ \\(0 runs them all\\)|-S|cmaamona|-f|vekAbs|-D|testNumber=2147483647"
   "dyadic|testNumber=2147483647 names no data set: the settings of this run make [0-9]+ \\(0 runs them all\\)|-S|cmaadyad|-f|vekAnd|-D|testNumber=2147483647")
+# An empty set of depths, data orders, mask choices or tilings leaves the
+# arithmetic tests no layout to run: it is refused at its question (the
+# test ended without a result, naming nothing).
+limits_says(arith_empty_set "FAIL" ROWS
+  "dyadic_depth|_depthFlags= is refused: it sets no depth, and at least one is needed|-S|cmaadyad|-f|vekAdd|-D|_depthFlags="
+  "dyadic_tiling|_tilingFlags= is refused: it sets no tiling, and at least one is needed|-S|cmaadyad|-f|vekXor|-D|_tilingFlags="
+  "monadic_order|_dataOrderFlags= is refused: it sets no data order, and at least one is needed|-S|cmaamona|-f|vekAbs|-D|_dataOrderFlags="
+  "monadic_mask|_maskFlags= is refused: it sets no mask choice, and at least one is needed|-S|cmaamona|-f|vekAbs|-D|_maskFlags=")
+# Typed image definitions that make operands libvek's arithmetic does not
+# take together (depths, data orders or channel counts that differ, or a
+# depth outside the test's list) skip their data sets after a line that
+# names the definitions (libvek refused the calls and the test failed).
+limits_says(arith_operands "FAIL" ROWS
+  "dyadic|defSrcImageA makes 8u, 3 channels walked, Pixel. defSrcImageB makes 1u, 1 channel walked, Pixel. defDstImage makes 1u, 1 channel walked, Pixel: these images cannot be used together: vekAdd takes one depth of 1u,8u,16u,8s,16s,32s,32f, one data order and as many channels|-S|cmaadyad|-f|vekAdd|-D|autoData=n$<SEMICOLON>defSrcImageA="
+  "monadic|defSrcImage makes 8u, 3 channels walked, Pixel. defDstImage makes 8s, 1 channel walked, Pixel: these images cannot be used together: vekAbs takes one depth of 8s,16s,32s,32f, one data order and as many channels|-S|cmaamona|-f|vekAbs|-D|autoData=n$<SEMICOLON>defSrcImage=")
 
 # The remap test's typed sizes it cannot work with end it after a line that
 # names every setting involved (a ROI wider than a destination side typed
