@@ -646,10 +646,11 @@ limits_says(conv_anchor "memory|FAIL" ARGS -D WasTime=12345 -D Y_Param=Y -D Y_Bi
   "conv2d|Big_Kern_AnchorX=2147483647 is refused: the anchor lies in a kernel of Size_Kern_L=7 to Size_Kern_H=7, 0 to 6|-S|cqacnv2d|-T|tConv2D*|-f|vekCreateConvKernel,vekGetConvKernel|-D|Big_Kern_AnchorX=2147483647"
   "convfp|Big_Kern_AnchorY=-1 is refused: the anchor lies in a kernel of Size_Kern_L=7 to Size_Kern_H=7, 0 to 6|-S|cqacnvfp|-T|tConvFP*|-D|Big_Kern_AnchorY=-1")
 
-# Convolution sides whose images libvek cannot lay out in 2 GB end the
-# test after a line that says so (it said "not enought memory for test").
+# Convolution side bounds whose images libvek cannot lay out in 2 GB are
+# refused at their question (the test said "not enought memory for test";
+# it then ended after a line naming the sizes drawn, not the key).
 vektest_says(NAME limits_conv_2gb
-             TEXT "a destination of [0-9]+ x [0-9]+:\nan image of three 32-bit channels of the source's size is larger than 2 GB"
+             TEXT "Width_L=2147483647 is refused: an image side bound is 2 to 256"
              ARGS ${LIMITS_BATCH} -s says_limits_conv_2gb.sum -S cqacnv2d -T "tConv2D(&FunctType[1])"
                   -D "WasTime=12345$<SEMICOLON>Y_Param=Y$<SEMICOLON>Width_L=2147483647$<SEMICOLON>Width_H=2147483647")
 set_tests_properties(says_limits_conv_2gb PROPERTIES FAIL_REGULAR_EXPRESSION "memory")
