@@ -24,6 +24,7 @@ struct IntParm {
     const char* big;      /* default in big-kernel mode */
 };
 
+/* The first four are the source side bounds. */
 const IntParm kSizes[] = {
     {"&Width_L", &CnvSettings::widthL, "16", "2"},
     {"&Width_H", &CnvSettings::widthH, "32", "3"},
@@ -44,8 +45,6 @@ const IntParm kSizes[] = {
    images, and a run of the integer depths over 128 x 128 destinations
    already takes minutes; past this a typed bound would run for hours. */
 const int kSideMost = 256;
-
-int cnvMin(int a, int b) { return a < b ? a : b; }
 
 /* Reads a value within low..high, its default moved into that range when an
    earlier answer left it outside: a default alone never makes the test
@@ -89,12 +88,17 @@ int cnvReadSize(const CnvSettings* s, const IntParm* p, int* value, const char* 
                  " ROI no pixel, and larger images take hours", kSideMost);
         return tstReadWithin(value, p->name, def, "", 2, kSideMost, rule);
     }
-    /* The source sides read before: the smallest side any draw gives. */
-    const int least = cnvMin(cnvMin(s->widthL, s->widthH), cnvMin(s->heightL, s->heightH));
     if (p->field == &CnvSettings::roiOff) {
+        /* The smallest side any draw gives is the smallest source side
+           bound read before: named, as it may be what was typed. */
+        const IntParm* side = &kSizes[0];
+        for (int i = 1; i < 4; i++)
+            if (s->*kSizes[i].field < s->*side->field) side = &kSizes[i];
+        const int least = s->*side->field;
         char rule[160];
-        snprintf(rule, sizeof rule, "the ROI offsets are drawn below it, and a ROI in the"
-                 " smallest side drawn (%d) keeps a pixel: 0 to %d", least, least - 1);
+        snprintf(rule, sizeof rule, "the ROI offsets are drawn below it, and a ROI keeps a"
+                 " pixel in the smallest side drawn, %s=%d: 0 to %d", side->name + 1, least,
+                 least - 1);
         return cnvReadWithin(p, value, def, 0, least - 1, rule);
     }
     if (p->field == &CnvSettings::dstWidthH || p->field == &CnvSettings::dstHeightH) {

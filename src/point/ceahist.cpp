@@ -17,6 +17,7 @@
 #include "tstread.h"
 
 #include <stdint.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
@@ -575,32 +576,29 @@ static int ceaTilesFit(int tw, int th)
     return tstTilesFit(w, h, tw, th, 6);
 }
 
-/* The typed ROIs must lie inside their images, which the reader has
-   already held to sides of 1 or more that libvek can lay out. 0, after a
-   line naming the first value that does not, otherwise. */
-static int ceaCheckParams(const CeaParams* p)
+/* A ROI side within 1..side of the image's side, its default held to that
+   side, so that a side typed alone never makes the default unusable. */
+static int ceaReadRoiSide(int* value, const char* name, int def, const char* help,
+                          const char* sideKey, int side)
 {
-    /* Every row is computed before any is looked at, so a room left for an
-       offset is taken in 64 bits. */
-    const struct {
-        const char* name;
-        int ok;
-    } checks[] = {
-        {"&wRoisrc", p->wRoisrc > 0 && p->wRoisrc <= p->Wsrc},
-        {"&hRoisrc", p->hRoisrc > 0 && p->hRoisrc <= p->Hsrc},
-        {"&wRoidst", p->wRoidst > 0 && p->wRoidst <= p->Wdst},
-        {"&hRoidst", p->hRoidst > 0 && p->hRoidst <= p->Hdst},
-        {"&xOffsrc", p->xOffsrc >= 0 && p->xOffsrc <= (int64_t)p->Wsrc - p->wRoisrc},
-        {"&yOffsrc", p->yOffsrc >= 0 && p->yOffsrc <= (int64_t)p->Hsrc - p->hRoisrc},
-        {"&xOffdst", p->xOffdst >= 0 && p->xOffdst <= (int64_t)p->Wdst - p->wRoidst},
-        {"&yOffdst", p->yOffdst >= 0 && p->yOffdst <= (int64_t)p->Hdst - p->hRoidst},
-    };
-    for (const auto& c : checks)
-        if (!c.ok) {
-            tstWrite(CEA_OUT, "%s does not fit: ROIs must lie inside their images\n", c.name);
-            return 0;
-        }
-    return 1;
+    char defText[16], rule[96];
+    snprintf(defText, sizeof defText, "%d", def < side ? def : side);
+    snprintf(rule, sizeof rule, "a ROI side of an image of %s=%d is 1 to %d", sideKey, side,
+             side);
+    return tstReadWithin(value, name, defText, help, 1, side, rule);
+}
+
+/* A ROI offset that keeps the ROI inside its image, its default held
+   likewise. */
+static int ceaReadRoiOffset(int* value, const char* name, int def, const char* help,
+                            const char* roiKey, int roi, const char* sideKey, int side)
+{
+    char defText[16], rule[128];
+    const int most = side - roi;
+    snprintf(defText, sizeof defText, "%d", def < most ? def : most);
+    snprintf(rule, sizeof rule, "a ROI of %s=%d lies in an image of %s=%d at an offset of 0 to %d",
+             roiKey, roi, sideKey, side, most);
+    return tstReadWithin(value, name, defText, help, 0, most, rule);
 }
 
 static int ceaReadParams(void)
@@ -643,26 +641,25 @@ static int ceaReadParams(void)
     if (!tstReadSides(&p->Wsrc, &p->Hsrc, &srcSides)
         || !tstReadSides(&p->Wdst, &p->Hdst, &dstSides))
         return -1;
-    static const struct {
-        const char* name;
-        const char* def;
-        const char* help;
-    } reads[8] = {
-        {"&wRoisrc", "9", "width  of roi for src image "},
-        {"&hRoisrc", "8", "height of roi for src image"},
-        {"&wRoidst", "7", "width  of roi for dst image"},
-        {"&hRoidst", "6", "height of roi for dst image"},
-        {"&xOffsrc", "2", "x-Offset of image src"},
-        {"&yOffsrc", "1", "y-Offset of image src"},
-        {"&xOffdst", "2", "x-Offset of image dst"},
-        {"&yOffdst", "1", "y-Offset of image dst"},
-    };
-    int* fields[8] = {&p->wRoisrc, &p->hRoisrc, &p->wRoidst, &p->hRoidst,
-                      &p->xOffsrc, &p->yOffsrc, &p->xOffdst, &p->yOffdst};
-    for (int i = 0; i < 8; i++)
-        if (!tstReadInt(fields[i], reads[i].name, reads[i].def, reads[i].help)) return -1;
-    if (!tstReadSides(&p->tileWidth, &p->tileHeight, &tiles)) return -1;
-    return ceaCheckParams(p) ? 1 : -1;
+    /* The references walk the ROIs inside their images: a ROI side or
+       offset past its image is refused at its question. */
+    return ceaReadRoiSide(&p->wRoisrc, "&wRoisrc", 9, "width  of roi for src image ", "Wsrc",
+                          p->Wsrc)
+        && ceaReadRoiSide(&p->hRoisrc, "&hRoisrc", 8, "height of roi for src image", "Hsrc",
+                          p->Hsrc)
+        && ceaReadRoiSide(&p->wRoidst, "&wRoidst", 7, "width  of roi for dst image", "Wdst",
+                          p->Wdst)
+        && ceaReadRoiSide(&p->hRoidst, "&hRoidst", 6, "height of roi for dst image", "Hdst",
+                          p->Hdst)
+        && ceaReadRoiOffset(&p->xOffsrc, "&xOffsrc", 2, "x-Offset of image src", "wRoisrc",
+                            p->wRoisrc, "Wsrc", p->Wsrc)
+        && ceaReadRoiOffset(&p->yOffsrc, "&yOffsrc", 1, "y-Offset of image src", "hRoisrc",
+                            p->hRoisrc, "Hsrc", p->Hsrc)
+        && ceaReadRoiOffset(&p->xOffdst, "&xOffdst", 2, "x-Offset of image dst", "wRoidst",
+                            p->wRoidst, "Wdst", p->Wdst)
+        && ceaReadRoiOffset(&p->yOffdst, "&yOffdst", 1, "y-Offset of image dst", "hRoidst",
+                            p->hRoidst, "Hdst", p->Hdst)
+        && tstReadSides(&p->tileWidth, &p->tileHeight, &tiles) ? 1 : -1;
 }
 
 TST_BODY_LINE(t_Hist);
