@@ -42,8 +42,9 @@ const IntParm kSizes[] = {
 };
 
 /* The largest side bound: every case makes, fills and compares whole
-   images, and a run of the integer depths over 128 x 128 destinations
-   already takes minutes; past this a typed bound would run for hours. */
+   images, and the floating-point test alone over destinations of about
+   128 x 128 takes three minutes; past this a typed bound would run for
+   hours (the generator draws sides up to 32767). */
 const int kSideMost = 256;
 
 /* Reads a value within low..high, its default moved into that range when an
