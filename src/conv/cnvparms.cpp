@@ -24,6 +24,7 @@ struct IntParm {
     const char* big;      /* default in big-kernel mode */
 };
 
+/* The first four are the source side bounds. */
 const IntParm kSizes[] = {
     {"&Width_L", &CnvSettings::widthL, "16", "2"},
     {"&Width_H", &CnvSettings::widthH, "32", "3"},
@@ -40,9 +41,32 @@ const IntParm kSizes[] = {
     {"&Dst_Height_H", &CnvSettings::dstHeightH, NULL, "16"},
 };
 
+/* The largest side bound: every case makes, fills and compares whole
+   images, and the floating-point test alone over destinations of about
+   128 x 128 takes three minutes; past this a typed bound would run for
+   hours (the generator draws sides up to 32767). */
+const int kSideMost = 256;
+
+/* Reads a value within low..high, its default moved into that range when an
+   earlier answer left it outside: a default alone never makes the test
+   give up. */
+int cnvReadWithin(const IntParm* p, int* value, const char* def, int low, int high,
+                  const char* rule)
+{
+    char within[16];
+    const int d = atoi(def);
+    snprintf(within, sizeof within, "%d", d < low ? low : d > high ? high : d);
+    return tstReadWithin(value, p->name, within, "", low, high, rule);
+}
+
 /* A kernel side below 1 is one the library refuses whatever is drawn
-   between the two sides, and a negative ROI offset bound is drawn as the
-   ROI's offset, which it refuses as well: both are refused here. */
+   between the two sides. The image sides are drawn between their two
+   bounds (a low bound at or above the high one gives the high one), the
+   destination's from the source's up, and every case gives the source and
+   the destination a ROI that ends one pixel short of the side, at an
+   offset drawn below Roi_Off: a side of 1, or an offset that leaves no
+   pixel in the smallest side drawn, makes a ROI of no pixels, which the
+   library refuses. All of them are refused here, naming the rule. */
 int cnvReadSize(const CnvSettings* s, const IntParm* p, int* value, const char* def)
 {
     if (p->field == &CnvSettings::sizeKernL || p->field == &CnvSettings::sizeKernH)
@@ -53,14 +77,40 @@ int cnvReadSize(const CnvSettings* s, const IntParm* p, int* value, const char* 
            smaller of the two side bounds (the upper one held to 32). */
         const int high = s->sizeKernH < 32 ? s->sizeKernH : 32;
         const int side = s->sizeKernL < high ? s->sizeKernL : high;
-        char rule[96], within[16];
+        char rule[96];
         snprintf(rule, sizeof rule, "the anchor lies in a kernel of Size_Kern_L=%d to"
                  " Size_Kern_H=%d, 0 to %d", s->sizeKernL, s->sizeKernH, side - 1);
-        snprintf(within, sizeof within, "%d", atoi(def) < side ? atoi(def) : side - 1);
-        return tstReadWithin(value, p->name, within, "", 0, side - 1, rule);
+        return cnvReadWithin(p, value, def, 0, side - 1, rule);
     }
-    if (p->field == &CnvSettings::roiOff)
-        return tstReadRoiValue(value, p->name, def, "", 0);
+    if (p->field == &CnvSettings::widthL || p->field == &CnvSettings::widthH
+        || p->field == &CnvSettings::heightL || p->field == &CnvSettings::heightH) {
+        char rule[128];
+        snprintf(rule, sizeof rule, "an image side bound is 2 to %d: a side of 1 leaves its"
+                 " ROI no pixel, and larger images take hours", kSideMost);
+        return tstReadWithin(value, p->name, def, "", 2, kSideMost, rule);
+    }
+    if (p->field == &CnvSettings::roiOff) {
+        /* The smallest side any draw gives is the smallest source side
+           bound read before: named, as it may be what was typed. */
+        const IntParm* side = &kSizes[0];
+        for (int i = 1; i < 4; i++)
+            if (s->*kSizes[i].field < s->*side->field) side = &kSizes[i];
+        const int least = s->*side->field;
+        char rule[160];
+        snprintf(rule, sizeof rule, "the ROI offsets are drawn below it, and a ROI keeps a"
+                 " pixel in the smallest side drawn, %s=%d: 0 to %d", side->name + 1, least,
+                 least - 1);
+        return cnvReadWithin(p, value, def, 0, least - 1, rule);
+    }
+    if (p->field == &CnvSettings::dstWidthH || p->field == &CnvSettings::dstHeightH) {
+        /* The destination's side is drawn from the source's up to this
+           bound, or is this bound where it is the smaller. */
+        const int low = (s->roiOff > 1 ? s->roiOff : 1) + 1;
+        char rule[160];
+        snprintf(rule, sizeof rule, "a destination side bound is %d to %d: a ROI at an"
+                 " offset drawn below Roi_Off=%d keeps a pixel", low, kSideMost, s->roiOff);
+        return cnvReadWithin(p, value, def, low, kSideMost, rule);
+    }
     return tstReadInt(value, p->name, def, "");
 }
 
@@ -144,7 +194,7 @@ void cnvDrawKernel(const CnvSettings* s, CnvDrawn* k)
     }
 }
 
-int cnvDrawGeometry(const CnvSettings* s, FltGeometry* g)
+void cnvDrawGeometry(const CnvSettings* s, FltGeometry* g)
 {
     const int big = s->run.bigKernel == 1;
     g->srcWidth = fltRandomInRange(s->widthL, s->widthH);
@@ -153,32 +203,10 @@ int cnvDrawGeometry(const CnvSettings* s, FltGeometry* g)
     g->dstHeight = fltRandomInRange(g->srcHeight, big ? s->dstHeightH : s->heightH);
     g->roiX = fltRandomInRange(0, s->roiOff);
     g->roiY = fltRandomInRange(0, s->roiOff);
-    if (g->srcWidth < 1 || g->srcHeight < 1 || g->dstWidth < 1 || g->dstHeight < 1) {
-        tstWrite(CNV_OUT,
-                 "The size parameters give a source of %d x %d and a destination of %d x %d:\n"
-                 "every side must be at least 1\n",
-                 g->srcWidth, g->srcHeight, g->dstWidth, g->dstHeight);
-        return 0;
-    }
-    /* The frame makes images of three 32-bit channels of either order and
-       their copies in tiles of 16 rows or columns: libvek refuses one past
-       2 GB, which the frame would report as a lack of memory. */
-    for (int k = 0; k < 2; ++k) {
-        const int64_t w = (k ? g->dstWidth : g->srcWidth) + 15;
-        const int64_t h = (k ? g->dstHeight : g->srcHeight) + 15;
-        if (tstLayoutFits(w * 3, h, 32, 1, 4) && tstLayoutFits(w, h, 32, 3, 4)) continue;
-        tstWrite(CNV_OUT,
-                 "The size parameters give a source of %d x %d and a destination of %d x %d:\n"
-                 "an image of three 32-bit channels of the %s's size is larger than 2 GB\n",
-                 g->srcWidth, g->srcHeight, g->dstWidth, g->dstHeight,
-                 k ? "destination" : "source");
-        return 0;
-    }
-    /* Sides of 1 or more and offsets of 0 or more: no difference leaves
-       the int range. */
+    /* The reader holds the sides to 2..256 and the offsets a pixel short
+       of every side drawn: each ROI side is 1 or more. */
     g->roiWidth = g->dstWidth - g->roiX - 1;
     g->roiHeight = g->dstHeight - g->roiY - 1;
-    return 1;
 }
 
 int checkKernelValue(int given, int readBack, const char* field)

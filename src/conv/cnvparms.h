@@ -37,9 +37,9 @@ int cnvReadParams(CnvSettings* s, int depthTest, int fp, int tableSize);
 /* Seeds with the module's seed and draws the kernel. */
 void cnvDrawKernel(const CnvSettings* s, CnvDrawn* k);
 
-/* Draws the geometry; 0, after a message, when the parameters leave a
-   source or destination side below 1 or an image past 2 GB. */
-int cnvDrawGeometry(const CnvSettings* s, FltGeometry* g);
+/* Draws the geometry from the parameters cnvReadParams read: sides of 2 or
+   more and ROIs of a pixel or more. */
+void cnvDrawGeometry(const CnvSettings* s, FltGeometry* g);
 
 /* "different %s: it is %d  instead of %d\n" when they differ; 1 when
    equal. */

@@ -110,7 +110,7 @@ static int tConv2D(intptr_t arg)
         r->anchorX = cnvDrawn.anchorX;
         r->anchorY = cnvDrawn.anchorY;
         FltGeometry g;
-        if (!cnvDrawGeometry(s, &g)) return TST_WARNING;
+        cnvDrawGeometry(s, &g);
         result = cnvDriver(cnvDepths[which], &g, cnvTable, CNV_ROWS, &s->run);
     }
     fltFrameVerdict(result, 1);

@@ -105,7 +105,7 @@ static int tConvFP(intptr_t arg)
         r->anchorX = fpDrawn.anchorX;
         r->anchorY = fpDrawn.anchorY;
         FltGeometry g;
-        if (!cnvDrawGeometry(s, &g)) return TST_WARNING;
+        cnvDrawGeometry(s, &g);
         result = cnvDriver(VEK_DEPTH_32F, &g, fpTable, CNVFP_ROWS, &s->run);
     }
     fltFrameVerdict(result, 1);

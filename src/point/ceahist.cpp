@@ -14,8 +14,10 @@
 #include "fltrandom.h"
 #include "remapkit.h"
 #include "histref.h"
+#include "tstread.h"
 
 #include <stdint.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
@@ -559,40 +561,44 @@ static int ceaMapRecord(const histTestRecord* r, int rec, VekImage* src)
     return ok;
 }
 
-/* The typed parameters must describe images the references can walk:
-   positive sizes, ROIs inside their images, tile sides positive multiples
-   of 8. 0, after a line naming the first value that does not, otherwise. */
-static int ceaCheckParams(const CeaParams* p)
+/* The widest images of the table: three 16-bit channels in either order,
+   rows aligned to 4 bytes. */
+static int ceaImageFits(int w, int h)
 {
-    /* Every row is computed before any is looked at, so a room left for an
-       offset is taken in 64 bits: the sides may be anything typed. */
-    const struct {
-        const char* name;
-        int ok;
-    } checks[] = {
-        {"&Wsrc", p->Wsrc > 0},
-        {"&Hsrc", p->Hsrc > 0},
-        {"&Wdst", p->Wdst > 0},
-        {"&Hdst", p->Hdst > 0},
-        {"&wRoisrc", p->wRoisrc > 0 && p->wRoisrc <= p->Wsrc},
-        {"&hRoisrc", p->hRoisrc > 0 && p->hRoisrc <= p->Hsrc},
-        {"&wRoidst", p->wRoidst > 0 && p->wRoidst <= p->Wdst},
-        {"&hRoidst", p->hRoidst > 0 && p->hRoidst <= p->Hdst},
-        {"&xOffsrc", p->xOffsrc >= 0 && p->xOffsrc <= (int64_t)p->Wsrc - p->wRoisrc},
-        {"&yOffsrc", p->yOffsrc >= 0 && p->yOffsrc <= (int64_t)p->Hsrc - p->hRoisrc},
-        {"&xOffdst", p->xOffdst >= 0 && p->xOffdst <= (int64_t)p->Wdst - p->wRoidst},
-        {"&yOffdst", p->yOffdst >= 0 && p->yOffdst <= (int64_t)p->Hdst - p->hRoidst},
-        {"&tileWidth", p->tileWidth > 0 && p->tileWidth % 8 == 0},
-        {"&tileHeight", p->tileHeight > 0 && p->tileHeight % 8 == 0},
-    };
-    for (const auto& c : checks)
-        if (!c.ok) {
-            tstWrite(CEA_OUT,
-                     "%s does not fit: ROIs must lie inside their images and tile sides be "
-                     "positive multiples of 8\n", c.name);
-            return 0;
-        }
-    return 1;
+    return tstLayoutFits((int64_t)w * 3, h, 16, 1, 4) && tstLayoutFits(w, h, 16, 3, 4);
+}
+
+/* The tile store of the widest layout over the larger of the two images. */
+static int ceaTilesFit(int tw, int th)
+{
+    const int w = ceaP.Wsrc > ceaP.Wdst ? ceaP.Wsrc : ceaP.Wdst;
+    const int h = ceaP.Hsrc > ceaP.Hdst ? ceaP.Hsrc : ceaP.Hdst;
+    return tstTilesFit(w, h, tw, th, 6);
+}
+
+/* A ROI side within 1..side of the image's side, its default held to that
+   side, so that a side typed alone never makes the default unusable. */
+static int ceaReadRoiSide(int* value, const char* name, int def, const char* help,
+                          const char* sideKey, int side)
+{
+    char defText[16], rule[96];
+    snprintf(defText, sizeof defText, "%d", def < side ? def : side);
+    snprintf(rule, sizeof rule, "a ROI side of an image of %s=%d is 1 to %d", sideKey, side,
+             side);
+    return tstReadWithin(value, name, defText, help, 1, side, rule);
+}
+
+/* A ROI offset that keeps the ROI inside its image, its default held
+   likewise. */
+static int ceaReadRoiOffset(int* value, const char* name, int def, const char* help,
+                            const char* roiKey, int roi, const char* sideKey, int side)
+{
+    char defText[16], rule[128];
+    const int most = side - roi;
+    snprintf(defText, sizeof defText, "%d", def < most ? def : most);
+    snprintf(rule, sizeof rule, "a ROI of %s=%d lies in an image of %s=%d at an offset of 0 to %d",
+             roiKey, roi, sideKey, side, most);
+    return tstReadWithin(value, name, defText, help, 0, most, rule);
 }
 
 static int ceaReadParams(void)
@@ -619,32 +625,41 @@ static int ceaReadParams(void)
         p->tileHeight = 8 * randomInRange(1, 3);
         return 1;
     }
-    static const struct {
-        const char* name;
-        const char* def;
-        const char* help;
-    } reads[14] = {
-        {"&Wsrc", "15", "Width of image src"},
-        {"&Hsrc", "14", "Height of image src"},
-        {"&Wdst", "13", "Width of image dst"},
-        {"&Hdst", "12", "Height of image dst"},
-        {"&wRoisrc", "9", "width  of roi for src image "},
-        {"&hRoisrc", "8", "height of roi for src image"},
-        {"&wRoidst", "7", "width  of roi for dst image"},
-        {"&hRoidst", "6", "height of roi for dst image"},
-        {"&xOffsrc", "2", "x-Offset of image src"},
-        {"&yOffsrc", "1", "y-Offset of image src"},
-        {"&xOffdst", "2", "x-Offset of image dst"},
-        {"&yOffdst", "1", "y-Offset of image dst"},
-        {"&tileWidth", "8", "Width of tile"},
-        {"&tileHeight", "8", "Height of tile"},
-    };
-    int* fields[14] = {&p->Wsrc, &p->Hsrc, &p->Wdst, &p->Hdst, &p->wRoisrc, &p->hRoisrc,
-                       &p->wRoidst, &p->hRoidst, &p->xOffsrc, &p->yOffsrc, &p->xOffdst,
-                       &p->yOffdst, &p->tileWidth, &p->tileHeight};
-    for (int i = 0; i < 14; i++)
-        if (!tstReadInt(fields[i], reads[i].name, reads[i].def, reads[i].help)) return -1;
-    return ceaCheckParams(p) ? 1 : -1;
+    /* Sides below 1, images libvek cannot lay out and tile stores past
+       2 GB (the test ended without a result, naming nothing) are refused
+       at their question; the test's tile kit takes tile sides of 8, 16,
+       ... */
+    static const TstSides srcSides = {"&Wsrc", "15", "Width of image src", "&Hsrc", "14",
+                                      "Height of image src", "an image side is 1 or more",
+                                      "an image", "three 16-bit channels", ceaImageFits, 1};
+    static const TstSides dstSides = {"&Wdst", "13", "Width of image dst", "&Hdst", "12",
+                                      "Height of image dst", "an image side is 1 or more",
+                                      "an image", "three 16-bit channels", ceaImageFits, 1};
+    static const TstSides tiles = {"&tileWidth", "8", "Width of tile", "&tileHeight", "8",
+                                   "Height of tile", "a tile side is 1 or more", "a tile",
+                                   "three 16-bit channels", ceaTilesFit, 8};
+    if (!tstReadSides(&p->Wsrc, &p->Hsrc, &srcSides)
+        || !tstReadSides(&p->Wdst, &p->Hdst, &dstSides))
+        return -1;
+    /* The references walk the ROIs inside their images: a ROI side or
+       offset past its image is refused at its question. */
+    return ceaReadRoiSide(&p->wRoisrc, "&wRoisrc", 9, "width  of roi for src image ", "Wsrc",
+                          p->Wsrc)
+        && ceaReadRoiSide(&p->hRoisrc, "&hRoisrc", 8, "height of roi for src image", "Hsrc",
+                          p->Hsrc)
+        && ceaReadRoiSide(&p->wRoidst, "&wRoidst", 7, "width  of roi for dst image", "Wdst",
+                          p->Wdst)
+        && ceaReadRoiSide(&p->hRoidst, "&hRoidst", 6, "height of roi for dst image", "Hdst",
+                          p->Hdst)
+        && ceaReadRoiOffset(&p->xOffsrc, "&xOffsrc", 2, "x-Offset of image src", "wRoisrc",
+                            p->wRoisrc, "Wsrc", p->Wsrc)
+        && ceaReadRoiOffset(&p->yOffsrc, "&yOffsrc", 1, "y-Offset of image src", "hRoisrc",
+                            p->hRoisrc, "Hsrc", p->Hsrc)
+        && ceaReadRoiOffset(&p->xOffdst, "&xOffdst", 2, "x-Offset of image dst", "wRoidst",
+                            p->wRoidst, "Wdst", p->Wdst)
+        && ceaReadRoiOffset(&p->yOffdst, "&yOffdst", 1, "y-Offset of image dst", "hRoidst",
+                            p->hRoidst, "Hdst", p->Hdst)
+        && tstReadSides(&p->tileWidth, &p->tileHeight, &tiles) ? 1 : -1;
 }
 
 TST_BODY_LINE(t_Hist);

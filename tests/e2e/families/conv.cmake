@@ -40,6 +40,7 @@ vektest_e2e(NAME cqacnv2d_ushift COUNT 7 ARGS -D "WasTime=12345" -D "N_Kernel=5"
 vektest_e2e(NAME cjafxfil_gauss512 COUNT 1 ARGS -T Algorithm_FixFil
             PRELOAD fault_fixfil_gauss512 EXPECT_FAIL)
 
-# Size parameters that leave a side below 1 end the body with a message.
-vektest_says(NAME cqacnv2d_nowidth TEXT "every side must be at least 1"
+# A size bound that lets a side below 2 be drawn is refused at its
+# question, naming its rule.
+vektest_says(NAME cqacnv2d_nowidth TEXT "Width_H=0 is refused: an image side bound is 2 to 256"
              ARGS -B "" -m -T tConv2D -t Depth=8U -D "Y_Param=Y" -D "Width_H=0")

@@ -10,10 +10,10 @@ vektest_e2e(NAME cnahiseq COUNT 4 ARGS -S cnahiseq)
 # result box instead of asking for ever.
 vektest_e2e(NAME cnacomhi_wmin COUNT 0 ARGS -S cnacomhi -D "wmin=1"
             EXPECT_TEXT "wmin keeps getting a value it cannot use")
-# A typed ROI that reaches past its image ends the test before any image is
-# made.
+# A typed ROI that reaches past its image is refused at its question, and
+# the test ends before any image is made.
 vektest_e2e(NAME ceahist_roipast COUNT 0 ARGS -S ceahist -D "Random_Param=N" -D "xOffsrc=7"
-            EXPECT_TEXT "&xOffsrc does not fit")
+            EXPECT_TEXT "xOffsrc=7 is refused: a ROI of wRoisrc=9 lies in an image of Wsrc=15 at an offset of 0 to 6")
 # A histogram that adds to the counts it finds: the tiled histogram test
 # hands the same arrays to call after call.
 vektest_e2e(NAME cnacomhi_addcounts COUNT any ARGS -S cnacomhi

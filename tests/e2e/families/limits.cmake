@@ -274,11 +274,37 @@ endforeach()
 # terms (20000000/10000000 wrapped the destination's width and the test
 # failed the library's refusal of it).
 limits_says(arith "runtime error|FAIL" ROWS
-  "hist|Wsrc does not fit: ROIs must lie inside their images|-f|vekComputeHisto|-T|t_Hist|-D|Random_Param=N$<SEMICOLON>Wsrc=-2147483648$<SEMICOLON>wRoisrc=2147483647"
-  "hist_dst|Wdst does not fit: ROIs must lie inside their images|-f|vekComputeHisto|-T|t_Hist|-D|Random_Param=N$<SEMICOLON>xOffdst=0$<SEMICOLON>Wdst=-2147483648"
+  "hist|Wsrc=-2147483648 is refused: an image side is 1 or more|-f|vekComputeHisto|-T|t_Hist|-D|Random_Param=N$<SEMICOLON>Wsrc=-2147483648$<SEMICOLON>wRoisrc=2147483647"
+  "hist_dst|Wdst=-2147483648 is refused: an image side is 1 or more|-f|vekComputeHisto|-T|t_Hist|-D|Random_Param=N$<SEMICOLON>xOffdst=0$<SEMICOLON>Wdst=-2147483648"
   "conv_amp_min|Test was successful|-T|tConv2D|-S|cqacnv2d|-f|vekCreateConvKernel,vekGetConvKernel|-D|Y_Param=Y$<SEMICOLON>Kern_Amp_L=-2147483648$<SEMICOLON>Kern_Amp_H=0"
   "conv_amp_sum|Test was successful|-T|tConv2D|-S|cqacnv2d|-f|vekCreateConvKernel,vekGetConvKernel|-D|Y_Param=Y$<SEMICOLON>Kern_Amp_L=2147483647$<SEMICOLON>Kern_Amp_H=0"
   "demogeom_fraction|<R>esult    : +OK|-f|vekZoom|-T|t_DemoGeom|-D|StandardDemo=n$<SEMICOLON>FuncParms=y$<SEMICOLON>Expert=n$<SEMICOLON>xDst/xSrc=20000000/10000000")
+
+# The convolution tests' side bounds, ROI offset bound and destination
+# side bounds, under the settings sweep's profile: a bound that lets a
+# side or a ROI of no pixels be drawn (the library refused it, and the test
+# ended WARNING naming no key, or OK after the refused copy) or that makes
+# a run of hours (a side bound of 2147483647 ran silent past any limit) is
+# refused at its question. The histogram test's image and tile sides that
+# libvek cannot lay out or the tile kit cannot hold in 2 GB are refused at
+# their question (the test ended without a result, naming nothing).
+set(LIMITS_CNV "WasTime=12345$<SEMICOLON>Y_Param=Y$<SEMICOLON>Width_L=8$<SEMICOLON>Width_H=12$<SEMICOLON>Height_L=8$<SEMICOLON>Height_H=12$<SEMICOLON>Roi_Off=4$<SEMICOLON>Y_BigKernel=Y$<SEMICOLON>Show_Image=N$<SEMICOLON>Y_Silence=Y")
+limits_says(sides "runtime error|FAIL|memory|VEK Error" ROWS
+  "conv2d_side|Width_H=-2147483648 is refused: an image side bound is 2 to 256|-S|cqacnv2d|-T|tConv2D*|-D|${LIMITS_CNV}$<SEMICOLON>Width_H=-2147483648"
+  "conv2d_roi|Roi_Off=2147483647 is refused: the ROI offsets are drawn below it, and a ROI keeps a pixel in the smallest side drawn, Width_L=8: 0 to 7|-S|cqacnv2d|-T|tConv2D*|-D|${LIMITS_CNV}$<SEMICOLON>Roi_Off=2147483647"
+  "conv2d_dst|Dst_Height_H=0 is refused: a destination side bound is 5 to 256|-S|cqacnv2d|-T|tConv2D*|-D|${LIMITS_CNV}$<SEMICOLON>Dst_Height_H=0"
+  "convfp_dst|Dst_Width_H=2147483647 is refused: a destination side bound is 5 to 256|-S|cqacnvfp|-T|tConvFP*|-D|${LIMITS_CNV}$<SEMICOLON>Dst_Width_H=2147483647"
+  "hist_side|Wsrc=2147483647 is refused: this test keeps an image of 2147483647x14 pixels of three 16-bit channels within 2 GB|-f|vekComputeHisto|-T|t_Hist|-D|Random_Param=N$<SEMICOLON>Wsrc=2147483647"
+  "hist_tile|tileHeight=2147483640 is refused: this test keeps a tile of 8x2147483640 pixels of three 16-bit channels within 2 GB|-f|vekContrastStretch|-T|t_Hist|-D|Random_Param=N$<SEMICOLON>tileHeight=2147483640"
+  "conv2d_side_word|Roi_Off=4 is refused: the ROI offsets are drawn below it, and a ROI keeps a pixel in the smallest side drawn, Width_L=2: 0 to 1|-S|cqacnv2d|-T|tConv2D*|-D|${LIMITS_CNV}$<SEMICOLON>Width_L=abc"
+  "hist_roi_side|wRoidst=14 is refused: a ROI side of an image of Wdst=13 is 1 to 13|-f|vekHistoEqualize|-T|t_Hist|-D|Random_Param=N$<SEMICOLON>wRoidst=14"
+  "hist_roi_offset|yOffsrc=7 is refused: a ROI of hRoisrc=8 lies in an image of Hsrc=14 at an offset of 0 to 6|-f|vekComputeHisto|-T|t_Hist|-D|Random_Param=N$<SEMICOLON>yOffsrc=7")
+# A typed side that leaves the ROI's default outside the image moves that
+# default within it (the test ended without a result, naming the ROI).
+vektest_says(NAME limits_hist_side_one TEXT "Test was successful"
+             ARGS ${LIMITS_BATCH} -s says_limits_hist_side_one.sum -f vekComputeHisto -T t_Hist
+                  -D "Random_Param=N$<SEMICOLON>Wsrc=1$<SEMICOLON>Hdst=1")
+set_tests_properties(says_limits_hist_side_one PROPERTIES FAIL_REGULAR_EXPRESSION "runtime error|FAIL|memory|VEK Error|is refused")
 
 # A value the library is certain to refuse, passed on as typed, is refused
 # at its question (the test failed, "No memory to perform test" for the
@@ -299,7 +325,7 @@ limits_says(refused "runtime error|FAIL|memory" ROWS
   "wt_order|par1=11 is refused: the wavelet of type 1 has the orders 1 to 10|-f|algWtInit|-D|fixed_filters_enumerator_mode=M$<SEMICOLON>type=1$<SEMICOLON>par1=11"
   "wt_order2|par2=1 is refused: the wavelet of type 5 and order 2 has the additional orders 2 to 8 in steps of 2|-f|algWtInit|-D|fixed_filters_enumerator_mode=M$<SEMICOLON>type=5$<SEMICOLON>par1=2$<SEMICOLON>par2=1"
   "conv_side|Size_Kern_L=0 is refused: a kernel side is 1 or more|-T|tConv2D|-S|cqacnv2d|-f|vekCreateConvKernel,vekGetConvKernel|-D|Y_Param=Y$<SEMICOLON>Size_Kern_L=0$<SEMICOLON>Size_Kern_H=-2147483648"
-  "conv_roi|Roi_Off=-2147483648 is refused: a ROI offset is 0 or more|-f|vekConvolveFP|-T|tConvFP|-D|Y_Param=Y$<SEMICOLON>N_Kernel=1$<SEMICOLON>Width_H=0$<SEMICOLON>Roi_Off=-2147483648"
+  "conv_roi|Roi_Off=-2147483648 is refused: the ROI offsets are drawn below it, and a ROI keeps a pixel in the smallest side drawn, Width_L=16: 0 to 15|-f|vekConvolveFP|-T|tConvFP|-D|Y_Param=Y$<SEMICOLON>N_Kernel=1$<SEMICOLON>Roi_Off=-2147483648"
   "noise_set|setNumber=2147483647 is refused: the data sets are 1 to 48, or 0 for all|-c|Algorithm|-T|cvRandUniFirstMatch|-D|setNumber=2147483647"
   "demogeom_denominator|xDst/xSrc \"2/-1\" is not two numbers with a denominator above 0|-f|vekZoom|-T|t_DemoGeom|-D|StandardDemo=n$<SEMICOLON>FuncParms=y$<SEMICOLON>Expert=n$<SEMICOLON>xDst/xSrc=2/-1")
 
@@ -649,10 +675,11 @@ limits_says(conv_anchor "memory|FAIL" ARGS -D WasTime=12345 -D Y_Param=Y -D Y_Bi
   "conv2d|Big_Kern_AnchorX=2147483647 is refused: the anchor lies in a kernel of Size_Kern_L=7 to Size_Kern_H=7, 0 to 6|-S|cqacnv2d|-T|tConv2D*|-f|vekCreateConvKernel,vekGetConvKernel|-D|Big_Kern_AnchorX=2147483647"
   "convfp|Big_Kern_AnchorY=-1 is refused: the anchor lies in a kernel of Size_Kern_L=7 to Size_Kern_H=7, 0 to 6|-S|cqacnvfp|-T|tConvFP*|-D|Big_Kern_AnchorY=-1")
 
-# Convolution sides whose images libvek cannot lay out in 2 GB end the
-# test after a line that says so (it said "not enought memory for test").
+# Convolution side bounds whose images libvek cannot lay out in 2 GB are
+# refused at their question (the test said "not enought memory for test";
+# it then ended after a line naming the sizes drawn, not the key).
 vektest_says(NAME limits_conv_2gb
-             TEXT "a destination of [0-9]+ x [0-9]+:\nan image of three 32-bit channels of the source's size is larger than 2 GB"
+             TEXT "Width_L=2147483647 is refused: an image side bound is 2 to 256"
              ARGS ${LIMITS_BATCH} -s says_limits_conv_2gb.sum -S cqacnv2d -T "tConv2D(&FunctType[1])"
                   -D "WasTime=12345$<SEMICOLON>Y_Param=Y$<SEMICOLON>Width_L=2147483647$<SEMICOLON>Width_H=2147483647")
 set_tests_properties(says_limits_conv_2gb PROPERTIES FAIL_REGULAR_EXPRESSION "memory")
