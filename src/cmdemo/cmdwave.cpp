@@ -15,6 +15,7 @@
 #include "cm_misc.h"
 #include "cm_print.h"
 #include "cm_tile.h"
+#include "../wavelet/wtsupport.h"
 
 #define CMDWAVE_TEXT "vekWtDecompose & vekWtReconstruct"
 #define CMDWAVE_ALL 15
@@ -127,6 +128,16 @@ static int cmdwaveDataSet(const char* name, int* dataSet)
         !demoReadIntParm(&par1, "&wtPar1", par1s[*dataSet], "Wavelet par1") ||
         !demoReadIntParm(&par2, "&wtPar2", par2s[*dataSet], "Wavelet par2"))
         return 0;
+    /* A data set's wavelet takes its own orders: typed orders that suit
+       another data set's wavelet skip this one, named. */
+    char rule[128];
+    if (!wtsKnownWavelet(type, par1, par2, rule, (int)sizeof rule)) {
+        tstWrite(TW_RUN | TW_CON | TW_LST,
+                 "The values typed do not suit the test: wtType=%s wtPar1=%d wtPar2=%d: %s; the "
+                 "data set is skipped\n",
+                 tvekTextWavelet((unsigned)type), par1, par2, rule);
+        return 2;
+    }
     if (vekWtInit(type, par1, par2, &cmdwaveKernel) != 0) return 2;
     cmdwaveKernelMade = 1;
     return demoReadFlagsParm(&cmdwaveReconstruct, "&reconstructImages",

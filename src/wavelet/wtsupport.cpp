@@ -75,6 +75,35 @@ static const int imageTable[12][6] = {
 static int classOf(int type) { return type >= 0 && type <= 9 ? wtClassTable[type] : 3; }
 static int hasOrder(int type) { return !(type == 0 || type == 4 || type == 7 || type == 8 || type == 9); }
 
+int wtsKnownWavelet(int type, int par1, int par2, char* rule, int ruleSize)
+{
+    if (type < 0 || type > 8) {
+        snprintf(rule, (size_t)ruleSize, "the wavelet types are 0 to 8");
+        return 0;
+    }
+    if (!hasOrder(type)) return 1;
+    int low = INT_MAX, high = INT_MIN;
+    const int* row = NULL;
+    for (const int* r : fixedTable)
+        if (r[0] == type) {
+            if (r[1] < low) low = r[1];
+            if (r[2] > high) high = r[2];
+            if (r[1] <= par1 && par1 <= r[2]) row = r;
+        }
+    if (!row) {
+        snprintf(rule, (size_t)ruleSize, "the wavelet of type %d has the orders %d to %d", type,
+                 low, high);
+        return 0;
+    }
+    if (classOf(type) != 1 ||
+        (par2 >= row[3] && par2 <= row[4] && (par2 - row[3]) % row[5] == 0))
+        return 1;
+    snprintf(rule, (size_t)ruleSize,
+             "the wavelet of type %d and order %d has the additional orders %d to %d in steps of "
+             "%d", type, par1, row[3], row[4], row[5]);
+    return 0;
+}
+
 /* ---- Dialogues --------------------------------------------------------------- */
 
 static int wtsImagesFit(int width, int height)

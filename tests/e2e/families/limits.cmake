@@ -1058,3 +1058,10 @@ limits_says(demo_color_jitter "FAIL|VEK Error|runtime error" ARGS -c Demo -D Exp
             -D FuncParms=y -S cmdcolor -f vekReduceBits
             ENDS "[^\n]*\n.*-Test t_DemoColor\\(\"vekReduceBits\"\\) ended without a result" ROWS
   "valid|jitterType=1: a jittered reduction may draw new noise at every call, so its layouts are not compared|-D|jitterType=1")
+
+# The wavelet demonstration's typed orders that another data set's wavelet
+# takes skip a data set whose wavelet has no such orders, naming them (it
+# failed after libvek refused the wavelet).
+limits_says(demo_wave_orders "FAIL|VEK Error|runtime error" ARGS -S cmdwave -c Demo -T "t_DemoWt*" ROWS
+  "par2|The values typed do not suit the test: wtType=bsplinedual wtPar1=3 wtPar2=0: the wavelet of type 6 and order 3 has the additional orders 1 to 9 in steps of 2. the data set is skipped|-D|ExpertTile=nn,tt$<SEMICOLON>FuncParms=y$<SEMICOLON>TestNo=16$<SEMICOLON>wtPar2=0"
+  "par1|The values typed do not suit the test: wtType=daublet wtPar1=0 wtPar2=0: the wavelet of type 1 has the orders 1 to 10. the data set is skipped|-D|ExpertTile=nn,tt$<SEMICOLON>FuncParms=y$<SEMICOLON>TestNo=2$<SEMICOLON>wtPar1=0")
