@@ -6,6 +6,7 @@
 #include "cmdemo.h"
 #include "cmdshow.h"
 
+#include <stdio.h>
 #include <string.h>
 
 #include "tst.h"
@@ -35,12 +36,31 @@ static const int cmdcvrtSets[12][4] = {
     {DEMO_16S, DEMO_16U, 1, 1},  {DEMO_16S, DEMO_8S, 1, 2},   {DEMO_16S, DEMO_8U, 2, 1},
 };
 
+/* A 1u destination takes one channel of the source: its only one or its
+   channel of interest. The source's channels are known once it is made
+   (the default ones are the picture's or the file's), so a source of
+   several without a channel of interest skips the data set with a line
+   naming the keys that choose them. */
+static int cmdcvrtOneChannel(const VekImage* src)
+{
+    if (src->nChannels == 1 || (src->roi && src->roi->coi > 0)) return 1;
+    char message[224];
+    snprintf(message, sizeof message,
+             "dstDepth=1u is refused: vekConvert writes a 1u dstImage from one channel, and the "
+             "srcImage has %d and no channel of interest (SrcChannels=C1 or rc in SrcRoi); the "
+             "data set is skipped",
+             src->nChannels);
+    tvekReportWarning(TW_RUN | TW_CON | TW_LST, "vekConvert", message);
+    return 0;
+}
+
 static int cmdcvrtDataSet(const char* name, int* dataSet)
 {
     (void)name;
     if (!demoNextDataSet(dataSet, demoGetFileInput() ? 3 : 12)) return 0;
     const int* set = cmdcvrtSets[*dataSet];
-    int dstDepth = demoReadDepthParm(set[1], "dstDepth");
+    int dstDepth = demoReadDepthWithin(set[1], "dstDepth", ~DEMO_32F,
+                                       "vekConvert takes 1u and the integer depths, not 32f");
     if (!dstDepth) return 0;
     int dstOrder = demoReadOrderParm(set[3], "dstOrder");
     if (!dstOrder) return 0;
@@ -48,6 +68,7 @@ static int cmdcvrtDataSet(const char* name, int* dataSet)
     demoSetOrder(set[2]);
     cmdcvrtSrc = demoCreateSrcA("pict=band");
     if (!cmdcvrtSrc) return 2;
+    if (dstDepth == DEMO_1U && !cmdcvrtOneChannel(cmdcvrtSrc)) return 2;
     demoSetDepth(dstDepth);
     demoSetOrder(dstOrder);
     cmdcvrtDst = demoCreateDst(NULL);
