@@ -959,7 +959,7 @@ limits_says(demo_funcparms "FAIL|VEK Error|runtime error" ARGS -c Demo -D Expert
 # libvek's refusal).
 limits_says(demo_cvrt_depth "FAIL|VEK Error|runtime error" ARGS -S cmdcvrt -c Demo -D ExpertTile=nn,tt -D FuncParms=y ROWS
   "32f|dstDepth=32f is refused: vekConvert takes 1u and the integer depths, not 32f|-D|dstDepth=32f"
-  "1u|dstDepth=1u is refused: vekConvert writes a 1u dstImage from one channel, and the srcImage has 3 and no channel of interest \\(SrcChannels=C1 or rc in SrcRoi\\); the data set is skipped|-D|dstDepth=1u")
+  "1u|dstDepth=1u is refused: vekConvert writes a 1u dstImage from one channel, and the srcImage has 3 and no channel of interest \\(SrcChannels=C1 or rc in SrcRoi\\). the data set is skipped|-D|dstDepth=1u")
 
 # The 2-D transforms' spectrum depth is refused at its question when it is
 # 1u, which neither the FFT nor the DCT takes (each failed on libvek's
