@@ -37,18 +37,19 @@ static const int cmdcvrtSets[12][4] = {
 };
 
 /* A 1u destination takes one channel of the source: its only one or its
-   channel of interest. The source's channels are known once it is made
-   (the default ones are the picture's or the file's), so a source of
-   several without a channel of interest skips the data set with a line
-   naming the keys that choose them. */
+   channel of interest, which this test, taking no ROI, never has. */
+#define CMDCVRT_NO_COI "(this test takes no ROI, so no channel of interest)"
+
+/* A source made with its default channels (the picture's or the file's)
+   is known only once it is made: one of several skips the data set with a
+   line naming the keys. */
 static int cmdcvrtOneChannel(const VekImage* src)
 {
     if (src->nChannels == 1 || (src->roi && src->roi->coi > 0)) return 1;
     char message[224];
     snprintf(message, sizeof message,
-             "dstDepth=1u is refused: vekConvert writes a 1u dstImage from one channel, and the "
-             "srcImage has %d and no channel of interest (SrcChannels=C1 or rc in SrcRoi); the "
-             "data set is skipped",
+             "dstDepth=1u is refused: vekConvert writes 1u from one channel " CMDCVRT_NO_COI
+             ", and the srcImage of SrcChannels=default has %d; the data set is skipped",
              src->nChannels);
     tvekReportWarning(TW_RUN | TW_CON | TW_LST, "vekConvert", message);
     return 0;
@@ -59,8 +60,18 @@ static int cmdcvrtDataSet(const char* name, int* dataSet)
     (void)name;
     if (!demoNextDataSet(dataSet, demoGetFileInput() ? 3 : 12)) return 0;
     const int* set = cmdcvrtSets[*dataSet];
-    int dstDepth = demoReadDepthWithin(set[1], "dstDepth", ~DEMO_32F,
-                                       "vekConvert takes 1u and the integer depths, not 32f");
+    /* Typed source channels of several refuse 1u at the question. */
+    int allowed = ~DEMO_32F;
+    const char* rule = "vekConvert takes 1u and the integer depths, not 32f";
+    if (demoGetSrcChannels() & (DEMO_C3 | DEMO_AC4)) {
+        allowed &= ~DEMO_1U;
+        rule = demoGetSrcChannels() & DEMO_C3
+                   ? "vekConvert takes the integer depths, and 1u from one channel " CMDCVRT_NO_COI
+                     ", not from SrcChannels=C3"
+                   : "vekConvert takes the integer depths, and 1u from one channel " CMDCVRT_NO_COI
+                     ", not from SrcChannels=AC4";
+    }
+    int dstDepth = demoReadDepthWithin(set[1], "dstDepth", allowed, rule);
     if (!dstDepth) return 0;
     int dstOrder = demoReadOrderParm(set[3], "dstOrder");
     if (!dstOrder) return 0;
