@@ -6,6 +6,7 @@
 #include "cmdemo.h"
 #include "cmdshow.h"
 
+#include <stdio.h>
 #include <string.h>
 
 #include "tst.h"
@@ -35,12 +36,42 @@ static const int cmdcvrtSets[12][4] = {
     {DEMO_16S, DEMO_16U, 1, 1},  {DEMO_16S, DEMO_8S, 1, 2},   {DEMO_16S, DEMO_8U, 2, 1},
 };
 
+/* A 1u destination takes one channel of the source: its only one or its
+   channel of interest, which this test, taking no ROI, never has. */
+#define CMDCVRT_NO_COI "(this test takes no ROI, so no channel of interest)"
+
+/* A source made with its default channels (the picture's or the file's)
+   is known only once it is made: one of several skips the data set with a
+   line naming the keys. */
+static int cmdcvrtOneChannel(const VekImage* src)
+{
+    if (src->nChannels == 1 || (src->roi && src->roi->coi > 0)) return 1;
+    char message[224];
+    snprintf(message, sizeof message,
+             "dstDepth=1u is refused: vekConvert writes 1u from one channel " CMDCVRT_NO_COI
+             ", and the srcImage of SrcChannels=default has %d; the data set is skipped",
+             src->nChannels);
+    tvekReportWarning(TW_RUN | TW_CON | TW_LST, "vekConvert", message);
+    return 0;
+}
+
 static int cmdcvrtDataSet(const char* name, int* dataSet)
 {
     (void)name;
     if (!demoNextDataSet(dataSet, demoGetFileInput() ? 3 : 12)) return 0;
     const int* set = cmdcvrtSets[*dataSet];
-    int dstDepth = demoReadDepthParm(set[1], "dstDepth");
+    /* Typed source channels of several refuse 1u at the question. */
+    int allowed = ~DEMO_32F;
+    const char* rule = "vekConvert takes 1u and the integer depths, not 32f";
+    if (demoGetSrcChannels() & (DEMO_C3 | DEMO_AC4)) {
+        allowed &= ~DEMO_1U;
+        rule = demoGetSrcChannels() & DEMO_C3
+                   ? "vekConvert takes the integer depths, and 1u from one channel " CMDCVRT_NO_COI
+                     ", not from SrcChannels=C3"
+                   : "vekConvert takes the integer depths, and 1u from one channel " CMDCVRT_NO_COI
+                     ", not from SrcChannels=AC4";
+    }
+    int dstDepth = demoReadDepthWithin(set[1], "dstDepth", allowed, rule);
     if (!dstDepth) return 0;
     int dstOrder = demoReadOrderParm(set[3], "dstOrder");
     if (!dstOrder) return 0;
@@ -48,6 +79,7 @@ static int cmdcvrtDataSet(const char* name, int* dataSet)
     demoSetOrder(set[2]);
     cmdcvrtSrc = demoCreateSrcA("pict=band");
     if (!cmdcvrtSrc) return 2;
+    if (dstDepth == DEMO_1U && !cmdcvrtOneChannel(cmdcvrtSrc)) return 2;
     demoSetDepth(dstDepth);
     demoSetOrder(dstOrder);
     cmdcvrtDst = demoCreateDst(NULL);

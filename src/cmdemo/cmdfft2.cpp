@@ -63,7 +63,15 @@ static int cmdfft2Blocks(const DemoTransform* t, int dataSet, int blockWidth, in
 static int cmdfft2DataSet(const DemoTransform* t, int* dataSet, int* blockWidth)
 {
     if (!demoNextDataSet(dataSet, demoGetFileInput() ? t->fileCount : 10)) return 0;
-    int spectrumDepth = demoReadDepthParm(t->spectrumDepths[*dataSet], "tmpDepth");
+    /* Neither transform takes a 1u image. */
+    char rule[96];
+    if (strcmp(t->forwardName, t->inverseName) == 0)
+        snprintf(rule, sizeof rule, "%s takes no 1u image", t->forwardName);
+    else
+        snprintf(rule, sizeof rule, "%s and %s take no 1u image", t->forwardName,
+                 t->inverseName);
+    int spectrumDepth =
+        demoReadDepthWithin(t->spectrumDepths[*dataSet], "tmpDepth", ~DEMO_1U, rule);
     if (!spectrumDepth) return 0;
     if (!demoChooseDepth(t->srcDepths[*dataSet]) || !demoCheckSrcDstChannels(0)) return 2;
     *t->src = demoCreateSrcA("pict=jaehne");

@@ -1028,6 +1028,24 @@ limits_says(demo_funcparms "FAIL|VEK Error|runtime error" ARGS -c Demo -D Expert
   "color_dither_empty|ditherType= is refused: a reduction takes one dither: none, fs, jjh, stuckey or bayer|-S|cmdcolor|-f|vekReduceBits|-D|ditherType="
   "color_dst_depth|dstDepth=32f is refused: vekThreshold writes 1u or an integer depth|-S|cmdcolor|-f|vekThreshold|-D|dstDepth=32f")
 
+# The conversion demonstration's destination depth that vekConvert does not
+# write is refused at its question: 32f, and 1u from typed source channels
+# of several (the test takes no ROI, so no channel of interest); from the
+# default channels, known once the source is made, a source of several
+# skips the data set with a line naming the keys (each failed on libvek's
+# refusal).
+limits_says(demo_cvrt_depth "FAIL|VEK Error|runtime error" ARGS -S cmdcvrt -c Demo -D ExpertTile=nn,tt -D FuncParms=y ROWS
+  "32f|dstDepth=32f is refused: vekConvert takes 1u and the integer depths, not 32f|-D|dstDepth=32f"
+  "1u|dstDepth=1u is refused: vekConvert writes 1u from one channel \\(this test takes no ROI, so no channel of interest\\), and the srcImage of SrcChannels=default has 3. the data set is skipped|-D|dstDepth=1u"
+  "1u_c3|dstDepth=1u is refused: vekConvert takes the integer depths, and 1u from one channel \\(this test takes no ROI, so no channel of interest\\), not from SrcChannels=C3|-D|DefaultChannels=n$<SEMICOLON>SrcChannels=C3$<SEMICOLON>dstDepth=1u")
+
+# The 2-D transforms' spectrum depth is refused at its question when it is
+# 1u, which neither the FFT nor the DCT takes (each failed on libvek's
+# refusal); both demonstrations read it in the FFT's data set loop.
+limits_says(demo_fft2_depth "FAIL|VEK Error|runtime error" ARGS -c Demo -D ExpertTile=nn,tt -D FuncParms=y -D tmpDepth=1u ROWS
+  "fft|tmpDepth=1u is refused: vekRealFft2D and vekCcsFft2D take no 1u image|-S|cmdfft2"
+  "dct|tmpDepth=1u is refused: vekDCT2D takes no 1u image|-S|cmddct2")
+
 # The bitonal demonstration's grey levels are refused at their question
 # where the destination's depth cannot hold them, and a data set's default
 # that the typed Depth cannot hold skips the data set naming it (libvek
