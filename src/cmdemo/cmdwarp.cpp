@@ -196,22 +196,23 @@ static int warpReadCorner(int corner, int dataSet, double x0, double x1, double 
     return 1;
 }
 
-/* Whether the warps and their getters take the quadrangle: at each corner
-   the turn from the side that arrives to the side that leaves is not 0,
-   and all four turn one way (three corners on a line, a crossed or a
-   concave quadrangle have no map). */
+/* Whether the warps and their getters take the quadrangle: going round
+   it, every side bends into the next one the same way and none runs
+   straight on (three corners on a line, a crossed or a dented quadrangle
+   have no map). */
 static int cmdwarpConvex(const double q[4][2])
 {
-    int positive = 0, negative = 0;
-    for (int i = 0; i < 4; i++) {
-        const double* a = q[i];
-        const double* b = q[(i + 1) % 4];
-        const double* c = q[(i + 2) % 4];
-        double z = (b[0] - a[0]) * (c[1] - b[1]) - (b[1] - a[1]) * (c[0] - b[0]);
-        if (z > 0) positive++;
-        else if (z < 0) negative++;
+    double first = 0;
+    for (int k = 0; k < 4; k++) {
+        const int m = (k + 1) % 4, n = (k + 2) % 4;
+        const double ex = q[m][0] - q[k][0], ey = q[m][1] - q[k][1];
+        const double fx = q[n][0] - q[m][0], fy = q[n][1] - q[m][1];
+        const double turn = ex * fy - ey * fx;
+        if (!(turn > 0) && !(turn < 0)) return 0;
+        if (k == 0) first = turn;
+        else if ((turn > 0) != (first > 0)) return 0;
     }
-    return positive == 4 || negative == 4;
+    return 1;
 }
 
 /* 1 when the warp takes the quadrangle read; otherwise 0 after a line that
