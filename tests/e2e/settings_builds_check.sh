@@ -97,9 +97,12 @@ chmod +x "$work/plain"
 env VEKTEST_SWEEP_DIR="$work/dir" VEKTEST_SWEEP_JOBS=7 VEKTEST_SWEEP_KNOWN=/dev/null VEKTEST_SWEEP_PLAIN="$work/plain" \
   bash "$here/settings_sweep.sh" "$work/one.tsv" full 1 0 >"$work/log" 2>&1
 grep -q "^runs: 7 (7 single" "$work/log" || fail "the sweep of max_len: $(cat "$work/log")"
-[ "$(sort "$work/plain.log" 2>/dev/null | tr '\n' ' ')" = " 1e308 abc " ] ||
-  fail "the plain program ran max_len at \"$(sort "$work/plain.log" 2>/dev/null | tr '\n' ' ')\", not at \"\", abc and 1e308"
-grep -q "^  single plain  *3 " "$work/log" && grep -q "^  single checked  *4 " "$work/log" ||
+# (abc, which the reader refuses as it refuses the empty word, is answered
+# by that run)
+[ "$(sort "$work/plain.log" 2>/dev/null | tr '\n' ' ')" = " 1e308 " ] ||
+  fail "the plain program ran max_len at \"$(sort "$work/plain.log" 2>/dev/null | tr '\n' ' ')\", not at \"\" and 1e308"
+grep -q "^  single plain  *2 " "$work/log" && grep -q "^  single checked  *4 " "$work/log" &&
+  grep -q "^  single answered  *1 " "$work/log" ||
   fail "the processor seconds by build: $(cat "$work/log")"
 # a run whose selection misses the test it asks for (a body no test has)
 # ends by itself without starting it: bad, not merely "not reached"

@@ -30,15 +30,18 @@ grep -q "^runs: 7 (7 single" "$work/log" || fail "resumed again: $(cat "$work/lo
 [ -z "$(find "$work/dir" -name '*.out' -newer "$work/mark")" ] || fail "a run that had ended ran again"
 # the sweep of a table that grew: test 2's runs come first, so test 148's
 # runs have new numbers; they keep their verdicts, and only the new run
+# (a run another value's run answered is answered again, not kept)
+ran=$(cd "$work/dir" && for r in *.rc; do [ -e "${r%.rc}.same" ] || echo "$r"; done | wc -l)
 grep -P '^(test|key)\t2\t' "$table" >"$work/grown.tsv"
 cat "$work/table.tsv" >>"$work/grown.tsv"
 touch "$work/mark2"
 sleep 1
 env VEKTEST_SWEEP_DIR="$work/dir" VEKTEST_SWEEP_JOBS=7 VEKTEST_SWEEP_KNOWN=/dev/null VEKTEST_SWEEP_RESUME=1 \
   bash "$here/settings_sweep.sh" "$work/grown.tsv" full 1 0 >"$work/log" 2>&1
-n=$(awk -F '\037' '$8 == "2" { n++ } END { print n + 0 }' "$work/dir/runs")
+# (the runs of test 2 that ran: not those another value's run answers)
+n=$(awk -F '\037' -v dir="$work/dir" '$8 == "2" && system("test -e " dir "/" $1 ".same") != 0 { n++ } END { print n + 0 }' "$work/dir/runs")
 total=$(wc -l <"$work/dir/runs")
-grep -q "^settings sweep: resumed with $total runs, 7 of them kept from 7" "$work/log" || fail "grown table: $(cat "$work/log")"
+grep -q "^settings sweep: resumed with $total runs, $ran of them kept from 7" "$work/log" || fail "grown table: $(cat "$work/log")"
 grep -q "^runs: $total ($total single" "$work/log" || fail "grown table, the table: $(cat "$work/log")"
 [ "$(find "$work/dir" -name '*.out' -newer "$work/mark2" | wc -l)" = "$n" ] ||
   fail "$(find "$work/dir" -name '*.out' -newer "$work/mark2" | wc -l) runs ran on the grown table, not test 2's $n"

@@ -46,6 +46,10 @@
 # expert calls (Expert=n), unless the key is one of theirs, and every data
 # set but the first (TestNo=1), unless the key is TestNo: past the refusal
 # they would compare every layout of every data set at the defaults again.
+# Past its question, a run whose typed value the reader refuses is the
+# default run, whatever the value: of the values of one key that the
+# reader refuses, under the same assignments, the first runs and answers
+# the others ("as run N"), which run nothing.
 # The singles run first, then the pairs: a pair whose first key (the one
 # every test of the run asks first) the single run of that key at the same
 # value, under the same assignments, saw refused at the question in each of
@@ -379,6 +383,16 @@ awk -F '\t' -v seed="$seed" -v randpairs="$randpairs" -v slice="$slice" -v sourc
       }
       if (gread[x] == "refused" && p[1] ~ /\/cmdemo\//) d = d demo_frame(x)
       if (gread[x] == "refused" || f) d = d narrowed(x, d, length(p[1]) + length(gcls[x]) + length(gbod[x]))
+      # a single whose typed value the reader refuses, as it refuses
+      # another value of the same key under the same assignments that a
+      # run before it typed: past the question both are the default run,
+      # whatever the word refused. The first one runs; this one takes its
+      # verdicts (its assignments, which the runs file holds, name it).
+      if (gkind[x] == "single" && gread[x] == "refused" && slice == 0) {
+        rk = ";" p[2]; sub(/;[^;]*$/, "", rk); rk = p[1] US gcls[x] US gbod[x] US ks US gnum[x] US rk
+        if (rk in refusedrun) single = refusedrun[rk]
+        else refusedrun[rk] = d
+      }
       line[++n] = p[1] US gcls[x] US gbod[x] US d US ks US c US gnum[x] US gkind[x] US selsecs(x, p[1]) US \
                   (gread[x] == "number" ? "checked" : "plain") US (gall[x] ? "" : gfun[x]) US single
     }
@@ -476,6 +490,9 @@ run_list() {
     # single run of its first key is not run)
     [ -z "$resume" ] || [ ! -e "$dir/$n.rc" ] || continue
     [ ! -e "$dir/$n.same" ] || continue
+    # (a single that another value's run answers: answered after the
+    # singles)
+    [ "$kind" != single ] || [ -z "$single" ] || continue
     if [ -n "$budget" ] && [ $(( $(date +%s) - started )) -ge "$budget" ]; then
       echo "$n" >>"$dir/unrun"
       continue
@@ -509,6 +526,41 @@ started=$(date +%s)
 awk -F '\037' '$9 == "single"' "$dir/runs" >"$dir/runs.single"
 awk -F '\037' '$9 != "single"' "$dir/runs" >"$dir/runs.pairs"
 run_list "$dir/runs.single"
+# The singles whose typed value the reader refuses as it refuses the value
+# of an earlier single of the same key, under the same assignments: they
+# take that run's verdicts ("as run N: ..."; $dir/N.same: its number) and
+# its end, and ran nothing. (Resumed, a run made of such a single before
+# gives way to the answer.)
+awk -F '\037' -v dir="$dir" '
+  FNR == NR { if ($9 == "single" && $13 == "") first[$2 US $5 US $8] = $1; next }
+  $13 == "" { next }
+  !(($2 US $13 US $8) in first) { print $1 >>(dir "/unrun"); next }
+  { r = first[$2 US $13 US $8]; f = dir "/" r ".rc"; rc = ""
+    # (the run that answers it never ran: the time budget)
+    if ((getline rc < f) <= 0) { close(f); print $1 >>(dir "/unrun"); next } close(f)
+    f = dir "/" $1 ".same"; was = ""; if ((getline was < f) > 0 && was == r) { close(f); next } close(f)
+    n = split($8, tl, ","); delete want
+    for (i = 1; i <= n; i++) want[tl[i]] = 1
+    out = dir "/" $1 ".v"; printf "" >out
+    for (s = 1; s <= 2; s++) {
+      f = dir "/" r (s == 2 ? "r" : "") ".v"
+      while ((getline l < f) > 0) {
+        split(l, x, "\t")
+        if (x[2] in want) printf "%s\t%s\t%s\tas run %s: %s\n", $1, x[2], x[3], r, x[4] >out
+      }
+      close(f)
+    }
+    close(out)
+    print r >(dir "/" $1 ".same"); close(dir "/" $1 ".same")
+    print "0.00" >(dir "/" $1 ".cpu"); close(dir "/" $1 ".cpu")
+    print rc >(dir "/" $1 ".rc"); close(dir "/" $1 ".rc")
+    print $1 >(dir "/answered.single")
+  }' US=$'\037' "$dir/runs.single" "$dir/runs.single"
+# (the files of a run such an answer replaced)
+if [ -s "$dir/answered.single" ]; then
+  while read -r n; do rm -f "$dir/$n.out" "$dir/$n.sum" "$dir/$n.want" "$dir/${n}r."*; done <"$dir/answered.single"
+fi
+rm -f "$dir/answered.single"
 awk -F '\037' -v dir="$dir" '
   FNR == NR { if ($9 == "single") singles[$2 US $5] = singles[$2 US $5] " " $1; next }
   $13 == "" || !(($2 US $13) in singles) { next }
@@ -603,7 +655,7 @@ awk -F '\t' -v dir="$dir" -v elapsed="$elapsed" -v limit="$limit" -v table="$tab
     c = dir "/" r ".cpu"; cpux = ""
     # (a pair answered by the single run of its first key ran nothing)
     a = dir "/" r ".same"; same = ""
-    if ((getline same < a) > 0) { answered++; kb = f[9] " answered" } else kb = f[9] " " f[11]
+    if ((getline same < a) > 0) { answered[f[9] == "single" ? "single" : "pair"]++; kb = f[9] " answered" } else kb = f[9] " " f[11]
     close(a)
     if ((getline cpux < c) > 0) { cpun[kb]++; cpus[kb] += cpux; cpuall += cpux }
     close(c)
@@ -645,7 +697,8 @@ awk -F '\t' -v dir="$dir" -v elapsed="$elapsed" -v limit="$limit" -v table="$tab
     for (o in outcomes) printf "  %-26s %d\n", o, outcomes[o] | "sort"
     close("sort")
     printf "  %-26s %d\n", "not reached", notreached + 0
-    printf "pairs answered by the single run of their first key (refused there, in every test): %d\n", answered + 0
+    printf "pairs answered by the single run of their first key (refused there, in every test): %d\n", answered["pair"] + 0
+    printf "singles answered by the run of another value the reader refuses at that key (the default run past the question): %d\n", answered["single"] + 0
     printf "processor seconds: %.0f (kind, build: runs, seconds a run)\n", cpuall
     for (kb in cpun) printf "  %-26s %6d %8.2f\n", kb, cpun[kb], cpus[kb] / cpun[kb] | "sort"
     close("sort")
