@@ -12,14 +12,16 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/sweep_builds.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAILED: $*"; exit 1; }
 US=$'\037'
-# A test of one int key (the DCT's max_len), the timing tests of the DIB
+# A test of one int key (the DCT's max_len), the colour reduction's set of
+# dithers (whose choices the prompt parts by "/", as a choice's), the
+# timing tests of the DIB
 # conversions: a switch (decreaseLoops) asked before sets of depths,
 # channels, orders and alignments, and a demonstration: frame keys (a
 # viewer's wait) and image definitions before its sets; the convolution
 # tests, whose harvest opened keys with their printing switches on; the
 # arithmetic timing tests, whose sets of depths begin apart (8u for some
 # functions, 32f for others).
-awk -F '\t' '$1 == "test" && ($9 == "alg_img_dct_frw_inv" || $5 ~ /(cmtdib|cmdamona|cmdhsv|cqacnv2d|cmtarith|cmtxyz|ceamomen)[.]cpp$/) { t[$2] = 1 }
+awk -F '\t' '$1 == "test" && ($9 == "alg_img_dct_frw_inv" || $5 ~ /(cmtdib|cmdamona|cmdhsv|cqacnv2d|cmtarith|cmtxyz|ceamomen|cmdcolor)[.]cpp$/) { t[$2] = 1 }
              ($1 == "test" || $1 == "key") && ($2 in t)' "$table" >"$work/table.tsv"
 grep -qP '\tmax_len\tint\t' "$work/table.tsv" || fail "$table: no int key max_len of alg_img_dct_frw_inv"
 grep -qP '\tdecreaseLoops\tno/yes\t' "$work/table.tsv" || fail "$table: no switch decreaseLoops in cmtdib.cpp"
@@ -47,6 +49,8 @@ expect "decreaseLoops=0" plain ";depth=1u;channels=GRAY;dataOrder=pixel"
 expect "decreaseLoops=abc" plain ";depth=1u;channels=GRAY;dataOrder=pixel"
 expect "depth=-1" plain ";channels=GRAY;dataOrder=pixel"
 expect "depth=" plain               # an empty set is taken
+expect "decreaseLoops=" plain ";depth=1u;channels=GRAY;dataOrder=pixel"  # no choice: refused
+expect "ditherType=" plain          # the empty set of dithers (a set of "/" choices)
 expect "size=2147483647x2147483647,2147483647x2147483647" checked
 expect "ShowWait=-1" checked ";ExpertDepth=1u;ExpertOrder=pixel;ExpertAlign=4;ExpertInplace=n"
 expect "SrcSize=w=0,h=0" checked

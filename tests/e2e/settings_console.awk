@@ -188,6 +188,10 @@ function end_test(result,   o, g, nk, kk, i, k) {
     if (mode == "harvest" && open &&
         match(line, /(Enter|Select|Set bits of) [^ ].*, .*\??> ?$/)) {
         p = substr(line, RSTART)
+        # how the reader takes the answer: a typed entry, one choice of a
+        # list (which refuses an empty answer), or a set of them (where an
+        # empty answer is the empty set)
+        readas = p ~ /^Select / ? "select" : p ~ /^Set bits of / ? "bits" : "enter"
         sub(/^(Enter|Select|Set bits of) /, "", p)
         k = index(p, ", ")
         key = substr(p, 1, k - 1)
@@ -198,9 +202,9 @@ function end_test(result,   o, g, nk, kk, i, k) {
             type = substr(rest, 1, RSTART - 1)
             def = substr(rest, RSTART + 3, RLENGTH - 4)
         }
-        printf "%d\t%s\t%s\t%s\t%s\n", cur, key, type, def, opening
+        printf "%d\t%s\t%s\t%s\t%s\t%s\n", cur, key, type, def, opening, readas
         if (oncetest && !reader) {
-            pending = pending key "\t" type "\t" def "\t" opening "\n"
+            pending = pending key "\t" type "\t" def "\t" opening "\t" readas "\n"
             if (key ~ ("^(" once_last ")$")) { oncerows = pending; reader = 1 }
         }
         next

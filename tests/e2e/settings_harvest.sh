@@ -27,10 +27,12 @@
 #
 # TABLE, tab-separated, one row a key a test asks (test number in the
 # registry's order, as `vektest -S ? -c ? -f ? -t ? -T ?` lists it):
-#   key  NUMBER  KEY  TYPE  DEFAULT  OPENING
+#   key  NUMBER  KEY  TYPE  DEFAULT  OPENING  READ
 # OPENING: the definitions that open the key ("" where the defaults ask
 # it), written as -D takes them (a;b); of several, the one of the fewest
-# definitions. And one row a registered test:
+# definitions. READ: how the prompt reads the answer, "enter" (a typed
+# number or text), "select" (one choice of the list TYPE) or "bits" (a set
+# of its choices). And one row a registered test:
 #   test  NUMBER  SECONDS  PROFILE  SOURCE  CLASS  FUNCTION  NAME  BODY  END  LINES  REFUSED
 # SECONDS: how long its harvest run took (the sweep's CI slice keeps to
 # short tests), PROFILE the definitions every run of it starts with; END,
@@ -162,7 +164,7 @@ once_sources='/cmdemo/|/perf/cmt'
 once_last='BadArgIsValid|cacheLineOffset'
 
 # Reads the consoles of a round into "NUMBER KEY TYPE DEFAULT OPENING
-# SECONDS" rows ($dir/found.R): the prompts each test showed, and one row
+# READ" rows ($dir/found.R): the prompts each test showed, and one row
 # with the key "" a test that ran (its seconds).
 read_round() {
   local round=$1 n rc opening
@@ -302,7 +304,7 @@ fi
     { k = $1 SUBSEP $2; d = ($5 == "") ? 0 : split($5, x, ";")
       if (!(k in have)) { have[k] = ++n; ndef[k] = d }
       else if (d >= ndef[k]) next
-      ndef[k] = d; rows[have[k]] = "key\t" $1 "\t" $2 "\t" $3 "\t" $4 "\t" $5 }
+      ndef[k] = d; rows[have[k]] = "key\t" $1 "\t" $2 "\t" $3 "\t" $4 "\t" $5 "\t" $6 }
     END {
       for (i = 1; i in reg; i++) {
         split(reg[i], f, "\t")

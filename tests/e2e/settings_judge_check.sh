@@ -43,6 +43,12 @@ once_keys() {
 once_keys once.out "8 StandardDemo" "8 SrcRoi" "8 BadArgIsValid" "8 value" "!8 flip"
 # the timing tests' accuracy and cache-line offset
 once_keys perfonce.out "11 accuracy" "12 accuracy" "12 cacheLineOffset" "12 kernelSize" "!12 nShiftR"
+# how each prompt reads its answer (READ): a typed entry, one choice, a set
+reads=$(awk -v mode=harvest -v opening= -v once="$once_sources" -v once_last="$once_last" \
+          -f "$here/settings_console.awk" "$fix/registry.tsv" "$fix/perfonce.out" | awk -F '\t' '$2 != "" { print $1, $2, $6 }')
+for want in "12 accuracy enter" "12 decreaseLoops select" "12 depth bits" "12 size enter"; do
+  grep -qx "$want" <<<"$reads" || { echo "settings judge: perfonce.out: no harvest row \"$want\""; bad=1; }
+done
 # (a key and a line that no row may match: an unrelated key, a plain line)
 awk -F '\t' '
   /^#/ || $0 == "" { next }

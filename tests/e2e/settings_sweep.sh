@@ -32,8 +32,8 @@
 #  - a value the reader refuses at the question, after which the test goes
 #    on at its default: an empty word and a word at a number (a word there
 #    names a parameter to copy, which none is), a number or a word that is
-#    none of a list's choices. Past the question such a run is the default
-#    run again: the sets of data a test loops over that it asks after that
+#    none of a list's choices, an empty word at a choice (a set takes
+#    it). Past the question such a run is the default run again: the sets of data a test loops over that it asks after that
 #    question (depths, orders, alignments, channels) take the first member
 #    of their default alone where every test of the run begins it alike
 #    (see narrowed()), as they do in a checked run
@@ -187,12 +187,14 @@ awk -F '\t' -v seed="$seed" -v randpairs="$randpairs" -v slice="$slice" -v sourc
   # test) or "word" (a choice, an empty set, a word a text passes on).
   # Numbers: a leading decimal number, so "1e308" is 1 at an int; any
   # other word names a parameter to copy, which none is. A text takes
-  # anything; a list takes its choices, and a set also nothing at all.
-  function reads(ty, v,   n, c, i) {
+  # anything; a list takes its choices, and a set (read "bits") also
+  # nothing at all, which a choice (read "select") refuses. (A table
+  # without READ: an empty word is taken.)
+  function reads(ty, v, rd,   n, c, i) {
     if (ty ~ /^(int|long|short)$/) return v ~ /^[-+]?[0-9]/ ? (v == "1e308" ? "word" : "number") : "refused"
     if (ty ~ /^(float|double)$/) return v ~ /^[-+]?[.]?[0-9]/ ? "number" : "refused"
     if (ty == "text") return v ~ /[0-9]/ ? "number" : "word"
-    if (v == "") return "word"
+    if (v == "") return rd == "select" ? "refused" : "word"
     n = split(ty, c, listsep(ty))
     for (i = 1; i <= n; i++) if (c[i] == v) return "word"
     return "refused"
@@ -326,7 +328,7 @@ awk -F '\t' -v seed="$seed" -v randpairs="$randpairs" -v slice="$slice" -v sourc
     # a choice the profile makes is the frame of its runs, not swept
     if ($4 ~ /\// && index(";" prof[t], ";" k "=")) next
     nk[t]++; kk[t, nk[t]] = k; kt[t, nk[t]] = $4; ko[t, nk[t]] = $6; kd[t, nk[t]] = $5
-    for (i = 1; i <= nwords; i++) want(t, $6, k "=" words[i], k, "single", reads($4, words[i]))
+    for (i = 1; i <= nwords; i++) want(t, $6, k "=" words[i], k, "single", reads($4, words[i], $7))
     if ($4 == "text" && $5 ~ /[0-9]/)
       for (i = 1; i <= 4; i++) want(t, $6, k "=" numbers_to($5, ints[i]), k, "single", "number")
     next
@@ -556,9 +558,18 @@ awk -F '\037' -v dir="$dir" '
     print rc >(dir "/" $1 ".rc"); close(dir "/" $1 ".rc")
     print $1 >(dir "/answered.single")
   }' US=$'\037' "$dir/runs.single" "$dir/runs.single"
-# (the files of a run such an answer replaced)
+# (the files of a run such an answer replaced: one pass over the
+# directory, which holds hundreds of thousands)
 if [ -s "$dir/answered.single" ]; then
-  while read -r n; do rm -f "$dir/$n.out" "$dir/$n.sum" "$dir/$n.want" "$dir/${n}r."*; done <"$dir/answered.single"
+  perl -e '
+    my ($dir, $list) = @ARGV;
+    open(my $l, "<", $list) or die "$list: $!";
+    my %gone = map { chomp; ($_ => 1) } <$l>;
+    opendir(my $d, $dir) or die "$dir: $!";
+    for my $f (readdir $d) {
+      next unless $f =~ /^([0-9]+)(r?)[.](.*)$/ && $gone{$1};
+      unlink "$dir/$f" if $2 eq "r" || $3 =~ /^(out|sum|want)$/;
+    }' "$dir" "$dir/answered.single" || exit 2
 fi
 rm -f "$dir/answered.single"
 awk -F '\037' -v dir="$dir" '
