@@ -818,16 +818,28 @@ int demoChooseDstChannels(int supported)
     return demoChooseChannels(supported, &demoChanCur[DEMO_IMG_DST]);
 }
 
+/* "C1", "C3", "AC4", or "default" (the picture's own) of a channel flag. */
+static const char* demoChannelWord(int flag)
+{
+    return flag == DEMO_C1 ? "C1" : flag == DEMO_C3 ? "C3" : flag == DEMO_AC4 ? "AC4" : "default";
+}
+
 int demoCheckChannels(int which, int supported)
 {
-    int agreed = 0;
+    int agreed = 0, first = 0;
     for (int i = 0; i < DEMO_IMG_COUNT; i++) {
         if (!(which & (1 << i))) continue;
         if (!demoChooseChannels(supported, &demoChanCur[i])) return 0;
         int flag = demoChanCur[i];
         if (!agreed) {
             agreed = flag;
+            first = i;
         } else if (flag != agreed && (flag | agreed) != (DEMO_C3 | DEMO_AC4)) {
+            tstWrite(DEMO_OUT,
+                     "%s=%s and %s=%s: %s takes images of one channel count (C3 beside AC4"
+                     " too); the data set is skipped\n",
+                     demoChannelNames[first] + 1, demoChannelWord(agreed),
+                     demoChannelNames[i] + 1, demoChannelWord(flag), demoFunction);
             return 0;
         }
     }

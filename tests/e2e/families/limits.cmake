@@ -1039,6 +1039,12 @@ limits_says(demo_cvrt_depth "FAIL|VEK Error|runtime error" ARGS -S cmdcvrt -c De
   "1u|dstDepth=1u is refused: vekConvert writes 1u from one channel \\(this test takes no ROI, so no channel of interest\\), and the srcImage of SrcChannels=default has 3. the data set is skipped|-D|dstDepth=1u"
   "1u_c3|dstDepth=1u is refused: vekConvert takes the integer depths, and 1u from one channel \\(this test takes no ROI, so no channel of interest\\), not from SrcChannels=C3|-D|DefaultChannels=n$<SEMICOLON>SrcChannels=C3$<SEMICOLON>dstDepth=1u")
 
+# A demonstration whose images are typed channel counts that do not go
+# together skips each data set with a line naming the keys (it ended
+# without a result, naming nothing).
+limits_says(demo_channels "FAIL|VEK Error|runtime error" ARGS -S cmdcvrt -c Demo -D ExpertTile=nn,tt ROWS
+  "src_dst|SrcChannels=C1 and DstChannels=default: vekConvert takes images of one channel count \\(C3 beside AC4 too\\). the data set is skipped|-D|DefaultChannels=n$<SEMICOLON>SrcChannels=C1")
+
 # The 2-D transforms' spectrum depth is refused at its question when it is
 # 1u, which neither the FFT nor the DCT takes (each failed on libvek's
 # refusal); both demonstrations read it in the FFT's data set loop.
