@@ -33,8 +33,9 @@
 #    on at its default: an empty word and a word at a number (a word there
 #    names a parameter to copy, which none is), a number or a word that is
 #    none of a list's choices, an empty word at a choice (a set takes
-#    it). Past the question such a run is the default run again: the sets of data a test loops over that it asks after that
-#    question (depths, orders, alignments, channels) take the first member
+#    it). Past the question such a run is the default run again: the
+#    sets of data a test loops over that it asks after that question
+#    (depths, orders, alignments, channels) take the first member
 #    of their default alone where every test of the run begins it alike
 #    (see narrowed()), as they do in a checked run
 #    of a demonstration's frame key (frame_keys: a value used once a run,
