@@ -75,6 +75,38 @@ static const int imageTable[12][6] = {
 static int classOf(int type) { return type >= 0 && type <= 9 ? wtClassTable[type] : 3; }
 static int hasOrder(int type) { return !(type == 0 || type == 4 || type == 7 || type == 8 || type == 9); }
 
+/* The orders par1 of the table's wavelets of type, in its rule. */
+static void fixedOrders(int type, int* low, int* high, char* rule, int ruleSize)
+{
+    *low = INT_MAX;
+    *high = INT_MIN;
+    for (const int* r : fixedTable)
+        if (r[0] == type) {
+            if (r[1] < *low) *low = r[1];
+            if (r[2] > *high) *high = r[2];
+        }
+    snprintf(rule, (size_t)ruleSize, "the wavelet of type %d has the orders %d to %d", type, *low,
+             *high);
+}
+
+/* The table's row of the wavelet of type and order par1, or NULL. */
+static const int* fixedRowOf(int type, int par1)
+{
+    const int* row = NULL;
+    for (const int* r : fixedTable)
+        if (r[0] == type && r[1] <= par1 && par1 <= r[2]) row = r;
+    return row;
+}
+
+/* 1 when row's wavelet takes the additional order par2; its rule in rule. */
+static int fixedPar2Fits(const int* row, int par1, int par2, char* rule, int ruleSize)
+{
+    snprintf(rule, (size_t)ruleSize,
+             "the wavelet of type %d and order %d has the additional orders %d to %d in steps of "
+             "%d", row[0], par1, row[3], row[4], row[5]);
+    return par2 >= row[3] && par2 <= row[4] && (par2 - row[3]) % row[5] == 0;
+}
+
 int wtsKnownWavelet(int type, int par1, int par2, char* rule, int ruleSize)
 {
     if (type < 0 || type > 8) {
@@ -82,26 +114,11 @@ int wtsKnownWavelet(int type, int par1, int par2, char* rule, int ruleSize)
         return 0;
     }
     if (!hasOrder(type)) return 1;
-    int low = INT_MAX, high = INT_MIN;
-    const int* row = NULL;
-    for (const int* r : fixedTable)
-        if (r[0] == type) {
-            if (r[1] < low) low = r[1];
-            if (r[2] > high) high = r[2];
-            if (r[1] <= par1 && par1 <= r[2]) row = r;
-        }
-    if (!row) {
-        snprintf(rule, (size_t)ruleSize, "the wavelet of type %d has the orders %d to %d", type,
-                 low, high);
-        return 0;
-    }
-    if (classOf(type) != 1 ||
-        (par2 >= row[3] && par2 <= row[4] && (par2 - row[3]) % row[5] == 0))
-        return 1;
-    snprintf(rule, (size_t)ruleSize,
-             "the wavelet of type %d and order %d has the additional orders %d to %d in steps of "
-             "%d", type, par1, row[3], row[4], row[5]);
-    return 0;
+    int low, high;
+    fixedOrders(type, &low, &high, rule, ruleSize);
+    const int* row = fixedRowOf(type, par1);
+    if (!row) return 0;
+    return classOf(type) != 1 || fixedPar2Fits(row, par1, par2, rule, ruleSize);
 }
 
 /* ---- Dialogues --------------------------------------------------------------- */
@@ -179,29 +196,17 @@ int wtsReadFixedFilterMode(void)
         return 0;
     wtClass = classOf(wtType);
     if (hasOrder(wtType)) {
-        int low = INT_MAX, high = INT_MIN;
-        for (const int* r : fixedTable)
-            if (r[0] == wtType) {
-                if (r[1] < low) low = r[1];
-                if (r[2] > high) high = r[2];
-            }
+        int low, high;
         char rule[96];
-        snprintf(rule, sizeof rule, "the wavelet of type %d has the orders %d to %d", wtType, low,
-                 high);
+        fixedOrders(wtType, &low, &high, rule, (int)sizeof rule);
         if (!tstReadWithin(&wtPar1, "&par1", "1", "order of wavelet", low, high, rule)) return 0;
         if (wtClass == 1) {
-            const int* row = NULL;
-            for (const int* r : fixedTable)
-                if (r[0] == wtType && r[1] <= wtPar1 && wtPar1 <= r[2]) row = r;
-            snprintf(rule, sizeof rule,
-                     "the wavelet of type %d and order %d has the additional orders %d to %d in "
-                     "steps of %d", wtType, wtPar1, row[3], row[4], row[5]);
+            const int* row = fixedRowOf(wtType, wtPar1);
             for (int tries = 0;;) {
                 if (!tstReadInt(&wtPar2, "&par2", wtPar1 % 2 == 0 ? "2" : "1",
                                 "additional order for biorthogonal wavelets"))
                     return 0;
-                if (wtPar2 >= row[3] && wtPar2 <= row[4] && (wtPar2 - row[3]) % row[5] == 0)
-                    break;
+                if (fixedPar2Fits(row, wtPar1, wtPar2, rule, (int)sizeof rule)) break;
                 tstPrintf("?-w-TST-Read: par2=%d is refused: %s\n", wtPar2, rule);
                 if (!tstReadRetry(&tries, "&par2")) return 0;
             }
