@@ -1096,3 +1096,13 @@ limits_says(demo_wave_orders "FAIL|VEK Error|runtime error" ARGS -S cmdwave -c D
 vektest_says(NAME limits_fixfil_const TEXT "<R>esult +: Test was successful +OK"
              ARGS ${LIMITS_BATCH} -s says_limits_fixfil_const.sum -T Algorithm_FixFil -D val=-1)
 set_tests_properties(says_limits_fixfil_const PROPERTIES FAIL_REGULAR_EXPRESSION "FAIL")
+
+# A logic value past the data set's depth re-runs every layout of the
+# expert with the value as the data set's depth holds it, so all agree (an
+# 8u OR 256 leaves the element where the 16u re-run added 256, and the
+# test failed).
+limits_says(demo_logic "FAIL|runtime error" ARGS -S cmdamona -c Demo -D ExpertTile=nn,tt ROWS
+  "or_8u|<R>esult +: +OK|-f|vekOrS|-D|FuncParms=y$<SEMICOLON>value=256"
+  "xor_8u|<R>esult +: +OK|-f|vekXorS|-D|FuncParms=y$<SEMICOLON>value=-1"
+  "and_8s|<R>esult +: +OK|-f|vekAndS|-D|FuncParms=y$<SEMICOLON>TestNo=2$<SEMICOLON>value=-2147483648"
+  "or_16s|<R>esult +: +OK|-f|vekOrS|-D|FuncParms=y$<SEMICOLON>Depth=16s$<SEMICOLON>value=32768")
