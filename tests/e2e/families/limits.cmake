@@ -1106,3 +1106,10 @@ limits_says(demo_logic "FAIL|runtime error" ARGS -S cmdamona -c Demo -D ExpertTi
   "xor_8u|<R>esult +: +OK|-f|vekXorS|-D|FuncParms=y$<SEMICOLON>value=-1"
   "and_8s|<R>esult +: +OK|-f|vekAndS|-D|FuncParms=y$<SEMICOLON>TestNo=2$<SEMICOLON>value=-2147483648"
   "or_16s|<R>esult +: +OK|-f|vekOrS|-D|FuncParms=y$<SEMICOLON>Depth=16s$<SEMICOLON>value=32768")
+
+# Shrinking by a step of 1 ends with a result: the ROI stage moves by half
+# the step, and half of 1 is 0, so it scaled by the same fractions until
+# the run was stopped.
+vektest_says(NAME limits_caaafres_step1 TEXT "<R>esult +: Test (successfull|failed)"
+             ARGS ${LIMITS_BATCH} -s says_limits_caaafres_step1.sum -T "caaafres(decimate)"
+                  -D step=1)
