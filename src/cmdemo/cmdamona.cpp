@@ -11,6 +11,7 @@
 
 #include "tst.h"
 #include "tstreg.h"
+#include "cm_conv.h"
 #include "cm_misc.h"
 #include "cm_print.h"
 #include "cm_tile.h"
@@ -240,6 +241,12 @@ static int cmdamonaRerun(const char* name, DemoWrapper wrapper)
         cmdamonaValue &= 1;
         cmdamonaValue2 &= 1;
     }
+    /* The data set's depth stores only its own bits of element AND, OR or
+       XOR value, where a wider re-run stores more (8u OR 256 leaves the
+       element, 16u OR 256 adds 256): the re-run takes the value as the data
+       set's depth holds it, so that every depth gives the same result. */
+    if (wrapper == cmdamonaAndS || wrapper == cmdamonaOrS || wrapper == cmdamonaXorS)
+        cmdamonaValue2 = tvekIntAtDepth(cmdamonaValue2, cmdamonaSrc->depth);
     return expertRunDst(name, wrapper, &cmdamonaSrc, &cmdamonaDst);
 }
 

@@ -11,6 +11,7 @@
 #include "tst.h"
 #include "tstreg.h"
 #include "tstrand.h"
+#include "cm_conv.h"
 #include "imgdata.h"
 #include "tolcompare.h"
 #include "xchkcase.h"
@@ -270,8 +271,11 @@ static int checkFixFilWideCase(const XchkCase* c, void* ctx)
             }
         }
     }
+    /* The wide source borders with the constant as the source reads it at
+       its own depth (-1 is 255 to an 8u source): given as it was typed,
+       the wide one would border with -1. */
     vekSetBorderMode(src, c->borderMode, VEK_SIDE_ALL, c->borderConst);
-    vekSetBorderMode(wsrc, c->borderMode, VEK_SIDE_ALL, c->borderConst);
+    vekSetBorderMode(wsrc, c->borderMode, VEK_SIDE_ALL, tvekIntAtDepth(c->borderConst, depth));
     const int mode = c->mask->code;
     if (mode == 1 || mode == 3) {
         VekImage** on[3] = {&ref, &test, &wdst};

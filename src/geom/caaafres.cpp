@@ -62,6 +62,11 @@ static int caaafres(intptr_t mode)
         step = -step;
         m = -1;
     }
+    /* The ROI stage moves by half the step: half of a shrinking step of 1
+       is 0, which would scale by the same fractions forever, so it moves
+       one pixel instead. */
+    int roiStep = step / 2 + m;
+    if (roiStep == 0) roiStep = 1;
     const int A = mode ? 64 : 128, B = mode ? 32 : 64;
     const int srcSize[3][2] = {{B, A}, {A, A}, {A, B}};
     const int dstSize[3][2] = {{64, 128}, {128, 128}, {128, 64}};
@@ -106,7 +111,7 @@ static int caaafres(intptr_t mode)
                             const int sh = withRoi ? srcRoi->height : s->height;
                             const int limW = withRoi ? dstRoi->width : r->width;
                             const int limH = withRoi ? dstRoi->height : r->height;
-                            const int dec = withRoi ? step / 2 + m : step;
+                            const int dec = withRoi ? roiStep : step;
                             int V = sw, U = sh;
                             while (V > 7 && U > 7) {
                                 const double fx = (double)(V - 1) / (sw - 1) + 1e-9;

@@ -122,9 +122,7 @@ void tvekResetBorders(VekImage* image)
         vekSetBorderMode(image, image->BorderMode[side], 1 << side, image->BorderConst[side]);
 }
 
-/* The border constant as an image of the depth reads it: the library keeps
-   the number it was given and takes the depth's own part of it. */
-static int borderConstAtDepth(int value, int depth)
+int tvekIntAtDepth(int value, int depth)
 {
     switch (depth) {
     case VEK_DEPTH_1U: return value & 1;
@@ -152,7 +150,7 @@ int tvekConvertImage(VekImage** pImage, int depth, int dataOrder, int align, int
     // Sides of another mode get the same value, which they never read.
     if ((*pImage)->depth != oldDepth)
         for (int side = 0; side < 4; side++)
-            (*pImage)->BorderConst[side] = borderConstAtDepth((*pImage)->BorderConst[side], oldDepth);
+            (*pImage)->BorderConst[side] = tvekIntAtDepth((*pImage)->BorderConst[side], oldDepth);
     tvekResetBorders(*pImage);
     return 1;
 }

@@ -44,5 +44,11 @@ int tvekConvertFloat(const VekImage* src, VekImage* dst);
 /* Applies the image's four border modes and constants again with
    vekSetBorderMode, side by side. */
 void tvekResetBorders(VekImage* image);
+/* An int as an element of the depth holds it: 1u its lowest bit, 8u and
+   16u their low bits without sign, 8s and 16s with sign, 32s and 32f the
+   int itself. libvek keeps a border constant or a logic value as it was
+   given and takes this part of it at each image's own depth, so two images
+   of different depths agree only on values given this way. */
+int tvekIntAtDepth(int value, int depth);
 
 #endif

@@ -1089,3 +1089,27 @@ limits_says(demo_color_jitter "FAIL|VEK Error|runtime error" ARGS -c Demo -D Exp
 limits_says(demo_wave_orders "FAIL|VEK Error|runtime error" ARGS -S cmdwave -c Demo -T "t_DemoWt*" ROWS
   "par2|The values typed do not suit the test: wtType=bsplinedual wtPar1=3 wtPar2=0: the wavelet of type 6 and order 3 has the additional orders 1 to 9 in steps of 2. the data set is skipped|-D|ExpertTile=nn,tt$<SEMICOLON>FuncParms=y$<SEMICOLON>TestNo=16$<SEMICOLON>wtPar2=0"
   "par1|The values typed do not suit the test: wtType=daublet wtPar1=0 wtPar2=0: the wavelet of type 1 has the orders 1 to 10. the data set is skipped|-D|ExpertTile=nn,tt$<SEMICOLON>FuncParms=y$<SEMICOLON>TestNo=2$<SEMICOLON>wtPar1=0")
+
+# The fixed filters' widened reference borders with the constant as the
+# tested image reads it at its own depth (it bordered with -1 where an 8u,
+# 16u or 1u image reads 255, 65535 or 1, and some 17 000 cases failed).
+vektest_says(NAME limits_fixfil_const TEXT "<R>esult +: Test was successful +OK"
+             ARGS ${LIMITS_BATCH} -s says_limits_fixfil_const.sum -T Algorithm_FixFil -D val=-1)
+set_tests_properties(says_limits_fixfil_const PROPERTIES FAIL_REGULAR_EXPRESSION "FAIL")
+
+# A logic value past the data set's depth re-runs every layout of the
+# expert with the value as the data set's depth holds it, so all agree (an
+# 8u OR 256 leaves the element where the 16u re-run added 256, and the
+# test failed).
+limits_says(demo_logic "FAIL|runtime error" ARGS -S cmdamona -c Demo -D ExpertTile=nn,tt ROWS
+  "or_8u|<R>esult +: +OK|-f|vekOrS|-D|FuncParms=y$<SEMICOLON>value=256"
+  "xor_8u|<R>esult +: +OK|-f|vekXorS|-D|FuncParms=y$<SEMICOLON>value=-1"
+  "and_8s|<R>esult +: +OK|-f|vekAndS|-D|FuncParms=y$<SEMICOLON>TestNo=2$<SEMICOLON>value=-2147483648"
+  "or_16s|<R>esult +: +OK|-f|vekOrS|-D|FuncParms=y$<SEMICOLON>Depth=16s$<SEMICOLON>value=32768")
+
+# Shrinking by a step of 1 ends with a result: the ROI stage moves by half
+# the step, and half of 1 is 0, so it scaled by the same fractions until
+# the run was stopped.
+vektest_says(NAME limits_caaafres_step1 TEXT "<R>esult +: Test (successfull|failed)"
+             ARGS ${LIMITS_BATCH} -s says_limits_caaafres_step1.sum -T "caaafres(decimate)"
+                  -D step=1)
