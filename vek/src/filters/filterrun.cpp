@@ -6,8 +6,8 @@
  * and a rule that turns the windows' sums into a destination value (each
  * sum finished on its own, then the sums combined); one kernel loop serves
  * them all; the blur, whose weights are all 1, keeps running sums instead,
- * so its cost does not grow with its window (at 32f only while a double
- * holds them exactly: boxSums() says how).  Integer sums are kept in
+ * so its cost does not grow with its window (at 32f exact sums, in one
+ * or two parts: boxSumsF() says how).  Integer sums are kept in
  * 32-bit lanes where the weights bound them (else 64 bits, or 128 where
  * the weights' sizes times the largest value pass 2^63); 8-bit and 16s
  * sources under weights of 16 bits keep 16-bit sums where the bound
@@ -331,8 +331,7 @@ public:
      * rows, so products take the 16-bit multiplies every vector unit has;
      * their sums stay in 16 bits too where the bound is below 2^15.  The
      * box keeps 32 or 64 bits.  Spans of whole interleaved pixels filter
-     * every channel at once (the box's 32f running sums restart channel by
-     * channel where a value is not finite). */
+     * every channel at once. */
     void run(int depth)
     {
         if (depth == VEK_DEPTH_1U) {
