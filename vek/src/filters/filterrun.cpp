@@ -877,8 +877,8 @@ private:
             least.assign((size_t)len, std::numeric_limits<double>::infinity());
             for (int i = 0; i < win.nRows; i++) {
                 readRows((int64_t)y0 + i, 1, x0, pixels, c, cs, len, out);
+                for (int j = 0; j < len; j++) plain[j] += out[j];
                 for (int j = 0; j < len; j++) {
-                    plain[j] += out[j];
                     const double a = std::fabs(out[j]);
                     most[j] = a > most[j] ? a : most[j];
                     least[j] = a < least[j] && a != 0 ? a : least[j];
@@ -1184,14 +1184,18 @@ private:
         const double* most = boxMost_.data();
         const double* least = boxLeast_.data();
         for (int64_t i = 0; i < n; i++) {
-            double v = 0, hi = 0, lo = std::numeric_limits<double>::infinity();
+            double v = 0;
+            for (int j = 0; j < win.nCols; j++) v += plain[i + j * cs];
+            acc[i] = v;
+        }
+        for (int64_t i = 0; i < n; i++) {
+            if (!std::isfinite(acc[i])) continue;
+            double hi = 0, lo = std::numeric_limits<double>::infinity();
             for (int j = 0; j < win.nCols; j++) {
-                v += plain[i + j * cs];
                 hi = std::max(hi, most[i + j * cs]);
                 lo = std::min(lo, least[i + j * cs]);
             }
-            acc[i] = v;
-            if (!std::isfinite(v) || hi == 0) continue;
+            if (hi == 0) continue;
             int e = 0, q = 0;
             rangeExponents(hi, lo, &e, &q);
             /* Every partial sum of the plain order is exact already, or
