@@ -1036,6 +1036,9 @@ private:
         if (vk::cpuHas(vk::CpuUnit::Avx))
             i = b.split ? stepTwoAvx(h, l, out, in, len, b, &bad, &badOne)
                         : stepOneAvx(h, out, in, len, b, &bad);
+        else
+            i = b.split ? stepTwoSse2(h, l, out, in, len, b, &bad, &badOne)
+                        : stepOneSse2(h, out, in, len, b, &bad);
         for (; i < len; i++) {
             const double a = std::fabs(in[i]);
             if (b.split) {
@@ -1050,6 +1053,55 @@ private:
         }
         *one = badOne == 0;
         return bad == 0;
+    }
+
+    /* outOfBand() in two lanes. */
+    static __m128d outOfBand2(__m128d a, __m128d most, __m128d least)
+    {
+        return _mm_or_pd(_mm_cmpnlt_pd(a, most),
+                         _mm_andnot_pd(_mm_cmpeq_pd(a, _mm_setzero_pd()), _mm_cmplt_pd(a, least)));
+    }
+
+    /* stepOneAvx() two columns a step. */
+    static int64_t stepOneSse2(double* h, const double* out, const double* in, int64_t len,
+                               const BoxBand& b, unsigned* bad)
+    {
+        const __m128d most = _mm_set1_pd(b.most), least = _mm_set1_pd(b.least);
+        const __m128d sign = _mm_set1_pd(-0.0);
+        __m128d off = _mm_setzero_pd();
+        int64_t i = 0;
+        for (; i + 2 <= len; i += 2) {
+            const __m128d vi = _mm_loadu_pd(in + i);
+            _mm_storeu_pd(h + i, _mm_add_pd(_mm_loadu_pd(h + i), _mm_sub_pd(vi, _mm_loadu_pd(out + i))));
+            off = _mm_or_pd(off, outOfBand2(_mm_andnot_pd(sign, vi), most, least));
+        }
+        *bad |= _mm_movemask_pd(off) != 0;
+        return i;
+    }
+
+    /* stepTwoAvx() two columns a step. */
+    static int64_t stepTwoSse2(double* h, double* l, const double* out, const double* in, int64_t len,
+                               const BoxBand& b, unsigned* bad, unsigned* badOne)
+    {
+        const __m128d magic = _mm_set1_pd(b.magic), sign = _mm_set1_pd(-0.0);
+        const __m128d most = _mm_set1_pd(b.most), least = _mm_set1_pd(b.least);
+        const __m128d oneMost = _mm_set1_pd(b.oneMost), oneLeast = _mm_set1_pd(b.oneLeast);
+        __m128d off = _mm_setzero_pd(), offOne = _mm_setzero_pd();
+        int64_t i = 0;
+        for (; i + 2 <= len; i += 2) {
+            const __m128d vi = _mm_loadu_pd(in + i), vo = _mm_loadu_pd(out + i);
+            const __m128d hi = _mm_sub_pd(_mm_add_pd(vi, magic), magic);
+            const __m128d ho = _mm_sub_pd(_mm_add_pd(vo, magic), magic);
+            _mm_storeu_pd(h + i, _mm_add_pd(_mm_loadu_pd(h + i), _mm_sub_pd(hi, ho)));
+            _mm_storeu_pd(l + i, _mm_add_pd(_mm_loadu_pd(l + i),
+                                            _mm_sub_pd(_mm_sub_pd(vi, hi), _mm_sub_pd(vo, ho))));
+            const __m128d a = _mm_andnot_pd(sign, vi);
+            off = _mm_or_pd(off, outOfBand2(a, most, least));
+            offOne = _mm_or_pd(offOne, outOfBand2(a, oneMost, oneLeast));
+        }
+        *bad |= _mm_movemask_pd(off) != 0;
+        *badOne |= _mm_movemask_pd(offOne) != 0;
+        return i;
     }
 
     /* Out of a band of sizes below most, least on or 0: the lanes of a
