@@ -81,6 +81,7 @@ int reportBlur32f()
     if (gBlurSeconds[kBlur8u] <= 0) return 0;
     int over = 0;
     std::printf("\n%-36s %9s %6s %5s\n", "32f blur against 8u, 15x15 2048^2", "ms", "ratio", "bound");
+    std::printf("%-36s %9.2f\n", kBlur32fCases[0].name, gBlurSeconds[kBlur8u] * 1e3);
     for (const Blur32fCase& c : kBlur32fCases) {
         if (c.data == kBlur8u || gBlurSeconds[c.data] < 0) continue;
         const double ratio = gBlurSeconds[c.data] / gBlurSeconds[kBlur8u];
