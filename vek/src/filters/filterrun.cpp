@@ -53,6 +53,7 @@
 #include <limits>
 #include <new>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -945,10 +946,17 @@ private:
      * multiple of it. */
     static void rangeExponents(double most, double least, int* e, int* q)
     {
-        std::frexp(most, e);
-        int l = 0;
-        std::frexp(least, &l);   /* least lies in [2^(l - 1), 2^l) */
-        *q = std::max(l - 24, -149);
+        *e = exponentOf(most);
+        *q = std::max(exponentOf(least) - 24, -149);   /* least lies in [2^(l - 1), 2^l) */
+    }
+
+    /* frexp()'s exponent of a double of a 32f value that is not 0: v lies
+     * in [2^(e - 1), 2^e) (every such double is normal). */
+    static int exponentOf(double v)
+    {
+        uint64_t bits = 0;
+        std::memcpy(&bits, &v, sizeof bits);
+        return (int)((bits >> 52) & 0x7FF) - 1022;
     }
 
     /* The bits of the most values any of the box's sums takes: a window's
