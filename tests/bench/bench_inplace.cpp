@@ -1,6 +1,7 @@
 // In place against a separate destination: a call whose destination is its
 // source within 1.3 x of the same call into another image, the copy of
-// what it reads included; and vekCloneImage within 2 x of vekCopy of the
+// what it reads included (vekConvert onto its own elements has nothing to
+// do: within a hundredth); and vekCloneImage within 2 x of vekCopy of the
 // same image into one already allocated.  Each side is the fastest of
 // several calls, timed one after the other on the same images.
 #include <algorithm>
@@ -37,8 +38,8 @@ void copyOf(VekImage* i, VekImage* o, VekImage*) { vekCopy(i, o); }
 // costs about the copy again (at 8192^2, 4 ms of 9; a warm copy takes 4),
 // hence its own bound.
 const InPlaceCase kInPlaceCases[] = {
-    {"convert 8u 8192^2 in place", 8192, 8192, 1, false, 1.3, convertInPlace, convertApart},
-    {"convert 8u 1920x1080x3 in place", W, H, C, false, 1.3, convertInPlace, convertApart},
+    {"convert 8u 8192^2 onto itself", 8192, 8192, 1, false, 0.01, convertInPlace, convertApart},
+    {"convert 8u 1920x1080x3 onto itself", W, H, C, false, 0.01, convertInPlace, convertApart},
     {"ncc 8u 2048^2 5x5 in place", 2048, 2048, 1, false, 1.3, nccInPlace, nccApart},
     {"ncc 8u 64^2 of 8192^2 in place", 8192, 8192, 1, true, 1.3, nccInPlace, nccApart},
     {"clone 8u 1920x1080x3 / copy", W, H, C, false, 2, cloneOf, copyOf},

@@ -2,6 +2,8 @@
 // picture, border modes and clones.
 #include "vek_testimg.h"
 
+#include <sys/mman.h>
+
 #include <cmath>
 #include <string>
 
@@ -440,6 +442,54 @@ TEST_F(Convert, CloneRefusesABadHeader)
     img->width = 8;
     release({img});
 }
+
+// An image converted onto itself (the same data, layout and depth) has
+// nothing to do: its pixels, behind a page that may be neither read nor
+// written, are not touched, and the status is left as it was, whatever its
+// ROI, channel of interest or mask; a 32f image is still refused.
+struct SelfCase {
+    const char* name;
+    int depth, nChannels, order, origin, coi;
+    bool regions;   // a ROI and a mask on the image (ignored)
+    int status;
+};
+
+std::ostream& operator<<(std::ostream& o, const SelfCase& c) { return o << c.name; }
+
+class ConvertSelf : public Convert, public ::testing::WithParamInterface<SelfCase> {};
+
+TEST_P(ConvertSelf, TouchesNoPixel)
+{
+    const SelfCase& c = GetParam();
+    const int W = 37, H = 5;
+    VekImage* img = image(c.nChannels, 0, c.depth, c.order, c.origin, 8, W, H);
+    ASSERT_NE(nullptr, img);
+    if (c.coi || c.regions) img->roi = vekCreateROI(c.coi, c.regions ? 3 : 0, c.regions ? 1 : 0, 4, 2);
+    if (c.regions) img->maskROI = image(1, U1, W, H);
+    EXPECT_EXIT(runChecksInChild(10, [&] {
+                    const long page = sysconf(_SC_PAGESIZE);
+                    const size_t bytes = ((size_t)img->imageSize + page - 1) / page * page;
+                    void* none = mmap(nullptr, bytes, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+                    ASSERT_NE(MAP_FAILED, none);
+                    img->imageData = (char*)none;
+                    vekConvert(img, img);
+                    EXPECT_EQ(c.status, vekGetErrStatus());
+                }),
+                ::testing::ExitedWithCode(0), "");
+    if (img->maskROI) release({img->maskROI});
+    img->maskROI = nullptr;
+    release({img});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ConvertSelf,
+    ::testing::Values(SelfCase{"u8_pixel_order", U8, 3, P, TL, 0, false, 0},
+                      SelfCase{"s16_plane_order_bottom_up", S16, 2, L, BL, 0, false, 0},
+                      SelfCase{"s32_roi_coi_and_mask", S32, 4, P, TL, 2, true, 0},
+                      SelfCase{"u1", U1, 1, P, TL, 0, false, 0},
+                      SelfCase{"u1_channel_of_interest", U1, 1, P, TL, 1, false, 0},
+                      SelfCase{"f32_refused", F32, 1, P, TL, 0, false, -5}),
+    [](const ::testing::TestParamInfo<SelfCase>& i) { return std::string(i.param.name); });
 
 } // namespace
 

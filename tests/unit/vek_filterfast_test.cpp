@@ -555,6 +555,112 @@ INSTANTIATE_TEST_SUITE_P(vekFilter, BlurFar,
                                            BlurFarValue{"masked", 2, 5, 1},
                                            BlurFarValue{"tiled", 2, 5, 2}));
 
+// A 32f blur gives each window's exact sum, rounded once to a double, then
+// finished (times 1 / cells, a power of two here, to float), wherever the
+// window's values lie: plain, under a mask, in tiles, or from ROIs that
+// start the runs elsewhere.  The data carry a patch 1, 2^-24 over 2^-53,
+// 2^-53 whose window sums 1 + 2^-24 + 2^-52, past the float halfway point
+// 1 + 2^-24; summed a column at a time (1 + 2^-53 is 1 in a double) it
+// lands on that point and the float rounds to even, down.
+// Signed data near zero (values down to 2^-36) need more than a double's
+// spacing; long double sums of these windows are exact.
+struct BlurExactCase {
+    const char* name;
+    int side;       // the window is side x side
+    bool signedData;
+    int layout;     // 0 plain, 1 masked, 2 tiled, 3 ROIs
+};
+
+std::ostream& operator<<(std::ostream& o, const BlurExactCase& c) { return o << c.name; }
+
+class BlurExact : public VekTest, public ::testing::WithParamInterface<BlurExactCase> {};
+
+TEST_P(BlurExact, IsTheWindowsExactSumRoundedOnce)
+{
+    const BlurExactCase& c = GetParam();
+    const int W = 45, H = 23, C = 3, px = 20, py = 9;
+    VekImage* s = image(C, F32, W, H);
+    VekImage* d = image(C, F32, W, H);
+    uint32_t seed = 5u;
+    for (int y = 0; y < H; y++)
+        for (int x = 0; x < W; x++)
+            for (int ch = 0; ch < C; ch++) {
+                seed = seed * 1664525u + 1013904223u;
+                const uint32_t r = seed >> 8;
+                double v = r % 256;
+                if (c.signedData)
+                    v = r % 8 == 0 ? (double)(float)std::ldexp((double)(r % 4096) + 1, -48)
+                                   : (double)(float)((int)(r % 256) * 0.01 - 1.28);
+                // Zeros around the patch, so its windows hold nothing else.
+                if (std::abs(x - px) <= 5 && std::abs(y - py) <= 5) v = 0;
+                put(s, x, y, ch, v);
+                put(d, x, y, ch, -1);
+            }
+    for (int ch = 0; ch < C; ch++) {
+        put(s, px, py, ch, 1);
+        put(s, px + 1, py, ch, std::ldexp(1.0, -24));
+        put(s, px, py + 1, ch, std::ldexp(1.0, -53));
+        put(s, px + 1, py + 1, ch, std::ldexp(1.0, -53));
+    }
+    vekSetBorderMode(s, VEK_BORDER_REPLICATE, VEK_SIDE_ALL, 0);
+    VekImage* mask = nullptr;
+    auto selected = [&](int x, int y) { return c.layout != 1 || (x * 3 + y) % 5 != 2; };
+    if (c.layout == 1) {
+        mask = image(1, U1, W, H);
+        for (int y = 0; y < H; y++)
+            for (int x = 0; x < W; x++) put(mask, x, y, 0, selected(x, y));
+        d->maskROI = mask;
+    }
+    const int a = c.side / 2;
+    // The first column and row of the run: the ROIs' offset.
+    const int ox = c.layout == 3 ? 7 : 0, oy = c.layout == 3 ? 3 : 0;
+    if (c.layout == 2) {
+        TileStore src(s, 8, 8), dst(d, 16, 8);
+        vekSetBorderMode(src.tiled(), VEK_BORDER_REPLICATE, VEK_SIDE_ALL, 0);
+        vekBlur(src.tiled(), dst.tiled(), c.side, c.side, a, a);
+        dst.flush();
+    } else if (c.layout == 3) {
+        s->roi = vekCreateROI(0, ox, oy, W - ox, H - oy);
+        d->roi = vekCreateROI(0, ox, oy, W - ox, H - oy);
+        vekBlur(s, d, c.side, c.side, a, a);
+    } else {
+        vekBlur(s, d, c.side, c.side, a, a);
+    }
+    EXPECT_EQ(0, vekGetErrStatus());
+    d->maskROI = nullptr;
+    const int left = c.side - 1 - a;
+    for (int y = oy; y < H; y++)
+        for (int x = ox; x < W; x++)
+            for (int ch = 0; ch < C; ch++) {
+                if (!selected(x, y)) continue;
+                long double sum = 0;
+                for (int i = 0; i < c.side; i++)
+                    for (int j = 0; j < c.side; j++)
+                        sum += get(s, std::min(std::max(x + j - left, 0), W - 1),
+                                   std::min(std::max(y + i - left, 0), H - 1), ch);
+                const float want = (float)((double)sum * (1.0 / (c.side * c.side)));
+                const float got = (float)get(d, x, y, ch);
+                ASSERT_EQ(0, std::memcmp(&want, &got, 4))
+                    << "at (" << x << "," << y << ") channel " << ch << ": " << got
+                    << " against the exact sum's " << want;
+            }
+    if (s->roi) vekDeleteROI(s->roi);
+    if (d->roi) vekDeleteROI(d->roi);
+    s->roi = d->roi = nullptr;
+    release({s, d});
+    if (mask) release({mask});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    vekFilter, BlurExact,
+    ::testing::Values(BlurExactCase{"integers_2x2", 2, false, 0},
+                      BlurExactCase{"integers_4x4_masked", 4, false, 1},
+                      BlurExactCase{"signed_2x2", 2, true, 0},
+                      BlurExactCase{"signed_4x4", 4, true, 0},
+                      BlurExactCase{"signed_4x4_masked", 4, true, 1},
+                      BlurExactCase{"signed_4x4_tiled", 4, true, 2},
+                      BlurExactCase{"signed_2x2_rois", 2, true, 3}));
+
 } // namespace
 
 }  // namespace vek_filterfast_test

@@ -17,7 +17,7 @@
 //    interest, its alpha channel (where the entry leaves it) and the pixels
 //    its mask clears keep their values, and a const source keeps all;
 //  - the SSE2 baseline and the wide kernels give the same bytes (32f: within
-//    kFloatBound), switched by vekInternalDisableIsa (vek/src/core/cpu.h), a
+//    kFloatBound), switched by vekInternalDisableIsa (vek/include/vekinternal.h), a
 //    test's hook libvek exports outside vek.h;
 //  - tiled operands (tiles of 8 to 64 pixels, served from the plain
 //    pixels) and their plain copies give the same bytes, and the same kept
@@ -44,8 +44,8 @@
 
 #include "builders.h"
 
-// The switch between the SSE2 baseline and the wide kernels (vek/src/core/cpu.h).
-extern "C" void vekInternalDisableIsa(const char* names);
+// The switch between the SSE2 baseline and the wide kernels.
+#include "vekinternal.h"
 
 namespace vekapi {
 

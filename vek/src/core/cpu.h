@@ -21,12 +21,8 @@ bool cpuHas(CpuUnit unit);
 
 } // namespace vk
 
-/* A test's switch, not part of vek.h: turns the units that names lists off
- * (the names VEK_DISABLE_ISA takes; NULL or "" turns none off) on top of
- * those VEK_DISABLE_ISA turned off at load, for every call that starts after
- * it, in every thread.  The API fuzzer compares the SSE2 baseline with the
- * wide kernels through it; a caller that changes it while another thread
- * is inside libvek gets either kernel in that call. */
-extern "C" __attribute__((visibility("default"))) void vekInternalDisableIsa(const char* names);
+/* The tests' switch of the units at run time, vekInternalDisableIsa: the
+ * API fuzzer compares the SSE2 baseline with the wide kernels through it. */
+#include "vekinternal.h"
 
 #endif

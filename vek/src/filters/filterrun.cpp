@@ -6,8 +6,8 @@
  * and a rule that turns the windows' sums into a destination value (each
  * sum finished on its own, then the sums combined); one kernel loop serves
  * them all; the blur, whose weights are all 1, keeps running sums instead,
- * so its cost does not grow with its window (at 32f only while a double
- * holds them exactly: boxSums() says how).  Integer sums are kept in
+ * so its cost does not grow with its window (at 32f exact sums, in one
+ * or two parts: boxSumsF() says how).  Integer sums are kept in
  * 32-bit lanes where the weights bound them (else 64 bits, or 128 where
  * the weights' sizes times the largest value pass 2^63); 8-bit and 16s
  * sources under weights of 16 bits keep 16-bit sums where the bound
@@ -53,6 +53,7 @@
 #include <limits>
 #include <new>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -331,8 +332,7 @@ public:
      * rows, so products take the 16-bit multiplies every vector unit has;
      * their sums stay in 16 bits too where the bound is below 2^15.  The
      * box keeps 32 or 64 bits.  Spans of whole interleaved pixels filter
-     * every channel at once (the box's 32f running sums restart channel by
-     * channel where a value is not finite). */
+     * every channel at once. */
     void run(int depth)
     {
         if (depth == VEK_DEPTH_1U) {
@@ -472,6 +472,18 @@ private:
                     for (int c : walk_.op(0).channels) all[(size_t)c].col.reserve((size_t)most);
                 rowsOf<Acc>().reserve((size_t)most);
                 if constexpr (std::is_same<Acc, int32_t>::value) boxIn32_.reserve((size_t)most);
+                if constexpr (std::is_floating_point<Acc>::value) {
+                    /* The low parts' sums, the row coming in beside the one
+                     * going out, and what a span window by window takes. */
+                    if (cs > 1)
+                        all[(size_t)nch].lo.reserve((size_t)most);
+                    else
+                        for (int c : walk_.op(0).channels) all[(size_t)c].lo.reserve((size_t)most);
+                    rowsF_.reserve((size_t)most * 2);
+                    for (std::vector<double>* v : {&boxPlain_, &boxMost_, &boxLeast_})
+                        v->reserve((size_t)most);
+                    boxCells_.reserve((size_t)(wins_[0].nCols * cs));
+                }
             }
             return;
         }
@@ -698,85 +710,58 @@ private:
      * per channel the column sums of the last span are kept, and a span
      * one row further down over the same columns takes them on by one row
      * out and one row in; each output then slides along the columns.  Any
-     * other span starts the column sums afresh.  False once a tile could
-     * not be had.
-     *
-     * 32f sums are the exact sums wherever the values the running sums
-     * have met since they started (BoxColumns::range) allow that (exact()),
-     * and then equal any other order's.  Otherwise the column sums start
-     * afresh, and where the window rows' own values still do not allow it
-     * (one huge value among small ones, an infinity, a NaN), each column
-     * is summed down and each window along its columns in that order.
-     * Either way a result depends on its window's values alone, not on the
-     * spans before it (masks, tiles, ROIs): a huge value the sums left
-     * behind would otherwise leave its rounding in every later window. */
+     * other span starts the column sums afresh.  32f sums: boxSumsF().
+     * False once a tile could not be had. */
     template <class Acc> bool boxSums(int x, int y, int n, int c, int64_t cs, Acc* acc)
     {
-        constexpr bool fp = std::is_floating_point<Acc>::value;
-        const Window& win = wins_[0];
-        const vk::Operand& so = walk_.op(0);
-        const int pixels = (int)(n / cs) + (win.nCols - 1);
-        const int len = (int)(pixels * cs);
-        const int x0 = so.region.x + x - win.left;
-        const int y0 = so.region.y + y - win.top;
-        /* Whole interleaved spans keep their column sums past the channels'. */
-        const size_t key = cs > 1 ? (size_t)walk_.op(0).img->nChannels : (size_t)c;
-        std::vector<BoxColumns<Acc>>& all = boxOf<Acc>();
-        if (key >= all.size()) all.resize(key + 1);
-        BoxColumns<Acc>& k = all[key];
-        std::vector<Acc>& row = rowsOf<Acc>();
-        row.resize((size_t)len);
-        bool afresh = !(k.valid && k.x0 == x0 && k.len == len && (k.y0 == y0 || k.y0 + 1 == y0));
-        k.valid = false;
-        if (!afresh && k.y0 + 1 == y0) {
-            readRows(k.y0, 1, x0, pixels, c, cs, len, row.data());
-            bool stepped = false;
-            if constexpr (std::is_same<Acc, int32_t>::value)
-                if (vk::cpuHas(vk::CpuUnit::Avx2)) {
-                    /* Both rows first, then one pass over the column sums. */
-                    boxIn32_.resize((size_t)len);
-                    readRows((int64_t)y0 + win.nRows - 1, 1, x0, pixels, c, cs, len, boxIn32_.data());
-                    boxColumnStep32(k.col.data(), row.data(), boxIn32_.data(), len);
-                    stepped = true;
-                }
-            if (!stepped) {
-                for (int i = 0; i < len; i++) k.col[i] -= row[i];
-                readRows((int64_t)y0 + win.nRows - 1, 1, x0, pixels, c, cs, len, row.data());
-                for (int i = 0; i < len; i++) k.col[i] += row[i];
-                if constexpr (fp) {
-                    k.range.add(row.data(), len);
-                    afresh = !exact(k.range, win);
+        if constexpr (std::is_floating_point<Acc>::value) {
+            return boxSumsF(x, y, n, c, cs, acc);
+        } else {
+            const Window& win = wins_[0];
+            const vk::Operand& so = walk_.op(0);
+            const int pixels = (int)(n / cs) + (win.nCols - 1);
+            const int len = (int)(pixels * cs);
+            const int x0 = so.region.x + x - win.left;
+            const int y0 = so.region.y + y - win.top;
+            /* Whole interleaved spans keep their column sums past the channels'. */
+            const size_t key = cs > 1 ? (size_t)walk_.op(0).img->nChannels : (size_t)c;
+            std::vector<BoxColumns<Acc>>& all = boxOf<Acc>();
+            if (key >= all.size()) all.resize(key + 1);
+            BoxColumns<Acc>& k = all[key];
+            std::vector<Acc>& row = rowsOf<Acc>();
+            row.resize((size_t)len);
+            const bool afresh = !(k.valid && k.x0 == x0 && k.len == len && (k.y0 == y0 || k.y0 + 1 == y0));
+            k.valid = false;
+            if (!afresh && k.y0 + 1 == y0) {
+                readRows(k.y0, 1, x0, pixels, c, cs, len, row.data());
+                bool stepped = false;
+                if constexpr (std::is_same<Acc, int32_t>::value)
+                    if (vk::cpuHas(vk::CpuUnit::Avx2)) {
+                        /* Both rows first, then one pass over the column sums. */
+                        boxIn32_.resize((size_t)len);
+                        readRows((int64_t)y0 + win.nRows - 1, 1, x0, pixels, c, cs, len, boxIn32_.data());
+                        boxColumnStep32(k.col.data(), row.data(), boxIn32_.data(), len);
+                        stepped = true;
+                    }
+                if (!stepped) {
+                    for (int i = 0; i < len; i++) k.col[i] -= row[i];
+                    readRows((int64_t)y0 + win.nRows - 1, 1, x0, pixels, c, cs, len, row.data());
+                    for (int i = 0; i < len; i++) k.col[i] += row[i];
                 }
             }
-        }
-        if (afresh) {
-            k.col.assign((size_t)len, (Acc)0);
-            if constexpr (fp) k.range = ValueRange();
-            for (int i = 0; i < win.nRows; i++) {
-                readRows((int64_t)y0 + i, 1, x0, pixels, c, cs, len, row.data());
-                for (int j = 0; j < len; j++) k.col[j] += row[j];
-                if constexpr (fp) k.range.add(row.data(), len);
-            }
-        }
-        if (reader_.failed()) return false;
-        const Acc* col = k.col.data();
-        const int64_t in = (int64_t)(win.nCols - 1) * cs;
-        if constexpr (fp) {
-            if (!exact(k.range, win)) {
-                /* Summed afresh above; the next span starts afresh too. */
-                for (int64_t i = 0; i < n; i++) {
-                    Acc v = 0;
-                    for (int j = 0; j < win.nCols; j++) v += col[i + j * cs];
-                    acc[i] = v;
+            if (afresh) {
+                k.col.assign((size_t)len, (Acc)0);
+                for (int i = 0; i < win.nRows; i++) {
+                    readRows((int64_t)y0 + i, 1, x0, pixels, c, cs, len, row.data());
+                    for (int j = 0; j < len; j++) k.col[j] += row[j];
                 }
-                return true;
             }
-        }
-        k.valid = true;
-        k.x0 = x0;
-        k.y0 = y0;
-        k.len = len;
-        if constexpr (!fp) {
+            if (reader_.failed()) return false;
+            k.valid = true;
+            k.x0 = x0;
+            k.y0 = y0;
+            k.len = len;
+            const Acc* col = k.col.data();
             /* Integer sums are exact in any order: a window of up to four
              * columns adds its columns whole rows at a time, a 32-bit one
              * up to kBoxRegisterCols wide adds them in registers where the
@@ -796,12 +781,20 @@ private:
                     return true;
                 }
             }
+            for (int64_t ch = 0; ch < cs && ch < n; ch++) {
+                Acc v = 0;
+                for (int j = 0; j < win.nCols; j++) v += col[ch + j * cs];
+                acc[ch] = v;
+            }
+            slideAll(acc, col, n, (int64_t)(win.nCols - 1) * cs, cs);
+            return true;
         }
-        for (int64_t ch = 0; ch < cs && ch < n; ch++) {
-            Acc v = 0;
-            for (int j = 0; j < win.nCols; j++) v += col[ch + j * cs];
-            acc[ch] = v;
-        }
+    }
+
+    /* acc[i] for cs <= i < n from the first cs sums, each window from the
+     * one a pixel before it: one column in, one out. */
+    template <class Acc> static void slideAll(Acc* acc, const Acc* col, int64_t n, int64_t in, int64_t cs)
+    {
         /* Each channel's running sum stays in a register (a chain through
          * memory would wait on every store); the usual channel counts slide
          * all channels in one pass. */
@@ -819,44 +812,474 @@ private:
                 }
             }
         }
+    }
+
+    /* The 32f box.  A window's sum is its values' exact sum rounded once
+     * to a double wherever exact() holds for them (all finite, and their
+     * largest size and least spacing close enough for the window's count),
+     * else the plain sum: each column summed down, then the columns along,
+     * in that order.  Either way it depends on the window's values alone,
+     * not on the spans before it (masks, tiles, ROIs).
+     *
+     * Exact sums are kept in two parts, each a double that holds its sums
+     * exactly: each value splits into a multiple of a power of two, unit
+     * (its high part), and the rest (its low part, at most unit / 2 in
+     * size).  A span's column sums start afresh from the range of its
+     * window rows, which fixes a band (BoxBand) of values whose parts' sums
+     * stay exact; a span one row down takes the running sums on while the
+     * new row lies in the band (checked as the row is added), else starts
+     * afresh.  The window sum is then the high parts' sum plus the low
+     * parts' sum, one rounding.  Where the window rows' range fixes no band
+     * (a huge value among small ones, an infinity, a NaN), each window goes
+     * on its own: the plain sum, which is exact where the window's own
+     * values need no more than a double, or its own two parts where
+     * exact() holds for them. */
+    bool boxSumsF(int x, int y, int n, int c, int64_t cs, double* acc)
+    {
+        const Window& win = wins_[0];
+        const vk::Operand& so = walk_.op(0);
+        const int pixels = (int)(n / cs) + (win.nCols - 1);
+        const int len = (int)(pixels * cs);
+        const int x0 = so.region.x + x - win.left;
+        const int y0 = so.region.y + y - win.top;
+        const size_t key = cs > 1 ? (size_t)so.img->nChannels : (size_t)c;
+        if (key >= boxF_.size()) boxF_.resize(key + 1);
+        BoxColumns<double>& k = boxF_[key];
+        const int bits = countBits(win);
+        rowsF_.resize((size_t)len * 2);
+        double* out = rowsF_.data();
+        double* in = out + len;
+        bool afresh = !(k.valid && k.x0 == x0 && k.len == len && (k.y0 == y0 || k.y0 + 1 == y0));
+        k.valid = false;
+        if (!afresh && k.y0 + 1 == y0) {
+            readRows(k.y0, 1, x0, pixels, c, cs, len, out);
+            readRows((int64_t)y0 + win.nRows - 1, 1, x0, pixels, c, cs, len, in);
+            bool one = false;
+            afresh = !stepRow(k.col.data(), k.lo.data(), out, in, len, k.band, &one);
+            if (!afresh && k.band.split) {
+                /* Back to one part once a whole window's rows allow it:
+                 * each column's two parts then add up to its exact sum. */
+                k.oneRows = one ? k.oneRows + 1 : 0;
+                if (k.oneRows >= win.nRows) {
+                    for (int i = 0; i < len; i++) k.col[i] += k.lo[i];
+                    k.band.split = false;
+                    k.band.most = k.band.oneMost;
+                    k.band.least = k.band.oneLeast;
+                }
+            }
+        }
+        if (afresh) {
+            /* The plain column sums and each column's range first. */
+            std::vector<double>& plain = boxPlain_;
+            std::vector<double>& most = boxMost_;
+            std::vector<double>& least = boxLeast_;
+            plain.assign((size_t)len, 0.0);
+            most.assign((size_t)len, 0.0);
+            least.assign((size_t)len, std::numeric_limits<double>::infinity());
+            for (int i = 0; i < win.nRows; i++) {
+                readRows((int64_t)y0 + i, 1, x0, pixels, c, cs, len, out);
+                for (int j = 0; j < len; j++) plain[j] += out[j];
+                for (int j = 0; j < len; j++) {
+                    const double a = std::fabs(out[j]);
+                    most[j] = a > most[j] ? a : most[j];
+                    least[j] = a < least[j] && a != 0 ? a : least[j];
+                }
+            }
+            if (reader_.failed()) return false;
+            double hi = 0, lo = std::numeric_limits<double>::infinity();
+            bool finite = true;
+            for (int j = 0; j < len; j++) {
+                finite = finite && std::isfinite(plain[j]);
+                hi = most[j] > hi ? most[j] : hi;
+                lo = least[j] < lo ? least[j] : lo;
+            }
+            if (!finite || !bandOf(hi, lo, bits, k.band)) {
+                boxWindows(x0, y0, c, cs, n, bits, acc);
+                return !reader_.failed();
+            }
+            k.oneRows = 0;
+            if (!k.band.split) {
+                /* The plain sums are the exact ones. */
+                k.col.swap(plain);
+            } else {
+                k.col.assign((size_t)len, 0.0);
+                k.lo.assign((size_t)len, 0.0);
+                for (int i = 0; i < win.nRows; i++) {
+                    readRows((int64_t)y0 + i, 1, x0, pixels, c, cs, len, out);
+                    addTwoParts(k.col.data(), k.lo.data(), out, len, k.band.magic);
+                }
+            }
+        }
+        if (reader_.failed()) return false;
+        k.valid = true;
+        k.x0 = x0;
+        k.y0 = y0;
+        k.len = len;
+        const double* col = k.col.data();
+        if (k.band.split) {
+            slideTwoParts(acc, col, k.lo.data(), n, win.nCols, cs);
+            return true;
+        }
+        for (int64_t ch = 0; ch < cs && ch < n; ch++) {
+            double v = 0;
+            for (int j = 0; j < win.nCols; j++) v += col[ch + j * cs];
+            acc[ch] = v;
+        }
+        slideAll(acc, col, n, (int64_t)(win.nCols - 1) * cs, cs);
         return true;
     }
 
-    /* The sizes of the 32f values a box's running sums have met: the
-     * largest, and the smallest that is not zero; whether all were finite. */
-    struct ValueRange {
-        double most = 0, least = std::numeric_limits<double>::infinity();
-        bool finite = true;
-        void add(const double* v, int64_t n)
-        {
-            double hi = most, lo = least;
-            bool ok = true;
-            for (int64_t i = 0; i < n; i++) {
-                const double a = std::fabs(v[i]);
-                ok = ok && a <= std::numeric_limits<double>::max();
-                hi = a > hi ? a : hi;
-                lo = a < lo && a != 0 ? a : lo;
-            }
-            most = hi;
-            least = lo;
-            finite = finite && ok;
-        }
+    /* The band of 32f values whose sums stay exact: values of size below
+     * most that are 0 or of size least or more, in one part, or split at
+     * unit (magic is 1.5 unit 2^52: (v + magic) - magic is v rounded to a
+     * multiple of unit).  Split sums go back to one part where the rows of
+     * a whole window lie in the one-part band oneMost, oneLeast. */
+    struct BoxBand {
+        bool split = false;
+        double magic = 0, most = 0, least = 0;
+        double oneMost = 0, oneLeast = 0;
     };
 
-    /* Whether every sum the box takes of values within r is exact in a
-     * double: with the smallest size that is not zero in [2^e, 2^(e + 1)),
-     * each such float is a multiple of q = 2^(e - 23), and so is every sum
-     * of them; a sum of up to max(cells, 2 nRows) of them (a window, or a
-     * column's step) stays below that count times the largest, which must
-     * stay within 2^53 q (half that here: the product may round). */
-    static bool exact(const ValueRange& r, const Window& win)
+    /* The exponents of a range of 32f values of sizes most (the largest)
+     * down to least (the least that is not 0): most < 2^*e, and 2^*q is
+     * the float spacing at least, so every value of the range is a
+     * multiple of it. */
+    static void rangeExponents(double most, double least, int* e, int* q)
     {
-        if (!r.finite) return false;
-        if (r.most == 0) return true;
-        int e1 = 0;
-        std::frexp(r.least, &e1);   /* least lies in [2^(e1 - 1), 2^e1) */
+        *e = exponentOf(most);
+        *q = std::max(exponentOf(least) - 24, -149);   /* least lies in [2^(l - 1), 2^l) */
+    }
+
+    /* frexp()'s exponent of a double of a 32f value that is not 0: v lies
+     * in [2^(e - 1), 2^e) (every such double is normal). */
+    static int exponentOf(double v)
+    {
+        uint64_t bits = 0;
+        std::memcpy(&bits, &v, sizeof bits);
+        return (int)((bits >> 52) & 0x7FF) - 1022;
+    }
+
+    /* The bits of the most values any of the box's sums takes: a window's
+     * cells, or a column's step (its rows out and in). */
+    static int countBits(const Window& win)
+    {
         const double count = std::max((double)win.nCols * win.nRows, 2.0 * win.nRows);
-        return r.most * count < std::ldexp(1.0, (e1 - 1) - 23 + 52);
+        int b = 0;
+        while (b < 64 && std::ldexp(1.0, b) < count) b++;
+        return b;
+    }
+
+    /* Whether sums of up to 2^b values of sizes below 2^e and multiples of
+     * 2^q are exact in two parts: with unit 2^u, each high part is a
+     * multiple of 2^u below 2^(52 + u - b) + 2^(u - 1) in size, so up to
+     * 2^b of them stay within 2^(53 + u), a double's exact multiples of
+     * 2^u, when e <= 52 + u - b; each low part is a multiple of 2^q of
+     * size at most 2^(u - 1), and 2^b of them stay within 2^(53 + q) when
+     * u <= 52 + q - b.  Some u does both when e + 2b <= 104 + q. */
+    static bool exact(int e, int q, int b) { return b <= 52 && e + 2 * b <= 104 + q; }
+
+    /* The float size from which 32f values are multiples of 2^spacing:
+     * 2^(spacing + 23), or 0 where every float is (2^-149 on). */
+    static double leastOf(int spacing) { return spacing > -149 ? std::ldexp(1.0, spacing + 23) : 0; }
+
+    /* The band for window rows of the range most .. least (all finite);
+     * false where exact() fails.  One part where a double holds every sum
+     * (the largest size times the count within 2^52 times the spacing),
+     * with most of the room left for smaller spacings (a finer value comes
+     * and goes in smooth data; the largest size seldom grows).  Else two,
+     * the unit halfway between the least and the largest it may be. */
+    static bool bandOf(double most, double least, int b, BoxBand& band)
+    {
+        if (most == 0) most = least = 1;   /* zeros only: any band */
+        int e = 0, q = 0;
+        rangeExponents(most, least, &e, &q);
+        if (!exact(e, q, b)) return false;
+        const int room = 52 + q - b - e;
+        band.split = room < 0;
+        if (!band.split) {
+            const int top = e + room / 4;
+            band.most = std::ldexp(1.0, top);
+            band.least = leastOf(top + b - 52);
+            return true;
+        }
+        const int lowU = e - 52 + b, highU = 52 + q - b;
+        const int u = std::min(std::max((e + q) >> 1, lowU), highU);
+        band.magic = std::ldexp(1.5, u + 52);
+        band.most = std::ldexp(1.0, 52 + u - b);
+        band.least = leastOf(u - 52 + b);
+        band.oneMost = std::ldexp(1.0, e + 1);
+        band.oneLeast = leastOf(e + 1 + b - 52);
+        return true;
+    }
+
+    /* The high parts of v[] (split at the unit of magic) added to h[], the
+     * low parts to l[], for n columns. */
+    static void addTwoParts(double* h, double* l, const double* v, int64_t n, double magic)
+    {
+        const __m128d m = _mm_set1_pd(magic);
+        int64_t j = 0;
+        for (; j + 2 <= n; j += 2) {
+            const __m128d x = _mm_loadu_pd(v + j);
+            const __m128d xh = _mm_sub_pd(_mm_add_pd(x, m), m);
+            _mm_storeu_pd(h + j, _mm_add_pd(_mm_loadu_pd(h + j), xh));
+            _mm_storeu_pd(l + j, _mm_add_pd(_mm_loadu_pd(l + j), _mm_sub_pd(x, xh)));
+        }
+        for (; j < n; j++) {
+            const double xh = (v[j] + magic) - magic;
+            h[j] += xh;
+            l[j] += v[j] - xh;
+        }
+    }
+
+    /* One row down: in[] added to the column sums h[] and out[] taken off
+     * (their high parts where the band splits, the low parts then in l[]),
+     * for len columns.  Whether every value of in[] lies in the band (if
+     * not, the sums are spoilt and start afresh), and in *one whether they
+     * lie in its one-part band too. */
+    static bool stepRow(double* h, double* l, const double* out, const double* in, int64_t len,
+                        const BoxBand& b, bool* one)
+    {
+        int64_t i = 0;
+        unsigned bad = 0, badOne = 0;
+        if (vk::cpuHas(vk::CpuUnit::Avx))
+            i = b.split ? stepTwoAvx(h, l, out, in, len, b, &bad, &badOne)
+                        : stepOneAvx(h, out, in, len, b, &bad);
+        else
+            i = b.split ? stepTwoSse2(h, l, out, in, len, b, &bad, &badOne)
+                        : stepOneSse2(h, out, in, len, b, &bad);
+        for (; i < len; i++) {
+            const double a = std::fabs(in[i]);
+            if (b.split) {
+                const double hi = (in[i] + b.magic) - b.magic, ho = (out[i] + b.magic) - b.magic;
+                h[i] += hi - ho;
+                l[i] += (in[i] - hi) - (out[i] - ho);
+                badOne |= !(a < b.oneMost && (a >= b.oneLeast || a == 0));
+            } else {
+                h[i] += in[i] - out[i];
+            }
+            bad |= !(a < b.most && (a >= b.least || a == 0));
+        }
+        *one = badOne == 0;
+        return bad == 0;
+    }
+
+    /* outOfBand() in two lanes. */
+    static __m128d outOfBand2(__m128d a, __m128d most, __m128d least)
+    {
+        return _mm_or_pd(_mm_cmpnlt_pd(a, most),
+                         _mm_andnot_pd(_mm_cmpeq_pd(a, _mm_setzero_pd()), _mm_cmplt_pd(a, least)));
+    }
+
+    /* stepOneAvx() two columns a step. */
+    static int64_t stepOneSse2(double* h, const double* out, const double* in, int64_t len,
+                               const BoxBand& b, unsigned* bad)
+    {
+        const __m128d most = _mm_set1_pd(b.most), least = _mm_set1_pd(b.least);
+        const __m128d sign = _mm_set1_pd(-0.0);
+        __m128d off = _mm_setzero_pd();
+        int64_t i = 0;
+        for (; i + 2 <= len; i += 2) {
+            const __m128d vi = _mm_loadu_pd(in + i);
+            _mm_storeu_pd(h + i, _mm_add_pd(_mm_loadu_pd(h + i), _mm_sub_pd(vi, _mm_loadu_pd(out + i))));
+            off = _mm_or_pd(off, outOfBand2(_mm_andnot_pd(sign, vi), most, least));
+        }
+        *bad |= _mm_movemask_pd(off) != 0;
+        return i;
+    }
+
+    /* stepTwoAvx() two columns a step. */
+    static int64_t stepTwoSse2(double* h, double* l, const double* out, const double* in, int64_t len,
+                               const BoxBand& b, unsigned* bad, unsigned* badOne)
+    {
+        const __m128d magic = _mm_set1_pd(b.magic), sign = _mm_set1_pd(-0.0);
+        const __m128d most = _mm_set1_pd(b.most), least = _mm_set1_pd(b.least);
+        const __m128d oneMost = _mm_set1_pd(b.oneMost), oneLeast = _mm_set1_pd(b.oneLeast);
+        __m128d off = _mm_setzero_pd(), offOne = _mm_setzero_pd();
+        int64_t i = 0;
+        for (; i + 2 <= len; i += 2) {
+            const __m128d vi = _mm_loadu_pd(in + i), vo = _mm_loadu_pd(out + i);
+            const __m128d hi = _mm_sub_pd(_mm_add_pd(vi, magic), magic);
+            const __m128d ho = _mm_sub_pd(_mm_add_pd(vo, magic), magic);
+            _mm_storeu_pd(h + i, _mm_add_pd(_mm_loadu_pd(h + i), _mm_sub_pd(hi, ho)));
+            _mm_storeu_pd(l + i, _mm_add_pd(_mm_loadu_pd(l + i),
+                                            _mm_sub_pd(_mm_sub_pd(vi, hi), _mm_sub_pd(vo, ho))));
+            const __m128d a = _mm_andnot_pd(sign, vi);
+            off = _mm_or_pd(off, outOfBand2(a, most, least));
+            offOne = _mm_or_pd(offOne, outOfBand2(a, oneMost, oneLeast));
+        }
+        *bad |= _mm_movemask_pd(off) != 0;
+        *badOne |= _mm_movemask_pd(offOne) != 0;
+        return i;
+    }
+
+    /* Out of a band of sizes below most, least on or 0: the lanes of a
+     * (sizes) not below most (NaN included), or below least but not 0. */
+    __attribute__((target("avx"))) static __m256d outOfBand(__m256d a, __m256d most, __m256d least)
+    {
+        const __m256d zero = _mm256_setzero_pd();
+        return _mm256_or_pd(_mm256_cmp_pd(a, most, _CMP_NLT_UQ),
+                            _mm256_andnot_pd(_mm256_cmp_pd(a, zero, _CMP_EQ_OQ),
+                                             _mm256_cmp_pd(a, least, _CMP_LT_OQ)));
+    }
+
+    /* stepRow() of one part, four columns a step: the count done. */
+    __attribute__((target("avx"))) static int64_t stepOneAvx(double* h, const double* out, const double* in,
+                                                             int64_t len, const BoxBand& b, unsigned* bad)
+    {
+        const __m256d most = _mm256_set1_pd(b.most), least = _mm256_set1_pd(b.least);
+        const __m256d sign = _mm256_set1_pd(-0.0);
+        __m256d off = _mm256_setzero_pd();
+        int64_t i = 0;
+        for (; i + 4 <= len; i += 4) {
+            const __m256d vi = _mm256_loadu_pd(in + i);
+            _mm256_storeu_pd(h + i, _mm256_add_pd(_mm256_loadu_pd(h + i),
+                                                  _mm256_sub_pd(vi, _mm256_loadu_pd(out + i))));
+            off = _mm256_or_pd(off, outOfBand(_mm256_andnot_pd(sign, vi), most, least));
+        }
+        *bad |= _mm256_movemask_pd(off) != 0;
+        return i;
+    }
+
+    /* stepRow() of two parts, four columns a step: the count done. */
+    __attribute__((target("avx"))) static int64_t stepTwoAvx(double* h, double* l, const double* out,
+                                                             const double* in, int64_t len, const BoxBand& b,
+                                                             unsigned* bad, unsigned* badOne)
+    {
+        const __m256d magic = _mm256_set1_pd(b.magic), sign = _mm256_set1_pd(-0.0);
+        const __m256d most = _mm256_set1_pd(b.most), least = _mm256_set1_pd(b.least);
+        const __m256d oneMost = _mm256_set1_pd(b.oneMost), oneLeast = _mm256_set1_pd(b.oneLeast);
+        __m256d off = _mm256_setzero_pd(), offOne = _mm256_setzero_pd();
+        int64_t i = 0;
+        for (; i + 4 <= len; i += 4) {
+            const __m256d vi = _mm256_loadu_pd(in + i), vo = _mm256_loadu_pd(out + i);
+            const __m256d hi = _mm256_sub_pd(_mm256_add_pd(vi, magic), magic);
+            const __m256d ho = _mm256_sub_pd(_mm256_add_pd(vo, magic), magic);
+            _mm256_storeu_pd(h + i, _mm256_add_pd(_mm256_loadu_pd(h + i), _mm256_sub_pd(hi, ho)));
+            _mm256_storeu_pd(l + i, _mm256_add_pd(_mm256_loadu_pd(l + i),
+                                                  _mm256_sub_pd(_mm256_sub_pd(vi, hi), _mm256_sub_pd(vo, ho))));
+            const __m256d a = _mm256_andnot_pd(sign, vi);
+            off = _mm256_or_pd(off, outOfBand(a, most, least));
+            offOne = _mm256_or_pd(offOne, outOfBand(a, oneMost, oneLeast));
+        }
+        *bad |= _mm256_movemask_pd(off) != 0;
+        *badOne |= _mm256_movemask_pd(offOne) != 0;
+        return i;
+    }
+
+    /* The window sums of n outputs from column sums in two parts, h[] and
+     * l[] (columns cs apart): each part's sums slid along the row, exact,
+     * and each window's two added, one rounding. */
+    static void slideTwoParts(double* acc, const double* h, const double* l, int64_t n, int nCols,
+                              int64_t cs)
+    {
+        const int64_t in = (int64_t)(nCols - 1) * cs;
+        if (n % cs == 0 && (cs == 1 || cs == 3 || cs == 4)) {
+            if (cs == 1) slideTwo<1>(acc, h, l, n, in, nCols);
+            else if (cs == 3) slideTwo<3>(acc, h, l, n, in, nCols);
+            else slideTwo<4>(acc, h, l, n, in, nCols);
+            return;
+        }
+        for (int64_t ch = 0; ch < cs && ch < n; ch++) {
+            double a = 0, b = 0;
+            for (int j = 0; j < nCols; j++) {
+                a += h[ch + j * cs];
+                b += l[ch + j * cs];
+            }
+            acc[ch] = a + b;
+            for (int64_t i = ch + cs; i < n; i += cs) {
+                a = a + (h[i + in] - h[i - cs]);
+                b = b + (l[i + in] - l[i - cs]);
+                acc[i] = a + b;
+            }
+        }
+    }
+
+    /* slideTwoParts() for CS channels, all in registers, both parts' chains
+     * side by side. */
+    template <int CS>
+    static void slideTwo(double* acc, const double* h, const double* l, int64_t n, int64_t in, int nCols)
+    {
+        double a[4] = {0, 0, 0, 0}, b[4] = {0, 0, 0, 0};
+        for (int ch = 0; ch < CS; ch++)
+            for (int j = 0; j < nCols; j++) {
+                a[ch] += h[ch + j * CS];
+                b[ch] += l[ch + j * CS];
+            }
+        /* Named registers, not an array: the compiler would pack an
+         * array's lanes through memory. */
+        double a0 = a[0], a1 = a[1], a2 = a[2], a3 = a[3];
+        double b0 = b[0], b1 = b[1], b2 = b[2], b3 = b[3];
+        for (int ch = 0; ch < CS; ch++) acc[ch] = a[ch] + b[ch];
+        for (int64_t i = CS; i < n; i += CS) {
+            const double* hi = h + i + in;
+            const double* ho = h + i - CS;
+            const double* li = l + i + in;
+            const double* lo = l + i - CS;
+            a0 = a0 + (hi[0] - ho[0]);
+            b0 = b0 + (li[0] - lo[0]);
+            acc[i] = a0 + b0;
+            if constexpr (CS > 1) {
+                a1 = a1 + (hi[1] - ho[1]);
+                b1 = b1 + (li[1] - lo[1]);
+                acc[i + 1] = a1 + b1;
+                a2 = a2 + (hi[2] - ho[2]);
+                b2 = b2 + (li[2] - lo[2]);
+                acc[i + 2] = a2 + b2;
+            }
+            if constexpr (CS > 3) {
+                a3 = a3 + (hi[3] - ho[3]);
+                b3 = b3 + (li[3] - lo[3]);
+                acc[i + 3] = a3 + b3;
+            }
+        }
+    }
+
+    /* The box's 32f sums window by window, for a span whose window rows
+     * fix no band: the plain column sums (boxPlain_) and each column's
+     * largest and least sizes (boxMost_, boxLeast_) are had. */
+    void boxWindows(int x0, int y0, int c, int64_t cs, int64_t n, int bits, double* acc)
+    {
+        const Window& win = wins_[0];
+        const double* plain = boxPlain_.data();
+        const double* most = boxMost_.data();
+        const double* least = boxLeast_.data();
+        for (int64_t i = 0; i < n; i++) {
+            double v = 0;
+            for (int j = 0; j < win.nCols; j++) v += plain[i + j * cs];
+            acc[i] = v;
+        }
+        for (int64_t i = 0; i < n; i++) {
+            if (!std::isfinite(acc[i])) continue;
+            double hi = 0, lo = std::numeric_limits<double>::infinity();
+            for (int j = 0; j < win.nCols; j++) {
+                hi = std::max(hi, most[i + j * cs]);
+                lo = std::min(lo, least[i + j * cs]);
+            }
+            if (hi == 0) continue;
+            int e = 0, q = 0;
+            rangeExponents(hi, lo, &e, &q);
+            /* Every partial sum of the plain order is exact already, or
+             * the window's range is past two parts. */
+            if (bits + e <= 52 + q || !exact(e, q, bits)) continue;
+            BoxBand band;
+            bandOf(hi, lo, bits, band);
+            /* The window's own values, in two parts. */
+            std::vector<double>& cells = boxCells_;
+            cells.resize((size_t)(win.nCols * cs));
+            double h = 0, l = 0;
+            for (int r = 0; r < win.nRows; r++) {
+                if (!readRows((int64_t)y0 + r, 1, (int)(x0 + i / cs), win.nCols, c, cs,
+                              (int64_t)win.nCols * cs, cells.data()))
+                    return;
+                for (int j = 0; j < win.nCols; j++) {
+                    const double w = cells[(size_t)(i % cs + j * cs)];
+                    const double wh = (w + band.magic) - band.magic;
+                    h += wh;
+                    l += w - wh;
+                }
+            }
+            acc[i] = h + l;
+        }
     }
 
     /* acc[i] = acc[i - cs] + (col[i + in] - col[i - cs]) for cs <= i < n
@@ -1162,7 +1585,9 @@ private:
         bool valid = false;
         int x0 = 0, y0 = 0, len = 0;
         std::vector<Acc> col;
-        ValueRange range;   /* 32f: what col's sums have met since they started */
+        std::vector<double> lo;   /* 32f: the low parts' sums beside col's high parts */
+        BoxBand band;             /* 32f: the values col and lo may take on */
+        int oneRows = 0;          /* 32f split: rows in a row that lie in band's one-part band */
     };
     template <class Acc> std::vector<BoxColumns<Acc>>& boxOf()
     {
@@ -1182,6 +1607,9 @@ private:
     std::vector<int32_t> boxIn32_;
     std::vector<int16_t> rows16_, acc16_, col16_;
     std::vector<double> rowsF_, accF_, colF_;
+    /* The 32f box's plain column sums and column ranges where a span goes
+     * window by window, and a window's cells. */
+    std::vector<double> boxPlain_, boxMost_, boxLeast_, boxCells_;
     std::vector<const int16_t*> tapRows16_;   /* the taps of a row kernel */
     std::vector<int16_t> tapW16_;
     vk::Ptr<float> direct32f_ = nullptr;   /* where the float sums go, if not to acc */

@@ -77,10 +77,17 @@ void convert(const VekImage* srcImage, VekImage* dstImage)
     if (walk.source(srcImage, "srcImage") < 0 || walk.dest(dstImage, "dstImage") < 0
         || !convertible(call, srcImage, dstImage))
         return;
+    /* Onto the same elements each element is what it would become (one
+     * depth: no saturation; into 1u from the first channel, the one it is
+     * written to): nothing to do. */
+    if (sameElements(srcImage, dstImage)
+        && (dstImage->depth != VEK_DEPTH_1U || !srcImage->roi || srcImage->roi->coi <= 1))
+        return;
     /* In place: from a copy made before anything is written (a tile that
      * cannot be had then refuses the call with the image as it was), but
-     * where each element of a plain image is converted onto itself: then
-     * nothing is read after it is written. */
+     * where each element of a plain image is converted onto itself (into
+     * 1u, a channel of interest past the first): then nothing is read after
+     * it is written. */
     if (vk::sharesPixels(srcImage, dstImage) && !sameElements(srcImage, dstImage)) {
         VekImage* copy = vk::cloneImage(call, srcImage);
         if (!copy) return;
