@@ -469,7 +469,9 @@ static int ceaTypedLayoutOk(void)
    int, and its 32F image in either data order. */
 static int ceaSizeFits(int64_t w, int64_t h, int64_t n)
 {
-    return w * h * n <= INT32_MAX / 4 && tstLayoutFits(w, h, (int)(32 * n), 1, VEK_ALIGN_QWORD)
+    /* (a pixel-order row of w pixels of n floats is a row of w x n floats,
+       which the first bound keeps within an int) */
+    return w * h * n <= INT32_MAX / 4 && tstLayoutFits(w * n, h, 32, 1, VEK_ALIGN_QWORD)
            && tstLayoutFits(w, h, 32, (int)n, VEK_ALIGN_QWORD);
 }
 

@@ -71,7 +71,7 @@ limits_says(fft2d_size "runtime error|FAIL" ARGS -S ceafft2d -T Algorithm_FFT2D
             ENDS "\n.*keeps getting a value it cannot use" ROWS
   "width|Width=2147483647 is refused: at most 536870910 keeps each float array and 32F image of Width x Height x nChannels values of this test within 2 GB|-D|Y_Silence=Y$<SEMICOLON>Power_2=-1$<SEMICOLON>Width=2147483647"
   "height|Height=2147483647 is refused: at most 33554431 [^\n]* within 2 GB, with Width=16|-D|Y_Silence=Y$<SEMICOLON>Height=2147483647"
-  "channels|nChannels=2147483647 is refused: at most 2236962 [^\n]* within 2 GB, with Width=16 and Height=15|-D|Y_Silence=Y$<SEMICOLON>nChannels=2147483647")
+  "channels|nChannels=2147483647 is refused: at most 268435455 [^\n]* within 2 GB, with Width=1 and Height=1|-D|Y_Silence=Y$<SEMICOLON>Width=1$<SEMICOLON>Height=1$<SEMICOLON>nChannels=2147483647")
 
 # The 2D FFT's detailed run compares the channels that are not the alpha
 # channel wherever it stands, as libvek leaves it out (it compared the
@@ -1029,11 +1029,13 @@ limits_says(arith_operands "FAIL" ROWS
   "dyadic|defSrcImageA makes 8u, 3 channels walked, Pixel. defSrcImageB makes 1u, 1 channel walked, Pixel. defDstImage makes 1u, 1 channel walked, Pixel: these images cannot be used together: vekAdd takes one depth of 1u,8u,16u,8s,16s,32s,32f, one data order and as many channels|-S|cmaadyad|-f|vekAdd|-D|autoData=n$<SEMICOLON>defSrcImageA="
   "monadic|defSrcImage makes 8u, 3 channels walked, Pixel. defDstImage makes 8s, 1 channel walked, Pixel: these images cannot be used together: vekAbs takes one depth of 8s,16s,32s,32f, one data order and as many channels|-S|cmaamona|-f|vekAbs|-D|autoData=n$<SEMICOLON>defSrcImage=")
 # A typed image definition holding a word the definition reader cannot read
-# is refused at its question, naming the word (every data set failed on the
-# reader's "Bad lexem" report).
+# is refused at its question, naming the word, and so is a picture name that
+# the definitions cannot take (every data set failed on the reader's "Bad
+# lexem" report).
 limits_says(arith_definition "FAIL" ENDS "\n.*keeps getting a value it cannot use" ROWS
   "dyadic|defSrcImageA=2147483647 is refused: an image definition cannot read \"2147483647\"|-S|cmaadyad|-f|vekAdd|-D|autoData=n$<SEMICOLON>defSrcImageA=2147483647"
-  "monadic_zero|defDstImage=8u,w=0 is refused: an image definition cannot read \"0\" \\(no side, tile side or alignment is 0\\)|-S|cmaamona|-f|vekAbs|-D|autoData=n$<SEMICOLON>defDstImage=8u,w=0")
+  "monadic_zero|defDstImage=8u,w=0 is refused: an image definition cannot read \"0\" \\(no side, tile side or alignment is 0\\)|-S|cmaamona|-f|vekAbs|-D|autoData=n$<SEMICOLON>defDstImage=8u,w=0"
+  "picture|PictureA= is refused: a picture is one word of 1 to 63 characters, which the images' definitions take as pict=NAME|-S|cmaadyad|-f|vekAdd|-D|PictureA=")
 
 # The remap test's typed sizes it cannot work with end it after a line that
 # names every setting involved (a ROI wider than a destination side typed
