@@ -86,16 +86,17 @@ function names(text, w,   p, rest, before, after) {
 # Whether a line that holds key k only shows values: the key and a number
 # beside it in columns ("   Width         16": the parameters echoed as
 # typed), or a row of column names among which the key stands ("Width
-# Height  AverR  MaxR": every word a name with a capital, no digit).
-# Neither says why a run ended.
+# Height       AverR          MaxR": three names or more, each a word of
+# letters with a capital, set apart in columns). Neither says why a run
+# ended.
 function shows_only(line, k,   t, n, w, i) {
     t = line; sub(/^[ \t]+/, "", t); sub(/[ \t\r]+$/, "", t)
     if (substr(t, 1, length(k)) == k &&
         substr(t, length(k) + 1) ~ /^[ \t]*[=:]?[ \t]*[-+]?[0-9][0-9.eE+-]*$/) return 1
-    if (t ~ /[0-9]/) return 0
+    if (t !~ /(  |\t)/) return 0
     n = split(t, w, /[ \t]+/)
-    if (n < 2) return 0
-    for (i = 1; i <= n; i++) if (w[i] != k && w[i] !~ /[A-Z]/) return 0
+    if (n < 3) return 0
+    for (i = 1; i <= n; i++) if (w[i] != k && w[i] !~ /^[A-Za-z_]*[A-Z][A-Za-z_]*$/) return 0
     return 1
 }
 # Whether a line of a test is its own output: not blank, not a box, not a
