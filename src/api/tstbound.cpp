@@ -97,7 +97,10 @@ int tstReadBound(int* value, const char* name, const char* def,
     for (;;) {
         if (!tstReadInt(value, name, def, help)) return 0;
         if (*value >= low && *value <= high) return 1;
-        if (*value > high)
+        if (*value < low)
+            tstPrintf("?-w-TST-Read: %s=%d is refused: this test takes %d or more\n",
+                      key ? key : "", *value, low);
+        else
             tstPrintf("?-w-TST-Read: %s=%d is refused: at most %d keeps this test's"
                       " loops and images within the int range\n",
                       key ? key : "", *value, high);

@@ -160,10 +160,10 @@ int tstReadRoiValue(int* value, const char* name, const char* def, const char* h
    would leave the int range and the loop would never end, or an image
    would have a row or a size that the header's int fields cannot hold.
    Such a value is refused: tstReadBound asks again, like the bounded reads
-   of tstReadRetry, while the value is below low (silently, as the tests
-   state their lower bounds) or above high (with a line that names the
-   value), and gives up as with "!e" when an unattended source keeps giving
-   it. 1 when a usable value was stored, 0 when the body is to end. */
+   of tstReadRetry, while the value is below low or above high, each time
+   with a line that names the value and the bound it passes, and gives up
+   as with "!e" when an unattended source keeps giving it. 1 when a usable
+   value was stored, 0 when the body is to end. */
 int tstReadBound(int* value, const char* name, const char* def,
                  const char* help, int low, int high);
 

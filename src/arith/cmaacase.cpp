@@ -19,10 +19,21 @@
 int aaSelectedOnly(void) { return tvekGetSelectedDataSet() != 0; }
 int aaDebug(void) { return tstGetKey('d') != NULL; }
 
+/* A typed definition holding a word the builder cannot read is refused at
+   its question: built, it would fail the data set on the reader's report. */
+static int aaCheckDefinition(const char* text, const void*, char* item, int itemSize,
+                             char* reason, int reasonSize)
+{
+    if (tvekImageDefReadable(text, reason, reasonSize)) return 1;
+    snprintf(item, (size_t)itemSize, "%s", text);
+    return 0;
+}
+
 int aaBuildImage(const char* name, const char* definition, VekImage** image)
 {
     char answer[AA_DEF_SIZE];
-    if (!tvekReadText(answer, AA_DEF_SIZE - 1, name, definition, tvekImageDefHelp()))
+    if (!tstReadBoundText(answer, AA_DEF_SIZE - 1, name, definition, tvekImageDefHelp(),
+                          tvekReadText, aaCheckDefinition, NULL))
         return CASE_STOP;
     *image = tvekCorrectImage(answer);
     return *image ? CASE_READY : CASE_SKIP;

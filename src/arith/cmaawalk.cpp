@@ -6,7 +6,10 @@
 #include "cm_misc.h"
 #include "cm_algo.h"
 #include "cmaawalk.h"
+#include "cm_indef.h"
 
+#include <stdio.h>
+#include <string>
 #include <vector>
 
 int aaReadAutoData(int* autoData)
@@ -19,10 +22,27 @@ int aaReadAutoData(int* autoData)
     return 1;
 }
 
+/* A picture the source image's definition (pict=NAME) cannot read would
+   have every definition built from it refused, naming the definition. */
+static int aaCheckPicture(const char* text, const void*, char* item, int itemSize, char* reason,
+                          int reasonSize)
+{
+    std::string definition = std::string("pict=") + text;
+    if (tvekImageDefReadable(definition.c_str(), reason, reasonSize)) return 1;
+    snprintf(item, (size_t)itemSize, "%s", text);
+    snprintf(reason, (size_t)reasonSize,
+             "a picture is one word of 1 to %d characters, which the images' definitions"
+             " take as pict=NAME",
+             TVEK_DEF_PICT_SIZE - 1);
+    return 0;
+}
+
 int aaReadPicture(char* picture, int size, const char* name, const char* help)
 {
     std::vector<char> answer(size);
-    if (!tstReadText(answer.data(), size, name, picture, help)) return 0;
+    if (!tstReadBoundText(answer.data(), size, name, picture, help, tstReadText, aaCheckPicture,
+                          NULL))
+        return 0;
     StringCopy(picture, answer.data(), size);
     return 1;
 }

@@ -15,7 +15,9 @@
 int aaReadAutoData(int* autoData);
 
 /* Reads a picture name (picture, of size bytes, the default) and keeps
-   the answer in picture only when a value came. */
+   the answer in picture only when a value came. A name that an image
+   definition cannot take as pict=NAME (none, or more than one word) is
+   refused at its question. */
 int aaReadPicture(char* picture, int size, const char* name, const char* help);
 
 /* "_dataOrderFlags", "_maskFlags", "_tilingFlags" and the test number; 0

@@ -222,19 +222,15 @@ static int demoCheckDefinition(const char* answer, const void* context, char* it
     const DemoBound* bound = (const DemoBound*)context;
     char text[3 * DEMO_LINE_SIZE];
     demoStoredText(bound, answer, text, sizeof text);
-    TvekImageDef d;
-    if (!tvekScanImageDef(text, &d)) {
-        /* A word the builder cannot read would fail every data set that
-           builds the image; other texts it stops at are its own to judge. */
-        const char* bad = tvekScanBadWord();
-        if (!bad[0]) return 1;
+    /* A word the builder cannot read would fail every data set that builds
+       the image; other texts it stops at are its own to judge. */
+    if (!tvekImageDefReadable(text, reason, reasonSize)) {
         StringCopy(item, answer, itemSize);
         StringTrim(item);
-        snprintf(reason, (size_t)reasonSize,
-                 "an image definition cannot read \"%s\" (no side, tile side or"
-                 " alignment is 0)", bad);
         return 0;
     }
+    TvekImageDef d;
+    if (!tvekScanImageDef(text, &d)) return 1;
     const TvekDefFlags& open = d.notGiven;
     struct {
         const char* key;

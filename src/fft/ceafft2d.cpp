@@ -464,6 +464,59 @@ static int ceaTypedLayoutOk(void)
     return 1;
 }
 
+/* 1 when a case of a typed image of w x h pixels of n channels (each 1 or
+   more) can be had: its four float arrays, which ceaRunCase counts in an
+   int, and its 32F image in either data order. */
+static int ceaSizeFits(int64_t w, int64_t h, int64_t n)
+{
+    /* (a pixel-order row of w pixels of n floats is a row of w x n floats,
+       which the first bound keeps within an int) */
+    return w * h * n <= INT32_MAX / 4 && tstLayoutFits(w * n, h, 32, 1, VEK_ALIGN_QWORD)
+           && tstLayoutFits(w, h, 32, (int)n, VEK_ALIGN_QWORD);
+}
+
+/* The largest of 1..INT_MAX that fits with the given other two (each at
+   least 1): value 0 the width, 1 the height, 2 the channels. */
+static int ceaLargestFitting(int which, int64_t w, int64_t h, int64_t n)
+{
+    int64_t lo = 1, hi = INT_MAX;
+    while (lo < hi) {
+        const int64_t mid = lo + (hi - lo + 1) / 2;
+        if (ceaSizeFits(which == 0 ? mid : w, which == 1 ? mid : h, which == 2 ? mid : n))
+            lo = mid;
+        else
+            hi = mid - 1;
+    }
+    return (int)lo;
+}
+
+/* The typed width, height and channels, each refused at its question past
+   the largest with which a case can be had (with the values read before
+   it, and 1 for those after it); values below 1 are named later, with the
+   ROI, by ceaTypedLayoutOk. */
+static int ceaReadSize(void)
+{
+    static const char rule[] =
+        "at most %d keeps each float array and 32F image of Width x Height x nChannels"
+        " values of this test within 2 GB%s";
+    char text[200], with[64];
+    snprintf(text, sizeof text, rule, ceaLargestFitting(0, 1, 1, 1), "");
+    if (!tstReadWithin(&ceaFullWidth, "&Width", "16", "Width of input image", INT_MIN,
+                       ceaLargestFitting(0, 1, 1, 1), text))
+        return 0;
+    const int w = ceaFullWidth > 1 ? ceaFullWidth : 1;
+    snprintf(with, sizeof with, ", with Width=%d", w);
+    snprintf(text, sizeof text, rule, ceaLargestFitting(1, w, 1, 1), with);
+    if (!tstReadWithin(&ceaFullHeight, "&Height", "15", "Height of input image", INT_MIN,
+                       ceaLargestFitting(1, w, 1, 1), text))
+        return 0;
+    const int h = ceaFullHeight > 1 ? ceaFullHeight : 1;
+    snprintf(with, sizeof with, ", with Width=%d and Height=%d", w, h);
+    snprintf(text, sizeof text, rule, ceaLargestFitting(2, w, h, 1), with);
+    return tstReadWithin(&ceaChannels, "&nChannels", "3", "number of channels", INT_MIN,
+                         ceaLargestFitting(2, w, h, 1), text);
+}
+
 static int ceaDetailed(void)
 {
     int check;
@@ -477,10 +530,7 @@ static int ceaDetailed(void)
         tstWrite(CEA_BOX, "     \nError for input parameter Check\n");
         return TST_UNDEF;
     }
-    if (!tstReadInt(&ceaFullWidth, "&Width", "16", "Width of input image") ||
-        !tstReadInt(&ceaFullHeight, "&Height", "15", "Height of input image") ||
-        !tstReadInt(&ceaChannels, "&nChannels", "3", "number of channels"))
-        return TST_UNDEF;
+    if (!ceaReadSize()) return TST_UNDEF;
     ceaCompared = ceaChannels;
     tstWrite(CEA_BOX, "   Width         %3d\n", ceaFullWidth);
     tstWrite(CEA_BOX, "   Height        %3d\n", ceaFullHeight);

@@ -402,6 +402,29 @@ static int fftRowStep(void)
 }
 
 /* ---- Driver ---- */
+/* The amplitude of a source depth; a negative one is taken as its
+   magnitude. One past the depth's largest value is refused at its
+   question: it saturates the source, and from about 32767 times that value
+   on a 16U source is one value throughout, whose spectrum past the 16S
+   destination's range is 0 at the library and the reference's rounding
+   noise beside it (a relative error of 100%). */
+static int fftReadAmplitude(const FftDepth* src)
+{
+    const int top = src->depth == VEK_DEPTH_8U ? 255 : 65535;
+    for (int tries = 0;;) {
+        int typed;
+        if (!tstReadInt(&typed, "&Amplitude", src->depth == VEK_DEPTH_8U ? "255" : "1000",
+                        "Max amplitude of input image"))
+            return 0;
+        fftAmplitude = typed < 0 ? tvekNegate(typed) : typed;
+        if (fftAmplitude <= top) return 1;
+        tstPrintf("?-w-TST-Read: Amplitude=%d is refused: an amplitude's magnitude is at"
+                  " most %d, the largest value of the %s source\n",
+                  typed, top, src->name);
+        if (!tstReadRetry(&tries, "&Amplitude")) return 0;
+    }
+}
+
 static int fftDriver(int row, int mode)
 {
     fftMode = mode;
@@ -421,14 +444,11 @@ static int fftDriver(int row, int mode)
         for (int s = 0; s < 2 && !stop; ++s) {
             const FftDepth* src = &fftDepthTable[s];
             tstWrite(TW_RUN | TW_CON, "\nDepth: %s\n", src->name);
-            if (!tstReadInt(&fftAmplitude, "&Amplitude",
-                            src->depth == VEK_DEPTH_8U ? "255" : "1000",
-                            "Max amplitude of input image")) {
+            if (!fftReadAmplitude(src)) {
                 verdict = TST_UNDEF;
                 stop = 1;
                 break;
             }
-            if (fftAmplitude < 0) fftAmplitude = tvekNegate(fftAmplitude);
             if (fftSilence) fftWriteLegend(TW_RUN | TW_CON);
             for (int o = 0; o < 2 && !stop; ++o) {
                 fftOrder = o == 0 ? VEK_DATA_ORDER_PLANE : VEK_DATA_ORDER_PIXEL;
@@ -483,6 +503,21 @@ static int fftReadSize(void)
     return 1;
 }
 
+/* A threshold of the relative error in percent: one of 0 or below (or not
+   a number) is refused at its question, since the library's results are
+   whole numbers and the reference's are not, so no row would pass. */
+static int fftReadThreshold(double* eps, const char* name, const char* def, const char* help)
+{
+    for (int tries = 0;;) {
+        if (!tstReadDouble(eps, name, def, help)) return 0;
+        if (*eps > 0) return 1;
+        tstPrintf("?-w-TST-Read: %s=%g is refused: the accuracy is a relative error above 0%%,"
+                  " as the library's results are whole numbers\n",
+                  name + 1, *eps);
+        if (!tstReadRetry(&tries, name)) return 0;
+    }
+}
+
 static int fftReadCriterion(void)
 {
     if (!tstReadSelect(&fftSilence, "&Y_Silence", "/N/Y", "Y", "Y - silence mode") ||
@@ -490,10 +525,10 @@ static int fftReadCriterion(void)
                        "Y - use max relative error; N - use relative root-mean-square error"))
         return 0;
     if (fftUseMaxRel)
-        return tstReadDouble(&fftMaxEps, "&MaxEps", "2",
-                             "Max relative accuracy of comparing result and sample (%)");
-    return tstReadDouble(&fftAverEps, "&AverEps", "4",
-                         "Average relative accuracy of comparing result and sample (%)");
+        return fftReadThreshold(&fftMaxEps, "&MaxEps", "2",
+                                "Max relative accuracy of comparing result and sample (%)");
+    return fftReadThreshold(&fftAverEps, "&AverEps", "4",
+                            "Average relative accuracy of comparing result and sample (%)");
 }
 
 TST_BODY_LINE(t_FFT_random);

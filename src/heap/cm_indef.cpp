@@ -558,3 +558,15 @@ const char* tvekScanBadWord(void)
 {
     return scanBad;
 }
+
+int tvekImageDefReadable(const char* definition, char* reason, int reasonSize)
+{
+    TvekImageDef d;
+    if (tvekScanImageDef(definition, &d) || !scanBad[0]) return 1;
+    /* A number the reader stops at is a 0 where a size is due; any other
+       word is no keyword, or no value its keyword takes. */
+    const int zero = strspn(scanBad, "+-0123456789") == strlen(scanBad) && numberOf(scanBad) == 0;
+    snprintf(reason, (size_t)reasonSize, "an image definition cannot read \"%s\"%s", scanBad,
+             zero ? " (no side, tile side or alignment is 0)" : "");
+    return 0;
+}

@@ -78,6 +78,14 @@ int tvekScanImageDef(const char* definition, TvekImageDef* into);
    it met. */
 const char* tvekScanBadWord(void);
 
+/* 1 when a typed definition holds no word that translateImage cannot
+   read. Otherwise 0, with why in reason (terminated within reasonSize): the
+   word, as "an image definition cannot read "WORD"". A text whose
+   reading stops without a bad word (a second depth word while the
+   exit-unsupported setting is on) counts as readable: the builders judge
+   it. */
+int tvekImageDefReadable(const char* definition, char* reason, int reasonSize);
+
 /* The help text of definition prompts. */
 const char* tvekImageDefHelp(void);
 

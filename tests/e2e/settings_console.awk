@@ -22,8 +22,7 @@
 # countkeys=1 when one of them is a count of iterations, checkmode=1 when
 # the run turns the timing tests into the depth check: one row
 # "RUN NUMBER OUTCOME DETAIL" a test the console started. The outcomes:
-#   result      a result box (OK, WARNING; FAIL without a refusal before it)
-#   fail        FAIL, no refusal by the library before it (a result, shown)
+#   result      a result box (OK, WARNING)
 #   refused     no result after a refusal at the question ("giving up")
 #   named       no result after a line that names a key the run set
 #   as-default  a test beside those asked ended as at its defaults (with a
@@ -35,6 +34,10 @@
 #   long        killed at the time limit, silent, in a test where a key set
 #               is a count
 #   BAD-sanitizer, BAD-crash, BAD-hang, BAD-fail-after-refusal,
+#   BAD-fail (FAIL at a typed value, no refusal by the library before it:
+#   libvek computed something wrong, or the test took a value it cannot
+#   judge; a row of settings_known.txt says where the rules make it, as in
+#   the depth check),
 #   BAD-memory-blamed (a line of the suite, not the library's report of a
 #   refused call, that blames memory), BAD-unnamed-end,
 #   BAD-gave-up-on-other-key (a key the run did not set refused its own
@@ -80,6 +83,22 @@ function names(text, w,   p, rest, before, after) {
     }
     return 0
 }
+# Whether a line that holds key k only shows values: the key and a number
+# beside it in columns ("   Width         16": the parameters echoed as
+# typed), or a row of column names among which the key stands ("Width
+# Height       AverR          MaxR": three names or more, each a word of
+# letters with a capital, set apart in columns). Neither says why a run
+# ended.
+function shows_only(line, k,   t, n, w, i) {
+    t = line; sub(/^[ \t]+/, "", t); sub(/[ \t\r]+$/, "", t)
+    if (substr(t, 1, length(k)) == k &&
+        substr(t, length(k) + 1) ~ /^[ \t]*[=:]?[ \t]*[-+]?[0-9][0-9.eE+-]*$/) return 1
+    if (t !~ /(  |\t)/) return 0
+    n = split(t, w, /[ \t]+/)
+    if (n < 3) return 0
+    for (i = 1; i <= n; i++) if (w[i] != k && w[i] !~ /^[A-Za-z_]*[A-Z][A-Za-z_]*$/) return 0
+    return 1
+}
 # Whether a line of a test is its own output: not blank, not a box, not a
 # prompt, not the library's report of a refused call.
 function output(line) {
@@ -122,8 +141,9 @@ function end_test(result,   o, g, nk, kk, i, k) {
     # the depth check (a negative accuracy, checkmode=1) tries each timing
     # function on every depth: the library's refusals are what it counts,
     # and its OK or FAIL compares them with the depths the test declares
+    # (a FAIL there is the check's verdict, which settings_known.txt keeps)
     if (checkmode && (result == "OK" || result == "WARNING")) return verdict("result", result)
-    if (checkmode && result == "FAIL") return verdict("fail", resline)
+    if (checkmode && result == "FAIL") return verdict("BAD-fail", resline)
     if (result == "OK" || result == "WARNING") {
         if (named) return verdict("result", result)
         if (refusal && !drefused[cur]) return verdict("BAD-result-after-refusal", refline " / " resline)
@@ -134,7 +154,7 @@ function end_test(result,   o, g, nk, kk, i, k) {
     }
     if (result == "FAIL") {
         if (refusal) return verdict("BAD-fail-after-refusal", refline " / " resline)
-        return verdict("fail", resline)
+        return verdict("BAD-fail", resline)
     }
     if (gaveup) {
         # the refusal must be of a key the run set: a key that gives up on
@@ -229,7 +249,8 @@ function end_test(result,   o, g, nk, kk, i, k) {
     }
     if (!named) {
         nk = split(keys, kk, ";")
-        for (i = 1; i <= nk; i++) if (kk[i] != "" && names(line, kk[i])) { named = 1; namedline = line; break }
+        for (i = 1; i <= nk; i++)
+            if (kk[i] != "" && names(line, kk[i]) && !shows_only(line, kk[i])) { named = 1; namedline = line; break }
     }
     # a line of the test's own that refuses a value (the library's report
     # of a refused call is counted apart)

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The settings sweep's judge on small consoles: each row of
 # settings_judge/cases.tsv feeds one console to settings_console.awk
-# (mode=classify) and names the outcome one test must get; once.out, the
+# (mode=classify) and names the outcome one test must get, and whether a
+# row of settings_known.txt matches it; once.out, the
 # harvest's reading of keys asked once a process. And every row of
 # settings_known.txt names its keys and its line: a row that matches any
 # keys or any line hides every bad outcome of its kind.
@@ -11,13 +12,24 @@ here=$(cd "$(dirname "$0")" && pwd)
 fix=$here/settings_judge
 known=${1:-$here/settings_known.txt}
 bad=0
-while IFS=$'\t' read -r console keys asked rc test want check; do
+while IFS=$'\t' read -r console keys asked rc test want check known_want; do
   case $console in '#'* | '') continue ;; esac
   got=$(awk -v mode=classify -v run=1 -v rc="$rc" -v keys="$keys" -v asked="$asked" -v countkeys=0 -v quiet=0 -v checkmode="${check:-0}" \
           -f "$here/settings_console.awk" "$fix/registry.tsv" "$fix/$console.out" |
-        awk -F '\t' -v t="$test" '$2 == t { print $3 " (" $4 ")"; exit }')
-  if [ "${got%% (*}" != "$want" ]; then
-    echo "settings judge: $console.out, keys $keys, test $test: expected $want, got ${got:-no verdict}"
+        awk -F '\t' -v t="$test" '$2 == t { print $3 "\t" $4; exit }')
+  if [ "${got%%$'\t'*}" != "$want" ]; then
+    echo "settings judge: $console.out, keys $keys, test $test: expected $want, got ${got:+${got%%$'\t'*} (${got#*$'\t'})}${got:-no verdict}"
+    bad=1
+  fi
+  # KNOWN: whether a row of settings_known.txt matches the verdict as the
+  # sweep matches it (outcome, test body, keys set, the outcome's line)
+  [ -n "${known_want:-}" ] || continue
+  matched=$(awk -F '\t' -v outcome="$want" -v keys="$keys" -v line="${got#*$'\t'}" \
+              -v body="$(awk -F '\t' -v t="$test" '$1 == t { print $6 }' "$fix/registry.tsv")" '
+              /^#/ || $0 == "" { next }
+              outcome == $1 && body ~ $2 && keys ~ $3 && line ~ $4 { print "known"; exit }' "$known")
+  if [ "${matched:-none}" != "$known_want" ]; then
+    echo "settings judge: $console.out, keys $keys, test $test: expected $known_want by settings_known.txt, got ${matched:-none}"
     bad=1
   fi
 done <"$fix/cases.tsv"

@@ -66,12 +66,14 @@
 # result, a refusal at the question, an end after a line that names the
 # key, a long run of a count killed at the limit; or a bad one: a sanitizer
 # report, a crash, a hang, a FAIL after the library refused what the test
-# passed on, a line that blames memory, an end that names nothing. The
+# passed on, a FAIL at a typed value (libvek wrong, or a value the test
+# cannot judge), a line that blames memory, an end that names nothing. The
 # sweep prints the table (tests, keys, pairs, runs, outcomes) and the bad
 # outcomes grouped by cause, each with a command line that shows it (all of
 # them, each with its command line, in $dir/bad); status 1 when there is
 # one. A bad outcome that a row of settings_known.txt matches (a fault known
-# and being fixed) is listed as known and does not count.
+# and being fixed, or a FAIL that the tests' own rules make) is listed as
+# known and does not count.
 # Tests that a crash kept from running are run again without the test that
 # crashed (once); those still not reached, or not reached before the limit,
 # are counted, not judged. A test that a run which ended by itself never

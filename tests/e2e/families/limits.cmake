@@ -34,11 +34,19 @@ foreach(range srcWidth dstWidth tileWidth)
 endforeach()
 
 # A negative amplitude is taken as its magnitude; INT_MIN has none in an
-# int, so it is taken as INT_MAX.
-vektest_says(NAME limits_fft_amplitude TEXT " 8U 16S 2147483647 plane"
+# int, so it is taken as INT_MAX, which is past the source depth.
+vektest_says(NAME limits_fft_amplitude TEXT " 8U 16S   200 plane"
              ARGS ${LIMITS_BATCH} -s says_limits_fft.sum -f vekRealFft2D -T t_FFT_random
-                  -D Width=-2147483648 -D Height=-2147483648 -D AverEps=-1e308
-                  -D Amplitude=-2147483648)
+                  -D Width=-2147483648 -D Height=-2147483648 -D Amplitude=-200)
+
+# The random FFT tests' accuracy of 0 or below, which no row meets, and an
+# amplitude past the source depth, which leaves a 16U source one value
+# throughout, are refused at their question (every row, or every 16U row
+# into 16S, failed).
+limits_says(fft_random "FAIL" ENDS "\n.*keeps getting a value it cannot use" ROWS
+  "aver|AverEps=0 is refused: the accuracy is a relative error above 0%, as the library's results are whole numbers|-f|vekRealFft2D|-T|t_FFT_random|-D|AverEps=0"
+  "max|MaxEps=-1e\\+308 is refused: the accuracy is a relative error above 0%, as the library's results are whole numbers|-f|vekCcsFft2D|-T|t_CCS_random|-D|Y_MaxRelErr=Y$<SEMICOLON>MaxEps=-1e308"
+  "amplitude|Amplitude=-2147483648 is refused: an amplitude's magnitude is at most 255, the largest value of the 8U source|-f|vekRealFft2D|-T|t_FFT_random|-D|Amplitude=-2147483648")
 
 # The 2D FFT's detailed run names the typed setting it cannot work on
 # before it ends without a result (it said "The typed image, ROI or
@@ -55,6 +63,15 @@ limits_says(fft2d "runtime error" ARGS -S ceafft2d -T Algorithm_FFT2D
   "channels|nChannels=-2147483648 cannot be worked on: an image has 1 channel or more|-D|Y_Silence=Y$<SEMICOLON>use_roi=Y$<SEMICOLON>nChannels=-2147483648"
   "roi_side|wSrc=0 and hSrc=1 cannot be worked on: a ROI side is 1 or more|-D|Y_Silence=Y$<SEMICOLON>use_roi=Y$<SEMICOLON>wSrc=0"
   "roi_past|xOffSrc=2147483647 and wSrc=1 cannot be worked on: the ROI reaches past Width=16|-D|Y_Silence=Y$<SEMICOLON>use_roi=Y$<SEMICOLON>xOffSrc=2147483647")
+
+# The 2D FFT's detailed run refuses a typed width, height or channel count
+# at its question past the largest whose arrays and images it can hold
+# (every case was left undefined, naming nothing).
+limits_says(fft2d_size "runtime error|FAIL" ARGS -S ceafft2d -T Algorithm_FFT2D
+            ENDS "\n.*keeps getting a value it cannot use" ROWS
+  "width|Width=2147483647 is refused: at most 536870910 keeps each float array and 32F image of Width x Height x nChannels values of this test within 2 GB|-D|Y_Silence=Y$<SEMICOLON>Power_2=-1$<SEMICOLON>Width=2147483647"
+  "height|Height=2147483647 is refused: at most 33554431 [^\n]* within 2 GB, with Width=16|-D|Y_Silence=Y$<SEMICOLON>Height=2147483647"
+  "channels|nChannels=2147483647 is refused: at most 268435455 [^\n]* within 2 GB, with Width=1 and Height=1|-D|Y_Silence=Y$<SEMICOLON>Width=1$<SEMICOLON>Height=1$<SEMICOLON>nChannels=2147483647")
 
 # The 2D FFT's detailed run compares the channels that are not the alpha
 # channel wherever it stands, as libvek leaves it out (it compared the
@@ -787,6 +804,14 @@ vektest_says(NAME limits_nlf_tile_multiple TEXT "wtilemin=12 cannot be used: a t
                   -T "t_allfilter_tile(1)" -D wtilemin=12)
 set_tests_properties(says_limits_nlf_tile_multiple PROPERTIES FAIL_REGULAR_EXPRESSION "FAIL")
 
+# A bound below the least its test takes is refused at its question in a
+# line that names the bound (the read asked again silently and gave up
+# naming the key alone).
+limits_says(bound_low "FAIL" ENDS "\n.*keeps getting a value it cannot use" ROWS
+  "ncolmin|nColmin=0 is refused: this test takes 3 or more|-S|cnanlf|-T|t_medianfilter_roi(VEK_DEPTH_8U)|-D|nColmin=0"
+  "hstep|hstep=-1 is refused: this test takes 1 or more|-S|cnanlfm|-T|t_allfilter_mask(0)|-D|hstep=-1"
+  "hmax|hmax=0 is refused: this test takes 2 or more|-S|cnanlft|-T|t_allfilter_tile(1)|-D|hmax=0")
+
 # The non-linear filter tests' typed ROI and mask ROI offsets are refused at
 # their question unless a ROI of one pixel at them fits the widest image
 # their size range reaches (past it, the tiled and masked ROI tests ended
@@ -1003,6 +1028,14 @@ limits_says(arith_empty_set "FAIL" ROWS
 limits_says(arith_operands "FAIL" ROWS
   "dyadic|defSrcImageA makes 8u, 3 channels walked, Pixel. defSrcImageB makes 1u, 1 channel walked, Pixel. defDstImage makes 1u, 1 channel walked, Pixel: these images cannot be used together: vekAdd takes one depth of 1u,8u,16u,8s,16s,32s,32f, one data order and as many channels|-S|cmaadyad|-f|vekAdd|-D|autoData=n$<SEMICOLON>defSrcImageA="
   "monadic|defSrcImage makes 8u, 3 channels walked, Pixel. defDstImage makes 8s, 1 channel walked, Pixel: these images cannot be used together: vekAbs takes one depth of 8s,16s,32s,32f, one data order and as many channels|-S|cmaamona|-f|vekAbs|-D|autoData=n$<SEMICOLON>defSrcImage=")
+# A typed image definition holding a word the definition reader cannot read
+# is refused at its question, naming the word, and so is a picture name that
+# the definitions cannot take (every data set failed on the reader's "Bad
+# lexem" report).
+limits_says(arith_definition "FAIL" ENDS "\n.*keeps getting a value it cannot use" ROWS
+  "dyadic|defSrcImageA=2147483647 is refused: an image definition cannot read \"2147483647\"|-S|cmaadyad|-f|vekAdd|-D|autoData=n$<SEMICOLON>defSrcImageA=2147483647"
+  "monadic_zero|defDstImage=8u,w=0 is refused: an image definition cannot read \"0\" \\(no side, tile side or alignment is 0\\)|-S|cmaamona|-f|vekAbs|-D|autoData=n$<SEMICOLON>defDstImage=8u,w=0"
+  "picture|PictureA= is refused: a picture is one word of 1 to 63 characters, which the images' definitions take as pict=NAME|-S|cmaadyad|-f|vekAdd|-D|PictureA=")
 
 # The remap test's typed sizes it cannot work with end it after a line that
 # names every setting involved (a ROI wider than a destination side typed
