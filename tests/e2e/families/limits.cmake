@@ -767,6 +767,16 @@ limits_says(crosscorr "FAIL" ARGS -T t_CrossCorr -D IniRand=0
   "offset|sOx=-1 cannot be used: a ROI starts inside its image \\(0 to sW - 1\\)|-D|rois=Y$<SEMICOLON>sOx=-1"
   "order|Order=5 cannot be used: the data order is 0 \\(pixel\\) or 1 \\(plane\\)|-D|Order=5")
 
+# Its sides at INT_MIN are named as any side below 1 is, and the bounds of
+# the ROI offsets that hang on them are taken without leaving the int range
+# (side - 1 overflowed, which a sanitized build reported).
+limits_says(crosscorr_side_min "runtime error|FAIL" ARGS -T t_CrossCorr -D IniRand=0
+            ENDS "\nInput parameters error\n.*-Test t_CrossCorr[^\n]* ended without a result" ROWS
+  "tW|tW=-2147483648 cannot be used: an image side is 1 or more|-D|tW=-2147483648"
+  "sW|sW=-2147483648 cannot be used: an image side is 1 or more|-D|sW=-2147483648"
+  "dW|dW=-2147483648 cannot be used: an image side is 1 or more|-D|dW=-2147483648"
+  "mW|mW=-2147483648 cannot be used: a mask side is 1 or more|-D|mask=Y$<SEMICOLON>mW=-2147483648$<SEMICOLON>mH=2147483647")
+
 # The non-linear filter tests (plain, masked, tiled) whose typed ranges
 # hold no value end after a line that names the range (they ended "Test is
 # ok" though no case was compared); typed neighbourhoods or tiles that no
