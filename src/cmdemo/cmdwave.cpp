@@ -15,7 +15,7 @@
 #include "cm_misc.h"
 #include "cm_print.h"
 #include "cm_tile.h"
-#include "../wavelet/wtsupport.h"
+#include "wtfixed.h"
 
 #define CMDWAVE_TEXT "vekWtDecompose & vekWtReconstruct"
 #define CMDWAVE_ALL 15
@@ -131,7 +131,7 @@ static int cmdwaveDataSet(const char* name, int* dataSet)
     /* A data set's wavelet takes its own orders: typed orders that suit
        another data set's wavelet skip this one, named. */
     char rule[128];
-    if (!wtsKnownWavelet(type, par1, par2, rule, (int)sizeof rule)) {
+    if (!wtFixedKnown(type, par1, par2, rule, (int)sizeof rule)) {
         tstWrite(TW_RUN | TW_CON | TW_LST,
                  "The values typed do not suit the test: wtType=%s wtPar1=%d wtPar2=%d: %s; the "
                  "data set is skipped\n",

@@ -20,6 +20,8 @@
 #include "sclfpref.h"
 
 #include <limits.h>
+#include <stdint.h>
+#include <stdio.h>
 #include <time.h>
 
 #define SCALE_FP_TOLERANCE 0.001
@@ -87,7 +89,42 @@ static void scaleFpSayUnusable(const char* key, int value, const char* rule)
     tstWrite(SCALE_FP_LOG, "%s=%d cannot be used: %s\n", key, value, rule);
 }
 
-/* Reads the entered layout; -1 when a read fails (the rest unread). */
+/* libvek lays rows out on 4, 8, 16 or 32 bytes and refuses any other
+   alignment, so another is refused at its question. 1 when a value was
+   stored, 0 when the body is to end. */
+static int scaleFpReadAlign(void)
+{
+    for (int tries = 0;;) {
+        if (!tstReadInt(&align, "&align", "4", "VEK_ALIGN")) return 0;
+        if (align == 4 || align == 8 || align == 16 || align == 32) return 1;
+        tstPrintf("?-w-TST-Read: align=%d is refused: the alignment is 4, 8, 16 or 32\n", align);
+        if (!tstReadRetry(&tries, "&align")) return 0;
+    }
+}
+
+/* The depths of the entered branch's images, in bits. */
+static void scaleFpBranchBits(int* sourceBits, int* destinationBits)
+{
+    int sd = 0, dd = 0;
+    double offset, scale;
+    scaleFpCoefficients(branch, 0.0f, 1.0f, &sd, &dd, &offset, &scale);
+    *sourceBits = sd & 0xFF;
+    *destinationBits = dd & 0xFF;
+}
+
+/* The tiles the case makes over the destination (and over the source in
+   tile mode 1) within 2 GB: the store of the test's tile kit. */
+static int scaleFpTilesFit(int tw, int th)
+{
+    int sourceBits, destinationBits;
+    scaleFpBranchBits(&sourceBits, &destinationBits);
+    return tstTilesFit(dW, dH, tw, th, (int64_t)dChan * (destinationBits / 8))
+           && (tile != 1 || tstTilesFit(sW, sH, tw, th, (int64_t)sChan * (sourceBits / 8)));
+}
+
+/* Reads the entered layout; -1 when a read fails (the rest unread). A
+   channel count, alignment, alpha channel or tile side that libvek or the
+   tile kit refuses is refused at its question. */
 static int scaleFpReadLayout(int* st)
 {
     if (!tstReadInt(&Order, "&Order", "1", "DATA_ORDER_PLANE = 1, DATA_ORDER_PIXEL = 0"))
@@ -97,11 +134,12 @@ static int scaleFpReadLayout(int* st)
         *st = -1;
         return -1;
     }
-    if (!tstReadInt(&sChan, "&sChan", "1", "number  of SRC  channels")
-        || !tstReadInt(&dChan, "&dChan", "1", "number  of DST  channels")
+    static const char channels[] = "an image has 1 channel or more";
+    if (!tstReadWithin(&sChan, "&sChan", "1", "number  of SRC  channels", 1, INT_MAX, channels)
+        || !tstReadWithin(&dChan, "&dChan", "1", "number  of DST  channels", 1, INT_MAX, channels)
         || !tstReadInt(&sW, "&sW", "11", "src width") || !tstReadInt(&sH, "&sH", "10", "src height")
         || !tstReadInt(&dW, "&dW", "9", "dst width") || !tstReadInt(&dH, "&dH", "7", "dst height")
-        || !tstReadInt(&align, "&align", "4", "VEK_ALIGN")
+        || !scaleFpReadAlign()
         || !tstReadSelect(&roi, "&roi", "/N/Y", "N", "use ROI or not :  No & No, Yes & Yes"))
         return -1;
     if (roi == 1) {
@@ -121,20 +159,24 @@ static int scaleFpReadLayout(int* st)
                 || !tstReadInt(&dcoi, "&dcoi", "1", "dst->roi->coi")))
             return -1;
     }
-    if (!tstReadInt(&sA, "&sA", "0", "src->alphaChannel")
-        || !tstReadInt(&dA, "&dA", "0", "dst->alphaChannel"))
+    if (!tstReadWithin(&sA, "&sA", "0", "src->alphaChannel", 0, sChan,
+                       "the alpha channel is 0 to sChan")
+        || !tstReadWithin(&dA, "&dA", "0", "dst->alphaChannel", 0, dChan,
+                          "the alpha channel is 0 to dChan"))
         return -1;
-    if (sA > sChan || dA > dChan) {
-        tstWrite(SCALE_FP_LOG, "alphaChannel > image->nChannels\n");
-        return 0;
-    }
     if (!tstReadSelect(&tile, "&tile", "/N/Y/ALL", "N",
                        "tiled or not src & dst:  No & No, Yes & Yes,  No & Yes"))
         return -1;
-    if (tile != 0
-        && (!tstReadInt(&tW, "&tW", "8", "tile width") || !tstReadInt(&tH, "&tH", "8", "tile height")))
-        return -1;
-    return 1;
+    if (tile == 0) return 1;
+    int sourceBits, destinationBits;
+    scaleFpBranchBits(&sourceBits, &destinationBits);
+    const int bits = tile == 1 && sourceBits > destinationBits ? sourceBits : destinationBits;
+    const int most = tile == 1 && sChan > dChan ? sChan : dChan;
+    char pixels[64];
+    snprintf(pixels, sizeof pixels, "%d channel%s of %d bits", most, most == 1 ? "" : "s", bits);
+    const TstSides tiles = {"&tW", "8", "tile width", "&tH", "8", "tile height",
+                            "a tile side is 1 or more", "a tile", pixels, scaleFpTilesFit, 8};
+    return tstReadSides(&tW, &tH, &tiles) ? 1 : -1;
 }
 
 /* Entered values that would put a reference outside its images: a size
@@ -152,6 +194,23 @@ static int scaleFpLayoutUsable(void)
             scaleFpSayUnusable(sides[i].key, sides[i].value, "an image side is 1 or more");
             return 0;
         }
+    int sourceBits, destinationBits;
+    scaleFpBranchBits(&sourceBits, &destinationBits);
+    const struct {
+        const char *wKey, *hKey, *cKey;
+        int w, h, channels, bits;
+    } images[2] = {{"sW", "sH", "sChan", sW, sH, sChan, sourceBits},
+                   {"dW", "dH", "dChan", dW, dH, dChan, destinationBits}};
+    for (const auto& im : images) {
+        const int pixelOrder = Order == 0;
+        if (tstLayoutFits(pixelOrder ? (int64_t)im.w * im.channels : im.w, im.h, im.bits,
+                          pixelOrder ? 1 : im.channels, align))
+            continue;
+        tstWrite(SCALE_FP_LOG, "%s=%d, %s=%d and %s=%d cannot be used: the image of %d bits is"
+                 " larger than 2 GB\n", im.wKey, im.w, im.hKey, im.h, im.cKey, im.channels,
+                 im.bits);
+        return 0;
+    }
     if (roi == 1) {
         const struct {
             const char* key;
@@ -392,7 +451,9 @@ static int t_ScaleFP(void)
     } else {
         IniRand = 0;
         scaleFpReadBranch();
-        scaleFpReadLayout(&status);
+        /* A read that gave none (a value refused until the source gave
+           up) ends the test. */
+        if (scaleFpReadLayout(&status) < 0 && status == 1) return TST_UNDEF;
         if (status == 1 && !scaleFpLayoutUsable()) status = -1;
         if (status != 1) {
             tstWrite(SCALE_FP_LOG, "Input parameters error\n");

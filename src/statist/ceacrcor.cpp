@@ -374,10 +374,13 @@ static int nccUsable(void)
 {
     static const char side[] = "an image side is 1 or more";
     static const char roiSide[] = "a ROI side is 1 or more";
+    /* The offsets' bounds are taken wide: they are built before the sides
+       are checked, and a side of INT_MIN less one leaves the int range. */
     const struct {
         int used;
         const char* key;
-        int value, low, high;
+        int value;
+        int64_t low, high;
         const char* rule;
     } checks[] = {
         {1, "nChan", nccChannels, 1, INT_MAX, "an image has 1 channel or more"},
@@ -385,22 +388,30 @@ static int nccUsable(void)
         {1, "sW", nccSW, 1, INT_MAX, side}, {1, "sH", nccSH, 1, INT_MAX, side},
         {1, "dW", nccDW, 1, INT_MAX, side}, {1, "dH", nccDH, 1, INT_MAX, side},
         {nccRoiT, "trW", nccTrW, 1, INT_MAX, roiSide}, {nccRoiT, "trH", nccTrH, 1, INT_MAX, roiSide},
-        {nccRoiT, "tOx", nccTOx, 0, nccTW - 1, "a ROI starts inside its image (0 to tW - 1)"},
-        {nccRoiT, "tOy", nccTOy, 0, nccTH - 1, "a ROI starts inside its image (0 to tH - 1)"},
+        {nccRoiT, "tOx", nccTOx, 0, (int64_t)nccTW - 1,
+         "a ROI starts inside its image (0 to tW - 1)"},
+        {nccRoiT, "tOy", nccTOy, 0, (int64_t)nccTH - 1,
+         "a ROI starts inside its image (0 to tH - 1)"},
         {nccRoiS, "srW", nccSrW, 1, INT_MAX, roiSide}, {nccRoiS, "srH", nccSrH, 1, INT_MAX, roiSide},
-        {nccRoiS, "sOx", nccSOx, 0, nccSW - 1, "a ROI starts inside its image (0 to sW - 1)"},
-        {nccRoiS, "sOy", nccSOy, 0, nccSH - 1, "a ROI starts inside its image (0 to sH - 1)"},
+        {nccRoiS, "sOx", nccSOx, 0, (int64_t)nccSW - 1,
+         "a ROI starts inside its image (0 to sW - 1)"},
+        {nccRoiS, "sOy", nccSOy, 0, (int64_t)nccSH - 1,
+         "a ROI starts inside its image (0 to sH - 1)"},
         {nccRoiD, "drW", nccDrW, 1, INT_MAX, roiSide}, {nccRoiD, "drH", nccDrH, 1, INT_MAX, roiSide},
-        {nccRoiD, "dOx", nccDOx, 0, nccDW - 1, "a ROI starts inside its image (0 to dW - 1)"},
-        {nccRoiD, "dOy", nccDOy, 0, nccDH - 1, "a ROI starts inside its image (0 to dH - 1)"},
+        {nccRoiD, "dOx", nccDOx, 0, (int64_t)nccDW - 1,
+         "a ROI starts inside its image (0 to dW - 1)"},
+        {nccRoiD, "dOy", nccDOy, 0, (int64_t)nccDH - 1,
+         "a ROI starts inside its image (0 to dH - 1)"},
         {1, "coi", nccCoi, 0, nccChannels, "a channel of interest is 0 to nChan"},
         {1, "Al", nccAlpha, 0, nccChannels, "the alpha channel is 0 to nChan"},
         {nccMaskMode, "mW", nccMW, 1, INT_MAX, "a mask side is 1 or more"},
         {nccMaskMode, "mH", nccMH, 1, INT_MAX, "a mask side is 1 or more"},
         {nccMaskMode, "mRW", nccMRW, 1, INT_MAX, roiSide},
         {nccMaskMode, "mRH", nccMRH, 1, INT_MAX, roiSide},
-        {nccMaskMode, "mOx", nccMOx, 0, nccMW - 1, "a ROI starts inside its mask (0 to mW - 1)"},
-        {nccMaskMode, "mOy", nccMOy, 0, nccMH - 1, "a ROI starts inside its mask (0 to mH - 1)"},
+        {nccMaskMode, "mOx", nccMOx, 0, (int64_t)nccMW - 1,
+         "a ROI starts inside its mask (0 to mW - 1)"},
+        {nccMaskMode, "mOy", nccMOy, 0, (int64_t)nccMH - 1,
+         "a ROI starts inside its mask (0 to mH - 1)"},
         {nccTileMode, "tileW", nccTileW, 1, INT_MAX, "a tile side is 1 or more"},
         {nccTileMode, "tileH", nccTileH, 1, INT_MAX, "a tile side is 1 or more"},
     };

@@ -5,6 +5,7 @@
 #include "tstread.h"
 #include "wtsupport.h"
 #include "rndvalue.h"
+#include "wtfixed.h"
 
 #include <limits.h>
 #include <math.h>
@@ -35,7 +36,6 @@ static int ofs_filt[4] = {3, 3, 3, 3};
 static int userMode, fixedMode, imageMode;
 
 static int wtType, wtPar1, wtPar2, wtClass;
-static const int wtClassTable[10] = {0, 0, 0, 0, 0, 1, 1, 1, 1, 3};
 
 static int imgWidth = 32, imgHeight = 32;
 static VekROI wtRoi;
@@ -57,69 +57,12 @@ static const int userTable[16][8] = {
     {11, 12, 12, 11, 9, 10, 10, 9},   {11, 12, 12, 11, 10, 11, 11, 10},
 };
 
-/* type, par1 first, par1 last, par2 first, par2 last, par2 step */
-static const int fixedTable[13][6] = {
-    {0, 0, 0, 0, 0, 1}, {1, 1, 10, 0, 0, 1}, {2, 1, 7, 0, 0, 1}, {3, 1, 5, 0, 0, 1},
-    {4, 0, 0, 0, 0, 1}, {5, 1, 1, 1, 5, 2},  {5, 2, 2, 2, 8, 2}, {5, 3, 3, 1, 9, 2},
-    {6, 1, 1, 1, 5, 2}, {6, 2, 2, 2, 8, 2},  {6, 3, 3, 1, 9, 2}, {7, 0, 0, 0, 0, 1},
-    {8, 0, 0, 0, 0, 1},
-};
-
 static const int imageTable[12][6] = {
     {4, 4, -1, -1, -1, -1},   {3, 4, -1, -1, -1, -1},   {4, 3, -1, -1, -1, -1},
     {3, 3, -1, -1, -1, -1},   {34, 34, -1, -1, -1, -1}, {33, 34, -1, -1, -1, -1},
     {34, 33, -1, -1, -1, -1}, {33, 33, -1, -1, -1, -1}, {34, 34, 0, 0, 22, 22},
     {34, 34, 1, 0, 23, 23},   {34, 34, 4, 5, 23, 23},   {34, 34, 11, 17, 60, 40},
 };
-
-static int classOf(int type) { return type >= 0 && type <= 9 ? wtClassTable[type] : 3; }
-static int hasOrder(int type) { return !(type == 0 || type == 4 || type == 7 || type == 8 || type == 9); }
-
-/* The orders par1 of the table's wavelets of type, in its rule. */
-static void fixedOrders(int type, int* low, int* high, char* rule, int ruleSize)
-{
-    *low = INT_MAX;
-    *high = INT_MIN;
-    for (const int* r : fixedTable)
-        if (r[0] == type) {
-            if (r[1] < *low) *low = r[1];
-            if (r[2] > *high) *high = r[2];
-        }
-    snprintf(rule, (size_t)ruleSize, "the wavelet of type %d has the orders %d to %d", type, *low,
-             *high);
-}
-
-/* The table's row of the wavelet of type and order par1, or NULL. */
-static const int* fixedRowOf(int type, int par1)
-{
-    const int* row = NULL;
-    for (const int* r : fixedTable)
-        if (r[0] == type && r[1] <= par1 && par1 <= r[2]) row = r;
-    return row;
-}
-
-/* 1 when row's wavelet takes the additional order par2; its rule in rule. */
-static int fixedPar2Fits(const int* row, int par1, int par2, char* rule, int ruleSize)
-{
-    snprintf(rule, (size_t)ruleSize,
-             "the wavelet of type %d and order %d has the additional orders %d to %d in steps of "
-             "%d", row[0], par1, row[3], row[4], row[5]);
-    return par2 >= row[3] && par2 <= row[4] && (par2 - row[3]) % row[5] == 0;
-}
-
-int wtsKnownWavelet(int type, int par1, int par2, char* rule, int ruleSize)
-{
-    if (type < 0 || type > 8) {
-        snprintf(rule, (size_t)ruleSize, "the wavelet types are 0 to 8");
-        return 0;
-    }
-    if (!hasOrder(type)) return 1;
-    int low, high;
-    fixedOrders(type, &low, &high, rule, ruleSize);
-    const int* row = fixedRowOf(type, par1);
-    if (!row) return 0;
-    return classOf(type) != 1 || fixedPar2Fits(row, par1, par2, rule, ruleSize);
-}
 
 /* ---- Dialogues --------------------------------------------------------------- */
 
@@ -194,19 +137,19 @@ int wtsReadFixedFilterMode(void)
        type, order or additional order outside it is refused here. */
     if (!tstReadWithin(&wtType, "&type", def, "wavelet type", 0, 8, "the wavelet types are 0 to 8"))
         return 0;
-    wtClass = classOf(wtType);
-    if (hasOrder(wtType)) {
+    wtClass = wtFixedClassOf(wtType);
+    if (wtFixedHasOrder(wtType)) {
         int low, high;
         char rule[96];
-        fixedOrders(wtType, &low, &high, rule, (int)sizeof rule);
+        wtFixedOrders(wtType, &low, &high, rule, (int)sizeof rule);
         if (!tstReadWithin(&wtPar1, "&par1", "1", "order of wavelet", low, high, rule)) return 0;
         if (wtClass == 1) {
-            const int* row = fixedRowOf(wtType, wtPar1);
+            const int* row = wtFixedRowOf(wtType, wtPar1);
             for (int tries = 0;;) {
                 if (!tstReadInt(&wtPar2, "&par2", wtPar1 % 2 == 0 ? "2" : "1",
                                 "additional order for biorthogonal wavelets"))
                     return 0;
-                if (fixedPar2Fits(row, wtPar1, wtPar2, rule, (int)sizeof rule)) break;
+                if (wtFixedPar2Fits(row, wtPar1, wtPar2, rule, (int)sizeof rule)) break;
                 tstPrintf("?-w-TST-Read: par2=%d is refused: %s\n", wtPar2, rule);
                 if (!tstReadRetry(&tries, "&par2")) return 0;
             }
@@ -295,13 +238,13 @@ int wtsNextFixedFilter(void)
     int first = fixedFirst;
     fixedFirst = 0;
     if (fixedMode == 1) {
-        if (first) wtClass = classOf(wtType);
+        if (first) wtClass = wtFixedClassOf(wtType);
         return first;
     }
     if (first) {
         fixedRow = 0;
     } else {
-        const int* r = fixedTable[fixedRow];
+        const int* r = wtFixedTable[fixedRow];
         if (wtPar2 + r[5] <= r[4]) {
             wtPar2 += r[5];
             return 1;
@@ -310,15 +253,15 @@ int wtsNextFixedFilter(void)
             wtPar1++;
             return 1;
         }
-        if (++fixedRow >= 13) {
-            fixedRow = 13;
+        if (++fixedRow >= WT_FIXED_ROWS) {
+            fixedRow = WT_FIXED_ROWS;
             return 0;
         }
     }
-    wtType = fixedTable[fixedRow][0];
-    wtClass = classOf(wtType);
-    wtPar1 = fixedTable[fixedRow][1];
-    wtPar2 = fixedTable[fixedRow][3];
+    wtType = wtFixedTable[fixedRow][0];
+    wtClass = wtFixedClassOf(wtType);
+    wtPar1 = wtFixedTable[fixedRow][1];
+    wtPar2 = wtFixedTable[fixedRow][3];
     return 1;
 }
 

@@ -25,10 +25,6 @@ int wtsCaseResult(void);
 
 int wtsReadUserFilterMode(void);
 int wtsReadFixedFilterMode(void);
-/* 1 when the library makes the wavelet of this type and these orders (the
-   enumerator's table; a type without orders takes any); otherwise 0, with
-   the rule in rule. */
-int wtsKnownWavelet(int type, int par1, int par2, char* rule, int ruleSize);
 int wtsReadImageMode(void);
 
 void wtsResetUserFilters(void);

@@ -442,7 +442,23 @@ limits_says(scalefp "" ARGS -f vekScaleFP -T t_ScaleFP -D IniRand=0
   "side|sW=0 cannot be used: an image side is 1 or more|-D|sW=0"
   "offset|sOx=-2147483648 cannot be used: a ROI starts inside its image|-D|roi=Y$<SEMICOLON>sOx=-2147483648"
   "order|Order=7 cannot be used: the data order is 0 \\(pixel\\) or 1 \\(plane\\)|-D|Order=7"
-  "range|mi=1 and ma=0 cannot be used: the range needs mi below ma|-D|mi=1$<SEMICOLON>ma=0")
+  "range|mi=1 and ma=0 cannot be used: the range needs mi below ma|-D|mi=1$<SEMICOLON>ma=0"
+  "images|sW=11, sH=10 and sChan=2147483647 cannot be used: the image of 8 bits is larger than 2 GB|-D|sChan=2147483647"
+  "images_dst|dW=30000, dH=30000 and dChan=3 cannot be used: the image of 32 bits is larger than 2 GB|-D|NFunct=5$<SEMICOLON>dW=30000$<SEMICOLON>dH=30000$<SEMICOLON>dChan=3")
+
+# Its channel counts, alignment, alpha channels and tile sides that libvek
+# or the tile kit refuses are refused at their question (the test ended
+# after libvek's or the tile kit's refusal, naming no key: "TST Error: Bad
+# argument in tvekAllocateImageId [cm_tile:309]:" with no reason, or libvek's
+# "image is larger than 2 GB" for a channel count of INT_MAX, above).
+limits_says(scalefp_refused "VEK Error|TST Error|runtime error" ARGS -S ceasclfp -T t_ScaleFP
+            -D IniRand=0 ENDS ".*keeps getting a value it cannot use.*-Test t_ScaleFP ended without a result" ROWS
+  "channels|sChan=0 is refused: an image has 1 channel or more|-D|sChan=0"
+  "align|align=-1 is refused: the alignment is 4, 8, 16 or 32|-D|align=-1"
+  "alpha|dA=2147483647 is refused: the alpha channel is 0 to dChan|-D|dA=2147483647"
+  "tile_side|tW=-2147483648 is refused: a tile side is 1 or more|-D|tile=Y$<SEMICOLON>tW=-2147483648"
+  "tile_multiple|tH=12 is refused: a tile side is a multiple of 8|-D|tile=ALL$<SEMICOLON>tH=12"
+  "tile_store|tH=2147483640 is refused: this test keeps a tile of 8x2147483640 pixels of 1 channel of 32 bits within 2 GB|-D|tile=Y$<SEMICOLON>tH=2147483640")
 
 # Mirror images that libvek cannot lay out in 2 GB end the test without a
 # result after a line that names the sides, and the typed channel count
@@ -783,6 +799,16 @@ limits_says(crosscorr "FAIL" ARGS -T t_CrossCorr -D IniRand=0
   "channels|nChan=-1 cannot be used: an image has 1 channel or more|-D|nChan=-1"
   "offset|sOx=-1 cannot be used: a ROI starts inside its image \\(0 to sW - 1\\)|-D|rois=Y$<SEMICOLON>sOx=-1"
   "order|Order=5 cannot be used: the data order is 0 \\(pixel\\) or 1 \\(plane\\)|-D|Order=5")
+
+# Its sides at INT_MIN are named as any side below 1 is, and the bounds of
+# the ROI offsets that hang on them are taken without leaving the int range
+# (side - 1 overflowed, which a sanitized build reported).
+limits_says(crosscorr_side_min "runtime error|FAIL" ARGS -T t_CrossCorr -D IniRand=0
+            ENDS "\nInput parameters error\n.*-Test t_CrossCorr[^\n]* ended without a result" ROWS
+  "tW|tW=-2147483648 cannot be used: an image side is 1 or more|-D|tW=-2147483648"
+  "sW|sW=-2147483648 cannot be used: an image side is 1 or more|-D|sW=-2147483648"
+  "dW|dW=-2147483648 cannot be used: an image side is 1 or more|-D|dW=-2147483648"
+  "mW|mW=-2147483648 cannot be used: a mask side is 1 or more|-D|mask=Y$<SEMICOLON>mW=-2147483648$<SEMICOLON>mH=2147483647")
 
 # The non-linear filter tests (plain, masked, tiled) whose typed ranges
 # hold no value end after a line that names the range (they ended "Test is
