@@ -10,12 +10,17 @@
 #    and undefined-behaviour sanitizers and the fuzzer's coverage, so that
 #    what a call reaches inside libvek guides the search. Building it
 #    compiles libvek once more (minutes): the ctest vekapi_fuzz_build does
-#    it, before vekapi_fuzz runs for VEKAPI_FUZZ_SECONDS. An older clang
+#    it, before vekapi_fuzz runs for VEKAPI_FUZZ_SECONDS. It runs as the
+#    long unattended run does (vekapi_slices.sh: the seeds replayed through
+#    vekapi_fuzz_loop first, then each entry alone for a slice, in cycles),
+#    so that every entry gets its share of the mutations. An older clang
 #    takes neither every processor feature libvek's detection asks about nor
 #    libvek's vector shuffles: without clang++-19 there is no such target.
 # vekapi_fuzz_table checks that every VEK_API function of vek.h is in the
 # fuzzer's table of entry points or named there as left out, with a reason.
 set(VEKAPI_FUZZ_SECONDS 600 CACHE STRING "Seconds the ctest vekapi_fuzz runs")
+set(VEKAPI_FUZZ_SLICE_RUNS 64 CACHE STRING "New inputs of an entry's first slice in vekapi_fuzz")
+set(VEKAPI_FUZZ_JOBS 2 CACHE STRING "Slices vekapi_fuzz runs at a time")
 set(VEKAPI_FUZZ_RUNS 4000 CACHE STRING "New inputs the ctest vekapi_fuzz_short takes")
 
 # A block past 2 GB is refused by the allocator, as a caller's machine
@@ -132,9 +137,10 @@ if(VEKAPI_CLANGXX)
   file(MAKE_DIRECTORY ${work})
   add_test(NAME vekapi_fuzz
            COMMAND ${VEKTEST_ENV_PROGRAM} ASAN_OPTIONS=${vekapi_asan}
-                   ${bin} -max_total_time=${VEKAPI_FUZZ_SECONDS} -timeout=30
-                   -rss_limit_mb=4096 -malloc_limit_mb=4096 -max_len=1024 -seed=1 -print_final_stats=1
-                   ${work} ${vekapi_corpus})
+                   UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+                   bash ${CMAKE_CURRENT_LIST_DIR}/vekapi_slices.sh ${bin}
+                   $<TARGET_FILE:vekapi_fuzz_loop> ${vekapi_corpus} ${work}
+                   ${VEKAPI_FUZZ_SECONDS} ${VEKAPI_FUZZ_SLICE_RUNS} ${VEKAPI_FUZZ_JOBS} 1)
   set_tests_properties(vekapi_fuzz_build PROPERTIES FIXTURES_SETUP vekapi_fuzz_bin
                        LABELS "fuzz;full" TIMEOUT 1800)
   set_tests_properties(vekapi_fuzz PROPERTIES FIXTURES_REQUIRED vekapi_fuzz_bin

@@ -416,10 +416,7 @@ Dib dib(Ctx& c, bool sep)
     uint64_t head = (h.biSize > 40 ? h.biSize : 40) + (uint64_t)entries * 4;
     uint64_t body = (uint64_t)(pixels > (int64_t)h.biSizeImage ? pixels : (int64_t)h.biSizeImage);
     Dib d;
-    if (head + body > (1ull << 34)) {
-        c.skip = true;
-        return d;
-    }
+    if (declineHeavyArgument(c, kDibBytes, head + body)) return d;
     char* block = (char*)c.blocks.get(sep ? head : head + body);
     char* bits = sep ? (char*)c.blocks.get(body) : block + head;
     if (!block || !bits) {
@@ -564,17 +561,12 @@ VekWtKernel* wtKernel(Ctx& c)
 }
 
 // A record for each channel of img, as a caller hands them: four drawn from
-// the input, and a channel past the fourth takes channel % 4's record. A
-// table of 256 or 65536 counts for each of more than 4096 channels is valid
-// work past the time limit: declined.
+// the input, and a channel past the fourth takes channel % 4's record.
 VekLUT** luts(Ctx& c, const VekImage* img)
 {
     if (c.in.pick(16) == 15) return nullptr;
     const int n = img && img->nChannels > 4 ? img->nChannels : 4;
-    if (n > 4096) {
-        c.skip = true;
-        return nullptr;
-    }
+    if (declineHeavyArgument(c, kLutChannels, (uint64_t)n)) return nullptr;
     VekLUT** l = (VekLUT**)c.blocks.get((uint64_t)n * sizeof(VekLUT*));
     static const int nums[] = {256, 2, 1, 0, -1, 3, 17, 257, 65537, INT_MAX, 65536};
     for (int ch = 0; ch < 4; ch++) {

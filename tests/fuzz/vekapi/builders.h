@@ -23,12 +23,7 @@ template <class T> T* kernelValues(Ctx& c, int cols, int rows, bool fp)
 {
     if (cols <= 0 || rows <= 0) return c.in.pick(2) ? nullptr : (T*)c.blocks.get(16 * sizeof(T));
     uint64_t n = (uint64_t)cols * (uint64_t)rows;
-    // A kernel of more than 2^24 values is one whose every use reads
-    // gigabytes: declined.
-    if (n > (1u << 24)) {
-        c.skip = true;
-        return nullptr;
-    }
+    if (declineHeavyArgument(c, kKernelValues, n)) return nullptr;
     T* v = (T*)c.blocks.get(n * sizeof(T));
     if (!v) return nullptr;
     if (n <= (1u << 20)) {

@@ -11,10 +11,14 @@
 //     vekapi_fuzz_loop -runs=N [-seed=S] [-timeout=SECONDS] CORPUS_DIR|FILE...
 //     vekapi_fuzz_loop -make-seeds DIR     (writes the generated seeds)
 //     vekapi_fuzz_loop -make-rle-seeds DIR (only the run-length DIB ones)
+//     vekapi_fuzz_loop -entries            (the table's entries, NAME SEEDNAME)
 // VEKAPI_FUZZ_AVOID (comma-separated entry names, or the handler or callback
 // kinds "throw", "jump", "throwread", "throwrelease", "nodata", "nullcallback")
 // leaves those out: a known fault that every run would find first hides no
-// other.
+// other. VEKAPI_FUZZ_ONLY=ENTRY (its name, or the name its seeds carry) runs
+// every input as that entry, whatever entry its bytes name: the long run
+// (vekapi_slices.sh) fuzzes the entries one at a time, each for a slice of
+// its time, so that each gets its share of the mutations.
 #include <setjmp.h>
 #include <signal.h>
 #include <stdarg.h>
@@ -75,6 +79,7 @@ bool gMaking = false;
 sigjmp_buf gMakeJump;
 const uint8_t* gInput = nullptr;
 size_t gInputSize = 0;
+const char* gInputFile = nullptr;   // the corpus file the input came from
 
 void dumpInput()
 {
@@ -91,6 +96,7 @@ void dumpInput()
         fwrite(gInput, 1, gInputSize, f);
         fclose(f);
     }
+    if (gInputFile) fprintf(stderr, "vekapi_fuzz: the input is the corpus file %s\n", gInputFile);
     fprintf(stderr, "vekapi_fuzz: the input (%zu bytes) is in %s:", gInputSize, name);
     for (size_t i = 0; i < gInputSize && i < 256; i++) fprintf(stderr, " %02x", gInput[i]);
     fprintf(stderr, "\n");
@@ -154,6 +160,18 @@ bool gJumped = false;   // the last input's handler jumped away
 enum Outcome { kDeclined, kRefused, kThrough };
 int gLastEntry = -1;
 int gLastOutcome = kDeclined;
+// VEKAPI_FUZZ_ONLY's entry, or -1.
+int gOnly = -1;
+
+// An entry's name as seed file names carry it: "Perspective" shortened to
+// "Persp", as the corpus has always named those seeds.
+std::string seedName(const char* entry)
+{
+    std::string s = entry;
+    const size_t at = s.find("Perspective");
+    if (at != std::string::npos) s.replace(at, strlen("Perspective"), "Persp");
+    return s;
+}
 
 void setUp()
 {
@@ -167,6 +185,15 @@ void setUp()
             if (comma == std::string::npos) comma = s.size();
             if (comma > at) gAvoid.insert(s.substr(at, comma - at));
             at = comma + 1;
+        }
+    }
+    if (const char* only = getenv("VEKAPI_FUZZ_ONLY")) {
+        for (unsigned e = 0; e < kEntryCount && gOnly < 0; e++)
+            if (strcmp(kEntries[e].name, only) == 0 || seedName(kEntries[e].name) == only)
+                gOnly = (int)e;
+        if (gOnly < 0) {
+            fprintf(stderr, "vekapi_fuzz: VEKAPI_FUZZ_ONLY names %s, no entry point\n", only);
+            exit(2);
         }
     }
     vekSetErrMode(VEK_ERRMODE_SILENT);
@@ -200,6 +227,7 @@ int runOne(Ctx& c, int forceIndex = -1)
         index = (unsigned)forceIndex;
     } else {
         index = entryOf(c.in.u32());
+        if (gOnly >= 0) index = (unsigned)gOnly;
     }
     const Entry& e = kEntries[index];
     gEntryName = e.name;
@@ -321,7 +349,7 @@ size_t mutateChoice(uint8_t* data, size_t size, size_t maxSize, uint32_t rnd)
     } else if (what < 7 && maxSize > kHandlerAt) {
         at = kHandlerAt;
         value = next() % kHandlerKinds;
-    } else if (maxSize >= kEntryAt + 4) {
+    } else if (maxSize >= kEntryAt + 4 && gOnly < 0) {
         const uint32_t key = entryKey(kEntries[next() % kEntryCount].name);
         if (size < kEntryAt + 4) {
             memset(data + size, 0, kEntryAt + 4 - size);
@@ -424,16 +452,6 @@ void mutate(std::vector<uint8_t>& b, const std::vector<std::vector<uint8_t>>& co
         if (!b.empty()) b[next() % b.size()] = (uint8_t)next();
         break;
     }
-}
-
-// An entry's name as seed file names carry it: "Perspective" shortened to
-// "Persp", as the corpus has always named those seeds.
-std::string seedName(const char* entry)
-{
-    std::string s = entry;
-    const size_t at = s.find("Perspective");
-    if (at != std::string::npos) s.replace(at, strlen("Perspective"), "Persp");
-    return s;
 }
 
 // The seeds: for every entry, small images of every family that the call
@@ -615,6 +633,11 @@ int main(int argc, char** argv)
         else if (strcmp(a, "-names") == 0) names = true;
         else if (strcmp(a, "-reach") == 0) reach = true;
         else if (strcmp(a, "-list") == 0) list = true;
+        else if (strcmp(a, "-entries") == 0) {
+            for (unsigned e = 0; e < kEntryCount; e++)
+                printf("%s %s\n", kEntries[e].name, seedName(kEntries[e].name).c_str());
+            return 0;
+        }
         else if (strncmp(a, "-allow=", 7) == 0) {
             std::string s(a + 7);
             for (size_t at = 0, end; at < s.size(); at = end + 1) {
@@ -634,6 +657,7 @@ int main(int argc, char** argv)
         else if (a[0] == '-') {
             fprintf(stderr, "usage: vekapi_fuzz_loop [-runs=N] [-seed=S] [-timeout=SECONDS] "
                             "[-list] [-reach [-allow=ENTRY,...]] CORPUS_DIR|FILE...\n"
+                            "       vekapi_fuzz_loop -entries\n"
                             "       vekapi_fuzz_loop -names CORPUS_DIR|FILE...\n"
                             "       vekapi_fuzz_loop -make-seeds DIR | -make-rle-seeds DIR\n");
             return 2;
@@ -673,7 +697,9 @@ int main(int argc, char** argv)
     for (auto& f : files) {
         std::vector<uint8_t> b = readFile(f);
         const auto start = std::chrono::steady_clock::now();
+        gInputFile = f.c_str();
         int r = runInput(b.data(), b.size());
+        gInputFile = nullptr;
         if (r >= 0) reached.insert(r);
         if (gLastEntry >= 0) counts[gLastEntry][gLastOutcome]++;
         if (list)

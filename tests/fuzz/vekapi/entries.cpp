@@ -28,7 +28,7 @@ namespace {
 #define SD(fn) E(fn, { auto s = c.image(); auto d = c.image(); (c.begin(), fn)(s, d); })
 #define SDI(fn) E(fn, { auto s = c.image(); auto d = c.image(); (c.begin(), fn)(s, d, c.i()); })
 // Morphology: its passes of a 3 x 3 window, one kind after another (at
-// most as many of one kind as the region's longer side: more change nothing).
+// most as many of one kind as a value can travel: the region's longer side, or its pixels under a source mask).
 #define MORPH(fn) \
     E(fn, { auto s = c.image(); auto d = c.image(); int n = c.i(); \
             c.work.src = s; c.work.dst = d; c.work.passes = n; (c.begin(), fn)(s, d, n); })

@@ -248,7 +248,30 @@ bool tooManyTiles(const VekImage* m)
     return (x1 - x0) / m->tileInfo->width > 65536 || (y1 - y0) / m->tileInfo->height > 65536;
 }
 
+// The arguments declined whatever the entry, by their size alone.
+struct ArgumentLimit {
+    HeavyArgument what;
+    uint64_t limit;   // past which it is declined
+    const char* why;
+};
+
+const ArgumentLimit kArgumentLimits[] = {
+    {kKernelValues, 1u << 24, "every use of a kernel past 2^24 values reads gigabytes"},
+    {kLutChannels, 4096, "a table of 256 or 65536 counts for each of more than 4096 channels"},
+    {kDibBytes, 1ull << 34, "a DIB block past 16 GB: no machine the fuzzer runs on holds it"},
+};
+
 } // namespace
+
+bool declineHeavyArgument(Ctx& c, HeavyArgument what, uint64_t size)
+{
+    for (const ArgumentLimit& a : kArgumentLimits)
+        if (a.what == what && size > a.limit) {
+            c.skip = true;
+            return true;
+        }
+    return false;
+}
 
 void declineHeavyWork(Ctx& c)
 {

@@ -13,6 +13,17 @@ namespace vekapi {
 // walks in time. Called once, right before the call (Ctx::begin).
 void declineHeavyWork(Ctx& c);
 
+// Arguments whose every valid use is work past the time limit, whichever
+// entry takes them (kArgumentLimits in work.cpp gives each its limit).
+enum HeavyArgument {
+    kKernelValues,   // a kernel's values (its columns times its rows)
+    kLutChannels,    // the look-up tables of an image, one for each channel
+    kDibBytes,       // a DIB block: header, table or masks, and pixels
+};
+// Declines (c.skip) an input whose argument of that kind, of that size, is
+// past its limit, and returns true: its builder then makes none of it.
+bool declineHeavyArgument(Ctx& c, HeavyArgument what, uint64_t size);
+
 // The window of a row kernel and a column kernel together (NULL is 1 x 1).
 template <class K> double separableCells(const K* x, const K* y)
 {

@@ -1,0 +1,132 @@
+#!/usr/bin/env bash
+# The long run of libvek's libFuzzer target, vekapi_fuzz:
+#
+#   vekapi_slices.sh FUZZER LOOP CORPUS WORK SECONDS [RUNS [JOBS [SEED]]]
+#
+# First the checked-in corpus is replayed through the deterministic loop
+# (LOOP, vekapi_fuzz_loop): a seed that fails fails the run at once. (A
+# libFuzzer run with -fork drops a seed that fails at start-up and reports
+# nothing.)
+#
+# Then, for SECONDS, the entries of the table in cycles, each cycle in an
+# order of its own drawn from SEED: each entry is fuzzed alone
+# (VEKAPI_FUZZ_ONLY) for a slice, from its own seeds (the corpus files whose
+# names carry it) and what its earlier slices added (WORK/ENTRY). Over the
+# whole table at once an entry gets one input in some hundreds, and a fault
+# that its entry alone finds in seconds stays unfound for many minutes; one
+# entry at a time, every entry has had RUNS new inputs after one cycle. A
+# slice is counted in inputs, not seconds, so that an entry whose calls are
+# slow (an agreeing form makes a dozen calls an input) gets as many as a
+# quick one; it ends after 30 seconds all the same. The slices, inputs and
+# seconds, double each cycle (up to 32 times the first): the first cycles reach what
+# is quickly found everywhere, the later ones search deeper. JOBS slices run
+# at a time. Each slice is one libFuzzer process without -fork: it replays
+# its corpus first (beside its RUNS), and an input of it that fails fails
+# the slice.
+#
+# A slice that fails (a crash, a broken promise, a call past -timeout) is a
+# finding: its entry, the time since the start, its artifact (WORK/crashes)
+# and log (WORK/logs) are printed, and the entry is left out of the later
+# cycles. Status 1 where a seed failed or a slice found something.
+set -u
+if [ $# -lt 5 ]; then
+  echo "usage: vekapi_slices.sh FUZZER LOOP CORPUS WORK SECONDS [RUNS [JOBS [SEED]]]" >&2
+  exit 2
+fi
+fuzzer=$1 loop=$2 corpus=$3 work=$4 seconds=$5
+runs=${6:-64} jobs=${7:-2} seed=${8:-1}
+start=$(date +%s)
+end=$((start + seconds))
+mkdir -p "$work/seeds" "$work/crashes" "$work/logs" "$work/ran"
+
+echo "vekapi slices: replaying the seeds of $corpus"
+if ! "$loop" -timeout=60 "$corpus" >"$work/logs/replay.log" 2>&1; then
+  tail -n 20 "$work/logs/replay.log"
+  echo "vekapi slices: a seed fails (the log: $work/logs/replay.log): no fuzzing"
+  exit 1
+fi
+tail -n 1 "$work/logs/replay.log"
+
+# The entries, and each one's seeds by the name they carry (KIND-ENTRY-...).
+names=() seedNames=()
+while read -r name seedName; do
+  names+=("$name")
+  seedNames+=("$seedName")
+done < <("$loop" -entries)
+declare -A seedsOf
+for f in "$corpus"/*; do
+  b=${f##*/}
+  rest=${b#*-}
+  seedsOf[${rest%%-*}]+="$f"$'\n'
+done
+for ((e = 0; e < ${#names[@]}; e++)); do
+  dir="$work/seeds/${seedNames[e]}"
+  rm -rf "$dir"
+  mkdir -p "$dir" "$work/${seedNames[e]}"
+  mapfile -t files < <(printf '%s' "${seedsOf[${seedNames[e]}]:-}")
+  ((${#files[@]} == 0)) || cp -f -- "${files[@]}" "$dir/"
+done
+
+# One slice: entry E for its corpus and COUNT new inputs, up to SECONDS.
+# Appends "ENTRY STATUS ELAPSED" to WORK/ran/W; the log stays where the
+# slice failed.
+one_slice() {
+  local e=$1 count=$2 length=$3 cycle=$4 worker=$5
+  local name=${seedNames[e]} now rc inputs
+  now=$(date +%s)
+  ((now < end)) || return 0
+  ((length <= end - now)) || length=$((end - now))
+  inputs=$(find "$work/$name" "$work/seeds/$name" -type f | wc -l)
+  local log="$work/logs/$name.$cycle.log"
+  VEKAPI_FUZZ_ONLY=$name "$fuzzer" -runs=$((inputs + count)) -max_total_time="$length" \
+    -timeout=30 -rss_limit_mb=4096 \
+    -malloc_limit_mb=4096 -max_len=1024 -seed=$((seed * 1000003 + cycle * 1009 + e + 1)) \
+    -artifact_prefix="$work/crashes/$name-" "$work/$name" "$work/seeds/$name" \
+    </dev/null >"$log" 2>&1
+  rc=$?
+  now=$(date +%s)
+  echo "$name $rc $((now - start))" >>"$work/ran/$worker"
+  if ((rc != 0)); then
+    echo "vekapi slices: finding after $((now - start)) s: $name (status $rc, cycle $((cycle + 1)), log $log)"
+    grep -m 3 -E '^vekapi_fuzz: |ERROR: |Test unit written to' "$log" | sed 's/^/  | /'
+  else
+    rm -f "$log"
+  fi
+}
+
+found=()
+total=0
+for ((cycle = 0; $(date +%s) < end; cycle++)); do
+  count=$((runs << (cycle < 5 ? cycle : 5)))
+  length=$((30 << (cycle < 5 ? cycle : 5)))
+  # This cycle's order: the entries not yet found failing, shuffled.
+  order=()
+  for ((e = 0; e < ${#names[@]}; e++)); do
+    [[ " ${found[*]} " == *" ${seedNames[e]} "* ]] || order+=("$e")
+  done
+  RANDOM=$((seed * 31 + cycle))
+  for ((i = ${#order[@]} - 1; i > 0; i--)); do
+    j=$((RANDOM % (i + 1)))
+    t=${order[i]} order[i]=${order[j]} order[j]=$t
+  done
+  echo "vekapi slices: cycle $((cycle + 1)), ${#order[@]} entries, $count inputs each (at most $length s)," \
+    "at $(($(date +%s) - start)) s"
+  for ((w = 0; w < jobs; w++)); do
+    : >"$work/ran/$w"
+    (
+      for ((i = w; i < ${#order[@]}; i += jobs)); do
+        one_slice "${order[i]}" "$count" "$length" "$cycle" "$w"
+      done
+    ) &
+  done
+  wait
+  for ((w = 0; w < jobs; w++)); do
+    while read -r name rc _; do
+      total=$((total + 1))
+      ((rc == 0)) || found+=("$name")
+    done <"$work/ran/$w"
+  done
+done
+echo "vekapi slices: $total slices over ${#names[@]} entries in $(($(date +%s) - start)) s," \
+  "${#found[@]} findings${found[*]:+: ${found[*]}}"
+((${#found[@]} == 0))
