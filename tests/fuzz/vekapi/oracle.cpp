@@ -790,9 +790,10 @@ void relate(Ctx& c, Relate& r)
         const std::vector<double> measuredA = tMeasured;
         callTwin("the call on the pixels cut out", [&] { r.call(b.data()); });
         char what[160];
-        snprintf(what, sizeof what, "the ROI %s%s against its pixels cut out (reach %d)",
-                 px == 0 ? "" : px == 1 ? "at the left edge" : "at the right edge",
-                 py == 0 ? "" : py == 1 ? " at the top edge" : " at the bottom edge", r.reach);
+        static const char* const across[] = {"where drawn across", "at the left edge", "at the right edge"};
+        static const char* const down[] = {"where drawn down", "at the top edge", "at the bottom edge"};
+        snprintf(what, sizeof what, "the ROI %s and %s against its pixels cut out (reach %d)", across[px],
+                 down[py], r.reach);
         for (int o : r.outs) {
             const Cut& u = cuts[(size_t)o];
             VekImage* cut = cropCopy(c, a[(size_t)o], (const uint8_t*)a[(size_t)o]->imageData, u.x0, u.y0, u.w, u.h);
