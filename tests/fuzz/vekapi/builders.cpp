@@ -871,6 +871,31 @@ static Relate pairOf(Ctx& c, const Shape& s)
     return r;
 }
 
+// The images before the call mirrored along axis, each ROI as far from the
+// other edge, made the call on; the result against the call's own out,
+// mirrored. Images of a bottom-left origin may count their ROI's rows from
+// either end: none.
+static void mirrored(Ctx& c, const std::vector<VekImage*>& before, const VekImage* out, int axis,
+                     const Call& call)
+{
+    int64_t bytes = 0;
+    for (const VekImage* m : before) {
+        if (m->origin != VEK_ORIGIN_TL) return;
+        bytes += (int64_t)pixelBytes(m);
+    }
+    if (bytes > kRelatedBytes) return;
+    std::vector<VekImage*> t;
+    for (const VekImage* m : before) {
+        const VekROI roi = mirroredRoi(m, axis);
+        t.push_back(mirrorCopy(c, m, (const uint8_t*)m->imageData, axis, m->roi ? &roi : nullptr));
+    }
+    callTwin("the call on the mirrored images", [&] { call(t.data()); });
+    const VekImage* back = mirrorCopy(c, out, (const uint8_t*)out->imageData, axis, nullptr);
+    sameBytes(axis == 0 ? "the call on the images mirrored left to right against its result mirrored"
+                        : "the call on the images mirrored top to bottom against its result mirrored",
+              t.back(), (const uint8_t*)back->imageData, (const uint8_t*)t.back()->imageData);
+}
+
 void agreeRank(Ctx& c, void (*fn)(const VekImage*, VekImage*, int, int, int, int), bool blur)
 {
     Shape s = drawShape(c, blur ? kAllDepths : kIntDepths, {1, 3, 4, 2});
@@ -881,6 +906,17 @@ void agreeRank(Ctx& c, void (*fn)(const VekImage*, VekImage*, int, int, int, int
     r.call = [=](VekImage* const* im) { fn(im[0], im[1], w, h, ax, ay); };
     r.alphaKept = true;
     r.inPlace = blur;
+    r.reach = std::max(w, h);
+    r.coiSplits = true;
+    // The window's sets of values are the same mirrored: the mirrored
+    // source, the anchor mirrored, gives the mirrored result.
+    VekImage* out = r.im[1];
+    r.compose = [=](Ctx& c, const std::vector<VekImage*>& before) {
+        const int axis = (int)c.in.pick(2);
+        mirrored(c, before, out, axis, [=](VekImage* const* im) {
+            fn(im[0], im[1], w, h, axis == 0 ? w - 1 - ax : ax, axis == 1 ? h - 1 - ay : ay);
+        });
+    };
     relate(c, r);
 }
 
@@ -894,6 +930,7 @@ void agreeColourMedian(Ctx& c)
     const int ax = (int)c.in.pick((unsigned)w), ay = (int)c.in.pick((unsigned)h);
     noteWindow(c, r, w, h);
     r.call = [=](VekImage* const* im) { vekColorMedianFilter(im[0], im[1], w, h, ax, ay); };
+    r.reach = std::max(w, h);
     relate(c, r);
 }
 
@@ -928,6 +965,9 @@ void agreeMorph(Ctx& c, void (*fn)(const VekImage*, VekImage*, int), int kinds, 
             sameBytes(what, d1, (const uint8_t*)d2->imageData, (const uint8_t*)d1->imageData);
         };
     r.inPlace = false;
+    // A later pass reads the pixel around the region from the source.
+    r.reach = 1;
+    r.coiSplits = true;
     relate(c, r);
 }
 
@@ -1014,6 +1054,8 @@ void agreeSeparable(Ctx& c, bool fp)
         };
     r.alphaKept = true;
     r.inPlace = true;
+    r.reach = std::max(2, std::max(xc, yr));
+    r.coiSplits = true;
     VekImage* out = r.im[1];
     if (!twoD)
         // The pair is the 2-D convolution with K(i, j) = x(j) y(i), anchored
@@ -1077,15 +1119,19 @@ void agreeConvolve2D(Ctx& c, bool fp)
     };
     r.alphaKept = true;
     r.inPlace = true;
+    r.reach = 15;
+    r.coiSplits = true;
     relate(c, r);
 }
 
-void agreeUnary(Ctx& c, const std::vector<int>& depths, const Unary& call)
+void agreeUnary(Ctx& c, const std::vector<int>& depths, const Unary& call, int reach)
 {
     Relate r = pairOf(c, drawShape(c, depths, {1, 3, 4, 2}));
     r.call = [=](VekImage* const* im) { call(im[0], im[1]); };
     r.alphaKept = true;
     r.inPlace = true;
+    r.reach = reach;
+    r.coiSplits = true;
     relate(c, r);
 }
 
@@ -1098,6 +1144,8 @@ void agreeBinary(Ctx& c, const std::vector<int>& depths, const Binary& call)
     r.call = [=](VekImage* const* im) { call(im[0], im[1], im[2]); };
     r.alphaKept = true;
     r.inPlace = true;
+    r.reach = 0;
+    r.coiSplits = true;
     relate(c, r);
 }
 
@@ -1111,6 +1159,7 @@ void agreeColourModel(Ctx& c, const Unary& call, const std::vector<int>& depths,
     r.call = [=](VekImage* const* im) { call(im[0], im[1]); };
     r.alphaKept = alphaKept;
     r.inPlace = inPlace;
+    r.reach = 0;
     relate(c, r);
 }
 
@@ -1134,6 +1183,7 @@ void agreeCompare(Ctx& c, const std::vector<int>& depths, bool two, const Binary
     r.im.push_back(agreeImage(c, like(s, VEK_DEPTH_1U, 1, 0)));
     r.outs = {(int)r.im.size() - 1};
     r.call = [=](VekImage* const* im) { call(im[0], two ? im[1] : nullptr, im[two ? 2 : 1]); };
+    r.reach = 0;
     relate(c, r);
 }
 
@@ -1151,6 +1201,7 @@ void agreeScaleFP(Ctx& c)
     const auto& range = ranges[c.in.pick(count(ranges))];
     const float lo = range[0], hi = range[1];
     r.call = [=](VekImage* const* im) { vekScaleFP(im[0], im[1], lo, hi); };
+    r.reach = 0;
     relate(c, r);
 }
 
@@ -1175,7 +1226,49 @@ void agreeGrayToColor(Ctx& c)
     r.call = [=](VekImage* const* im) { vekGrayToColor(im[0], im[1], fr, fg, fb); };
     r.alphaKept = true;
     r.coiKept = false;
+    r.reach = 0;
     relate(c, r);
+}
+
+// A plain copy of m (an 8u or 16u image) holding its values in depth, a
+// deeper one.
+static VekImage* withDepth(Ctx& c, const VekImage* m, int depth)
+{
+    Shape s;
+    s.depth = depth;
+    s.nch = m->nChannels;
+    s.alpha = m->alphaChannel;
+    s.order = m->dataOrder;
+    s.origin = m->origin;
+    s.align = m->align;
+    s.w = m->width;
+    s.h = m->height;
+    VekImage* t = (VekImage*)calloc(1, sizeof(VekImage));
+    c.headers.push_back(t);
+    *t = *m;
+    t->depth = depth;
+    const int64_t step = (rowBytes(s.w, depth, s.nch, s.order) + s.align - 1) / s.align * s.align;
+    const int planes = s.order == VEK_DATA_ORDER_PLANE ? s.nch : 1;
+    t->widthStep = (int)step;
+    t->imageSize = (int)(step * s.h * planes);
+    t->imageData = t->imageDataOrigin = (char*)c.blocks.get((uint64_t)t->imageSize);
+    memset(t->imageData, 0, (size_t)t->imageSize);
+    if (m->roi) {
+        VekROI* r = (VekROI*)malloc(sizeof(VekROI));
+        c.rois.push_back(r);
+        *r = *m->roi;
+        t->roi = r;
+    }
+    const int64_t elements = rowBytes(s.w, m->depth, s.nch, s.order) / ((m->depth & 0xFF) / 8);
+    for (int64_t row = 0; row < (int64_t)s.h * planes; row++)
+        for (int64_t e = 0; e < elements; e++) {
+            const char* from = m->imageData + row * m->widthStep;
+            const uint32_t v = m->depth == VEK_DEPTH_8U ? (uint8_t)from[e] : ((const uint16_t*)from)[e];
+            char* to = t->imageData + row * step;
+            if (depth == VEK_DEPTH_16U) ((uint16_t*)to)[e] = (uint16_t)v;
+            else ((int32_t*)to)[e] = (int32_t)v;
+        }
+    return t;
 }
 
 void agreeColorToGray(Ctx& c)
@@ -1191,6 +1284,21 @@ void agreeColorToGray(Ctx& c)
     r.im = {agreeImage(c, s), agreeImage(c, d)};
     r.outs = {1};
     r.call = [=](VekImage* const* im) { vekColorToGray(im[0], im[1]); };
+    r.reach = 0;
+    // The grey value is a function of the three values alone, whatever
+    // their depth: the same values in a deeper source give the same grey
+    // (not into 1u, whose threshold is the source depth's).
+    VekImage* out = r.im[1];
+    if (d.depth != VEK_DEPTH_1U && s.depth != VEK_DEPTH_32S)
+        r.compose = [=](Ctx& c, const std::vector<VekImage*>& before) {
+            const int deeper = s.depth == VEK_DEPTH_8U && c.in.pick(2) ? VEK_DEPTH_16U : VEK_DEPTH_32S;
+            VekImage* src = withDepth(c, before[0], deeper);
+            VekImage* dst = plainCopy(c, before[1]);
+            callTwin("the call on a deeper source", [&] { vekColorToGray(src, dst); });
+            sameBytes(deeper == VEK_DEPTH_16U ? "the same values in a 16u source against the call"
+                                              : "the same values in a 32s source against the call",
+                      dst, (const uint8_t*)out->imageData, (const uint8_t*)dst->imageData);
+        };
     relate(c, r);
 }
 
@@ -1205,6 +1313,8 @@ void agreeMpyRCPack2D(Ctx& c)
     r.tiles = false;   // refused, as vek.h says
     r.alphaKept = true;
     r.inPlace = true;
+    r.reach = 0;
+    r.coiSplits = true;
     relate(c, r);
 }
 
@@ -1231,6 +1341,7 @@ void agreeRemap(Ctx& c)
     const int interpolate = (int)c.in.pick(3);
     r.call = [=](VekImage* const* im) { vekRemap(im[0], im[1], im[2], im[3], interpolate); };
     r.alphaKept = true;
+    r.coiSplits = true;
     relate(c, r);
 }
 
@@ -1322,6 +1433,7 @@ void agreeWavelet(Ctx& c, bool decompose)
     }
     // Tiled images are refused (as images of another kind).
     r.tiles = false;
+    r.reach = 0;
     relate(c, r);
 }
 
@@ -1402,6 +1514,203 @@ void agreeDecimateBlur(Ctx& c)
     r.alphaKept = true;
     // vek.h does not say the resize leaves what the destination's mask clears.
     r.maskKept = false;
+    // The blur reads around the source's ROI, the resize inside it.
+    r.reach = std::max(mw, mh);
+    r.coiSplits = true;
+    relate(c, r);
+}
+
+// ---- Decimation, resizing and zooming ------------------------------------------
+
+// Whether an output of the map k * num / den (k < m) lies halfway between
+// two samples, where nearest may take either.
+static bool halfway(int64_t num, int64_t den, int m)
+{
+    for (int64_t k = 0; k < m && den > 1; k++)
+        if (2 * ((k * num) % den) == den) return true;
+    return false;
+}
+
+// Fails where a and b, pixels of m's layout, differ by more than tol in an
+// 8u or 16u element (other depths as sameBytes).
+static void nearBytes(const char* relation, const VekImage* m, const uint8_t* a, const uint8_t* b, int tol)
+{
+    if (tol == 0 || (m->depth != VEK_DEPTH_8U && m->depth != VEK_DEPTH_16U)) {
+        sameBytes(relation, m, a, b);
+        return;
+    }
+    std::vector<uint8_t> near(b, b + pixelBytes(m));
+    const size_t n = pixelBytes(m);
+    if (m->depth == VEK_DEPTH_8U) {
+        for (size_t k = 0; k < n; k++)
+            if (std::abs((int)a[k] - (int)b[k]) <= tol) near[k] = a[k];
+    } else {
+        for (size_t k = 0; k + 1 < n; k += 2) {
+            uint16_t x, y;
+            memcpy(&x, a + k, 2);
+            memcpy(&y, b + k, 2);
+            if (std::abs((int)x - (int)y) <= tol) memcpy(&near[k], &x, 2);
+        }
+    }
+    sameBytes(relation, m, a, near.data());
+}
+
+// Whether every value of a 32f image is finite and of a size whose sums
+// keep their order's rounding small.
+static bool tameFloats(const VekImage* m)
+{
+    if (m->depth != VEK_DEPTH_32F) return true;
+    const float* f = (const float*)m->imageData;
+    for (size_t k = 0; k < pixelBytes(m) / 4; k++)
+        if (!(std::fabs(f[k]) <= 1e6f)) return false;
+    return true;
+}
+
+void agreeResample(Ctx& c, int form)
+{
+    // Fractions whose steps a decimation takes exactly or whose outputs
+    // never lie exactly between two samples (their denominators odd or
+    // powers of two).
+    static const int down[][2] = {{1, 1}, {1, 2}, {2, 3}, {3, 4}, {1, 3}, {5, 8}, {3, 5}};
+    static const int up[][2] = {{1, 1}, {2, 1}, {3, 1}, {3, 2}, {5, 4}, {4, 3}, {5, 2}};
+    int f[2][2];
+    for (auto& fr : f) {
+        const bool grows = form == kZoom || (form == kResize && c.in.pick(2));
+        const int* p = grows ? up[c.in.pick(count(up))] : down[c.in.pick(count(down))];
+        fr[0] = p[0];
+        fr[1] = p[1];
+    }
+    const int xd = f[0][0], xs = f[0][1], yd = f[1][0], ys = f[1][1];
+    const bool grows = xd > xs || yd > ys;
+    // Long rows only where the call shrinks them.
+    Shape s = drawShape(c, {VEK_DEPTH_8U, VEK_DEPTH_1U, VEK_DEPTH_16U, VEK_DEPTH_32F}, {1, 3, 4, 2},
+                        kNoMask | (grows ? kSmall : 0));
+    const int interpolate = (int)c.in.pick(form == kZoom ? 3 : 4);
+    const int w = s.roi ? s.rw : s.w, h = s.roi ? s.rh : s.h;
+    auto outputs = [&](int n, int d, int sr) {
+        return form == kDecimate ? (int)(n * ((double)d / sr) + 0.0001) : (int)((int64_t)n * d / sr);
+    };
+    const int nx = outputs(w, xd, xs), ny = outputs(h, yd, ys);
+    // The destination: the source's layout, a ROI of the outputs' size or
+    // a little more or less (or the whole image of that size), a channel
+    // of interest where the source has one.
+    Shape d = s;
+    static const int extra[] = {0, 0, 1, 3, -1};
+    d.roi = c.in.pick(2) != 0;
+    d.rx = d.roi ? (int)c.in.pick(4) : 0;
+    d.ry = d.roi ? (int)c.in.pick(4) : 0;
+    d.rw = std::max(1, nx + extra[c.in.pick(count(extra))]);
+    d.rh = std::max(1, ny + extra[c.in.pick(count(extra))]);
+    d.w = d.rx + d.rw + (d.roi ? (int)c.in.pick(3) : 0);
+    d.h = d.ry + d.rh + (d.roi ? (int)c.in.pick(3) : 0);
+    d.coi = s.coi ? 1 + (int)c.in.pick((unsigned)s.nch) : 0;
+    if (d.coi && !d.roi) {
+        d.roi = true;
+        d.rx = d.ry = 0;
+        d.rw = d.w;
+        d.rh = d.h;
+    }
+    Relate r;
+    r.im = {agreeImage(c, s), agreeImage(c, d)};
+    r.outs = {1};
+    r.call = [=](VekImage* const* im) {
+        if (form == kDecimate) vekDecimate(im[0], im[1], xd, xs, yd, ys, interpolate);
+        else if (form == kResize) vekResize(im[0], im[1], xd, xs, yd, ys, interpolate);
+        else vekZoom(im[0], im[1], xd, xs, yd, ys, interpolate);
+    };
+    // Decimation writes the alpha channel; resizing and zooming keep it.
+    r.alphaKept = form != kDecimate;
+    r.maskKept = false;
+    r.coiSplits = true;
+    // Decimation's neighbourhoods move inside the image, not the ROI; its
+    // cubic 32f results are clamped to a range of the whole source.
+    r.reach = form != kDecimate ? 0 : s.depth == VEK_DEPTH_32F && interpolate == 2 ? -1 : 3;
+    const VekImage* out = r.im[1];
+    const int nearest = s.depth == VEK_DEPTH_1U || interpolate == 0;
+    r.compose = [=](Ctx& c, const std::vector<VekImage*>& before) {
+        const VekImage* src = before[0];
+        const VekImage* dst = before[1];
+        if (src->origin != VEK_ORIGIN_TL || !tameFloats(src)) return;
+        // The mirror: the outputs written along the axis read positions
+        // that lie symmetrically in the source, the source's ROI moved to
+        // where the mirror puts them, the destination's cut to the outputs
+        // written and moved likewise.
+        const int axis = (int)c.in.pick(2);
+        const int num = axis ? ys : xs, den = axis ? yd : xd;
+        const int side = axis ? src->height : src->width, dside = axis ? dst->height : dst->width;
+        const int o = axis ? (src->roi ? src->roi->yOffset : 0) : (src->roi ? src->roi->xOffset : 0);
+        const int len = axis ? h : w, n = axis ? ny : nx;
+        const int od = axis ? (dst->roi ? dst->roi->yOffset : 0) : (dst->roi ? dst->roi->xOffset : 0);
+        const int dlen = axis ? (dst->roi ? dst->roi->height : dst->height) : (dst->roi ? dst->roi->width : dst->width);
+        const int m = std::min(n, dlen);
+        if (m <= 0) return;
+        int64_t o2;
+        if (form == kDecimate) {
+            // Decimation reads k * num / den from the ROI's origin (super-
+            // sampling the footprint from there to the next).
+            const int64_t span = (int64_t)(interpolate == 3 ? m : m - 1) * num;
+            if (span % den) return;
+            if (nearest && halfway(num, den, m)) return;
+            o2 = (int64_t)side - (interpolate == 3 ? 0 : 1) - o - span / den;
+        } else {
+            // Corner to corner: the map is symmetric when every output is
+            // written (one output reads the first sample).
+            if (m != n || (n == 1 && len > 1)) return;
+            if (nearest && n > 1 && halfway(len - 1, n - 1, n)) return;
+            o2 = (int64_t)side - o - len;
+        }
+        if (o2 < 0 || o2 + len > side) return;
+        VekROI rs = src->roi ? *src->roi : VekROI{0, 0, 0, src->width, src->height};
+        VekROI rd = dst->roi ? *dst->roi : VekROI{0, 0, 0, dst->width, dst->height};
+        (axis ? rs.yOffset : rs.xOffset) = (int)o2;
+        (axis ? rd.yOffset : rd.xOffset) = dside - od - m;
+        (axis ? rd.height : rd.width) = m;
+        VekImage* ms = mirrorCopy(c, src, (const uint8_t*)src->imageData, axis, &rs);
+        VekImage* md = mirrorCopy(c, dst, (const uint8_t*)dst->imageData, axis, &rd);
+        callTwin("the call on the mirrored images", [&] {
+            if (form == kDecimate) vekDecimate(ms, md, xd, xs, yd, ys, interpolate);
+            else if (form == kResize) vekResize(ms, md, xd, xs, yd, ys, interpolate);
+            else vekZoom(ms, md, xd, xs, yd, ys, interpolate);
+        });
+        const VekImage* back = mirrorCopy(c, out, (const uint8_t*)out->imageData, axis, nullptr);
+        // Cubic and super-sampling weights are rounded in double, each side
+        // its own way: a value halfway between two integers may round
+        // either way.
+        nearBytes(axis == 0 ? "the call on the images mirrored left to right against its result mirrored"
+                            : "the call on the images mirrored top to bottom against its result mirrored",
+                  md, (const uint8_t*)back->imageData, (const uint8_t*)md->imageData,
+                  nearest || interpolate == 1 ? 0 : 1);
+
+        // vekRemap's nearest neighbour reads trunc(x + 0.5 + 1e-7), the
+        // resize's nearest the nearest sample: maps of the resize's
+        // positions, none halfway, give its result. Small sources: a float
+        // holds their positions to far less than the distance to halfway.
+        if (form != kResize || !nearest || src->width > 256 || src->height > 256) return;
+        if ((nx > 1 && halfway(w - 1, nx - 1, nx)) || (ny > 1 && halfway(h - 1, ny - 1, ny))) return;
+        const int mx = std::min(nx, dst->roi ? dst->roi->width : dst->width);
+        const int my = std::min(ny, dst->roi ? dst->roi->height : dst->height);
+        if (mx <= 0 || my <= 0) return;
+        Shape ms2;
+        ms2.depth = VEK_DEPTH_32F;
+        ms2.w = mx;
+        ms2.h = my;
+        VekImage* xmap = agreeImage(c, ms2);
+        VekImage* ymap = agreeImage(c, ms2);
+        xmap->maskROI = ymap->maskROI = nullptr;
+        const int sx = src->roi ? src->roi->xOffset : 0, sy = src->roi ? src->roi->yOffset : 0;
+        for (int y = 0; y < my; y++)
+            for (int x = 0; x < mx; x++) {
+                const double px = nx > 1 ? (double)((int64_t)x * (w - 1)) / (nx - 1) : 0;
+                const double py = ny > 1 ? (double)((int64_t)y * (h - 1)) / (ny - 1) : 0;
+                ((float*)(xmap->imageData + (int64_t)y * xmap->widthStep))[x] = (float)(sx + px);
+                ((float*)(ymap->imageData + (int64_t)y * ymap->widthStep))[x] = (float)(sy + py);
+            }
+        VekImage* rsrc = plainCopy(c, src);
+        VekImage* rdst = plainCopy(c, dst);
+        callTwin("the remap of the resize's positions", [&] { vekRemap(rsrc, xmap, ymap, rdst, 0); });
+        sameBytes("the resize against the remap of its positions, nearest", rdst,
+                  (const uint8_t*)out->imageData, (const uint8_t*)rdst->imageData);
+    };
     relate(c, r);
 }
 
@@ -1427,6 +1736,7 @@ void agreeNormCrossCorr(Ctx& c)
     r.alphaKept = true;
     // A position either mask clears gets 0.
     r.maskKept = false;
+    r.reach = std::max(t.w, t.h);
     relate(c, r);
 }
 
@@ -1456,6 +1766,7 @@ void agreeReduceBits(Ctx& c)
     r.call = [=](VekImage* const* im) { vekReduceBits(im[0], im[1], noise, dither, levels); };
     // A fourth channel keeps its values: the alpha channel among them.
     r.alphaKept = true;
+    r.reach = 0;
     relate(c, r);
 }
 
@@ -1492,6 +1803,7 @@ void agreePreMultiplyAlpha(Ctx& c)
     // A constant alpha goes to the alpha channel whatever the channel of
     // interest.
     r.coiKept = alpha < 0;
+    r.reach = 0;
     relate(c, r);
 }
 
@@ -1507,6 +1819,7 @@ void agreeAlphaCompositeC(Ctx& c)
         vekAlphaCompositeC(im[0], im[1], im[2], type, aA, aB, premul, divide);
     };
     r.alphaKept = true;
+    r.reach = 0;
     relate(c, r);
 }
 
@@ -1549,6 +1862,7 @@ void agreeAlphaComposite(Ctx& c)
         vekAlphaComposite(im[0], im[1], im[2], type, ia < 0 ? nullptr : im[ia], ib < 0 ? nullptr : im[ib],
                           id < 0 ? nullptr : im[id], premul, divide);
     };
+    r.reach = 0;
     relate(c, r);
 }
 
@@ -1578,6 +1892,22 @@ void agreeDCT(Ctx& c)
     r.call = [=](VekImage* const* im) { vekDCT2D(im[0], im[1], flags); };
     r.alphaKept = true;
     r.maskKept = false;   // masks do not apply
+    r.reach = 0;
+    r.coiSplits = true;
+    // The transform is orthonormal and integer results are rounded to the
+    // nearest: the inverse of an 8-bit block's forward transform into 32f
+    // gives the block back (single precision holds its coefficients to far
+    // less than half a unit).
+    VekImage* out = r.im[1];
+    if ((flags & VEK_DCT_Forward) && d.depth == VEK_DEPTH_32F &&
+        (s.depth == VEK_DEPTH_8U || s.depth == VEK_DEPTH_8S))
+        r.compose = [=](Ctx& c, const std::vector<VekImage*>& before) {
+            VekImage* spectrum = plainCopy(c, out);
+            VekImage* back = plainCopy(c, before[0]);
+            callTwin("the inverse transform", [&] { vekDCT2D(spectrum, back, VEK_DCT_Inverse); });
+            sameBytes("the inverse of the forward transform against the source", back,
+                      (const uint8_t*)before[0]->imageData, (const uint8_t*)back->imageData);
+        };
     relate(c, r);
 }
 
@@ -1593,6 +1923,7 @@ void agreeWritten(Ctx& c, const std::vector<int>& depths, int n, bool alphaKept,
     }
     r.call = call;
     r.alphaKept = alphaKept;
+    r.reach = 0;
     relate(c, r);
 }
 
@@ -1647,6 +1978,7 @@ void agreeBitonalToGray(Ctx& c)
     if (d.depth == VEK_DEPTH_1U) one = 1 - zero;
     r.call = [=](VekImage* const* im) { vekBitonalToGray(im[0], im[1], zero, one); };
     r.alphaKept = true;
+    r.reach = 0;
     relate(c, r);
 }
 
@@ -1717,6 +2049,7 @@ void agreeLookUp(Ctx& c, int form)
     Relate r;
     r.im = {agreeImage(c, s)};
     r.alphaKept = true;
+    r.reach = 0;
     if (form == 0) {
         r.measure = [t](VekImage* const* im) {
             return withTables(*t, [&](VekLUT** l) { vekComputeHisto(im[0], l); });
@@ -1732,6 +2065,7 @@ void agreeLookUp(Ctx& c, int form)
             withTables(*t, [&](VekLUT** l) { vekContrastStretch(im[0], im[1], l); });
         };
         r.inPlace = true;
+        r.coiSplits = true;
     } else {
         // The equalized histogram goes to the records: a measure. vek.h
         // has no in-place form of it.

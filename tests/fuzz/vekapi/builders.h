@@ -122,7 +122,8 @@ using Binary = std::function<void(const VekImage*, const VekImage*, VekImage*)>;
 extern const std::vector<int> kIntDepths, kAllDepths;
 // Element by element, source and destination of one shape (the source may
 // be the destination).
-void agreeUnary(Ctx& c, const std::vector<int>& depths, const Unary& call);
+// reach: how far past the ROI the call reads (a fixed filter's window).
+void agreeUnary(Ctx& c, const std::vector<int>& depths, const Unary& call, int reach = 0);
 void agreeBinary(Ctx& c, const std::vector<int>& depths, const Binary& call);
 // Three colour channels, or four with alpha channel 4 (alphaKept: the call
 // leaves it; inPlace: the source may be the destination).
@@ -148,6 +149,9 @@ void agreeDCT(Ctx& c);
 enum WarpForm { kWarpAffine, kWarpShear, kWarpRotate, kWarpBilinear, kWarpPerspective };
 void agreeWarp(Ctx& c, WarpForm form);
 void agreeDecimateBlur(Ctx& c);
+// vekDecimate, vekResize and vekZoom.
+enum ResampleForm { kDecimate, kResize, kZoom };
+void agreeResample(Ctx& c, int form);
 // Template, source and destination of one depth and channel count.
 void agreeNormCrossCorr(Ctx& c);
 

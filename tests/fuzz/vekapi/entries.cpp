@@ -805,8 +805,11 @@ const Entry kEntries[] = {
     AGREE(vekRotate, agreeWarp(c, kWarpRotate)),
     AGREE(vekWarpBilinear, agreeWarp(c, kWarpBilinear)),
     AGREE(vekWarpPerspective, agreeWarp(c, kWarpPerspective)),
-    AGREE(vekFixedFilter, { int f = (int)c.in.pick(11); agreeUnary(c, kAllDepths, [f](const VekImage* s, VekImage* d) { vekFixedFilter(s, d, f); }); }),
+    AGREE(vekFixedFilter, { int f = (int)c.in.pick(11); agreeUnary(c, kAllDepths, [f](const VekImage* s, VekImage* d) { vekFixedFilter(s, d, f); }, 2); }),
     AGREE(vekDecimateBlur, agreeDecimateBlur(c)),
+    AGREE(vekDecimate, agreeResample(c, kDecimate)),
+    AGREE(vekResize, agreeResample(c, kResize)),
+    AGREE(vekZoom, agreeResample(c, kZoom)),
     AGREE(vekApplyColorTwist, {
         VekColorTwist* t = (VekColorTwist*)c.blocks.get(sizeof(VekColorTwist));
         for (int& v : t->data) v = c.in.pick(4) ? (int)c.in.byte() - 128 : c.i();
@@ -847,6 +850,7 @@ const Entry kEntries[] = {
         Relate r;
         r.measure = [type, two](VekImage* const* im) { return std::vector<double>{vekNorm(im[0], two ? im[1] : nullptr, type)}; };
         r.alphaKept = true;
+        r.reach = 0;
         agreeMeasure(c, kAllDepths, two ? 2 : 1, false, r, {VEK_DEPTH_32F});
     }),
     // The region's channel of interest (the alpha channel too) is read,
@@ -870,6 +874,7 @@ const Entry kEntries[] = {
             return std::vector<double>{lo, hi};
         };
         r.alphaKept = true;
+        r.reach = 0;
         agreeMeasure(c, {VEK_DEPTH_32F}, 1, false, r, {});
     }),
     AGREE(vekGetPixel, agreeGetPixel(c)),

@@ -31,7 +31,16 @@
 //    their product.
 //  - what a call gives beside its images (a statistic, a histogram, a
 //    pixel) agrees as its pixels do in each relation above, and stays the
-//    same when every source element the call does not read is changed.
+//    same when every source element the call does not read is changed;
+//  - the call with every ROI moved to an edge or a corner of its image
+//    against the same call on the pixels within its reach cut out into
+//    images of their own (Relate::reach);
+//  - a channel of interest against that channel of the call without one
+//    (Relate::coiSplits);
+//  - the entries' own (builders.cpp): a rank filter or a resampler on the
+//    mirrored images gives the mirrored result; the resize's nearest
+//    neighbour is the remap of its positions; the colour-to-grey value of
+//    the same values in a deeper source; the inverse of a forward DCT.
 #include "oracle.h"
 
 #include <stdio.h>
@@ -231,6 +240,126 @@ VekImage* plainCopy(Ctx& c, const VekImage* m, const uint8_t* bytes)
     t->imageData = t->imageDataOrigin = (char*)c.blocks.get(n);
     memcpy(t->imageData, bytes ? (const void*)bytes : (const void*)m->imageData, n);
     t->imageSize = (int)n;
+    return t;
+}
+
+
+// ---- Cut-out and mirrored copies ---------------------------------------------
+
+// The bytes of one pixel in a row of one plane (byte depths), and the planes.
+static int pixelSize(const VekImage* m)
+{
+    return (m->depth & 0xFF) / 8 * (m->dataOrder == VEK_DATA_ORDER_PLANE ? 1 : m->nChannels);
+}
+static int planesOf(const VekImage* m)
+{
+    return m->dataOrder == VEK_DATA_ORDER_PLANE ? m->nChannels : 1;
+}
+static bool bitAt(const uint8_t* row, int64_t x) { return (row[x / 8] >> (7 - x % 8)) & 1; }
+static void setBit(uint8_t* row, int64_t x, bool on)
+{
+    if (on) row[x / 8] |= (uint8_t)(0x80 >> (x % 8));
+    else row[x / 8] &= (uint8_t)~(0x80 >> (x % 8));
+}
+
+// A plain header of m's layout and w x h, its pixels zero.
+static VekImage* sizedCopy(Ctx& c, const VekImage* m, int w, int h)
+{
+    VekImage* t = (VekImage*)malloc(sizeof(VekImage));
+    c.headers.push_back(t);
+    *t = *m;
+    t->width = w;
+    t->height = h;
+    t->tileInfo = nullptr;
+    const int64_t step = (rowBytes(w, m->depth, m->nChannels, m->dataOrder) + m->align - 1) / m->align * m->align;
+    t->widthStep = (int)step;
+    t->imageSize = (int)(step * h * planesOf(m));
+    t->imageData = t->imageDataOrigin = (char*)c.blocks.get((uint64_t)t->imageSize);
+    memset(t->imageData, 0, (size_t)t->imageSize);
+    t->roi = nullptr;
+    if (m->roi) {
+        VekROI* r = (VekROI*)malloc(sizeof(VekROI));
+        c.rois.push_back(r);
+        *r = *m->roi;
+        t->roi = r;
+    }
+    return t;
+}
+
+VekImage* cropCopy(Ctx& c, const VekImage* m, const uint8_t* bytes, int x0, int y0, int w, int h)
+{
+    VekImage* t = sizedCopy(c, m, w, h);
+    if (t->roi) {
+        t->roi->xOffset -= x0;
+        t->roi->yOffset -= y0;
+    }
+    uint8_t* to = (uint8_t*)t->imageData;
+    for (int p = 0; p < planesOf(m); p++)
+        for (int y = 0; y < h; y++) {
+            const uint8_t* from = bytes + ((int64_t)p * m->height + y0 + y) * m->widthStep;
+            uint8_t* row = to + ((int64_t)p * h + y) * t->widthStep;
+            if (m->depth == VEK_DEPTH_1U) {
+                for (int x = 0; x < w; x++) setBit(row, x, bitAt(from, (int64_t)x0 + x));
+            } else {
+                const int px = pixelSize(m);
+                memcpy(row, from + (int64_t)x0 * px, (size_t)w * px);
+            }
+        }
+    return t;
+}
+
+VekROI mirroredRoi(const VekImage* m, int axis)
+{
+    VekROI r = m->roi ? *m->roi : VekROI{0, 0, 0, m->width, m->height};
+    if (axis == 0) r.xOffset = m->width - r.xOffset - r.width;
+    else r.yOffset = m->height - r.yOffset - r.height;
+    return r;
+}
+
+VekImage* mirrorCopy(Ctx& c, const VekImage* m, const uint8_t* bytes, int axis, const VekROI* roi)
+{
+    VekImage* t = sizedCopy(c, m, m->width, m->height);
+    if (roi) {
+        if (!t->roi) {
+            t->roi = (VekROI*)malloc(sizeof(VekROI));
+            c.rois.push_back(t->roi);
+        }
+        *t->roi = *roi;
+    } else {
+        t->roi = nullptr;
+    }
+    uint8_t* to = (uint8_t*)t->imageData;
+    const int w = m->width, h = m->height;
+    for (int p = 0; p < planesOf(m); p++)
+        for (int y = 0; y < h; y++) {
+            const int fy = axis == 1 ? h - 1 - y : y;
+            const uint8_t* from = bytes + ((int64_t)p * h + fy) * m->widthStep;
+            uint8_t* row = to + ((int64_t)p * h + y) * m->widthStep;
+            if (m->depth == VEK_DEPTH_1U) {
+                for (int x = 0; x < w; x++) setBit(row, x, bitAt(from, axis == 0 ? w - 1 - x : x));
+            } else {
+                const int px = pixelSize(m);
+                for (int x = 0; x < w; x++)
+                    memcpy(row + (int64_t)x * px, from + (int64_t)(axis == 0 ? w - 1 - x : x) * px, (size_t)px);
+            }
+        }
+    // The sides of the axis change places.
+    const int a = axis == 0 ? VEK_SIDE_LEFT_INDEX : VEK_SIDE_TOP_INDEX;
+    const int b = axis == 0 ? VEK_SIDE_RIGHT_INDEX : VEK_SIDE_BOTTOM_INDEX;
+    std::swap(t->BorderMode[a], t->BorderMode[b]);
+    std::swap(t->BorderConst[a], t->BorderConst[b]);
+    if (const VekImage* k = m->maskROI) {
+        // Reversed within the ROI's extent, counted from its origin.
+        const int rw = std::min(roi ? roi->width : w, k->width), rh = std::min(roi ? roi->height : h, k->height);
+        VekImage* n = sizedCopy(c, k, k->width, k->height);
+        for (int y = 0; y < rh; y++)
+            for (int x = 0; x < rw; x++) {
+                const int fx = axis == 0 ? rw - 1 - x : x, fy = axis == 1 ? rh - 1 - y : y;
+                setBit((uint8_t*)n->imageData + (int64_t)y * n->widthStep, x,
+                       bitAt((const uint8_t*)k->imageData + (int64_t)fy * k->widthStep, fx));
+            }
+        t->maskROI = n;
+    }
     return t;
 }
 
@@ -602,6 +731,118 @@ void relate(Ctx& c, Relate& r)
             callTwin("the call with the elements it does not read changed", [&] { r.call(t.data()); });
             sameMeasures("the elements it does not read changed against as they were", r, measured,
                          tMeasured);
+        }
+    }
+
+
+    // The call on a region against the same pixels cut out: every ROI
+    // moved to an edge or a corner of its image (or left where it is) for
+    // one call, and for the other the pixels within the call's reach of it
+    // cut out into images of their own, the ROI inside them; where the
+    // reach passes an edge of the image, the cut-out image ends there too,
+    // so that both read the same border. A bottom-left image's ROI may
+    // count its rows from either end: none.
+    bool topLeft = true;
+    for (VekImage* m : r.im) topLeft = topLeft && m->origin == VEK_ORIGIN_TL;
+    // Calls on rows of millions of pixels (a window's work over them near
+    // the time limit already) take the relations above only.
+    const bool small = bytes <= kRelatedBytes;
+    if (r.reach >= 0 && topLeft && small) {
+        const int px = (int)c.in.pick(3), py = (int)c.in.pick(3);
+        struct Cut { int x0, y0, w, h; };
+        std::vector<Cut> cuts(r.im.size());
+        std::vector<VekImage*> a = twins(r, before, [&](const VekImage* m, const uint8_t* b) {
+            VekImage* t = plainCopy(c, m, b);
+            if (VekROI* roi = t->roi) {
+                if (px) roi->xOffset = px == 1 ? 0 : m->width - roi->width;
+                if (py) roi->yOffset = py == 1 ? 0 : m->height - roi->height;
+            }
+            return t;
+        });
+        for (size_t k = 0; k < r.im.size(); k++) {
+            const VekImage* m = a[k];
+            const int rx = m->roi ? m->roi->xOffset : 0, ry = m->roi ? m->roi->yOffset : 0;
+            const int rw = m->roi ? m->roi->width : m->width, rh = m->roi ? m->roi->height : m->height;
+            int x0 = std::max(0, rx - r.reach), y0 = std::max(0, ry - r.reach);
+            int x1 = (int)std::min<int64_t>(m->width, (int64_t)rx + rw + r.reach);
+            int y1 = (int)std::min<int64_t>(m->height, (int64_t)ry + rh + r.reach);
+            // A wrapping border reads the far side of the image: the image
+            // keeps its extent across that side (the top and bottom modes
+            // hold at the corners too).
+            auto wraps = [&](int side) { return r.reach > 0 && m->BorderMode[side] == VEK_BORDER_WRAP; };
+            const bool rows = wraps(VEK_SIDE_TOP_INDEX) || wraps(VEK_SIDE_BOTTOM_INDEX);
+            if (rows || wraps(VEK_SIDE_LEFT_INDEX) || wraps(VEK_SIDE_RIGHT_INDEX)) {
+                x0 = 0;
+                x1 = m->width;
+            }
+            if (rows) {
+                y0 = 0;
+                y1 = m->height;
+            }
+            cuts[k] = {x0, y0, x1 - x0, y1 - y0};
+        }
+        std::vector<VekImage*> b = twins(r, before, [&](const VekImage* m, const uint8_t*) {
+            const size_t i = (size_t)(std::find(r.im.begin(), r.im.end(), m) - r.im.begin());
+            const Cut& u = cuts[i];
+            return cropCopy(c, a[i], (const uint8_t*)a[i]->imageData, u.x0, u.y0, u.w, u.h);
+        });
+        callTwin("the call on the moved ROI", [&] { r.call(a.data()); });
+        const std::vector<double> measuredA = tMeasured;
+        callTwin("the call on the pixels cut out", [&] { r.call(b.data()); });
+        char what[160];
+        static const char* const across[] = {"where drawn across", "at the left edge", "at the right edge"};
+        static const char* const down[] = {"where drawn down", "at the top edge", "at the bottom edge"};
+        snprintf(what, sizeof what, "the ROI %s and %s against its pixels cut out (reach %d)", across[px],
+                 down[py], r.reach);
+        for (int o : r.outs) {
+            const Cut& u = cuts[(size_t)o];
+            VekImage* cut = cropCopy(c, a[(size_t)o], (const uint8_t*)a[(size_t)o]->imageData, u.x0, u.y0, u.w, u.h);
+            sameBytes(what, b[(size_t)o], (const uint8_t*)cut->imageData, (const uint8_t*)b[(size_t)o]->imageData);
+        }
+        if (r.measure) sameMeasures(what, r, measuredA, tMeasured);
+    }
+
+    // A channel of interest against that channel of the call without one.
+    if (r.coiSplits && small && !r.outs.empty() && r.im[(size_t)r.outs[0]]->nChannels > 1) {
+        const VekImage* o0 = r.im[(size_t)r.outs[0]];
+        const int nch = o0->nChannels;
+        const int coi = 1 + (int)c.in.pick((unsigned)nch);
+        if (!(r.alphaKept && o0->alphaChannel == coi)) {
+            auto withCoi = [&](int k) {
+                return twins(r, before, [&](const VekImage* m, const uint8_t* b) {
+                    VekImage* t = plainCopy(c, m, b);
+                    if (t->nChannels == nch) {
+                        if (!t->roi) {
+                            t->roi = (VekROI*)malloc(sizeof(VekROI));
+                            c.rois.push_back(t->roi);
+                            *t->roi = VekROI{0, 0, 0, t->width, t->height};
+                        }
+                        t->roi->coi = k;
+                    }
+                    return t;
+                });
+            };
+            std::vector<VekImage*> a = withCoi(coi);
+            callTwin("the call with a channel of interest", [&] { r.call(a.data()); });
+            // Without a channel of interest anywhere, the call's own result.
+            bool none = true;
+            for (VekImage* m : r.im) none = none && !(m->roi && m->roi->coi);
+            std::vector<VekImage*> b = none ? r.im : withCoi(0);
+            if (!none) callTwin("the call without a channel of interest", [&] { r.call(b.data()); });
+            char what[96];
+            snprintf(what, sizeof what, "channel of interest %d against that channel of the call without one", coi);
+            for (int o : r.outs) {
+                const VekImage* m = a[(size_t)o];
+                if (m->nChannels != nch || (m->depth & 0xFF) < 8) continue;
+                std::vector<uint8_t> merged((const uint8_t*)m->imageData, (const uint8_t*)m->imageData + pixelBytes(m));
+                const uint8_t* whole = (const uint8_t*)b[(size_t)o]->imageData;
+                for (size_t i = 0; i < merged.size(); i++) {
+                    int x, y, ch;
+                    placeOf(m, i, &x, &y, &ch);
+                    if (x < m->width && ch == coi - 1) merged[i] = whole[i];
+                }
+                sameBytes(what, m, (const uint8_t*)m->imageData, merged.data());
+            }
         }
     }
 

@@ -53,6 +53,15 @@ struct Relate {
     // maskKept). y is the row in memory.
     bool readsSelected = false;
     std::function<bool(const VekImage* m, int x, int y, int ch)> reads;
+    // How far past an image's ROI the call reads or writes (a window's
+    // reach), so that the same call on the pixels within that reach, cut
+    // out into an image of their own with the ROI inside it, gives the same
+    // result there: the crop relation (-1: none, the call reads where the
+    // ROI does not say, or counts from the image's origin).
+    int reach = -1;
+    // A channel of interest k on every image of the call's channels gives
+    // channel k of the call without one (the other channels kept).
+    bool coiSplits = false;
 };
 
 // Makes the call (c.begin() included) and checks the relations. The status,
@@ -72,8 +81,24 @@ size_t pixelBytes(const VekImage* m);
 // kFloatBound of that where it is finite.
 void sameBytes(const char* relation, const VekImage* m, const uint8_t* a, const uint8_t* b,
                const double* scale = nullptr);
+// A plain image of w x h holding the pixels of m (its layout, mask and
+// border modes) from (x0, y0) on, as bytes has them; its ROI m's moved by
+// (-x0, -y0).
+VekImage* cropCopy(Ctx& c, const VekImage* m, const uint8_t* bytes, int x0, int y0, int w, int h);
+// A plain copy of m whose pixels are bytes reversed along axis (0 the
+// columns, 1 the rows), with the ROI roi (or none), its mask reversed within
+// that ROI (a mask counts from its ROI's origin) and the border modes and
+// constants of the two sides of the axis exchanged.
+VekImage* mirrorCopy(Ctx& c, const VekImage* m, const uint8_t* bytes, int axis, const VekROI* roi);
+// The ROI of m mirrored along axis: the same size, as far from the other
+// edge of the image (none where m has none).
+VekROI mirroredRoi(const VekImage* m, int axis);
 // Makes a call of a relation (no c.begin()); fails when it is refused.
 void callTwin(const char* relation, const std::function<void()>& call);
+
+// The crop, channel-of-interest and mirror relations take calls whose
+// images hold this many bytes at most.
+const int64_t kRelatedBytes = 1 << 20;
 
 // Two 32f results of the baseline and the wide kernels, of a tiled and a
 // plain image, agree within this part of the larger magnitude (or of 1).
