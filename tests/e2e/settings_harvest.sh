@@ -212,9 +212,10 @@ fi
 # no 1u before its FuncParms=y keys). A run holds the tests of its source
 # (and class, where its name has a blank) that asked the switch under the
 # opening; a choice of many answers (a depth, a tiling) is followed by its
-# first three other answers. These runs are cut after
-# VEKTEST_HARVEST_LATER_LIMIT seconds (default 120): a test asks its keys as
-# it starts.
+# first three other answers, leaving out a letter that stands for a longer
+# answer ("D" and "d" of "Default/D/d/Custom/C/c/Number/N/n"). These runs
+# are cut after VEKTEST_HARVEST_LATER_LIMIT seconds (default 120): a test
+# asks its keys as it starts.
 later_limit=${VEKTEST_HARVEST_LATER_LIMIT:-120}
 printf '%s\n' "${openers[@]}" >"$dir/openers"
 perl "$here/settings_prompts.pl" openers "$here/../../src" "$dir/registry.tsv" >>"$dir/openers" ||
@@ -241,6 +242,15 @@ for round in 1 2 3; do
       p = s; sub(/^(\.\.\/)+/, "", p)
       return p ~ ("^(" osrc[i] ")$") && $3 ~ /^(int|long|short)$/
     }
+    # whether choice i of the m choices c is a letter that stands for a
+    # longer choice it begins ("D" and "d" of "Default/D/d/Custom/C/c"):
+    # it opens what that choice opens, and would take the place of a
+    # choice that opens something else
+    function synonym(c, m, i,   j) {
+      if (c[i] !~ /^[A-Za-z]$/) return 0
+      for (j = 1; j <= m; j++) if (length(c[j]) > 1 && toupper(substr(c[j], 1, 1)) == toupper(c[i])) return 1
+      return 0
+    }
     # the frame of a run of source s under opening o
     function frame(s, o,   i, j, m, n, d, f, k, out, keep) {
       out = ""
@@ -266,7 +276,7 @@ for round in 1 2 3; do
       alts = ""
       if ($3 ~ /\//) {
         m = split($3, ch, "/")
-        for (i = 1; i <= m; i++) if (ch[i] != $4 && ch[i] != "") alts = alts (alts == "" ? "" : "\t") ch[i]
+        for (i = 1; i <= m; i++) if (ch[i] != $4 && ch[i] != "" && !synonym(ch, m, i)) alts = alts (alts == "" ? "" : "\t") ch[i]
       } else if ($3 == "text" && $4 ~ /^([YyNn]|[Yy]es|[Nn]o)$/) {
         alts = ($4 ~ /^[Yy]/) ? "n" : "y"
       }
