@@ -1089,3 +1089,13 @@ limits_says(demo_color_jitter "FAIL|VEK Error|runtime error" ARGS -c Demo -D Exp
 limits_says(demo_wave_orders "FAIL|VEK Error|runtime error" ARGS -S cmdwave -c Demo -T "t_DemoWt*" ROWS
   "par2|The values typed do not suit the test: wtType=bsplinedual wtPar1=3 wtPar2=0: the wavelet of type 6 and order 3 has the additional orders 1 to 9 in steps of 2. the data set is skipped|-D|ExpertTile=nn,tt$<SEMICOLON>FuncParms=y$<SEMICOLON>TestNo=16$<SEMICOLON>wtPar2=0"
   "par1|The values typed do not suit the test: wtType=daublet wtPar1=0 wtPar2=0: the wavelet of type 1 has the orders 1 to 10. the data set is skipped|-D|ExpertTile=nn,tt$<SEMICOLON>FuncParms=y$<SEMICOLON>TestNo=2$<SEMICOLON>wtPar1=0")
+
+# The colour median filters' data set number is refused at its question
+# outside 0 (every set) to 5, naming the key and the rule (the test ended
+# without a result after a line naming only the number).
+foreach(value 2147483647 -2147483648)
+  vektest_says(NAME limits_cmf_testmode_${value}
+               TEXT "TestMode=${value} is refused: a data set element is 0 \\(all of them\\) to 5"
+               ARGS ${LIMITS_BATCH} -s says_limits_cmf_testmode_${value}.sum -S cxacmdfm
+                    -T tstColorMedianFilter_M -D "__TestMode=Number$<SEMICOLON>TestMode=${value}")
+endforeach()
