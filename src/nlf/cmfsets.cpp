@@ -16,12 +16,9 @@ int cmfReadTestMode(int* mode)
 int cmfReadSetNumber(int* info, int* first, int* last)
 {
     int number = 0;
-    if (!tstReadInt(&number, "&TestMode", "0", "Number of data set element (0 - all elements)"))
+    if (!tstReadWithin(&number, "&TestMode", "0", "Number of data set element (0 - all elements)", 0,
+                       5, "a data set element is 0 (all of them) to 5"))
         return 0;
-    if (number < 0 || number > 5) {
-        tstWrite(CMF_SETS_OUT, cmfText(CMF_NO_ELEMENT), cmfText(CMF_WARNING), number);
-        return 0;
-    }
     if (number == 0) *info = CMF_INFO_SHORT;
     else {
         *info = CMF_INFO_FULL;

@@ -89,6 +89,15 @@ printing=$(awk -F "$US" '($5 ~ /(^|;)Show_Image=Y(;|$)/ && $6 != "Show_Image") |
                          ($2 ~ /cqacnv2d/ && $5 ~ /(^|;)Y_Silence=N(;|$)/ && $6 != "Y_Silence") { n++ } END { print n + 0 }' "$work/dry/runs")
 [ "$printing" = 0 ] || fail "$printing runs print images or the trace of every call"
 awk -F "$US" '$2 ~ /cqacnv2d/ { n++ } END { exit !n }' "$work/dry/runs" || fail "no run of the convolution tests"
+# VEKTEST_SWEEP_ONLY: the rows of a file alone are swept (here max_len),
+# alone and in every pair, of the table or drawn, that holds one of them
+awk -F '\t' '$1 == "key" && $3 == "max_len"' "$work/table.tsv" >"$work/only.tsv"
+env VEKTEST_SWEEP_DIR="$work/only" VEKTEST_SWEEP_DRY=1 VEKTEST_SWEEP_ONLY="$work/only.tsv" \
+  bash "$here/settings_sweep.sh" "$work/table.tsv" full 1 20 >/dev/null 2>&1
+others=$(awk -F "$US" '$6 !~ /(^|;)max_len(;|$)/ { n++ } END { print n + 0 }' "$work/only/runs")
+singles=$(awk -F "$US" '$9 == "single" { n++ } END { print n + 0 }' "$work/only/runs")
+[ "$others" = 0 ] && [ "$singles" = 7 ] ||
+  fail "the sweep of max_len alone (VEKTEST_SWEEP_ONLY) makes $singles singles and $others runs without it"
 
 # the plain runs, and only they, run the program VEKTEST_SWEEP_PLAIN names
 grep -P '^(test|key)\t' "$work/table.tsv" | awk -F '\t' '$1 == "test" && $9 == "alg_img_dct_frw_inv" { t = $2 } ($2 == t)' >"$work/one.tsv"

@@ -16,9 +16,13 @@
 # another can close what the first opens: a depth the function does not
 # take, with ExitUnsupported=y, ends it before its own keys), and the keys
 # that only such an answer opens are kept with the answers that open them;
-# up to three rounds, so a switch behind a switch is followed too. A few
-# typed numbers open keys as a switch does (the list "openers" below). A
-# class whose name has a blank is selected by itself: an item of a -c list
+# up to three rounds, so a switch behind a switch is followed too. Typed
+# numbers open keys as a switch does: an int key is followed at each value
+# its prompt names ("0 - dialog parameters mode, 1 - random parameters
+# mode", "666 - custom") and, where its source tests the value against
+# zero (`if (x)`, `x != 0`), at the other side of that test
+# (settings_prompts.pl reads both from the sources), and at the values of
+# the list "openers" below. A class whose name has a blank is selected by itself: an item of a -c list
 # is matched word by word, so such a class is selected only as the whole -c
 # value. The demonstrations read their common keys once a process, in the
 # first test that runs, and the timing tests their accuracy and cache-line
@@ -73,9 +77,13 @@ profiles=(
   "cvanoise|seed=12345;setNumber=1"
 )
 
-# Typed numbers that open keys, followed as a switch's answers are:
-# SOURCE|KEY|VALUES. The fixed wavelets' type opens the order par1 at 1, 2,
-# 3, 5 and 6, and the additional order par2 at 5 and 6 (wtsupport.cpp).
+# Typed numbers that open keys where neither their prompt names them nor
+# their source tests them against zero, followed as a switch's answers
+# are: SOURCE|KEY|VALUES, SOURCE a regular expression of a source's name
+# (or, with a '/', of its path from the top, "src/dir/file[.]cpp"). The
+# fixed wavelets' type opens the order par1 at 1, 2, 3, 5 and 6, and the
+# additional order par2 at 5 and 6 (wtsupport.cpp: a table of the types'
+# orders, which the type indexes).
 openers=(
   "ckawt[a-z]*|type|1,2,3,5,6"
 )
@@ -204,11 +212,14 @@ fi
 # no 1u before its FuncParms=y keys). A run holds the tests of its source
 # (and class, where its name has a blank) that asked the switch under the
 # opening; a choice of many answers (a depth, a tiling) is followed by its
-# first three other answers. These runs are cut after
-# VEKTEST_HARVEST_LATER_LIMIT seconds (default 120): a test asks its keys as
-# it starts.
+# first three other answers, leaving out a letter that stands for a longer
+# answer ("D" and "d" of "Default/D/d/Custom/C/c/Number/N/n"). These runs
+# are cut after VEKTEST_HARVEST_LATER_LIMIT seconds (default 120): a test
+# asks its keys as it starts.
 later_limit=${VEKTEST_HARVEST_LATER_LIMIT:-120}
 printf '%s\n' "${openers[@]}" >"$dir/openers"
+perl "$here/settings_prompts.pl" openers "$here/../../src" "$dir/registry.tsv" >>"$dir/openers" ||
+  { echo "settings_harvest: the sources' prompts could not be read"; exit 1; }
 printf '%s\n' "${frames[@]}" >"$dir/frames"
 printf '%s\n' "${profiles[@]}" >"$dir/profiles"
 for round in 1 2 3; do
@@ -223,6 +234,23 @@ for round in 1 2 3; do
             while ((getline l < pf) > 0) { nf++; fsrc[nf] = substr(l, 1, index(l, "|") - 1); fdef[nf] = substr(l, index(l, "|") + 1)
                                            choices[nf] = 1 } }
     function base(path,   b) { b = path; sub(/^.*\//, "", b); sub(/\.[^.]*$/, "", b); return b }
+    # whether opener i covers key row $0 of a test of source s: by the
+    # name of the source, or by its path (an int key of a prompt there)
+    function opens(i, s,   p) {
+      if ($2 != okey[i]) return 0
+      if (osrc[i] !~ /\//) return base(s) ~ ("^(" osrc[i] ")$")
+      p = s; sub(/^(\.\.\/)+/, "", p)
+      return p ~ ("^(" osrc[i] ")$") && $3 ~ /^(int|long|short)$/
+    }
+    # whether choice i of the m choices c is a letter that stands for a
+    # longer choice it begins ("D" and "d" of "Default/D/d/Custom/C/c"):
+    # it opens what that choice opens, and would take the place of a
+    # choice that opens something else
+    function synonym(c, m, i,   j) {
+      if (c[i] !~ /^[A-Za-z]$/) return 0
+      for (j = 1; j <= m; j++) if (length(c[j]) > 1 && toupper(substr(c[j], 1, 1)) == toupper(c[i])) return 1
+      return 0
+    }
     # the frame of a run of source s under opening o
     function frame(s, o,   i, j, m, n, d, f, k, out, keep) {
       out = ""
@@ -248,13 +276,20 @@ for round in 1 2 3; do
       alts = ""
       if ($3 ~ /\//) {
         m = split($3, ch, "/")
-        for (i = 1; i <= m; i++) if (ch[i] != $4 && ch[i] != "") alts = alts (alts == "" ? "" : "\t") ch[i]
+        for (i = 1; i <= m; i++) if (ch[i] != $4 && ch[i] != "" && !synonym(ch, m, i)) alts = alts (alts == "" ? "" : "\t") ch[i]
       } else if ($3 == "text" && $4 ~ /^([YyNn]|[Yy]es|[Nn]o)$/) {
         alts = ($4 ~ /^[Yy]/) ? "n" : "y"
       }
+      # (the values of every opener of the key but its default, which
+      # opens nothing new)
       opener = 0
-      for (i = 1; i <= no; i++)
-        if ($2 == okey[i] && base(src[$1]) ~ ("^(" osrc[i] ")$")) { alts = oval[i]; gsub(/,/, "\t", alts); opener = 1 }
+      for (i = 1; i <= no; i++) if (opens(i, src[$1])) {
+        if (!opener) alts = ""
+        opener = 1
+        m = split(oval[i], ov, ",")
+        for (j = 1; j <= m; j++)
+          if (ov[j] != $4 && index("\t" alts "\t", "\t" ov[j] "\t") == 0) alts = alts (alts == "" ? "" : "\t") ov[j]
+      }
       if (alts == "") next
       g = src[$1] SUBSEP $5 SUBSEP (cls[$1] ~ / / ? cls[$1] : "") SUBSEP $2
       if (!(g in c)) {

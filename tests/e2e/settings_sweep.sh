@@ -111,6 +111,15 @@ skipsources=${VEKTEST_SWEEP_SKIP_SOURCES:-}
 # VEKTEST_SWEEP_KINDS: a regular expression of the kinds of run to make
 # (single, pair, random).
 kinds=${VEKTEST_SWEEP_KINDS:-}
+# VEKTEST_SWEEP_ONLY: a file of key rows of the table (as the table writes
+# them: "key NUMBER KEY ..."), the rows to sweep: the singles of those rows,
+# the pairs of the table and the random pairs that hold one of them (the
+# rows a harvest added, the others having been swept before).
+only=${VEKTEST_SWEEP_ONLY:-}
+if [ -n "$only" ] && [ ! -r "$only" ]; then
+  echo "settings sweep: VEKTEST_SWEEP_ONLY=$only cannot be read" >&2
+  exit 2
+fi
 jobs=${VEKTEST_SWEEP_JOBS:-3}
 # VEKTEST_SWEEP_PLAIN: the plain build's vektest (a path from the directory
 # the sweep runs in), for the runs that no typed number reaches; the others
@@ -173,9 +182,10 @@ awk -F '\t' -v OFS='\t' '$1 == "test" { print $2, $5, $6, $7, $8, $9, $10, $11, 
 # tests (-f): a body name with arguments selects every test of its source
 # by that name, and a demonstration or timing source holds one test a
 # function, most of which do not ask the key.
-awk -F '\t' -v seed="$seed" -v randpairs="$randpairs" -v slice="$slice" -v sources="$sources" -v skipsources="$skipsources" -v kinds="$kinds" \
+awk -F '\t' -v seed="$seed" -v randpairs="$randpairs" -v slice="$slice" -v sources="$sources" -v skipsources="$skipsources" -v kinds="$kinds" -v only="$only" \
     -v count_keys="$count_keys" -v count_source_keys="$count_source_keys" -v frame_keys="$frame_keys" -v pairs_awk="$here/settings_pairs.awk" '
   BEGIN { US = "\037"; srand(seed)
+          if (only != "") while ((getline l < only) > 0) { split(l, ox, "\t"); if (ox[1] == "key") swept[ox[2], ox[3]] = 1 }
           ints[1] = "2147483647"; ints[2] = "-2147483648"; ints[3] = "0"; ints[4] = "-1"
           nwords = split("2147483647|-2147483648|0|-1||abc|1e308", words, "|") }
   function numeric(t) { return t == "int" || t == "long" || t == "short" }
@@ -331,6 +341,7 @@ awk -F '\t' -v seed="$seed" -v randpairs="$randpairs" -v slice="$slice" -v sourc
     # a choice the profile makes is the frame of its runs, not swept
     if ($4 ~ /\// && index(";" prof[t], ";" k "=")) next
     nk[t]++; kk[t, nk[t]] = k; kt[t, nk[t]] = $4; ko[t, nk[t]] = $6; kd[t, nk[t]] = $5
+    if (only != "" && !((t, k) in swept)) next
     for (i = 1; i <= nwords; i++) want(t, $6, k "=" words[i], k, "single", reads($4, words[i], $7))
     if ($4 == "text" && $5 ~ /[0-9]/)
       for (i = 1; i <= 4; i++) want(t, $6, k "=" numbers_to($5, ints[i]), k, "single", "number")
@@ -338,6 +349,7 @@ awk -F '\t' -v seed="$seed" -v randpairs="$randpairs" -v slice="$slice" -v sourc
   }
   $1 == "pair" {
     paired[$2, $3, $4] = paired[$2, $4, $3] = 1
+    if (only != "" && !(($2, $3) in swept) && !(($2, $4) in swept)) next
     op = opening[$2, $3]; n2 = split(opening[$2, $4], o2, ";")
     for (i = 1; i <= n2; i++) op = addlist(op, o2[i])
     for (i = 1; i <= 4; i++) for (j = 1; j <= 4; j++)
@@ -349,7 +361,8 @@ awk -F '\t' -v seed="$seed" -v randpairs="$randpairs" -v slice="$slice" -v sourc
     nc = 0
     # (in the order of the registry, so that the seed alone fixes the draw)
     if (randpairs > 0) for (t = 1; t <= maxtest; t++) for (i = 1; i <= nk[t]; i++) for (j = i + 1; j <= nk[t]; j++)
-      if (numeric(kt[t, i]) && numeric(kt[t, j]) && !((t, kk[t, i], kk[t, j]) in paired))
+      if (numeric(kt[t, i]) && numeric(kt[t, j]) && !((t, kk[t, i], kk[t, j]) in paired) &&
+          (only == "" || ((t, kk[t, i]) in swept) || ((t, kk[t, j]) in swept)))
         { cand[++nc] = t SUBSEP i SUBSEP j }
     for (r = 1; r <= randpairs && nc > 0; r++) {
       x = 1 + int(rand() * nc); split(cand[x], p, SUBSEP); cand[x] = cand[nc--]

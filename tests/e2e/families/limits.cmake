@@ -1172,3 +1172,13 @@ limits_says(demo_logic "FAIL|runtime error" ARGS -S cmdamona -c Demo -D ExpertTi
 vektest_says(NAME limits_caaafres_step1 TEXT "<R>esult +: Test (successfull|failed)"
              ARGS ${LIMITS_BATCH} -s says_limits_caaafres_step1.sum -T "caaafres(decimate)"
                   -D step=1)
+
+# The colour median filters' data set number is refused at its question
+# outside 0 (every set) to 5, naming the key and the rule (the test ended
+# without a result after a line naming only the number).
+foreach(value 2147483647 -2147483648)
+  vektest_says(NAME limits_cmf_testmode_${value}
+               TEXT "TestMode=${value} is refused: a data set element is 0 \\(all of them\\) to 5"
+               ARGS ${LIMITS_BATCH} -s says_limits_cmf_testmode_${value}.sum -S cxacmdfm
+                    -T tstColorMedianFilter_M -D "__TestMode=Number$<SEMICOLON>TestMode=${value}")
+endforeach()

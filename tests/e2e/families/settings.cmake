@@ -21,6 +21,13 @@ add_test(NAME settings_sweep_judge
          COMMAND bash ${VEKTEST_SETTINGS_DIR}/settings_judge_check.sh)
 set_tests_properties(settings_sweep_judge PROPERTIES TIMEOUT 60)
 
+# Every key a prompt of the sources names has a row in the table for that
+# source's tests, or a reason in settings_prompts_known.txt.
+add_test(NAME settings_prompts_harvested
+         COMMAND bash ${VEKTEST_SETTINGS_DIR}/settings_prompts_check.sh ${VEKTEST_SETTINGS_TABLE}
+                 ${CMAKE_SOURCE_DIR}/src)
+set_tests_properties(settings_prompts_harvested PROPERTIES TIMEOUT 60)
+
 # The pair rule on the keys of a few tests.
 add_test(NAME settings_sweep_pairs
          COMMAND bash ${VEKTEST_SETTINGS_DIR}/settings_pairs_check.sh)
