@@ -19,6 +19,7 @@
 #include "tstrand.h"
 #include "sclfpref.h"
 
+#include <cmath>
 #include <limits.h>
 #include <stdint.h>
 #include <stdio.h>
@@ -349,9 +350,10 @@ static int scaleFpCase(int br, float min, float max)
     }
     int w, h, channels;
     if (!statCommonArea(img[SRC], img[RES], &w, &h, &channels)) {
-        tstWrite(SCALE_FP_LOG, "sChan=%d, dChan=%d, scoi=%d and dcoi=%d cannot be used: the"
-                 " source and destination work on different numbers of channels\n",
-                 sChan, dChan, roi == 1 ? scoi : 0, roi == 1 ? dcoi : 0);
+        tstWrite(SCALE_FP_LOG, "sChan=%d, sA=%d, dChan=%d, dA=%d, scoi=%d and dcoi=%d cannot be"
+                 " used: the source and destination work on different numbers of channels (a"
+                 " channel of interest is one, otherwise the channels less the alpha channel)\n",
+                 sChan, sA, dChan, dA, roi == 1 ? scoi : 0, roi == 1 ? dcoi : 0);
         tstWrite(SCALE_FP_LOG, "Input parameters error\n");
         scaleFpFree(img);
         return -2;
@@ -409,10 +411,11 @@ static int scaleFpRunBranch(int br)
             status = -1;
             return 1;
         }
-        /* The 32f-to-integer references divide by the range. */
-        if (!(min < max)) {
+        /* The 32f-to-integer references divide by the range, which must
+           be a finite float (ma=1e308 reads as an infinity). */
+        if (!(min < max) || !std::isfinite(max - min)) {
             tstWrite(SCALE_FP_LOG, "mi=%g and ma=%g cannot be used: the range needs mi below"
-                     " ma\n", min, max);
+                     " ma, and ma - mi a finite float\n", min, max);
             tstWrite(SCALE_FP_LOG, "Input parameters error\n");
             status = -1;
             return 1;

@@ -437,6 +437,13 @@ static int nccUsable(void)
                  nccMH);
         return 0;
     }
+    /* Every bit of the mask is drawn at random, one draw a pixel: a mask of
+       more pixels than an 8u image of 2 GB fills for many minutes. */
+    if (nccMaskMode && !tstLayoutFits(nccMW, nccMH, 8, 1, 1)) {
+        tstWrite(NCC_OUT, "mW=%d and mH=%d cannot be used: the mask has more pixels than an 8u"
+                 " image of 2 GB\n", nccMW, nccMH);
+        return 0;
+    }
     if (nccTileMode && (nccTileW % 8 || nccTileH % 8)) {
         const int wide = nccTileW % 8 != 0;
         tstWrite(NCC_OUT, "%s=%d cannot be used: a tile side is a multiple of 8\n",

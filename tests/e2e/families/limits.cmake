@@ -444,7 +444,9 @@ limits_says(scalefp "" ARGS -f vekScaleFP -T t_ScaleFP -D IniRand=0
   "order|Order=7 cannot be used: the data order is 0 \\(pixel\\) or 1 \\(plane\\)|-D|Order=7"
   "range|mi=1 and ma=0 cannot be used: the range needs mi below ma|-D|mi=1$<SEMICOLON>ma=0"
   "images|sW=11, sH=10 and sChan=2147483647 cannot be used: the image of 8 bits is larger than 2 GB|-D|sChan=2147483647"
-  "images_dst|dW=30000, dH=30000 and dChan=3 cannot be used: the image of 32 bits is larger than 2 GB|-D|NFunct=5$<SEMICOLON>dW=30000$<SEMICOLON>dH=30000$<SEMICOLON>dChan=3")
+  "images_dst|dW=30000, dH=30000 and dChan=3 cannot be used: the image of 32 bits is larger than 2 GB|-D|NFunct=5$<SEMICOLON>dW=30000$<SEMICOLON>dH=30000$<SEMICOLON>dChan=3"
+  "range_finite|mi=0.01 and ma=inf cannot be used: the range needs mi below ma, and ma - mi a finite float|-D|ma=1e308"
+  "alpha_channels|sChan=1, sA=1, dChan=1, dA=0, scoi=0 and dcoi=0 cannot be used: the source and destination work on different numbers of channels|-D|sA=1")
 
 # Its channel counts, alignment, alpha channels and tile sides that libvek
 # or the tile kit refuses are refused at their question (the test ended
@@ -809,6 +811,14 @@ limits_says(crosscorr_side_min "runtime error|FAIL" ARGS -T t_CrossCorr -D IniRa
   "sW|sW=-2147483648 cannot be used: an image side is 1 or more|-D|sW=-2147483648"
   "dW|dW=-2147483648 cannot be used: an image side is 1 or more|-D|dW=-2147483648"
   "mW|mW=-2147483648 cannot be used: a mask side is 1 or more|-D|mask=Y$<SEMICOLON>mW=-2147483648$<SEMICOLON>mH=2147483647")
+
+# A mask of more pixels than the 2 GB an 8u image of the test holds is
+# named before it is drawn: each of its bits is drawn at random, and
+# mW=2147483647 at the default mH filled for seven minutes.
+limits_says(crosscorr_mask "runtime error|FAIL" ARGS -T t_CrossCorr -D IniRand=0
+            ENDS "\nInput parameters error\n.*-Test t_CrossCorr[^\n]* ended without a result" ROWS
+  "wide|mW=2147483647 and mH=7 cannot be used: the mask has more pixels than an 8u image of 2 GB|-D|mask=Y$<SEMICOLON>mW=2147483647"
+  "all|mW=2147483647 and mH=7 cannot be used: the mask has more pixels than an 8u image of 2 GB|-D|mask=ALL$<SEMICOLON>mW=2147483647")
 
 # The non-linear filter tests (plain, masked, tiled) whose typed ranges
 # hold no value end after a line that names the range (they ended "Test is
