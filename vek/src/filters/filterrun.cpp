@@ -486,6 +486,7 @@ private:
                     boxUnit_.reserve((size_t)most);
                     boxSpacing_.reserve((size_t)most);
                     boxExact_.reserve((size_t)most);
+                    boxLast_.reserve((size_t)cs);
                 }
             }
             return;
@@ -1282,7 +1283,10 @@ private:
             /* Every partial sum of the plain order is exact already, or
              * the window's range is past two parts. */
             if (bits + e <= 52 + q || !exact(e, q, bits)) continue;
-            if (!had && !columnsExact(x0, y0, c, cs, n, bits)) return;
+            if (!had) {
+                if (!columnsExact(x0, y0, c, cs, n, bits)) return;
+                boxLast_.assign((size_t)cs, WindowSum());
+            }
             had = true;
             /* Each column's sum N 2^Q, Q >= q (the window's least spacing
              * is the least of its columns'), is N 2^(Q - q) in units of 2^q:
@@ -1291,9 +1295,20 @@ private:
              * 0 whatever its shift. */
             const __int128* col = boxExact_.data() + i;
             const int* spacing = boxSpacing_.data() + i;
+            /* The window a pixel before, of the same spacing, slides: one
+             * column out, one in (sums modulo 2^128 that end in range). */
+            const int64_t ch = i % cs;
+            WindowSum& last = boxLast_[(size_t)ch];
             unsigned __int128 sum = 0;
-            for (int j = 0; j < win.nCols; j++)
-                sum += (unsigned __int128)col[j * cs] << ((spacing[j * cs] - q) & 127);
+            if (last.i == i - cs && last.q == q) {
+                const int64_t in = (int64_t)(win.nCols - 1) * cs;
+                sum = last.sum - ((unsigned __int128)col[-cs] << ((spacing[-cs] - q) & 127)) +
+                      ((unsigned __int128)col[in] << ((spacing[in] - q) & 127));
+            } else {
+                for (int j = 0; j < win.nCols; j++)
+                    sum += (unsigned __int128)col[j * cs] << ((spacing[j * cs] - q) & 127);
+            }
+            last = WindowSum{i, q, sum};
             acc[i] = roundedOnce((__int128)sum, q);
         }
     }
@@ -1325,7 +1340,7 @@ private:
                 rangeExponents(most[j], least[j], &e, &q);
                 if (exact(e, q, bits)) u = unitOf(e, q, bits);
             }
-            boxMagic_[(size_t)j] = std::ldexp(1.5, (u == kNoUnit ? 0 : u) + 52);
+            boxMagic_[(size_t)j] = 1.5 * twoTo((u == kNoUnit ? 0 : u) + 52);
             boxUnit_[(size_t)j] = u;
             boxSpacing_[(size_t)j] = u == kNoUnit ? 0 : q;
         }
@@ -1348,6 +1363,14 @@ private:
         }
         return true;
     }
+
+    /* A channel's last window summed in 128 bits: its index, spacing and
+     * sum. */
+    struct WindowSum {
+        int64_t i = -1;
+        int q = 0;
+        unsigned __int128 sum = 0;
+    };
 
     /* boxUnit_ of a column of zeros, or past two parts. */
     static constexpr int kNoUnit = std::numeric_limits<int>::min();
@@ -1712,6 +1735,7 @@ private:
     std::vector<double> boxMagic_, boxHigh_, boxLow_;
     std::vector<int> boxUnit_, boxSpacing_;
     std::vector<__int128> boxExact_;
+    std::vector<WindowSum> boxLast_;
     std::vector<const int16_t*> tapRows16_;   /* the taps of a row kernel */
     std::vector<int16_t> tapW16_;
     vk::Ptr<float> direct32f_ = nullptr;   /* where the float sums go, if not to acc */
