@@ -112,9 +112,10 @@ double rankWork(const Work& a) { return perDst(a, rankPerElement(a)); }
 // huge value among small ones or an infinity fixes no band at all): the
 // window's rows twice for each element of the run and its columns past it
 // (the plain sums and ranges, then the sums in two parts), and where no
-// band is fixed each window's columns three times for each result (the
-// plain sum, the window's range, its columns' exact sums); under a mask a
-// run may be a pixel.
+// band is fixed each window's columns up to three times for each result
+// (the plain sum, the window's range, its columns' exact sums, which slide
+// from the window before where both have the same least spacing); under a
+// mask a run may be a pixel.
 double boxWork(const Work& a)
 {
     const VekImage* d = a.dst;

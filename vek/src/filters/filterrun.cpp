@@ -836,8 +836,8 @@ private:
      * parts' sum, one rounding.  Where the window rows' range fixes no band
      * (a huge value among small ones, an infinity, a NaN), each window goes
      * on its own: the plain sum, which is exact where the window's own
-     * values need no more than a double, or its own two parts where
-     * exact() holds for them. */
+     * values need no more than a double, or, where exact() holds for them,
+     * its columns' exact sums added in 128 bits (boxWindows()). */
     bool boxSumsF(int x, int y, int n, int c, int64_t cs, double* acc)
     {
         const Window& win = wins_[0];
