@@ -1367,7 +1367,7 @@ private:
     /* A channel's last window summed in 128 bits: its index, spacing and
      * sum. */
     struct WindowSum {
-        int64_t i = -1;
+        int64_t i = std::numeric_limits<int64_t>::min();   /* none: no i - cs matches */
         int q = 0;
         unsigned __int128 sum = 0;
     };
