@@ -563,12 +563,15 @@ INSTANTIATE_TEST_SUITE_P(vekFilter, BlurFar,
 // 1 + 2^-24; summed a column at a time (1 + 2^-53 is 1 in a double) it
 // lands on that point and the float rounds to even, down.
 // Signed data near zero (values down to 2^-36) need more than a double's
-// spacing; long double sums of these windows are exact.
+// spacing; long double sums of these windows are exact.  A huge value in
+// the patch's row, far to its left, leaves the rows of those spans no
+// range that two doubles hold: each window then goes on its own range
+// (the huge value's windows are not checked).
 struct BlurExactCase {
     const char* name;
     int side;       // the window is side x side
     bool signedData;
-    int layout;     // 0 plain, 1 masked, 2 tiled, 3 ROIs
+    int layout;     // 0 plain, 1 masked, 2 tiled, 3 ROIs, 4 plain with a huge value
 };
 
 std::ostream& operator<<(std::ostream& o, const BlurExactCase& c) { return o << c.name; }
@@ -578,7 +581,7 @@ class BlurExact : public VekTest, public ::testing::WithParamInterface<BlurExact
 TEST_P(BlurExact, IsTheWindowsExactSumRoundedOnce)
 {
     const BlurExactCase& c = GetParam();
-    const int W = 45, H = 23, C = 3, px = 20, py = 9;
+    const int W = 45, H = 23, C = 3, px = 20, py = 9, hx = 2;
     VekImage* s = image(C, F32, W, H);
     VekImage* d = image(C, F32, W, H);
     uint32_t seed = 5u;
@@ -601,6 +604,7 @@ TEST_P(BlurExact, IsTheWindowsExactSumRoundedOnce)
         put(s, px + 1, py, ch, std::ldexp(1.0, -24));
         put(s, px, py + 1, ch, std::ldexp(1.0, -53));
         put(s, px + 1, py + 1, ch, std::ldexp(1.0, -53));
+        if (c.layout == 4) put(s, hx, py, ch, 1e30);
     }
     vekSetBorderMode(s, VEK_BORDER_REPLICATE, VEK_SIDE_ALL, 0);
     VekImage* mask = nullptr;
@@ -633,6 +637,9 @@ TEST_P(BlurExact, IsTheWindowsExactSumRoundedOnce)
         for (int x = ox; x < W; x++)
             for (int ch = 0; ch < C; ch++) {
                 if (!selected(x, y)) continue;
+                if (c.layout == 4 && hx >= x - left && hx < x - left + c.side && py >= y - left &&
+                    py < y - left + c.side)
+                    continue;
                 long double sum = 0;
                 for (int i = 0; i < c.side; i++)
                     for (int j = 0; j < c.side; j++)
@@ -659,7 +666,9 @@ INSTANTIATE_TEST_SUITE_P(
                       BlurExactCase{"signed_4x4", 4, true, 0},
                       BlurExactCase{"signed_4x4_masked", 4, true, 1},
                       BlurExactCase{"signed_4x4_tiled", 4, true, 2},
-                      BlurExactCase{"signed_2x2_rois", 2, true, 3}));
+                      BlurExactCase{"signed_2x2_rois", 2, true, 3},
+                      BlurExactCase{"integers_2x2_huge_in_the_rows", 2, false, 4},
+                      BlurExactCase{"signed_4x4_huge_in_the_rows", 4, true, 4}));
 
 } // namespace
 

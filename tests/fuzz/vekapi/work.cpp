@@ -106,12 +106,16 @@ double rankWork(const Work& a) { return perDst(a, rankPerElement(a)); }
 // run and the columns past it, for the first run of each band of rows the
 // walk takes down the image (a tiled destination's tile, else the region);
 // counted for each element of the run and band. At 1u it sums each result's
-// window pixel by pixel: the window's cells for each result. At 32f, values
-// whose sums a double does not hold exactly (exact() in
-// filters/filterrun.cpp: a huge value among small ones, an infinity) take
-// every run's column sums afresh and each window's columns one by one: the
-// window's rows for each element of the run and its columns past it, and
-// its columns for each result; under a mask a run may be a pixel.
+// window pixel by pixel: the window's cells for each result. At 32f the
+// data may start every run's column sums afresh (a row past the band of
+// values whose sums stay exact, boxSumsF() in filters/filterrun.cpp; a
+// huge value among small ones or an infinity fixes no band at all): the
+// window's rows twice for each element of the run and its columns past it
+// (the plain sums and ranges, then the sums in two parts), and where no
+// band is fixed each window's columns up to three times for each result
+// (the plain sum, the window's range, its columns' exact sums, which slide
+// from the window before where both have the same least spacing); under a
+// mask a run may be a pixel.
 double boxWork(const Work& a)
 {
     const VekImage* d = a.dst;
@@ -128,7 +132,7 @@ double boxWork(const Work& a)
     }
     if (d->depth == VEK_DEPTH_32F) {
         if (d->maskROI || (a.src && a.src->maskROI)) run = 1;
-        return perDst(a, rows * (run + cols - 1) / run + cols);
+        return perDst(a, 2 * rows * (run + cols - 1) / run + 3 * cols);
     }
     return perDst(a, rows * (run + cols - 1) / (run * band));
 }

@@ -480,9 +480,13 @@ private:
                     else
                         for (int c : walk_.op(0).channels) all[(size_t)c].lo.reserve((size_t)most);
                     rowsF_.reserve((size_t)most * 2);
-                    for (std::vector<double>* v : {&boxPlain_, &boxMost_, &boxLeast_})
+                    for (std::vector<double>* v :
+                         {&boxPlain_, &boxMost_, &boxLeast_, &boxMagic_, &boxHigh_, &boxLow_})
                         v->reserve((size_t)most);
-                    boxCells_.reserve((size_t)(wins_[0].nCols * cs));
+                    boxUnit_.reserve((size_t)most);
+                    boxSpacing_.reserve((size_t)most);
+                    boxExact_.reserve((size_t)most);
+                    boxLast_.reserve((size_t)cs);
                 }
             }
             return;
@@ -832,8 +836,8 @@ private:
      * parts' sum, one rounding.  Where the window rows' range fixes no band
      * (a huge value among small ones, an infinity, a NaN), each window goes
      * on its own: the plain sum, which is exact where the window's own
-     * values need no more than a double, or its own two parts where
-     * exact() holds for them. */
+     * values need no more than a double, or, where exact() holds for them,
+     * its columns' exact sums added in 128 bits (boxWindows()). */
     bool boxSumsF(int x, int y, int n, int c, int64_t cs, double* acc)
     {
         const Window& win = wins_[0];
@@ -906,7 +910,7 @@ private:
                 k.lo.assign((size_t)len, 0.0);
                 for (int i = 0; i < win.nRows; i++) {
                     readRows((int64_t)y0 + i, 1, x0, pixels, c, cs, len, out);
-                    addTwoParts(k.col.data(), k.lo.data(), out, len, k.band.magic);
+                    addTwoParts<false>(k.col.data(), k.lo.data(), out, len, &k.band.magic);
                 }
             }
         }
@@ -978,6 +982,14 @@ private:
      * u <= 52 + q - b.  Some u does both when e + 2b <= 104 + q. */
     static bool exact(int e, int q, int b) { return b <= 52 && e + 2 * b <= 104 + q; }
 
+    /* The unit exponent u of two parts for such sums where exact() holds:
+     * halfway between the least and the largest it may be.  q <= u <= e. */
+    static int unitOf(int e, int q, int b)
+    {
+        const int lowU = e - 52 + b, highU = 52 + q - b;
+        return std::min(std::max((e + q) >> 1, lowU), highU);
+    }
+
     /* The float size from which 32f values are multiples of 2^spacing:
      * 2^(spacing + 23), or 0 where every float is (2^-149 on). */
     static double leastOf(int spacing) { return spacing > -149 ? std::ldexp(1.0, spacing + 23) : 0; }
@@ -1002,8 +1014,7 @@ private:
             band.least = leastOf(top + b - 52);
             return true;
         }
-        const int lowU = e - 52 + b, highU = 52 + q - b;
-        const int u = std::min(std::max((e + q) >> 1, lowU), highU);
+        const int u = unitOf(e, q, b);
         band.magic = std::ldexp(1.5, u + 52);
         band.most = std::ldexp(1.0, 52 + u - b);
         band.least = leastOf(u - 52 + b);
@@ -1012,20 +1023,24 @@ private:
         return true;
     }
 
-    /* The high parts of v[] (split at the unit of magic) added to h[], the
-     * low parts to l[], for n columns. */
-    static void addTwoParts(double* h, double* l, const double* v, int64_t n, double magic)
+    /* The high parts of v[] (split at the unit of magic[0], or of each
+     * column's magic[j] where Each) added to h[], the low parts to l[], for
+     * n columns. */
+    template <bool Each>
+    static void addTwoParts(double* h, double* l, const double* v, int64_t n, const double* magic)
     {
-        const __m128d m = _mm_set1_pd(magic);
+        __m128d m = _mm_set1_pd(magic[0]);
         int64_t j = 0;
         for (; j + 2 <= n; j += 2) {
+            if constexpr (Each) m = _mm_loadu_pd(magic + j);
             const __m128d x = _mm_loadu_pd(v + j);
             const __m128d xh = _mm_sub_pd(_mm_add_pd(x, m), m);
             _mm_storeu_pd(h + j, _mm_add_pd(_mm_loadu_pd(h + j), xh));
             _mm_storeu_pd(l + j, _mm_add_pd(_mm_loadu_pd(l + j), _mm_sub_pd(x, xh)));
         }
         for (; j < n; j++) {
-            const double xh = (v[j] + magic) - magic;
+            const double mj = magic[Each ? j : 0];
+            const double xh = (v[j] + mj) - mj;
             h[j] += xh;
             l[j] += v[j] - xh;
         }
@@ -1236,7 +1251,13 @@ private:
 
     /* The box's 32f sums window by window, for a span whose window rows
      * fix no band: the plain column sums (boxPlain_) and each column's
-     * largest and least sizes (boxMost_, boxLeast_) are had. */
+     * largest and least sizes (boxMost_, boxLeast_) are had.  A window
+     * whose own range takes two parts (exact() holds, but a partial sum of
+     * the plain order may round) adds its columns' exact sums
+     * (columnsExact(), once a span) as integers of its own least spacing,
+     * which 128 bits hold, and rounds that once: its columns, not its
+     * cells, so the cost of a result grows with the window's rows and
+     * columns, not their product. */
     void boxWindows(int x0, int y0, int c, int64_t cs, int64_t n, int bits, double* acc)
     {
         const Window& win = wins_[0];
@@ -1248,6 +1269,7 @@ private:
             for (int j = 0; j < win.nCols; j++) v += plain[i + j * cs];
             acc[i] = v;
         }
+        bool had = false;
         for (int64_t i = 0; i < n; i++) {
             if (!std::isfinite(acc[i])) continue;
             double hi = 0, lo = std::numeric_limits<double>::infinity();
@@ -1261,25 +1283,125 @@ private:
             /* Every partial sum of the plain order is exact already, or
              * the window's range is past two parts. */
             if (bits + e <= 52 + q || !exact(e, q, bits)) continue;
-            BoxBand band;
-            bandOf(hi, lo, bits, band);
-            /* The window's own values, in two parts. */
-            std::vector<double>& cells = boxCells_;
-            cells.resize((size_t)(win.nCols * cs));
-            double h = 0, l = 0;
-            for (int r = 0; r < win.nRows; r++) {
-                if (!readRows((int64_t)y0 + r, 1, (int)(x0 + i / cs), win.nCols, c, cs,
-                              (int64_t)win.nCols * cs, cells.data()))
-                    return;
-                for (int j = 0; j < win.nCols; j++) {
-                    const double w = cells[(size_t)(i % cs + j * cs)];
-                    const double wh = (w + band.magic) - band.magic;
-                    h += wh;
-                    l += w - wh;
-                }
+            if (!had) {
+                if (!columnsExact(x0, y0, c, cs, n, bits)) return;
+                boxLast_.assign((size_t)cs, WindowSum());
             }
-            acc[i] = h + l;
+            had = true;
+            /* Each column's sum N 2^Q, Q >= q (the window's least spacing
+             * is the least of its columns'), is N 2^(Q - q) in units of 2^q:
+             * the window's sum stays within 2^(b + e - q) <= 2^(104 - b)
+             * of them, and so does each column's.  A column of zeros has N
+             * 0 whatever its shift. */
+            const __int128* col = boxExact_.data() + i;
+            const int* spacing = boxSpacing_.data() + i;
+            /* The window a pixel before, of the same spacing, slides: one
+             * column out, one in (sums modulo 2^128 that end in range). */
+            const int64_t ch = i % cs;
+            WindowSum& last = boxLast_[(size_t)ch];
+            unsigned __int128 sum = 0;
+            if (last.i == i - cs && last.q == q) {
+                const int64_t in = (int64_t)(win.nCols - 1) * cs;
+                sum = last.sum - ((unsigned __int128)col[-cs] << ((spacing[-cs] - q) & 127)) +
+                      ((unsigned __int128)col[in] << ((spacing[in] - q) & 127));
+            } else {
+                for (int j = 0; j < win.nCols; j++)
+                    sum += (unsigned __int128)col[j * cs] << ((spacing[j * cs] - q) & 127);
+            }
+            last = WindowSum{i, q, sum};
+            acc[i] = roundedOnce((__int128)sum, q);
         }
+    }
+
+    /* Each column's exact sum over the span's window rows where its own
+     * range allows two parts (exact() for the window's count; then so does
+     * every window's that holds it): split at the column's own unit, the
+     * parts' sums exact, as N 2^Q in boxExact_ and boxSpacing_ with Q the
+     * column's least spacing.  Columns past that (a huge value among small
+     * ones, an infinity, a NaN) get 0: no window that holds one comes
+     * here.  False once a tile could not be had. */
+    bool columnsExact(int x0, int y0, int c, int64_t cs, int64_t n, int bits)
+    {
+        const Window& win = wins_[0];
+        const int pixels = (int)(n / cs) + (win.nCols - 1);
+        const int64_t len = pixels * cs;
+        const double* plain = boxPlain_.data();
+        const double* most = boxMost_.data();
+        const double* least = boxLeast_.data();
+        boxMagic_.resize((size_t)len);
+        boxUnit_.resize((size_t)len);
+        boxSpacing_.resize((size_t)len);
+        boxExact_.resize((size_t)len);
+        boxHigh_.assign((size_t)len, 0.0);
+        boxLow_.assign((size_t)len, 0.0);
+        for (int64_t j = 0; j < len; j++) {
+            int e = 0, q = 0, u = kNoUnit;
+            if (most[j] != 0 && std::isfinite(plain[j])) {
+                rangeExponents(most[j], least[j], &e, &q);
+                if (exact(e, q, bits)) u = unitOf(e, q, bits);
+            }
+            boxMagic_[(size_t)j] = 1.5 * twoTo((u == kNoUnit ? 0 : u) + 52);
+            boxUnit_[(size_t)j] = u;
+            boxSpacing_[(size_t)j] = u == kNoUnit ? 0 : q;
+        }
+        double* row = rowsF_.data();
+        for (int r = 0; r < win.nRows; r++) {
+            if (!readRows((int64_t)y0 + r, 1, x0, pixels, c, cs, len, row)) return false;
+            addTwoParts<true>(boxHigh_.data(), boxLow_.data(), row, len, boxMagic_.data());
+        }
+        for (int64_t j = 0; j < len; j++) {
+            const double h = boxHigh_[(size_t)j], l = boxLow_[(size_t)j];
+            const int u = boxUnit_[(size_t)j], q = boxSpacing_[(size_t)j];
+            __int128 v = 0;
+            /* The parts of a column past two parts may not be finite or
+             * whole in their units: no window here holds it. */
+            if (u != kNoUnit) {
+                const int64_t hn = (int64_t)(h * twoTo(-u)), ln = (int64_t)(l * twoTo(-q));
+                v = (__int128)((unsigned __int128)(__int128)hn << (u - q)) + ln;
+            }
+            boxExact_[(size_t)j] = v;
+        }
+        return true;
+    }
+
+    /* A channel's last window summed in 128 bits: its index, spacing and
+     * sum. */
+    struct WindowSum {
+        int64_t i = std::numeric_limits<int64_t>::min();   /* none: no i - cs matches */
+        int q = 0;
+        unsigned __int128 sum = 0;
+    };
+
+    /* boxUnit_ of a column of zeros, or past two parts. */
+    static constexpr int kNoUnit = std::numeric_limits<int>::min();
+
+    /* 2^k for -1022 <= k <= 1023. */
+    static double twoTo(int k)
+    {
+        const uint64_t bits = (uint64_t)(k + 1023) << 52;
+        double v = 0;
+        std::memcpy(&v, &bits, sizeof v);
+        return v;
+    }
+
+    /* v 2^q rounded once to a double, for v 2^q a sum of 32f values: v
+     * rounded to 63 bits with what it drops kept in the last bit (so the
+     * rounding to 53 bits below sees a tie only where v has one), then
+     * scaled.  A sum that is not 0 is at least 2^-149 in size, far above
+     * the subnormal doubles, so the scaling is exact. */
+    static double roundedOnce(__int128 v, int q)
+    {
+        const bool negative = v < 0;
+        unsigned __int128 m = negative ? -(unsigned __int128)v : (unsigned __int128)v;
+        int shift = 0;
+        if (m >> 63) {
+            const uint64_t top = (uint64_t)(m >> 64);
+            shift = (top ? 128 - __builtin_clzll(top) : 64) - 63;
+            const bool rest = (m & (((unsigned __int128)1 << shift) - 1)) != 0;
+            m = (m >> shift) | (unsigned __int128)rest;
+        }
+        const double d = (double)(int64_t)(uint64_t)m * twoTo(q + shift);
+        return negative ? -d : d;
     }
 
     /* acc[i] = acc[i - cs] + (col[i + in] - col[i - cs]) for cs <= i < n
@@ -1608,8 +1730,12 @@ private:
     std::vector<int16_t> rows16_, acc16_, col16_;
     std::vector<double> rowsF_, accF_, colF_;
     /* The 32f box's plain column sums and column ranges where a span goes
-     * window by window, and a window's cells. */
-    std::vector<double> boxPlain_, boxMost_, boxLeast_, boxCells_;
+     * window by window, and its columns' exact sums (columnsExact()). */
+    std::vector<double> boxPlain_, boxMost_, boxLeast_;
+    std::vector<double> boxMagic_, boxHigh_, boxLow_;
+    std::vector<int> boxUnit_, boxSpacing_;
+    std::vector<__int128> boxExact_;
+    std::vector<WindowSum> boxLast_;
     std::vector<const int16_t*> tapRows16_;   /* the taps of a row kernel */
     std::vector<int16_t> tapW16_;
     vk::Ptr<float> direct32f_ = nullptr;   /* where the float sums go, if not to acc */
