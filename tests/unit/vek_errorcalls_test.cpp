@@ -57,6 +57,9 @@ TEST_F(ErrorThreads, AnotherThreadsRefusalsNeitherStopACallNorShowInItsStatus)
             if (vekGetErrStatus() != -5) otherStatus++;
         }
     });
+    // The calls start once the other thread refuses: on a busy machine it
+    // may not be scheduled before 3000 quick calls end.
+    while (refusals.load() == 0) std::this_thread::yield();
     int notWritten = 0, statusSeen = 0;
     const int kCalls = 3000;
     for (int i = 0; i < kCalls; i++) {
