@@ -121,10 +121,14 @@ if(VEKAPI_CLANGXX)
     list(APPEND objs ${obj})
   endforeach()
   set(bin ${VEKTEST_RUN_DIR}/vekapi_fuzz)
+  # The harness's checks and pixel copies are left out of the coverage
+  # (coverage-ignore.txt says why).
+  set(ignore ${vekapi_dir}/coverage-ignore.txt)
   add_custom_command(OUTPUT ${bin}
-                     COMMAND ${VEKAPI_CLANGXX} ${flags} -fsanitize=fuzzer ${vekapi_src} ${objs}
+                     COMMAND ${VEKAPI_CLANGXX} ${flags} -fsanitize=fuzzer
+                             -fsanitize-coverage-ignorelist=${ignore} ${vekapi_src} ${objs}
                              -lm -lpthread -o ${bin}
-                     DEPENDS ${vekapi_src} ${vekapi_harness_headers} ${objs}
+                     DEPENDS ${vekapi_src} ${vekapi_harness_headers} ${objs} ${ignore}
                      COMMENT "Building libvek's libFuzzer target"
                      VERBATIM)
   # Not built by default: only the full runs use it.
