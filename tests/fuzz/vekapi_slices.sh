@@ -68,13 +68,15 @@ for ((e = 0; e < ${#names[@]}; e++)); do
 done
 
 # One slice: entry E for its corpus and COUNT new inputs, up to SECONDS.
-# Appends "ENTRY STATUS ELAPSED" to WORK/ran/W; the log stays where the
-# slice failed.
+# Appends "ENTRY STATUS ELAPSED SECONDS" to WORK/ran/W, and the same after
+# its cycle to WORK/slices.log (every slice of the run, for a look at where
+# its time went); the log stays where the slice failed.
 one_slice() {
   local e=$1 count=$2 length=$3 cycle=$4 worker=$5
-  local name=${seedNames[e]} now rc inputs
+  local name=${seedNames[e]} now rc inputs began
   now=$(date +%s)
   ((now < end)) || return 0
+  began=$now
   ((length <= end - now)) || length=$((end - now))
   inputs=$(find "$work/$name" "$work/seeds/$name" -type f | wc -l)
   local log="$work/logs/$name.$cycle.log"
@@ -85,7 +87,8 @@ one_slice() {
     </dev/null >"$log" 2>&1
   rc=$?
   now=$(date +%s)
-  echo "$name $rc $((now - start))" >>"$work/ran/$worker"
+  echo "$name $rc $((now - start)) $((now - began))" >>"$work/ran/$worker"
+  echo "$((cycle + 1)) $name $rc $((now - start)) $((now - began))" >>"$work/slices.log"
   if ((rc != 0)); then
     echo "vekapi slices: finding after $((now - start)) s: $name (status $rc, cycle $((cycle + 1)), log $log)"
     grep -m 3 -E '^vekapi_fuzz: |ERROR: |Test unit written to' "$log" | sed 's/^/  | /'
@@ -126,6 +129,9 @@ for ((cycle = 0; $(date +%s) < end; cycle++)); do
       ((rc == 0)) || found+=("$name")
     done <"$work/ran/$w"
   done
+  # Where the cycle's time went: the entries whose slices took longest.
+  echo "vekapi slices: cycle $((cycle + 1)) ended at $(($(date +%s) - start)) s; its longest slices:" \
+    "$(cat "$work/ran/"* | sort -k4,4nr | head -n 5 | awk '{printf "%s%s %d s", NR > 1 ? ", " : "", $1, $4}')"
 done
 echo "vekapi slices: $total slices over ${#names[@]} entries in $(($(date +%s) - start)) s," \
   "${#found[@]} findings${found[*]:+: ${found[*]}}"
