@@ -88,6 +88,19 @@ add_test(NAME vekapi_fuzz_seed_names
 set_tests_properties(vekapi_fuzz_seed_names PROPERTIES LABELS fuzz
                      ENVIRONMENT "ASAN_OPTIONS=${vekapi_asan}")
 
+# A declined input gives standard error back. libFuzzer's structured
+# mutation runs the input it changes dry, declined in begin(); a reporting
+# entry sends standard error to a file around its handler, and every line
+# after it, a failure's message and libFuzzer's closing lines among them,
+# went there. -dry makes that run here; the sanitizer's exit statistics are
+# the process's last lines on standard error.
+add_test(NAME vekapi_fuzz_dry_stderr
+         COMMAND ${VEKTEST_ENV_PROGRAM} ASAN_OPTIONS=${vekapi_asan}:atexit=1
+                 $<TARGET_FILE:vekapi_fuzz_loop> -dry -runs=0
+                 ${vekapi_corpus}/valid-vekStdErrReport-backtrace-reported)
+set_tests_properties(vekapi_fuzz_dry_stderr PROPERTIES LABELS fuzz
+                     PASS_REGULAR_EXPRESSION "AddressSanitizer exit stats")
+
 find_program(VEKAPI_CLANGXX NAMES clang++-19)
 if(VEKAPI_CLANGXX)
   set(dir ${CMAKE_CURRENT_BINARY_DIR}/vekapi_fuzz_objs)

@@ -8,7 +8,9 @@
 //
 // Built with clang it is a libFuzzer target. With VEKAPI_STANDALONE it is a
 // program that runs the corpus files, then mutates them deterministically:
-//     vekapi_fuzz_loop -runs=N [-seed=S] [-timeout=SECONDS] CORPUS_DIR|FILE...
+//     vekapi_fuzz_loop -runs=N [-seed=S] [-timeout=SECONDS] [-dry] CORPUS_DIR|FILE...
+//         (-dry: each corpus input is first run dry, as the structured
+//         mutation of the libFuzzer build runs the input it changes)
 //     vekapi_fuzz_loop -make-seeds DIR     (writes the generated seeds)
 //     vekapi_fuzz_loop -make-rle-seeds DIR (only the run-length DIB ones)
 //     vekapi_fuzz_loop -entries            (the table's entries, NAME SEEDNAME)
@@ -285,6 +287,20 @@ void cleanUp(Ctx& c)
     c.blocks.clear();
 }
 
+// Builds an input's arguments and makes no call, as the structured mutation
+// does to find the input's choices (marks, when given): what an entry sets
+// up before its call must be undone when begin() declines it.
+void runDry(const uint8_t* data, size_t size, std::vector<Mark>* marks = nullptr)
+{
+    Ctx c;
+    c.in.p = data;
+    c.in.n = size;
+    c.in.marks = marks;
+    c.dry = true;
+    runOne(c);
+    cleanUp(c);
+}
+
 // Runs one input: the entry's index, or -1 where the harness declined it.
 int runInput(const uint8_t* data, size_t size)
 {
@@ -313,15 +329,7 @@ int runInput(const uint8_t* data, size_t size)
 size_t mutateChoice(uint8_t* data, size_t size, size_t maxSize, uint32_t rnd)
 {
     std::vector<Mark> marks;
-    {
-        Ctx c;
-        c.in.p = data;
-        c.in.n = size;
-        c.in.marks = &marks;
-        c.dry = true;
-        runOne(c);
-        cleanUp(c);
-    }
+    runDry(data, size, &marks);
     // The handler and the entry's bytes come first in every input.
     const size_t kHandlerAt = 0, kEntryAt = 1;
     std::vector<Mark> fit;
@@ -623,7 +631,7 @@ int main(int argc, char** argv)
 {
     long runs = 0;
     std::vector<std::string> paths;
-    bool names = false, reach = false, list = false;
+    bool names = false, reach = false, list = false, dry = false;
     std::set<std::string> allow;
     for (int i = 1; i < argc; i++) {
         const char* a = argv[i];
@@ -633,6 +641,7 @@ int main(int argc, char** argv)
         else if (strcmp(a, "-names") == 0) names = true;
         else if (strcmp(a, "-reach") == 0) reach = true;
         else if (strcmp(a, "-list") == 0) list = true;
+        else if (strcmp(a, "-dry") == 0) dry = true;
         else if (strcmp(a, "-entries") == 0) {
             for (unsigned e = 0; e < kEntryCount; e++)
                 printf("%s %s\n", kEntries[e].name, seedName(kEntries[e].name).c_str());
@@ -656,7 +665,7 @@ int main(int argc, char** argv)
         }
         else if (a[0] == '-') {
             fprintf(stderr, "usage: vekapi_fuzz_loop [-runs=N] [-seed=S] [-timeout=SECONDS] "
-                            "[-list] [-reach [-allow=ENTRY,...]] CORPUS_DIR|FILE...\n"
+                            "[-list] [-dry] [-reach [-allow=ENTRY,...]] CORPUS_DIR|FILE...\n"
                             "       vekapi_fuzz_loop -entries\n"
                             "       vekapi_fuzz_loop -names CORPUS_DIR|FILE...\n"
                             "       vekapi_fuzz_loop -make-seeds DIR | -make-rle-seeds DIR\n");
@@ -696,6 +705,7 @@ int main(int argc, char** argv)
     std::vector<std::array<int, 3>> counts(kEntryCount, {0, 0, 0});
     for (auto& f : files) {
         std::vector<uint8_t> b = readFile(f);
+        if (dry) runDry(b.data(), b.size());
         const auto start = std::chrono::steady_clock::now();
         gInputFile = f.c_str();
         int r = runInput(b.data(), b.size());

@@ -355,6 +355,46 @@ void raiseStatus(Ctx& c)
     if (a.status != -1 && a.status != -8) c.status(r);
 }
 
+// Standard error sent to a file, in the reporting mode, while it stands.
+// Both come back however the call ends: begin() throws past the handler
+// when it declines the input (a dry run, a skipped input), and every later
+// line of the process, a failure's message among them, went into the file.
+// The silent mode comes back first, so that no report reaches the stream
+// in between.
+class CaughtStdErr {
+public:
+    explicit CaughtStdErr(bool on) : file_(on ? tmpfile() : nullptr), saved_(file_ ? dup(2) : -1)
+    {
+        if (!file_) return;
+        fflush(stderr);
+        dup2(fileno(file_), 2);
+        vekSetErrMode(VEK_ERRMODE_REPORT);
+    }
+    CaughtStdErr(const CaughtStdErr&) = delete;
+    CaughtStdErr& operator=(const CaughtStdErr&) = delete;
+    ~CaughtStdErr() { end(nullptr, 0); }
+    // Gives standard error back; what was written goes to text, when given.
+    void end(char* text, size_t size)
+    {
+        if (!file_) return;
+        vekSetErrMode(VEK_ERRMODE_SILENT);
+        fflush(stderr);
+        dup2(saved_, 2);
+        close(saved_);
+        if (text) {
+            rewind(file_);
+            const size_t n = fread(text, 1, size - 1, file_);
+            text[n] = 0;
+        }
+        fclose(file_);
+        file_ = nullptr;
+    }
+
+private:
+    FILE* file_;
+    int saved_;
+};
+
 // A standard handler, called as a caller calls it: it returns the status,
 // and in the reporting mode writes one line to the standard error stream
 // (caught in a file here): "VEK Error: TEXT in function NAME", or "\tcalled
@@ -365,25 +405,10 @@ void report(Ctx& c, int (*handler)(int, const char*, const char*, const char*, i
     const int status = a.status;
     const char* func = a.func;
     const bool reporting = prints && c.in.pick(2);
-    FILE* caught = reporting ? tmpfile() : nullptr;
-    const int saved = caught ? dup(2) : -1;
-    if (caught) {
-        fflush(stderr);
-        dup2(fileno(caught), 2);
-        vekSetErrMode(VEK_ERRMODE_REPORT);
-    }
+    CaughtStdErr caught(reporting);
     const int r = (c.begin(), handler)(status, func, a.context, a.file, a.line);
     char text[512] = "";
-    if (caught) {
-        vekSetErrMode(VEK_ERRMODE_SILENT);
-        fflush(stderr);
-        dup2(saved, 2);
-        close(saved);
-        rewind(caught);
-        const size_t n = fread(text, 1, sizeof text - 1, caught);
-        text[n] = 0;
-        fclose(caught);
-    }
+    caught.end(text, sizeof text);
     if (r != status) fail("the handler returned %d for status %d", r, status);
     if (!reporting) return;
     const char* name = func && *func ? func : "<unknown>";
