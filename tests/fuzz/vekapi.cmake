@@ -19,7 +19,7 @@
 # vekapi_fuzz_table checks that every VEK_API function of vek.h is in the
 # fuzzer's table of entry points or named there as left out, with a reason.
 set(VEKAPI_FUZZ_SECONDS 600 CACHE STRING "Seconds the ctest vekapi_fuzz runs")
-set(VEKAPI_FUZZ_SLICE_RUNS 64 CACHE STRING "New inputs of an entry's first slice in vekapi_fuzz")
+set(VEKAPI_FUZZ_SLICE_RUNS 16 CACHE STRING "New inputs of an agreeing form's first slice in vekapi_fuzz")
 set(VEKAPI_FUZZ_JOBS 2 CACHE STRING "Slices vekapi_fuzz runs at a time")
 set(VEKAPI_FUZZ_RUNS 4000 CACHE STRING "New inputs the ctest vekapi_fuzz_short takes")
 

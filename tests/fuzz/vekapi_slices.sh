@@ -14,12 +14,18 @@
 # names carry it) and what its earlier slices added (WORK/ENTRY). Over the
 # whole table at once an entry gets one input in some hundreds, and a fault
 # that its entry alone finds in seconds stays unfound for many minutes; one
-# entry at a time, every entry has had RUNS new inputs after one cycle. A
-# slice is counted in inputs, not seconds, so that an entry whose calls are
-# slow (an agreeing form makes a dozen calls an input) gets as many as a
-# quick one; it ends after 30 seconds all the same. The slices, inputs and
-# seconds, double each cycle (up to 32 times the first): the first cycles reach what
-# is quickly found everywhere, the later ones search deeper. JOBS slices run
+# entry at a time, every agreeing form has had RUNS new inputs after one
+# cycle, and every other entry four times RUNS after four (group[] below
+# says why). A slice is counted in inputs, not seconds, so that an entry
+# whose calls are slow (an agreeing form makes a dozen calls an input) gets
+# as many as a quick one; it ends after 30 seconds all the same. The slices,
+# inputs and seconds, double each cycle (up to 32 times the first): the
+# first cycles reach what is quickly found everywhere, the later ones search
+# deeper; a small first slice finds the quickest within the first minutes.
+# The fuzzer mutates the inputs that run quickly more often (an input of
+# rows of a million pixels costs as much as a hundred small ones, and most
+# faults show on small ones): about five times the inputs a second on an
+# agreeing form. JOBS slices run
 # at a time. Each slice is one libFuzzer process without -fork: it replays
 # its corpus first (beside its RUNS), and an input of it that fails fails
 # the slice.
@@ -34,7 +40,7 @@ if [ $# -lt 5 ]; then
   exit 2
 fi
 fuzzer=$1 loop=$2 corpus=$3 work=$4 seconds=$5
-runs=${6:-64} jobs=${7:-2} seed=${8:-1}
+runs=${6:-16} jobs=${7:-2} seed=${8:-1}
 start=$(date +%s)
 end=$((start + seconds))
 mkdir -p "$work/seeds" "$work/crashes" "$work/logs" "$work/ran"
@@ -81,7 +87,7 @@ one_slice() {
   inputs=$(find "$work/$name" "$work/seeds/$name" -type f | wc -l)
   local log="$work/logs/$name.$cycle.log"
   VEKAPI_FUZZ_ONLY=$name "$fuzzer" -runs=$((inputs + count)) -max_total_time="$length" \
-    -timeout=30 -rss_limit_mb=4096 \
+    -timeout=30 -rss_limit_mb=4096 -entropic_scale_per_exec_time=1 \
     -malloc_limit_mb=4096 -max_len=1024 -seed=$((seed * 1000003 + cycle * 1009 + e + 1)) \
     -artifact_prefix="$work/crashes/$name-" "$work/$name" "$work/seeds/$name" \
     </dev/null >"$log" 2>&1
@@ -97,28 +103,49 @@ one_slice() {
   fi
 }
 
+# The agreeing forms (group -1) are where the relations check values, and
+# their inputs are slow: each cycle fuzzes every one. The other entries'
+# inputs are quick, and their slices mostly a process's start and their
+# seeds' replay: each cycle fuzzes one group of a quarter of them, for four
+# times the inputs, so that they keep their share of the inputs at a
+# quarter of the starts.
+group=()
+others=0
+for ((e = 0; e < ${#names[@]}; e++)); do
+  if [[ ${names[e]} == *.agree ]]; then
+    group[e]=-1
+  else
+    group[e]=$((others++ % 4))
+  fi
+done
+
 found=()
 total=0
+declare -A sliced
 for ((cycle = 0; $(date +%s) < end; cycle++)); do
   count=$((runs << (cycle < 5 ? cycle : 5)))
   length=$((30 << (cycle < 5 ? cycle : 5)))
-  # This cycle's order: the entries not yet found failing, shuffled.
+  # This cycle's order: the entries not yet found failing, shuffled; every
+  # agreeing form, and a quarter of the others.
   order=()
   for ((e = 0; e < ${#names[@]}; e++)); do
-    [[ " ${found[*]} " == *" ${seedNames[e]} "* ]] || order+=("$e")
+    [[ " ${found[*]} " == *" ${seedNames[e]} "* ]] && continue
+    ((group[e] < 0 || group[e] == cycle % 4)) || continue
+    order+=("$e")
   done
   RANDOM=$((seed * 31 + cycle))
   for ((i = ${#order[@]} - 1; i > 0; i--)); do
     j=$((RANDOM % (i + 1)))
     t=${order[i]} order[i]=${order[j]} order[j]=$t
   done
-  echo "vekapi slices: cycle $((cycle + 1)), ${#order[@]} entries, $count inputs each (at most $length s)," \
+  echo "vekapi slices: cycle $((cycle + 1)), ${#order[@]} entries, $count inputs for an agreeing form, four times that for another (at most $length s)," \
     "at $(($(date +%s) - start)) s"
   for ((w = 0; w < jobs; w++)); do
     : >"$work/ran/$w"
     (
       for ((i = w; i < ${#order[@]}; i += jobs)); do
-        one_slice "${order[i]}" "$count" "$length" "$cycle" "$w"
+        e=${order[i]}
+        one_slice "$e" $((group[e] < 0 ? count : 4 * count)) "$length" "$cycle" "$w"
       done
     ) &
   done
@@ -126,13 +153,23 @@ for ((cycle = 0; $(date +%s) < end; cycle++)); do
   for ((w = 0; w < jobs; w++)); do
     while read -r name rc _; do
       total=$((total + 1))
+      sliced[$name]=1
       ((rc == 0)) || found+=("$name")
     done <"$work/ran/$w"
   done
   # Where the cycle's time went: the entries whose slices took longest.
   echo "vekapi slices: cycle $((cycle + 1)) ended at $(($(date +%s) - start)) s; its longest slices:" \
-    "$(cat "$work/ran/"* | sort -k4,4nr | head -n 5 | awk '{printf "%s%s %d s", NR > 1 ? ", " : "", $1, $4}')"
+    "$(cat "$work/ran/"* | sort -k4,4nr | head -n 5 | awk '{printf "%s%s %d s", (NR > 1 ? ", " : ""), $1, $4}')"
 done
 echo "vekapi slices: $total slices over ${#names[@]} entries in $(($(date +%s) - start)) s," \
   "${#found[@]} findings${found[*]:+: ${found[*]}}"
+# What the run never tried: entries whose turn had not come when it ended.
+missed=()
+for ((e = 0; e < ${#names[@]}; e++)); do
+  [[ -n ${sliced[${seedNames[e]}]:-} ]] || missed+=("${seedNames[e]}")
+done
+if ((${#missed[@]} > 0)); then
+  echo "vekapi slices: ${#missed[@]} of ${#names[@]} entries had no slice (the run ended before their turn):" \
+    "${missed[*]:0:10}${missed[10]:+ ...}"
+fi
 ((${#found[@]} == 0))
