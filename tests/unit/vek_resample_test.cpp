@@ -814,6 +814,83 @@ TEST_F(Zoom, FillsTheRoiKeepsAlphaAndTilesEqualPlain)
         }
 }
 
+// The cubic zoom of a source ROI mirrored left to right (or top to bottom)
+// is its zoom mirrored, also where a side under 4 holds no neighbourhood,
+// and an output at a whole-number position is the sample there.  Within 1
+// (32f: 1e-4): each side rounds its own double sums.  The ROI sits between
+// pad columns (rows) of 250 on either side that it must not read.
+struct ZoomMirrorCase {
+    const char* name;
+    int depth, w, h, xDst, xSrc, yDst, ySrc;
+    int axis;  // 0 left to right, 1 top to bottom
+    int pad;
+};
+
+void PrintTo(const ZoomMirrorCase& k, std::ostream* os)
+{
+    *os << k.name << " depth " << k.depth << " " << k.w << "x" << k.h << " by " << k.xDst << "/"
+        << k.xSrc << ", " << k.yDst << "/" << k.ySrc << " axis " << k.axis << " pad " << k.pad;
+}
+
+class ZoomMirror : public Zoom, public ::testing::WithParamInterface<ZoomMirrorCase> {};
+
+TEST_P(ZoomMirror, CubicOfTheMirroredRoiIsTheMirroredZoom)
+{
+    const ZoomMirrorCase& k = GetParam();
+    const int W = k.w + (k.axis == 0 ? 2 * k.pad : 0), H = k.h + (k.axis == 1 ? 2 * k.pad : 0);
+    const int rx = k.axis == 0 ? k.pad : 0, ry = k.axis == 1 ? k.pad : 0;
+    const int n = k.w * k.xDst / k.xSrc, m = k.h * k.yDst / k.ySrc;
+    const double unit = k.depth == U16 ? 257 : k.depth == F32 ? 1.0 / 255 : 1;
+    // Not linear along either axis: a cubic keeps a ramp a ramp wherever
+    // its neighbourhood lies.
+    auto value = [&](int x, int y) {
+        return ((x * x * 37 + y * y * 53 + x * y * 29 + 13) % 256) * unit;
+    };
+    VekImage* src = image(1, k.depth, W, H);
+    VekImage* mir = image(1, k.depth, W, H);
+    VekImage* dst = image(1, k.depth, n, m);
+    VekImage* dmir = image(1, k.depth, n, m);
+    for (int y = 0; y < H; y++)
+        for (int x = 0; x < W; x++) {
+            const bool in = x >= rx && x < rx + k.w && y >= ry && y < ry + k.h;
+            const double v = in ? value(x - rx, y - ry) : 250 * unit;
+            put(src, x, y, 0, v);
+            put(mir, k.axis == 0 ? W - 1 - x : x, k.axis == 1 ? H - 1 - y : y, 0, v);
+        }
+    src->roi = vekCreateROI(0, rx, ry, k.w, k.h);
+    mir->roi = vekCreateROI(0, rx, ry, k.w, k.h);
+    vekZoom(src, dst, k.xDst, k.xSrc, k.yDst, k.ySrc, VEK_INTER_CUBIC);
+    vekZoom(mir, dmir, k.xDst, k.xSrc, k.yDst, k.ySrc, VEK_INTER_CUBIC);
+    EXPECT_EQ(0, vekGetErrStatus());
+    const double tol = k.depth == F32 ? 1e-4 : 1;
+    for (int y = 0; y < m; y++)
+        for (int x = 0; x < n; x++) {
+            const double mirrored =
+                get(dmir, k.axis == 0 ? n - 1 - x : x, k.axis == 1 ? m - 1 - y : y);
+            ASSERT_NEAR(get(dst, x, y), mirrored, tol) << "at " << x << "," << y;
+            const bool wholeX = n == 1 || x * (k.w - 1) % (n - 1) == 0;
+            const bool wholeY = m == 1 || y * (k.h - 1) % (m - 1) == 0;
+            if (wholeX && wholeY) {
+                const int sx = n == 1 ? 0 : x * (k.w - 1) / (n - 1);
+                const int sy = m == 1 ? 0 : y * (k.h - 1) / (m - 1);
+                ASSERT_NEAR(value(sx, sy), get(dst, x, y), k.depth == F32 ? 1e-6 : 0)
+                    << "whole-number position at " << x << "," << y;
+            }
+        }
+    release({src, mir, dst, dmir});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Zoom, ZoomMirror,
+    ::testing::Values(ZoomMirrorCase{"three_wide_8u", U8, 3, 3, 5, 2, 1, 1, 0, 0},
+                      ZoomMirrorCase{"three_wide_roi_8u", U8, 3, 2, 7, 3, 2, 1, 0, 2},
+                      ZoomMirrorCase{"three_high_16u", U16, 4, 3, 3, 2, 5, 2, 1, 0},
+                      ZoomMirrorCase{"three_high_roi_32f", F32, 2, 3, 2, 1, 7, 3, 1, 3},
+                      ZoomMirrorCase{"two_wide_8u", U8, 2, 3, 5, 2, 3, 2, 0, 1},
+                      ZoomMirrorCase{"four_wide_8u", U8, 4, 3, 9, 4, 1, 1, 0, 1},
+                      ZoomMirrorCase{"five_high_16u", U16, 3, 5, 1, 1, 7, 3, 1, 2}),
+    [](const ::testing::TestParamInfo<ZoomMirrorCase>& i) { return std::string(i.param.name); });
+
 // 1u is zoomed by nearest neighbour whatever the interpolation.
 TEST_F(Zoom, BitsZoomByNearest)
 {

@@ -35,7 +35,8 @@
  *    values.
  *  - vekZoom: vekResize's mapping for fractions of 1 or more, with linear
  *    and cubic neighbourhoods moved inside the source ROI instead of
- *    repeating its edge.
+ *    repeating its edge (but for a cubic one along a side under 4, which
+ *    no move brings inside).
  * Kernels are shared: nearest takes the next sample at a fraction of 0.5
  * or more; linear and cubic interpolate rows first, then columns of the row
  * results; super-sampling averages with area weights.  Integer depths get
@@ -232,7 +233,10 @@ Axis resizeAxis(int mode, int o, int w, int64_t n, int m)
  * corner to corner as resizeAxis.  A whole-number position reads its sample
  * (so a zoom by 1 is a copy); elsewhere linear and cubic neighbourhoods are
  * moved inside the ROI, their fraction growing past 1 or below 0, so a ROI
- * is never read past its edge and a uniform ROI zooms to its value. */
+ * is never read past its edge and a uniform ROI zooms to its value.  A ROI
+ * under 4 elements holds no cubic neighbourhood: there it stays at its
+ * position and repeats the ROI's edge elements, as resizeAxis's do, alike
+ * at both ends, so the ROI mirrored zooms to the result mirrored. */
 Axis zoomAxis(int mode, int o, int w, int n, int m)
 {
     Axis a = axisFor(mode, m);
@@ -254,7 +258,7 @@ Axis zoomAxis(int mode, int o, int w, int n, int m)
             addTap(a, o + clampTo(i + 1, 0, w - 1));
             break;
         default:
-            if (f != 0) {
+            if (f != 0 && w >= 4) {
                 while (i - 1 < 0 && i < w - 2) { i++; f -= 1; }
                 while (i >= w - 2 && i - 1 > 0) { i--; f += 1; }
             }
@@ -1555,8 +1559,9 @@ VEK_ENTRY {
  * X * (w - 1) / (n - 1) from the ROI's first column, rows alike; only the
  * first n columns and rows of the destination's clipped ROI are written.
  * Nearest rounds to the nearest sample; linear and cubic read inside the
- * source ROI (neighbourhoods moved in from its edges) and return the sample
- * itself at a whole-number position; 1u is zoomed by nearest whatever the
+ * source ROI (neighbourhoods moved in from its edges, a cubic one along a
+ * side under 4 repeating them) and return the sample itself at a
+ * whole-number position; 1u is zoomed by nearest whatever the
  * interpolation.  The channel of interest, or every channel but the alpha
  * channel, which keeps its values. */
 VEK_API void vekZoom(const VekImage* srcImage, VekImage* dstImage, int xDst, int xSrc,
