@@ -706,6 +706,33 @@ INSTANTIATE_TEST_SUITE_P(
                       ZoomRampCase{"cubic_roi_at_3", VEK_INTER_CUBIC, 3, zoomSevens()}),
     [](const ::testing::TestParamInfo<ZoomRampCase>& i) { return std::string(i.param.name); });
 
+class ZoomRow : public Zoom, public ::testing::WithParamInterface<RampCase> {};
+
+// One row zoomed across: integer results are the exact sample + 0.5
+// truncated, so a value halfway between two whole numbers rounds up (the
+// row 3 0 by 7/2 reads 3 - k / 2 at column k: 2.5, 1.5 and 0.5 give 3, 2
+// and 1), and the row mirrored gives the zoom mirrored.
+TEST_P(ZoomRow, RoundsTheExactSample)
+{
+    const RampCase& k = GetParam();
+    const int w = (int)k.src.size(), n = (int)k.expected.size();
+    VekImage* src = image(1, k.depth, w, 1);
+    VekImage* dst = image(1, k.depth, n, 1);
+    for (int x = 0; x < w; x++) put(src, x, 0, 0, k.src[x]);
+    vekZoom(src, dst, k.xDst, k.xSrc, 1, 1, k.interp);
+    EXPECT_EQ(0, vekGetErrStatus());
+    for (int x = 0; x < n; x++) EXPECT_EQ(k.expected[x], get(dst, x, 0)) << "column " << x;
+    release({src, dst});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Zoom, ZoomRow,
+    ::testing::Values(
+        RampCase{"linear_halves_8u", U8, {3, 0}, 7, 2, VEK_INTER_LINEAR, {3, 3, 2, 2, 1, 1, 0}},
+        RampCase{"linear_halves_mirrored_8u", U8, {0, 3}, 7, 2, VEK_INTER_LINEAR, {0, 1, 1, 2, 2, 3, 3}},
+        RampCase{"linear_halves_16u", U16, {21, 0}, 7, 2, VEK_INTER_LINEAR, {21, 18, 14, 11, 7, 4, 0}}),
+    [](const ::testing::TestParamInfo<RampCase>& i) { return std::string(i.param.name); });
+
 // A zoom by 4/4 is a copy under every interpolation, from a ROI too (one
 // that reaches past the image is clipped).
 TEST_F(Zoom, ByOneEqualsTheCopy)

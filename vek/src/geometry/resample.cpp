@@ -36,7 +36,8 @@
  *  - vekZoom: vekResize's mapping for fractions of 1 or more, with linear
  *    and cubic neighbourhoods moved inside the source ROI instead of
  *    repeating its edge (but for a cubic one along a side under 4, which
- *    no move brings inside).
+ *    no move brings inside); linear on 8u and 16u is the resize's exact
+ *    kernel, whose taps are the same.
  * Kernels are shared: nearest takes the next sample at a fraction of 0.5
  * or more; linear and cubic interpolate rows first, then columns of the row
  * results; super-sampling averages with area weights.  Integer depths get
@@ -1587,8 +1588,17 @@ VEK_ENTRY {
     /* Only the first mx of the n positions are taken, so n may exceed int. */
     const int nx = (int)std::min<int64_t>(nx64, INT32_MAX), ny = (int)std::min<int64_t>(ny64, INT32_MAX);
     const int mode = srcImage->depth == VEK_DEPTH_1U ? kNearest : interpolate;
-    p.ax = zoomAxis(mode, rs.x, rs.w, nx, mx);
-    p.ay = zoomAxis(mode, rs.y, rs.h, ny, my);
+    /* Linear on 8u and 16u takes the resize's taps, the same as the zoom's,
+     * with their exact weights: a value halfway between two whole numbers
+     * rounds up, where a floating fraction would miss it by a hair one way
+     * or the other (the other way on the ROI mirrored). */
+    if (mode == kLinear && srcImage->depth != VEK_DEPTH_32F) {
+        p.ax = resizeAxis(mode, rs.x, rs.w, nx64, mx);
+        p.ay = resizeAxis(mode, rs.y, rs.h, ny64, my);
+    } else {
+        p.ax = zoomAxis(mode, rs.x, rs.w, nx, mx);
+        p.ay = zoomAxis(mode, rs.y, rs.h, ny, my);
+    }
     p.fin = finishFor(srcImage->depth, srcImage->depth != VEK_DEPTH_32F);
     walk.limit(mx, my);
     run(walk, srcImage, dstImage, p);
