@@ -706,6 +706,33 @@ INSTANTIATE_TEST_SUITE_P(
                       ZoomRampCase{"cubic_roi_at_3", VEK_INTER_CUBIC, 3, zoomSevens()}),
     [](const ::testing::TestParamInfo<ZoomRampCase>& i) { return std::string(i.param.name); });
 
+class ZoomRow : public Zoom, public ::testing::WithParamInterface<RampCase> {};
+
+// One row zoomed across: integer results are the exact sample + 0.5
+// truncated, so a value halfway between two whole numbers rounds up (the
+// row 3 0 by 7/2 reads 3 - k / 2 at column k: 2.5, 1.5 and 0.5 give 3, 2
+// and 1), and the row mirrored gives the zoom mirrored.
+TEST_P(ZoomRow, RoundsTheExactSample)
+{
+    const RampCase& k = GetParam();
+    const int w = (int)k.src.size(), n = (int)k.expected.size();
+    VekImage* src = image(1, k.depth, w, 1);
+    VekImage* dst = image(1, k.depth, n, 1);
+    for (int x = 0; x < w; x++) put(src, x, 0, 0, k.src[x]);
+    vekZoom(src, dst, k.xDst, k.xSrc, 1, 1, k.interp);
+    EXPECT_EQ(0, vekGetErrStatus());
+    for (int x = 0; x < n; x++) EXPECT_EQ(k.expected[x], get(dst, x, 0)) << "column " << x;
+    release({src, dst});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Zoom, ZoomRow,
+    ::testing::Values(
+        RampCase{"linear_halves_8u", U8, {3, 0}, 7, 2, VEK_INTER_LINEAR, {3, 3, 2, 2, 1, 1, 0}},
+        RampCase{"linear_halves_mirrored_8u", U8, {0, 3}, 7, 2, VEK_INTER_LINEAR, {0, 1, 1, 2, 2, 3, 3}},
+        RampCase{"linear_halves_16u", U16, {21, 0}, 7, 2, VEK_INTER_LINEAR, {21, 18, 14, 11, 7, 4, 0}}),
+    [](const ::testing::TestParamInfo<RampCase>& i) { return std::string(i.param.name); });
+
 // A zoom by 4/4 is a copy under every interpolation, from a ROI too (one
 // that reaches past the image is clipped).
 TEST_F(Zoom, ByOneEqualsTheCopy)
@@ -813,6 +840,83 @@ TEST_F(Zoom, FillsTheRoiKeepsAlphaAndTilesEqualPlain)
             release({src, plain, viaTiles});
         }
 }
+
+// The cubic zoom of a source ROI mirrored left to right (or top to bottom)
+// is its zoom mirrored, also where a side under 4 holds no neighbourhood,
+// and an output at a whole-number position is the sample there.  Within 1
+// (32f: 1e-4): each side rounds its own double sums.  The ROI sits between
+// pad columns (rows) of 250 on either side that it must not read.
+struct ZoomMirrorCase {
+    const char* name;
+    int depth, w, h, xDst, xSrc, yDst, ySrc;
+    int axis;  // 0 left to right, 1 top to bottom
+    int pad;
+};
+
+void PrintTo(const ZoomMirrorCase& k, std::ostream* os)
+{
+    *os << k.name << " depth " << k.depth << " " << k.w << "x" << k.h << " by " << k.xDst << "/"
+        << k.xSrc << ", " << k.yDst << "/" << k.ySrc << " axis " << k.axis << " pad " << k.pad;
+}
+
+class ZoomMirror : public Zoom, public ::testing::WithParamInterface<ZoomMirrorCase> {};
+
+TEST_P(ZoomMirror, CubicOfTheMirroredRoiIsTheMirroredZoom)
+{
+    const ZoomMirrorCase& k = GetParam();
+    const int W = k.w + (k.axis == 0 ? 2 * k.pad : 0), H = k.h + (k.axis == 1 ? 2 * k.pad : 0);
+    const int rx = k.axis == 0 ? k.pad : 0, ry = k.axis == 1 ? k.pad : 0;
+    const int n = k.w * k.xDst / k.xSrc, m = k.h * k.yDst / k.ySrc;
+    const double unit = k.depth == U16 ? 257 : k.depth == F32 ? 1.0 / 255 : 1;
+    // Not linear along either axis: a cubic keeps a ramp a ramp wherever
+    // its neighbourhood lies.
+    auto value = [&](int x, int y) {
+        return ((x * x * 37 + y * y * 53 + x * y * 29 + 13) % 256) * unit;
+    };
+    VekImage* src = image(1, k.depth, W, H);
+    VekImage* mir = image(1, k.depth, W, H);
+    VekImage* dst = image(1, k.depth, n, m);
+    VekImage* dmir = image(1, k.depth, n, m);
+    for (int y = 0; y < H; y++)
+        for (int x = 0; x < W; x++) {
+            const bool in = x >= rx && x < rx + k.w && y >= ry && y < ry + k.h;
+            const double v = in ? value(x - rx, y - ry) : 250 * unit;
+            put(src, x, y, 0, v);
+            put(mir, k.axis == 0 ? W - 1 - x : x, k.axis == 1 ? H - 1 - y : y, 0, v);
+        }
+    src->roi = vekCreateROI(0, rx, ry, k.w, k.h);
+    mir->roi = vekCreateROI(0, rx, ry, k.w, k.h);
+    vekZoom(src, dst, k.xDst, k.xSrc, k.yDst, k.ySrc, VEK_INTER_CUBIC);
+    vekZoom(mir, dmir, k.xDst, k.xSrc, k.yDst, k.ySrc, VEK_INTER_CUBIC);
+    EXPECT_EQ(0, vekGetErrStatus());
+    const double tol = k.depth == F32 ? 1e-4 : 1;
+    for (int y = 0; y < m; y++)
+        for (int x = 0; x < n; x++) {
+            const double mirrored =
+                get(dmir, k.axis == 0 ? n - 1 - x : x, k.axis == 1 ? m - 1 - y : y);
+            ASSERT_NEAR(get(dst, x, y), mirrored, tol) << "at " << x << "," << y;
+            const bool wholeX = n == 1 || x * (k.w - 1) % (n - 1) == 0;
+            const bool wholeY = m == 1 || y * (k.h - 1) % (m - 1) == 0;
+            if (wholeX && wholeY) {
+                const int sx = n == 1 ? 0 : x * (k.w - 1) / (n - 1);
+                const int sy = m == 1 ? 0 : y * (k.h - 1) / (m - 1);
+                ASSERT_NEAR(value(sx, sy), get(dst, x, y), k.depth == F32 ? 1e-6 : 0)
+                    << "whole-number position at " << x << "," << y;
+            }
+        }
+    release({src, mir, dst, dmir});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Zoom, ZoomMirror,
+    ::testing::Values(ZoomMirrorCase{"three_wide_8u", U8, 3, 3, 5, 2, 1, 1, 0, 0},
+                      ZoomMirrorCase{"three_wide_roi_8u", U8, 3, 2, 7, 3, 2, 1, 0, 2},
+                      ZoomMirrorCase{"three_high_16u", U16, 4, 3, 3, 2, 5, 2, 1, 0},
+                      ZoomMirrorCase{"three_high_roi_32f", F32, 2, 3, 2, 1, 7, 3, 1, 3},
+                      ZoomMirrorCase{"two_wide_8u", U8, 2, 3, 5, 2, 3, 2, 0, 1},
+                      ZoomMirrorCase{"four_wide_8u", U8, 4, 3, 9, 4, 1, 1, 0, 1},
+                      ZoomMirrorCase{"five_high_16u", U16, 3, 5, 1, 1, 7, 3, 1, 2}),
+    [](const ::testing::TestParamInfo<ZoomMirrorCase>& i) { return std::string(i.param.name); });
 
 // 1u is zoomed by nearest neighbour whatever the interpolation.
 TEST_F(Zoom, BitsZoomByNearest)

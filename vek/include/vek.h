@@ -1252,9 +1252,11 @@ VEK_API void vekResize(const VekImage* srcImage, VekImage* dstImage, int xDst, i
  * only the first n columns and rows of the destination's clipped ROI are
  * written.  Nearest, linear or cubic (0 to 2); linear and cubic read only
  * the source ROI and give the sample itself at a whole-number position, so
- * a zoom by 1 is a copy.  1u is zoomed by nearest whatever the
- * interpolation.  The channel of interest, or every channel but the alpha
- * channel, which keeps its values.  1u, 8u, 16u, 32f; tiled images too.
+ * a zoom by 1 is a copy; along a side of the ROI under 4 the cubic repeats
+ * the ROI's edge elements, as vekResize does.  1u is zoomed by nearest
+ * whatever the interpolation.  The channel of interest, or every channel
+ * but the alpha channel, which keeps its values.  1u, 8u, 16u, 32f; tiled
+ * images too.
  * Refused (-5): as vekDecimate, but interpolate not 0..2 and a fraction
  * below 1. */
 VEK_API void vekZoom(const VekImage* srcImage, VekImage* dstImage, int xDst, int xSrc,

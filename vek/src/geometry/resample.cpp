@@ -35,7 +35,9 @@
  *    values.
  *  - vekZoom: vekResize's mapping for fractions of 1 or more, with linear
  *    and cubic neighbourhoods moved inside the source ROI instead of
- *    repeating its edge.
+ *    repeating its edge (but for a cubic one along a side under 4, which
+ *    no move brings inside); linear on 8u and 16u is the resize's exact
+ *    kernel, whose taps are the same.
  * Kernels are shared: nearest takes the next sample at a fraction of 0.5
  * or more; linear and cubic interpolate rows first, then columns of the row
  * results; super-sampling averages with area weights.  Integer depths get
@@ -232,7 +234,10 @@ Axis resizeAxis(int mode, int o, int w, int64_t n, int m)
  * corner to corner as resizeAxis.  A whole-number position reads its sample
  * (so a zoom by 1 is a copy); elsewhere linear and cubic neighbourhoods are
  * moved inside the ROI, their fraction growing past 1 or below 0, so a ROI
- * is never read past its edge and a uniform ROI zooms to its value. */
+ * is never read past its edge and a uniform ROI zooms to its value.  A ROI
+ * under 4 elements holds no cubic neighbourhood: there it stays at its
+ * position and repeats the ROI's edge elements, as resizeAxis's do, alike
+ * at both ends, so the ROI mirrored zooms to the result mirrored. */
 Axis zoomAxis(int mode, int o, int w, int n, int m)
 {
     Axis a = axisFor(mode, m);
@@ -254,7 +259,7 @@ Axis zoomAxis(int mode, int o, int w, int n, int m)
             addTap(a, o + clampTo(i + 1, 0, w - 1));
             break;
         default:
-            if (f != 0) {
+            if (f != 0 && w >= 4) {
                 while (i - 1 < 0 && i < w - 2) { i++; f -= 1; }
                 while (i >= w - 2 && i - 1 > 0) { i--; f += 1; }
             }
@@ -1555,8 +1560,9 @@ VEK_ENTRY {
  * X * (w - 1) / (n - 1) from the ROI's first column, rows alike; only the
  * first n columns and rows of the destination's clipped ROI are written.
  * Nearest rounds to the nearest sample; linear and cubic read inside the
- * source ROI (neighbourhoods moved in from its edges) and return the sample
- * itself at a whole-number position; 1u is zoomed by nearest whatever the
+ * source ROI (neighbourhoods moved in from its edges, a cubic one along a
+ * side under 4 repeating them) and return the sample itself at a
+ * whole-number position; 1u is zoomed by nearest whatever the
  * interpolation.  The channel of interest, or every channel but the alpha
  * channel, which keeps its values. */
 VEK_API void vekZoom(const VekImage* srcImage, VekImage* dstImage, int xDst, int xSrc,
@@ -1582,8 +1588,17 @@ VEK_ENTRY {
     /* Only the first mx of the n positions are taken, so n may exceed int. */
     const int nx = (int)std::min<int64_t>(nx64, INT32_MAX), ny = (int)std::min<int64_t>(ny64, INT32_MAX);
     const int mode = srcImage->depth == VEK_DEPTH_1U ? kNearest : interpolate;
-    p.ax = zoomAxis(mode, rs.x, rs.w, nx, mx);
-    p.ay = zoomAxis(mode, rs.y, rs.h, ny, my);
+    /* Linear on 8u and 16u takes the resize's taps, the same as the zoom's,
+     * with their exact weights: a value halfway between two whole numbers
+     * rounds up, where a floating fraction would miss it by a hair one way
+     * or the other (the other way on the ROI mirrored). */
+    if (mode == kLinear && srcImage->depth != VEK_DEPTH_32F) {
+        p.ax = resizeAxis(mode, rs.x, rs.w, nx64, mx);
+        p.ay = resizeAxis(mode, rs.y, rs.h, ny64, my);
+    } else {
+        p.ax = zoomAxis(mode, rs.x, rs.w, nx, mx);
+        p.ay = zoomAxis(mode, rs.y, rs.h, ny, my);
+    }
     p.fin = finishFor(srcImage->depth, srcImage->depth != VEK_DEPTH_32F);
     walk.limit(mx, my);
     run(walk, srcImage, dstImage, p);
