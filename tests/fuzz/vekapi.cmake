@@ -84,8 +84,21 @@ set_tests_properties(vekapi_fuzz_short PROPERTIES TIMEOUT 600 LABELS fuzz
 # A seed's file name carries its entry point, KIND-ENTRY[-...]: its bytes name
 # that entry by its key, exactly (not the next key up, as a mutated input may).
 add_test(NAME vekapi_fuzz_seed_names
-         COMMAND $<TARGET_FILE:vekapi_fuzz_loop> -names ${vekapi_corpus})
+         COMMAND $<TARGET_FILE:vekapi_fuzz_loop> -names ${vekapi_corpus}
+                 ${CMAKE_CURRENT_LIST_DIR}/vekapi-heavy)
 set_tests_properties(vekapi_fuzz_seed_names PROPERTIES LABELS fuzz
+                     ENVIRONMENT "ASAN_OPTIONS=${vekapi_asan}")
+# The reproducers of valid work a work model once let through (calls of 10
+# to 60 s, *-past-the-work-model): the model declines each before its call,
+# which a few seconds' limit checks (the loop's limit starts at the call, not
+# while the arguments are built). Those of vekapi-heavy/ stay out of the
+# corpus: the short run's mutants of their rows of a million pixels would
+# add seconds of valid work to it.
+file(GLOB vekapi_heavy CONFIGURE_DEPENDS ${vekapi_corpus}/*-past-the-work-model
+     ${CMAKE_CURRENT_LIST_DIR}/vekapi-heavy/*)
+add_test(NAME vekapi_fuzz_heavy
+         COMMAND $<TARGET_FILE:vekapi_fuzz_loop> -timeout=5 -list ${vekapi_heavy})
+set_tests_properties(vekapi_fuzz_heavy PROPERTIES LABELS fuzz WORKING_DIRECTORY ${VEKTEST_RUN_DIR}
                      ENVIRONMENT "ASAN_OPTIONS=${vekapi_asan}")
 
 # A declined input gives standard error back. libFuzzer's structured

@@ -860,6 +860,7 @@ static void noteWindow(Ctx& c, const Relate& r, int w, int h)
     c.work.dst = r.im[1];
     c.work.cols = w;
     c.work.rows = h;
+    c.work.calls = kAgreeingCalls;
 }
 
 // Source and destination of one shape.
@@ -943,11 +944,12 @@ void agreeMorph(Ctx& c, void (*fn)(const VekImage*, VekImage*, int), int kinds, 
     // wind, passes past it still change the result.
     const int n = 1 + (int)c.in.pick((unsigned)std::min(2 * side + 2, 200));
     const int m = 1 + (int)c.in.pick((unsigned)std::min(2 * side + 2, 200));
-    // The composition makes n + m passes twice over; the model reads the
-    // source for the copies the passes go through.
+    // Each of the agreeing form's calls makes n passes, and the composition
+    // n + m twice over; the model reads the source for the copies the
+    // passes go through.
     c.work.src = r.im[0];
     c.work.dst = r.im[1];
-    c.work.passes = 2 * (n + m);
+    c.work.passes = (int)kAgreeingCalls * n + (composes ? 2 * (n + m) : 0);
     (void)kinds;
     r.call = [=](VekImage* const* im) { fn(im[0], im[1], n); };
     if (composes)
@@ -1038,8 +1040,10 @@ void agreeSeparable(Ctx& c, bool fp)
     void* y = nullptr;
     if (form != 4) x = fp ? (void*)agreeKernelFP(c, xc, 1) : (void*)agreeKernel(c, twoD ? 2 : xc, twoD ? 2 : 1, huge);
     if (form != 3) y = fp ? (void*)agreeKernelFP(c, 1, yr) : (void*)agreeKernel(c, twoD ? 2 : 1, twoD ? 2 : yr, huge);
+    c.work.src = r.im[0];
     c.work.dst = r.im[1];
-    c.work.cells = (double)(xc + 1) * (yr + 1);
+    c.work.calls = kAgreeingCalls;
+    noteKernel(c.work, xc + 1, yr + 1);
     if (twoD && huge)
         // Weights near the int limits: a combined weight (a sum of four
         // products) may leave 64 bits, and vek.h has such pairs refused.
@@ -1104,14 +1108,14 @@ void agreeConvolve2D(Ctx& c, bool fp)
     Relate r = pairOf(c, s);
     const int n = 1 + (int)c.in.pick(3), comb = (int)c.in.pick(5);
     std::vector<void*> ks;
-    double cells = 0;
     for (int k = 0; k < n; k++) {
         const int cols = kernelSide(c), rows = kernelSide(c);
-        cells += (double)cols * rows;
+        noteKernel(c.work, cols, rows);
         ks.push_back(fp ? (void*)agreeKernelFP(c, cols, rows) : (void*)agreeKernel(c, cols, rows));
     }
+    c.work.src = r.im[0];
     c.work.dst = r.im[1];
-    c.work.cells = cells;
+    c.work.calls = kAgreeingCalls;
     r.call = [=](VekImage* const* im) {
         std::vector<void*> k = ks;
         if (fp) vekConvolve2DFP(im[0], im[1], (VekConvKernelFP**)k.data(), n, comb);
@@ -1127,6 +1131,14 @@ void agreeConvolve2D(Ctx& c, bool fp)
 void agreeUnary(Ctx& c, const std::vector<int>& depths, const Unary& call, int reach)
 {
     Relate r = pairOf(c, drawShape(c, depths, {1, 3, 4, 2}));
+    if (reach > 0) {
+        // A window that reaches that far (the fixed filters'), for the
+        // convolutions' model.
+        c.work.src = r.im[0];
+        c.work.dst = r.im[1];
+        c.work.calls = kAgreeingCalls;
+        noteKernel(c.work, 2 * reach + 1, 2 * reach + 1);
+    }
     r.call = [=](VekImage* const* im) { call(im[0], im[1]); };
     r.alphaKept = true;
     r.inPlace = true;
@@ -1732,6 +1744,7 @@ void agreeNormCrossCorr(Ctx& c)
     c.work.tmpl = r.im[0];
     c.work.src = r.im[1];
     c.work.dst = r.im[2];
+    c.work.calls = kAgreeingCalls;
     r.call = [](VekImage* const* im) { vekNormCrossCorr(im[0], im[1], im[2]); };
     r.alphaKept = true;
     // A position either mask clears gets 0.

@@ -214,19 +214,20 @@ void convolve2D(Ctx& c, bool fp)
     if (n == 4) n = c.i();
     int comb = (int)c.in.pick(6);
     if (comb == 5) comb = c.i();
+    c.work.src = s;
     c.work.dst = d;
     if (fp) {
         VekConvKernelFP* ks[3];
         for (auto& k : ks) k = kernelFP(c);
         bool none = c.in.pick(16) == 15;
-        c.work.cells = none ? 0 : kernelsCells(ks, n);
+        if (!none) noteKernels(c.work, ks, n);
         c.begin();
         vekConvolve2DFP(s, d, none ? nullptr : ks, n, comb);
     } else {
         VekConvKernel* ks[3];
         for (auto& k : ks) k = kernel(c);
         bool none = c.in.pick(16) == 15;
-        c.work.cells = none ? 0 : kernelsCells(ks, n);
+        if (!none) noteKernels(c.work, ks, n);
         c.begin();
         vekConvolve2D(s, d, none ? nullptr : ks, n, comb);
     }
@@ -643,14 +644,14 @@ const Entry kEntries[] = {
     RANK(vekBlur),
     E(vekConvolveSep2D, {
         auto s = c.image(); auto d = c.image(); auto x = kernel(c); auto y = kernel(c);
-        c.work.dst = d; c.work.cells = separableCells(x, y);
+        c.work.src = s; c.work.dst = d; noteSeparable(c.work, x, y);
         (c.begin(), vekConvolveSep2D)(s, d, x, y);
     }),
     E(vekConvolve2D, convolve2D(c, false)),
     E(vekConvolve2DFP, convolve2D(c, true)),
     E(vekConvolveSep2DFP, {
         auto s = c.image(); auto d = c.image(); auto x = kernelFP(c); auto y = kernelFP(c);
-        c.work.dst = d; c.work.cells = separableCells(x, y);
+        c.work.src = s; c.work.dst = d; noteSeparable(c.work, x, y);
         (c.begin(), vekConvolveSep2DFP)(s, d, x, y);
     }),
     E(vekFixedFilter, { auto s = c.image(); auto d = c.image(); c.status((c.begin(), vekFixedFilter)(s, d, c.in.pick(4) ? (int)c.in.pick(12) : c.i())); }),

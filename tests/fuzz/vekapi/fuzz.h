@@ -193,6 +193,9 @@ struct Work {
     int cols = 0, rows = 0;             // a window's sides
     int passes = 0;                     // morphology's iterations
     double cells = 0;                   // the kernels' cells for each result
+    int windows = 0;                    // a convolution's windows (noteKernel in work.h)
+    double runCells = 0;                // what a run under a mask reads afresh (noteKernel)
+    double calls = 1;                   // the calls of the entry the input makes
 };
 
 struct Ctx {

@@ -39,6 +39,16 @@ const double kElementReads = 2e8;
 // 11 s in the sanitized loop.
 const double kCopyElement = 100;
 const double kPassRow = 100;
+// A convolution window's work for each result beside its cells, in
+// multiply-adds: its rows read into the run's buffers and its sum finished
+// and, with several windows, combined (a 5 x 3 kernel over 3 x 1048621 8s
+// pixels took 1 s in the sanitized libvek, as much as 68 cells a result;
+// three such kernels, 3 to 4.5 s). Under a mask, each element of the
+// windows' rows a run reads afresh (kMaskedRun, noteKernel in work.h), and
+// each tap it sets up: one such kernel under a mostly set mask took 2 to
+// 3.5 s more, a 15 x 15 one 28 s against 3.3 s.
+const double kWindowResult = 64;
+const double kMaskedRead = 16;
 
 // The elements a call can write: a plain image without data has none (it
 // is refused); a tiled one past the tile budget gets no data there and
@@ -65,8 +75,16 @@ double perDst(const Work& a, double perElement)
     return elements > 0 ? perElement * elements : 0;
 }
 
-// A convolution's kernels: their cells, as the entry noted them.
-double kernelCells(const Work& w) { return perDst(w, w.cells); }
+// A convolution's kernels, as the entry noted them: for each result their
+// cells and each window's own work, and under a mask of either image the
+// rows each run of results reads afresh.
+double convolutionWork(const Work& w)
+{
+    double perResult = w.cells + w.windows * kWindowResult;
+    if ((w.src && w.src->maskROI) || (w.dst && w.dst->maskROI))
+        perResult += kMaskedRead * w.runCells / kMaskedRun;
+    return perDst(w, perResult);
+}
 
 // The work of a rank window for each destination element: the rows of the
 // window for each step along a run of results, its columns for each result,
@@ -212,10 +230,12 @@ struct WorkModel {
 };
 
 const WorkModel kWorkModels[] = {
-    {"vekConvolveSep2D", kernelCells, kMultiplyAdds, "kMaxWindow (filters/filter.cpp)"},
-    {"vekConvolveSep2DFP", kernelCells, kMultiplyAdds, "kMaxWindow (filters/filter.cpp)"},
-    {"vekConvolve2D", kernelCells, kMultiplyAdds, "kMaxWindow (filters/filter.cpp)"},
-    {"vekConvolve2DFP", kernelCells, kMultiplyAdds, "kMaxWindow (filters/filter.cpp)"},
+    {"vekConvolveSep2D", convolutionWork, kMultiplyAdds, "kMaxWindow (filters/filter.cpp)"},
+    {"vekConvolveSep2DFP", convolutionWork, kMultiplyAdds, "kMaxWindow (filters/filter.cpp)"},
+    {"vekConvolve2D", convolutionWork, kMultiplyAdds, "kMaxWindow (filters/filter.cpp)"},
+    {"vekConvolve2DFP", convolutionWork, kMultiplyAdds, "kMaxWindow (filters/filter.cpp)"},
+    // Its agreeing form notes its window (the plain entry notes none).
+    {"vekFixedFilter", convolutionWork, kMultiplyAdds, "the fixed kernels (filters/filter.cpp)"},
     {"vekNormCrossCorr", correlationCells, kMultiplyAdds,
      "kNccTransformMin (statistics/crosscorr.cpp)"},
     {"vekMaxFilter", rankWork, kElementReads, "kRankWorkBytes (filters/rank.cpp)"},
@@ -286,11 +306,12 @@ void declineHeavyWork(Ctx& c)
         for (const WorkModel& w : kWorkModels) m[w.entry] = &w;
         return m;
     }();
-    // An agreeing form (NAME.agree) takes its entry's model.
+    // An agreeing form (NAME.agree) takes its entry's model, for each of
+    // the calls it makes (kAgreeingCalls, noted by its builder).
     const std::string name(gEntryName, strcspn(gEntryName, "."));
     auto it = models.find(name);
     if (it == models.end()) return;
-    if (it->second->work(c.work) > it->second->limit) c.skip = true;
+    if (it->second->work(c.work) * std::max(c.work.calls, 1.0) > it->second->limit) c.skip = true;
 }
 
 } // namespace vekapi

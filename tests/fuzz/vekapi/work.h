@@ -24,25 +24,46 @@ enum HeavyArgument {
 // past its limit, and returns true: its builder then makes none of it.
 bool declineHeavyArgument(Ctx& c, HeavyArgument what, uint64_t size);
 
+// The calls an agreeing form (NAME.agree) makes of its entry, each with the
+// call's work: the call, on the SSE2 baseline, in place and into a separate
+// destination, and beside another thread's refused one (relate() in
+// oracle.cpp). Smaller images take more relations, of less work each.
+const double kAgreeingCalls = 5;
+
+// Under a mask a convolution's results come in runs of a few pixels (the
+// selected ones), each of which reads its windows' rows afresh: this many
+// results a run.
+const double kMaskedRun = 4;
+
+// Notes in w a convolution window of cols x rows summed for each result:
+// its cells, and what a run of kMaskedRun results under a mask reads (the
+// window's rows over the run and its columns past it) and sets up (a tap
+// for each cell).
+inline void noteKernel(Work& w, double cols, double rows)
+{
+    cols = std::max(cols, 0.0);
+    rows = std::max(rows, 0.0);
+    w.windows++;
+    w.cells += cols * rows;
+    w.runCells += rows * (kMaskedRun + cols - 1) + cols * rows;
+}
+
 // The window of a row kernel and a column kernel together (NULL is 1 x 1).
-template <class K> double separableCells(const K* x, const K* y)
+template <class K> void noteSeparable(Work& w, const K* x, const K* y)
 {
     auto cols = [](const K* k) { return k ? (double)k->nCols : 1.0; };
     auto rows = [](const K* k) { return k ? (double)k->nRows : 1.0; };
-    return (cols(x) + cols(y) - 1) * (rows(x) + rows(y) - 1);
+    noteKernel(w, cols(x) + cols(y) - 1, rows(x) + rows(y) - 1);
 }
 
-// The cells of the first n of three kernels, each summed over its window
-// for every result (a NULL kernel, or n outside 1 to 3, is refused: 0).
-template <class K> double kernelsCells(K* const (&ks)[3], int n)
+// The first n of three kernels, each summed over its window for every
+// result (a NULL kernel, or n outside 1 to 3, is refused: none noted).
+template <class K> void noteKernels(Work& w, K* const (&ks)[3], int n)
 {
-    if (n < 1 || n > 3) return 0;
-    double cells = 0;
-    for (int k = 0; k < n; k++) {
-        if (!ks[k]) return 0;
-        cells += std::max(ks[k]->nCols, 0) * (double)std::max(ks[k]->nRows, 0);
-    }
-    return cells;
+    if (n < 1 || n > 3) return;
+    for (int k = 0; k < n; k++)
+        if (!ks[k]) return;
+    for (int k = 0; k < n; k++) noteKernel(w, ks[k]->nCols, ks[k]->nRows);
 }
 
 } // namespace vekapi

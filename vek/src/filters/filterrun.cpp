@@ -1615,6 +1615,16 @@ private:
                 return;
             }
         }
+        if constexpr (!std::is_floating_point<T>::value && sizeof(Acc) <= 4) {
+            /* Several windows' sums of 16 or 32 bits: the method once a row. */
+            switch (fin_.combine) {
+            case VEK_SUM: combineRow<VEK_SUM, T, Acc>(acc.data(), s.n, nw, d, step); return;
+            case VEK_SUMSQ: combineRow<VEK_SUMSQ, T, Acc>(acc.data(), s.n, nw, d, step); return;
+            case VEK_SUMSQROOT: combineRow<VEK_SUMSQROOT, T, Acc>(acc.data(), s.n, nw, d, step); return;
+            case VEK_MAX: combineRow<VEK_MAX, T, Acc>(acc.data(), s.n, nw, d, step); return;
+            default: combineRow<VEK_MIN, T, Acc>(acc.data(), s.n, nw, d, step); return;
+            }
+        }
         for (int k = 0; k < s.n; k++) {
             if constexpr (std::is_floating_point<T>::value) {
                 double v[3];
@@ -1633,6 +1643,35 @@ private:
                     d[k * step] = satLong<T>(combined(v, (int)nw, fin_.combine));
                 }
             }
+        }
+    }
+
+    /* combined() of nw windows' finished sums for a row of n results, by
+     * method M (VEK_MIN also for any other, as combined() takes it).  Sums
+     * of 16 or 32 bits are below 2^31 in size (run() keeps them there), so
+     * their finished values, sums and sums of squares (below 2^64) are
+     * exact in 64 bits, as they are in combined()'s long double: the
+     * results are combined()'s, saturated alike. */
+    template <int M, class T, class Acc>
+    void combineRow(const Acc* acc, int n, size_t nw, vk::Ptr<T> d, int64_t step) const
+    {
+        for (int k = 0; k < n; k++) {
+            int64_t v[3] = {0, 0, 0};
+            for (size_t w = 0; w < nw; w++) v[w] = finished(w, acc[w * n + k]);
+            int64_t r = v[0];
+            if constexpr (M == VEK_SUM) {
+                for (size_t w = 1; w < nw; w++) r += v[w];
+            } else if constexpr (M == VEK_SUMSQ || M == VEK_SUMSQROOT) {
+                uint64_t q = 0;
+                for (size_t w = 0; w < nw; w++) q += (uint64_t)(v[w] * v[w]);
+                if (M == VEK_SUMSQ) r = q > (uint64_t)INT64_MAX ? INT64_MAX : (int64_t)q;
+                else r = nw == 1 ? (v[0] < 0 ? -v[0] : v[0]) : (int64_t)sqrtl((long double)q);
+            } else if constexpr (M == VEK_MAX) {
+                for (size_t w = 1; w < nw; w++) r = std::max(r, v[w]);
+            } else {
+                for (size_t w = 1; w < nw; w++) r = std::min(r, v[w]);
+            }
+            d[k * step] = vk::sat<T>(r);
         }
     }
 
