@@ -944,18 +944,19 @@ void agreeMorph(Ctx& c, void (*fn)(const VekImage*, VekImage*, int), int kinds, 
     // wind, passes past it still change the result.
     const int n = 1 + (int)c.in.pick((unsigned)std::min(2 * side + 2, 200));
     const int m = 1 + (int)c.in.pick((unsigned)std::min(2 * side + 2, 200));
-    // Each of the agreeing form's calls makes n passes, and the composition
-    // n + m twice over; the model reads the source for the copies the
-    // passes go through.
+    // Each of the agreeing form's calls makes n passes, the composition
+    // n + m twice over and the mirror n; the model reads the source for the
+    // copies the passes go through.
     c.work.src = r.im[0];
     c.work.dst = r.im[1];
-    c.work.passes = (int)kAgreeingCalls * n + (composes ? 2 * (n + m) : 0);
+    c.work.passes = (int)kAgreeingCalls * n + (composes ? 2 * (n + m) : 0) + n;
     (void)kinds;
     r.call = [=](VekImage* const* im) { fn(im[0], im[1], n); };
-    if (composes)
-        // n passes then m passes of the result (a whole-image copy of the
-        // source holding it) are n + m passes.
-        r.compose = [=](Ctx& c, const std::vector<VekImage*>& before) {
+    VekImage* out = r.im[1];
+    r.compose = [=](Ctx& c, const std::vector<VekImage*>& before) {
+        if (composes) {
+            // n passes then m passes of the result (a whole-image copy of
+            // the source holding it) are n + m passes.
             VekImage* d1 = plainCopy(c, before[1]);
             callTwin("n + m passes", [&] { fn(plainCopy(c, before[0]), d1, n + m); });
             VekImage* t = plainCopy(c, before[0]);
@@ -965,7 +966,11 @@ void agreeMorph(Ctx& c, void (*fn)(const VekImage*, VekImage*, int), int kinds, 
             char what[96];
             snprintf(what, sizeof what, "%d passes then %d against %d at once", n, m, n + m);
             sameBytes(what, d1, (const uint8_t*)d2->imageData, (const uint8_t*)d1->imageData);
-        };
+        }
+        // The 3 x 3 square is its own mirror, and the source and destination
+        // share one ROI size: the mirrored images give the mirrored result.
+        mirrored(c, before, out, (int)c.in.pick(2), [=](VekImage* const* im) { fn(im[0], im[1], n); });
+    };
     r.inPlace = false;
     // A later pass reads the pixel around the region from the source.
     r.reach = 1;
@@ -1125,6 +1130,33 @@ void agreeConvolve2D(Ctx& c, bool fp)
     r.inPlace = true;
     r.reach = 15;
     r.coiSplits = true;
+    // An integer sum is exact in any order: the mirrored images and
+    // kernels (anchors mirrored) give the mirrored result. (The float sums
+    // of the mirrored kernel run in another order.)
+    if (!fp) {
+        VekImage* out = r.im[1];
+        r.compose = [=](Ctx& c, const std::vector<VekImage*>& before) {
+            const int axis = (int)c.in.pick(2);
+            std::vector<VekConvKernel*> mk;
+            for (void* p : ks) {
+                const VekConvKernel* k = (const VekConvKernel*)p;
+                VekConvKernel* m = (VekConvKernel*)c.blocks.get(sizeof(VekConvKernel));
+                *m = *k;
+                m->values = (int*)c.blocks.get((uint64_t)k->nCols * k->nRows * sizeof(int));
+                for (int y = 0; y < k->nRows; y++)
+                    for (int x = 0; x < k->nCols; x++)
+                        m->values[y * k->nCols + x] =
+                            k->values[(axis == 1 ? k->nRows - 1 - y : y) * k->nCols + (axis == 0 ? k->nCols - 1 - x : x)];
+                if (axis == 0) m->anchorX = k->nCols - 1 - k->anchorX;
+                else m->anchorY = k->nRows - 1 - k->anchorY;
+                mk.push_back(m);
+            }
+            mirrored(c, before, out, axis, [=](VekImage* const* im) {
+                std::vector<VekConvKernel*> k = mk;
+                vekConvolve2D(im[0], im[1], k.data(), n, comb);
+            });
+        };
+    }
     relate(c, r);
 }
 
