@@ -1729,7 +1729,9 @@ void agreeResample(Ctx& c, int form)
         // resize's nearest the nearest sample: maps of the resize's
         // positions, none halfway, give its result. Small sources: a float
         // holds their positions to far less than the distance to halfway.
-        if (form != kResize || !nearest || src->width > 256 || src->height > 256) return;
+        // The resize samples a 1u source by the interpolation asked for (the
+        // remap and the zoom by nearest): nearest only.
+        if (form != kResize || interpolate != 0 || src->width > 256 || src->height > 256) return;
         if ((nx > 1 && halfway(w - 1, nx - 1, nx)) || (ny > 1 && halfway(h - 1, ny - 1, ny))) return;
         const int mx = std::min(nx, dst->roi ? dst->roi->width : dst->width);
         const int my = std::min(ny, dst->roi ? dst->roi->height : dst->height);
